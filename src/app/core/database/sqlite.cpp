@@ -1,0 +1,234 @@
+#include "core/database/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace sql {
+
+Statement::Statement(Connection& connection, const std::string& sql) : connection_(&connection) {
+  const int rc = sqlite3_prepare_v2(connection.handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = connection.errorMessage();
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    throw Error(rc, message + " in: " + sql);
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), connection_(other.connection_) {
+  other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    stmt_ = other.stmt_;
+    connection_ = other.connection_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+Statement& Statement::bind(int index, const RowMap& value) {
+  int rc = SQLITE_OK;
+  switch (value.type()) {
+    case RowMap::value_t::null:
+    case RowMap::value_t::discarded:
+      rc = sqlite3_bind_null(stmt_, index);
+      break;
+    case RowMap::value_t::boolean:
+      rc = sqlite3_bind_int64(stmt_, index, value.get<bool>() ? 1 : 0);
+      break;
+    case RowMap::value_t::number_integer:
+      rc = sqlite3_bind_int64(stmt_, index, value.get<long long>());
+      break;
+    case RowMap::value_t::number_unsigned:
+      rc = sqlite3_bind_int64(stmt_, index, static_cast<long long>(value.get<unsigned long long>()));
+      break;
+    case RowMap::value_t::number_float:
+      rc = sqlite3_bind_double(stmt_, index, value.get<double>());
+      break;
+    case RowMap::value_t::string: {
+      const auto& s = value.get_ref<const std::string&>();
+      rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    default: {
+      // Objects and arrays are stored as their JSON text.
+      const std::string s = value.dump();
+      rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+  }
+  connection_->check(rc, "bind");
+  return *this;
+}
+
+Statement& Statement::bindAll(const std::vector<RowMap>& values) {
+  for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i + 1), values[i]);
+  return *this;
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  connection_->check(rc, "step");
+  return false;
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+std::string Statement::columnName(int column) const { return sqlite3_column_name(stmt_, column); }
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+long long Statement::columnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
+double Statement::columnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string Statement::columnText(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!text) return {};
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+RowMap Statement::columnValue(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+      return RowMap(columnInt(column));
+    case SQLITE_FLOAT:
+      return RowMap(columnDouble(column));
+    case SQLITE_NULL:
+      return RowMap(nullptr);
+    default:
+      return RowMap(columnText(column));
+  }
+}
+
+RowMap Statement::row() const {
+  RowMap map = RowMap::object();
+  const int n = columnCount();
+  for (int i = 0; i < n; ++i) map[columnName(i)] = columnValue(i);
+  return map;
+}
+
+Connection::Connection(const std::string& path) { open(path); }
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const std::string& path) {
+  close();
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : "cannot open database";
+    sqlite3_close(db);
+    throw Error(rc, message + ": " + path);
+  }
+  db_ = db;
+  path_ = path;
+}
+
+void Connection::close() {
+  if (db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+void Connection::exec(const std::string& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : "exec failed";
+    sqlite3_free(error);
+    throw Error(rc, message);
+  }
+}
+
+int Connection::execute(const std::string& sql, const std::vector<RowMap>& params) {
+  Statement statement(*this, sql);
+  statement.bindAll(params);
+  while (statement.step()) {
+  }
+  return changes();
+}
+
+RowList Connection::query(const std::string& sql, const std::vector<RowMap>& params) {
+  Statement statement(*this, sql);
+  statement.bindAll(params);
+  RowList rows;
+  while (statement.step()) rows.push_back(statement.row());
+  return rows;
+}
+
+RowMap Connection::queryOne(const std::string& sql, const std::vector<RowMap>& params) {
+  Statement statement(*this, sql);
+  statement.bindAll(params);
+  if (statement.step()) return statement.row();
+  return RowMap(nullptr);
+}
+
+long long Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+int Connection::changes() const { return sqlite3_changes(db_); }
+bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+std::string Connection::errorMessage() const { return db_ ? sqlite3_errmsg(db_) : "no connection"; }
+
+void Connection::check(int rc, const char* what) const {
+  if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  throw Error(rc, std::string(what) + ": " + errorMessage());
+}
+
+namespace {
+std::atomic<int> savepointCounter{0};
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+  if (connection_.inTransaction()) {
+    savepoint_ = "sp" + std::to_string(++savepointCounter);
+    connection_.exec("SAVEPOINT " + savepoint_);
+  } else {
+    connection_.exec("BEGIN IMMEDIATE");
+  }
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    if (savepoint_.empty()) {
+      if (connection_.inTransaction()) connection_.exec("ROLLBACK");
+    } else {
+      connection_.exec("ROLLBACK TO " + savepoint_);
+      connection_.exec("RELEASE " + savepoint_);
+    }
+  } catch (...) {
+    // A destructor must not throw; the engine has rolled back on its own if this fails.
+  }
+}
+
+void Transaction::commit() {
+  if (done_) return;
+  if (savepoint_.empty()) {
+    connection_.exec("COMMIT");
+  } else {
+    connection_.exec("RELEASE " + savepoint_);
+  }
+  done_ = true;
+}
+
+std::string quoteIdentifier(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace sql
