@@ -34,6 +34,9 @@ void pointHomeAt(const QString& home) {
   QDir(home).mkpath("Documents");
   QDir(home).mkpath("Downloads");
   QDir(home).mkpath(".config");
+  QDir(home).mkpath(".runtime");
+  QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  setenv("XDG_RUNTIME_DIR", (h + "/.runtime").constData(), 1);
   // Qt reads the user folders from this file; write it so the answer does not depend on
   // the machine's own configuration.
   QFile dirs(home + "/.config/user-dirs.dirs");
