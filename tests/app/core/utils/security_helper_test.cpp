@@ -1,0 +1,30 @@
+#include "core/utils/security_helper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MaskCase {
+  const char* input;
+  const char* expected;
+};
+
+class MaskPhoneTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskPhoneTest, MasksByLength) {
+  const MaskCase& c = GetParam();
+  EXPECT_EQ(SecurityHelper::maskPhone(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MaskPhoneTest,
+                         ::testing::Values(MaskCase{"", "****"},            //
+                                           MaskCase{"1234", "****"},        //
+                                           MaskCase{"12345", "12****45"},   //
+                                           MaskCase{"12345678", "12****78"},  //
+                                           MaskCase{"123456789", "1234****89"},  //
+                                           MaskCase{"9876543210", "9876****10"},  //
+                                           MaskCase{"  9876543210 ", "9876****10"},  //
+                                           MaskCase{"+91 98765 43210", "+91 ****10"},  //
+                                           MaskCase{"   ", "****"}));
+
+}  // namespace
