@@ -1,0 +1,328 @@
+#include "services/http_client.h"
+
+#include "core/utils/settings_access.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QPointer>
+
+#include <curl/curl.h>
+#include <netdb.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace zelk {
+
+QByteArray HttpResponse::header(const QByteArray& lowerName) const {
+  for (const auto& [name, value] : headers) {
+    if (name == lowerName) return value;
+  }
+  return {};
+}
+
+namespace {
+
+class GetAddrInfoResolver final : public HostResolver {
+ public:
+  std::vector<std::string> lookup(const std::string& host, int family) override {
+    addrinfo hints{};
+    hints.ai_family = family;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &result);
+    if (rc != 0) throw std::runtime_error(gai_strerror(rc));
+    std::vector<std::string> out;
+    for (addrinfo* a = result; a; a = a->ai_next) {
+      char text[INET6_ADDRSTRLEN] = {};
+      const void* raw = a->ai_family == AF_INET
+                            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
+                            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+      if (a->ai_family == family && inet_ntop(a->ai_family, raw, text, sizeof text)) out.emplace_back(text);
+    }
+    freeaddrinfo(result);
+    return out;
+  }
+};
+
+bool isIPv4(const std::string& text) {
+  in_addr addr{};
+  return inet_pton(AF_INET, text.c_str(), &addr) == 1;
+}
+
+void ensureCurlGlobal() {
+  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  (void)done;
+}
+
+// What one transfer collects on its worker thread.
+struct Transfer {
+  HttpRequest request;
+  ConnectionPolicy policy;
+  std::shared_ptr<std::atomic<bool>> cancelled;
+  QPointer<QObject> context;
+  bool hasContext = false;
+  HttpClient::Chunk onChunk;
+  HttpClient::Done done;
+  HttpResponse response;
+  CURL* curl = nullptr;
+  bool lengthKnown = false;
+  qint64 expected = 0;
+
+  void deliver(std::function<void()> fn) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard = context, hasContext = hasContext, flag = cancelled, fn = std::move(fn)] {
+          if ((hasContext && !guard) || flag->load()) return;
+          fn();
+        },
+        Qt::QueuedConnection);
+  }
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  QByteArray line(data, static_cast<qsizetype>(n));
+  line = line.trimmed();
+  if (line.startsWith("HTTP/")) {
+    // A new response (after a redirect or an interim answer) starts its own header list.
+    t->response.headers.clear();
+  } else if (const int colon = line.indexOf(':'); colon > 0) {
+    t->response.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+  }
+  return n;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->cancelled->load()) return 0;
+  if (!t->onChunk) {
+    t->response.body.append(data, static_cast<qsizetype>(n));
+    return n;
+  }
+  if (!t->lengthKnown) {
+    curl_off_t length = -1;
+    curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    t->expected = length > 0 ? length : 0;
+    t->lengthKnown = true;
+  }
+  QByteArray chunk(data, static_cast<qsizetype>(n));
+  t->deliver([onChunk = t->onChunk, chunk, expected = t->expected, flag = t->cancelled] {
+    if (!onChunk(chunk, expected)) flag->store(true);
+  });
+  return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return t->cancelled->load() ? 1 : 0;
+}
+
+std::string hostOf(const QUrl& url) { return url.host(QUrl::FullyEncoded).toLower().toStdString(); }
+
+void perform(Transfer& t) {
+  ensureCurlGlobal();
+  const QUrl& url = t.request.url;
+  const std::string scheme = url.scheme().toLower().toStdString();
+  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+    t.response.error = QStringLiteral("Unsupported URL: ") + url.toString();
+    return;
+  }
+  const std::string host = hostOf(url);
+  const int port = url.port(scheme == "https" ? 443 : 80);
+  const bool apiHost = !t.policy.apiHost.isEmpty() && host == t.policy.apiHost.toLower().toStdString();
+
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    t.response.error = QStringLiteral("Could not start the HTTP transfer");
+    return;
+  }
+  t.curl = curl;
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_slist* resolve = nullptr;
+  curl_slist* headers = nullptr;
+
+  const std::string urlText = url.toString(QUrl::FullyEncoded).toStdString();
+  curl_easy_setopt(curl, CURLOPT_URL, urlText.c_str());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  // HTTP/1.1 only: this is also what the TLS handshake offers through ALPN.
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  const std::string caPath = t.policy.caBundlePath.toStdString();
+  if (!caPath.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caPath.c_str());
+  if (t.request.timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(t.request.timeoutMs));
+
+  std::string pinned;
+  if (apiHost) {
+    const auto address = resolveApiAddress(t.policy, host);
+    if (!address) {
+      t.response.error = QStringLiteral("Could not resolve host: ") + QString::fromStdString(host);
+      curl_easy_cleanup(curl);
+      return;
+    }
+    // Dial the chosen address while SNI and the certificate check keep the host name.
+    pinned = host + ":" + std::to_string(port) + ":" + *address;
+    resolve = curl_slist_append(resolve, pinned.c_str());
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  }
+
+  const std::string method = t.request.method.toUpper().toStdString();
+  if (method == "HEAD" || t.request.noBody) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  if (method != "GET" && method != "HEAD") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  if (!t.request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH") {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, t.request.body.constData());
+  }
+  for (const auto& [name, value] : t.request.headers) {
+    headers = curl_slist_append(headers, (name + ": " + value).constData());
+  }
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+
+  const CURLcode rc = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  t.response.status = static_cast<int>(status);
+  curl_off_t length = -1;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  t.response.contentLength = length;
+  if (rc != CURLE_OK) {
+    t.response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+  }
+  curl_slist_free_all(headers);
+  curl_slist_free_all(resolve);
+  curl_easy_cleanup(curl);
+  t.curl = nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<HostResolver> systemResolver() {
+  static auto resolver = std::make_shared<GetAddrInfoResolver>();
+  return resolver;
+}
+
+ConnectionPolicy ConnectionPolicy::fromSettings(SettingsAccess& settings) {
+  ConnectionPolicy policy;
+  try {
+    if (auto base = settings.getSetting(settings_keys::kApiBaseUrl)) policy.apiHost = QUrl(base->trimmed()).host().toLower();
+  } catch (const std::exception&) {
+  }
+  try {
+    if (auto fallback = settings.getSetting(settings_keys::kApiFallbackIPv4)) policy.fallbackIPv4 = fallback->trimmed();
+  } catch (const std::exception&) {
+  }
+  return policy;
+}
+
+std::optional<std::string> resolveApiAddress(const ConnectionPolicy& policy, const std::string& host) {
+  auto resolver = policy.resolver ? policy.resolver : systemResolver();
+  // The lookup runs on a thread of its own so that a resolver that never answers costs at most
+  // the limit; the thread is left to finish in the background.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool finished = false;
+    std::vector<std::string> addresses;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared, resolver, host] {
+    std::vector<std::string> found;
+    try {
+      found = resolver->lookup(host, AF_INET);
+    } catch (const std::exception&) {
+    }
+    std::lock_guard lock(shared->mutex);
+    shared->addresses = std::move(found);
+    shared->finished = true;
+    shared->ready.notify_all();
+  }).detach();
+  {
+    std::unique_lock lock(shared->mutex);
+    shared->ready.wait_for(lock, std::chrono::milliseconds(policy.lookupTimeoutMs), [&] { return shared->finished; });
+    if (shared->finished) {
+      for (const auto& a : shared->addresses) {
+        if (isIPv4(a)) return a;
+      }
+    }
+  }
+  const std::string fallback = policy.fallbackIPv4.toStdString();
+  if (isIPv4(fallback)) return fallback;
+  return std::nullopt;
+}
+
+struct HttpClient::State {
+  mutable QMutex mutex;
+  ConnectionPolicy policy;
+};
+
+HttpClient::HttpClient(ConnectionPolicy policy) : state_(std::make_shared<State>()) {
+  state_->policy = std::move(policy);
+}
+
+void HttpClient::setPolicy(ConnectionPolicy policy) {
+  QMutexLocker lock(&state_->mutex);
+  state_->policy = std::move(policy);
+}
+
+ConnectionPolicy HttpClient::policy() const {
+  QMutexLocker lock(&state_->mutex);
+  return state_->policy;
+}
+
+HttpCall HttpClient::send(const HttpRequest& request, QObject* context, Done done) {
+  return start(request, context, nullptr, std::move(done));
+}
+
+HttpCall HttpClient::stream(const HttpRequest& request, QObject* context, Chunk onChunk, Done done) {
+  return start(request, context, std::move(onChunk), std::move(done));
+}
+
+HttpCall HttpClient::start(const HttpRequest& request, QObject* context, Chunk onChunk, Done done) {
+  HttpCall call;
+  auto transfer = std::make_shared<Transfer>();
+  transfer->request = request;
+  transfer->policy = policy();
+  transfer->cancelled = call.flag();
+  transfer->context = context;
+  transfer->hasContext = context != nullptr;
+  transfer->onChunk = std::move(onChunk);
+  transfer->done = std::move(done);
+  if (context) {
+    QObject::connect(context, &QObject::destroyed, [flag = call.flag()] { flag->store(true); });
+  }
+  std::thread([transfer] {
+    perform(*transfer);
+    transfer->deliver([transfer] {
+      if (transfer->done) transfer->done(transfer->response);
+    });
+  }).detach();
+  return call;
+}
+
+HttpClient& HttpClient::shared() {
+  static HttpClient client;
+  return client;
+}
+
+}  // namespace zelk
