@@ -1,5 +1,7 @@
 #include "support/test_env.h"
 
+#include "core/database/db_helper.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -80,5 +82,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new zelk::test::TempHomeListener);
+  // Each test opens its own database file in its own Documents folder.
+  zelk::test::addPerTestReset([] {
+    DBHelper::instance().closeDatabase();
+    DBHelper::instance().setDocumentsLookup(nullptr);
+  });
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,708 @@
+#include "core/database/db_helper.h"
+
+#include "core/utils/debug_log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::string nowIso() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString(); }
+
+std::vector<std::string> columnsOf(sql::Connection& db, const std::string& table) {
+  std::vector<std::string> names;
+  for (const auto& row : db.query("PRAGMA table_info(" + sql::quoteIdentifier(table) + ")")) {
+    names.push_back(row["name"].get<std::string>());
+  }
+  return names;
+}
+
+bool hasColumn(const std::vector<std::string>& columns, const std::string& name) {
+  return std::find(columns.begin(), columns.end(), name) != columns.end();
+}
+
+struct Column {
+  const char* name;
+  const char* declaration;
+};
+
+// Adds each listed column the table lacks. A column that cannot be added is left out and the
+// others are still tried.
+void addMissingColumns(sql::Connection& db, const std::string& table, std::initializer_list<Column> columns) {
+  const auto existing = columnsOf(db, table);
+  for (const auto& column : columns) {
+    if (hasColumn(existing, column.name)) continue;
+    try {
+      db.exec("ALTER TABLE " + table + " ADD COLUMN " + column.name + " " + column.declaration);
+    } catch (const sql::Error&) {
+    }
+  }
+}
+
+double numberOrZero(const RowMap& value) { return value.is_number() ? value.get<double>() : 0.0; }
+
+// ---- Table definitions ------------------------------------------------------------------
+// Complete column lists; `business` is spliced in where the company key belongs (empty for
+// the creation step, which leaves it to the table check).
+
+const char* kBusinessId = ", business_id INTEGER NOT NULL DEFAULT 1";
+
+const char* kSettingsTable = "CREATE TABLE IF NOT EXISTS app_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+
+std::string businessesTable(bool withOwnerPhone) {
+  return std::string(
+             "CREATE TABLE IF NOT EXISTS businesses ("
+             "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, tagline TEXT, phone TEXT NOT NULL, ") +
+         (withOwnerPhone ? "owner_phone TEXT DEFAULT '', " : "") +
+         "email TEXT, address TEXT, gstin TEXT, state TEXT NOT NULL, upiId TEXT, bankName TEXT, "
+         "bankAccountNo TEXT, bankIfsc TEXT, invoicePrefix TEXT NOT NULL, terms TEXT NOT NULL)";
+}
+
+std::string partiesTable(const std::string& business) {
+  return "CREATE TABLE IF NOT EXISTS parties ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, phone TEXT NOT NULL, email TEXT, "
+         "address TEXT, shippingAddress TEXT, gstin TEXT, type TEXT NOT NULL, openingBalance REAL NOT NULL, "
+         "currentBalance REAL NOT NULL, creditLimit REAL DEFAULT 0.0, partyGroup TEXT DEFAULT 'General', "
+         "loyaltyPoints REAL DEFAULT 0.0, createdAt TEXT NOT NULL" +
+         business + ")";
+}
+
+std::string itemsTable(const std::string& business) {
+  return "CREATE TABLE IF NOT EXISTS items ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, itemCode TEXT, hsnCode TEXT, "
+         "unit TEXT NOT NULL, secondaryUnit TEXT, conversionRate REAL DEFAULT 1.0, salePrice REAL NOT NULL, "
+         "purchasePrice REAL NOT NULL, taxRate REAL NOT NULL, stockQuantity REAL NOT NULL, "
+         "lowStockThreshold REAL NOT NULL, category TEXT DEFAULT 'General', description TEXT, image TEXT, "
+         "mrp REAL DEFAULT 0.0, wholesalePrice REAL DEFAULT 0.0, serialNumbers TEXT, batchNumber TEXT, "
+         "expiryDate TEXT" +
+         business + ")";
+}
+
+std::string invoicesTable(const std::string& business) {
+  return "CREATE TABLE IF NOT EXISTS invoices ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceNumber TEXT NOT NULL, type TEXT NOT NULL, "
+         "partyId INTEGER, partyName TEXT NOT NULL, partyPhone TEXT, partyGstin TEXT, billingAddress TEXT, "
+         "shippingAddress TEXT, date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL, "
+         "taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL, "
+         "balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, "
+         "isCancelled INTEGER NOT NULL DEFAULT 0" +
+         business + ", FOREIGN KEY (partyId) REFERENCES parties(id) ON DELETE SET NULL)";
+}
+
+std::string invoiceItemsTable(const std::string& business) {
+  return "CREATE TABLE IF NOT EXISTS invoice_items ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceId INTEGER NOT NULL, itemId INTEGER, "
+         "itemName TEXT NOT NULL, hsnCode TEXT, quantity REAL NOT NULL, unit TEXT NOT NULL, "
+         "unitPrice REAL NOT NULL, discount REAL NOT NULL, taxRate REAL NOT NULL, taxAmount REAL NOT NULL, "
+         "totalAmount REAL NOT NULL, serialNumbers TEXT" +
+         business +
+         ", FOREIGN KEY (invoiceId) REFERENCES invoices(id) ON DELETE CASCADE"
+         ", FOREIGN KEY (itemId) REFERENCES items(id) ON DELETE SET NULL)";
+}
+
+std::string godownsTable(const std::string& business) {
+  return "CREATE TABLE IF NOT EXISTS godowns ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, address TEXT, "
+         "isDefault INTEGER NOT NULL DEFAULT 0" +
+         business + ", createdAt TEXT NOT NULL)";
+}
+
+std::string stockTransfersTable(const std::string& business) {
+  return "CREATE TABLE IF NOT EXISTS stock_transfers ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, itemId INTEGER NOT NULL, itemName TEXT NOT NULL, "
+         "fromGodownId INTEGER NOT NULL, fromGodownName TEXT NOT NULL, toGodownId INTEGER NOT NULL, "
+         "toGodownName TEXT NOT NULL, quantity REAL NOT NULL, date TEXT NOT NULL, notes TEXT" +
+         business + ")";
+}
+
+const char* kCategoriesTable =
+    "CREATE TABLE IF NOT EXISTS categories (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
+    "createdAt TEXT NOT NULL, business_id INTEGER NOT NULL DEFAULT 1)";
+
+const char* kBankAccountsTable =
+    "CREATE TABLE IF NOT EXISTS bank_accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "accountDisplayName TEXT NOT NULL, bankName TEXT NOT NULL, accountNumber TEXT, ifscCode TEXT, upiId TEXT, "
+    "branchName TEXT, openingBalance REAL NOT NULL DEFAULT 0.0, currentBalance REAL NOT NULL DEFAULT 0.0, "
+    "asOfDate TEXT, printDetailsInInvoice INTEGER NOT NULL DEFAULT 1, createdAt TEXT NOT NULL, "
+    "business_id INTEGER NOT NULL DEFAULT 1)";
+
+const char* kBankTransactionsTable =
+    "CREATE TABLE IF NOT EXISTS bank_transactions (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "bankAccountId INTEGER NOT NULL, type TEXT NOT NULL, partyName TEXT, date TEXT NOT NULL, amount REAL NOT NULL, "
+    "balanceAfter REAL NOT NULL DEFAULT 0.0, referenceNumber TEXT, notes TEXT, linkedInvoiceId INTEGER, "
+    "business_id INTEGER NOT NULL DEFAULT 1)";
+
+const char* kCashTransactionsTable =
+    "CREATE TABLE IF NOT EXISTS cash_transactions (id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT NOT NULL, "
+    "amount REAL NOT NULL, partyName TEXT, date TEXT NOT NULL, description TEXT, linkedBankAccountId INTEGER, "
+    "linkedInvoiceId INTEGER, business_id INTEGER NOT NULL DEFAULT 1)";
+
+const char* kChequesTable =
+    "CREATE TABLE IF NOT EXISTS cheques (id INTEGER PRIMARY KEY AUTOINCREMENT, chequeNumber TEXT NOT NULL, "
+    "type TEXT NOT NULL, partyName TEXT NOT NULL, partyId INTEGER, bankName TEXT NOT NULL, amount REAL NOT NULL, "
+    "issueDate TEXT NOT NULL, dueDate TEXT, status TEXT NOT NULL, notes TEXT, createdAt TEXT NOT NULL, "
+    "business_id INTEGER NOT NULL DEFAULT 1)";
+
+const char* kSyncUsersTable =
+    "CREATE TABLE IF NOT EXISTS sync_users (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+    "phone TEXT NOT NULL, email TEXT, status TEXT NOT NULL DEFAULT 'Joined', role TEXT NOT NULL DEFAULT 'Salesman', "
+    "createdAt TEXT NOT NULL, permissions TEXT)";
+
+const char* kUserActivitiesTable =
+    "CREATE TABLE IF NOT EXISTS user_activities (id INTEGER PRIMARY KEY AUTOINCREMENT, userName TEXT NOT NULL, "
+    "action TEXT NOT NULL, details TEXT, timestamp TEXT NOT NULL)";
+
+const char* kBackupLogsTable =
+    "CREATE TABLE IF NOT EXISTS backup_logs (id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT NOT NULL, "
+    "fileName TEXT NOT NULL, fileSize TEXT NOT NULL, destination TEXT NOT NULL, status TEXT NOT NULL, "
+    "timestamp TEXT NOT NULL)";
+
+const char* kLoanAccountsTable =
+    "CREATE TABLE IF NOT EXISTS loan_accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountName TEXT NOT NULL, "
+    "type TEXT NOT NULL, lenderBorrowerName TEXT NOT NULL, phone TEXT, principalAmount REAL NOT NULL, "
+    "currentBalance REAL NOT NULL, interestRate REAL NOT NULL DEFAULT 0.0, termMonths INTEGER DEFAULT 12, "
+    "startDate TEXT NOT NULL, notes TEXT, createdAt TEXT NOT NULL, business_id INTEGER NOT NULL DEFAULT 1)";
+
+const char* kFinancialYearsTable =
+    "CREATE TABLE IF NOT EXISTS financial_years (id INTEGER PRIMARY KEY AUTOINCREMENT, start_date TEXT NOT NULL, "
+    "end_date TEXT NOT NULL, is_closed INTEGER NOT NULL DEFAULT 0, remarks TEXT)";
+
+const char* kLoyaltyTransactionsTable =
+    "CREATE TABLE IF NOT EXISTS loyalty_transactions (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "partyId INTEGER NOT NULL, partyName TEXT NOT NULL, invoiceId INTEGER, invoiceNumber TEXT, points REAL NOT NULL, "
+    "type TEXT NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL, notes TEXT, "
+    "business_id INTEGER NOT NULL DEFAULT 1, FOREIGN KEY (partyId) REFERENCES parties(id) ON DELETE CASCADE)";
+
+const char* kPaymentLinksTable =
+    "CREATE TABLE IF NOT EXISTS payment_links (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "paymentInvoiceId INTEGER NOT NULL, salesInvoiceId INTEGER NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL, "
+    "business_id INTEGER NOT NULL DEFAULT 1)";
+
+const char* kScopedTables[] = {"parties",           "items",         "categories",   "invoices",
+                               "invoice_items",     "godowns",       "stock_transfers", "bank_accounts",
+                               "bank_transactions", "cash_transactions", "cheques",    "loan_accounts",
+                               "loyalty_transactions", "payment_links"};
+
+const char* kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_invoices_biz_party ON invoices(business_id, partyId)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_type ON invoices(type)",
+    "CREATE INDEX IF NOT EXISTS idx_payment_links_sales ON payment_links(salesInvoiceId)",
+    "CREATE INDEX IF NOT EXISTS idx_payment_links_payment ON payment_links(paymentInvoiceId)",
+    "CREATE INDEX IF NOT EXISTS idx_parties_biz ON parties(business_id)",
+    "CREATE INDEX IF NOT EXISTS idx_items_biz ON items(business_id)",
+};
+
+void insertDefaultBusiness(sql::Connection& db) {
+  db.execute(
+      "INSERT INTO businesses (name, tagline, phone, email, address, gstin, state, upiId, bankName, "
+      "bankAccountNo, bankIfsc, invoicePrefix, terms) VALUES (?, '', '', '', '', '', ?, '', '', '', '', ?, ?)",
+      {"My Business", "Bihar", "INV-",
+       "1. Goods once sold will not be returned.\n2. Payment terms: Due on receipt."});
+}
+
+bool tableIsEmpty(sql::Connection& db, const std::string& table) {
+  return db.queryOne("SELECT COUNT(*) AS n FROM " + table)["n"].get<long long>() == 0;
+}
+
+// The lowest company id, or nothing when there is no company.
+std::optional<long long> lowestBusinessId(sql::Connection& db) {
+  const RowMap row = db.queryOne("SELECT id FROM businesses ORDER BY id ASC LIMIT 1");
+  if (row.is_null()) return std::nullopt;
+  return row["id"].is_number_integer() ? row["id"].get<long long>() : 1;
+}
+
+// Copies the file with its write-ahead log, so pages not yet checkpointed into the file come
+// along; a stale log of the new name would otherwise be replayed onto the copy.
+bool copyWithJournal(const QString& from, const QString& to) {
+  QFile::remove(to + "-wal");
+  QFile::remove(to + "-shm");
+  if (!QFile::copy(from, to)) return false;
+  if (QFile::exists(from + "-wal") && !QFile::copy(from + "-wal", to + "-wal")) {
+    QFile::remove(to);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DBHelper& DBHelper::instance() {
+  static DBHelper helper;
+  return helper;
+}
+
+DBHelper::DBHelper() = default;
+DBHelper::~DBHelper() = default;
+
+// ---- Database file and connection ---------------------------------------------------------
+
+bool DBHelper::isOpen() const { return connection_ && connection_->isOpen(); }
+
+sql::Connection& DBHelper::database() {
+  if (!isOpen()) connection_ = openDatabase();
+  return *connection_;
+}
+
+void DBHelper::setDocumentsLookup(DocumentsLookup lookup) { documentsLookup_ = std::move(lookup); }
+
+QString DBHelper::documentsFolder() {
+  DocumentsLookup lookup = documentsLookup_ ? documentsLookup_ : [] {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  };
+  // The lookup runs on its own thread so that a platform that never answers cannot hold the
+  // opening up; the shared state outlives a lookup that is abandoned.
+  struct Pending {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    QString folder;
+  };
+  auto pending = std::make_shared<Pending>();
+  std::thread([pending, lookup] {
+    QString folder;
+    try {
+      folder = lookup();
+    } catch (...) {
+    }
+    std::lock_guard lock(pending->mutex);
+    pending->folder = folder;
+    pending->done = true;
+    pending->ready.notify_all();
+  }).detach();
+  std::unique_lock lock(pending->mutex);
+  const bool answered = pending->ready.wait_for(lock, std::chrono::milliseconds(kDocumentsLookupTimeoutMs),
+                                                [&] { return pending->done; });
+  if (!answered || pending->folder.isEmpty()) return QDir::currentPath();
+  return pending->folder;
+}
+
+QString DBHelper::getDbFile() { return QDir(documentsFolder()).filePath(kFileName); }
+
+void DBHelper::adoptEarlierFile(const QString& folder) {
+  const QDir dir(folder);
+  const QString earlier = dir.filePath(kEarlierFileName);
+  const QString current = dir.filePath(kFileName);
+  if (QFileInfo::exists(earlier) && !QFileInfo::exists(current)) copyWithJournal(earlier, current);
+}
+
+std::unique_ptr<sql::Connection> DBHelper::openDatabase() {
+  try {
+    const QString folder = documentsFolder();
+    QDir().mkpath(folder);
+    adoptEarlierFile(folder);
+    const QString path = QDir(folder).filePath(kFileName);
+
+    auto db = std::make_unique<sql::Connection>(path.toStdString());
+    {
+      // Reading the header first: a file that is not a database fails here, before anything
+      // could write to it.
+      const long long version = db->queryOne("PRAGMA user_version")["user_version"].get<long long>();
+      sql::Transaction tx(*db);
+      if (version == 0) {
+        createDB(*db);
+      } else if (version == 1) {
+        db->exec(kFinancialYearsTable);
+      }
+      if (version != kSchemaVersion) {
+        db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+      }
+      tx.commit();
+    }
+    try {
+      db->exec("PRAGMA busy_timeout = 5000;");
+      db->exec("PRAGMA journal_mode = WAL;");
+    } catch (const sql::Error&) {
+    }
+    ensureAllTables(*db);
+    cleanupMockData(*db);
+    return db;
+  } catch (const std::exception& e) {
+    debugLog("Error opening database: ", e);
+    throw;
+  }
+}
+
+void DBHelper::closeDatabase() { connection_.reset(); }
+
+sql::Connection& DBHelper::reopenDatabase() {
+  closeDatabase();
+  return database();
+}
+
+void DBHelper::backupDatabaseTo(const QString& path) {
+  sql::Connection& db = database();
+  const QString partial = path + ".part";
+  QFile::remove(partial);
+  {
+    sql::Connection target(partial.toStdString());
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", db.handle(), "main");
+    if (!backup) throw sql::Error(sqlite3_errcode(target.handle()), target.errorMessage());
+    sqlite3_backup_step(backup, -1);
+    const int rc = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_OK) {
+      target.close();
+      QFile::remove(partial);
+      throw sql::Error(rc, std::string("backup: ") + sqlite3_errstr(rc));
+    }
+  }
+  QFile::remove(path);
+  if (!QFile::rename(partial, path)) {
+    QFile::remove(partial);
+    throw std::runtime_error("cannot write " + path.toStdString());
+  }
+}
+
+// ---- Schema -------------------------------------------------------------------------------
+
+void DBHelper::createDB(sql::Connection& db) {
+  db.exec(kSettingsTable);
+  db.exec(businessesTable(true));
+  // Guarded so that a file whose header says "new" but which already holds companies does
+  // not gain a second default company.
+  if (tableIsEmpty(db, "businesses")) insertDefaultBusiness(db);
+  db.exec(partiesTable(""));
+  db.exec(itemsTable(""));
+  db.exec(invoicesTable(""));
+  db.exec(invoiceItemsTable(""));
+  db.exec(godownsTable(""));
+  db.exec(stockTransfersTable(""));
+  ensureAllTables(db);
+}
+
+void DBHelper::ensureAllTables(sql::Connection& db) {
+  db.exec(kSettingsTable);
+  db.exec(businessesTable(false));
+  try {
+    addMissingColumns(db, "businesses",
+                      {{"tagline", "TEXT"},
+                       {"email", "TEXT"},
+                       {"address", "TEXT"},
+                       {"gstin", "TEXT"},
+                       {"upiId", "TEXT"},
+                       {"bankName", "TEXT"},
+                       {"bankAccountNo", "TEXT"},
+                       {"bankIfsc", "TEXT"},
+                       {"invoicePrefix", "TEXT DEFAULT 'INV-'"},
+                       {"terms", "TEXT DEFAULT ''"}});
+    if (tableIsEmpty(db, "businesses")) insertDefaultBusiness(db);
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring businesses table: ", e);
+  }
+
+  db.exec(
+      "CREATE TABLE IF NOT EXISTS parties (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+      "phone TEXT NOT NULL, email TEXT, address TEXT, gstin TEXT, type TEXT NOT NULL, "
+      "openingBalance REAL NOT NULL DEFAULT 0.0, currentBalance REAL NOT NULL DEFAULT 0.0, createdAt TEXT NOT NULL)");
+  // Every read of the books needs the item table; a file that lost it gets an empty one.
+  db.exec(itemsTable(kBusinessId));
+
+  db.exec(kCategoriesTable);
+  if (tableIsEmpty(db, "categories")) {
+    for (const char* name : {"General", "Hardware", "Grocery", "Electronics"}) {
+      db.execute("INSERT OR IGNORE INTO categories (name, createdAt) VALUES (?, ?)", {name, nowIso()});
+    }
+  }
+
+  try {
+    addMissingColumns(db, "items",
+                      {{"category", "TEXT DEFAULT 'General'"},
+                       {"description", "TEXT"},
+                       {"image", "TEXT"},
+                       {"mrp", "REAL DEFAULT 0.0"},
+                       {"wholesalePrice", "REAL DEFAULT 0.0"},
+                       {"secondaryUnit", "TEXT"},
+                       {"conversionRate", "REAL DEFAULT 1.0"},
+                       {"serialNumbers", "TEXT"},
+                       {"batchNumber", "TEXT"},
+                       {"expiryDate", "TEXT"}});
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring items table columns: ", e);
+  }
+  try {
+    addMissingColumns(db, "parties",
+                      {{"creditLimit", "REAL DEFAULT 0.0"},
+                       {"shippingAddress", "TEXT"},
+                       {"partyGroup", "TEXT DEFAULT 'General'"},
+                       {"loyaltyPoints", "REAL DEFAULT 0.0"}});
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring parties table columns: ", e);
+  }
+  try {
+    // The documents table may not exist yet in an old file; it is made complete below.
+    addMissingColumns(db, "invoices",
+                      {{"billingAddress", "TEXT"},
+                       {"shippingAddress", "TEXT"},
+                       {"isCancelled", "INTEGER NOT NULL DEFAULT 0"}});
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring invoices table columns: ", e);
+  }
+  try {
+    addMissingColumns(db, "businesses", {{"owner_phone", "TEXT DEFAULT ''"}});
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring businesses table columns: ", e);
+  }
+
+  db.exec(kBankAccountsTable);
+  db.exec(kBankTransactionsTable);
+  db.exec(kCashTransactionsTable);
+  try {
+    addMissingColumns(db, "cash_transactions", {{"linkedInvoiceId", "INTEGER"}});
+  } catch (const std::exception&) {
+  }
+  db.exec(kChequesTable);
+  db.exec(kSyncUsersTable);
+  try {
+    addMissingColumns(db, "sync_users", {{"permissions", "TEXT"}});
+  } catch (const std::exception&) {
+  }
+  db.exec(kUserActivitiesTable);
+  db.exec(kBackupLogsTable);
+  db.exec(kLoanAccountsTable);
+  db.exec(kSettingsTable);
+  db.exec(kFinancialYearsTable);
+  db.exec(kLoyaltyTransactionsTable);
+  db.exec(invoicesTable(kBusinessId));
+  db.exec(invoiceItemsTable(kBusinessId));
+  db.exec(stockTransfersTable(kBusinessId));
+  db.exec(godownsTable(kBusinessId));
+  db.exec(kPaymentLinksTable);
+
+  std::optional<long long> lowest;
+  try {
+    lowest = lowestBusinessId(db);
+  } catch (const std::exception&) {
+  }
+  for (const char* table : kScopedTables) {
+    try {
+      if (hasColumn(columnsOf(db, table), "business_id")) continue;
+      db.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN business_id INTEGER NOT NULL DEFAULT 1");
+      // Rows from before companies existed belong to the first company, which need not have
+      // id 1 any more; otherwise they would be attached to no company at all.
+      if (lowest && *lowest != 1) {
+        db.execute(std::string("UPDATE ") + table + " SET business_id = ?", {*lowest});
+      }
+    } catch (const std::exception& e) {
+      debugLog(QString("Error ensuring business_id on %1: ").arg(table), e);
+    }
+  }
+
+  if (lowest) {
+    for (const char* table : kScopedTables) {
+      try {
+        db.execute(std::string("UPDATE ") + table + " SET business_id = ? WHERE business_id IS NULL OR business_id <= 0",
+                   {*lowest});
+      } catch (const std::exception&) {
+      }
+    }
+  }
+
+  try {
+    for (const char* index : kIndexes) db.exec(index);
+  } catch (const std::exception&) {
+  }
+}
+
+// ---- Start-up clean-up and repairs --------------------------------------------------------
+
+void DBHelper::cleanupMockData(sql::Connection& db) {
+  try {
+    const long long businessId = getActiveBusinessId(&db);
+
+    if (db.queryOne("SELECT id FROM godowns WHERE business_id = ? LIMIT 1", {businessId}).is_null()) {
+      db.execute(
+          "INSERT INTO godowns (name, address, isDefault, business_id, createdAt) VALUES (?, ?, 1, ?, ?)",
+          {"Main Godown", "Main Central Warehouse", businessId, nowIso()});
+    }
+    if (db.queryOne("SELECT id FROM bank_accounts WHERE business_id = ? LIMIT 1", {businessId}).is_null()) {
+      const std::string now = nowIso();
+      db.execute(
+          "INSERT INTO bank_accounts (accountDisplayName, bankName, accountNumber, openingBalance, currentBalance, "
+          "business_id, asOfDate, printDetailsInInvoice, createdAt) VALUES (?, ?, NULL, 0.0, 0.0, ?, ?, 1, ?)",
+          {"Primary Bank Account", "Primary Bank", businessId, now.substr(0, 10), now});
+    }
+
+    if (getSetting("legacy_zelkbooks_vyp_migrated", &db).value_or("") != "true") {
+      // Marked first, so a fill that fails is not tried at every start.
+      setSetting("legacy_zelkbooks_vyp_migrated", "true", &db);
+      db.execute(
+          "UPDATE invoices SET partyPhone = (SELECT phone FROM parties WHERE parties.id = invoices.partyId), "
+          "partyGstin = (SELECT gstin FROM parties WHERE parties.id = invoices.partyId) "
+          "WHERE (partyPhone IS NULL OR partyGstin IS NULL) AND partyId IS NOT NULL");
+    }
+  } catch (const std::exception& e) {
+    debugLog("Error cleaning mock data: ", e);
+    return;
+  }
+
+  try {
+    addMissingColumns(db, "invoice_items", {{"serialNumbers", "TEXT"}});
+  } catch (const std::exception&) {
+  }
+
+  try {
+    db.execute(
+        "UPDATE invoice_items SET itemName = (SELECT name FROM items WHERE items.id = invoice_items.itemId) "
+        "WHERE (itemName LIKE 'Item #%' OR itemName = 'Item' OR itemName = '') AND itemId IS NOT NULL "
+        "AND itemId IN (SELECT id FROM items WHERE name IS NOT NULL AND name != '' AND name NOT LIKE 'Item #%')");
+  } catch (const std::exception& e) {
+    debugLog("Error auto-repairing invoice_items names: ", e);
+  }
+
+  try {
+    db.execute(
+        "UPDATE invoice_items SET business_id = (SELECT business_id FROM invoices WHERE invoices.id = "
+        "invoice_items.invoiceId) WHERE (business_id IS NULL OR business_id = 0) "
+        "AND invoiceId IN (SELECT id FROM invoices)");
+  } catch (const std::exception& e) {
+    debugLog("Error auto-repairing invoice_items business_id: ", e);
+  }
+
+  try {
+    // Only items of the line's own company: another company's item of the same name would
+    // pull that company's stock and rates into this document.
+    db.execute(
+        "UPDATE invoice_items SET itemId = (SELECT id FROM items WHERE LOWER(TRIM(items.name)) = "
+        "LOWER(TRIM(invoice_items.itemName)) AND items.business_id = invoice_items.business_id LIMIT 1) "
+        "WHERE (itemId IS NULL OR itemId = 0) AND LOWER(TRIM(itemName)) IN "
+        "(SELECT LOWER(TRIM(name)) FROM items WHERE items.business_id = invoice_items.business_id)");
+  } catch (const std::exception& e) {
+    debugLog("Error auto-repairing invoice_items itemId: ", e);
+  }
+
+  try {
+    db.execute(
+        "UPDATE invoice_items SET taxRate = (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId), "
+        "hsnCode = COALESCE(invoice_items.hsnCode, (SELECT hsnCode FROM items WHERE items.id = invoice_items.itemId)) "
+        "WHERE (taxRate = 0.0 OR taxRate IS NULL) AND itemId IS NOT NULL "
+        "AND (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId) > 0");
+    db.execute(
+        "UPDATE invoice_items SET taxAmount = ROUND(totalAmount - (totalAmount / (1.0 + (taxRate / 100.0))), 2), "
+        "unitPrice = CASE WHEN quantity > 0 THEN ROUND((totalAmount / (1.0 + (taxRate / 100.0))) / quantity, 2) "
+        "ELSE unitPrice END "
+        "WHERE taxRate > 0.0 AND (taxAmount = 0.0 OR taxAmount IS NULL) AND totalAmount > 0.0");
+    db.execute(
+        "UPDATE invoice_items SET taxRate = ROUND((taxAmount / (totalAmount - taxAmount)) * 100.0, 1) "
+        "WHERE (taxRate = 0.0 OR taxRate IS NULL) AND taxAmount > 0.0 AND totalAmount > taxAmount");
+
+    const RowList totals = db.query(
+        "SELECT i.id, i.grandTotal, i.subtotal, i.discountAmount, i.roundOff, "
+        "SUM(ii.taxAmount) as totalItemTax, SUM(ii.totalAmount - ii.taxAmount) as totalItemTaxable "
+        "FROM invoices i JOIN invoice_items ii ON ii.invoiceId = i.id "
+        "WHERE i.taxAmount = 0.0 OR i.subtotal = i.grandTotal GROUP BY i.id HAVING totalItemTax > 0.0");
+    for (const auto& row : totals) {
+      if (!row["id"].is_number_integer()) continue;
+      const double lineTax = numberOrZero(row["totalItemTax"]);
+      if (lineTax <= 0) continue;
+      const double grandTotal = numberOrZero(row["grandTotal"]);
+      double taxable = numberOrZero(row["totalItemTaxable"]);
+      if (taxable <= 0) {
+        // With a negative grand total there is no taxable value between 0 and the total to
+        // fall back on; that document is left as it is and the others are still repaired.
+        if (grandTotal < 0) continue;
+        taxable = std::clamp(grandTotal - lineTax + numberOrZero(row["discountAmount"]) - numberOrZero(row["roundOff"]),
+                             0.0, grandTotal);
+      }
+      db.execute("UPDATE invoices SET taxAmount = ?, subtotal = ? WHERE id = ?", {lineTax, taxable, row["id"]});
+    }
+  } catch (const std::exception& e) {
+    debugLog("Error auto-repairing invoice taxes: ", e);
+  }
+}
+
+// ---- Settings store and active company ----------------------------------------------------
+
+namespace {
+
+// Runs a settings statement; when it fails (the table may be missing) the table is made and
+// the statement tried once more.
+template <typename Run>
+bool withSettingsTable(sql::Connection& db, Run run) {
+  try {
+    run();
+    return true;
+  } catch (const std::exception&) {
+  }
+  try {
+    db.exec(kSettingsTable);
+    run();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<QString> DBHelper::getSetting(const QString& key, sql::Connection* db) {
+  try {
+    sql::Connection& conn = executor(db);
+    std::optional<QString> value;
+    withSettingsTable(conn, [&] {
+      const RowMap row = conn.queryOne("SELECT value FROM app_settings WHERE key = ? LIMIT 1", {key.toStdString()});
+      value.reset();
+      if (row.is_null()) return;
+      const RowMap& v = row["value"];
+      value = v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+    });
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void DBHelper::setSetting(const QString& key, const QString& value, sql::Connection* db) {
+  try {
+    sql::Connection& conn = executor(db);
+    withSettingsTable(conn, [&] {
+      conn.execute("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)",
+                   {key.toStdString(), value.toStdString()});
+    });
+  } catch (const std::exception&) {
+  }
+}
+
+QMap<QString, QString> DBHelper::getAllSettings(sql::Connection* db) {
+  QMap<QString, QString> settings;
+  try {
+    sql::Connection& conn = executor(db);
+    withSettingsTable(conn, [&] {
+      settings.clear();
+      for (const auto& row : conn.query("SELECT key, value FROM app_settings")) {
+        if (!row["key"].is_string() || !row["value"].is_string()) continue;
+        settings.insert(QString::fromStdString(row["key"].get<std::string>()),
+                        QString::fromStdString(row["value"].get<std::string>()));
+      }
+    });
+  } catch (const std::exception&) {
+  }
+  return settings;
+}
+
+long long DBHelper::getActiveBusinessId(sql::Connection* db) {
+  sql::Connection& conn = executor(db);
+  const std::optional<QString> stored = getSetting("active_business_id", &conn);
+  if (stored && !stored->isEmpty()) {
+    bool ok = false;
+    const long long id = stored->toLongLong(&ok);
+    if (ok && !conn.queryOne("SELECT id FROM businesses WHERE id = ? LIMIT 1", {id}).is_null()) return id;
+  }
+  const std::optional<long long> lowest = lowestBusinessId(conn);
+  if (!lowest) return 1;
+  setSetting("active_business_id", QString::number(*lowest), &conn);
+  return *lowest;
+}
+
+void DBHelper::setActiveBusinessId(long long id, sql::Connection* db) {
+  setSetting("active_business_id", QString::number(id), db);
+}
