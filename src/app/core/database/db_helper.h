@@ -2,6 +2,7 @@
 
 #include "core/database/row_map.h"
 #include "core/database/sqlite.h"
+#include "core/utils/settings_access.h"
 
 #include <QMap>
 #include <QString>
@@ -16,7 +17,7 @@
 //
 // Operations that the opening itself needs take an optional connection; the opening passes
 // its own, everything else leaves it out and runs on database().
-class DBHelper {
+class DBHelper : public zelk::SettingsAccess {
  public:
   static DBHelper& instance();
 
@@ -54,9 +55,11 @@ class DBHelper {
   // ---- Settings store and active company ----------------------------------------------
 
   // Absent when the key has no row. Never throws.
-  std::optional<QString> getSetting(const QString& key, sql::Connection* db = nullptr);
+  std::optional<QString> getSetting(const QString& key, sql::Connection* db);
+  std::optional<QString> getSetting(const QString& key) override { return getSetting(key, nullptr); }
   // Inserts or replaces the row of the key. Never throws.
-  void setSetting(const QString& key, const QString& value, sql::Connection* db = nullptr);
+  void setSetting(const QString& key, const QString& value, sql::Connection* db);
+  void setSetting(const QString& key, const QString& value) override { setSetting(key, value, nullptr); }
   // Every row with both key and value present. Never throws.
   QMap<QString, QString> getAllSettings(sql::Connection* db = nullptr);
 
@@ -66,7 +69,7 @@ class DBHelper {
 
  private:
   DBHelper();
-  ~DBHelper();
+  ~DBHelper() override;
 
   // Opening, schema and start-up repairs (db_helper.cpp).
   QString documentsFolder();
