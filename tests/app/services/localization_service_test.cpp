@@ -1,0 +1,171 @@
+#include "services/localization_service.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+LocalizationService& service() { return LocalizationService::instance(); }
+
+const QStringList kNotInRegional{"transaction_details", "party_details", "quick_links", "online_store",
+                                 "stock_summary", "item_settings", "show_all", "services", "categories",
+                                 "units", "add_new_sale", "add_new_item", "add_txn", "sale_report",
+                                 "txn_settings"};
+
+QSet<QString> keySet(const QString& code) {
+  const QStringList keys = LocalizationService::keys(code);
+  return QSet<QString>(keys.begin(), keys.end());
+}
+
+std::string joined(QSet<QString> keys) {
+  QStringList list(keys.begin(), keys.end());
+  list.sort();
+  return list.join(", ").toStdString();
+}
+
+// Each language with the number of keys it holds and the Unicode block of its script
+// (none for the Latin-script tables).
+struct Language {
+  const char* code;
+  int keys;
+  char32_t first;
+  char32_t last;
+};
+const Language kLanguages[] = {
+    {"en", 223, 0, 0},
+    {"hi", 223, 0x0900, 0x097F},
+    {"hi_en", 223, 0, 0},
+};
+
+TEST(LocalizationTables, KeySetsMatchTheEnglishTable) {
+  const QSet<QString> english = keySet("en");
+  ASSERT_EQ(LocalizationService::keys("en").size(), 223);
+  ASSERT_EQ(english.size(), 223) << "duplicate keys in the English table";
+
+  QSet<QString> regional = english;
+  for (const QString& key : kNotInRegional) {
+    ASSERT_TRUE(regional.remove(key)) << key.toStdString();
+  }
+
+  for (const Language& language : kLanguages) {
+    const QString code = language.code;
+    SCOPED_TRACE(language.code);
+    const QSet<QString> expected = language.keys == 223 ? english : regional;
+    EXPECT_EQ(LocalizationService::keys(code).size(), language.keys);
+    EXPECT_EQ(joined(expected - keySet(code)), "") << "missing";
+    EXPECT_EQ(joined(keySet(code) - expected), "") << "not expected";
+    for (const QString& key : LocalizationService::keys(code)) {
+      EXPECT_FALSE(LocalizationService::text(code, key).trimmed().isEmpty()) << key.toStdString();
+    }
+  }
+}
+
+TEST(LocalizationTables, RegionalTextsAreWrittenInTheirOwnScript) {
+  for (const Language& script : kLanguages) {
+    if (!script.first) continue;
+    SCOPED_TRACE(script.code);
+    for (const QString& key : LocalizationService::keys(script.code)) {
+      const QString text = LocalizationService::text(script.code, key);
+      bool own = false;
+      for (char32_t c : text.toUcs4()) {
+        const bool indic = c >= 0x0900 && c <= 0x0DFF;
+        if (indic && (c < script.first || c > script.last)) ADD_FAILURE() << key.toStdString() << ": foreign script in " << text.toStdString();
+        own = own || (c >= script.first && c <= script.last);
+      }
+      EXPECT_TRUE(own) << key.toStdString() << " is not translated: " << text.toStdString();
+    }
+  }
+}
+
+TEST(LocalizationTables, HinglishIsLatinAndRepeatsEnglishOnlyWhereUsual) {
+  int sameAsEnglish = 0;
+  for (const QString& key : LocalizationService::keys("hi_en")) {
+    const QString text = LocalizationService::text("hi_en", key);
+    for (char32_t c : text.toUcs4()) EXPECT_LT(c, 0x0250u) << key.toStdString() << ": " << text.toStdString();
+    if (text.toLower() == LocalizationService::text("en", key).toLower()) ++sameAsEnglish;
+  }
+  EXPECT_EQ(sameAsEnglish, 140);
+}
+
+struct Given {
+  const char* code;
+  const char* key;
+  const char* text;
+};
+
+TEST(LocalizationTables, HoldTheGivenTexts) {
+  const Given given[] = {
+      {"en", "sale", "Sale"},
+      {"hi", "sale", "बिक्री (सेल)"},
+      {"hi_en", "sale", "Sale"},
+      {"en", "you_will_receive", "You'll Receive"},
+      {"hi", "you_will_receive", "लेने हैं"},
+      {"hi_en", "you_will_receive", "Lene Hain"},
+      {"en", "paid", "PAID"},
+      {"hi", "paid", "पूर्ण भुगतान"},
+      {"hi_en", "paid", "PAID"},
+      {"en", "add_party", "Add Party"},
+      {"hi", "add_party", "पार्टी जोड़ें"},
+      {"hi_en", "add_party", "Party Add Karein"},
+      {"en", "credit_note", "Sale Return / Cr. Note"},
+      {"hi", "credit_note", "बिक्री वापसी / क्रेडिट नोट"},
+      {"hi_en", "credit_note", "Sale Return / Cr. Note"},
+      {"en", "stock_summary", "Stock Sum..."},
+      {"hi", "stock_summary", "स्टॉक समरी"},
+      {"hi_en", "stock_summary", "Stock Summary"},
+      {"hi", "original", "मूल (Original)"},
+      {"hi_en", "language", "Bhasha"},
+      {"hi_en", "dashboard", "Dashboard"},
+  };
+  for (const Given& g : given) {
+    EXPECT_EQ(LocalizationService::text(g.code, g.key).toStdString(), g.text) << g.code << " " << g.key;
+  }
+}
+
+struct Case {
+  bool dual;
+  const char* key;
+  const char* primary;
+  const char* secondary;
+  const char* expected;
+};
+
+TEST(LocalizationTranslate, LookupFallbacksAndDualDisplay) {
+  const Case cases[] = {
+      // single-language display
+      {false, "sale", "en", "hi", "Sale"},
+      {false, "sale", "hi", "hi", "बिक्री (सेल)"},
+      {false, "sale", "xx", "hi", "Sale"},
+      {false, "sale", "", "hi", "Sale"},
+      {false, "sales_hub", "hi", "hi", "sales_hub"},
+      {false, "Sale", "en", "hi", "Sale"},
+      {false, "SALE", "hi", "hi", "SALE"},
+      // dual display
+      {true, "sale", "en", "hi", "Sale (बिक्री (सेल))"},
+      {true, "paid", "en", "hi_en", "PAID"},
+      {true, "dashboard", "en", "hi_en", "Dashboard"},
+      {true, "you_will_receive", "en", "hi_en", "You'll Receive (Lene Hain)"},
+      {true, "sale", "hi", "hi", "बिक्री (सेल)"},
+      {true, "sale", "en", "en", "Sale"},
+      {true, "sale", "en", "zz", "Sale (बिक्री (सेल))"},
+      {true, "sale", "en", "", "Sale (बिक्री (सेल))"},
+      {true, "sales_hub", "en", "hi", "sales_hub"},
+      {true, "sale", "hi", "en", "बिक्री (सेल) (Sale)"},
+      {true, "sale", "xx", "hi", "Sale (बिक्री (सेल))"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(service().translate(c.dual, c.key, c.primary, c.secondary).toStdString(), c.expected)
+        << (c.dual ? "dual " : "single ") << c.key << " " << c.primary << "/" << c.secondary;
+  }
+}
+
+TEST(LocalizationTranslate, DefaultSettingsShowPlainEnglishForEveryKey) {
+  for (const QString& key : LocalizationService::keys("en")) {
+    const QString english = LocalizationService::text("en", key);
+    EXPECT_EQ(service().translate(false, key, "en", "hi"), english) << key.toStdString();
+    // Dual display with both codes English, as after picking English: still no parentheses.
+    EXPECT_EQ(service().translate(true, key, "en", "en"), english) << key.toStdString();
+  }
+}
+
+}  // namespace
