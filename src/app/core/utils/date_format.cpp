@@ -1,0 +1,101 @@
+#include "core/utils/date_format.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace {
+
+// A calendar date, optional time and zone; the separators of the extended form may be left
+// out (compact form).
+const QRegularExpression& isoPattern() {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^(\d{4})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+      R"((?:\s?([zZ])|\s?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+  return pattern;
+}
+
+QDateTime localMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+// Day and month beyond their range carry into the following months and years, as a day
+// counter does: month 13 is January of the next year, day 32 of March is 1 April.
+std::optional<QDate> rolledDate(qint64 year, qint64 month, qint64 day) {
+  const qint64 monthIndex = year * 12 + (month - 1);
+  const qint64 normYear = monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12;
+  const int normMonth = int(monthIndex - normYear * 12) + 1;
+  if (normYear < -9999 || normYear > 9999) return std::nullopt;
+  const QDate first(int(normYear), normMonth, 1);
+  if (!first.isValid()) return std::nullopt;
+  const QDate result = first.addDays(day - 1);
+  if (!result.isValid()) return std::nullopt;
+  return result;
+}
+
+std::optional<qint64> decimalInteger(const QString& part) {
+  static const QRegularExpression digits(QStringLiteral("^[+-]?\\d{1,9}$"));
+  if (!digits.match(part).hasMatch()) return std::nullopt;
+  return part.toLongLong();
+}
+
+}  // namespace
+
+std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+  const QRegularExpressionMatch m = isoPattern().match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  if (!date.isValid()) return std::nullopt;
+  int hour = 0, minute = 0, second = 0, msec = 0;
+  if (m.capturedLength(4) > 0) {
+    hour = m.captured(4).toInt();
+    if (m.capturedLength(5) > 0) minute = m.captured(5).toInt();
+    if (m.capturedLength(6) > 0) second = m.captured(6).toInt();
+    if (m.capturedLength(7) > 0) msec = (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+  }
+  const QTime time(hour, minute, second, msec);
+  if (!time.isValid()) return std::nullopt;
+  if (m.capturedLength(8) > 0) return QDateTime(date, time, QTimeZone::utc());
+  if (m.capturedLength(9) > 0) {
+    const int zoneHours = m.captured(10).toInt();
+    const int zoneMinutes = m.capturedLength(11) > 0 ? m.captured(11).toInt() : 0;
+    if (zoneHours > 23 || zoneMinutes > 59) return std::nullopt;
+    int offset = (zoneHours * 60 + zoneMinutes) * 60;
+    if (m.captured(9) == QLatin1String("-")) offset = -offset;
+    return QDateTime(date, time, QTimeZone(offset)).toUTC();
+  }
+  return QDateTime(date, time);
+}
+
+QDateTime unreadableDate() { return localMidnight(QDate(1970, 1, 1)); }
+
+QDateTime parseFlexibleDate(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return unreadableDate();
+  if (const auto iso = parseIsoDateTime(text)) return *iso;
+  const QStringList parts =
+      trimmed.split(trimmed.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
+  if (parts.size() != 3) return unreadableDate();
+  const bool yearFirst = parts[0].size() == 4;
+  const auto first = decimalInteger(parts[0]);
+  const auto month = decimalInteger(parts[1]);
+  const auto last = decimalInteger(parts[2]);
+  if (!first || !month || !last) return unreadableDate();
+  const auto date = yearFirst ? rolledDate(*first, *month, *last) : rolledDate(*last, *month, *first);
+  return date ? localMidnight(*date) : unreadableDate();
+}
+
+QString formatIsoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString formatDayMonthYear(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString formatDayMonthYearTime(const QDateTime& dateTime) {
+  // The C locale keeps "AM"/"PM" in English whatever the system language is.
+  return QLocale::c().toString(dateTime, QStringLiteral("dd/MM/yyyy, hh:mm AP"));
+}
+
+QString formatIsoDateTime(const QDateTime& dateTime) {
+  if (dateTime.timeSpec() == Qt::UTC)
+    return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+  return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString nowIsoText() { return formatIsoDateTime(QDateTime::currentDateTime()); }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Dates as the books store and show them. Each stored or shown form has its own writer so
+// that every screen and report writes a form the same way.
+
+// ISO-8601 as the stored texts use it: yyyy-MM-dd or the compact yyyyMMdd, optionally a time
+// after 'T' or a blank (HH, HH:mm or HH:mm:ss, the compact HHmmss, a fraction after '.' or
+// ','), optionally a zone ('Z', +HH, +HH:mm, +HHmm). Without a zone the time is local; with
+// one the result is that instant in UTC. Nothing else is accepted: no trimming, no
+// out-of-range fields.
+std::optional<QDateTime> parseIsoDateTime(const QString& text);
+
+// A stored date text in whatever form an editor, an import or an older version wrote it:
+// ISO-8601 first, then day/month/year or year/month/day split at '/' (else '-'), with days and
+// months beyond their range rolling over into the following months. Never fails: what cannot
+// be read is 1 January 1970, local midnight, so such rows sort after every dated one.
+QDateTime parseFlexibleDate(const QString& text);
+
+// Local midnight of 1 January 1970, the date of an unreadable text.
+QDateTime unreadableDate();
+
+// "2024-03-05"
+QString formatIsoDate(const QDate& date);
+// "05/03/2024"
+QString formatDayMonthYear(const QDate& date);
+// "05/03/2024, 02:07 PM"
+QString formatDayMonthYearTime(const QDateTime& dateTime);
+// "2024-03-05T14:07:09.042": the form of every createdAt and timestamp. Local times carry no
+// zone; a UTC time ends in 'Z'.
+QString formatIsoDateTime(const QDateTime& dateTime);
+// The current local date and time in the createdAt form.
+QString nowIsoText();

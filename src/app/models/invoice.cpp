@@ -1,0 +1,119 @@
+#include "models/invoice.h"
+
+#include "models/enum_names.h"
+#include "models/map_reader.h"
+
+using namespace map_read;
+
+namespace {
+constexpr std::array<const char*, kInvoiceTypeCount> kInvoiceTypeNames{
+    "sale",          "purchase",        "estimate", "proforma",   "paymentIn",
+    "saleOrder",     "deliveryChallan", "saleReturn", "jobWork",  "paymentOut",
+    "purchaseOrder", "purchaseReturn",  "expense"};
+constexpr std::array<const char*, kPaymentModeCount> kPaymentModeNames{"cash", "upi", "bankTransfer",
+                                                                      "cheque", "credit"};
+
+bool readCancelled(const RowMap& map) {
+  const auto it = map.find("isCancelled");
+  if (it == map.end()) return false;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() == 1;
+  if (it->is_string()) return it->get<std::string>() == "1";
+  return false;
+}
+}  // namespace
+
+const std::array<InvoiceType, kInvoiceTypeCount>& allInvoiceTypes() {
+  static const std::array<InvoiceType, kInvoiceTypeCount> types = [] {
+    std::array<InvoiceType, kInvoiceTypeCount> t{};
+    for (int i = 0; i < kInvoiceTypeCount; ++i) t[i] = static_cast<InvoiceType>(i);
+    return t;
+  }();
+  return types;
+}
+
+const std::array<PaymentMode, kPaymentModeCount>& allPaymentModes() {
+  static const std::array<PaymentMode, kPaymentModeCount> modes{
+      PaymentMode::cash, PaymentMode::upi, PaymentMode::bankTransfer, PaymentMode::cheque,
+      PaymentMode::credit};
+  return modes;
+}
+
+QString invoiceTypeName(InvoiceType type) { return enum_names::nameOf(kInvoiceTypeNames, type); }
+QString invoiceTypeText(InvoiceType type) { return QStringLiteral("InvoiceType.") + invoiceTypeName(type); }
+InvoiceType invoiceTypeFromName(const QString& name) {
+  return enum_names::fromName(kInvoiceTypeNames, std::optional<QString>(name), InvoiceType::sale);
+}
+QString paymentModeName(PaymentMode mode) { return enum_names::nameOf(kPaymentModeNames, mode); }
+QString paymentModeText(PaymentMode mode) { return QStringLiteral("PaymentMode.") + paymentModeName(mode); }
+PaymentMode paymentModeFromName(const QString& name) {
+  return enum_names::fromName(kPaymentModeNames, std::optional<QString>(name), PaymentMode::cash);
+}
+
+Invoice Invoice::fromMap(const RowMap& map, std::vector<InvoiceItem> items) {
+  Invoice inv;
+  inv.id = integer(map, "id");
+  inv.invoiceNumber = text(map, "invoiceNumber").value_or(QString());
+  inv.type = enum_names::fromName(kInvoiceTypeNames, storedName(map, "type"), InvoiceType::sale);
+  inv.partyId = integer(map, "partyId");
+  inv.partyName = text(map, "partyName").value_or(QStringLiteral("Cash Customer"));
+  inv.partyPhone = text(map, "partyPhone");
+  inv.partyGstin = text(map, "partyGstin");
+  inv.date = text(map, "date").value_or(QString());
+  inv.subtotal = number(map, "subtotal").value_or(0);
+  inv.discountAmount = number(map, "discountAmount").value_or(0);
+  inv.taxAmount = number(map, "taxAmount").value_or(0);
+  inv.roundOff = number(map, "roundOff").value_or(0);
+  inv.grandTotal = number(map, "grandTotal").value_or(0);
+  inv.paidAmount = number(map, "paidAmount").value_or(0);
+  inv.balanceDue = number(map, "balanceDue").value_or(0);
+  inv.paymentMode = enum_names::fromName(kPaymentModeNames, storedName(map, "paymentMode"), PaymentMode::cash);
+  inv.billingAddress = text(map, "billingAddress");
+  inv.shippingAddress = text(map, "shippingAddress");
+  inv.notes = text(map, "notes");
+  inv.items = std::move(items);
+  inv.isCancelled = readCancelled(map);
+  return inv;
+}
+
+RowMap Invoice::toMap() const {
+  RowMap m = RowMap::object();
+  m["id"] = value(id);
+  m["invoiceNumber"] = value(invoiceNumber);
+  m["type"] = value(invoiceTypeName(type));
+  m["partyId"] = value(partyId);
+  m["partyName"] = value(partyName);
+  m["partyPhone"] = value(partyPhone);
+  m["partyGstin"] = value(partyGstin);
+  m["billingAddress"] = value(billingAddress);
+  m["shippingAddress"] = value(shippingAddress);
+  m["date"] = value(date);
+  m["subtotal"] = subtotal;
+  m["discountAmount"] = discountAmount;
+  m["taxAmount"] = taxAmount;
+  m["roundOff"] = roundOff;
+  m["grandTotal"] = grandTotal;
+  m["paidAmount"] = paidAmount;
+  m["balanceDue"] = balanceDue;
+  m["paymentMode"] = value(paymentModeName(paymentMode));
+  m["notes"] = value(notes);
+  m["isCancelled"] = isCancelled ? 1 : 0;
+  return m;
+}
+
+Invoice Invoice::copyWith(const Changes& c) const {
+  Invoice inv = *this;
+  inv.type = keepOr(c.type, type);
+  inv.partyId = c.partyId.applyTo(partyId);
+  inv.partyName = keepOr(c.partyName, partyName);
+  inv.partyPhone = c.partyPhone.applyTo(partyPhone);
+  inv.date = keepOr(c.date, date);
+  inv.subtotal = keepOr(c.subtotal, subtotal);
+  inv.taxAmount = keepOr(c.taxAmount, taxAmount);
+  inv.grandTotal = keepOr(c.grandTotal, grandTotal);
+  inv.paidAmount = keepOr(c.paidAmount, paidAmount);
+  inv.balanceDue = keepOr(c.balanceDue, balanceDue);
+  inv.paymentMode = keepOr(c.paymentMode, paymentMode);
+  inv.notes = c.notes.applyTo(notes);
+  return inv;
+}

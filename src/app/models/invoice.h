@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/database/row_map.h"
+#include "models/field_patch.h"
+#include "models/invoice_item.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// The kinds of document. The order is fixed: the per-kind lists and every grouping by kind
+// index by it.
+enum class InvoiceType {
+  sale,
+  purchase,
+  estimate,
+  proforma,
+  paymentIn,
+  saleOrder,
+  deliveryChallan,
+  saleReturn,
+  jobWork,
+  paymentOut,
+  purchaseOrder,
+  purchaseReturn,
+  expense,
+};
+inline constexpr int kInvoiceTypeCount = 13;
+const std::array<InvoiceType, kInvoiceTypeCount>& allInvoiceTypes();
+
+enum class PaymentMode { cash, upi, bankTransfer, cheque, credit };
+inline constexpr int kPaymentModeCount = 5;
+const std::array<PaymentMode, kPaymentModeCount>& allPaymentModes();
+
+// Stored names ("sale", "bankTransfer") and the text form of messages and logs
+// ("InvoiceType.sale").
+QString invoiceTypeName(InvoiceType type);
+QString invoiceTypeText(InvoiceType type);
+// Exact names only; any other text reads as sale.
+InvoiceType invoiceTypeFromName(const QString& name);
+QString paymentModeName(PaymentMode mode);
+QString paymentModeText(PaymentMode mode);
+// Exact names only; any other text reads as cash.
+PaymentMode paymentModeFromName(const QString& name);
+
+// Every transaction of the books; payments and expenses are documents without lines.
+// Equality is identity: the type offers none.
+struct Invoice {
+  std::optional<qint64> id;
+  QString invoiceNumber;
+  InvoiceType type = InvoiceType::sale;
+  std::optional<qint64> partyId;
+  QString partyName = QStringLiteral("Cash Customer");
+  std::optional<QString> partyPhone;
+  std::optional<QString> partyGstin;
+  QString date;  // as the editors write it, normally yyyy-MM-dd
+  double subtotal = 0;
+  double discountAmount = 0;
+  double taxAmount = 0;
+  double roundOff = 0;
+  double grandTotal = 0;
+  double paidAmount = 0;
+  double balanceDue = 0;
+  PaymentMode paymentMode = PaymentMode::cash;
+  std::optional<QString> billingAddress;
+  std::optional<QString> shippingAddress;
+  std::optional<QString> notes;  // free text with tagged segments such as "Bank:"
+  std::vector<InvoiceItem> items;
+  bool isCancelled = false;
+
+  struct Changes {
+    std::optional<InvoiceType> type;
+    Patch<qint64> partyId;
+    std::optional<QString> partyName;
+    Patch<QString> partyPhone;
+    std::optional<QString> date;
+    std::optional<double> subtotal;
+    std::optional<double> taxAmount;
+    std::optional<double> grandTotal;
+    std::optional<double> paidAmount;
+    std::optional<double> balanceDue;
+    std::optional<PaymentMode> paymentMode;
+    Patch<QString> notes;
+  };
+
+  // The lines are not columns of the row; the caller passes them.
+  static Invoice fromMap(const RowMap& map, std::vector<InvoiceItem> items = {});
+  // Never holds the lines; `id` is always present, null before the first insert.
+  RowMap toMap() const;
+  // id, invoiceNumber, partyGstin, the addresses, discountAmount, roundOff, the lines and
+  // isCancelled are always kept.
+  Invoice copyWith(const Changes& changes) const;
+};

@@ -1,0 +1,76 @@
+#include "utils/money_format.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+double roundScaled(double value, double scale) {
+  if (!std::isfinite(value)) return value;
+  const double scaled = value * scale;
+  // Beyond 2^52 a double has no fraction left to round.
+  if (std::abs(scaled) >= 4503599627370496.0) return value;
+  // The product is rounded; fma gives the exact remainder of value × scale, which decides a
+  // product that landed exactly on a half.
+  const double error = std::fma(value, scale, -scaled);
+  const double floorPart = std::floor(scaled);
+  double rounded;
+  if (scaled - floorPart == 0.5) {
+    if (error > 0)
+      rounded = floorPart + 1;
+    else if (error < 0)
+      rounded = floorPart;
+    else
+      rounded = scaled > 0 ? floorPart + 1 : floorPart;
+  } else {
+    rounded = std::round(scaled);
+  }
+  const double result = rounded / scale;
+  return result == 0 ? 0.0 : result;  // no "-0.00"
+}
+
+// Qt's en_IN data groups in lakhs and crores (1,23,45,678) on this platform.
+const QLocale& indianLocale() {
+  static const QLocale locale = [] {
+    QLocale l(QLocale::English, QLocale::India);
+    l.setNumberOptions(QLocale::DefaultNumberOptions);
+    return l;
+  }();
+  return locale;
+}
+
+}  // namespace
+
+double roundTo2(double value) { return roundScaled(value, 100.0); }
+double roundTo1(double value) { return roundScaled(value, 10.0); }
+double roundToWhole(double value) { return roundScaled(value, 1.0); }
+
+QString formatIndianNumber(double value, int decimals) {
+  double rounded = value;
+  if (decimals == 2)
+    rounded = roundTo2(value);
+  else if (decimals == 1)
+    rounded = roundTo1(value);
+  else if (decimals == 0)
+    rounded = roundToWhole(value);
+  return indianLocale().toString(rounded, 'f', decimals);
+}
+
+QString formatRupees(double amount, QStringView symbol) {
+  const double rounded = roundTo2(amount);
+  const QString digits = formatIndianNumber(std::abs(rounded), 2);
+  return (rounded < 0 ? QStringLiteral("-") : QString()) + symbol.toString() + digits;
+}
+
+QString formatRupeesWhole(double amount, QStringView symbol) {
+  const double rounded = roundToWhole(amount);
+  const QString digits = formatIndianNumber(std::abs(rounded), 0);
+  return (rounded < 0 ? QStringLiteral("-") : QString()) + symbol.toString() + digits;
+}
+
+QString formatChartAmount(double amount) {
+  if (amount >= 100000) return QString::number(amount / 100000, 'f', 1) + QLatin1Char('L');
+  if (amount >= 1000) return QString::number(amount / 1000, 'f', 1) + QLatin1Char('k');
+  return QString::number(std::trunc(amount), 'f', 0);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Rounding of money and quantities, and the Indian money forms of screens, documents and
+// charts.
+//
+// The rounding is decided on the exact binary value of the double, halves away from zero:
+// 0.125 is exactly half a paisa and rounds up to 0.13, while 2.675 is stored just below the
+// half and rounds down to 2.67. printf's ties-to-even and round(x * 100) / 100 (whose product
+// is itself rounded) both get some of these wrong.
+double roundTo2(double value);
+double roundTo1(double value);
+double roundToWhole(double value);
+
+// "12,34,567.89": Indian digit grouping (#,##,##0.00), a leading "-" when negative.
+QString formatIndianNumber(double value, int decimals = 2);
+// "₹ 12,34,567.89", "-₹ 500.00": the symbol, grouped, two decimals.
+QString formatRupees(double amount, QStringView symbol = u"₹ ");
+// "₹ 12,34,568": the whole-rupee form, rounded halves away from zero.
+QString formatRupeesWhole(double amount, QStringView symbol = u"₹ ");
+// Chart labels: "1.5L" from 1,00,000, "2.5k" from 1,000, else the whole part ("99").
+QString formatChartAmount(double amount);
