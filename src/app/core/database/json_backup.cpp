@@ -1,0 +1,267 @@
+#include "core/database/json_backup.h"
+
+#include "core/database/schema_info.h"
+#include "core/utils/debug_log.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <stdexcept>
+
+const char* const JsonBackup::kAppName = "ZelkBooks ERP";
+const char* const JsonBackup::kFormatVersion = "2.1.0";
+
+namespace {
+
+const char* const kCredentialSettings[] = {"whatsapp_access_token", "sync_api_token"};
+
+const char* const kExportOrder[] = {
+    "businesses",       "app_settings",      "categories",     "godowns",         "parties",
+    "items",            "bank_accounts",     "invoices",       "invoice_items",   "payment_links",
+    "stock_transfers",  "bank_transactions", "cash_transactions", "cheques",      "loan_accounts",
+    "loyalty_transactions", "financial_years", "sync_users",   "user_activities", "backup_logs",
+};
+
+std::string localTimestampNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char buffer[40];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &local);
+  char fraction[16];
+  std::snprintf(fraction, sizeof fraction, ".%06lld", static_cast<long long>(micros));
+  return std::string(buffer) + fraction;
+}
+
+std::vector<std::string> exportOrder(const std::vector<std::string>& present) {
+  std::vector<std::string> order;
+  auto has = [&](const std::string& name) {
+    for (const auto& p : present)
+      if (p == name) return true;
+    return false;
+  };
+  for (const char* name : kExportOrder) {
+    if (has(name)) order.emplace_back(name);
+  }
+  for (const auto& name : present) {
+    bool listed = false;
+    for (const char* fixed : kExportOrder) listed = listed || name == fixed;
+    if (!listed) order.push_back(name);
+  }
+  return order;
+}
+
+RowMap failure(const std::string& message) {
+  RowMap result = RowMap::object();
+  result["success"] = false;
+  result["message"] = message;
+  return result;
+}
+
+std::string describe(const RowMap& value) {
+  switch (value.type()) {
+    case RowMap::value_t::object: return "an object";
+    case RowMap::value_t::array: return "a list";
+    case RowMap::value_t::string: return "a text";
+    case RowMap::value_t::boolean: return "a boolean";
+    case RowMap::value_t::null: return "null";
+    default: return "a number";
+  }
+}
+
+// Refuses a value that SQLite would store but the books cannot read back: structured
+// values, numbers beyond 64 bits, words in numeric columns and oversized texts.
+void checkValue(const std::string& table, const schema::Column& column, const RowMap& value) {
+  using schema::Affinity;
+  auto refuse = [&](const std::string& why) {
+    throw std::runtime_error("column " + column.name + " of " + table + " " + why);
+  };
+  switch (value.type()) {
+    case RowMap::value_t::object:
+    case RowMap::value_t::array:
+      refuse("holds " + describe(value));
+      break;
+    case RowMap::value_t::number_unsigned:
+      if (value.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        refuse("holds a number out of range");
+      break;
+    case RowMap::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.size() > JsonBackup::kMaxValueBytes) refuse("holds a value that is too large");
+      const bool numeric = column.affinity == Affinity::Integer || column.affinity == Affinity::Real ||
+                           column.affinity == Affinity::Numeric;
+      if (numeric && !schema::isNumericText(text)) refuse("holds a text where a number belongs");
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool JsonBackup::isCredentialSetting(const std::string& key) {
+  for (const char* credential : kCredentialSettings)
+    if (key == credential) return true;
+  return false;
+}
+
+std::string JsonBackup::exportFullDatabaseJson() { return exportFullDatabaseJson(localTimestampNow()); }
+
+std::string JsonBackup::exportFullDatabaseJson(const std::string& exportTimestamp) {
+  const std::vector<std::string> order = exportOrder(schema::listTables(db_));
+
+  RowMap companies = RowMap::array();
+  try {
+    auto statement = db_.prepare("SELECT name FROM businesses");
+    while (statement.step()) {
+      const RowMap name = statement.columnValue(0);
+      companies.push_back(name.is_null() ? std::string("Business")
+                                         : name.is_string() ? name.get<std::string>() : name.dump());
+    }
+  } catch (const std::exception& error) {
+    debugLog("Error backing up table businesses: ", error);
+  }
+
+  RowMap tables = RowMap::object();
+  RowMap counts = RowMap::object();
+  long long total = 0;
+  for (const auto& table : order) {
+    RowMap rows = RowMap::array();
+    try {
+      auto statement = db_.prepare("SELECT * FROM " + sql::quoteIdentifier(table));
+      const bool settings = table == "app_settings";
+      while (statement.step()) {
+        RowMap row = statement.row();
+        if (settings && row.contains("key") && row["key"].is_string() &&
+            isCredentialSetting(row["key"].get<std::string>()))
+          continue;
+        rows.push_back(std::move(row));
+      }
+    } catch (const std::exception& error) {
+      debugLog(QString::fromStdString("Error backing up table " + table + ": "), error);
+      rows = RowMap::array();
+    }
+    const auto count = static_cast<long long>(rows.size());
+    total += count;
+    tables[table] = std::move(rows);
+    counts[table] = count;
+  }
+
+  RowMap backup = RowMap::object();
+  backup["app"] = kAppName;
+  backup["version"] = kFormatVersion;
+  backup["exportTimestamp"] = exportTimestamp;
+  backup["companies"] = std::move(companies);
+  backup["tables"] = std::move(tables);
+  backup["tableCounts"] = std::move(counts);
+  backup["totalRecords"] = total;
+  // Bytes that are not UTF-8 (a blob read as text) must not make the whole backup fail.
+  return backup.dump(2, ' ', false, RowMap::error_handler_t::replace);
+}
+
+RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
+  const RowMap invalid = failure("Invalid backup file format. Missing \"tables\" data.");
+  RowMap root;
+  try {
+    root = RowMap::parse(text);
+  } catch (const std::exception& error) {
+    return failure(std::string("Restore failed: ") + error.what());
+  }
+  if (!root.is_object() || !root.contains("tables")) return invalid;
+  const RowMap& tables = root["tables"];
+  if (!tables.is_object()) return failure("Restore failed: \"tables\" is " + describe(tables) + ", not an object");
+  // Every member is checked before anything is written, so a malformed file changes nothing.
+  for (const auto& [name, rows] : tables.items()) {
+    if (!rows.is_array()) return failure("Restore failed: table " + name + " holds " + describe(rows) + ", not a list");
+  }
+
+  try {
+    const std::vector<std::string> known = schema::listTables(db_);
+    RowMap summary = RowMap::object();
+    RowMap failed = RowMap::object();
+    long long restored = 0;
+
+    sql::Transaction transaction(db_);
+    for (const auto& [table, rows] : tables.items()) {
+      try {
+        bool exists = false;
+        for (const auto& name : known) exists = exists || name == table;
+        if (!exists) throw std::runtime_error("no such table: " + table);
+        const std::vector<schema::Column> columns = schema::tableColumns(db_, table);
+        const std::string quotedTable = sql::quoteIdentifier(table);
+
+        // One savepoint per table: a table that fails keeps the rows it had.
+        sql::Transaction tableStep(db_);
+        if (table == "app_settings") {
+          std::vector<RowMap> keep;
+          for (const char* key : kCredentialSettings) keep.emplace_back(key);
+          db_.execute("DELETE FROM app_settings WHERE key NOT IN (?, ?)", keep);
+        } else {
+          db_.execute("DELETE FROM " + quotedTable);
+        }
+
+        std::map<std::string, sql::Statement> inserts;
+        long long count = 0;
+        for (const auto& row : rows) {
+          if (!row.is_object()) continue;
+          std::string names;
+          std::string marks;
+          std::vector<RowMap> values;
+          for (const auto& [column, value] : row.items()) {
+            const schema::Column* target = schema::findColumn(columns, column);
+            if (!target) throw std::runtime_error("table " + table + " has no column named " + column);
+            checkValue(table, *target, value);
+            names += (names.empty() ? "" : ", ") + sql::quoteIdentifier(column);
+            marks += marks.empty() ? "?" : ", ?";
+            values.push_back(value);
+          }
+          const std::string statementText =
+              names.empty() ? "INSERT OR REPLACE INTO " + quotedTable + " DEFAULT VALUES"
+                            : "INSERT OR REPLACE INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")";
+          auto found = inserts.find(statementText);
+          if (found == inserts.end()) found = inserts.emplace(statementText, db_.prepare(statementText)).first;
+          sql::Statement& insert = found->second;
+          insert.reset();
+          insert.bindAll(values);
+          while (insert.step()) {
+          }
+          ++count;
+        }
+        tableStep.commit();
+        summary[table] = count;
+        restored += count;
+      } catch (const std::exception& error) {
+        debugLog(QString::fromStdString("Error restoring table " + table + ": "), error);
+        failed[table] = error.what();
+      }
+    }
+    transaction.commit();
+
+    RowMap result = RowMap::object();
+    result["success"] = true;
+    result["recordsRestored"] = restored;
+    result["summary"] = summary;
+    result["failedTables"] = failed;
+    if (failed.empty()) {
+      result["message"] = "All " + std::to_string(restored) + " records restored successfully across " +
+                          std::to_string(summary.size()) + " tables.";
+    } else {
+      std::string names;
+      for (const auto& [table, error] : failed.items()) names += (names.empty() ? "" : ", ") + table;
+      result["message"] = std::to_string(restored) + " records restored across " + std::to_string(summary.size()) +
+                          " tables. Not restored (kept as they were): " + names + ".";
+    }
+    return result;
+  } catch (const std::exception& error) {
+    debugLog("Restore failed: ", error);
+    return failure(std::string("Restore failed: ") + error.what());
+  }
+}

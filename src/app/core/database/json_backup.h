@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/database/row_map.h"
+#include "core/database/sqlite.h"
+
+#include <string>
+
+// The full JSON backup: every table of every company and the settings as one text, and
+// the restore of such a text over the database. The caller completes the schema first.
+class JsonBackup {
+ public:
+  explicit JsonBackup(sql::Connection& db) : db_(db) {}
+
+  // The backup text, stamped with the local time now.
+  std::string exportFullDatabaseJson();
+  // The same with a given export time (ISO-8601 text), so the text can be compared.
+  std::string exportFullDatabaseJson(const std::string& exportTimestamp);
+
+  // Writes the tables of a backup text over the database; answers the result map
+  // (`success`, `message`, and on success `recordsRestored`, `summary`, `failedTables`).
+  RowMap restoreDatabaseFromJson(const std::string& text);
+
+  static const char* const kAppName;
+  static const char* const kFormatVersion;
+  // A single value larger than this cannot come from the books and is not written.
+  static constexpr size_t kMaxValueBytes = 64u * 1024u * 1024u;
+
+  // Settings that hold an outside service's access credential; never written to a backup.
+  static bool isCredentialSetting(const std::string& key);
+
+ private:
+  sql::Connection& db_;
+};

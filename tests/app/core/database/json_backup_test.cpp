@@ -1,0 +1,233 @@
+#include "core/database/json_backup.h"
+
+#include "books_fixture.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using zelk::test::allRows;
+using zelk::test::rowCount;
+
+const std::vector<std::string> kTwentyTables = {
+    "businesses",       "app_settings",      "categories",        "godowns",       "parties",
+    "items",            "bank_accounts",     "invoices",          "invoice_items", "payment_links",
+    "stock_transfers",  "bank_transactions", "cash_transactions", "cheques",       "loan_accounts",
+    "loyalty_transactions", "financial_years", "sync_users",      "user_activities", "backup_logs",
+};
+
+std::string filePath(const char* name) { return QDir(zelk::test::homeDir()).filePath(name).toStdString(); }
+
+// Every table's rows, so two files or two moments of one file can be compared whole.
+std::map<std::string, RowList> snapshotOf(sql::Connection& db) {
+  std::map<std::string, RowList> all;
+  for (const auto& table : kTwentyTables) all[table] = allRows(db, table);
+  return all;
+}
+
+class JsonBackupTest : public ::testing::Test {
+ protected:
+  sql::Connection db{filePath("books.db")};
+  void SetUp() override { zelk::test::createBooksSchema(db); }
+};
+
+TEST_F(JsonBackupTest, RoundTripRestoresEveryTableRowByRowWithoutCredentials) {
+  zelk::test::fillEveryTable(db);
+  const std::string text = JsonBackup(db).exportFullDatabaseJson();
+  EXPECT_EQ(text.find("EAAG-secret-wa"), std::string::npos);
+  EXPECT_EQ(text.find("sync-secret-42"), std::string::npos);
+  EXPECT_EQ(text.find("whatsapp_access_token"), std::string::npos);
+  EXPECT_EQ(text.find("sync_api_token"), std::string::npos);
+
+  sql::Connection fresh(filePath("fresh.db"));
+  zelk::test::createBooksSchema(fresh);
+  fresh.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('My Business', '', 'Bihar', 'INV-', '')");
+  const RowMap result = JsonBackup(fresh).restoreDatabaseFromJson(text);
+  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+  EXPECT_TRUE(result["failedTables"].empty());
+  EXPECT_EQ(result["summary"].size(), 20u);
+
+  long long expectedRows = 0;
+  for (const auto& table : kTwentyTables) {
+    RowList original = allRows(db, table);
+    if (table == "app_settings") {
+      std::erase_if(original, [](const RowMap& row) { return JsonBackup::isCredentialSetting(row["key"]); });
+    }
+    expectedRows += static_cast<long long>(original.size());
+    EXPECT_EQ(allRows(fresh, table), original) << table;
+    EXPECT_EQ(result["summary"][table], original.size()) << table;
+  }
+  EXPECT_EQ(result["recordsRestored"], expectedRows);
+  EXPECT_EQ(result["message"], "All " + std::to_string(expectedRows) + " records restored successfully across 20 tables.");
+  // Reals stay reals even when whole, so a restored amount is read back as a number.
+  EXPECT_EQ(fresh.queryOne("SELECT typeof(salePrice) AS t FROM items WHERE id = 1")["t"], "real");
+}
+
+TEST_F(JsonBackupTest, ExportOfASmallFileMatchesTheGoldenTextByteForByte) {
+  db.exec(R"SQL(
+INSERT INTO businesses (id, name, phone, state, invoicePrefix, terms, owner_phone)
+  VALUES (1, 'Shree Ganesh Kirana', '9876543210', 'Bihar', 'INV-', '1. Goods once sold will not be returned.
+2. Payment terms: Due on receipt.', '');
+INSERT INTO businesses (id, name, phone, state, invoicePrefix, terms) VALUES (2, 'दुकान "दो"', '', 'Delhi', 'INV-', '');
+INSERT INTO app_settings VALUES ('app_language', 'en'), ('sync_api_token', 'never-in-a-backup');
+INSERT INTO categories VALUES (1, 'General', '2026-01-01T10:00:00.000', 0);
+INSERT INTO items (id, name, unit, salePrice, purchasePrice, taxRate, stockQuantity, lowStockThreshold, mrp, business_id)
+  VALUES (1, 'Rice 5kg \ bag', 'bag', 1500, 1234.5, 5, 1e21, 0.1, 0, 1);
+INSERT INTO user_activities VALUES (1, 'Owner', 'note', 'line1' || char(10) || 'tab' || char(9) || 'bell' || char(7), 't');
+)SQL");
+  const std::string text = JsonBackup(db).exportFullDatabaseJson("2026-04-01T09:30:15.250731");
+
+  const std::string goldenPath = std::string(ZELK_TEST_SOURCE_DIR) + "/golden/json_backup_small.json";
+  if (qEnvironmentVariableIsSet("ZELK_UPDATE_GOLDEN")) {
+    std::ofstream(goldenPath, std::ios::binary) << text;
+  }
+  std::ifstream golden(goldenPath, std::ios::binary);
+  ASSERT_TRUE(golden.good()) << goldenPath;
+  std::stringstream expected;
+  expected << golden.rdbuf();
+  EXPECT_EQ(text, expected.str());
+}
+
+TEST_F(JsonBackupTest, ExportWithoutDocumentsHoldsAllTablesAndTheirCounts) {
+  db.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('My Business', '', 'Bihar', 'INV-', '')");
+  db.exec("CREATE TABLE notifications (id INTEGER PRIMARY KEY, title TEXT)");
+  db.exec("CREATE TABLE android_metadata (locale TEXT)");
+  const RowMap backup = RowMap::parse(JsonBackup(db).exportFullDatabaseJson());
+
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : backup.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"app", "version", "exportTimestamp", "companies", "tables", "tableCounts",
+                                            "totalRecords"}));
+  EXPECT_EQ(backup["app"], "ZelkBooks ERP");
+  EXPECT_EQ(backup["version"], "2.1.0");
+  EXPECT_EQ(backup["companies"], RowMap::parse(R"(["My Business"])"));
+
+  std::vector<std::string> tables;
+  for (const auto& [table, rows] : backup["tables"].items()) tables.push_back(table);
+  std::vector<std::string> expected = kTwentyTables;
+  expected.push_back("notifications");  // tables outside the fixed list follow it
+  EXPECT_EQ(tables, expected);
+  EXPECT_EQ(backup["tables"]["invoices"], RowMap::array());
+  EXPECT_EQ(backup["tableCounts"]["invoices"], 0);
+  long long sum = 0;
+  for (const auto& [table, count] : backup["tableCounts"].items()) sum += count.get<long long>();
+  EXPECT_EQ(backup["totalRecords"], sum);
+  EXPECT_EQ(sum, 1);
+}
+
+TEST_F(JsonBackupTest, RestoreOfOnlyItemsReplacesEveryCompanysItemsAndNothingElse) {
+  zelk::test::fillEveryTable(db);
+  const auto before = snapshotOf(db);
+  const RowMap result = JsonBackup(db).restoreDatabaseFromJson(R"({"tables": {"items": [
+      {"id": 7, "name": "Soap", "unit": "pcs", "salePrice": 30.0, "purchasePrice": 25.0, "taxRate": 18.0,
+       "stockQuantity": 4.0, "lowStockThreshold": 1.0, "business_id": 2}, 17, "skipped"]}})");
+  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+  EXPECT_EQ(result["recordsRestored"], 1);
+  EXPECT_EQ(result["summary"], RowMap::parse(R"({"items": 1})"));
+  const RowList items = allRows(db, "items");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["id"], 7);
+  EXPECT_EQ(items[0]["category"], "General");  // columns the row leaves out take their defaults
+  for (const auto& table : kTwentyTables) {
+    if (table != "items") {
+      EXPECT_EQ(allRows(db, table), before.at(table)) << table;
+    }
+  }
+}
+
+TEST_F(JsonBackupTest, RestoreKeepsLocalCredentialsTheFileDoesNotCarry) {
+  zelk::test::fillEveryTable(db);
+  const RowMap result = JsonBackup(db).restoreDatabaseFromJson(
+      R"({"tables": {"app_settings": [{"key": "app_language", "value": "en"}]}})");
+  ASSERT_TRUE(result["success"].get<bool>());
+  EXPECT_EQ(allRows(db, "app_settings"), RowMap::parse(R"([
+      {"key": "app_language", "value": "en"}, {"key": "sync_api_token", "value": "sync-secret-42"},
+      {"key": "whatsapp_access_token", "value": "EAAG-secret-wa"}])").get<RowList>());
+}
+
+// Each case is fed to the restore of a filled file. `whole` means nothing may change;
+// otherwise only `refused` is refused: it keeps its rows while `parties` is restored.
+struct BadInput {
+  const char* name;
+  std::function<std::string()> text;
+  bool success;
+  std::string messageStart;
+  std::string refused;
+};
+
+std::string withParties(const std::string& badTable, const std::string& badRows) {
+  return R"({"tables": {"parties": [{"id": 9, "name": "New party", "phone": "", "type": "customer",
+      "openingBalance": 0.0, "currentBalance": 0.0, "createdAt": "2026-03-01"}], ")" +
+         badTable + R"(": )" + badRows + "}}";
+}
+
+TEST_F(JsonBackupTest, BadInputIsRefusedOrSkippedAndKeepsTheRows) {
+  zelk::test::fillEveryTable(db);
+  const std::string good = JsonBackup(db).exportFullDatabaseJson();
+  const std::string invalid = "Invalid backup file format. Missing \"tables\" data.";
+  const std::vector<BadInput> cases = {
+      {"truncated file", [&] { return good.substr(0, good.size() / 2); }, false, "Restore failed: ", ""},
+      {"empty text", [] { return std::string(); }, false, "Restore failed: ", ""},
+      {"not JSON", [] { return std::string("PK\x03\x04 zip bytes"); }, false, "Restore failed: ", ""},
+      {"tables missing", [] { return std::string(R"({"app": "ZelkBooks ERP", "tableCounts": {}})"); }, false, invalid, ""},
+      {"array at the top", [] { return std::string(R"([{"tables": {}}])"); }, false, invalid, ""},
+      {"tables is a list", [] { return std::string(R"({"tables": [["items"]]})"); }, false, "Restore failed: ", ""},
+      {"rows are not a list", [] { return withParties("items", R"({"id": 1})"); }, false, "Restore failed: ", ""},
+      {"table name with a quote",
+       [] { return withParties(R"(items\" ; DROP TABLE parties; --)", R"([{"id": 1}])"); }, true, "", "-"},
+      {"table of the engine", [] { return withParties("sqlite_master", "[]"); }, true, "", "-"},
+      {"column not in the schema",
+       [] { return withParties("items", R"([{"id": 1, "name": "X", "colour\" TEXT); --": "red"}])"); }, true, "", "items"},
+      {"text where a number belongs",
+       [] {
+         return withParties("items", R"([{"id": 1, "name": "X", "unit": "pcs", "salePrice": "cheap", "purchasePrice": 1.0,
+             "taxRate": 0.0, "stockQuantity": 0.0, "lowStockThreshold": 0.0}])");
+       },
+       true, "", "items"},
+      {"object as a value", [] { return withParties("items", R"([{"id": 1, "name": {"en": "X"}}])"); }, true, "", "items"},
+      {"row breaks a constraint", [] { return withParties("items", R"([{"id": 1}])"); }, true, "", "items"},
+      {"200 MB member",
+       [] {
+         return withParties("user_activities", R"([{"id": 5, "userName": "x", "action": "y", "timestamp": "t", "details": ")" +
+                                                   std::string(200u * 1024u * 1024u, 'a') + R"("}])");
+       },
+       true, "", "user_activities"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql::Transaction scratch(db);  // every case starts from the same filled file
+    const auto before = snapshotOf(db);
+    const RowMap result = JsonBackup(db).restoreDatabaseFromJson(c.text());
+    ASSERT_EQ(result["success"].get<bool>(), c.success) << result["message"];
+    const std::string message = result["message"];
+    if (!c.success) {
+      EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
+      EXPECT_EQ(snapshotOf(db), before);
+      continue;
+    }
+    EXPECT_EQ(message.find("All "), std::string::npos) << message;
+    EXPECT_EQ(result["summary"], RowMap::parse(R"({"parties": 1})"));
+    EXPECT_EQ(result["failedTables"].size(), 1u);
+    EXPECT_EQ(rowCount(db, "parties"), 1);
+    for (const auto& table : kTwentyTables) {
+      if (table != "parties") {
+        EXPECT_EQ(allRows(db, table), before.at(table)) << table;
+      }
+    }
+    if (c.refused != "-") {
+      EXPECT_TRUE(result["failedTables"].contains(c.refused));
+      EXPECT_NE(message.find(c.refused), std::string::npos) << message;
+    }
+    EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM sqlite_master WHERE name = 'parties'")["n"], 1);
+  }
+}
+
+}  // namespace
