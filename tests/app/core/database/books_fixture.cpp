@@ -37,7 +37,7 @@ CREATE TABLE invoice_items (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceId INTE
   FOREIGN KEY (invoiceId) REFERENCES invoices (id) ON DELETE CASCADE,
   FOREIGN KEY (itemId) REFERENCES items (id) ON DELETE SET NULL);
 CREATE TABLE godowns (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, address TEXT,
-  isDefault INTEGER NOT NULL DEFAULT 0, business_id INTEGER NOT NULL DEFAULT 1, createdAt TEXT NOT NULL);
+  isDefault INTEGER NOT NULL DEFAULT 0, createdAt TEXT NOT NULL, business_id INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE stock_transfers (id INTEGER PRIMARY KEY AUTOINCREMENT, itemId INTEGER NOT NULL, itemName TEXT NOT NULL,
   fromGodownId INTEGER NOT NULL, fromGodownName TEXT NOT NULL, toGodownId INTEGER NOT NULL,
   toGodownName TEXT NOT NULL, quantity REAL NOT NULL, date TEXT NOT NULL, notes TEXT,
@@ -89,7 +89,7 @@ Line 2'),
   (2, 'Gupta & Sons', NULL, '', '', NULL, NULL, NULL, 'Bihar', NULL, NULL, NULL, NULL, 'INV-', '');
 INSERT INTO categories VALUES (1, 'General', '2026-01-01T10:00:00.000', 0), (2, 'Hardware', '2026-01-01T10:00:00.000', 1),
   (3, 'Spices', '2026-01-02T10:00:00.000', 2);
-INSERT INTO godowns VALUES (1, 'Main', 'Shop', 1, 1, '2026-01-01'), (2, 'Back', NULL, 0, 2, '2026-01-01');
+INSERT INTO godowns VALUES (1, 'Main', 'Shop', 1, '2026-01-01', 1), (2, 'Back', NULL, 0, '2026-01-01', 2);
 INSERT INTO parties VALUES
   (1, 'Ravi Kumar', '9000000001', NULL, 'Patna', NULL, NULL, 'customer', 100.0, 1350.5, 5000.0, 'General', 12.5,
    '2026-01-01T09:00:00.000', 1),

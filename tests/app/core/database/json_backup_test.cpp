@@ -1,5 +1,7 @@
 #include "core/database/json_backup.h"
 
+#include "core/database/db_helper.h"
+
 #include "books_fixture.h"
 #include "support/test_env.h"
 
@@ -38,6 +40,15 @@ class JsonBackupTest : public ::testing::Test {
   sql::Connection db{filePath("books.db")};
   void SetUp() override { zelk::test::createBooksSchema(db); }
 };
+
+// The fixture's tables stand in for the store's in these tests, so they must stay alike.
+TEST_F(JsonBackupTest, FixtureSchemaIsTheStoresSchema) {
+  sql::Connection& store = DBHelper::instance().database();
+  auto columnsOf = [](sql::Connection& c, const std::string& table) {
+    return c.query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {table});
+  };
+  for (const auto& table : kTwentyTables) EXPECT_EQ(columnsOf(db, table), columnsOf(store, table)) << table;
+}
 
 TEST_F(JsonBackupTest, RoundTripRestoresEveryTableRowByRowWithoutCredentials) {
   zelk::test::fillEveryTable(db);
