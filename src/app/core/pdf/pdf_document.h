@@ -1,0 +1,59 @@
+#pragma once
+
+// Page formats and the PDF writer for layout trees: a tree becomes as many pages as its
+// content needs, with tables cut between rows and their headers repeated.
+
+#include "core/pdf/pdf_layout.h"
+
+#include <QByteArray>
+#include <QSizeF>
+
+#include <functional>
+
+namespace zelk::pdf {
+
+struct PageSetup {
+  QSizeF size;  // points
+  Insets margins;
+  // A roll page: one page as tall as the content plus the margins.
+  bool heightFromContent = false;
+
+  static PageSetup a4Portrait(double margin);
+  static PageSetup a4Landscape(double margin);
+  static PageSetup a5Portrait(double margin);
+  // A receipt roll `widthMm` wide (the printable width of an 80 mm roll is 72 mm).
+  static PageSetup roll(double widthMm, double margin);
+
+  double contentWidth() const { return size.width() - margins.horizontal(); }
+  double contentHeight() const { return size.height() - margins.vertical(); }
+};
+
+struct DocumentOptions {
+  PageSetup page = PageSetup::a4Portrait(20);
+  // Each page's part is painted as tall as the page's content area, so a frame spans the
+  // page and flexible space pushes what follows it to the bottom.
+  bool fillPage = false;
+  QString title;
+  // Drawn over each page after its content, with the page's content rectangle.
+  std::function<void(QPainter&, const QRectF&, int pageIndex, int pageCount)> overlay;
+};
+
+// The size of a node for a width, with its placement hints applied.
+QSizeF measureNode(const NodePtr& node, double width);
+
+// Cuts a tree into page parts that each fit `height` (an uncuttable part taller than a page
+// gets a page of its own and is clipped there).
+std::vector<NodePtr> paginate(const NodePtr& body, double width, double height);
+
+// The page parts of a document and the page size they were made for: the same pages that
+// writePdf writes, for painting onto a preview or a printer.
+struct PagedDocument {
+  QSizeF pageSize;
+  std::vector<NodePtr> pages;
+};
+PagedDocument layoutPages(const NodePtr& body, const DocumentOptions& options);
+void paintPage(QPainter& painter, const PagedDocument& doc, int index, const DocumentOptions& options);
+
+QByteArray writePdf(const NodePtr& body, const DocumentOptions& options);
+
+}  // namespace zelk::pdf

@@ -1,0 +1,52 @@
+#include "services/pdf_invoice_service.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+struct WordsCase {
+  double amount;
+  const char* words;
+};
+
+class AmountInWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(AmountInWords, ReadsTheIndianWay) {
+  EXPECT_EQ(PdfInvoiceService::numberToWords(GetParam().amount).toStdString(), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AmountInWords,
+    ::testing::Values(
+        WordsCase{0, "Zero Rupees Only"},
+        WordsCase{-250.75, "Zero Rupees Only"},
+        WordsCase{1, "One Rupees Only"},
+        WordsCase{99.5, "Ninety Nine Rupees and Fifty Paise Only"},
+        WordsCase{0.75, "Zero Rupees and Seventy Five Paise Only"},
+        WordsCase{0.004, "Zero Rupees Only"},
+        WordsCase{101, "One Hundred One Rupees Only"},
+        WordsCase{1234.56, "One Thousand Two Hundred Thirty Four Rupees and Fifty Six Paise Only"},
+        WordsCase{100000, "One Lakh Rupees Only"},
+        WordsCase{2345678, "Twenty Three Lakh Forty Five Thousand Six Hundred Seventy Eight Rupees Only"},
+        WordsCase{12345678.90,
+                  "One Crore Twenty Three Lakh Forty Five Thousand Six Hundred Seventy Eight Rupees and Ninety Paise Only"},
+        WordsCase{999999999.99,
+                  "Ninety Nine Crore Ninety Nine Lakh Ninety Nine Thousand Nine Hundred Ninety Nine Rupees and Ninety "
+                  "Nine Paise Only"},
+        WordsCase{10005000, "One Crore Five Thousand Rupees Only"},
+        WordsCase{15000000000.0, "Fifteen Hundred Crore Rupees Only"},
+        WordsCase{25000000000.0, "Two Thousand Five Hundred Crore Rupees Only"},
+        // Rounded in whole paise: the fraction that rounds up carries into the rupees.
+        WordsCase{1.999, "Two Rupees Only"}));
+
+TEST(AmountInWordsLimits, RefusesWhatCannotBeNamed) {
+  EXPECT_THROW(PdfInvoiceService::numberToWords(std::numeric_limits<double>::quiet_NaN()), std::out_of_range);
+  EXPECT_THROW(PdfInvoiceService::numberToWords(std::numeric_limits<double>::infinity()), std::out_of_range);
+  EXPECT_THROW(PdfInvoiceService::numberToWords(1e16), std::out_of_range);
+}
+
+}  // namespace
