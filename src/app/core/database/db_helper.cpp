@@ -126,9 +126,37 @@ std::string stockTransfersTable(const std::string& business) {
          business + ")";
 }
 
-const char* kCategoriesTable =
-    "CREATE TABLE IF NOT EXISTS categories (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
-    "createdAt TEXT NOT NULL, business_id INTEGER NOT NULL DEFAULT 1)";
+// Names are unique within a company (0 being the shared rows), so two companies can each
+// keep a category of the same name.
+std::string categoriesTable(const std::string& name) {
+  return "CREATE TABLE IF NOT EXISTS " + name +
+         " (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, createdAt TEXT NOT NULL, "
+         "business_id INTEGER NOT NULL DEFAULT 1, UNIQUE (name, business_id))";
+}
+
+// Files of earlier versions made category names unique over the whole file. Changing a
+// UNIQUE needs a new table; the rows keep their ids and the id sequence goes on where it was.
+void makeCategoryNamesUniquePerCompany(sql::Connection& db) {
+  bool nameAloneIsUnique = false;
+  for (const auto& index : db.query("PRAGMA index_list(categories)")) {
+    if (index["unique"] != 1) continue;
+    const RowList columns = db.query("PRAGMA index_info(" + sql::quoteIdentifier(index["name"].get<std::string>()) + ")");
+    if (columns.size() == 1 && columns[0]["name"] == "name") nameAloneIsUnique = true;
+  }
+  if (!nameAloneIsUnique) return;
+  sql::Transaction tx(db);
+  const RowMap sequence = db.queryOne("SELECT seq FROM sqlite_sequence WHERE name = 'categories'");
+  db.exec("DROP TABLE IF EXISTS categories_rebuild");
+  db.exec(categoriesTable("categories_rebuild"));
+  db.exec("INSERT INTO categories_rebuild (id, name, createdAt, business_id) "
+          "SELECT id, name, createdAt, business_id FROM categories");
+  db.exec("DROP TABLE categories");
+  db.exec("ALTER TABLE categories_rebuild RENAME TO categories");
+  if (!sequence.is_null() && sequence["seq"].is_number_integer()) {
+    db.execute("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'categories'", {sequence["seq"]});
+  }
+  tx.commit();
+}
 
 const char* kBankAccountsTable =
     "CREATE TABLE IF NOT EXISTS bank_accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -407,7 +435,7 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
   // Every read of the books needs the item table; a file that lost it gets an empty one.
   db.exec(itemsTable(kBusinessId));
 
-  db.exec(kCategoriesTable);
+  db.exec(categoriesTable("categories"));
   if (tableIsEmpty(db, "categories")) {
     for (const char* name : {"General", "Hardware", "Grocery", "Electronics"}) {
       db.execute("INSERT OR IGNORE INTO categories (name, createdAt) VALUES (?, ?)", {name, nowIso()});
@@ -497,11 +525,20 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
     }
   }
 
+  try {
+    makeCategoryNamesUniquePerCompany(db);
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring category names per company: ", e);
+  }
+
   if (lowest) {
     for (const char* table : kScopedTables) {
+      // Shared categories (company 0) stay shared: moving them to one company would hide them
+      // from the others until the next category read.
+      const std::string condition = std::string(table) == "categories" ? "business_id IS NULL OR business_id < 0"
+                                                                       : "business_id IS NULL OR business_id <= 0";
       try {
-        db.execute(std::string("UPDATE ") + table + " SET business_id = ? WHERE business_id IS NULL OR business_id <= 0",
-                   {*lowest});
+        db.execute(std::string("UPDATE ") + table + " SET business_id = ? WHERE " + condition, {*lowest});
       } catch (const std::exception&) {
       }
     }
@@ -697,8 +734,13 @@ long long DBHelper::getActiveBusinessId(sql::Connection* db) {
     const long long id = stored->toLongLong(&ok);
     if (ok && !conn.queryOne("SELECT id FROM businesses WHERE id = ? LIMIT 1", {id}).is_null()) return id;
   }
-  const std::optional<long long> lowest = lowestBusinessId(conn);
-  if (!lowest) return 1;
+  std::optional<long long> lowest = lowestBusinessId(conn);
+  if (!lowest) {
+    // Every scoped write is stamped with this id; an id of no company would leave its rows
+    // unreachable, so the file gets its default company back.
+    insertDefaultBusiness(conn);
+    lowest = conn.lastInsertRowId();
+  }
   setSetting("active_business_id", QString::number(*lowest), &conn);
   return *lowest;
 }

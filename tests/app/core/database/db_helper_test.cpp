@@ -143,6 +143,11 @@ TEST_F(DBHelperTest, EarlierVersionFileIsAdoptedCompletedAndRepaired) {
                                   taxAmount REAL NOT NULL, totalAmount REAL NOT NULL);
       INSERT INTO invoice_items VALUES (1, 1, 1, 'Item #1', NULL, 2, 'kg', 59, 0, 0, 0, 118);
       INSERT INTO invoice_items VALUES (2, 1, NULL, '  SALT ', NULL, 1, 'kg', 20, 0, 5, 0, 0);
+      CREATE TABLE categories (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
+                               createdAt TEXT NOT NULL);
+      INSERT INTO categories VALUES (5, 'Tools', '2024-01-01');
+      INSERT INTO categories VALUES (9, 'Paint', '2024-01-01');
+      DELETE FROM categories WHERE id = 9;
       PRAGMA user_version = 1;
     )");
   }
@@ -191,6 +196,13 @@ TEST_F(DBHelperTest, EarlierVersionFileIsAdoptedCompletedAndRepaired) {
   EXPECT_EQ(line["hsnCode"], "1701");
   EXPECT_EQ(conn.queryOne("SELECT itemId FROM invoice_items WHERE id = 2")["itemId"], 2);
   EXPECT_EQ(helper.getSetting("legacy_zelkbooks_vyp_migrated"), QString("true"));
+
+  // Category names became unique per company; ids and the id sequence survived the rebuild.
+  EXPECT_EQ(conn.queryOne("SELECT business_id FROM categories WHERE id = 5 AND name = 'Tools'")["business_id"], 3);
+  conn.execute("INSERT INTO categories (name, createdAt, business_id) VALUES ('Tools', '', 5)");
+  EXPECT_EQ(conn.lastInsertRowId(), 10);
+  EXPECT_THROW(conn.execute("INSERT INTO categories (name, createdAt, business_id) VALUES ('Tools', '', 5)"), sql::Error);
+  conn.execute("DELETE FROM categories WHERE id = 10");
 
   const RowMap before = dumpAll(conn);
   reopen();
@@ -385,9 +397,11 @@ TEST_F(DBHelperTest, ActiveCompanyFallsBackToTheLowestExistingId) {
   helper.setActiveBusinessId(7);
   EXPECT_EQ(helper.getActiveBusinessId(), 7);
 
+  // With no company left, the default company comes back rather than an id of nothing.
   conn.exec("DELETE FROM businesses");
-  EXPECT_EQ(helper.getActiveBusinessId(), 1);
-  EXPECT_EQ(helper.getSetting("active_business_id"), QString("7"));
+  const long long id = helper.getActiveBusinessId();
+  EXPECT_EQ(conn.queryOne("SELECT name FROM businesses WHERE id = ?", {id})["name"], "My Business");
+  EXPECT_EQ(helper.getSetting("active_business_id"), QString::number(id));
 }
 
 }  // namespace
