@@ -1,0 +1,320 @@
+#pragma once
+
+#include "models/invoice.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+// Results of the report engine. Every call builds them anew and hands them to the caller;
+// amounts are rupees as doubles.
+
+// A document left out of the figures because its date text cannot be read, so the user
+// can find and mend it instead of having it counted on some arbitrary day.
+struct UnreadableDateEntry {
+  QString invoiceNumber;
+  QString partyName;
+  QString date;
+};
+
+struct GSTRReportData {
+  double totalSales = 0;
+  double taxableValue = 0;
+  double totalTax = 0;
+  // Keys "rate" (text such as "18%"), "taxable", "cgst", "sgst"; ascending rate.
+  QList<QVariantMap> rateRows;
+};
+
+struct HsnSummaryEntry {
+  QString hsnCode;
+  QString description;
+  QString unit;
+  double quantity = 0;
+  double taxableValue = 0;
+  double cgst = 0;
+  double sgst = 0;
+  double totalTax = 0;
+};
+
+struct Gstr1InvoiceEntry {
+  QString gstin;
+  QString partyName;
+  QString transactionType;
+  QString invoiceNumber;
+  QString invoiceDate;
+  double invoiceValue = 0;
+  double rate = 0;
+  double cessRate = 0;
+  double taxableValue = 0;
+  QString reverseCharge;
+  double igst = 0;
+  double cgst = 0;
+  double sgst = 0;
+  double cess = 0;
+  QString placeOfSupply;
+};
+
+struct Gstr1B2bEntry {
+  QString recipientGstin;
+  QString receiverName;
+  QString invoiceNumber;
+  QString invoiceDate;
+  double invoiceValue = 0;
+  QString placeOfSupply;
+  QString reverseCharge;
+  QString applicablePercent;
+  QString invoiceType;
+  QString ecommerceGstin;
+  double rate = 0;
+  double taxableValue = 0;
+  double cess = 0;
+};
+
+struct Gstr1B2clEntry {
+  QString invoiceNumber;
+  QString invoiceDate;
+  double invoiceValue = 0;
+  // Empty when the buyer's state is not on record; placeOfSupplyUnknown is then set so
+  // the screen can ask for it (the seller's own state would be a wrong declaration).
+  QString placeOfSupply;
+  QString applicablePercent;
+  double rate = 0;
+  double taxableValue = 0;
+  double cess = 0;
+  QString ecommerceGstin;
+  bool placeOfSupplyUnknown = false;
+};
+
+struct Gstr1B2csEntry {
+  QString type;
+  QString placeOfSupply;
+  QString applicablePercent;
+  double rate = 0;
+  double taxableValue = 0;
+  double cess = 0;
+  QString ecommerceGstin;
+  bool placeOfSupplyUnknown = false;
+};
+
+// Credit/debit notes, exports and advances are not computed; their tables stay empty.
+struct Gstr1CdnrEntry {
+  QString recipientGstin;
+  QString noteNumber;
+  QString noteDate;
+  double noteValue = 0;
+  double rate = 0;
+  double taxableValue = 0;
+};
+struct Gstr1CdnurEntry {
+  QString noteNumber;
+  QString noteDate;
+  double noteValue = 0;
+  double rate = 0;
+  double taxableValue = 0;
+};
+struct Gstr1ExpEntry {
+  QString invoiceNumber;
+  QString invoiceDate;
+  double invoiceValue = 0;
+  double rate = 0;
+  double taxableValue = 0;
+};
+struct Gstr1AtEntry {
+  QString placeOfSupply;
+  double rate = 0;
+  double grossAdvance = 0;
+};
+struct Gstr1AtadjEntry {
+  QString placeOfSupply;
+  double rate = 0;
+  double grossAdvanceAdjusted = 0;
+};
+
+struct Gstr1ExempEntry {
+  QString description;
+  double nilRated = 0;
+  double exempted = 0;
+  double nonGst = 0;
+};
+
+struct Gstr1HsnEntry {
+  std::optional<QString> hsnCode;
+  std::optional<QString> description;
+  QString uqc;
+  double totalQuantity = 0;
+  double totalValue = 0;
+  double rate = 0;
+  double taxableValue = 0;
+  double igst = 0;
+  double cgst = 0;
+  double sgst = 0;
+  double cess = 0;
+};
+
+struct Gstr1DocsSummary {
+  QString nature;
+  QString fromNumber;
+  QString toNumber;
+  int totalNumber = 0;
+  int cancelled = 0;
+};
+
+struct Gstr1DetailedReport {
+  QString period;
+  QString gstin;
+  QString legalName;
+  QString tradeName;
+  QList<Gstr1InvoiceEntry> invoices;
+  double totalInvoiceValue = 0;
+  double totalTaxableValue = 0;
+  double totalIgst = 0;
+  double totalCgst = 0;
+  double totalSgst = 0;
+  double totalCess = 0;
+  QList<Gstr1B2bEntry> b2b;
+  QList<Gstr1B2clEntry> b2cl;
+  QList<Gstr1B2csEntry> b2cs;
+  QList<Gstr1CdnrEntry> cdnr;
+  QList<Gstr1CdnurEntry> cdnur;
+  QList<Gstr1ExpEntry> exp;
+  QList<Gstr1AtEntry> at;
+  QList<Gstr1AtadjEntry> atadj;
+  QList<Gstr1ExempEntry> exemp;
+  QList<Gstr1HsnEntry> hsnB2b;
+  QList<Gstr1HsnEntry> hsnB2c;
+  QList<Gstr1HsnEntry> itemSummary;
+  Gstr1DocsSummary docs;
+  QList<UnreadableDateEntry> unreadableDates;
+};
+
+struct Gstr2InvoiceEntry {
+  QString gstin;
+  QString supplierName;
+  QString transactionType;
+  QString invoiceNumber;
+  QString invoiceDate;
+  double invoiceValue = 0;
+  double rate = 0;
+  double cessRate = 0;
+  double taxableValue = 0;
+  double igst = 0;
+  double cgst = 0;
+  double sgst = 0;
+  double cess = 0;
+  QString placeOfSupply;
+  QString eligibility;
+};
+
+struct Gstr2B2bEntry {
+  QString supplierGstin;
+  QString invoiceNumber;
+  QString invoiceDate;
+  double invoiceValue = 0;
+  QString placeOfSupply;
+  QString reverseCharge;
+  QString invoiceType;
+  double rate = 0;
+  double taxableValue = 0;
+  double igstPaid = 0;
+  double cgstPaid = 0;
+  double sgstPaid = 0;
+  double cessPaid = 0;
+  QString eligibility;
+  double availedIgst = 0;
+  double availedCgst = 0;
+  double availedSgst = 0;
+  double availedCess = 0;
+};
+
+struct Gstr2B2burEntry {
+  QString supplierName;
+  QString invoiceNumber;
+  QString invoiceDate;
+  double invoiceValue = 0;
+  QString placeOfSupply;
+  QString supplyType;
+  double rate = 0;
+  double taxableValue = 0;
+  double igstPaid = 0;
+  double cgstPaid = 0;
+  double sgstPaid = 0;
+  double cessPaid = 0;
+  QString eligibility;
+  double availedIgst = 0;
+  double availedCgst = 0;
+  double availedSgst = 0;
+  double availedCess = 0;
+};
+
+struct Gstr2ExempEntry {
+  QString description;
+  double composition = 0;
+  double nilRated = 0;
+  double exempted = 0;
+  double nonGst = 0;
+};
+
+struct Gstr2DetailedReport {
+  QString period;
+  QString gstin;
+  QString legalName;
+  QList<Gstr2InvoiceEntry> invoices;
+  double totalInvoiceValue = 0;
+  double totalTaxableValue = 0;
+  double totalIgst = 0;
+  double totalCgst = 0;
+  double totalSgst = 0;
+  double totalCess = 0;
+  double totalTax = 0;
+  QList<Gstr2B2bEntry> b2b;
+  QList<Gstr2B2burEntry> b2bur;
+  QList<Gstr2ExempEntry> exemp;
+  QList<Gstr1HsnEntry> hsnSummary;
+  QList<Gstr1HsnEntry> itemSummary;
+  QList<UnreadableDateEntry> unreadableDates;
+};
+
+struct GstState {
+  QString code;
+  QString name;
+};
+
+// Pure computations over the records the caller passes: nothing is read from the
+// database and nothing is kept between calls. Cancelled documents count in no return
+// figure.
+class ReportEngine {
+ public:
+  ReportEngine() = delete;
+
+  // The GST state codes in code order, and the "<code>-<name>" form of a place of supply.
+  static const QList<GstState>& gstStates();
+  static QString gstStateName(const QString& code);
+  static QString placeOfSupplyLabel(const QString& code, const QString& name);
+
+  // The unit quantity code the return tables use for a bill line's unit.
+  static QString getGstUqc(const QString& unit);
+
+  // The inter-state value above which a supply to an unregistered buyer is reported
+  // invoice by invoice (B2CL); the limit is the one in force on the invoice date.
+  static double b2clLimit(const QDate& invoiceDate);
+
+  static GSTRReportData calculateGSTR1(const std::vector<Invoice>& sales);
+  static QList<HsnSummaryEntry> calculateHsnSummary(const std::vector<Invoice>& invoices);
+
+  static Gstr1DetailedReport calculateDetailedGstr1(const QString& gstin, const QString& legalName,
+                                                    const QString& period, const std::vector<Invoice>& sales,
+                                                    const QString& tradeName,
+                                                    const QString& state = QStringLiteral("Local"));
+
+  // startDate and endDate are accepted for the callers' convenience and change nothing.
+  static Gstr2DetailedReport calculateDetailedGstr2(const QString& gstin, const QString& legalName,
+                                                    const QString& period, const std::vector<Invoice>& purchases,
+                                                    const std::optional<QDateTime>& startDate = std::nullopt,
+                                                    const std::optional<QDateTime>& endDate = std::nullopt,
+                                                    const QString& state = QStringLiteral("Local"));
+};
