@@ -1,0 +1,438 @@
+#include "core/database/snapshot_import.h"
+
+#include "core/database/placeholder_company.h"
+#include "core/database/table_writer.h"
+#include "core/utils/debug_log.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string textOf(const RowMap& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return {};
+  return value.dump();
+}
+
+// Match keys are compared trimmed and lower-cased on both sides.
+std::string keyOf(const RowMap& value) { return QString::fromStdString(textOf(value)).trimmed().toLower().toStdString(); }
+
+std::string member(const RowMap& map, const char* name) { return map.contains(name) ? textOf(map[name]) : std::string(); }
+
+std::string digitsOf(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+std::string nowIso() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString(); }
+
+void writeSetting(sql::Connection& db, const std::string& key, const std::string& value) {
+  db.execute("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)", {key, value});
+}
+
+std::optional<std::string> readSetting(sql::Connection& db, const std::string& key) {
+  const RowMap row = db.queryOne("SELECT value FROM app_settings WHERE key = ?", {key});
+  if (row.is_null() || row["value"].is_null()) return std::nullopt;
+  return textOf(row["value"]);
+}
+
+long long documentCount(sql::Connection& db, long long company) {
+  return db.queryOne("SELECT COUNT(*) AS n FROM invoices WHERE business_id = ?", {company})["n"].get<long long>();
+}
+
+bool holdsMasterData(sql::Connection& db, long long company) {
+  return !db.queryOne("SELECT 1 AS x FROM parties WHERE business_id = ? UNION ALL "
+                      "SELECT 1 FROM items WHERE business_id = ? LIMIT 1",
+                      {company, company})
+              .is_null();
+}
+
+// The owner phone of an entry: the caller's, the company's, or the signed-in phone.
+std::string ownerDigits(sql::Connection& db, const std::optional<std::string>& argument, const RowMap& business,
+                        const RowMap& entry) {
+  std::optional<std::string> given = argument;
+  const std::pair<const RowMap*, const char*> candidates[] = {
+      {&business, "owner_phone"}, {&business, "ownerPhone"}, {&entry, "ownerPhone"}};
+  for (const auto& [map, name] : candidates) {
+    if (given) break;
+    if (map->contains(name) && !(*map)[name].is_null()) given = textOf((*map)[name]);
+  }
+  if (given) {
+    std::string digits = digitsOf(*given);
+    if (digits.size() > 10) digits = digits.substr(digits.size() - 10);
+    if (!digits.empty()) return digits;
+  }
+  std::optional<std::string> signedIn = readSetting(db, "app_login_phone");
+  if (!signedIn || signedIn->empty()) signedIn = readSetting(db, "user_phone");
+  const std::string digits = digitsOf(signedIn.value_or(""));
+  return digits.size() >= 10 ? digits.substr(digits.size() - 10) : std::string();
+}
+
+// A record of the snapshot as the columns of its row in the target company.
+RowMap recordRow(const RowMap& record, long long target) {
+  RowMap row = record;
+  row.erase("id");
+  row["business_id"] = target;
+  return row;
+}
+
+using NameIndex = std::map<std::string, long long>;
+
+NameIndex indexBy(sql::Connection& db, const std::string& table, const std::string& column, long long company) {
+  NameIndex index;
+  for (const auto& row : db.query("SELECT id, " + sql::quoteIdentifier(column) + " AS k FROM " +
+                                      sql::quoteIdentifier(table) + " WHERE business_id = ? ORDER BY id",
+                                  {company})) {
+    const std::string key = keyOf(row["k"]);
+    if (!key.empty()) index.emplace(key, row["id"].get<long long>());
+  }
+  return index;
+}
+
+std::optional<long long> lookup(const NameIndex& index, const std::string& key) {
+  const auto found = index.find(key);
+  if (found == index.end()) return std::nullopt;
+  return found->second;
+}
+
+// Updates the matching row or inserts a new one; answers whether it inserted.
+bool upsert(TableWriter& writer, const NameIndex& index, const std::string& key, const RowMap& row) {
+  if (const auto id = lookup(index, key)) {
+    writer.update(row, *id);
+    return false;
+  }
+  writer.insert(row);
+  return true;
+}
+
+std::string bankAccountKey(const RowMap& account) {
+  const std::string number = keyOf(account.contains("accountNumber") ? account["accountNumber"] : RowMap());
+  if (!number.empty()) return number;
+  return keyOf(account.contains("accountDisplayName") ? account["accountDisplayName"] : RowMap());
+}
+
+std::string documentKey(const std::string& type, const std::string& number) { return type + '\n' + number; }
+
+std::string documentType(const RowMap& document) {
+  const std::string type = member(document, "type");
+  return type.empty() ? "sale" : type;
+}
+
+struct Counts {
+  long long companies = 0;
+  long long items = 0;
+  long long parties = 0;
+  long long invoices = 0;
+  long long skippedForLimit = 0;
+};
+
+class Merge {
+ public:
+  Merge(sql::Connection& db, const std::optional<std::string>& ownerPhone)
+      : db_(db),
+        ownerPhone_(ownerPhone),
+        businesses_(db, "businesses"),
+        categories_(db, "categories"),
+        items_(db, "items"),
+        parties_(db, "parties"),
+        invoices_(db, "invoices"),
+        lines_(db, "invoice_items"),
+        bankAccounts_(db, "bank_accounts"),
+        godowns_(db, "godowns") {}
+
+  void entry(const RowMap& entry, size_t listSize);
+  void removePlaceholders();
+  void storeActive();
+  const Counts& counts() const { return counts_; }
+
+ private:
+  std::optional<long long> targetCompany(const RowMap& row, const std::string& name);
+  void mergeCategories(const RowMap& names, long long target);
+  void mergeNamed(TableWriter& writer, const char* table, const RowMap& records, long long target, long long& inserted);
+  void mergeDocuments(const RowMap& documents, long long target);
+  void insertLines(const RowMap& lines, long long invoiceId, long long target, const NameIndex& itemsByName);
+  void mergeKeyed(TableWriter& writer, const char* table, const RowMap& records, long long target, bool byAccount);
+  void storeImage(const RowMap& entry, long long target, bool active, const char* member, const char* perCompany,
+                  const char* activeKey, const char* printMember, const char* printKey);
+
+  sql::Connection& db_;
+  std::optional<std::string> ownerPhone_;
+  TableWriter businesses_, categories_, items_, parties_, invoices_, lines_, bankAccounts_, godowns_;
+  Counts counts_;
+  std::optional<long long> chosen_;
+  std::set<long long> targeted_;
+};
+
+std::optional<long long> Merge::targetCompany(const RowMap& row, const std::string& name) {
+  const QString wanted = QString::fromStdString(name).toLower();
+  for (const auto& local : db_.query("SELECT id, name FROM businesses ORDER BY rowid")) {
+    if (QString::fromStdString(textOf(local["name"])).toLower() == wanted) {
+      const long long id = local["id"].get<long long>();
+      businesses_.update(row, id);
+      return id;
+    }
+  }
+  for (const auto& local : db_.query("SELECT id, name FROM businesses ORDER BY id")) {
+    const long long id = local["id"].get<long long>();
+    // A company that an earlier entry of this list already wrote is no longer free.
+    if (targeted_.count(id) == 0 && placeholder::hasPlaceholderName(QString::fromStdString(textOf(local["name"]))) &&
+        documentCount(db_, id) == 0) {
+      businesses_.update(row, id);
+      return id;
+    }
+  }
+  // Its records must not be mixed into another company's books, and the company limit
+  // leaves no room for a new one: the entry is skipped and counted.
+  if (db_.queryOne("SELECT COUNT(*) AS n FROM businesses")["n"].get<long long>() >= SnapshotImport::kCompanyLimit) {
+    return std::nullopt;
+  }
+  return businesses_.insert(row);
+}
+
+void Merge::entry(const RowMap& entry, size_t listSize) {
+  if (!entry.is_object() || !entry.contains("business") || !entry["business"].is_object()) return;
+  const RowMap& business = entry["business"];
+  const std::string name = QString::fromStdString(member(business, "name")).trimmed().toStdString();
+  if (name.empty()) return;
+  if (QString::fromStdString(name).toLower() == QLatin1String(placeholder::kDemoStoreName) && listSize > 1) return;
+
+  RowMap row = business;
+  for (const char* dropped : {"id", "allBusinesses", "companies"}) row.erase(dropped);
+  row["name"] = name;
+  row["phone"] = member(business, "phone");
+  if (!row.contains("state") || row["state"].is_null()) row["state"] = "Delhi";
+  if (!row.contains("invoicePrefix") || row["invoicePrefix"].is_null()) row["invoicePrefix"] = "INV-";
+  if (!row.contains("terms") || row["terms"].is_null()) row["terms"] = "1. Goods once sold will not be returned.";
+  const std::string owner = ownerDigits(db_, ownerPhone_, business, entry);
+  if (!owner.empty()) row["owner_phone"] = owner;
+
+  const std::optional<long long> target = targetCompany(row, name);
+  if (!target) {
+    ++counts_.skippedForLimit;
+    return;
+  }
+  targeted_.insert(*target);
+  ++counts_.companies;
+  const bool markedActive = entry.contains("isActive") && entry["isActive"].is_boolean() && entry["isActive"].get<bool>();
+  if (markedActive || !chosen_) chosen_ = *target;
+
+  if (entry.contains("categories") && entry["categories"].is_array()) mergeCategories(entry["categories"], *target);
+  if (entry.contains("items")) mergeNamed(items_, "items", entry["items"], *target, counts_.items);
+  if (entry.contains("parties")) mergeNamed(parties_, "parties", entry["parties"], *target, counts_.parties);
+  if (entry.contains("invoices") && entry["invoices"].is_array()) mergeDocuments(entry["invoices"], *target);
+  if (entry.contains("bankAccounts")) mergeKeyed(bankAccounts_, "bank_accounts", entry["bankAccounts"], *target, true);
+  if (entry.contains("godowns")) mergeKeyed(godowns_, "godowns", entry["godowns"], *target, false);
+
+  const bool active = markedActive || chosen_ == *target;
+  storeImage(entry, *target, active, "logoBase64", "company_logo_base64_", "company_logo_base64", "printLogo",
+             "print_company_logo");
+  storeImage(entry, *target, active, "signatureBase64", "signature_image_base64_", "signature_image_base64",
+             "printSign", "print_signature");
+  if (active && entry.contains("signatureBase64") && entry["signatureBase64"].is_string() &&
+      !entry["signatureBase64"].get<std::string>().empty() && entry.contains("signatureText") &&
+      !entry["signatureText"].is_null()) {
+    writeSetting(db_, "print_signature_text", textOf(entry["signatureText"]));
+  }
+}
+
+void Merge::mergeCategories(const RowMap& names, long long target) {
+  std::set<std::string> own;
+  for (const auto& row : db_.query("SELECT name FROM categories WHERE business_id = ?", {target})) {
+    own.insert(keyOf(row["name"]));
+  }
+  for (const auto& element : names) {
+    if (element.is_null()) continue;
+    const std::string name = QString::fromStdString(textOf(element)).trimmed().toStdString();
+    if (name.empty() || !own.insert(keyOf(RowMap(name))).second) continue;
+    RowMap row = RowMap::object();
+    row["name"] = name;
+    row["business_id"] = target;
+    row["createdAt"] = nowIso();
+    categories_.insert(row, "IGNORE");
+  }
+}
+
+void Merge::mergeNamed(TableWriter& writer, const char* table, const RowMap& records, long long target,
+                       long long& inserted) {
+  if (!records.is_array() || records.empty()) return;
+  // Built once before the writes, so two records of one name are both inserted.
+  const NameIndex byName = indexBy(db_, table, "name", target);
+  for (const auto& record : records) {
+    if (!record.is_object()) continue;
+    const std::string key = keyOf(record.contains("name") ? record["name"] : RowMap());
+    if (key.empty()) continue;
+    if (upsert(writer, byName, key, recordRow(record, target))) ++inserted;
+  }
+}
+
+void Merge::insertLines(const RowMap& lines, long long invoiceId, long long target, const NameIndex& itemsByName) {
+  for (const auto& line : lines) {
+    if (!line.is_object()) continue;
+    RowMap row = recordRow(line, target);
+    row["invoiceId"] = invoiceId;
+    if (const auto item = lookup(itemsByName, keyOf(line.contains("itemName") ? line["itemName"] : RowMap()))) {
+      row["itemId"] = *item;
+    }
+    lines_.insert(row);
+  }
+}
+
+void Merge::mergeDocuments(const RowMap& documents, long long target) {
+  if (documents.empty()) return;
+  const NameIndex partiesByName = indexBy(db_, "parties", "name", target);
+  const NameIndex itemsByName = indexBy(db_, "items", "name", target);
+  // A sale and a purchase bill may carry the same number, so the kind is part of the key.
+  std::map<std::string, long long> local;
+  for (const auto& row :
+       db_.query("SELECT id, type, invoiceNumber FROM invoices WHERE business_id = ? ORDER BY id", {target})) {
+    const std::string number = keyOf(row["invoiceNumber"]);
+    if (!number.empty()) local.emplace(documentKey(documentType(row), number), row["id"].get<long long>());
+  }
+
+  std::vector<const RowMap*> fresh;
+  for (const auto& document : documents) {
+    if (!document.is_object()) continue;
+    const std::string number = keyOf(document.contains("invoiceNumber") ? document["invoiceNumber"] : RowMap());
+    if (number.empty()) continue;
+    RowMap row = recordRow(document, target);
+    row.erase("items");
+    if (const auto party = lookup(partiesByName, keyOf(document.contains("partyName") ? document["partyName"] : RowMap()))) {
+      row["partyId"] = *party;
+    }
+    const auto found = local.find(documentKey(documentType(document), number));
+    if (found == local.end()) {
+      fresh.push_back(&document);
+      continue;
+    }
+    invoices_.update(row, found->second);
+    // The totals just written belong to the snapshot's lines, so its lines replace ours.
+    if (document.contains("items") && document["items"].is_array()) {
+      db_.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {found->second});
+      insertLines(document["items"], found->second, target, itemsByName);
+    }
+  }
+
+  std::vector<std::pair<long long, const RowMap*>> inserted;
+  for (const RowMap* document : fresh) {
+    RowMap row = recordRow(*document, target);
+    row.erase("items");
+    if (const auto party = lookup(partiesByName, keyOf(document->contains("partyName") ? (*document)["partyName"] : RowMap()))) {
+      row["partyId"] = *party;
+    }
+    inserted.emplace_back(invoices_.insert(row), document);
+  }
+  counts_.invoices += static_cast<long long>(inserted.size());
+  for (const auto& [id, document] : inserted) {
+    if (document->contains("items") && (*document)["items"].is_array()) {
+      insertLines((*document)["items"], id, target, itemsByName);
+    }
+  }
+}
+
+void Merge::mergeKeyed(TableWriter& writer, const char* table, const RowMap& records, long long target,
+                       bool byAccount) {
+  if (!records.is_array()) return;
+  NameIndex local;
+  if (byAccount) {
+    for (const auto& row : db_.query("SELECT id, accountNumber, accountDisplayName FROM bank_accounts "
+                                     "WHERE business_id = ? ORDER BY id",
+                                     {target})) {
+      const std::string key = bankAccountKey(row);
+      if (!key.empty()) local.emplace(key, row["id"].get<long long>());
+    }
+  } else {
+    local = indexBy(db_, table, "name", target);
+  }
+  for (const auto& record : records) {
+    if (!record.is_object()) continue;
+    const std::string key = byAccount ? bankAccountKey(record) : keyOf(record.contains("name") ? record["name"] : RowMap());
+    if (key.empty()) continue;
+    upsert(writer, local, key, recordRow(record, target));
+  }
+}
+
+void Merge::storeImage(const RowMap& entry, long long target, bool active, const char* member, const char* perCompany,
+                       const char* activeKey, const char* printMember, const char* printKey) {
+  if (!entry.contains(member) || !entry[member].is_string()) return;
+  const std::string image = entry[member].get<std::string>();
+  if (image.empty()) return;
+  writeSetting(db_, perCompany + std::to_string(target), image);
+  if (!active) return;
+  writeSetting(db_, activeKey, image);
+  const bool hasPrint = entry.contains(printMember) && !entry[printMember].is_null();
+  writeSetting(db_, printKey, hasPrint ? textOf(entry[printMember]) : "true");
+}
+
+void Merge::removePlaceholders() {
+  const RowList companies = db_.query("SELECT id, name, email, gstin FROM businesses ORDER BY id");
+  if (companies.size() <= 1) return;
+  long long remaining = static_cast<long long>(companies.size());
+  for (const auto& company : companies) {
+    const long long id = company["id"].get<long long>();
+    const bool marked = placeholder::hasPlaceholderName(QString::fromStdString(textOf(company["name"]))) ||
+                        placeholder::hasPlaceholderEmail(QString::fromStdString(textOf(company["email"]))) ||
+                        placeholder::hasDummyGstin(QString::fromStdString(textOf(company["gstin"])));
+    if (!marked || documentCount(db_, id) > 0) continue;
+    // Parties or items under the default name are someone's books; deleting the row would
+    // orphan them, so such a company stays. The last company always stays.
+    if (holdsMasterData(db_, id) || remaining <= 1) continue;
+    db_.execute("DELETE FROM businesses WHERE id = ?", {id});
+    --remaining;
+    if (chosen_ == id) chosen_.reset();
+  }
+  if (!chosen_) {
+    const RowMap first = db_.queryOne("SELECT id FROM businesses ORDER BY id LIMIT 1");
+    if (!first.is_null() && counts_.companies > 0) chosen_ = first["id"].get<long long>();
+  }
+}
+
+void Merge::storeActive() {
+  if (chosen_) writeSetting(db_, "active_business_id", std::to_string(*chosen_));
+}
+
+}  // namespace
+
+RowMap SnapshotImport::importMultiCompanySnapshot(const RowMap& companies, const std::optional<std::string>& ownerPhone) {
+  try {
+    sql::Transaction transaction(db_);
+    Merge merge(db_, ownerPhone);
+    if (companies.is_array()) {
+      for (const auto& entry : companies) merge.entry(entry, companies.size());
+    }
+    merge.removePlaceholders();
+    merge.storeActive();
+    transaction.commit();
+
+    const Counts& counts = merge.counts();
+    RowMap result = RowMap::object();
+    result["success"] = true;
+    result["companiesCount"] = counts.companies;
+    result["itemsImported"] = counts.items;
+    result["partiesImported"] = counts.parties;
+    result["invoicesImported"] = counts.invoices;
+    std::string message = "Restored " + std::to_string(counts.companies) + " companies and " +
+                          std::to_string(counts.invoices) + " transactions successfully from Cloud!";
+    if (counts.skippedForLimit > 0) {
+      result["companiesSkipped"] = counts.skippedForLimit;
+      message += " " + std::to_string(counts.skippedForLimit) + " companies were not restored: at most " +
+                 std::to_string(kCompanyLimit) + " companies fit on this PC.";
+    }
+    result["message"] = message;
+    return result;
+  } catch (const std::exception& error) {
+    debugLog("Error importing multi-company snapshot: ", error);
+    RowMap result = RowMap::object();
+    result["success"] = false;
+    result["message"] = std::string("Failed to restore multi-company snapshot: ") + error.what();
+    return result;
+  }
+}
