@@ -1,0 +1,117 @@
+#include "services/file_download_service.h"
+
+#include "core/utils/debug_log.h"
+#include "platform/desktop_shell.h"
+#include "platform/platform_plugin.h"
+#include "platform/url_launcher_plugin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace zelk {
+
+namespace {
+QString baseFolder() {
+  QString base = desktopShell().downloadsFolder();
+  if (base.isEmpty()) base = desktopShell().documentsFolder();
+  if (base.isEmpty()) base = QDir::currentPath();
+  return base;
+}
+}  // namespace
+
+QString FileDownloadService::exportFolder() { return baseFolder() + "/ZelkBooks"; }
+
+QString FileDownloadService::safeFileName(const QString& fileName) {
+  // Callers build names from document and party names; whatever they hold, the file stays in
+  // the export folder.
+  QString name = fileName;
+  const qsizetype cut = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+  if (cut >= 0) name = name.mid(cut + 1);
+  if (name.isEmpty() || name == "." || name == "..") {
+    throw std::invalid_argument("Invalid file name: " + fileName.toStdString());
+  }
+  for (const QChar c : name) {
+    if (c.unicode() < 0x20 || QStringLiteral("<>:\"|?*").contains(c)) {
+      throw std::invalid_argument("Invalid file name: " + fileName.toStdString());
+    }
+  }
+  return name;
+}
+
+bool FileDownloadService::isAllowedLink(const QUrl& url) {
+  static const QStringList schemes{"http", "https", "mailto", "tel", "whatsapp"};
+  if (!url.isValid() || !schemes.contains(url.scheme().toLower())) return false;
+  if ((url.scheme().compare("http", Qt::CaseInsensitive) == 0 || url.scheme().compare("https", Qt::CaseInsensitive) == 0) &&
+      url.host().isEmpty()) {
+    return false;
+  }
+  return true;
+}
+
+QString FileDownloadService::destinationFile(const QString& fileName) {
+  const QString name = safeFileName(fileName);
+  const QString base = baseFolder();
+  const QString folder = base + "/ZelkBooks";
+  if (!QDir().mkpath(folder)) {
+    debugLog("Could not create ZelkBooks folder, falling back to base: " + folder);
+    return base + "/" + name;
+  }
+  return folder + "/" + name;
+}
+
+QString FileDownloadService::save(const QByteArray& bytes, const QString& fileName) {
+  const QString path = destinationFile(fileName);
+  // Written beside the target and renamed over it, so a failed save never leaves half a file.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
+  if (file.write(bytes) != bytes.size() || !file.commit()) {
+    throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
+  }
+  desktopShell().revealFile(path);
+  return path;
+}
+
+QString FileDownloadService::downloadCsv(const QString& content, const QString& fileName) {
+  return save(content.toUtf8(), fileName);
+}
+
+QString FileDownloadService::downloadPdf(const QByteArray& bytes, const QString& fileName) { return save(bytes, fileName); }
+
+void FileDownloadService::openUrl(const QString& text) {
+  const QUrl url(text.trimmed(), QUrl::StrictMode);
+  if (!isAllowedLink(url)) {
+    // Text that is not a link of a known kind goes to no handler at all.
+    debugLog("launchUrl error: refused link " + text.left(200));
+    return;
+  }
+  if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {
+    try {
+      if (launcher->launch(url)) return;
+    } catch (const std::exception& e) {
+      debugLog("launchUrl error: ", e);
+    }
+  }
+  if (!desktopShell().openWithSystem(url)) debugLog("openWebUrl fallback error: no handler for " + url.scheme());
+}
+
+std::optional<PickedFile> FileDownloadService::pickImage() {
+  try {
+    const auto path = desktopShell().pickFile(QStringLiteral("Select file"));
+    if (!path) return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+    PickedFile picked{QFileInfo(*path).fileName(), file.readAll(), QFileInfo(*path).absoluteFilePath()};
+    if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
+    return picked;
+  } catch (const std::exception& e) {
+    debugLog("Error picking file: ", e);
+    return std::nullopt;
+  }
+}
+
+}  // namespace zelk

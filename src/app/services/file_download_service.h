@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace zelk {
+
+struct PickedFile {
+  QString name;
+  QByteArray bytes;
+  QString path;
+};
+
+// Where exports land and how links and files reach the desktop. Every export of the
+// application goes through here, so all of them end up in one folder.
+class FileDownloadService {
+ public:
+  // Saves the text (UTF-8) or bytes as `fileName` in the export folder, replacing a file of
+  // that name, shows it in the file manager and returns its full path. Throws when the name
+  // is not a plain file name or the file cannot be written; nothing is shown then.
+  static QString downloadCsv(const QString& content, const QString& fileName);
+  static QString downloadPdf(const QByteArray& bytes, const QString& fileName);
+
+  // Opens a web, mail, telephone or WhatsApp link; anything else is refused and logged.
+  static void openUrl(const QString& url);
+
+  // Lets the user pick one file of any type; none when cancelled or unreadable.
+  static std::optional<PickedFile> pickImage();
+
+  // The export folder: "ZelkBooks" under Downloads (Documents when there is none).
+  static QString exportFolder();
+  // The base name of `fileName` when it is a usable file name; throws otherwise.
+  static QString safeFileName(const QString& fileName);
+  static bool isAllowedLink(const QUrl& url);
+
+ private:
+  static QString destinationFile(const QString& fileName);
+  static QString save(const QByteArray& bytes, const QString& fileName);
+};
+
+}  // namespace zelk

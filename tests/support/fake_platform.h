@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/desktop_shell.h"
+#include "platform/platform_plugin.h"
+#include "platform/printing_plugin.h"
+#include "platform/share_plugin.h"
+#include "platform/speech_plugin.h"
+#include "platform/url_launcher_plugin.h"
+#include "platform/web_view_plugin.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace zelk::test {
+
+// Desktop stand-in that records what the application asked of it.
+class FakeDesktopShell final : public DesktopShell {
+ public:
+  QString downloads;
+  QString documents;
+  std::optional<QString> pickAnswer;
+  bool systemOpens = true;
+  QStringList revealed;
+  QList<QUrl> openedWithSystem;
+  int pickCalls = 0;
+
+  QString downloadsFolder() override { return downloads; }
+  QString documentsFolder() override { return documents; }
+  bool revealFile(const QString& path) override {
+    revealed << path;
+    return true;
+  }
+  bool openWithSystem(const QUrl& url) override {
+    openedWithSystem << url;
+    return systemOpens;
+  }
+  std::optional<QString> pickFile(const QString&) override {
+    ++pickCalls;
+    return pickAnswer;
+  }
+};
+
+// Installs a fake desktop for the lifetime of the object.
+class ScopedDesktop {
+ public:
+  ScopedDesktop() { setDesktopShell(&shell); }
+  ~ScopedDesktop() { setDesktopShell(nullptr); }
+  FakeDesktopShell shell;
+};
+
+class FakeUrlLauncher final : public UrlLauncherPlugin {
+ public:
+  bool answer = true;
+  QList<QUrl> launched;
+  bool canLaunch(const QUrl&) override { return answer; }
+  bool launch(const QUrl& url) override {
+    launched << url;
+    return answer;
+  }
+};
+
+class FakePrinting final : public PrintingPlugin {
+ public:
+  QList<QByteArray> printed, previewed;
+  bool printPdf(const QByteArray& pdf, const QString&) override {
+    printed << pdf;
+    return true;
+  }
+  bool previewPdf(const QByteArray& pdf, const QString&) override {
+    previewed << pdf;
+    return true;
+  }
+};
+
+class FakeShare final : public SharePlugin {
+ public:
+  QList<QStringList> sharedFiles;
+  QStringList sharedTexts;
+  bool shareFiles(const QStringList& paths, const QString&, const QString&) override {
+    sharedFiles << paths;
+    return true;
+  }
+  bool shareText(const QString& text, const QString&) override {
+    sharedTexts << text;
+    return true;
+  }
+};
+
+class FakeSpeech final : public SpeechPlugin {
+ public:
+  std::function<void(const QString&, bool)> listener;
+  QStringList locales;
+  bool isAvailable() const override { return true; }
+  bool listen(const QString& localeId, std::function<void(const QString&, bool)> onResult) override {
+    locales << localeId;
+    listener = std::move(onResult);
+    return true;
+  }
+  void stop() override { listener = nullptr; }
+};
+
+class FakeWebView final : public WebViewPlugin {
+ public:
+  bool isAvailable() const override { return true; }
+};
+
+// A registry of recording fakes in the host's order, installed for the lifetime of the object.
+class ScopedFakePlatform {
+ public:
+  ScopedFakePlatform() {
+    auto add = [this](auto plugin) {
+      auto* raw = plugin.get();
+      registry.add(std::move(plugin));
+      return raw;
+    };
+    add(std::make_unique<InertPlugin>(channels::kFirebaseAuth));
+    add(std::make_unique<InertPlugin>(channels::kFirebaseCore));
+    add(std::make_unique<InertPlugin>(channels::kPermissions));
+    printing = add(std::make_unique<FakePrinting>());
+    share = add(std::make_unique<FakeShare>());
+    speech = add(std::make_unique<FakeSpeech>());
+    urls = add(std::make_unique<FakeUrlLauncher>());
+    webView = add(std::make_unique<FakeWebView>());
+    setPlatformRegistry(&registry);
+  }
+  ~ScopedFakePlatform() { setPlatformRegistry(nullptr); }
+  PlatformRegistry registry;
+  FakePrinting* printing = nullptr;
+  FakeShare* share = nullptr;
+  FakeSpeech* speech = nullptr;
+  FakeUrlLauncher* urls = nullptr;
+  FakeWebView* webView = nullptr;
+};
+
+}  // namespace zelk::test
