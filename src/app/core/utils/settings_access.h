@@ -31,3 +31,13 @@ inline constexpr const char* kRatingLastDismissed = "rating_service_last_dismiss
 }  // namespace settings_keys
 
 }  // namespace zelk
+
+namespace zelk {
+
+// The store the application was started with; before one is installed every key reads as
+// absent and writes fail.
+SettingsAccess& appSettings();
+// The caller keeps `settings` alive; nullptr restores the empty store.
+void setAppSettings(SettingsAccess* settings);
+
+}  // namespace zelk

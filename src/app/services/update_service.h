@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFile;
+
+namespace zelk {
+
+class HttpClient;
+class SettingsAccess;
+class TimerSource;
+class TimerHandle;
+
+// The version this build carries; the window title, the update check and every version text
+// read it.
+struct AppVersion {
+  QString version;
+  int buildNumber = 1;
+  static AppVersion current();
+};
+
+// The published release as the update document describes it.
+struct UpdateInfo {
+  QString version;
+  int buildNumber = 1;
+  QString downloadUrl;
+  QString releaseNotes = QStringLiteral("Bug fixes and performance improvements.");
+  bool mandatory = false;
+};
+
+struct UpdateOffer {
+  QString runningVersion;
+  UpdateInfo published;
+};
+
+// Hands a verified installer to the user: Windows starts it silently, the Linux desktop shows
+// it in the file manager. `file` is the open file that was verified.
+class InstallerLauncher {
+ public:
+  virtual ~InstallerLauncher() = default;
+  virtual bool launch(QFile& file) = 0;
+};
+InstallerLauncher& systemInstallerLauncher();
+
+// What a screen gives the check to show its outcome; empty members get the defaults (the
+// update dialog; no message).
+struct UpdatePresenter {
+  std::function<void(const UpdateOffer&)> offer;
+  std::function<void(const QString&)> upToDate;
+};
+
+class UpdateService {
+ public:
+  struct Dependencies {
+    HttpClient* http = nullptr;
+    SettingsAccess* settings = nullptr;
+    TimerSource* timers = nullptr;
+    InstallerLauncher* launcher = nullptr;
+    AppVersion version = AppVersion::current();
+    // PEM of the publisher's public key; an installer that it does not verify is never used.
+    QByteArray publisherKeyPem;
+    // Where downloads go (a private folder is made inside); the system temporary folder when empty.
+    QString tempRoot;
+    std::function<void(int)> exitApplication;
+  };
+  explicit UpdateService(Dependencies deps);
+
+  static UpdateService& instance();
+
+  bool isChecking() const { return isChecking_; }
+  // Checks the update document; a check asked for while one runs is dropped. `context` is the
+  // calling screen: nothing is shown once it is gone or hidden.
+  void checkForUpdates(QWidget* context, bool silent, UpdatePresenter presenter = {});
+
+  // Downloads, verifies and hands over the installer; on success the application ends one
+  // second later. `failed` gets the error text.
+  void downloadAndInstall(const QString& url, QObject* context, std::function<void(double)> progress,
+                          std::function<void(const QString&)> failed);
+
+  static bool isVersionHigher(const QString& published, const QString& running);
+  // Throws on a body that is not a JSON object or a key of the wrong type.
+  static UpdateInfo parseUpdateDocument(const QByteArray& body);
+  static bool isOffered(const UpdateInfo& published, const AppVersion& running);
+  // True when `signature` is the publisher's signature (SHA-256) of the whole content of `file`.
+  static bool verifySignature(QFile& file, const QByteArray& signature, const QByteArray& publicKeyPem,
+                              QString* error = nullptr);
+
+  static constexpr int kCheckTimeoutMs = 8000;
+
+ private:
+  struct Download;
+  void finishDownload(const std::shared_ptr<Download>& d);
+  Dependencies deps_;
+  bool isChecking_ = false;
+  std::unique_ptr<TimerHandle> exitTimer_;
+  // Answers that arrive after the service is gone are dropped.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace zelk

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zelk {
+
+enum class MessageKind { Info, Success, Error };
+
+// The short message at the bottom of the window that screens report outcomes in; it goes away
+// by itself. `anchor` is any widget of the window.
+void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int durationMs = 4000);
+
+}  // namespace zelk
