@@ -1,0 +1,13 @@
+#pragma once
+
+// Fixed identifiers of the product itself (not of any customer's account).
+namespace zelk::product {
+inline constexpr const char* kName = "ZelkBooks";
+inline constexpr const char* kWindowTitle = "ZelkBooks - Accounts Simplified";
+// The maker's support line, also its WhatsApp number (country code, no "+").
+inline constexpr const char* kSupportWhatsApp = "918069640000";
+// The product's identifier in the app store, and the store's two link forms.
+inline constexpr const char* kStoreId = "com.brenvale.zelkbooks";
+inline constexpr const char* kStoreAppLink = "market://details?id=";
+inline constexpr const char* kStoreWebLink = "https://play.google.com/store/apps/details?id=";
+}  // namespace zelk::product

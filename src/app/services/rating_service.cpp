@@ -1,0 +1,123 @@
+#include "services/rating_service.h"
+
+#include "core/utils/clock.h"
+#include "core/utils/debug_log.h"
+#include "core/utils/product_info.h"
+#include "core/utils/settings_access.h"
+#include "platform/platform_plugin.h"
+#include "platform/url_launcher_plugin.h"
+#include "services/file_download_service.h"
+#include "widgets/rating_dialog.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <stdexcept>
+
+namespace zelk {
+
+using namespace settings_keys;
+
+namespace {
+std::int64_t readInt(const std::optional<QString>& text) {
+  if (!text) return 0;
+  bool ok = false;
+  const qlonglong v = text->trimmed().toLongLong(&ok);
+  return ok ? v : 0;
+}
+}  // namespace
+
+RatingService::RatingService(Dependencies deps) : deps_(std::move(deps)) {
+  if (!deps_.showDialog) {
+    deps_.showDialog = [this](QWidget* context) { RatingDialog::present(context, *this); };
+  }
+  if (!deps_.openLink) {
+    deps_.openLink = [](const QString& link) {
+      FileDownloadService::openUrl(link);
+      return true;
+    };
+  }
+}
+
+RatingService& RatingService::instance() {
+  static RatingService service(Dependencies{&appSettings(), &systemClock(), &systemTimers(), nullptr, nullptr});
+  return service;
+}
+
+void RatingService::onInvoiceCreated(QWidget* context) {
+  try {
+    if (deps_.settings->getSetting(kRatingHasRated).value_or("") == "true") return;
+    const std::int64_t count = readInt(deps_.settings->getSetting(kRatingInvoiceCount)) + 1;
+    deps_.settings->setSetting(kRatingInvoiceCount, QString::number(count));
+    if (count != 3 && count != 7 && count != 15) return;
+    if (const auto dismissed = deps_.settings->getSetting(kRatingLastDismissed)) {
+      if (deps_.clock->nowMs() - readInt(dismissed) < kSnoozeMs) return;
+    }
+    QPointer<QWidget> screen(context);
+    if (!screen || !screen->isVisible()) return;
+    pending_ = deps_.timers->singleShot(kPromptDelayMs, [this, screen] {
+      if (screen && screen->isVisible()) showRatingDialog(screen);
+    });
+  } catch (const std::exception& e) {
+    debugLog("[RatingService] error: ", e);
+  }
+}
+
+void RatingService::showRatingDialog(QWidget* context) {
+  if (!context || !context->isVisible()) return;
+  deps_.showDialog(context);
+}
+
+void RatingService::submitRating(int stars) {
+  if (stars < 4) {
+    launchSupportFeedback(stars);
+    return;
+  }
+  try {
+    deps_.settings->setSetting(kRatingHasRated, QStringLiteral("true"));
+  } catch (const std::exception& e) {
+    debugLog("[RatingService] error: ", e);
+  }
+  launchPlayStore();
+}
+
+void RatingService::remindLater() {
+  try {
+    deps_.settings->setSetting(kRatingLastDismissed, QString::number(deps_.clock->nowMs()));
+  } catch (const std::exception& e) {
+    debugLog("[RatingService] error: ", e);
+  }
+}
+
+QString RatingService::supportFeedbackLink(int stars) {
+  const QString text =
+      QStringLiteral("Hello ZelkBooks Team, I rated the app %1 stars and would like to share feedback: ").arg(stars);
+  return QStringLiteral("https://wa.me/") + product::kSupportWhatsApp + "?text=" +
+         QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+void RatingService::launchSupportFeedback(int stars) {
+  try {
+    deps_.openLink(supportFeedbackLink(stars));
+  } catch (const std::exception&) {
+  }
+}
+
+void RatingService::launchPlayStore() {
+  const QString appLink = QString::fromLatin1(product::kStoreAppLink) + product::kStoreId;
+  try {
+    // The store's own scheme is a fixed link of the product, so it may go to the launcher
+    // directly; the web page is the fallback.
+    if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {
+      const QUrl url(appLink);
+      if (launcher->canLaunch(url) && launcher->launch(url)) return;
+    }
+  } catch (const std::exception&) {
+  }
+  try {
+    deps_.openLink(QString::fromLatin1(product::kStoreWebLink) + product::kStoreId);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace zelk
