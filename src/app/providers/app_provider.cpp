@@ -1,0 +1,757 @@
+#include "providers/app_provider.h"
+
+#include "core/database/db_helper.h"
+#include "providers/database_books_store.h"
+#include "core/utils/debug_log.h"
+#include "core/utils/security_helper.h"
+#include "services/device_identity_service.h"
+#include "services/google_drive_service.h"
+#include "services/push_notification_service.h"
+#include "services/sync_service.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// A company with the maker's contact address stands for no real business.
+constexpr const char* kMakerContactEmail = "support@zelkbooks.com";
+constexpr const char* kSampleGstin = "07AAAAA0000A1Z5";
+
+QString digitsOf(const QString& text) {
+  QString digits;
+  for (QChar c : text) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+  }
+  return digits;
+}
+
+// The last 10 digits when the text holds at least 10, else nothing.
+std::optional<QString> lastTenDigits(const QString& text) {
+  const QString digits = digitsOf(text);
+  if (digits.size() < 10) return std::nullopt;
+  return digits.right(10);
+}
+
+bool isPlaceholderCompany(const Business& business) {
+  const QString name = business.name.trimmed().toLower();
+  if (name == QLatin1String("zelkbooks store") || name == QLatin1String("my business")) return true;
+  if (business.email && business.email->trimmed().toLower() == QLatin1String(kMakerContactEmail)) return true;
+  return business.gstin && business.gstin->trimmed().toUpper() == QLatin1String(kSampleGstin);
+}
+
+// Only a complete number can name another owner: a short or garbled one says nothing.
+bool isForeignCompany(const Business& business, const QString& ownerPhone) {
+  const QString owner = AppProvider::normalizePhone(business.ownerPhone.value_or(QString()));
+  return owner.size() == 10 && owner != ownerPhone;
+}
+
+int kindIndex(InvoiceType type) { return static_cast<int>(type); }
+
+}  // namespace
+
+// ---- Construction ------------------------------------------------------------------------
+
+AppProvider::AppProvider(QObject* parent) : AppProvider(Services{}, parent) {}
+
+AppProvider::AppProvider(Services services, QObject* parent)
+    : QObject(parent),
+      ownStore_(services.store ? nullptr : std::make_unique<DatabaseBooksStore>(DBHelper::instance())),
+      store_(services.store ? *services.store : *ownStore_),
+      sync_(services.sync ? *services.sync : SyncService::instance()),
+      deviceIdentity_(services.deviceIdentity ? *services.deviceIdentity : DeviceIdentityService::instance()),
+      drive_(services.drive ? *services.drive : GoogleDriveService::instance()),
+      clock_(services.clock ? *services.clock : zelk::systemClock()),
+      timers_(services.timers ? *services.timers : zelk::systemTimers()) {
+  for (const char* key : {"totalSales", "totalReceivables", "totalPayables", "lowStockCount"}) {
+    dashboardMetrics_.insert(QString::fromLatin1(key), 0.0);
+  }
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      switch (state) {
+        case Qt::ApplicationActive: handleLifecycleState(AppLifecycleState::resumed); break;
+        case Qt::ApplicationInactive: handleLifecycleState(AppLifecycleState::inactive); break;
+        case Qt::ApplicationSuspended: handleLifecycleState(AppLifecycleState::paused); break;
+        case Qt::ApplicationHidden: handleLifecycleState(AppLifecycleState::hidden); break;
+      }
+    });
+  }
+  if (services.autoStart) {
+    // Queued, so that whoever created the state is connected before the first load reports.
+    QMetaObject::invokeMethod(this, [this] { loadAllData(false); }, Qt::QueuedConnection);
+    startRealtimeSyncPoller();
+  }
+}
+
+AppProvider::~AppProvider() { dispose(); }
+
+void AppProvider::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  for (auto* timer : {&cloudPushTimer_, &cloudPollTimer_, &firstRunRestoreDeadline_}) {
+    if (*timer) (*timer)->cancel();
+    timer->reset();
+  }
+  if (auto* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
+}
+
+// ---- Loading -----------------------------------------------------------------------------
+
+void AppProvider::loadAllData(bool silent) {
+  const int generation = ++loadGeneration_;
+  if (!silent) {
+    isLoading_ = true;
+    notifyListeners();
+  }
+  try {
+    BooksSnapshot books = store_.readBooks();
+    // A newer load (or a party or company write) started while these reads ran: its lists
+    // are the ones to show.
+    if (generation != loadGeneration_) return;
+
+    currentBusiness_ = std::move(books.currentBusiness);
+    businesses_ = std::move(books.businesses);
+    purgeForeignAndDummyCompaniesIfNeeded();
+    parties_ = std::move(books.parties);
+    items_ = std::move(books.items);
+    categories_ = std::move(books.categories);
+    invoices_ = std::move(books.invoices);
+    godowns_ = std::move(books.godowns);
+    stockTransfers_ = std::move(books.stockTransfers);
+    bankAccounts_ = std::move(books.bankAccounts);
+
+    QHash<qint64, double> allocations;
+    for (const RowMap& link : books.paymentLinks) {
+      const auto payment = link.find("paymentInvoiceId");
+      if (payment == link.end() || !payment->is_number()) continue;
+      const auto amountIt = link.find("amount");
+      const double amount = amountIt != link.end() && amountIt->is_number() ? amountIt->get<double>() : 0.0;
+      if (amount > 0) allocations[payment->get<qint64>()] += amount;
+    }
+    paymentAllocations_ = std::move(allocations);
+
+    rebuildInvoiceCaches();
+    selectBankAccountAfterLoad();
+
+    cashBalance_ = books.cashBalance;
+    cashTransactions_ = std::move(books.cashTransactions);
+    cheques_ = std::move(books.cheques);
+    loanAccounts_ = std::move(books.loanAccounts);
+    dashboardMetrics_ = std::move(books.dashboardMetrics);
+    QHash<QString, QString> settings;
+    settings.reserve(books.settings.size());
+    for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) settings.insert(it.key(), it.value());
+    settings_ = std::move(settings);
+    currentUser_ = std::move(books.currentUser);
+
+    // Same-device reinstall: the books are empty but this machine remembers its owner.
+    const bool signedIn = !settings_.value(QStringLiteral("user_phone")).trimmed().isEmpty() &&
+                          settings_.value(QStringLiteral("is_registered"), QStringLiteral("false")) == QLatin1String("true");
+    const bool loggedOut =
+        settings_.value(QStringLiteral("user_logged_out"), QStringLiteral("false")) == QLatin1String("true");
+    if (!signedIn && !loggedOut) {
+      const std::optional<OwnerIdentity> identity = deviceIdentity_.getPersistentOwnerIdentity();
+      if (identity && identity->phone.size() == 10 && digitsOf(identity->phone) == identity->phone) {
+        const QString phone = identity->phone;
+        debugLog(QStringLiteral("DeviceIdentity: Same physical device reinstall verified for ") +
+                 SecurityHelper::maskPhone(phone) + QStringLiteral(". Restoring..."));
+        setSettingInCacheAndStore(QStringLiteral("user_phone"), phone);
+        setSettingInCacheAndStore(QStringLiteral("app_login_phone"), phone);
+        setSettingInCacheAndStore(QStringLiteral("is_registered"), QStringLiteral("true"));
+        restoreAfterReinstall(phone, generation, silent);
+        return;
+      }
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
+    isLoading_ = false;
+    notifyListeners();
+    return;
+  }
+  finishLoad(generation, silent);
+}
+
+void AppProvider::restoreAfterReinstall(const QString& phone, int generation, bool silent) {
+  QPointer<AppProvider> self(this);
+  auto reread = [self, generation, silent](bool) {
+    if (!self || self->disposed_) return;
+    try {
+      BooksStore& db = self->store_;
+      self->businesses_ = db.getAllBusinesses();
+      self->currentBusiness_ = db.getBusiness();
+      self->purgeForeignAndDummyCompaniesIfNeeded();
+      self->parties_ = db.getAllParties();
+      self->items_ = db.getAllItems();
+      self->categories_ = db.getAllCategories();
+      self->invoices_ = db.getAllInvoices();
+      self->godowns_ = db.getAllGodowns();
+      self->stockTransfers_ = db.getAllStockTransfers();
+      self->bankAccounts_ = db.getAllBankAccounts();
+      self->rebuildInvoiceCaches();
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("DeviceIdentity: Error restoring cloud data on reinstall: "), error);
+    }
+    self->finishLoad(generation, silent);
+  };
+  try {
+    sync_.restoreFromCloud(phone, std::nullopt, reread);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("DeviceIdentity: Error restoring cloud data on reinstall: "), error);
+    finishLoad(generation, silent);
+  }
+}
+
+void AppProvider::finishLoad(int generation, bool silent) {
+  Q_UNUSED(generation);
+  try {
+    const QString owner = ownerAccountPhone();
+    if (owner.size() == 10) {
+      if (settings_.value(QStringLiteral("user_phone")).isEmpty()) {
+        setSettingInCacheAndStore(QStringLiteral("user_phone"), owner);
+      }
+      if (settings_.value(QStringLiteral("app_login_phone")).isEmpty()) {
+        setSettingInCacheAndStore(QStringLiteral("app_login_phone"), owner);
+      }
+      if (settings_.value(QStringLiteral("is_registered")) == QLatin1String("true")) {
+        deviceIdentity_.savePersistentOwnerIdentity(owner);
+      }
+    }
+    if (!owner.isEmpty()) businesses_ = store_.getAllBusinesses(owner);
+    purgeForeignAndDummyCompaniesIfNeeded();
+
+    // Dual display switched on by an older version, not by the user, goes back off.
+    if (settings_.value(QStringLiteral("app_dual_lang_mode")) == QLatin1String("true") &&
+        settings_.value(QStringLiteral("app_dual_lang_user_chosen")) != QLatin1String("true")) {
+      setSettingInCacheAndStore(QStringLiteral("app_dual_lang_mode"), QStringLiteral("false"));
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
+    isLoading_ = false;
+    notifyListeners();
+    return;
+  }
+  isLoading_ = false;
+  notifyListeners();
+  triggerBackgroundInit(silent);
+}
+
+void AppProvider::rebuildInvoiceCaches() {
+  for (auto& list : invoicesByKind_) list.clear();
+  for (const Invoice& invoice : invoices_) invoicesByKind_[kindIndex(invoice.type)].push_back(invoice);
+  lowStockItems_.clear();
+  for (const Item& item : items_) {
+    if (item.stockQuantity <= item.lowStockThreshold) lowStockItems_.push_back(item);
+  }
+  inventoryAnalytics_ = InventoryAnalyticsService::analyzeInventory(
+      invoices_, items_, QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+}
+
+void AppProvider::selectBankAccountAfterLoad() {
+  if (bankAccounts_.empty()) {
+    selectedBankAccount_.reset();
+    bankTransactions_.clear();
+    return;
+  }
+  const BankAccount* chosen = &bankAccounts_.front();
+  if (selectedBankAccount_ && selectedBankAccount_->id) {
+    for (const BankAccount& account : bankAccounts_) {
+      if (account.id == selectedBankAccount_->id) {
+        chosen = &account;
+        break;
+      }
+    }
+  }
+  selectedBankAccount_ = *chosen;
+  bankTransactions_ = chosen->id ? store_.getBankTransactions(*chosen->id) : std::vector<BankTransaction>{};
+}
+
+void AppProvider::loadBusinesses() {
+  const QString owner = ownerAccountPhone();
+  businesses_ = owner.isEmpty() ? store_.getAllBusinesses() : store_.getAllBusinesses(owner);
+  currentBusiness_ = store_.getBusiness();
+  purgeForeignAndDummyCompaniesIfNeeded();
+  notifyListeners();
+}
+
+void AppProvider::loadGodowns() {
+  godowns_ = store_.getAllGodowns();
+  stockTransfers_ = store_.getAllStockTransfers();
+  notifyListeners();
+}
+
+// ---- Background steps and lifecycle ---------------------------------------------------
+
+void AppProvider::triggerBackgroundInit(bool silent) {
+  if (disposed_) return;
+  try {
+    if (!silent && invoices_.empty() && parties_.empty() && items_.empty()) {
+      const QString owner = ownerAccountPhone();
+      if (owner.size() == 10) {
+        // The restore may take longer than the user should wait; past the limit the load
+        // carries on and the request is left to finish on its own.
+        auto settled = std::make_shared<bool>(false);
+        QPointer<AppProvider> self(this);
+        if (firstRunRestoreDeadline_) firstRunRestoreDeadline_->cancel();
+        firstRunRestoreDeadline_ = timers_.singleShot(kFirstRunRestoreLimitMs, [self, settled] {
+          if (!self || *settled) return;
+          *settled = true;
+          self->continueBackgroundInit();
+        });
+        sync_.restoreFromCloud(owner, std::nullopt, [self, settled](bool restored) {
+          if (!self || *settled) return;
+          *settled = true;
+          if (self->firstRunRestoreDeadline_) self->firstRunRestoreDeadline_->cancel();
+          if (!restored) {
+            self->continueBackgroundInit();
+            return;
+          }
+          try {
+            self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
+            if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) {
+              self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *self->lastSyncedCloudEtag_);
+            }
+          } catch (const std::exception& error) {
+            debugLog(QStringLiteral("ZelkBooks background init error: "), error);
+          }
+          self->loadAllData(true);
+        });
+        return;
+      }
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks background init error: "), error);
+    return;
+  }
+  continueBackgroundInit();
+}
+
+void AppProvider::continueBackgroundInit() {
+  if (disposed_) return;
+  try {
+    if (!lastSyncedCloudEtag_) {
+      const auto cached = settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
+      if (cached != settings_.cend()) lastSyncedCloudEtag_ = cached.value();
+    }
+    if (!lastSyncedCloudEtag_ || lastSyncedCloudEtag_->isEmpty()) {
+      const QString owner = ownerAccountPhone();
+      if (owner.size() == 10) {
+        QPointer<AppProvider> self(this);
+        sync_.fetchCloudEtag(owner, [self](std::optional<QString> tag) {
+          if (!self || !tag) return;
+          if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) return;
+          self->lastSyncedCloudEtag_ = tag;
+          try {
+            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *tag);
+          } catch (const std::exception&) {
+            // The tag is fetched again at the next load.
+          }
+        });
+      }
+    }
+    notifyListeners();
+    if (currentBusiness_ && !currentBusiness_->phone.trimmed().isEmpty()) {
+      PushNotificationService::instance().subscribeToStoreTopic();
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks background init error: "), error);
+  }
+}
+
+void AppProvider::handleLifecycleState(AppLifecycleState state) {
+  if (disposed_) return;
+  switch (state) {
+    case AppLifecycleState::resumed: checkForCloudUpdates(); break;
+    case AppLifecycleState::paused:
+    case AppLifecycleState::inactive: triggerAutoBackups(); break;
+    case AppLifecycleState::hidden:
+    case AppLifecycleState::detached: break;
+  }
+}
+
+void AppProvider::triggerAutoBackups() {
+  try {
+    if (!invoices_.empty()) scheduleAutoCloudSync();
+    drive_.backupDatabase(true, {});
+  } catch (const std::exception&) {
+    // A failed background backup is tried again at the next deactivation.
+  }
+}
+
+// ---- Derived lists -------------------------------------------------------------------------
+
+std::vector<Party> AppProvider::customers() const {
+  std::vector<Party> result;
+  std::copy_if(parties_.begin(), parties_.end(), std::back_inserter(result),
+               [](const Party& party) { return party.type == PartyType::customer; });
+  return result;
+}
+
+std::vector<Party> AppProvider::suppliers() const {
+  std::vector<Party> result;
+  std::copy_if(parties_.begin(), parties_.end(), std::back_inserter(result),
+               [](const Party& party) { return party.type == PartyType::supplier; });
+  return result;
+}
+
+InventoryAnalyticsSummary AppProvider::inventoryAnalytics() const {
+  if (inventoryAnalytics_) return *inventoryAnalytics_;
+  return InventoryAnalyticsService::analyzeInventory(invoices_, items_,
+                                                     QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+}
+
+// ---- Settings cache ------------------------------------------------------------------------
+
+const QHash<QString, QStringList>& AppProvider::settingAliases() {
+  static const QHash<QString, QStringList> aliases = [] {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"item_barcode_scan", "item_barcode_scanning"},
+        {"item_update_sale_price", "item_update_sale_price_from_txn"},
+        {"item_calc_tax_mrp", "item_tax_based_on_mrp"},
+        {"item_enable", "item_enable_item"},
+        {"enable_hsn_sac", "item_hsn_sac_code"},
+        {"additional_cess", "item_additional_cess"},
+        {"msg_trigger_sales", "wa_auto_sales"},
+        {"msg_trigger_payment_in", "wa_auto_payment_in"},
+        {"msg_trigger_payment_out", "wa_auto_payment_out"},
+        {"msg_trigger_estimate", "wa_auto_estimate"},
+        {"msg_trigger_sales_return", "wa_auto_sales_return"},
+        {"msg_trigger_purchase_return", "wa_auto_purchase_return"},
+        {"msg_trigger_purchase", "wa_auto_purchase"},
+    };
+    QHash<QString, QStringList> table;
+    for (const auto& [a, b] : pairs) {
+      table.insert(QString::fromLatin1(a), {QString::fromLatin1(b)});
+      table.insert(QString::fromLatin1(b), {QString::fromLatin1(a)});
+    }
+    return table;
+  }();
+  return aliases;
+}
+
+QString AppProvider::getSetting(const QString& key, const QString& defaultValue) const {
+  if (const auto it = settings_.constFind(key); it != settings_.cend()) return it.value();
+  for (const QString& alias : settingAliases().value(key)) {
+    if (const auto it = settings_.constFind(alias); it != settings_.cend()) return it.value();
+  }
+  return defaultValue;
+}
+
+bool AppProvider::getBoolSetting(const QString& key, bool defaultValue) const {
+  std::optional<QString> value;
+  if (const auto it = settings_.constFind(key); it != settings_.cend()) {
+    value = it.value();
+  } else {
+    for (const QString& alias : settingAliases().value(key)) {
+      if (const auto found = settings_.constFind(alias); found != settings_.cend()) {
+        value = found.value();
+        break;
+      }
+    }
+  }
+  if (!value) return defaultValue;
+  return *value == QLatin1String("true") || *value == QLatin1String("1");
+}
+
+bool AppProvider::storeSetting(const QString& key, const QString& value) {
+  try {
+    store_.setSetting(key, value);
+    // The store swallows its own failures, so reading the row back is how a lost write shows.
+    const std::optional<QString> stored = store_.getSetting(key);
+    return stored && *stored == value;
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error saving setting: "), error);
+    return false;
+  }
+}
+
+bool AppProvider::writeSettingWithAliases(const QString& key, const QString& value) {
+  if (!storeSetting(key, value)) {
+    debugLog(QStringLiteral("Error saving setting: ") + key);
+    return false;
+  }
+  settings_.insert(key, value);
+  bool allStored = true;
+  for (const QString& alias : settingAliases().value(key)) {
+    if (storeSetting(alias, value)) {
+      settings_.insert(alias, value);
+    } else {
+      debugLog(QStringLiteral("Error saving setting: ") + alias);
+      allStored = false;
+    }
+  }
+  return allStored;
+}
+
+void AppProvider::setSettingInCacheAndStore(const QString& key, const QString& value) {
+  writeSettingWithAliases(key, value);
+}
+
+bool AppProvider::updateSetting(const QString& key, const QString& value) {
+  const bool stored = writeSettingWithAliases(key, value);
+  notifyListeners();
+  return stored;
+}
+
+bool AppProvider::updateSettings(const std::vector<std::pair<QString, QString>>& values) {
+  bool allStored = true;
+  for (const auto& [key, value] : values) allStored = writeSettingWithAliases(key, value) && allStored;
+  notifyListeners();
+  return allStored;
+}
+
+void AppProvider::setSelectedPrintTheme(const QString& theme) {
+  selectedPrintTheme_ = theme;
+  notifyListeners();
+}
+
+bool AppProvider::isPasscodeEnabled() const {
+  return getSetting(QStringLiteral("enable_passcode"), QStringLiteral("false")) == QLatin1String("true") &&
+         !passcodePin().isEmpty();
+}
+
+QString AppProvider::passcodePin() const { return getSetting(QStringLiteral("passcode_pin")).trimmed(); }
+
+void AppProvider::unlockPasscode() {
+  isPasscodeUnlocked_ = true;
+  notifyListeners();
+}
+
+void AppProvider::lockPasscode() {
+  isPasscodeUnlocked_ = false;
+  notifyListeners();
+}
+
+// ---- Team user and access ----------------------------------------------------------------
+
+void AppProvider::setCurrentUser(const SyncUser& user) {
+  currentUser_ = user;
+  try {
+    store_.setCurrentUserSession(user);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error saving current user session: "), error);
+  }
+  notifyListeners();
+}
+
+bool AppProvider::isSecondaryUser() const { return currentUser_ && !currentUser_->isAdmin(); }
+
+bool AppProvider::canAccess(const QString& module, const QString& action) const {
+  // Nobody signed in as a team user: the owner is at the PC.
+  if (!currentUser_) return true;
+  return currentUser_->canAccess(module, action);
+}
+
+// ---- Owner account -----------------------------------------------------------------------
+
+QString AppProvider::normalizePhone(const QString& phone) {
+  const QString digits = digitsOf(phone);
+  return digits.size() >= 10 ? digits.right(10) : digits;
+}
+
+QString AppProvider::ownerAccountPhone() const {
+  return ownerAccountPhoneOf(settings_, currentUser_, businesses_, currentBusiness_);
+}
+
+QString AppProvider::ownerAccountPhoneOf(const QHash<QString, QString>& settings,
+                                         const std::optional<SyncUser>& currentUser,
+                                         const std::vector<Business>& businesses,
+                                         const std::optional<Business>& currentBusiness) {
+  for (const char* key : {"app_login_phone", "user_phone", "verified_phone"}) {
+    const auto it = settings.constFind(QString::fromLatin1(key));
+    if (it == settings.cend()) continue;
+    const QString text = it.value().trimmed();
+    if (text.isEmpty()) continue;
+    if (auto phone = lastTenDigits(text)) return *phone;
+  }
+  if (currentUser && !currentUser->phone.isEmpty()) {
+    if (auto phone = lastTenDigits(currentUser->phone)) return *phone;
+  }
+  for (const Business& business : businesses) {
+    if (business.ownerPhone && !business.ownerPhone->isEmpty()) {
+      if (auto phone = lastTenDigits(*business.ownerPhone)) return *phone;
+    }
+  }
+  if (!businesses.empty()) {
+    auto ownerOrPhone = [](const Business& business) { return business.ownerPhone.value_or(business.phone); };
+    const Business* oldest = &businesses.front();
+    for (const Business& business : businesses) {
+      if (business.id.value_or(0) < oldest->id.value_or(0)) oldest = &business;
+    }
+    if (auto phone = lastTenDigits(ownerOrPhone(*oldest))) return *phone;
+    for (const Business& business : businesses) {
+      if (auto phone = lastTenDigits(ownerOrPhone(business))) return *phone;
+    }
+  }
+  if (!currentBusiness || currentBusiness->phone.isEmpty()) return QString();
+  return normalizePhone(currentBusiness->phone);
+}
+
+// ---- Company clean-up ----------------------------------------------------------------------
+
+void AppProvider::makeFirstCompanyActiveIfRemoved(qint64 removedId) {
+  if (!currentBusiness_ || currentBusiness_->id != removedId || businesses_.empty()) return;
+  currentBusiness_ = businesses_.front();
+  if (currentBusiness_->id) store_.setActiveBusinessId(*currentBusiness_->id);
+}
+
+void AppProvider::purgeForeignAndDummyCompaniesIfNeeded() {
+  auto removeFromList = [this](qint64 id) {
+    businesses_.erase(std::remove_if(businesses_.begin(), businesses_.end(),
+                                     [id](const Business& business) { return business.id == id; }),
+                      businesses_.end());
+  };
+
+  if (businesses_.size() > 1) {
+    std::vector<Business> candidates;
+    std::copy_if(businesses_.begin(), businesses_.end(), std::back_inserter(candidates), isPlaceholderCompany);
+    for (const Business& candidate : candidates) {
+      // A company the user kept under the default name may hold real parties or items.
+      if (!candidate.id || store_.companyHoldsRecords(*candidate.id)) continue;
+      debugLog(QStringLiteral("Auto-purging dummy default company: %1 (id: %2)")
+                   .arg(candidate.name)
+                   .arg(*candidate.id));
+      store_.deleteBusiness(*candidate.id);
+      removeFromList(*candidate.id);
+      makeFirstCompanyActiveIfRemoved(*candidate.id);
+    }
+  }
+
+  const QString owner = ownerAccountPhone();
+  if (owner.size() != 10) return;
+
+  std::vector<Business> foreign;
+  std::copy_if(businesses_.begin(), businesses_.end(), std::back_inserter(foreign),
+               [&owner](const Business& business) { return isForeignCompany(business, owner); });
+  bool purged = false;
+  for (const Business& company : foreign) {
+    if (!company.id) continue;
+    // Books are never thrown away on a phone-number mismatch; only an empty shell goes.
+    if (store_.companyHoldsRecords(*company.id)) {
+      debugLog(QStringLiteral("ZelkBooks Multi-Company Isolation: Keeping company \"%1\" (%2) of another "
+                              "account because it holds records")
+                   .arg(company.name, SecurityHelper::maskPhone(company.phone)));
+      continue;
+    }
+    debugLog(QStringLiteral("ZelkBooks Multi-Company Isolation: Purging foreign company \"%1\" (%2) from account %3")
+                 .arg(company.name, SecurityHelper::maskPhone(company.phone), SecurityHelper::maskPhone(owner)));
+    store_.deleteBusiness(*company.id);
+    removeFromList(*company.id);
+    makeFirstCompanyActiveIfRemoved(*company.id);
+    purged = true;
+  }
+  if (purged) scheduleAutoCloudSync();
+
+  for (const Business& business : businesses_) {
+    if (business.ownerPhone && !business.ownerPhone->isEmpty()) continue;
+    Business stamped = business;
+    stamped.ownerPhone = owner;
+    store_.updateBusiness(stamped);
+  }
+}
+
+// ---- Cloud scheduling ----------------------------------------------------------------------
+
+void AppProvider::scheduleAutoCloudSync() {
+  if (disposed_) return;
+  hasPendingCloudChanges_ = true;
+  if (cloudPushTimer_) cloudPushTimer_->cancel();
+  QPointer<AppProvider> self(this);
+  cloudPushTimer_ = timers_.singleShot(kCloudPushDebounceMs, [self] {
+    if (self) self->performAutoCloudPush();
+  });
+}
+
+void AppProvider::performAutoCloudPush() {
+  if (disposed_) return;
+  if (isCloudPushing_) {
+    cloudPushQueued_ = true;
+    return;
+  }
+  isCloudPushing_ = true;
+  QPointer<AppProvider> self(this);
+  auto finish = [self] {
+    if (!self) return;
+    self->isCloudPushing_ = false;
+    if (self->cloudPushQueued_) {
+      self->cloudPushQueued_ = false;
+      self->performAutoCloudPush();
+    }
+  };
+  try {
+    sync_.backupToCloud(true, [self, finish](bool accepted) {
+      if (!self) return;
+      if (accepted) {
+        self->hasPendingCloudChanges_ = false;
+        self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
+        const QString tag = self->lastSyncedCloudEtag_.value_or(QString());
+        if (!tag.isEmpty()) self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
+        debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Pushed local changes to VPS (ETag: ") + tag +
+                 QStringLiteral(")"));
+      }
+      finish();
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks Real-Time Sync push error: "), error);
+    finish();
+  }
+}
+
+void AppProvider::startRealtimeSyncPoller() {
+  if (cloudPollTimer_) cloudPollTimer_->cancel();
+  QPointer<AppProvider> self(this);
+  cloudPollTimer_ = timers_.repeating(kCloudPollIntervalMs, [self] {
+    if (self) self->checkForCloudUpdates();
+  });
+}
+
+void AppProvider::checkForCloudUpdates() {
+  if (disposed_ || isCloudPushing_) return;
+  const QString owner = ownerAccountPhone();
+  if (owner.size() < 10) return;
+  // Local changes go up before anything comes down.
+  if (hasPendingCloudChanges_) {
+    performAutoCloudPush();
+    return;
+  }
+  QPointer<AppProvider> self(this);
+  try {
+    sync_.fetchCloudEtag(owner, [self, owner](std::optional<QString> cloudTag) {
+      if (!self || !cloudTag || cloudTag->isEmpty()) return;
+      if (!self->lastSyncedCloudEtag_) {
+        const auto cached = self->settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
+        if (cached != self->settings_.cend()) self->lastSyncedCloudEtag_ = cached.value();
+      }
+      const QString local = self->lastSyncedCloudEtag_.value_or(QString());
+      if (!local.isEmpty() && local == *cloudTag) return;
+      debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Cloud state update detected (%1 vs local %2). Syncing...")
+                   .arg(*cloudTag, local));
+      self->isCloudPushing_ = true;
+      const QString tag = *cloudTag;
+      try {
+        self->sync_.restoreFromCloud(owner, std::nullopt, [self, tag](bool restored) {
+          if (!self) return;
+          try {
+            // Recorded even when the import failed, so a bad snapshot is not fetched forever.
+            self->lastSyncedCloudEtag_ = tag;
+            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
+            if (restored) {
+              self->loadAllData(true);
+              debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
+            }
+          } catch (const std::exception& error) {
+            debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+          }
+          self->isCloudPushing_ = false;
+        });
+      } catch (const std::exception& error) {
+        debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+        self->isCloudPushing_ = false;
+      }
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+  }
+}

@@ -1,0 +1,84 @@
+#include "services/inventory_analytics_service.h"
+
+#include "core/utils/date_format.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+
+QString nameKey(const QString& name) { return name.toLower().trimmed(); }
+
+}  // namespace
+
+double InventoryAnalyticsService::stockValue(const Item& item) {
+  const double price = item.purchasePrice > 0 ? item.purchasePrice : item.salePrice;
+  return item.stockQuantity * price;
+}
+
+InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std::vector<Invoice>& invoices,
+                                                                      const std::vector<Item>& items,
+                                                                      const QDateTime& now) {
+  const QDate todayDate = now.date();
+  const QDateTime today(todayDate, QTime(0, 0));
+
+  // Only the latest sale per item matters, so keep the maximum rather than every date.
+  QHash<qint64, QDateTime> lastSaleById;
+  QHash<QString, QDateTime> lastSaleByName;
+  auto keepLatest = [](auto& map, const auto& key, const QDateTime& date) {
+    auto it = map.find(key);
+    if (it == map.end()) {
+      map.insert(key, date);
+    } else if (date > it.value()) {
+      it.value() = date;
+    }
+  };
+  for (const Invoice& invoice : invoices) {
+    // Cancelled sales still count: the goods left the shelf when the bill was made.
+    if (invoice.type != InvoiceType::sale) continue;
+    const std::optional<QDateTime> date = parseIsoDateTime(invoice.date);
+    if (!date) continue;
+    for (const InvoiceItem& line : invoice.items) {
+      if (line.itemId) keepLatest(lastSaleById, *line.itemId, *date);
+      keepLatest(lastSaleByName, nameKey(line.itemName), *date);
+    }
+  }
+
+  InventoryAnalyticsSummary summary;
+  for (const Item& item : items) {
+    if (item.stockQuantity <= 0) continue;
+    std::optional<QDateTime> lastSale;
+    if (item.id && lastSaleById.contains(*item.id)) {
+      lastSale = lastSaleById.value(*item.id);
+    } else if (auto it = lastSaleByName.constFind(nameKey(item.name)); it != lastSaleByName.cend()) {
+      lastSale = it.value();
+    }
+    const qint64 idleDays = lastSale ? lastSale->msecsTo(today) / kDayMs : kNeverSoldDays;
+    if (idleDays >= kDeadStockDays) {
+      const double value = stockValue(item);
+      summary.deadStockItems.push_back(DeadStockItem{item, value});
+      summary.totalDeadStockBlockedCapital += value;
+    }
+  }
+  std::stable_sort(summary.deadStockItems.begin(), summary.deadStockItems.end(),
+                   [](const DeadStockItem& a, const DeadStockItem& b) { return a.blockedValue > b.blockedValue; });
+
+  for (const Item& item : items) {
+    if (item.stockQuantity <= 0 || !item.parsedExpiryDate()) continue;
+    if (item.isExpiredAt(todayDate)) {
+      summary.expiredItems.push_back(item);
+    } else if (item.isExpiringSoonAt(todayDate)) {
+      summary.expiringSoonItems.push_back(item);
+    } else {
+      continue;
+    }
+    summary.totalExpiryRiskAmount += stockValue(item);
+  }
+  auto daysLeft = [&](const Item& item) { return item.daysUntilExpiryAt(todayDate).value_or(kNeverSoldDays); };
+  std::stable_sort(summary.expiringSoonItems.begin(), summary.expiringSoonItems.end(),
+                   [&](const Item& a, const Item& b) { return daysLeft(a) < daysLeft(b); });
+  return summary;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "services/device_identity_service.h"
+#include "services/google_drive_service.h"
+#include "services/sync_service.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace zelk::test {
+
+// A sync client whose answers the test gives: either at once (the scripted result) or later,
+// when the test calls one of the answer functions for a held request.
+class ScriptedSyncService : public SyncService {
+ public:
+  bool holdRequests = false;
+  bool backupResult = false;
+  bool restoreResult = false;
+  std::optional<QString> etagAnswer;
+  std::optional<QString> etagAfterSuccess;
+
+  int backupCalls = 0;
+  QStringList restorePhones;
+  QStringList etagPhones;
+
+  void backupToCloud(bool, BoolCallback done) override {
+    ++backupCalls;
+    if (holdRequests) {
+      pendingBackups.push_back(std::move(done));
+      return;
+    }
+    if (backupResult) lastEtag_ = etagAfterSuccess;
+    done(backupResult);
+  }
+  void fetchCloudEtag(const QString& phone, TagCallback done) override {
+    etagPhones << phone;
+    if (holdRequests) {
+      pendingEtags.push_back(std::move(done));
+      return;
+    }
+    done(etagAnswer);
+  }
+  void restoreFromCloud(const std::optional<QString>& businessPhone, const std::optional<QString>&,
+                        BoolCallback done) override {
+    restorePhones << businessPhone.value_or(QString());
+    if (holdRequests) {
+      pendingRestores.push_back(std::move(done));
+      return;
+    }
+    if (restoreResult) lastEtag_ = etagAfterSuccess;
+    if (onRestore) onRestore();
+    done(restoreResult);
+  }
+  std::optional<QString> lastEtag() const override { return lastEtag_; }
+  bool importSnapshotData(const RowMap&) override { return false; }
+  void fetchBroadcastNotice(NoticeCallback done) override { done(std::nullopt); }
+
+  void answerBackup(bool accepted) {
+    auto done = std::move(pendingBackups.front());
+    pendingBackups.pop_front();
+    if (accepted) lastEtag_ = etagAfterSuccess;
+    done(accepted);
+  }
+  void answerRestore(bool restored) {
+    auto done = std::move(pendingRestores.front());
+    pendingRestores.pop_front();
+    if (restored) lastEtag_ = etagAfterSuccess;
+    if (restored && onRestore) onRestore();
+    done(restored);
+  }
+
+  // Runs when a restore succeeds, before its answer: the test writes the "pulled" books.
+  std::function<void()> onRestore;
+  std::deque<BoolCallback> pendingBackups;
+  std::deque<BoolCallback> pendingRestores;
+  std::deque<TagCallback> pendingEtags;
+
+ private:
+  std::optional<QString> lastEtag_;
+};
+
+class ScriptedDeviceIdentity : public DeviceIdentityService {
+ public:
+  std::optional<OwnerIdentity> identity;
+  QStringList saved;
+  std::optional<OwnerIdentity> getPersistentOwnerIdentity() override { return identity; }
+  void savePersistentOwnerIdentity(const QString& phone) override { saved << phone; }
+  void clearPersistentOwnerIdentity() override { identity.reset(); }
+};
+
+class CountingDrive : public GoogleDriveService {
+ public:
+  int backgroundBackups = 0;
+  void backupDatabase(bool background, BoolCallback done) override {
+    if (background) ++backgroundBackups;
+    if (done) done(false);
+  }
+};
+
+}  // namespace zelk::test
