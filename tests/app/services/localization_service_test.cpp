@@ -35,7 +35,19 @@ const Language kLanguages[] = {
     {"en", 223, 0, 0},
     {"hi", 223, 0x0900, 0x097F},
     {"hi_en", 223, 0, 0},
+    {"gu", 208, 0x0A80, 0x0AFF},
+    {"mr", 208, 0x0900, 0x097F},
+    {"bn", 208, 0x0980, 0x09FF},
+    {"ta", 208, 0x0B80, 0x0BFF},
+    {"te", 208, 0x0C00, 0x0C7F},
+    {"kn", 208, 0x0C80, 0x0CFF},
+    {"ml", 208, 0x0D00, 0x0D7F},
+    {"pa", 208, 0x0A00, 0x0A7F},
+    {"or", 208, 0x0B00, 0x0B7F},
 };
+
+// The danda and double danda close sentences in every Indic script.
+bool sharedPunctuation(char32_t c) { return c == 0x0964 || c == 0x0965; }
 
 TEST(LocalizationTables, KeySetsMatchTheEnglishTable) {
   const QSet<QString> english = keySet("en");
@@ -68,7 +80,7 @@ TEST(LocalizationTables, RegionalTextsAreWrittenInTheirOwnScript) {
       const QString text = LocalizationService::text(script.code, key);
       bool own = false;
       for (char32_t c : text.toUcs4()) {
-        const bool indic = c >= 0x0900 && c <= 0x0DFF;
+        const bool indic = c >= 0x0900 && c <= 0x0DFF && !sharedPunctuation(c);
         if (indic && (c < script.first || c > script.last)) ADD_FAILURE() << key.toStdString() << ": foreign script in " << text.toStdString();
         own = own || (c >= script.first && c <= script.last);
       }
@@ -116,6 +128,51 @@ TEST(LocalizationTables, HoldTheGivenTexts) {
       {"hi", "original", "मूल (Original)"},
       {"hi_en", "language", "Bhasha"},
       {"hi_en", "dashboard", "Dashboard"},
+      {"gu", "sale", "વેચાણ"},
+      {"mr", "sale", "विक्री"},
+      {"bn", "sale", "বিক্রয়"},
+      {"ta", "sale", "விற்பனை"},
+      {"te", "sale", "అమ్మకం"},
+      {"kn", "sale", "ಮಾರಾಟ"},
+      {"ml", "sale", "വിൽപന"},
+      {"pa", "sale", "ਵਿਕਰੀ"},
+      {"or", "sale", "ବିକ୍ରୟ"},
+      {"gu", "you_will_receive", "લેવાના છે"},
+      {"mr", "you_will_receive", "येणे बाकी"},
+      {"bn", "you_will_receive", "পাওনা টাকা"},
+      {"ta", "you_will_receive", "வரவேண்டியது"},
+      {"te", "you_will_receive", "రావలసినవి"},
+      {"kn", "you_will_receive", "ಬರಬೇಕಾದ ಮೊತ್ತ"},
+      {"ml", "you_will_receive", "കിട്ടാനുള്ളത്"},
+      {"pa", "you_will_receive", "ਲੈਣੇ ਹਨ"},
+      {"or", "you_will_receive", "ପାଇବାକୁ ଥିବା"},
+      {"gu", "paid", "ચૂકવેલ"},
+      {"mr", "paid", "भरले"},
+      {"bn", "paid", "পরিশোধিত"},
+      {"ta", "paid", "செலுத்தப்பட்டது"},
+      {"te", "paid", "చెల్లించబడింది"},
+      {"kn", "paid", "ಪಾವತಿಸಲಾಗಿದೆ"},
+      {"ml", "paid", "നൽകി"},
+      {"pa", "paid", "ਭੁਗਤਾਨ ਕੀਤਾ"},
+      {"or", "paid", "ପୈଠ"},
+      {"gu", "add_party", "પાર્ટી ઉમેરો"},
+      {"mr", "add_party", "पार्टी जोडा"},
+      {"bn", "add_party", "পার্টি যোগ করুন"},
+      {"ta", "add_party", "பார்ட்டி சேர்க்க"},
+      {"te", "add_party", "పార్టీని జోడించు"},
+      {"kn", "add_party", "ಪಾರ್ಟಿ ಸೇರಿಸಿ"},
+      {"ml", "add_party", "പാർട്ടിയെ ചേർക്കുക"},
+      {"pa", "add_party", "ਪਾਰਟੀ ਸ਼ਾਮਲ ਕਰੋ"},
+      {"or", "add_party", "ପାର୍ଟି ଯୋଡନ୍ତୁ"},
+      {"gu", "credit_note", "વેચાણ પરત / ક્રેડિટ નોટ"},
+      {"mr", "credit_note", "विक्री परतावा / क्रेडिट नोट"},
+      {"bn", "credit_note", "বিক্রয় ফেরত / ক্রেডিট নোট"},
+      {"ta", "credit_note", "விற்பனை திரும்புதல் / கிரெடிட் நோட்"},
+      {"te", "credit_note", "అమ్మకపు వాపసు / క్రెడిట్ నోట్"},
+      {"kn", "credit_note", "ಮಾರಾಟ ವಾಪಸ್ / ಕ್ರೆಡಿಟ್ ನೋಟ್"},
+      {"ml", "credit_note", "വിൽപ്പന റിട്ടേൺ / ക്രെഡിറ്റ് നോട്ട്"},
+      {"pa", "credit_note", "ਵਿਕਰੀ ਵਾਪਸੀ / ਕ੍ਰੈਡਿਟ ਨੋਟ"},
+      {"or", "credit_note", "ବିକ୍ରୟ ଫେରସ୍ତ / କ୍ରେଡିଟ୍ ନୋଟ୍"},
   };
   for (const Given& g : given) {
     EXPECT_EQ(LocalizationService::text(g.code, g.key).toStdString(), g.text) << g.code << " " << g.key;
@@ -137,6 +194,8 @@ TEST(LocalizationTranslate, LookupFallbacksAndDualDisplay) {
       {false, "sale", "hi", "hi", "बिक्री (सेल)"},
       {false, "sale", "xx", "hi", "Sale"},
       {false, "sale", "", "hi", "Sale"},
+      {false, "show_all", "ta", "ta", "Show All"},
+      {false, "sale", "ta", "ta", "விற்பனை"},
       {false, "sales_hub", "hi", "hi", "sales_hub"},
       {false, "Sale", "en", "hi", "Sale"},
       {false, "SALE", "hi", "hi", "SALE"},
@@ -145,6 +204,10 @@ TEST(LocalizationTranslate, LookupFallbacksAndDualDisplay) {
       {true, "paid", "en", "hi_en", "PAID"},
       {true, "dashboard", "en", "hi_en", "Dashboard"},
       {true, "you_will_receive", "en", "hi_en", "You'll Receive (Lene Hain)"},
+      {true, "show_all", "en", "gu", "Show All"},
+      {true, "sale", "gu", "gu", "વેચાણ"},
+      {true, "add_party", "en", "kn", "Add Party (ಪಾರ್ಟಿ ಸೇರಿಸಿ)"},
+      {true, "show_all", "ta", "hi", "Show All (सभी दिखाएँ)"},
       {true, "sale", "hi", "hi", "बिक्री (सेल)"},
       {true, "sale", "en", "en", "Sale"},
       {true, "sale", "en", "zz", "Sale (बिक्री (सेल))"},
