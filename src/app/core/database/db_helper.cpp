@@ -1,5 +1,6 @@
 #include "core/database/db_helper.h"
 
+#include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@
 
 namespace {
 
-std::string nowIso() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString(); }
+std::string nowIso() { return nowIsoText().toStdString(); }
 
 std::vector<std::string> columnsOf(sql::Connection& db, const std::string& table) {
   std::vector<std::string> names;

@@ -3,9 +3,25 @@
 #include "core/database/row_map.h"
 #include "core/database/sqlite.h"
 #include "core/utils/settings_access.h"
+#include "models/bank_account.h"
+#include "models/bank_transaction.h"
+#include "models/business.h"
+#include "models/cheque.h"
+#include "models/financial_year.h"
+#include "models/godown.h"
+#include "models/invoice.h"
+#include "models/item.h"
+#include "models/loan_account.h"
+#include "models/party.h"
+#include "models/stock_transfer.h"
+#include "models/sync_user.h"
+#include "models/backup_log.h"
+#include "models/user_activity.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -66,6 +82,117 @@ class DBHelper : public zelk::SettingsAccess {
   // The company whose books every scoped read and write uses.
   long long getActiveBusinessId(sql::Connection* db = nullptr);
   void setActiveBusinessId(long long id, sql::Connection* db = nullptr);
+
+  // ---- Reading the books (db_helper_reads.cpp) ----------------------------------------
+  // Scoped reads take the company to read; without one they read the active company.
+
+  std::vector<Party> getAllParties(std::optional<qint64> businessId = std::nullopt);
+  std::vector<Item> getAllItems(std::optional<qint64> businessId = std::nullopt);
+  // The company's category names and the shared ones; makes sure the shared seeds exist.
+  QStringList getAllCategories(std::optional<qint64> businessId = std::nullopt);
+  // Every document with its lines, newest first.
+  std::vector<Invoice> getAllInvoices(std::optional<qint64> businessId = std::nullopt);
+  // Creates the default godown when the company has none and removes duplicate names.
+  std::vector<Godown> getAllGodowns(std::optional<qint64> businessId = std::nullopt);
+  // Creates the default account when the company has none and removes duplicate accounts.
+  std::vector<BankAccount> getAllBankAccounts(std::optional<qint64> businessId = std::nullopt);
+  std::vector<BankTransaction> getBankTransactions(qint64 bankAccountId);
+  std::vector<Cheque> getAllCheques();
+  std::vector<LoanAccount> getAllLoanAccounts();
+  std::vector<StockTransfer> getAllStockTransfers();
+  RowList getCashTransactions();
+  // "All" (or empty) for every type; the newest 200 rows.
+  RowList getLoyaltyTransactions(const QString& type = QStringLiteral("All"));
+  RowList getAllPaymentLinks();
+  // Each link with `salesInvoiceNumber` and `receiptNumber` (null when that document is gone).
+  RowList getPaymentLinksForInvoice(qint64 invoiceId);
+  std::optional<Party> getPartyById(qint64 id);
+  // Cash in hand: the signed sum of the company's cash rows.
+  double getCashBalance();
+  // totalSales, totalReceivables, totalPayables, receivableCount, payableCount, lowStockCount.
+  RowMap getDashboardMetrics();
+  // circulatingPoints, totalEarned, totalRedeemed, activeCustomers.
+  RowMap getLoyaltySummaryMetrics();
+  static QDateTime parseFlexibleDate(const QString& text);
+  static constexpr int kLoyaltyTransactionLimit = 200;
+
+  // ---- Companies (db_helper_companies.cpp) --------------------------------------------
+
+  static constexpr int kMaxCompanies = 5;
+  static constexpr const char* kCompanyLimitMessage =
+      "Maximum limit reached: 1 mobile number can manage up to 5 companies.";
+  static constexpr const char* kLastCompanyMessage =
+      "Cannot delete the only remaining company. At least 1 company must exist.";
+
+  // The given company (default: the active one), else the lowest, else an unsaved default.
+  Business getBusiness(std::optional<qint64> id = std::nullopt);
+  // Placeholder companies are left out when real ones are listed too.
+  std::vector<Business> getAllBusinesses(const std::optional<QString>& ownerPhone = std::nullopt);
+  qint64 insertBusiness(const Business& business);
+  int updateBusiness(const Business& business);
+  // Removes the company with every row of its books, all or nothing.
+  int deleteBusiness(qint64 id);
+
+  struct NewCompany {
+    QString name, tagline, phone, email, address, gstin, state, upiId, bankName, bankAccountNo, bankIfsc,
+        invoicePrefix, terms;
+    std::optional<QString> logoBase64;
+  };
+  // Replaces every company by the new one (onboarding of a new owner).
+  void resetForNewCompany(const NewCompany& company);
+  // Empties the books and the sign-in settings for another user.
+  void resetEntireDatabaseForNewUser();
+
+  // ---- Team users, session, logs, financial years (db_helper_team.cpp) ----------------
+
+  std::vector<SyncUser> getAllSyncUsers();
+  qint64 insertSyncUser(const SyncUser& user);
+  int updateSyncUser(const SyncUser& user);
+  int deleteSyncUser(qint64 id);
+  // Matches on the last 10 digits of both numbers (all digits when shorter).
+  std::optional<SyncUser> getSyncUserByPhone(const QString& phone);
+
+  std::optional<SyncUser> getCurrentUserSession();
+  void setCurrentUserSession(const SyncUser& user);
+  void clearCurrentUserSession();
+
+  qint64 insertBackupLog(const BackupLog& log);
+  std::vector<BackupLog> getAllBackupLogs();
+  qint64 insertUserActivity(const UserActivity& activity);
+  std::vector<UserActivity> getAllUserActivities();
+
+  qint64 insertFinancialYear(const FinancialYear& year);
+  void markFinancialYearClosed(qint64 id);
+  // The open year added last.
+  std::optional<FinancialYear> getCurrentFinancialYear();
+
+  // ---- Numbering and transaction reset (db_helper_numbering.cpp) ----------------------
+
+  // The highest number after the prefix among the active company's documents, plus one,
+  // at least three digits. Reserves nothing.
+  QString generateNextInvoiceNumber(const QString& prefix);
+  // Removes the active company's transactions and brings balances and stock back to their
+  // starting values; master data stays.
+  void resetAllTransactions();
+
+  // ---- Master-data writes (db_helper_master_data.cpp) ---------------------------------
+  // Every insert and update stamps the row with the active company.
+
+  qint64 insertItem(const Item& item);
+  int updateItem(const Item& item);
+  int deleteItem(qint64 id);
+  qint64 insertParty(const Party& party);
+  int updateParty(const Party& party);
+  int deleteParty(qint64 id);
+  // The id of the company's (or the shared) category of that name, found or added; 0 for a
+  // blank name.
+  qint64 insertCategory(const QString& name);
+  int deleteCategory(const QString& name);
+  // Updates the company's godown of the same name instead of adding a second one.
+  qint64 insertGodown(const Godown& godown);
+  int updateGodown(const Godown& godown);
+  int deleteGodown(qint64 id);
+  qint64 recordStockTransfer(const StockTransfer& transfer);
 
  private:
   DBHelper();

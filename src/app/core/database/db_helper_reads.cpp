@@ -1,0 +1,376 @@
+#include "core/database/db_helper.h"
+
+#include "core/database/db_rows.h"
+#include "core/utils/date_format.h"
+#include "models/map_reader.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Fills `row` with the statement's current row. The keys are made once per statement and
+// only the values change from row to row, which keeps long reads from allocating every key
+// again for every row.
+void fillRow(const sql::Statement& stmt, RowMap& row) {
+  if (row.empty()) {
+    row = RowMap::object();
+    for (int i = 0; i < stmt.columnCount(); ++i) row[stmt.columnName(i)] = nullptr;
+  }
+  int i = 0;
+  for (auto& value : row) value = stmt.columnValue(i++);
+}
+
+template <typename Record>
+std::vector<Record> readRecords(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params) {
+  sql::Statement stmt = db.prepare(query);
+  stmt.bindAll(params);
+  std::vector<Record> records;
+  RowMap row;
+  while (stmt.step()) {
+    fillRow(stmt, row);
+    records.push_back(Record::fromMap(row));
+  }
+  return records;
+}
+
+double realOrZero(const RowMap& value) { return value.is_number() ? value.get<double>() : 0.0; }
+
+// The last run of decimal digits of a document number; 0 without digits or beyond range.
+qint64 sequenceOf(const QString& number) {
+  int end = int(number.size());
+  while (end > 0 && !number[end - 1].isDigit()) --end;
+  if (end == 0) return 0;
+  int start = end;
+  while (start > 0 && number[start - 1].isDigit()) --start;
+  bool ok = false;
+  const qint64 value = number.mid(start, end - start).toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+// Sort key of a document: later moment first, then numbered documents by sequence, then the
+// number text, then the id, each descending. A total order, so the sort is well defined even
+// where comparing numbered and unnumbered documents of one day is not transitive.
+struct DocumentKey {
+  qint64 moment;
+  bool hasSequence;
+  qint64 sequence;
+  QString number;
+  qint64 id;
+  size_t index;
+
+  bool operator<(const DocumentKey& o) const {
+    if (moment != o.moment) return moment > o.moment;
+    if (hasSequence != o.hasSequence) return hasSequence;
+    if (sequence != o.sequence) return sequence > o.sequence;
+    if (const int c = number.compare(o.number); c != 0) return c > 0;
+    if (id != o.id) return id > o.id;
+    return index < o.index;
+  }
+};
+
+void sortDocuments(std::vector<Invoice>& invoices) {
+  if (invoices.size() < 2) return;
+  std::unordered_map<QString, qint64> moments;
+  std::vector<DocumentKey> keys;
+  keys.reserve(invoices.size());
+  for (size_t i = 0; i < invoices.size(); ++i) {
+    const Invoice& inv = invoices[i];
+    auto found = moments.find(inv.date);
+    if (found == moments.end()) {
+      found = moments.emplace(inv.date, DBHelper::parseFlexibleDate(inv.date).toMSecsSinceEpoch()).first;
+    }
+    const qint64 sequence = sequenceOf(inv.invoiceNumber);
+    keys.push_back({found->second, sequence >= 1, sequence, inv.invoiceNumber, inv.id.value_or(0), i});
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<Invoice> sorted;
+  sorted.reserve(invoices.size());
+  for (const auto& key : keys) sorted.push_back(std::move(invoices[key.index]));
+  invoices = std::move(sorted);
+}
+
+std::string trimmedLower(const RowMap& value) {
+  if (!value.is_string()) return {};
+  return QString::fromStdString(value.get<std::string>()).trimmed().toLower().toStdString();
+}
+
+// Deletes every later row whose key was already seen (rows with an empty key all stay) and
+// answers the rows kept. `removable` may keep a duplicate that must not be lost.
+RowList removeDuplicates(sql::Connection& db, const std::string& table, RowList rows,
+                         const std::function<std::string(const RowMap&)>& keyOf,
+                         const std::function<bool(const RowMap&)>& removable) {
+  std::unordered_set<std::string> seen;
+  RowList kept;
+  for (auto& row : rows) {
+    const std::string key = keyOf(row);
+    if (key.empty() || seen.insert(key).second || !row["id"].is_number_integer() || !removable(row)) {
+      kept.push_back(std::move(row));
+      continue;
+    }
+    db.execute("DELETE FROM " + table + " WHERE id = ?", {row["id"]});
+  }
+  return kept;
+}
+
+}  // namespace
+
+QDateTime DBHelper::parseFlexibleDate(const QString& text) { return ::parseFlexibleDate(text); }
+
+std::vector<Party> DBHelper::getAllParties(std::optional<qint64> businessId) {
+  sql::Connection& db = database();
+  const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
+  return readRecords<Party>(db, "SELECT * FROM parties WHERE business_id = ? ORDER BY name ASC", {company});
+}
+
+std::vector<Item> DBHelper::getAllItems(std::optional<qint64> businessId) {
+  sql::Connection& db = database();
+  const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
+  return readRecords<Item>(db, "SELECT * FROM items WHERE business_id = ? ORDER BY name ASC", {company});
+}
+
+QStringList DBHelper::getAllCategories(std::optional<qint64> businessId) {
+  sql::Connection& db = database();
+  const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
+  for (const char* name : {"General", "Hardware", "Grocery", "Electronics"}) {
+    // A seed that a company holds becomes the shared row again (keeping its id); only when
+    // none exists is a new shared row added, and copies held by companies go, so the name is
+    // listed once.
+    db.execute("UPDATE OR IGNORE categories SET business_id = 0 WHERE name = ? AND business_id != 0", {name});
+    db.execute("INSERT OR IGNORE INTO categories (name, business_id, createdAt) VALUES (?, 0, ?)",
+               {name, nowIsoText().toStdString()});
+    db.execute("DELETE FROM categories WHERE name = ? AND business_id != 0", {name});
+  }
+  QStringList names;
+  for (const auto& row :
+       db.query("SELECT name FROM categories WHERE business_id = ? OR business_id = 0 ORDER BY name ASC", {company})) {
+    names << QString::fromStdString(row["name"].get<std::string>());
+  }
+  return names;
+}
+
+std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) {
+  sql::Connection& db = database();
+  const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
+
+  RowList rows;
+  {
+    sql::Statement stmt = db.prepare("SELECT * FROM invoices WHERE business_id = ? ORDER BY date DESC, id DESC");
+    stmt.bind(1, company);
+    while (stmt.step()) rows.push_back(stmt.row());
+  }
+  if (rows.empty()) return {};
+
+  std::unordered_map<qint64, std::vector<InvoiceItem>> lines;
+  for (const auto& row : rows) {
+    if (row["id"].is_number_integer()) lines.emplace(row["id"].get<qint64>(), std::vector<InvoiceItem>{});
+  }
+  {
+    // One statement for all lines of the company, whatever the number of documents; which
+    // document a line belongs to is its reference alone.
+    sql::Statement stmt =
+        db.prepare("SELECT * FROM invoice_items WHERE business_id = ? OR business_id IS NULL OR business_id = 0");
+    stmt.bind(1, company);
+    RowMap line;
+    while (stmt.step()) {
+      fillRow(stmt, line);
+      const auto reference = map_read::lenientInteger(line, map_read::eitherKey(line, "invoiceId", "invoice_id"));
+      if (!reference) continue;
+      const auto group = lines.find(*reference);
+      if (group == lines.end()) continue;
+      group->second.push_back(InvoiceItem::fromMap(line));
+    }
+  }
+
+  std::vector<Invoice> invoices;
+  invoices.reserve(rows.size());
+  for (const auto& row : rows) {
+    std::vector<InvoiceItem> items;
+    if (row["id"].is_number_integer()) {
+      if (auto group = lines.find(row["id"].get<qint64>()); group != lines.end()) items = std::move(group->second);
+    }
+    invoices.push_back(Invoice::fromMap(row, std::move(items)));
+  }
+  sortDocuments(invoices);
+  return invoices;
+}
+
+std::vector<Godown> DBHelper::getAllGodowns(std::optional<qint64> businessId) {
+  sql::Connection& db = database();
+  const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
+  const std::string query = "SELECT * FROM godowns WHERE business_id = ? ORDER BY isDefault DESC, id ASC";
+  RowList rows = db.query(query, {company});
+  if (rows.empty()) {
+    db.execute("INSERT INTO godowns (name, address, isDefault, business_id, createdAt) VALUES (?, ?, 1, ?, ?)",
+               {"Main Godown", "Main Central Warehouse", company, nowIsoText().toStdString()});
+    rows = db.query(query, {company});
+  } else {
+    rows = removeDuplicates(
+        db, "godowns", std::move(rows), [](const RowMap& r) { return trimmedLower(r["name"]); },
+        [](const RowMap&) { return true; });
+  }
+  std::vector<Godown> godowns;
+  for (const auto& row : rows) godowns.push_back(Godown::fromMap(row));
+  return godowns;
+}
+
+std::vector<BankAccount> DBHelper::getAllBankAccounts(std::optional<qint64> businessId) {
+  sql::Connection& db = database();
+  const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
+  const std::string query = "SELECT * FROM bank_accounts WHERE business_id = ? ORDER BY id ASC";
+  RowList rows = db.query(query, {company});
+  if (rows.empty()) {
+    const QString now = nowIsoText();
+    db.execute(
+        "INSERT INTO bank_accounts (accountDisplayName, bankName, accountNumber, openingBalance, currentBalance, "
+        "business_id, asOfDate, printDetailsInInvoice, createdAt) VALUES (?, ?, NULL, 0.0, 0.0, ?, ?, 1, ?)",
+        {"Primary Bank Account", "Primary Bank", company, now.left(10).toStdString(), now.toStdString()});
+    rows = db.query(query, {company});
+  } else {
+    rows = removeDuplicates(
+        db, "bank_accounts", std::move(rows),
+        [](const RowMap& r) {
+          const std::string number = trimmedLower(r["accountNumber"]);
+          return number.empty() ? trimmedLower(r["accountDisplayName"]) : "#" + number;
+        },
+        // An account with money or passbook rows is kept even when it looks like a copy.
+        [&db](const RowMap& r) {
+          return realOrZero(r["currentBalance"]) == 0.0 &&
+                 db.queryOne("SELECT id FROM bank_transactions WHERE bankAccountId = ? LIMIT 1", {r["id"]}).is_null();
+        });
+  }
+  std::vector<BankAccount> accounts;
+  for (const auto& row : rows) accounts.push_back(BankAccount::fromMap(row));
+  return accounts;
+}
+
+std::vector<BankTransaction> DBHelper::getBankTransactions(qint64 bankAccountId) {
+  return readRecords<BankTransaction>(database(), "SELECT * FROM bank_transactions WHERE bankAccountId = ? ORDER BY id DESC",
+                                      {bankAccountId});
+}
+
+std::vector<Cheque> DBHelper::getAllCheques() {
+  sql::Connection& db = database();
+  return readRecords<Cheque>(db, "SELECT * FROM cheques WHERE business_id = ? ORDER BY id DESC", {getActiveBusinessId(&db)});
+}
+
+std::vector<LoanAccount> DBHelper::getAllLoanAccounts() {
+  sql::Connection& db = database();
+  return readRecords<LoanAccount>(db, "SELECT * FROM loan_accounts WHERE business_id = ? ORDER BY id DESC",
+                                  {getActiveBusinessId(&db)});
+}
+
+std::vector<StockTransfer> DBHelper::getAllStockTransfers() {
+  sql::Connection& db = database();
+  return readRecords<StockTransfer>(db, "SELECT * FROM stock_transfers WHERE business_id = ? ORDER BY id DESC",
+                                    {getActiveBusinessId(&db)});
+}
+
+RowList DBHelper::getCashTransactions() {
+  sql::Connection& db = database();
+  return db.query("SELECT * FROM cash_transactions WHERE business_id = ? ORDER BY id DESC", {getActiveBusinessId(&db)});
+}
+
+RowList DBHelper::getLoyaltyTransactions(const QString& type) {
+  sql::Connection& db = database();
+  const qint64 company = getActiveBusinessId(&db);
+  if (type.isEmpty() || type == QLatin1String("All")) {
+    return db.query("SELECT * FROM loyalty_transactions WHERE business_id = ? ORDER BY id DESC LIMIT ?",
+                    {company, kLoyaltyTransactionLimit});
+  }
+  return db.query("SELECT * FROM loyalty_transactions WHERE business_id = ? AND type = ? ORDER BY id DESC LIMIT ?",
+                  {company, type.toStdString(), kLoyaltyTransactionLimit});
+}
+
+namespace {
+void ensurePaymentLinks(sql::Connection& db) {
+  db.exec(
+      "CREATE TABLE IF NOT EXISTS payment_links (id INTEGER PRIMARY KEY AUTOINCREMENT, paymentInvoiceId INTEGER NOT "
+      "NULL, salesInvoiceId INTEGER NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL)");
+}
+}  // namespace
+
+RowList DBHelper::getAllPaymentLinks() {
+  sql::Connection& db = database();
+  ensurePaymentLinks(db);
+  return db.query("SELECT * FROM payment_links");
+}
+
+RowList DBHelper::getPaymentLinksForInvoice(qint64 invoiceId) {
+  sql::Connection& db = database();
+  ensurePaymentLinks(db);
+  return db.query(
+      "SELECT pl.*, s.invoiceNumber AS salesInvoiceNumber, r.invoiceNumber AS receiptNumber FROM payment_links pl "
+      "LEFT JOIN invoices s ON s.id = pl.salesInvoiceId LEFT JOIN invoices r ON r.id = pl.paymentInvoiceId "
+      "WHERE pl.paymentInvoiceId = ? OR pl.salesInvoiceId = ?",
+      {invoiceId, invoiceId});
+}
+
+std::optional<Party> DBHelper::getPartyById(qint64 id) {
+  const RowMap row = database().queryOne("SELECT * FROM parties WHERE id = ?", {id});
+  if (row.is_null()) return std::nullopt;
+  return Party::fromMap(row);
+}
+
+double DBHelper::getCashBalance() {
+  sql::Connection& db = database();
+  double balance = 0;
+  for (const auto& row : db.query("SELECT type, amount FROM cash_transactions WHERE business_id = ?",
+                                  {getActiveBusinessId(&db)})) {
+    const std::string type = row["type"].is_string() ? row["type"].get<std::string>() : "cash_in";
+    const double amount = realOrZero(row["amount"]);
+    const bool in = type == "cash_in" || type == "sale" || type == "payment_in" || type == "bank_withdrawal";
+    balance += in ? amount : -amount;
+  }
+  return balance;
+}
+
+RowMap DBHelper::getDashboardMetrics() {
+  sql::Connection& db = database();
+  const qint64 company = getActiveBusinessId(&db);
+  // A cancelled sale is no sale.
+  const RowMap sales = db.queryOne(
+      "SELECT SUM(grandTotal) as total FROM invoices WHERE type = 'sale' AND (isCancelled IS NULL OR isCancelled = 0) "
+      "AND business_id = ?",
+      {company});
+  const RowMap receivables = db.queryOne(
+      "SELECT SUM(currentBalance) as total, COUNT(*) as count FROM parties WHERE currentBalance > 0 AND business_id = ?",
+      {company});
+  const RowMap payables = db.queryOne(
+      "SELECT SUM(ABS(currentBalance)) as total, COUNT(*) as count FROM parties WHERE currentBalance < 0 AND "
+      "business_id = ?",
+      {company});
+  const RowMap lowStock = db.queryOne(
+      "SELECT COUNT(*) as count FROM items WHERE stockQuantity <= lowStockThreshold AND business_id = ?", {company});
+  RowMap metrics = RowMap::object();
+  metrics["totalSales"] = realOrZero(sales["total"]);
+  metrics["totalReceivables"] = realOrZero(receivables["total"]);
+  metrics["totalPayables"] = realOrZero(payables["total"]);
+  metrics["receivableCount"] = realOrZero(receivables["count"]);
+  metrics["payableCount"] = realOrZero(payables["count"]);
+  metrics["lowStockCount"] = realOrZero(lowStock["count"]);
+  return metrics;
+}
+
+RowMap DBHelper::getLoyaltySummaryMetrics() {
+  sql::Connection& db = database();
+  const qint64 company = getActiveBusinessId(&db);
+  auto value = [&](const char* query, const char* column) { return realOrZero(db.queryOne(query, {company})[column]); };
+  RowMap metrics = RowMap::object();
+  metrics["circulatingPoints"] = value(
+      "SELECT COALESCE(SUM(loyaltyPoints), 0.0) as total FROM parties WHERE type = 'customer' AND business_id = ?",
+      "total");
+  metrics["totalEarned"] = value(
+      "SELECT COALESCE(SUM(points), 0.0) as total FROM loyalty_transactions WHERE (type = 'earned' OR "
+      "(type = 'adjusted' AND points > 0)) AND business_id = ?",
+      "total");
+  metrics["totalRedeemed"] = value(
+      "SELECT COALESCE(SUM(ABS(points)), 0.0) as total FROM loyalty_transactions WHERE (type = 'redeemed' OR "
+      "(type = 'adjusted' AND points < 0)) AND business_id = ?",
+      "total");
+  metrics["activeCustomers"] = value(
+      "SELECT COUNT(*) as cnt FROM parties WHERE type = 'customer' AND loyaltyPoints > 0 AND business_id = ?", "cnt");
+  return metrics;
+}
