@@ -1,0 +1,401 @@
+#include "state_fixture.h"
+
+#include <QCoreApplication>
+
+namespace zelk::test {
+namespace {
+
+class LoadTest : public StateTest {
+ protected:
+  void SetUp() override {
+    store.companies = {company(1, "Sharma Traders", "9876543210", QStringLiteral("9876543210"))};
+  }
+
+  BankAccount account(qint64 id, const QString& name) {
+    BankAccount a;
+    a.id = id;
+    a.accountDisplayName = name;
+    return a;
+  }
+};
+
+TEST_F(LoadTest, FillsEveryPerKindListInDocumentOrder) {
+  std::vector<Invoice>& docs = store.company(1).invoices;
+  for (int kind = 0; kind < 13; ++kind) {
+    // Two of each kind, interleaved, so order within a kind is visible.
+    docs.push_back(invoiceOf(static_cast<InvoiceType>(kind), 100 + kind));
+  }
+  for (int kind = 0; kind < 13; ++kind) docs.push_back(invoiceOf(static_cast<InvoiceType>(kind), 200 + kind));
+  loadedState();
+
+  const std::vector<const std::vector<Invoice>*> lists = {
+      &state->sales(),          &state->purchases(),      &state->estimates(),        &state->proformas(),
+      &state->paymentIns(),     &state->saleOrders(),     &state->deliveryChallans(), &state->saleReturns(),
+      &state->jobWorks(),       &state->paymentOuts(),    &state->purchaseOrders(),   &state->purchaseReturns(),
+      &state->expenses()};
+  for (int kind = 0; kind < 13; ++kind) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(lists[kind]->size(), 2u);
+    EXPECT_EQ((*lists[kind])[0].id, 100 + kind);
+    EXPECT_EQ((*lists[kind])[1].id, 200 + kind);
+  }
+  EXPECT_EQ(state->invoices().size(), 26u);
+  EXPECT_FALSE(state->isLoading());
+}
+
+TEST_F(LoadTest, AKindWithoutDocumentsHasAnEmptyList) {
+  store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)};
+  loadedState();
+  EXPECT_EQ(state->sales().size(), 1u);
+  EXPECT_TRUE(state->expenses().empty());
+  EXPECT_TRUE(state->purchaseReturns().empty());
+}
+
+TEST_F(LoadTest, OfTwoOverlappingLoadsOnlyTheNewerAssigns) {
+  store.company(1).parties = {partyOf(1, "Old Party")};
+  makeState();
+  int notificationsOfFirst = -1;
+  store.duringRead = [&] {
+    // While the first load's reads run, the books change and a second load starts.
+    store.company(1).parties = {partyOf(1, "New Party"), partyOf(2, "Second")};
+    state->loadAllData(true);
+    notificationsOfFirst = notifications;
+  };
+  state->loadAllData();
+  ASSERT_EQ(state->parties().size(), 2u);
+  EXPECT_EQ(state->parties().front().name, "New Party");
+  // The overtaken load stopped after its reads: no further notification, and the newer
+  // (silent) load ended the loading state.
+  EXPECT_EQ(notifications, notificationsOfFirst);
+  EXPECT_FALSE(state->isLoading());
+  EXPECT_EQ(state->loadGeneration(), 2);
+}
+
+TEST_F(LoadTest, ADeletedSelectedBankAccountFallsBackToTheFirst) {
+  store.company(1).bankAccounts = {account(1, "HDFC"), account(2, "SBI")};
+  store.passbooks[1] = {BankTransaction{}};
+  store.passbooks[2] = {BankTransaction{}, BankTransaction{}};
+  loadedState();
+  ASSERT_TRUE(state->selectedBankAccount());
+  EXPECT_EQ(state->selectedBankAccount()->id, 1);
+  EXPECT_EQ(state->bankTransactions().size(), 1u);
+
+  store.company(1).bankAccounts = {account(2, "SBI"), account(3, "ICICI")};
+  state->loadAllData(true);
+  EXPECT_EQ(state->selectedBankAccount()->id, 2);
+  EXPECT_EQ(state->bankTransactions().size(), 2u);
+
+  store.company(1).bankAccounts.clear();
+  state->loadAllData(true);
+  EXPECT_FALSE(state->selectedBankAccount());
+  EXPECT_TRUE(state->bankTransactions().empty());
+}
+
+TEST_F(LoadTest, PaymentAllocationsSumPositiveAmountsPerPayment) {
+  store.company(1).paymentLinks = {
+      RowMap{{"paymentInvoiceId", 5}, {"salesInvoiceId", 1}, {"amount", 100.0}},
+      RowMap{{"paymentInvoiceId", 5}, {"salesInvoiceId", 2}, {"amount", 50}},
+      RowMap{{"paymentInvoiceId", 6}, {"salesInvoiceId", 3}, {"amount", 0.0}},
+      RowMap{{"paymentInvoiceId", nullptr}, {"salesInvoiceId", 3}, {"amount", 70.0}},
+      RowMap{{"salesInvoiceId", 4}, {"amount", 80.0}},
+      RowMap{{"paymentInvoiceId", 7}, {"salesInvoiceId", 4}},
+  };
+  loadedState();
+  EXPECT_EQ(state->paymentAllocations().size(), 1);
+  EXPECT_DOUBLE_EQ(state->paymentAllocations().value(5), 150.0);
+}
+
+TEST_F(LoadTest, LowStockIncludesItemsAtTheirThreshold) {
+  auto item = [](const char* name, double stock, double threshold) {
+    Item i;
+    i.name = name;
+    i.stockQuantity = stock;
+    i.lowStockThreshold = threshold;
+    return i;
+  };
+  store.company(1).items = {item("At", 5, 5), item("Zero", 0, 0), item("Above", 6, 5), item("Below", 1, 5)};
+  loadedState();
+  std::vector<QString> names;
+  for (const Item& i : state->lowStockItems()) names.push_back(i.name);
+  EXPECT_EQ(names, (std::vector<QString>{"At", "Zero", "Below"}));
+  // The analysis is cached with the lists: every in-stock item here is unsold.
+  EXPECT_EQ(state->deadStockItems().size(), 3u);
+}
+
+TEST_F(LoadTest, ReadAccessorsBeforeTheFirstLoadAreEmpty) {
+  makeState();
+  EXPECT_TRUE(state->isLoading());
+  EXPECT_TRUE(state->customers().empty());
+  EXPECT_TRUE(state->suppliers().empty());
+  EXPECT_TRUE(state->expenses().empty());
+  EXPECT_EQ(state->cashBalance(), 0);
+  EXPECT_TRUE(state->inventoryAnalytics().deadStockItems.empty());
+  EXPECT_EQ(state->dashboardMetrics().value("lowStockCount", -1), 0.0);
+}
+
+TEST_F(LoadTest, CustomersAndSuppliersSplitThePartyList) {
+  store.company(1).parties = {partyOf(1, "A"), partyOf(2, "B", PartyType::supplier), partyOf(3, "C")};
+  loadedState();
+  ASSERT_EQ(state->customers().size(), 2u);
+  EXPECT_EQ(state->customers()[1].name, "C");
+  ASSERT_EQ(state->suppliers().size(), 1u);
+  EXPECT_EQ(state->suppliers()[0].name, "B");
+}
+
+class FailingReadStore : public MemoryBooksStore {
+ public:
+  bool fail = false;
+  BooksSnapshot readBooks() override {
+    if (fail) throw std::runtime_error("disk I/O error");
+    return MemoryBooksStore::readBooks();
+  }
+};
+
+TEST_F(LoadTest, AFailedReadKeepsTheListsInMemoryAndEndsLoading) {
+  FailingReadStore failing;
+  failing.companies = store.companies;
+  failing.company(1).parties = {partyOf(1, "Kept")};
+  AppProvider::Services services;
+  services.store = &failing;
+  services.sync = &sync;
+  services.deviceIdentity = &identity;
+  services.drive = &drive;
+  services.clock = &clock;
+  services.timers = &timers;
+  services.autoStart = false;
+  AppProvider provider(services);
+  provider.loadAllData();
+  failing.fail = true;
+  int changes = 0;
+  QObject::connect(&provider, &AppProvider::changed, [&] { ++changes; });
+  provider.loadAllData();
+  EXPECT_FALSE(provider.isLoading());
+  EXPECT_EQ(changes, 2);  // loading shown, then the failure ends it
+  ASSERT_EQ(provider.parties().size(), 1u);
+  EXPECT_EQ(provider.parties().front().name, "Kept");
+}
+
+TEST_F(LoadTest, OwnerPhoneFillsMissingSignInKeysAndSavesTheDeviceIdentity) {
+  store.settings = {{"app_login_phone", "+91 98765 43210"}, {"user_phone", ""}, {"is_registered", "true"}};
+  loadedState();
+  EXPECT_EQ(store.settings.value("user_phone"), "9876543210");
+  EXPECT_EQ(store.settings.value("app_login_phone"), "+91 98765 43210");  // present: left alone
+  EXPECT_EQ(identity.saved, QStringList{"9876543210"});
+}
+
+TEST_F(LoadTest, DualDisplayNotChosenByTheUserIsSwitchedOff) {
+  store.settings = {{"app_dual_lang_mode", "true"}};
+  loadedState();
+  EXPECT_EQ(state->getSetting("app_dual_lang_mode"), "false");
+  EXPECT_EQ(store.settings.value("app_dual_lang_mode"), "false");
+
+  store.settings = {{"app_dual_lang_mode", "true"}, {"app_dual_lang_user_chosen", "true"}};
+  state->loadAllData(true);
+  EXPECT_EQ(state->getSetting("app_dual_lang_mode"), "true");
+}
+
+// ---- Same-device reinstall -----------------------------------------------------------------
+
+class ReinstallTest : public LoadTest {
+ protected:
+  void SetUp() override {
+    store.companies = {company(1, "My Business")};
+    identity.identity = OwnerIdentity{QStringLiteral("9876543210"), QStringLiteral("device-1")};
+  }
+};
+
+TEST_F(ReinstallTest, ASavedIdentitySignsInRestoresAndRereadsInTheSameLoad) {
+  sync.restoreResult = true;
+  sync.onRestore = [&] {
+    store.companies = {company(1, "Sharma Traders", "9876543210", QStringLiteral("9876543210"))};
+    store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)};
+  };
+  loadedState();
+  EXPECT_EQ(store.settings.value("user_phone"), "9876543210");
+  EXPECT_EQ(store.settings.value("app_login_phone"), "9876543210");
+  EXPECT_EQ(store.settings.value("is_registered"), "true");
+  EXPECT_EQ(sync.restorePhones.first(), "9876543210");
+  ASSERT_EQ(state->sales().size(), 1u);
+  EXPECT_EQ(state->currentBusiness()->name, "Sharma Traders");
+  EXPECT_FALSE(state->isLoading());
+}
+
+TEST_F(ReinstallTest, WaitsForAnAnswerThatComesLater) {
+  sync.holdRequests = true;
+  loadedState();
+  EXPECT_TRUE(state->isLoading());
+  store.company(1).parties = {partyOf(1, "Pulled")};
+  sync.answerRestore(false);  // whatever it answers, the lists are read again
+  EXPECT_FALSE(state->isLoading());
+  ASSERT_EQ(state->parties().size(), 1u);
+}
+
+TEST_F(ReinstallTest, DoesNotRunAfterALogoutOrForAShortPhone) {
+  store.settings = {{"user_logged_out", "true"}};
+  loadedState();
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
+  EXPECT_FALSE(store.settings.contains("user_phone"));
+
+  store.settings.clear();
+  identity.identity = OwnerIdentity{QStringLiteral("98765 4321"), QStringLiteral("device-1")};
+  state->loadAllData(true);
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
+}
+
+// ---- Background steps after a load ---------------------------------------------------------
+
+class BackgroundTest : public LoadTest {
+ protected:
+  void SetUp() override {
+    store.companies = {company(1, "Sharma Traders", "9876543210", QStringLiteral("9876543210"))};
+    store.settings = {{"user_phone", "9876543210"}, {"is_registered", "true"}};
+  }
+};
+
+TEST_F(BackgroundTest, EmptyBooksTryAFirstRunRestoreAndReloadWhenItWorks) {
+  sync.restoreResult = true;
+  sync.etagAfterSuccess = QStringLiteral("etag-1");
+  sync.onRestore = [&] { store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)}; };
+  loadedState();
+  EXPECT_EQ(sync.restorePhones, QStringList{"9876543210"});
+  EXPECT_EQ(state->sales().size(), 1u);
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "etag-1");
+}
+
+TEST_F(BackgroundTest, ARestoreSlowerThanFourSecondsIsLeftBehind) {
+  sync.holdRequests = true;
+  loadedState();
+  ASSERT_EQ(sync.pendingRestores.size(), 1u);
+  timers.advance(3999);
+  EXPECT_TRUE(sync.etagPhones.isEmpty());
+  timers.advance(1);
+  // Past the limit the change-tag step runs without the restore.
+  EXPECT_EQ(sync.etagPhones, QStringList{"9876543210"});
+  const int reads = store.readCount;
+  sync.answerRestore(true);  // finishing late writes the books but starts no reload
+  EXPECT_EQ(store.readCount, reads);
+}
+
+TEST_F(BackgroundTest, NoRestoreForASilentLoadOrBooksThatHoldRecords) {
+  makeState();
+  state->loadAllData(true);
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
+  store.company(1).parties = {partyOf(1, "A")};
+  state->loadAllData();
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
+}
+
+TEST_F(BackgroundTest, TheChangeTagIsFetchedOnlyWhenNoneIsKnown) {
+  store.company(1).parties = {partyOf(1, "A")};
+  sync.etagAnswer = QStringLiteral("cloud-7");
+  loadedState();
+  EXPECT_EQ(state->lastSyncedCloudEtag(), QStringLiteral("cloud-7"));
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "cloud-7");
+
+  sync.etagPhones.clear();
+  state->loadAllData(true);
+  EXPECT_TRUE(sync.etagPhones.isEmpty());
+}
+
+// ---- Lifecycle and cloud push ------------------------------------------------------------
+
+TEST_F(BackgroundTest, LosingFocusWithDocumentsSchedulesAPushAndADriveBackup) {
+  loadedState();
+  state->handleLifecycleState(AppLifecycleState::inactive);
+  EXPECT_EQ(drive.backgroundBackups, 1);
+  EXPECT_FALSE(state->hasPendingCloudChanges());
+
+  store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)};
+  state->loadAllData(true);
+  state->handleLifecycleState(AppLifecycleState::paused);
+  EXPECT_EQ(drive.backgroundBackups, 2);
+  EXPECT_TRUE(state->hasPendingCloudChanges());
+  state->handleLifecycleState(AppLifecycleState::hidden);
+  EXPECT_EQ(drive.backgroundBackups, 2);
+}
+
+TEST_F(BackgroundTest, BurstsOfWritesFoldIntoOnePushAfterTheLast) {
+  sync.backupResult = true;
+  sync.etagAfterSuccess = QStringLiteral("pushed-1");
+  loadedState();
+  for (int i = 0; i < 10; ++i) {
+    state->scheduleAutoCloudSync();
+    timers.advance(100);
+  }
+  EXPECT_EQ(sync.backupCalls, 0);
+  timers.advance(200);
+  EXPECT_EQ(sync.backupCalls, 1);
+  EXPECT_FALSE(state->hasPendingCloudChanges());
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "pushed-1");
+}
+
+TEST_F(BackgroundTest, WritesDuringAPushCauseExactlyOneMore) {
+  loadedState();
+  sync.holdRequests = true;
+  state->scheduleAutoCloudSync();
+  timers.advance(300);
+  ASSERT_EQ(sync.backupCalls, 1);
+  for (int i = 0; i < 5; ++i) {
+    state->scheduleAutoCloudSync();
+    timers.advance(300);
+  }
+  EXPECT_EQ(sync.backupCalls, 1);
+  sync.answerBackup(false);
+  EXPECT_EQ(sync.backupCalls, 2);
+  sync.answerBackup(true);
+  EXPECT_EQ(sync.backupCalls, 2);
+  EXPECT_FALSE(state->hasPendingCloudChanges());
+}
+
+TEST_F(BackgroundTest, ThePollPushesPendingChangesBeforePulling) {
+  store.company(1).parties = {partyOf(1, "A")};
+  makeState();
+  state->loadAllData();
+  sync.etagAnswer = QStringLiteral("cloud-2");
+  state->scheduleAutoCloudSync();
+  state->handleLifecycleState(AppLifecycleState::resumed);  // the poll step runs at once
+  EXPECT_EQ(sync.backupCalls, 1);
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
+}
+
+TEST_F(BackgroundTest, StartedStateLoadsAndPollsEveryTwentySecondsPullingOnlyChanges) {
+  store.company(1).parties = {partyOf(1, "A")};
+  store.settings.insert("last_synced_cloud_etag", "seen");
+  sync.etagAnswer = QStringLiteral("seen");
+  AppProvider::Services services;
+  services.store = &store;
+  services.sync = &sync;
+  services.deviceIdentity = &identity;
+  services.drive = &drive;
+  services.clock = &clock;
+  services.timers = &timers;
+  AppProvider provider(services);
+  EXPECT_TRUE(provider.isLoading());
+  QCoreApplication::processEvents();  // the first load is queued behind the construction
+  EXPECT_FALSE(provider.isLoading());
+
+  timers.advance(20000);
+  EXPECT_EQ(sync.etagPhones.size(), 1);
+  EXPECT_TRUE(sync.restorePhones.isEmpty());  // same tag: nothing to pull
+
+  sync.etagAnswer = QStringLiteral("newer");
+  sync.restoreResult = false;
+  timers.advance(20000);
+  EXPECT_EQ(sync.restorePhones.size(), 1);
+  // A pull that imported nothing still records the tag, so it is not fetched again.
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "newer");
+  timers.advance(20000);
+  EXPECT_EQ(sync.restorePhones.size(), 1);
+}
+
+TEST_F(BackgroundTest, DisposeStopsEveryTimer) {
+  loadedState();
+  state->scheduleAutoCloudSync();
+  state->dispose();
+  timers.advance(60000);
+  EXPECT_EQ(sync.backupCalls, 0);
+  EXPECT_EQ(timers.activeCount(), 0);
+}
+
+}  // namespace
+}  // namespace zelk::test
