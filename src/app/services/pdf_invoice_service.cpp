@@ -1,5 +1,12 @@
 #include "services/pdf_invoice_service.h"
 
+#include "core/database/db_helper.h"
+#include "core/utils/debug_log.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QUrl>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -63,4 +70,245 @@ QString PdfInvoiceService::numberToWords(double amount) {
   QString result = words + " Rupees";
   if (paise > 0) result += " and " + convertLessThanOneThousand(paise) + " Paise";
   return result + " Only";
+}
+
+namespace {
+
+PdfInvoiceService::Sources databaseSources() {
+  PdfInvoiceService::Sources s;
+  s.setting = [](const QString& key) { return DBHelper::instance().getSetting(key); };
+  // The store has no party reads of its own yet; these are the two single reads the
+  // documents need, by id across all companies and by company ordered by name.
+  s.partyById = [](qint64 id) -> std::optional<Party> {
+    const RowMap row = DBHelper::instance().database().queryOne("SELECT * FROM parties WHERE id = ? LIMIT 1", {id});
+    if (row.is_null() || row.empty()) return std::nullopt;
+    return Party::fromMap(row);
+  };
+  s.allParties = [] {
+    DBHelper& db = DBHelper::instance();
+    const long long business = db.getActiveBusinessId();
+    std::vector<Party> parties;
+    for (const RowMap& row : db.database().query("SELECT * FROM parties WHERE business_id = ? ORDER BY name ASC", {business})) {
+      parties.push_back(Party::fromMap(row));
+    }
+    return parties;
+  };
+  return s;
+}
+
+PdfInvoiceService::Sources& sources() {
+  static PdfInvoiceService::Sources current = databaseSources();
+  return current;
+}
+
+std::optional<QString> readSetting(const QString& key) {
+  try {
+    return sources().setting ? sources().setting(key) : std::nullopt;
+  } catch (const std::exception& e) {
+    debugLog("PdfInvoiceService setting read failed: ", e);
+    return std::nullopt;
+  }
+}
+
+// Print details of one company: its own copy of a key ("<key>_<id>") first; the plain key
+// belongs to the active company and so applies only to it, never to another company's
+// document.
+class CompanySettings {
+ public:
+  explicit CompanySettings(const Business& business) : id_(business.id) {
+    if (id_) {
+      const std::optional<QString> active = readSetting("active_business_id");
+      bool ok = false;
+      const qint64 activeId = active ? active->toLongLong(&ok) : 0;
+      isActive_ = !active || !ok || activeId == *id_;
+    }
+  }
+  std::optional<QString> get(const QString& key) const {
+    if (id_) {
+      if (auto own = readSetting(key + "_" + QString::number(*id_))) return own;
+      if (!isActive_) return std::nullopt;
+    }
+    return readSetting(key);
+  }
+
+ private:
+  std::optional<qint64> id_;
+  bool isActive_ = true;
+};
+
+struct DecodeFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+QImage decodeImage(const QString& base64) {
+  const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) throw DecodeFailure("image text is not Base64");
+  QImage img = QImage::fromData(*decoded);
+  if (img.isNull()) throw DecodeFailure("image bytes are not a picture");
+  return img;
+}
+
+std::optional<QImage> productLogo() {
+  static QMutex mutex;
+  static std::optional<QImage> kept;
+  QMutexLocker lock(&mutex);
+  if (kept) return kept;
+  for (const char* name : {":/assets/images/zelkbooks_official_logo.png", ":/assets/images/zelkbooks_logo.png"}) {
+    QImage img(QString::fromLatin1(name));
+    if (!img.isNull()) {
+      kept = img;
+      return kept;
+    }
+  }
+  return std::nullopt;
+}
+
+bool blank(const std::optional<QString>& s) { return !s || s->trimmed().isEmpty(); }
+
+QString titleFor(const Invoice& invoice) {
+  switch (invoice.type) {
+    case InvoiceType::expense: return "EXPENSE VOUCHER";
+    case InvoiceType::paymentIn: return "PAYMENT RECEIPT";
+    case InvoiceType::paymentOut: return "PAYMENT VOUCHER";
+    case InvoiceType::purchase: return "PURCHASE BILL";
+    case InvoiceType::purchaseReturn: return "DEBIT NOTE";
+    case InvoiceType::saleReturn: return "CREDIT NOTE";
+    case InvoiceType::estimate: return "ESTIMATE / QUOTATION";
+    case InvoiceType::proforma: return "PROFORMA INVOICE";
+    case InvoiceType::deliveryChallan: return "DELIVERY CHALLAN";
+    case InvoiceType::purchaseOrder: return "PURCHASE ORDER";
+    case InvoiceType::saleOrder: return "SALE ORDER";
+    case InvoiceType::sale:
+    case InvoiceType::jobWork: break;
+  }
+  const bool gstOn = readSetting("enable_gst").value_or("") != "false";
+  const bool composite = readSetting("composite_scheme").value_or("") == "true";
+  return gstOn && !composite ? "TAX INVOICE" : "BILL OF SUPPLY";
+}
+
+void resolveAddresses(const Invoice& invoice, PreparedInvoiceDocument& doc) {
+  doc.billToAddress = invoice.billingAddress;
+  doc.shipToAddress = invoice.shippingAddress;
+  if (!blank(doc.billToAddress) && !blank(doc.shipToAddress)) return;
+  try {
+    if (invoice.partyId && sources().partyById) {
+      if (auto party = sources().partyById(*invoice.partyId)) {
+        if (blank(doc.billToAddress)) doc.billToAddress = party->address;
+        if (blank(doc.shipToAddress)) doc.shipToAddress = party->shippingAddress ? party->shippingAddress : party->address;
+      }
+    }
+    if ((blank(doc.billToAddress) || blank(doc.shipToAddress)) && sources().allParties) {
+      const QString wanted = invoice.partyName.trimmed().toLower();
+      for (const Party& party : sources().allParties()) {
+        if (party.name.trimmed().toLower() != wanted) continue;
+        if (!doc.billToAddress) doc.billToAddress = party.address;
+        if (!doc.shipToAddress) doc.shipToAddress = party.shippingAddress ? party.shippingAddress : party.address;
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    debugLog("PdfInvoiceService party lookup failed: ", e);
+  }
+}
+
+}  // namespace
+
+void PdfInvoiceService::setSources(Sources s) { sources() = std::move(s); }
+void PdfInvoiceService::resetSources() { sources() = databaseSources(); }
+
+PdfInvoiceService::Layout PdfInvoiceService::layoutFor(InvoiceType type, const QString& theme) {
+  const bool payment = type == InvoiceType::paymentIn || type == InvoiceType::paymentOut;
+  const bool roll = theme.contains("Thermal") || theme.contains("Roll");
+  if (payment && roll) return Layout::thermalReceipt;
+  if (payment) return Layout::paymentReceipt;
+  if (theme == "GST Theme 4") return Layout::gstTheme4;
+  if (theme == "GST Theme 3") return Layout::gstTheme3;
+  if (theme == "GST Theme 1") return Layout::gstTheme1;
+  if (theme.contains("Landscape")) return Layout::gstTheme2Landscape;
+  if (roll) return Layout::thermalReceipt;
+  return Layout::gstTheme2;
+}
+
+std::optional<QString> PdfInvoiceService::upiPaymentLink(const Business& business, const Invoice& invoice) {
+  if (!business.upiId || business.upiId->isEmpty()) return std::nullopt;
+  // A settled document asks for nothing more, so it carries no payment code at all.
+  if (invoice.balanceDue <= 0.001) return std::nullopt;
+  const QString name = QString::fromLatin1(QUrl::toPercentEncoding(business.name));
+  return QStringLiteral("upi://pay?pa=") + *business.upiId + "&pn=" + name + "&am=" +
+         invoice_layouts::amount2(invoice.balanceDue) + "&cu=INR&tn=Bill%20" + invoice.invoiceNumber;
+}
+
+PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, const Invoice& invoice,
+                                                   const std::optional<QString>& documentTitle) {
+  PreparedInvoiceDocument doc;
+  doc.invoice = invoice;
+  doc.printBusiness = business;
+
+  doc.showBranding = readSetting("print_branding").value_or("") != "false";
+  doc.brandingType = readSetting("print_branding_type").value_or("") == "custom" ? "custom" : "zelkbooks";
+  doc.customBrandingTitle = readSetting("print_custom_branding_title").value_or("");
+  doc.customBrandingSubtitle = readSetting("print_custom_branding_subtitle").value_or("");
+  doc.customBrandingBadge = readSetting("print_custom_branding_badge").value_or("");
+
+  doc.productLogo = productLogo();
+  doc.upiPaymentLink = upiPaymentLink(business, invoice);
+
+  const CompanySettings company(business);
+  bool logoDone = false;
+  try {
+    const std::optional<QString> logo = company.get("company_logo_base64");
+    if (company.get("print_company_logo").value_or("") != "false" && logo && !logo->isEmpty()) {
+      doc.companyLogo = decodeImage(*logo);
+    }
+    logoDone = true;
+    const std::optional<QString> signature = company.get("signature_image_base64");
+    const bool printSignature = company.get("print_signature").value_or("") != "false";
+    const std::optional<QString> designation = company.get("print_signature_text");
+    if (designation && !designation->trimmed().isEmpty()) doc.signatureText = *designation;
+    if (printSignature && signature && !signature->isEmpty()) doc.signatureImage = decodeImage(*signature);
+
+    auto printed = [&](const char* switchKey, const char* textKey, const QString& own) {
+      if (company.get(switchKey).value_or("") == "false") return QString();
+      const std::optional<QString> replacement = company.get(textKey);
+      if (!replacement) return own;
+      const QString trimmed = replacement->trimmed();
+      return trimmed.isEmpty() ? own : trimmed;
+    };
+    Business::Changes changes;
+    changes.name = printed("print_company_name", "print_company_name_text", business.name);
+    changes.address = printed("print_address", "print_address_text", business.address.value_or(QString()));
+    changes.phone = printed("print_phone", "print_phone_text", business.phone);
+    changes.gstin = printed("print_gstin", "print_gstin_text", business.gstin.value_or(QString()));
+    doc.printBusiness = business.copyWith(changes);
+  } catch (const DecodeFailure& e) {
+    debugLog("PdfInvoiceService print images: ", e);
+    // What was prepared before the failure stays; a failing logo takes the signature with it.
+    if (!logoDone) {
+      doc.signatureImage.reset();
+      doc.signatureText = QStringLiteral("Authorized Signatory");
+    }
+    doc.printBusiness = business;
+  }
+
+  QString title = documentTitle ? *documentTitle : titleFor(invoice);
+  if (invoice.isCancelled) title += " (CANCELLED)";
+  doc.documentTitle = title;
+
+  resolveAddresses(invoice, doc);
+  if (blank(doc.shipToAddress)) doc.shipToAddress = doc.billToAddress;
+  return doc;
+}
+
+QByteArray PdfInvoiceService::generateTaxInvoicePdf(const Business& business, const Invoice& invoice, const QString& theme,
+                                                    const std::optional<QString>& documentTitle) {
+  const PreparedInvoiceDocument doc = prepare(business, invoice, documentTitle);
+  switch (layoutFor(invoice.type, theme)) {
+    case Layout::gstTheme2:
+    default:
+      return invoice_layouts::generateGstTheme2Pdf(doc);
+  }
+}
+
+QByteArray PdfInvoiceService::generateDeliveryChallanPdf(const Business& business, const Invoice& invoice) {
+  return generateTaxInvoicePdf(business, invoice, kDefaultTheme, QStringLiteral("Delivery Challan"));
 }

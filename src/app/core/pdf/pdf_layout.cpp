@@ -96,6 +96,7 @@ void copyHints(const Node& from, Node& to) {
   to.flex = from.flex;
   to.fixedWidth = from.fixedWidth;
   to.minHeight = 0;  // a part of a cut node is as tall as its own content
+  to.keepWithPrevious = from.keepWithPrevious;
 }
 
 // Lays the text out line by line at `width`; returns the height used.
@@ -379,6 +380,18 @@ std::optional<Split> ColumnNode::split(double width, double height) {
       y += h + style_.gap;
       continue;
     }
+    // A child kept with the one before it takes that one along to the next page.
+    size_t start = i;
+    while (start > 0 && children_[start]->keepWithPrevious) --start;
+    if (start > 0 && start < i) {
+      std::vector<NodePtr> first(children_.begin(), children_.begin() + static_cast<long>(start));
+      std::vector<NodePtr> rest(children_.begin() + static_cast<long>(start), children_.end());
+      auto a = std::make_shared<ColumnNode>(std::move(first), style_);
+      auto b = std::make_shared<ColumnNode>(std::move(rest), style_);
+      copyHints(*this, *a);
+      copyHints(*this, *b);
+      return Split{a, b};
+    }
     std::vector<NodePtr> first(children_.begin(), children_.begin() + static_cast<long>(i));
     std::vector<NodePtr> rest;
     if (auto parts = children_[i]->split(width, height - y)) {
@@ -649,6 +662,10 @@ NodePtr fixedWidth(NodePtr node, double width) {
 }
 NodePtr fixedHeight(NodePtr node, double height) {
   node->fixedHeight = height;
+  return node;
+}
+NodePtr keepWithPrevious(NodePtr node) {
+  node->keepWithPrevious = true;
   return node;
 }
 NodePtr minHeight(NodePtr node, double height) {

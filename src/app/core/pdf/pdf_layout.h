@@ -79,6 +79,8 @@ class Node {
   double fixedWidth = -1;   // exact width in a row (or any parent that honours it)
   double fixedHeight = -1;  // exact height
   double minHeight = 0;
+  // In a column cut over pages: goes to the next page together with the child before it.
+  bool keepWithPrevious = false;
 };
 
 // The device whose resolution every measurement uses (72 dpi, one unit per point).
@@ -304,5 +306,6 @@ NodePtr flexed(NodePtr node, double flex);
 NodePtr fixedWidth(NodePtr node, double width);
 NodePtr fixedHeight(NodePtr node, double height);
 NodePtr minHeight(NodePtr node, double height);
+NodePtr keepWithPrevious(NodePtr node);
 
 }  // namespace zelk::pdf

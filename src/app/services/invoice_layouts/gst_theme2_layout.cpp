@@ -1,0 +1,266 @@
+#include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/invoice_document.h"
+#include "services/pdf_invoice_service.h"
+
+#include <map>
+
+using namespace zelk::pdf;
+
+namespace invoice_layouts {
+
+namespace {
+
+const QColor kSlate("#94A3B8");
+const QColor kIndigoFill("#E0E7FF");
+const QColor kIndigoText("#312E81");
+const QColor kGreyFill("#F1F5F9");
+const QColor kLogoBorder("#CBD5E1");
+const QColor kBlue("#2563EB");
+const QColor kRed("#DC2626");
+
+TextStyle sized(double size, bool bold = false) {
+  TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  return s;
+}
+
+NodePtr gst2HeaderCell(const QString& label, const QColor& color, Qt::Alignment align = Qt::AlignLeft) {
+  return text(label, sized(7.5, true).withColor(color).withAlign(align));
+}
+
+NodePtr gst2Cell(const QString& value, Qt::Alignment align = Qt::AlignLeft, bool isBold = false) {
+  return text(value, sized(7.5, isBold).withAlign(align));
+}
+
+std::vector<NodePtr> gst2TaxRow(const QString& name, const QString& taxable, const QString& rateText, const QString& tax) {
+  return {gst2Cell(name), gst2Cell(taxable, Qt::AlignRight), gst2Cell(rateText, Qt::AlignRight), gst2Cell(tax, Qt::AlignRight)};
+}
+
+NodePtr gst2SummaryRow(const QString& label, const QString& value, const QColor& color = Qt::black,
+                       double fontSize = 8, bool isBold = false) {
+  return row({flexed(text(label, sized(fontSize, isBold)), 1), text(value, sized(fontSize, isBold).withColor(color))},
+             RowStyle{6, MainAlign::Start, CrossAlign::Center});
+}
+
+// A section heading: a strip across its box in light indigo with bold dark indigo text.
+NodePtr headingStrip(const QString& label, bool oneLine = false) {
+  TextStyle style = sized(8, true).withColor(kIndigoText);
+  if (oneLine) style = style.oneLine();
+  return box(text(label, style), BoxStyle{kIndigoFill, {}, 0, 0, Insets::symmetric(5, 3)});
+}
+
+NodePtr section(NodePtr content) { return box(std::move(content), BoxStyle{{}, kSlate, 0.8, 0, {}}); }
+
+// Columns of a box, separated by vertical rules at least `ruleHeight` tall.
+NodePtr boxColumns(std::vector<NodePtr> columns, double ruleHeight) {
+  return minHeight(row(std::move(columns), RowStyle{0, MainAlign::Start, CrossAlign::Stretch, 0.8, kSlate}), ruleHeight);
+}
+
+NodePtr padded(std::vector<NodePtr> lines, double gap = 1.5) {
+  return box(column(std::move(lines), ColumnStyle{gap, CrossAlign::Stretch, false}), BoxStyle{{}, {}, 0, 0, Insets::symmetric(5, 4)});
+}
+
+NodePtr businessHeader(const PreparedInvoiceDocument& doc) {
+  const Business& b = doc.printBusiness;
+  NodePtr logo;
+  if (doc.companyLogo && !doc.companyLogo->isNull()) {
+    logo = box(image(*doc.companyLogo, 43, 43, ImageFit::Cover, 5), BoxStyle{{}, kLogoBorder, 0.5, 6, {}});
+  } else {
+    const QString letter = b.name.isEmpty() ? QStringLiteral("B") : b.name.left(1).toUpper();
+    logo = box(text(letter, sized(20, true).withColor(kBlue).withAlign(Qt::AlignCenter)),
+               BoxStyle{{}, kLogoBorder, 0.5, 6, {}});
+  }
+  logo = fixedHeight(fixedWidth(logo, 44), 44);
+
+  TextStyle right = sized(8.5).withAlign(Qt::AlignRight);
+  std::vector<NodePtr> lines{text(b.name.toUpper(), sized(14, true).withAlign(Qt::AlignRight))};
+  if (hasText(b.address)) lines.push_back(text(*b.address, right));
+  QString contact = QStringLiteral("Ph. no.: ") + b.phone;
+  if (b.email && !b.email->isEmpty()) contact += QStringLiteral(" Email: ") + *b.email;
+  lines.push_back(text(contact, right));
+  if (b.gstin && !b.gstin->isEmpty()) {
+    lines.push_back(text(QStringLiteral("GSTIN : ") + *b.gstin + QStringLiteral(", State : ") + b.state, right.withBold()));
+  }
+  return row({logo, flexed(column(lines, ColumnStyle{1.5, CrossAlign::Stretch, false}), 1)},
+             RowStyle{10, MainAlign::Start, CrossAlign::Start});
+}
+
+NodePtr partyColumn(const QString& heading, const PreparedInvoiceDocument& doc, const std::optional<QString>& address,
+                    bool withGstin) {
+  const Invoice& inv = doc.invoice;
+  std::vector<NodePtr> lines{text(inv.partyName, sized(9, true))};
+  if (hasText(address)) lines.push_back(text(address->trimmed(), sized(8)));
+  if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") {
+    lines.push_back(text(QStringLiteral("Contact No.: ") + *inv.partyPhone, sized(8)));
+  }
+  if (withGstin && inv.partyGstin && !inv.partyGstin->isEmpty()) {
+    lines.push_back(text(QStringLiteral("GSTIN: ") + *inv.partyGstin, sized(8)));
+  }
+  return column({headingStrip(heading), padded(lines)});
+}
+
+NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
+  const QString numberLabel =
+      doc.documentTitle.toLower().contains("challan") ? QStringLiteral("Challan No.") : QStringLiteral("Invoice No.");
+  // The record keeps no due date, so no due date is printed rather than the invoice date
+  // presented as one.
+  std::vector<NodePtr> lines{text(numberLabel + ": " + doc.invoice.invoiceNumber, sized(8, true)),
+                             text(QStringLiteral("Date: ") + doc.invoice.date, sized(8))};
+  return column({headingStrip(doc.documentTitle + " Details"), padded(lines)});
+}
+
+NodePtr itemsTable(const Invoice& inv) {
+  std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
+  const char* const headings[] = {"#", "Item Name", "HSC/SAC", "Quantity", "Price/unit", "Discount", "CGST", "SGST", "Amount"};
+  TableRow header;
+  for (const char* h : headings) {
+    header.cells.push_back(gst2HeaderCell(h, kIndigoText, QString(h) == "Amount" ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  std::vector<TableRow> body;
+  int position = 0;
+  double quantitySum = 0;
+  for (const InvoiceItem& line : inv.items) {
+    ++position;
+    quantitySum += line.quantity;
+    const QString halfTax = rupees(line.taxAmount / 2) + "\n(" + rate(line.taxRate / 2) + "%)";
+    body.push_back({{gst2Cell(QString::number(position), Qt::AlignHCenter), gst2Cell(line.itemName),
+                     gst2Cell(line.hsnCode ? *line.hsnCode : QStringLiteral("-"), Qt::AlignHCenter),
+                     gst2Cell(quantity(line.quantity) + " " + line.unit, Qt::AlignHCenter),
+                     gst2Cell(rupees(line.unitPrice), Qt::AlignRight), gst2Cell(rupees(line.discount), Qt::AlignRight),
+                     gst2Cell(halfTax, Qt::AlignRight), gst2Cell(halfTax, Qt::AlignRight),
+                     gst2Cell(rupees(line.totalAmount), Qt::AlignRight, true)},
+                    {},
+                    false});
+  }
+  while (position < 5) {
+    ++position;
+    TableRow filler{{gst2Cell(QString::number(position), Qt::AlignHCenter)}, {}, false};
+    for (int i = 1; i < 9; ++i) filler.cells.push_back(gst2Cell(QString()));
+    body.push_back(std::move(filler));
+  }
+  const QString halfInvoiceTax = rupees(inv.taxAmount / 2);
+  body.push_back({{gst2Cell(QString()), gst2Cell("Total", Qt::AlignLeft, true), gst2Cell(QString()),
+                   gst2Cell(quantity(quantitySum), Qt::AlignHCenter, true), gst2Cell(QString()),
+                   gst2Cell(rupees(inv.discountAmount), Qt::AlignRight, true), gst2Cell(halfInvoiceTax, Qt::AlignRight, true),
+                   gst2Cell(halfInvoiceTax, Qt::AlignRight, true), gst2Cell(rupees(inv.grandTotal), Qt::AlignRight, true)},
+                  kGreyFill,
+                  true});
+  TableStyle style;
+  style.gridColor = kSlate;
+  style.gridWidth = 0.5;
+  style.outerBorder = false;
+  style.headerFill = kIndigoFill;
+  style.cellPadding = Insets::symmetric(3, 3);
+  return std::make_shared<TableNode>(cols, std::vector<TableRow>{header}, body, style);
+}
+
+NodePtr taxAndTotals(const Invoice& inv) {
+  struct Group {
+    double taxable = 0;
+    double tax = 0;
+  };
+  std::vector<double> order;
+  std::map<double, Group> groups;
+  for (const InvoiceItem& line : inv.items) {
+    if (!groups.count(line.taxRate)) order.push_back(line.taxRate);
+    Group& g = groups[line.taxRate];
+    g.taxable += line.totalAmount - line.taxAmount;
+    g.tax += line.taxAmount;
+  }
+  TableRow header{{gst2HeaderCell("Tax type", kIndigoText), gst2HeaderCell("Taxable amount", kIndigoText, Qt::AlignRight),
+                   gst2HeaderCell("Rate", kIndigoText, Qt::AlignRight), gst2HeaderCell("Tax amount", kIndigoText, Qt::AlignRight)},
+                  {},
+                  false};
+  std::vector<TableRow> rows;
+  for (double r : order) {
+    const Group& g = groups[r];
+    const QString half = rate(r / 2) + "%";
+    rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(g.tax / 2)), {}, false});
+    rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(g.tax / 2)), {}, false});
+  }
+  TableStyle style;
+  style.gridWidth = 0;
+  style.headerFill = kIndigoFill;
+  style.cellPadding = Insets::symmetric(5, 2.5);
+  NodePtr left = std::make_shared<TableNode>(std::vector<TableColumn>(4, TableColumn{-1, 1}), std::vector<TableRow>{header},
+                                             rows, style);
+
+  std::vector<NodePtr> summary{gst2SummaryRow("Sub Total", rupees(inv.subtotal))};
+  if (inv.discountAmount > 0) summary.push_back(gst2SummaryRow("Discount", "-" + rupees(inv.discountAmount)));
+  summary.push_back(gst2SummaryRow("Tax Amount", rupees(inv.taxAmount)));
+  summary.push_back(rule(0.8, kSlate));
+  summary.push_back(gst2SummaryRow("Total", rupees(inv.grandTotal), Qt::black, 10, true));
+  summary.push_back(gst2SummaryRow("Received", rupees(inv.paidAmount)));
+  summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kRed, 8, true));
+  NodePtr right = box(column(summary, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, {}, 0, 0, Insets::symmetric(8, 5)});
+  return boxColumns({flexed(left, 1), flexed(right, 1)}, 70);
+}
+
+NodePtr wordsBox(const Invoice& inv) {
+  const QString words = PdfInvoiceService::numberToWords(inv.grandTotal);
+  const QString description = inv.notes ? *inv.notes : QStringLiteral("Sale Description");
+  NodePtr headings = row({flexed(headingStrip("Invoice Amount In Words"), 1), flexed(headingStrip("Description"), 1)});
+  NodePtr values = row({flexed(padded({text(words, sized(8))}), 1), flexed(padded({text(description, sized(8))}), 1)},
+                       RowStyle{0, MainAlign::Start, CrossAlign::Stretch});
+  NodePtr mode = box(row({text("Payment Mode: ", sized(8, true)), text(paymentModeName(inv.paymentMode).toUpper(), sized(8))}),
+                     BoxStyle{kGreyFill, {}, 0, 0, Insets::symmetric(5, 3)});
+  return column({headings, values, mode});
+}
+
+NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
+  const Business& b = doc.printBusiness;
+  auto orNa = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("N/A"); };
+  std::vector<NodePtr> bankLines{text("Bank: " + orNa(b.bankName), sized(7.5)), text("A/C: " + orNa(b.bankAccountNo), sized(7.5)),
+                                 text("IFSC: " + orNa(b.bankIfsc), sized(7.5))};
+  std::vector<NodePtr> bankRow;
+  if (doc.upiPaymentLink) bankRow.push_back(fixedWidth(qr(*doc.upiPaymentLink, 42), 42));
+  bankRow.push_back(flexed(column(bankLines, ColumnStyle{2, CrossAlign::Stretch, false}), 1));
+  NodePtr bank = column({headingStrip("Bank Details"),
+                         box(row(bankRow, RowStyle{6, MainAlign::Start, CrossAlign::Center}), BoxStyle{{}, {}, 0, 0, Insets::all(5)})});
+
+  const QString termsText = b.terms.isEmpty()
+                                ? QStringLiteral("1. Goods once sold will not be returned.\n2. Subject to local jurisdiction.")
+                                : b.terms;
+  NodePtr terms = column({headingStrip("Terms and conditions"), padded({text(termsText, sized(7.5))})});
+
+  NodePtr picture = doc.signatureImage && !doc.signatureImage->isNull()
+                        ? image(*doc.signatureImage, 90, 24, ImageFit::Contain)
+                        : spacer(1, 20);
+  NodePtr signature = column({headingStrip("For : " + b.name, true), picture,
+                      box(text(doc.signatureText, sized(8, true).withAlign(Qt::AlignHCenter)), BoxStyle{{}, {}, 0, 0, Insets::symmetric(5, 3)})},
+                     ColumnStyle{0, CrossAlign::Stretch, true});
+  return boxColumns({flexed(bank, 4), flexed(terms, 4), flexed(signature, 3)}, 60);
+}
+
+}  // namespace
+
+QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
+  const Invoice& inv = doc.invoice;
+  std::vector<NodePtr> sections{
+      text(doc.documentTitle, sized(16, true).withAlign(Qt::AlignHCenter)),
+      businessHeader(doc),
+      section(boxColumns({flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
+                          flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3),
+                          flexed(detailsColumn(doc), 2)},
+                         60)),
+      section(itemsTable(inv)),
+      // The totals, words and bank boxes and the footer close the document together, so a
+      // long bill ends on a page that shows what it comes to.
+      section(taxAndTotals(inv)),
+      keepWithPrevious(section(wordsBox(inv))),
+      keepWithPrevious(section(bankTermsSignature(doc))),
+  };
+  if (doc.showBranding) {
+    sections.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, doc.printBusiness.name, doc.customBrandingBadge, doc.companyLogo,
+                                              doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
+  }
+  NodePtr frame = box(column(sections, ColumnStyle{6, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1.2, 0, Insets::all(8)});
+  DocumentOptions options;
+  options.page = PageSetup::a4Portrait(18);
+  options.fillPage = true;
+  options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  return writePdf(frame, options);
+}
+
+}  // namespace invoice_layouts

@@ -1,0 +1,109 @@
+#include "services/invoice_layouts/invoice_document.h"
+
+#include <cmath>
+
+using namespace zelk::pdf;
+
+namespace invoice_layouts {
+
+namespace {
+
+// Rounds to `decimals` places, halves away from zero, after removing the binary noise of
+// sums such as 0.1 + 0.2 (so 1.005 entered as such still rounds up).
+long long scaled(double value, int decimals) {
+  const double factor = std::pow(10.0, decimals);
+  const double cleaned = std::round(value * factor * 1000.0) / 1000.0;
+  return std::llround(cleaned);
+}
+
+QString fixed(double value, int decimals) {
+  const long long n = scaled(value, decimals);
+  const long long factor = static_cast<long long>(std::llround(std::pow(10.0, decimals)));
+  const long long whole = std::llabs(n) / factor;
+  const long long part = std::llabs(n) % factor;
+  QString s = (n < 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
+  if (decimals > 0) s += "." + QString::number(part).rightJustified(decimals, QLatin1Char('0'));
+  return s;
+}
+
+QString trimmedDecimals(double value, int minDecimals) {
+  QString s = fixed(value, 3);
+  while (s.contains('.') && s.endsWith('0')) s.chop(1);
+  if (s.endsWith('.')) s.chop(1);
+  if (minDecimals > 0 && !s.contains('.')) s += ".0";
+  if (s == "-0" || s == "-0.0") s.remove(0, 1);
+  return s;
+}
+
+}  // namespace
+
+QString amount2(double value) {
+  QString s = fixed(value, 2);
+  return s == "-0.00" ? QStringLiteral("0.00") : s;
+}
+
+QString rupees(double value) { return QStringLiteral("Rs. ") + amount2(value); }
+QString quantity(double value) { return trimmedDecimals(value, 0); }
+QString rate(double value) { return trimmedDecimals(value, 1); }
+bool hasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
+
+NodePtr buildZelkBooksFooterAd(const QString& brandingType, const QString& businessName,
+                               const QString& customBrandingBadge, const std::optional<QImage>& companyLogo,
+                               const QString& customBrandingSubtitle, const QString& customBrandingTitle,
+                               const std::optional<QImage>& productLogo, bool isThermal) {
+  const bool custom = brandingType == "custom";
+  const std::optional<QImage>& logo = custom && companyLogo ? companyLogo : productLogo;
+  const QString ownTitle =
+      QStringLiteral("Powered by ") + (businessName.isEmpty() ? QStringLiteral("Our Business") : businessName);
+  const QColor navy("#1E293B");
+  const QColor grey("#64748B");
+  TextStyle base;
+  base.size = isThermal ? 7 : 8;
+
+  if (isThermal) {
+    std::vector<NodePtr> items{rule(0.6, grey, true)};
+    ColumnStyle centred{2, CrossAlign::Center, false};
+    if (logo && !logo->isNull()) items.push_back(image(*logo, 40, 12, ImageFit::Contain));
+    const QString line1 = custom ? (customBrandingTitle.isEmpty() ? ownTitle : customBrandingTitle)
+                                 : QStringLiteral("Powered by ") + kMakerName;
+    const QString line2 = custom ? (customBrandingSubtitle.isEmpty()
+                                        ? QStringLiteral("Thank you for your business! Visit again.")
+                                        : customBrandingSubtitle)
+                                 : QStringLiteral("ZelkBooks GST Billing & Accounting Software");
+    items.push_back(text(line1, base.withBold().withAlign(Qt::AlignHCenter)));
+    items.push_back(text(line2, base.withSize(6).withColor(grey).withAlign(Qt::AlignHCenter)));
+    // The rule spans the roll; the rest is centred under it.
+    NodePtr centredPart = column(std::vector<NodePtr>(items.begin() + 1, items.end()), centred);
+    return column({items.front(), centredPart}, ColumnStyle{3, CrossAlign::Stretch, false});
+  }
+
+  NodePtr line1;
+  if (custom) {
+    line1 = text(customBrandingTitle.isEmpty() ? ownTitle : customBrandingTitle, base.withBold().withColor(navy).oneLine());
+  } else {
+    line1 = row({text("Powered by ", base.withColor(grey)), text(kMakerName, base.withBold().withColor(navy))});
+  }
+  QString line2Text;
+  if (custom) {
+    line2Text = customBrandingSubtitle.isEmpty() ? QStringLiteral("Thank you for your business! Visit again.")
+                                                 : customBrandingSubtitle;
+  } else {
+    line2Text = QStringLiteral("ZelkBooks Billing Software | ") + kMakerWebAddress;
+  }
+  QString badge = QStringLiteral("ZelkBooks");
+  if (custom) {
+    if (!customBrandingBadge.isEmpty()) badge = customBrandingBadge;
+    else if (businessName.isEmpty()) badge = QStringLiteral("Verified");
+    else badge = businessName.left(14);
+  }
+  std::vector<NodePtr> left;
+  if (logo && !logo->isNull()) left.push_back(image(*logo, 14, 14, ImageFit::Contain));
+  left.push_back(flexed(column({line1, text(line2Text, base.withSize(6.5).withColor(grey).oneLine())}), 1));
+  NodePtr badgeBox = box(text(badge, base.withSize(7).withBold().withColor(Qt::white)),
+                         BoxStyle{navy, navy, 0, 3, Insets::symmetric(6, 2)});
+  NodePtr content = row({flexed(row(left, RowStyle{6, MainAlign::Start, CrossAlign::Center}), 1), badgeBox},
+                        RowStyle{8, MainAlign::Start, CrossAlign::Center});
+  return box(content, BoxStyle{QColor("#F8FAFC"), QColor("#E2E8F0"), 0.6, 5, Insets::symmetric(8, 5)});
+}
+
+}  // namespace invoice_layouts
