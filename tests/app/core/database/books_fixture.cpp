@@ -17,8 +17,8 @@ CREATE TABLE parties (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, 
   address TEXT, shippingAddress TEXT, gstin TEXT, type TEXT NOT NULL, openingBalance REAL NOT NULL,
   currentBalance REAL NOT NULL, creditLimit REAL DEFAULT 0.0, partyGroup TEXT DEFAULT 'General',
   loyaltyPoints REAL DEFAULT 0.0, createdAt TEXT NOT NULL, business_id INTEGER NOT NULL DEFAULT 1);
-CREATE TABLE categories (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, createdAt TEXT NOT NULL,
-  business_id INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE categories (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, createdAt TEXT NOT NULL,
+  business_id INTEGER NOT NULL DEFAULT 1, UNIQUE (name, business_id));
 CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, itemCode TEXT, hsnCode TEXT,
   unit TEXT NOT NULL, secondaryUnit TEXT, conversionRate REAL DEFAULT 1.0, salePrice REAL NOT NULL,
   purchasePrice REAL NOT NULL, taxRate REAL NOT NULL, stockQuantity REAL NOT NULL, lowStockThreshold REAL NOT NULL,
