@@ -112,6 +112,16 @@ void AppProvider::loadAllData(bool silent) {
     // are the ones to show.
     if (generation != loadGeneration_) return;
 
+    // The clean-up asks for the account number, which must come from the sign-in settings
+    // just read: the previous cache is empty at the first load, and the number would then
+    // fall back to whichever company carries an owner phone, possibly another account's,
+    // and get stamped onto the owner's own companies.
+    QHash<QString, QString> settings;
+    settings.reserve(books.settings.size());
+    for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) settings.insert(it.key(), it.value());
+    settings_ = std::move(settings);
+    currentUser_ = std::move(books.currentUser);
+
     currentBusiness_ = std::move(books.currentBusiness);
     businesses_ = std::move(books.businesses);
     purgeForeignAndDummyCompaniesIfNeeded();
@@ -141,11 +151,6 @@ void AppProvider::loadAllData(bool silent) {
     cheques_ = std::move(books.cheques);
     loanAccounts_ = std::move(books.loanAccounts);
     dashboardMetrics_ = std::move(books.dashboardMetrics);
-    QHash<QString, QString> settings;
-    settings.reserve(books.settings.size());
-    for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) settings.insert(it.key(), it.value());
-    settings_ = std::move(settings);
-    currentUser_ = std::move(books.currentUser);
 
     // Same-device reinstall: the books are empty but this machine remembers its owner.
     const bool signedIn = !settings_.value(QStringLiteral("user_phone")).trimmed().isEmpty() &&

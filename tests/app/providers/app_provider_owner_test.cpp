@@ -122,6 +122,22 @@ TEST_F(CompanyCleanupTest, OwnerPhonesThatAreNotForeign) {
   EXPECT_FALSE(state->hasPendingCloudChanges());
 }
 
+TEST_F(CompanyCleanupTest, TheFirstLoadNeverStampsAnotherAccountsNumberOntoOurCompanies) {
+  // Before any settings are cached, the account number must still come from the sign-in
+  // settings, not from the other owner's company.
+  store.companies = {company(1, "Mine", "9876543210"),
+                     company(2, "Other Owner", "9123456789", QStringLiteral("9123456789"))};
+  store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)};
+  store.company(2).invoices = {invoiceOf(InvoiceType::sale, 2)};
+  loadedState();
+  EXPECT_EQ(store.companies[0].ownerPhone, QStringLiteral("9876543210"));
+  EXPECT_EQ(store.companies[1].ownerPhone, QStringLiteral("9123456789"));
+  state->loadAllData(true);
+  EXPECT_TRUE(store.deleted.isEmpty());
+  ASSERT_EQ(state->businesses().size(), 1u);
+  EXPECT_EQ(state->businesses().front().name, "Mine");
+}
+
 TEST_F(CompanyCleanupTest, CompaniesWithoutOwnerPhoneAreStampedWithTheAccount) {
   store.companies = {company(1, "Mine", "9876543210"), company(2, "Also mine", "", QStringLiteral(""))};
   store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)};
