@@ -1,0 +1,39 @@
+#include "services/backup_restore_service.h"
+#include "services/device_identity_service.h"
+#include "services/google_drive_service.h"
+#include "services/sync_service.h"
+
+#include <gtest/gtest.h>
+
+// Until the cloud, Drive and identity services exist, callers must still get an answer (and
+// never wait forever for a callback), and the answer must be "nothing happened".
+TEST(UnavailableServicesTest, EveryRequestIsAnsweredAtOnceWithNothing) {
+  SyncService& sync = SyncService::instance();
+  int answers = 0;
+  sync.backupToCloud(true, [&](bool ok) { answers += !ok; });
+  sync.restoreFromCloud(QStringLiteral("9876543210"), std::nullopt, [&](bool ok) { answers += !ok; });
+  sync.fetchCloudEtag(QStringLiteral("9876543210"), [&](std::optional<QString> tag) { answers += !tag; });
+  sync.fetchBroadcastNotice([&](std::optional<RowMap> notice) { answers += !notice; });
+  GoogleDriveService::instance().backupDatabase(true, [&](bool ok) { answers += !ok; });
+  EXPECT_EQ(answers, 5);
+  EXPECT_FALSE(sync.lastEtag());
+  EXPECT_FALSE(sync.importSnapshotData(RowMap::object()));
+
+  DeviceIdentityService& identity = DeviceIdentityService::instance();
+  identity.savePersistentOwnerIdentity(QStringLiteral("9876543210"));
+  EXPECT_FALSE(identity.getPersistentOwnerIdentity());
+  EXPECT_FALSE(BackupRestoreService::instance().parseBackupBytes(QByteArray("SQLite format 3")));
+}
+
+TEST(UnavailableServicesTest, AnInstalledServiceReplacesTheStandInUntilRemoved) {
+  struct Accepting : UnavailableSyncService {
+    void backupToCloud(bool, BoolCallback done) override { done(true); }
+  } accepting;
+  SyncService::setInstance(&accepting);
+  bool accepted = false;
+  SyncService::instance().backupToCloud(true, [&](bool ok) { accepted = ok; });
+  SyncService::setInstance(nullptr);
+  EXPECT_TRUE(accepted);
+  SyncService::instance().backupToCloud(true, [&](bool ok) { accepted = ok; });
+  EXPECT_FALSE(accepted);
+}
