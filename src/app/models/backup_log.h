@@ -10,9 +10,9 @@
 
 // One entry of the backup history.
 struct BackupLog {
-  std::optional<qint64> id;
+  std::optional<qint64> id{};
   QString type = QStringLiteral("Computer Backup");
-  QString fileName;
+  QString fileName{};
   QString fileSize = QStringLiteral("0 KB");  // as shown
   QString destination = QStringLiteral("Local PC");
   QString status = QStringLiteral("Success");

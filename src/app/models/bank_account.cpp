@@ -51,6 +51,11 @@ BankAccount BankAccount::copyWith(const QString& newDisplayName, const QString& 
   return a;
 }
 
+BankAccount BankAccount::copyWith(const QString& newDisplayName, const QString& newBankName,
+                                  double newOpeningBalance) const {
+  return copyWith(newDisplayName, newBankName, newOpeningBalance, Changes{});
+}
+
 bool BankAccount::operator==(const BankAccount& other) const {
   if (this == &other) return true;
   if (id || other.id) return id == other.id;

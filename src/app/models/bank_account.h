@@ -12,24 +12,24 @@
 #include <optional>
 
 struct BankAccount {
-  std::optional<qint64> id;
-  QString accountDisplayName;
-  QString bankName;
-  std::optional<QString> accountNumber;
-  std::optional<QString> ifscCode;
-  std::optional<QString> upiId;
-  std::optional<QString> branchName;
+  std::optional<qint64> id{};
+  QString accountDisplayName{};
+  QString bankName{};
+  std::optional<QString> accountNumber{};
+  std::optional<QString> ifscCode{};
+  std::optional<QString> upiId{};
+  std::optional<QString> branchName{};
   double openingBalance = 0;
   double currentBalance = 0;
-  std::optional<QString> asOfDate;  // date of the opening balance
+  std::optional<QString> asOfDate{};  // date of the opening balance
   bool printDetailsInInvoice = true;
-  QString createdAt;
+  QString createdAt{};
 
   struct Changes {
-    Patch<QString> accountNumber;
-    Patch<QString> ifscCode;
-    Patch<QString> upiId;
-    Patch<QString> branchName;
+    Patch<QString> accountNumber{};
+    Patch<QString> ifscCode{};
+    Patch<QString> upiId{};
+    Patch<QString> branchName{};
   };
 
   static BankAccount fromMap(const RowMap& map);
@@ -37,7 +37,8 @@ struct BankAccount {
   // The three named values always replace theirs; id, currentBalance, asOfDate,
   // printDetailsInInvoice and createdAt are always kept.
   BankAccount copyWith(const QString& accountDisplayName, const QString& bankName, double openingBalance,
-                       const Changes& changes = {}) const;
+                       const Changes& changes) const;
+  BankAccount copyWith(const QString& accountDisplayName, const QString& bankName, double openingBalance) const;
 
   // Two stored accounts are the same exactly when their ids are; two unsaved ones when the
   // display names match. A stored and an unsaved account are never equal, so that equality

@@ -30,16 +30,16 @@ bool bankTxTypeAddsMoney(BankTxType type);
 
 // One passbook row.
 struct BankTransaction {
-  std::optional<qint64> id;
+  std::optional<qint64> id{};
   qint64 bankAccountId = 1;
   BankTxType type = BankTxType::deposit;
-  std::optional<QString> partyName;
-  QString date;
+  std::optional<QString> partyName{};
+  QString date{};
   double amount = 0;  // the type gives the direction
   double balanceAfter = 0;  // as the writer set it; writers that do not compute it store 0
-  std::optional<QString> referenceNumber;
-  std::optional<QString> notes;
-  std::optional<qint64> linkedInvoiceId;
+  std::optional<QString> referenceNumber{};
+  std::optional<QString> notes{};
+  std::optional<qint64> linkedInvoiceId{};
 
   static BankTransaction fromMap(const RowMap& map);
   RowMap toMap() const;

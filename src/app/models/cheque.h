@@ -18,18 +18,18 @@ QString chequeStatusText(ChequeStatus status);
 ChequeStatus chequeStatusFromName(const QString& name);  // unknown: pending
 
 struct Cheque {
-  std::optional<qint64> id;
-  QString chequeNumber;
+  std::optional<qint64> id{};
+  QString chequeNumber{};
   ChequeType type = ChequeType::received;
-  QString partyName;
-  std::optional<qint64> partyId;
-  QString bankName;
+  QString partyName{};
+  std::optional<qint64> partyId{};
+  QString bankName{};
   double amount = 0;
-  QString issueDate;
-  std::optional<QString> dueDate;
+  QString issueDate{};
+  std::optional<QString> dueDate{};
   ChequeStatus status = ChequeStatus::pending;
-  std::optional<QString> notes;
-  QString createdAt;
+  std::optional<QString> notes{};
+  QString createdAt{};
 
   static Cheque fromMap(const RowMap& map);
   RowMap toMap() const;

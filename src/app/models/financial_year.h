@@ -10,11 +10,11 @@
 
 // An accounting year, shared by all companies; its table uses snake_case columns.
 struct FinancialYear {
-  std::optional<qint64> id;
-  QDateTime startDate;
-  QDateTime endDate;
+  std::optional<qint64> id{};
+  QDateTime startDate{};
+  QDateTime endDate{};
   bool isClosed = false;
-  std::optional<QString> remarks;
+  std::optional<QString> remarks{};
 
   // Both dates and is_closed are required: a year without them cannot be trusted.
   static FinancialYear fromMap(const RowMap& map);

@@ -11,9 +11,9 @@
 
 // A warehouse.
 struct Godown {
-  std::optional<qint64> id;
-  QString name;
-  std::optional<QString> address;
+  std::optional<qint64> id{};
+  QString name{};
+  std::optional<QString> address{};
   bool isDefault = false;
   QString createdAt = nowIsoText();
 

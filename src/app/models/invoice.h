@@ -49,14 +49,14 @@ PaymentMode paymentModeFromName(const QString& name);
 // Every transaction of the books; payments and expenses are documents without lines.
 // Equality is identity: the type offers none.
 struct Invoice {
-  std::optional<qint64> id;
-  QString invoiceNumber;
+  std::optional<qint64> id{};
+  QString invoiceNumber{};
   InvoiceType type = InvoiceType::sale;
-  std::optional<qint64> partyId;
+  std::optional<qint64> partyId{};
   QString partyName = QStringLiteral("Cash Customer");
-  std::optional<QString> partyPhone;
-  std::optional<QString> partyGstin;
-  QString date;  // as the editors write it, normally yyyy-MM-dd
+  std::optional<QString> partyPhone{};
+  std::optional<QString> partyGstin{};
+  QString date{};  // as the editors write it, normally yyyy-MM-dd
   double subtotal = 0;
   double discountAmount = 0;
   double taxAmount = 0;
@@ -65,25 +65,25 @@ struct Invoice {
   double paidAmount = 0;
   double balanceDue = 0;
   PaymentMode paymentMode = PaymentMode::cash;
-  std::optional<QString> billingAddress;
-  std::optional<QString> shippingAddress;
-  std::optional<QString> notes;  // free text with tagged segments such as "Bank:"
-  std::vector<InvoiceItem> items;
+  std::optional<QString> billingAddress{};
+  std::optional<QString> shippingAddress{};
+  std::optional<QString> notes{};  // free text with tagged segments such as "Bank:"
+  std::vector<InvoiceItem> items{};
   bool isCancelled = false;
 
   struct Changes {
-    std::optional<InvoiceType> type;
-    Patch<qint64> partyId;
-    std::optional<QString> partyName;
-    Patch<QString> partyPhone;
-    std::optional<QString> date;
-    std::optional<double> subtotal;
-    std::optional<double> taxAmount;
-    std::optional<double> grandTotal;
-    std::optional<double> paidAmount;
-    std::optional<double> balanceDue;
-    std::optional<PaymentMode> paymentMode;
-    Patch<QString> notes;
+    std::optional<InvoiceType> type{};
+    Patch<qint64> partyId{};
+    std::optional<QString> partyName{};
+    Patch<QString> partyPhone{};
+    std::optional<QString> date{};
+    std::optional<double> subtotal{};
+    std::optional<double> taxAmount{};
+    std::optional<double> grandTotal{};
+    std::optional<double> paidAmount{};
+    std::optional<double> balanceDue{};
+    std::optional<PaymentMode> paymentMode{};
+    Patch<QString> notes{};
   };
 
   // The lines are not columns of the row; the caller passes them.

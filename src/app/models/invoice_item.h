@@ -9,11 +9,11 @@
 
 // One line of a document. Equality is identity: the type offers none.
 struct InvoiceItem {
-  std::optional<qint64> id;
-  std::optional<qint64> invoiceId;
-  std::optional<qint64> itemId;  // none for a free-text line
+  std::optional<qint64> id{};
+  std::optional<qint64> invoiceId{};
+  std::optional<qint64> itemId{};  // none for a free-text line
   QString itemName = QStringLiteral("Unknown Item");
-  std::optional<QString> hsnCode;
+  std::optional<QString> hsnCode{};
   double quantity = 1;
   QString unit = QStringLiteral("Pcs");
   double unitPrice = 0;
@@ -21,7 +21,7 @@ struct InvoiceItem {
   double taxRate = 18;  // GST per cent
   double taxAmount = 0;
   double totalAmount = 0;  // including tax
-  std::optional<QString> serialNumbers;
+  std::optional<QString> serialNumbers{};
 
   // Older exports write several keys in snake_case; those are read when the camelCase key is
   // missing or null.

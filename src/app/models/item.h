@@ -13,12 +13,12 @@
 // A product or service with its stock (one quantity per item, whatever the godowns).
 // Equality is identity: the type offers none.
 struct Item {
-  std::optional<qint64> id;
-  QString name;
-  std::optional<QString> itemCode;
-  std::optional<QString> hsnCode;
+  std::optional<qint64> id{};
+  QString name{};
+  std::optional<QString> itemCode{};
+  std::optional<QString> hsnCode{};
   QString unit = QStringLiteral("Pcs");
-  std::optional<QString> secondaryUnit;
+  std::optional<QString> secondaryUnit{};
   double conversionRate = 1;
   double salePrice = 0;
   double purchasePrice = 0;
@@ -26,29 +26,29 @@ struct Item {
   double stockQuantity = 0;
   double lowStockThreshold = 5;
   QString category = QStringLiteral("General");
-  std::optional<QString> description;
-  std::optional<QString> image;
+  std::optional<QString> description{};
+  std::optional<QString> image{};
   double mrp = 0;
   double wholesalePrice = 0;
-  std::optional<QString> serialNumbers;
-  std::optional<QString> batchNumber;
-  std::optional<QString> expiryDate;
+  std::optional<QString> serialNumbers{};
+  std::optional<QString> batchNumber{};
+  std::optional<QString> expiryDate{};
 
   struct Changes {
-    std::optional<QString> name;
-    Patch<QString> itemCode;
-    Patch<QString> hsnCode;
-    std::optional<QString> unit;
-    std::optional<double> salePrice;
-    std::optional<double> purchasePrice;
-    std::optional<double> taxRate;
-    std::optional<double> stockQuantity;
-    std::optional<QString> category;
-    Patch<QString> description;
-    Patch<QString> image;
-    std::optional<double> mrp;
-    Patch<QString> batchNumber;
-    Patch<QString> expiryDate;
+    std::optional<QString> name{};
+    Patch<QString> itemCode{};
+    Patch<QString> hsnCode{};
+    std::optional<QString> unit{};
+    std::optional<double> salePrice{};
+    std::optional<double> purchasePrice{};
+    std::optional<double> taxRate{};
+    std::optional<double> stockQuantity{};
+    std::optional<QString> category{};
+    Patch<QString> description{};
+    Patch<QString> image{};
+    std::optional<double> mrp{};
+    Patch<QString> batchNumber{};
+    Patch<QString> expiryDate{};
   };
 
   // Unlike the other master records this read converts nothing: a number in a text key or

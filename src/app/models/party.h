@@ -21,13 +21,13 @@ QString partyTypeText(PartyType type);
 
 // A customer or supplier. A positive currentBalance means the party owes the company.
 struct Party {
-  std::optional<qint64> id;
-  QString name;
-  QString phone;
-  std::optional<QString> email;
-  std::optional<QString> address;  // billing address
-  std::optional<QString> shippingAddress;
-  std::optional<QString> gstin;
+  std::optional<qint64> id{};
+  QString name{};
+  QString phone{};
+  std::optional<QString> email{};
+  std::optional<QString> address{};  // billing address
+  std::optional<QString> shippingAddress{};
+  std::optional<QString> gstin{};
   PartyType type = PartyType::customer;
   double openingBalance = 0;
   double currentBalance = 0;
@@ -37,17 +37,17 @@ struct Party {
   QString createdAt = nowIsoText();
 
   struct Changes {
-    Patch<qint64> id;
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    Patch<QString> address;
-    Patch<QString> shippingAddress;
-    Patch<QString> gstin;
-    std::optional<PartyType> type;
-    std::optional<double> openingBalance;
-    std::optional<double> currentBalance;
-    std::optional<double> creditLimit;
-    std::optional<QString> partyGroup;
+    Patch<qint64> id{};
+    std::optional<QString> name{};
+    std::optional<QString> phone{};
+    Patch<QString> address{};
+    Patch<QString> shippingAddress{};
+    Patch<QString> gstin{};
+    std::optional<PartyType> type{};
+    std::optional<double> openingBalance{};
+    std::optional<double> currentBalance{};
+    std::optional<double> creditLimit{};
+    std::optional<QString> partyGroup{};
   };
 
   static Party fromMap(const RowMap& map);

@@ -12,23 +12,23 @@
 
 // A team user of the owner, with a role and optionally a permission grid of their own.
 struct SyncUser {
-  std::optional<qint64> id;
-  QString name;
-  QString phone;  // a mobile number or an e-mail address, as the owner typed it
-  std::optional<QString> email;
+  std::optional<qint64> id{};
+  QString name{};
+  QString phone{};  // a mobile number or an e-mail address, as the owner typed it
+  std::optional<QString> email{};
   QString status = QStringLiteral("Joined");
   QString role = QStringLiteral("Salesman");
-  QString createdAt;
+  QString createdAt{};
   // None: the role's default grid applies.
-  std::optional<PermissionMap> permissions;
+  std::optional<PermissionMap> permissions{};
 
   struct Changes {
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    Patch<QString> email;
-    std::optional<QString> status;
-    std::optional<QString> role;
-    Patch<PermissionMap> permissions;
+    std::optional<QString> name{};
+    std::optional<QString> phone{};
+    Patch<QString> email{};
+    std::optional<QString> status{};
+    std::optional<QString> role{};
+    Patch<PermissionMap> permissions{};
   };
 
   // Stored permissions that are not a map of maps read as none, so the role's defaults apply.

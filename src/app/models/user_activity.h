@@ -10,10 +10,10 @@
 
 // One entry of the activity log.
 struct UserActivity {
-  std::optional<qint64> id;
+  std::optional<qint64> id{};
   QString userName = QStringLiteral("Admin");
   QString action = QStringLiteral("Activity");
-  QString details;
+  QString details{};
   QString timestamp = nowIsoText();
 
   static UserActivity fromMap(const RowMap& map);

@@ -14,11 +14,11 @@ QString zelkNotificationTypeText(ZelkNotificationType type);
 struct ZelkNotification {
   // A stable key ("low_stock_summary", "admin_broadcast_" + stamp) under which read and
   // dismissed marks are remembered.
-  QString id;
-  QString title;
-  QString message;
+  QString id{};
+  QString title{};
+  QString message{};
   ZelkNotificationType type = ZelkNotificationType::lowStock;
-  QDateTime timestamp;
-  std::optional<QString> targetPage;  // "items", "parties", or no page
+  QDateTime timestamp{};
+  std::optional<QString> targetPage{};  // "items", "parties", or no page
   bool isRead = false;  // the only field that changes after construction
 };

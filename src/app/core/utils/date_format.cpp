@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 namespace {
 
@@ -53,14 +52,14 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
   }
   const QTime time(hour, minute, second, msec);
   if (!time.isValid()) return std::nullopt;
-  if (m.capturedLength(8) > 0) return QDateTime(date, time, QTimeZone::utc());
+  if (m.capturedLength(8) > 0) return QDateTime(date, time, Qt::UTC);
   if (m.capturedLength(9) > 0) {
     const int zoneHours = m.captured(10).toInt();
     const int zoneMinutes = m.capturedLength(11) > 0 ? m.captured(11).toInt() : 0;
     if (zoneHours > 23 || zoneMinutes > 59) return std::nullopt;
     int offset = (zoneHours * 60 + zoneMinutes) * 60;
     if (m.captured(9) == QLatin1String("-")) offset = -offset;
-    return QDateTime(date, time, QTimeZone(offset)).toUTC();
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
   }
   return QDateTime(date, time);
 }
@@ -70,7 +69,7 @@ QDateTime unreadableDate() { return localMidnight(QDate(1970, 1, 1)); }
 QDateTime parseFlexibleDate(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return unreadableDate();
-  if (const auto iso = parseIsoDateTime(text)) return *iso;
+  if (const auto iso = parseIsoDateTime(trimmed)) return *iso;
   const QStringList parts =
       trimmed.split(trimmed.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
   if (parts.size() != 3) return unreadableDate();
@@ -93,9 +92,9 @@ QString formatDayMonthYearTime(const QDateTime& dateTime) {
 }
 
 QString formatIsoDateTime(const QDateTime& dateTime) {
-  if (dateTime.timeSpec() == Qt::UTC)
-    return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
-  return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+  const QString format = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+  if (dateTime.timeSpec() == Qt::LocalTime) return dateTime.toString(format);
+  return dateTime.toUTC().toString(format) + QLatin1Char('Z');
 }
 
 QString nowIsoText() { return formatIsoDateTime(QDateTime::currentDateTime()); }

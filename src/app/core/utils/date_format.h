@@ -12,7 +12,7 @@
 // ISO-8601 as the stored texts use it: yyyy-MM-dd or the compact yyyyMMdd, optionally a time
 // after 'T' or a blank (HH, HH:mm or HH:mm:ss, the compact HHmmss, a fraction after '.' or
 // ','), optionally a zone ('Z', +HH, +HH:mm, +HHmm). Without a zone the time is local; with
-// one the result is that instant in UTC. Nothing else is accepted: no trimming, no
+// one the result is that instant in UTC. Nothing else is accepted: no surrounding blanks, no
 // out-of-range fields.
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
 

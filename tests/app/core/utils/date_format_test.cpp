@@ -1,0 +1,123 @@
+#include "core/utils/date_format.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+struct IsoCase {
+  const char* text;
+  std::optional<QDateTime> expected;
+};
+
+TEST(IsoDateReader, ReadsTheFormsStoredTextsUse) {
+  const IsoCase cases[] = {
+      {"2024-03-05", local(2024, 3, 5)},
+      {"20240305", local(2024, 3, 5)},
+      {"2024-03-05T14:07", local(2024, 3, 5, 14, 7)},
+      {"2024-03-05 14:07:09", local(2024, 3, 5, 14, 7, 9)},
+      {"2024-03-05T14:07:09.042", local(2024, 3, 5, 14, 7, 9, 42)},
+      {"2024-03-05T14:07:09.5", local(2024, 3, 5, 14, 7, 9, 500)},
+      // Microseconds of a stamp written elsewhere: the part below a millisecond is dropped.
+      {"2024-03-05T14:07:09.123456", local(2024, 3, 5, 14, 7, 9, 123)},
+      {"2024-03-05T14:07:09,25", local(2024, 3, 5, 14, 7, 9, 250)},
+      {"20240305T140709", local(2024, 3, 5, 14, 7, 9)},
+      {"2024-03-05T14:07:09Z", utc(2024, 3, 5, 14, 7, 9)},
+      {"2024-03-05T14:07:09+05:30", utc(2024, 3, 5, 8, 37, 9)},
+      {"2024-03-05T14:07:09-0100", utc(2024, 3, 5, 15, 7, 9)},
+      {"2024-03-05T14:07+05", utc(2024, 3, 5, 9, 7)},
+      {"", std::nullopt},
+      {" 2024-03-05", std::nullopt},
+      {"2024-03-05 ", std::nullopt},
+      {"01/01/2025", std::nullopt},
+      {"2024-3-5", std::nullopt},
+      {"2024-02-30", std::nullopt},
+      {"2024-13-01", std::nullopt},
+      {"2024-03-05T25:00", std::nullopt},
+      {"2024-03-05T", std::nullopt},
+      {"2024-03-05Tnoon", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = parseIsoDateTime(QString::fromLatin1(c.text));
+    ASSERT_EQ(parsed.has_value(), c.expected.has_value());
+    if (parsed) {
+      EXPECT_EQ(*parsed, *c.expected);
+      EXPECT_EQ(parsed->timeSpec(), c.expected->timeSpec());
+    }
+  }
+}
+
+struct FlexibleCase {
+  const char* text;
+  QDate expected;
+};
+
+TEST(FlexibleDate, ReadsEveryStoredFormAndFallsBackTo1970) {
+  const QDate epoch(1970, 1, 1);
+  const FlexibleCase cases[] = {
+      {"2024-05-01", QDate(2024, 5, 1)},
+      {"2024/05/01", QDate(2024, 5, 1)},
+      {"01-05-2024", QDate(2024, 5, 1)},
+      {"01/05/2024", QDate(2024, 5, 1)},
+      {"1/5/2024", QDate(2024, 5, 1)},
+      {"  01/05/2024  ", QDate(2024, 5, 1)},
+      // Out-of-range days and months roll over, as a day counter does.
+      {"31/02/2024", QDate(2024, 3, 2)},
+      {"31/02/2023", QDate(2023, 3, 3)},
+      {"32/03/2024", QDate(2024, 4, 1)},
+      {"01/13/2024", QDate(2025, 1, 1)},
+      {"2024/14/40", QDate(2025, 3, 12)},
+      {"00/03/2024", QDate(2024, 2, 29)},
+      // A two-digit year is taken as written.
+      {"05/06/24", QDate(24, 6, 5)},
+      {"05/2024", epoch},
+      {"aa/05/2024", epoch},
+      {"01/05/2024/7", epoch},
+      {"1.5.2024", epoch},
+      {"01/05/20x4", epoch},
+      {"", epoch},
+      {"   ", epoch},
+      {"yesterday", epoch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QDateTime parsed = parseFlexibleDate(QString::fromLatin1(c.text));
+    EXPECT_EQ(parsed, QDateTime(c.expected, QTime(0, 0)));
+  }
+}
+
+TEST(FlexibleDate, KeepsTheTimeOfAnIsoStamp) {
+  EXPECT_EQ(parseFlexibleDate(QStringLiteral("2024-05-01T10:30:00")), local(2024, 5, 1, 10, 30));
+  EXPECT_EQ(parseFlexibleDate(QStringLiteral(" 2024-05-01T10:30:00 ")), local(2024, 5, 1, 10, 30));
+}
+
+TEST(DateWriters, WriteEachStoredForm) {
+  const QDateTime afternoon = local(2024, 3, 5, 14, 7, 9, 42);
+  const QDateTime morning = local(2024, 12, 25, 0, 5);
+  EXPECT_EQ(formatIsoDate(afternoon.date()), QStringLiteral("2024-03-05"));
+  EXPECT_EQ(formatDayMonthYear(afternoon.date()), QStringLiteral("05/03/2024"));
+  EXPECT_EQ(formatDayMonthYearTime(afternoon), QStringLiteral("05/03/2024, 02:07 PM"));
+  EXPECT_EQ(formatDayMonthYearTime(morning), QStringLiteral("25/12/2024, 12:05 AM"));
+  EXPECT_EQ(formatIsoDateTime(afternoon), QStringLiteral("2024-03-05T14:07:09.042"));
+  EXPECT_EQ(formatIsoDateTime(utc(2024, 3, 5, 8, 37, 9)), QStringLiteral("2024-03-05T08:37:09.000Z"));
+}
+
+TEST(DateWriters, CreatedAtReadsBackAsTheSameMoment) {
+  const QString now = nowIsoText();
+  const auto parsed = parseIsoDateTime(now);
+  ASSERT_TRUE(parsed.has_value()) << now.toStdString();
+  EXPECT_EQ(formatIsoDateTime(*parsed), now);
+  EXPECT_LE(std::abs(parsed->msecsTo(QDateTime::currentDateTime())), 5000);
+}
+
+}  // namespace

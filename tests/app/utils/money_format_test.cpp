@@ -1,0 +1,114 @@
+#include "utils/money_format.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct RoundCase {
+  double value;
+  double expected;
+};
+
+// Each value is listed with its exact binary value where that decides the result.
+TEST(Rounding, TwoDecimalsRoundTheExactBinaryValueHalvesAwayFromZero) {
+  const RoundCase cases[] = {
+      {0.125, 0.13},    // exactly a half: away from zero (printf gives 0.12)
+      {0.375, 0.38},
+      {-0.125, -0.13},
+      {2.675, 2.67},    // 2.67499999999999982236431605997495353221893310546875
+      {-2.675, -2.67},
+      {1.005, 1.0},     // 1.00499999999999989341858963598497211933135986328125
+      {0.015, 0.01},    // 0.01499999999999999944488848768742172978818416595458984375
+      {0.045, 0.04},    // round(x * 100) / 100 gives 0.05: the product rounds up to 4.5
+      {0.155, 0.15},    // ... and 0.16 here
+      {1.115, 1.11},
+      {2.5, 2.5},
+      {0.0, 0.0},
+      {-0.001, 0.0},
+      {1e15 + 0.25, 1e15 + 0.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(roundTo2(c.value), c.expected);
+  }
+}
+
+TEST(Rounding, OneDecimalAndWholeRupees) {
+  const RoundCase oneDecimal[] = {
+      {0.25, 0.3}, {-0.25, -0.3}, {0.05, 0.1}, {0.15, 0.1}, {0.35, 0.3}, {2.45, 2.5}, {7.0, 7.0},
+  };
+  for (const auto& c : oneDecimal) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(roundTo1(c.value), c.expected);
+  }
+  const RoundCase whole[] = {
+      {2.5, 3}, {-2.5, -3}, {3.5, 4}, {0.5, 1}, {0.49999999999999994, 0}, {1234.4999, 1234}, {-0.4, 0},
+  };
+  for (const auto& c : whole) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(roundToWhole(c.value), c.expected);
+  }
+}
+
+TEST(Rounding, NoZeroIsNegative) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", roundTo2(-0.004));
+  EXPECT_STREQ(text, "0.00");
+}
+
+struct FormatCase {
+  double value;
+  const char* expected;
+};
+
+TEST(MoneyFormat, RupeesWithLakhGrouping) {
+  const FormatCase cases[] = {
+      {0, "₹ 0.00"},
+      {5, "₹ 5.00"},
+      {999.999, "₹ 1,000.00"},
+      {1234.5, "₹ 1,234.50"},
+      {123456.789, "₹ 1,23,456.79"},
+      {9999999.995, "₹ 99,99,999.99"},  // stored just below the half
+      {9999999.999, "₹ 1,00,00,000.00"},
+      {10000000, "₹ 1,00,00,000.00"},
+      {1234567890.125, "₹ 1,23,45,67,890.13"},
+      {0.125, "₹ 0.13"},
+      {-1234.5, "-₹ 1,234.50"},
+      {-2.675, "-₹ 2.67"},
+      {-0.001, "₹ 0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(formatRupees(c.value), QString::fromUtf8(c.expected));
+  }
+  EXPECT_EQ(formatRupees(1500, u"₹"), QString::fromUtf8("₹1,500.00"));
+}
+
+TEST(MoneyFormat, WholeRupeesAndPlainGrouping) {
+  const FormatCase whole[] = {
+      {0, "₹ 0"}, {1234.5, "₹ 1,235"}, {-1234.5, "-₹ 1,235"}, {9999999.5, "₹ 1,00,00,000"}, {-0.4, "₹ 0"},
+  };
+  for (const auto& c : whole) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(formatRupeesWhole(c.value), QString::fromUtf8(c.expected));
+  }
+  EXPECT_EQ(formatIndianNumber(-1234567.891), QStringLiteral("-12,34,567.89"));
+  EXPECT_EQ(formatIndianNumber(1234567, 0), QStringLiteral("12,34,567"));
+}
+
+TEST(MoneyFormat, ChartLabelsInThousandsAndLakhs) {
+  const FormatCase cases[] = {
+      {0, "0"},         {99.9, "99"},      {999.99, "999"},   {1000, "1.0k"},     {2500, "2.5k"},
+      {99999, "100.0k"}, {100000, "1.0L"}, {150000, "1.5L"}, {12345678, "123.5L"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(formatChartAmount(c.value), QString::fromLatin1(c.expected));
+  }
+}
+
+}  // namespace

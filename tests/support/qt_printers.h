@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <ostream>
+
+// Readable values in test failure messages instead of byte dumps.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QDateTime& dateTime, std::ostream* os) {
+  *os << dateTime.toString(Qt::ISODateWithMs).toStdString() << " (spec " << int(dateTime.timeSpec()) << ')';
+}
+inline void PrintTo(const QDate& date, std::ostream* os) { *os << date.toString(Qt::ISODate).toStdString(); }
