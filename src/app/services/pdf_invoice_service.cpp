@@ -303,10 +303,15 @@ QByteArray PdfInvoiceService::generateTaxInvoicePdf(const Business& business, co
                                                     const std::optional<QString>& documentTitle) {
   const PreparedInvoiceDocument doc = prepare(business, invoice, documentTitle);
   switch (layoutFor(invoice.type, theme)) {
-    case Layout::gstTheme2:
-    default:
-      return invoice_layouts::generateGstTheme2Pdf(doc);
+    case Layout::thermalReceipt: return invoice_layouts::generateThermalReceiptPdf(doc);
+    case Layout::paymentReceipt: return invoice_layouts::generatePaymentReceiptOrVoucherPdf(doc);
+    case Layout::gstTheme2Landscape: return invoice_layouts::generateLandscapeTheme2Pdf(doc);
+    case Layout::gstTheme1:
+    case Layout::gstTheme3:
+    case Layout::gstTheme4:
+    case Layout::gstTheme2: break;
   }
+  return invoice_layouts::generateGstTheme2Pdf(doc);
 }
 
 QByteArray PdfInvoiceService::generateDeliveryChallanPdf(const Business& business, const Invoice& invoice) {

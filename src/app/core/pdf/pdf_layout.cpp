@@ -148,7 +148,9 @@ const TextNode::Laid& TextNode::layoutFor(double width) {
   double natural = 0;
   double height = runLayout(layout, width, style_, wrap, &natural);
   if (shown.isEmpty()) height = QFontMetricsF(font, measureDevice()).height() * style_.lineSpacing;
-  Laid laid{QSizeF(std::min(std::ceil(natural * 100) / 100, width), height), shown};
+  // A little slack over the natural width, so that laying the text out again at the width
+  // reported here breaks its lines at the same places.
+  Laid laid{QSizeF(std::min(std::ceil(natural) + 0.5, width), height), shown};
   return cache_.emplace(width, std::move(laid)).first->second;
 }
 

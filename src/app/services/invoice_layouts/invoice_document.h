@@ -10,8 +10,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct PreparedInvoiceDocument {
   Invoice invoice;
@@ -41,6 +43,10 @@ QString rupees(double value);
 QString quantity(double value);
 // At least one decimal and up to three (9.0, 2.5, 0.125): a GST rate as stored.
 QString rate(double value);
+// One decimal, halves away from zero ("12.5").
+QString amount1(double value);
+// A whole number, halves away from zero ("3" for 2.5): the rounded forms some layouts print.
+QString whole(double value);
 // True when the optional text is present and not blank.
 bool hasText(const std::optional<QString>& text);
 
@@ -56,6 +62,32 @@ zelk::pdf::NodePtr buildZelkBooksFooterAd(const QString& brandingType, const QSt
                                           const QString& customBrandingTitle,
                                           const std::optional<QImage>& productLogo, bool isThermal = false);
 
+// A totals line: the label at the left, the value at the right, 8 pt; `color` paints the
+// value only, `isBold` both.
+zelk::pdf::NodePtr gst4SummaryRow(const QString& label, const QString& value, bool isBold = false,
+                                  const QColor& color = Qt::black, double fontSize = 8);
+// The lines a layout prints when the business keeps no terms of its own.
+QString defaultTermsText();
+
+// What a payment's notes carry besides its description.
+struct PaymentNotes {
+  std::optional<QString> bank;
+  std::optional<QString> reference;
+  struct Settled {
+    QString invoice;
+    QString amount;  // as written in the notes, rupee sign included; empty when none
+  };
+  std::vector<Settled> settled;
+  QStringList remarks;
+};
+PaymentNotes parsePaymentNotes(const std::optional<QString>& notes);
+
+QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc);
 QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc);
+QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc);
+QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc);
+QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc);
+QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc);
+QByteArray generatePaymentReceiptOrVoucherPdf(const PreparedInvoiceDocument& doc);
 
 }  // namespace invoice_layouts

@@ -1,5 +1,7 @@
 #include "services/invoice_layouts/invoice_document.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 using namespace zelk::pdf;
@@ -40,6 +42,49 @@ QString trimmedDecimals(double value, int minDecimals) {
 QString amount2(double value) {
   QString s = fixed(value, 2);
   return s == "-0.00" ? QStringLiteral("0.00") : s;
+}
+
+QString amount1(double value) {
+  QString s = fixed(value, 1);
+  return s == "-0.0" ? QStringLiteral("0.0") : s;
+}
+QString whole(double value) {
+  QString s = fixed(value, 0);
+  return s == "-0" ? QStringLiteral("0") : s;
+}
+QString defaultTermsText() {
+  return QStringLiteral("1. Goods once sold will not be returned.\n2. Subject to local jurisdiction.");
+}
+
+NodePtr gst4SummaryRow(const QString& label, const QString& value, bool isBold, const QColor& color, double fontSize) {
+  TextStyle s;
+  s.size = fontSize;
+  s.bold = isBold;
+  return row({flexed(text(label, s), 1), text(value, s.withColor(color))}, RowStyle{6, MainAlign::Start, CrossAlign::Center});
+}
+
+PaymentNotes parsePaymentNotes(const std::optional<QString>& notes) {
+  PaymentNotes out;
+  if (!notes || notes->trimmed().isEmpty()) return out;
+  std::optional<QString> settledText;
+  for (const QString& raw : notes->split(QStringLiteral(" | "))) {
+    const QString piece = raw.trimmed();
+    if (piece.startsWith("Bank:")) out.bank = piece.mid(5).trimmed();
+    else if (piece.startsWith("Ref:")) out.reference = piece.mid(4).trimmed();
+    else if (piece.startsWith("Settled Invoices:")) settledText = piece.mid(17).trimmed();
+    else if (piece.startsWith("Settled Bills:")) settledText = piece.mid(14).trimmed();
+    else if (!piece.isEmpty()) out.remarks << piece;
+  }
+  if (settledText && !settledText->isEmpty()) {
+    static const QRegularExpression entryPattern(QStringLiteral("^(.+?)\\s*\\((.+?)\\)$"));
+    for (const QString& entry : settledText->split(QRegularExpression(QStringLiteral(",\\s*")))) {
+      const QString trimmed = entry.trimmed();
+      const auto m = entryPattern.match(trimmed);
+      if (m.hasMatch()) out.settled.push_back({m.captured(1), m.captured(2)});
+      else out.settled.push_back({trimmed, QString()});
+    }
+  }
+  return out;
 }
 
 QString rupees(double value) { return QStringLiteral("Rs. ") + amount2(value); }

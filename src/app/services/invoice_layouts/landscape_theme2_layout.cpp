@@ -1,0 +1,100 @@
+#include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/invoice_document.h"
+#include "services/pdf_invoice_service.h"
+
+using namespace zelk::pdf;
+
+namespace invoice_layouts {
+
+namespace {
+
+const QColor kDarkSlate("#1E293B");
+const QColor kSlate("#94A3B8");
+const QColor kGrey("#64748B");
+
+TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+  TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  s.align = align;
+  return s;
+}
+
+QString inr(double v) { return QStringLiteral("INR ") + amount2(v); }
+
+}  // namespace
+
+QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
+  const Invoice& inv = doc.invoice;
+  const Business& b = doc.printBusiness;
+  auto dash = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("-"); };
+
+  std::vector<NodePtr> left{text(b.name.toUpper(), sized(16, true).withColor(kDarkSlate))};
+  if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5)));
+  left.push_back(text("Ph: " + b.phone + " | GSTIN: " + dash(b.gstin), sized(8.5)));
+
+  std::vector<NodePtr> right{text(doc.documentTitle + " (LANDSCAPE)", sized(10, true).withColor(kDarkSlate)),
+                             text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
+                             text("Date: " + inv.date + " | Party: " + inv.partyName, sized(8))};
+  if (hasText(doc.billToAddress)) right.push_back(text("Bill To: " + doc.billToAddress->trimmed(), sized(7.5).withColor(kGrey)));
+  if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) {
+    right.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), sized(7.5).withColor(kGrey)));
+  }
+  NodePtr header = row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1),
+                        fixedWidth(box(column(right, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}), 300)},
+                       RowStyle{16, MainAlign::Start, CrossAlign::Start});
+
+  const char* const headings[] = {"#", "Item Name", "HSN", "Qty", "Unit", "Rate (INR)", "Discount", "Tax Rate", "Tax Amount", "Total (INR)"};
+  std::vector<TableColumn> cols{{22, 0}, {-1, 4}, {-1, 1.5}, {-1, 1}, {-1, 1}, {-1, 1.6}, {-1, 1.4}, {-1, 1.2}, {-1, 1.5}, {-1, 1.7}};
+  TableRow head;
+  for (int i = 0; i < 10; ++i) {
+    head.cells.push_back(text(headings[i], sized(8, true, i >= 5 ? Qt::AlignRight : Qt::AlignLeft).withColor(Qt::white)));
+  }
+  std::vector<TableRow> body;
+  int position = 0;
+  for (const InvoiceItem& line : inv.items) {
+    ++position;
+    const TextStyle cell = sized(7.5);
+    const TextStyle num = sized(7.5, false, Qt::AlignRight);
+    body.push_back({{text(QString::number(position), cell), text(line.itemName, cell), text(line.hsnCode ? *line.hsnCode : "-", cell),
+                     text(rate(line.quantity), cell), text(line.unit, cell), text(amount2(line.unitPrice), num),
+                     text(amount2(line.discount), num), text(rate(line.taxRate) + "%", num), text(amount2(line.taxAmount), num),
+                     text(amount2(line.totalAmount), num)},
+                    {},
+                    false});
+  }
+  TableStyle ts;
+  ts.gridColor = kSlate;
+  ts.gridWidth = 0.5;
+  ts.headerFill = kDarkSlate;
+  ts.cellPadding = Insets::symmetric(4, 3);
+  NodePtr table = std::make_shared<TableNode>(cols, std::vector<TableRow>{head}, body, ts);
+
+  NodePtr words = column({text("Amount in Words: " + PdfInvoiceService::numberToWords(inv.grandTotal), sized(8, true)),
+                          text("Bank: " + dash(b.bankName) + " | A/C: " + dash(b.bankAccountNo) + " | IFSC: " + dash(b.bankIfsc), sized(7.5)),
+                          text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : b.terms), sized(7))},
+                         ColumnStyle{3, CrossAlign::Stretch, false});
+  NodePtr totals = fixedWidth(box(column({gst4SummaryRow("Subtotal", inr(inv.subtotal)), gst4SummaryRow("Total GST", inr(inv.taxAmount)),
+                                          gst4SummaryRow("Grand Total", inr(inv.grandTotal), true),
+                                          gst4SummaryRow("Balance Due", inr(inv.balanceDue), true)},
+                                         ColumnStyle{3, CrossAlign::Stretch, false}),
+                                  BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}),
+                              200);
+  NodePtr signature = column({text("For : " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 25),
+                              text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter))},
+                             ColumnStyle{0, CrossAlign::Center, false});
+  NodePtr bottom = row({flexed(words, 1), totals, fixedWidth(signature, 160)}, RowStyle{16, MainAlign::SpaceBetween, CrossAlign::End});
+
+  std::vector<NodePtr> parts{header, table, flexSpacer(), keepWithPrevious(bottom)};
+  if (doc.showBranding) {
+    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
+                                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
+  }
+  DocumentOptions options;
+  options.page = PageSetup::a4Landscape(20);
+  options.fillPage = true;
+  options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  return writePdf(column(parts, ColumnStyle{10, CrossAlign::Stretch, false}), options);
+}
+
+}  // namespace invoice_layouts

@@ -1,0 +1,106 @@
+#include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/invoice_document.h"
+
+using namespace zelk::pdf;
+
+namespace invoice_layouts {
+
+namespace {
+
+const QColor kGrey("#555555");
+
+TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+  TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  s.align = align;
+  return s;
+}
+
+NodePtr centred(const QString& s, double size = 7, bool bold = false) { return text(s, sized(size, bold, Qt::AlignHCenter)); }
+NodePtr solidRule() { return centred(QString(48, QLatin1Char('-'))); }
+NodePtr dottedRule() {
+  QStringList dashes;
+  for (int i = 0; i < 24; ++i) dashes << "-";
+  return centred(dashes.join(' '));
+}
+
+NodePtr ends(NodePtr left, NodePtr right) {
+  return row({flexed(std::move(left), 1), std::move(right)}, RowStyle{4, MainAlign::Start, CrossAlign::Center});
+}
+
+NodePtr thermalSummaryRow(const QString& label, const QString& value) {
+  return ends(text(label, sized(7.5)), text(value, sized(7.5)));
+}
+
+QString inr(double v) { return QStringLiteral("INR ") + amount2(v); }
+
+NodePtr itemLine(NodePtr name, NodePtr qty, NodePtr price, NodePtr amount) {
+  return row({flexed(std::move(name), 4), flexed(std::move(qty), 1), flexed(std::move(price), 2), flexed(std::move(amount), 2)},
+             RowStyle{2, MainAlign::Start, CrossAlign::Start});
+}
+
+}  // namespace
+
+QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
+  const Invoice& inv = doc.invoice;
+  const Business& b = doc.printBusiness;
+  std::vector<NodePtr> parts{centred(b.name.toUpper(), 12, true)};
+  if (hasText(b.tagline) ) parts.push_back(text(*b.tagline, sized(7, false, Qt::AlignHCenter).withColor(kGrey)));
+  if (b.address && !b.address->isEmpty()) parts.push_back(centred(*b.address));
+  parts.push_back(centred("Ph: " + b.phone));
+  if (b.gstin && !b.gstin->isEmpty()) parts.push_back(centred("GSTIN: " + *b.gstin, 7.5, true));
+  // The roll has no title line, so a cancelled document says so in a line of its own.
+  if (inv.isCancelled) parts.push_back(centred("*** CANCELLED ***", 9, true));
+  parts.push_back(solidRule());
+  parts.push_back(ends(text("Bill: " + inv.invoiceNumber, sized(7.5, true)), text("Date: " + inv.date, sized(7))));
+  parts.push_back(ends(text("Cust: " + inv.partyName, sized(7)), text("Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(7))));
+  if (hasText(doc.billToAddress)) {
+    parts.push_back(text("Addr: " + doc.billToAddress->trimmed(), sized(6.5).withColor(QColor("#333333"))));
+  }
+  parts.push_back(solidRule());
+
+  const bool payment = inv.type == InvoiceType::paymentIn || inv.type == InvoiceType::paymentOut;
+  if (payment) {
+    const bool in = inv.type == InvoiceType::paymentIn;
+    parts.push_back(centred(in ? "PAYMENT RECEIPT" : "PAYMENT VOUCHER", 9, true));
+    parts.push_back(solidRule());
+    parts.push_back(ends(text(in ? "Amount Received:" : "Amount Paid:", sized(8, true)), text(inr(inv.grandTotal), sized(9, true))));
+    if (hasText(inv.notes)) parts.push_back(text("Notes: " + *inv.notes, sized(6.5, false, Qt::AlignHCenter)));
+    parts.push_back(solidRule());
+  } else {
+    parts.push_back(itemLine(text("Item", sized(7, true)), text("Qty", sized(7, true, Qt::AlignHCenter)),
+                             text("Rate", sized(7, true, Qt::AlignRight)), text("Amt", sized(7, true, Qt::AlignRight))));
+    parts.push_back(dottedRule());
+    for (const InvoiceItem& line : inv.items) {
+      parts.push_back(itemLine(text(line.itemName, sized(7)), text(rate(line.quantity), sized(7, false, Qt::AlignHCenter)),
+                               text(amount1(line.unitPrice), sized(7, false, Qt::AlignRight)),
+                               text(amount1(line.totalAmount), sized(7, true, Qt::AlignRight))));
+    }
+    parts.push_back(solidRule());
+    parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal)));
+    if (inv.taxAmount > 0) parts.push_back(thermalSummaryRow("Total GST", inr(inv.taxAmount)));
+    if (inv.discountAmount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(inv.discountAmount)));
+    parts.push_back(dottedRule());
+    parts.push_back(ends(text("GRAND TOTAL", sized(10, true)), text(inr(inv.grandTotal), sized(10.5, true))));
+    parts.push_back(dottedRule());
+    parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount)));
+    if (inv.balanceDue > 0) parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
+  }
+  if (doc.upiPaymentLink) {
+    parts.push_back(column({qr(*doc.upiPaymentLink, 50), text("Scan with GPay/PhonePe/Paytm", sized(6).withColor(kGrey))},
+                           ColumnStyle{2, CrossAlign::Center, false}));
+  }
+  parts.push_back(centred("Thank you! Visit again!", 8, true));
+  if (doc.showBranding) {
+    parts.push_back(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
+                                           doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo, true));
+  }
+  parts.push_back(spacer(1, 8));
+  DocumentOptions options;
+  options.page = PageSetup::roll(72, 3);
+  options.title = inv.invoiceNumber;
+  return writePdf(column(parts, ColumnStyle{2, CrossAlign::Stretch, false}), options);
+}
+
+}  // namespace invoice_layouts

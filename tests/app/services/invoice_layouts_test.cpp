@@ -1,0 +1,165 @@
+#include "services/pdf_invoice_service.h"
+
+#include "invoice_fixtures.h"
+#include "support/pdf_tools.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace tools = zelk::test::pdf;
+using namespace invoice_fixtures;
+
+class InvoiceLayoutTest : public PdfInvoiceServiceTest {
+ protected:
+  QString render(const QByteArray& pdf, const QString& name) {
+    return tools::renderPng(pdf, 1, 110, zelk::test::outputDir() + "/" + name + ".png");
+  }
+};
+
+Invoice paymentIn(const std::optional<QString>& notes) {
+  Invoice p;
+  p.type = InvoiceType::paymentIn;
+  p.invoiceNumber = "PAY-007";
+  p.partyName = "Ramesh Kirana Store";
+  p.partyPhone = "9123456780";
+  p.date = "2026-12-15";
+  p.grandTotal = 500;
+  p.paidAmount = 500;
+  p.paymentMode = PaymentMode::bankTransfer;
+  p.notes = notes;
+  return p;
+}
+
+TEST_F(InvoiceLayoutTest, LandscapePageWithItsOwnNumberFormats) {
+  Invoice inv = twoLineInvoice();
+  inv.isCancelled = true;
+  inv.items = {line("Steel Almirah", 3, 4500, 18), line("Office Chair", 2.5, 1200, 12)};
+  inv.items[0].discount = 12.5;
+  totalUp(inv, 0);
+  inv.shippingAddress = "Warehouse 4, MIDC Ambad";
+  const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 2 (Landscape)");
+  const tools::Info info = tools::info(pdf);
+  EXPECT_EQ(info.pages, 1);
+  EXPECT_NEAR(info.pageSize.width(), 841.89, 0.01);
+  EXPECT_NEAR(info.pageSize.height(), 595.28, 0.01);
+  const QString text = squeezed(tools::text(pdf));
+  for (const char* expected : {"TAX INVOICE (CANCELLED) (LANDSCAPE)", "Invoice #: INV-001", "Date: 2026-12-15 | Party: Ramesh Kirana Store",
+                               "Bill To: 45 Station Road, Nashik", "Ship To: Warehouse 4, MIDC Ambad", " 3.0 ", "18.0%", "2.5 ", "12.0%",
+                               "12.50", "Ph: 9876543210 | GSTIN: 27ABCDE1234F1Z5", "Grand Total INR ", "Authorized Signatory"}) {
+    EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+  }
+  render(pdf, "theme_gst_theme2_landscape");
+
+  // The same address twice is printed once.
+  inv.shippingAddress = inv.billingAddress;
+  EXPECT_FALSE(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 2 (Landscape)")).contains("Ship To:"));
+}
+
+TEST_F(InvoiceLayoutTest, ThermalRollIsNarrowAndAsLongAsTheBill) {
+  auto bill = [](int lines) {
+    Invoice inv = twoLineInvoice();
+    inv.items.clear();
+    for (int i = 0; i < lines; ++i) inv.items.push_back(line(QString("Tea Masala %1").arg(i + 1), 2, 12.46, 0));
+    totalUp(inv, 0);
+    return inv;
+  };
+  const QByteArray two = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), bill(2), "Thermal Receipt");
+  const QByteArray ten = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), bill(10), "Thermal Roll");
+  const tools::Info a = tools::info(two);
+  const tools::Info b = tools::info(ten);
+  EXPECT_EQ(a.pages, 1);
+  EXPECT_EQ(b.pages, 1);
+  EXPECT_NEAR(a.pageSize.width(), 204.09, 0.01);
+  EXPECT_NEAR(b.pageSize.width(), 204.09, 0.01);
+  EXPECT_GT(b.pageSize.height(), a.pageSize.height() + 40);
+
+  const QString text = squeezed(tools::text(two));
+  for (const char* expected : {"SHREE TRADERS", "Bill: INV-001", "Cust: Ramesh Kirana Store", "Mode: UPI", " 2.0 ", " 12.5 ", "GRAND TOTAL",
+                               "Paid / Cash", "Balance Due", "Scan with GPay/PhonePe/Paytm", "Thank you! Visit again!", "Powered by Brenvale"}) {
+    EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+  }
+  EXPECT_FALSE(text.contains("Total GST")) << "no tax, no tax line";
+  EXPECT_FALSE(text.contains("Discount"));
+  EXPECT_FALSE(text.contains("CANCELLED"));
+  render(two, "theme_thermal_receipt");
+  EXPECT_EQ(tools::decodeQr(tools::renderPng(two, 1, 300, zelk::test::homeDir() + "/roll.png")).size(), 1);
+
+  Invoice paid = bill(2);
+  totalUp(paid, paid.grandTotal);
+  paid.isCancelled = true;
+  const QString settled = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), paid, "Thermal Receipt")));
+  EXPECT_FALSE(settled.contains("Balance Due"));
+  EXPECT_FALSE(settled.contains("Scan with")) << "nothing due, nothing to scan";
+  EXPECT_TRUE(settled.contains("CANCELLED"));
+}
+
+TEST_F(InvoiceLayoutTest, ThermalPaymentPrintsItsKindInsteadOfLines) {
+  Invoice out = paymentIn(QString("Advance for December"));
+  out.type = InvoiceType::paymentOut;
+  const QString in = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), paymentIn({}), "Thermal Roll")));
+  EXPECT_TRUE(in.contains("PAYMENT RECEIPT"));
+  EXPECT_TRUE(in.contains("Amount Received: INR 500.00"));
+  EXPECT_FALSE(in.contains("GRAND TOTAL"));
+  const QString paid = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), out, "Thermal Receipt")));
+  EXPECT_TRUE(paid.contains("PAYMENT VOUCHER"));
+  EXPECT_TRUE(paid.contains("Amount Paid:"));
+  EXPECT_TRUE(paid.contains("Notes: Advance for December"));
+}
+
+TEST(PaymentNotesReading, SegmentsBecomeBankReferenceSettledRowsAndRemarks) {
+  using invoice_layouts::parsePaymentNotes;
+  const auto full = parsePaymentNotes(QString::fromUtf8("Part payment | Bank: HDFC Current | Ref: 42 | Settled Invoices: INV-001 (₹500.0), INV-002 (₹250.5)"));
+  EXPECT_EQ(full.bank.value_or(""), "HDFC Current");
+  EXPECT_EQ(full.reference.value_or(""), "42");
+  EXPECT_EQ(full.remarks, QStringList{"Part payment"});
+  ASSERT_EQ(full.settled.size(), 2u);
+  EXPECT_EQ(full.settled[0].invoice, "INV-001");
+  EXPECT_EQ(full.settled[0].amount, QString::fromUtf8("₹500.0"));
+  EXPECT_EQ(full.settled[1].amount, QString::fromUtf8("₹250.5"));
+
+  const auto bills = parsePaymentNotes(QString::fromUtf8("Settled Bills: PUR-004 (₹1200.0), INV-009"));
+  ASSERT_EQ(bills.settled.size(), 2u);
+  EXPECT_EQ(bills.settled[0].invoice, "PUR-004");
+  EXPECT_EQ(bills.settled[1].invoice, "INV-009");
+  EXPECT_EQ(bills.settled[1].amount, "");
+
+  const auto odd = parsePaymentNotes(QString("Bank: | Ref: 1 | Ref: 2 | a |  | b"));
+  EXPECT_EQ(odd.bank.value_or("absent"), "");
+  EXPECT_EQ(odd.reference.value_or(""), "2");
+  EXPECT_EQ(odd.remarks, (QStringList{"a", "b"}));
+
+  const auto none = parsePaymentNotes(QString("   "));
+  EXPECT_FALSE(none.bank);
+  EXPECT_TRUE(none.settled.empty());
+  EXPECT_TRUE(none.remarks.isEmpty());
+}
+
+TEST_F(InvoiceLayoutTest, PaymentReceiptPrintsBankReferenceAndSettledTable) {
+  const Invoice payment = paymentIn(QString::fromUtf8("X | Bank: HDFC | Ref: 42 | Settled Invoices: INV-001 (₹500.0)"));
+  // Any A4 theme gives the receipt for a payment.
+  const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), payment, "GST Theme 4");
+  EXPECT_EQ(tools::info(pdf).pages, 1);
+  const QString text = squeezed(tools::text(pdf));
+  for (const char* expected : {"PAYMENT RECEIPT", "Receipt No: PAY-007", "Received With Thanks From:", "Bank: HDFC", "Ref / Cheque #: 42",
+                               "Settled Invoices / Reference Bills:", "INV-001", "₹500.0", "Notes / Remarks: X", "Amount Received",
+                               "Five Hundred Rupees Only", "Rs. 500.00", "BANKTRANSFER", "Bank Details:",
+                               "This is a computer-generated transaction record."}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  }
+  render(pdf, "theme_payment_receipt");
+
+  Invoice voucher = paymentIn(QString::fromUtf8("Settled Bills: PUR-004 (₹1200.0)"));
+  voucher.type = InvoiceType::paymentOut;
+  voucher.isCancelled = true;
+  const QByteArray vpdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), voucher);
+  const QString vtext = squeezed(tools::text(vpdf));
+  for (const char* expected : {"(CANCELLED)", "Voucher No: PAY-007", "Paid To:", "Amount Paid", "PUR-004", "₹1200.0"}) {
+    EXPECT_TRUE(vtext.contains(QString::fromUtf8(expected))) << expected << "\n" << vtext.toStdString();
+  }
+  EXPECT_FALSE(vtext.contains("Notes / Remarks"));
+  render(vpdf, "theme_payment_voucher");
+}
+
+}  // namespace
