@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScreen>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QSvgRenderer>
 #include <QToolButton>
@@ -158,17 +158,17 @@ const QList<AppLanguage>& appLanguages() {
   return languages;
 }
 
-LanguageSelectorSheet::LanguageSelectorSheet(LanguageSettings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), settings_(settings) {
+LanguageSelectorSheet::LanguageSelectorSheet(LanguageSettings& settings, QWidget* window)
+    : QWidget(window), settings_(settings) {
   setObjectName("language_selector_sheet");
-  setWindowTitle(QStringLiteral("Language / भाषा चुनें"));
-  setAttribute(Qt::WA_TranslucentBackground);
-  setModal(true);
+  setFocusPolicy(Qt::StrongFocus);
+  if (window) window->installEventFilter(this);
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
   auto* surface = new SheetSurface(this);
-  outer->addWidget(surface);
+  surface->setObjectName("sheet_surface");
+  // The surface paints itself; a window-wide style sheet must not fill its square corners.
+  surface->setStyleSheet(QStringLiteral("QWidget#sheet_surface { background: transparent; }"));
+  panel_ = surface;
 
   auto* column = new QVBoxLayout(surface);
   column->setContentsMargins(20, 14, 20, 16);
@@ -178,18 +178,21 @@ LanguageSelectorSheet::LanguageSelectorSheet(LanguageSettings& settings, QWidget
   auto* header = new QHBoxLayout;
   header->setSpacing(10);
   auto* globe = new QLabel(surface);
+  globe->setStyleSheet(QStringLiteral("background: transparent;"));
   globe->setPixmap(icon(kGlobe, kAccent, 24));
   auto* title = new QLabel(QStringLiteral("Language / भाषा चुनें"), surface);
   title->setObjectName("title");
-  title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(kText));
+  title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1; background: transparent;").arg(kText));
   auto* close = new QToolButton(surface);
   close->setObjectName("close_button");
   close->setIcon(QIcon(icon(kClose, QColor(kMuted), 22)));
   close->setIconSize(QSize(22, 22));
   close->setAutoRaise(true);
+  close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; padding: 4px; }"
+                                      "QToolButton:hover { background: #F1F5F9; border-radius: 16px; }"));
   close->setCursor(Qt::PointingHandCursor);
   close->setToolTip(QStringLiteral("Close"));
-  connect(close, &QToolButton::clicked, this, &QDialog::reject);
+  connect(close, &QToolButton::clicked, this, &QWidget::close);
   header->addWidget(globe);
   header->addWidget(title, 1);
   header->addWidget(close);
@@ -223,7 +226,7 @@ LanguageSelectorSheet::LanguageSelectorSheet(LanguageSettings& settings, QWidget
 
   prompt_ = new QLabel(surface);
   prompt_->setObjectName("prompt");
-  prompt_->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(kMuted));
+  prompt_->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1; background: transparent;").arg(kMuted));
   column->addWidget(prompt_);
 
   // The language list scrolls inside whatever height is left.
@@ -343,7 +346,7 @@ void LanguageSelectorSheet::onLanguageTapped(const AppLanguage& language) {
   refresh();
   if (!isVisible()) return;
   QPointer<QWidget> host = parentWidget();
-  accept();
+  close();
   if (host) {
     showSnackBar(host, QStringLiteral("✓ Language set to ") + language.nativeName + QStringLiteral(" (") +
                            language.englishName + QStringLiteral(")"),
@@ -362,32 +365,62 @@ void LanguageSelectorSheet::onSwitchToggled(bool on) {
   refresh();
 }
 
+bool LanguageSelectorSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QWidget::eventFilter(watched, event);
+}
+
+void LanguageSelectorSheet::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void LanguageSelectorSheet::mousePressEvent(QMouseEvent* event) {
+  // Clicks inside the panel are the panel's; anything reaching here fell on the scrim.
+  if (event->button() == Qt::LeftButton && !panel_->geometry().contains(event->position().toPoint())) {
+    close();
+    return;
+  }
+  event->accept();
+}
+
+void LanguageSelectorSheet::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(15, 23, 42, 96));
+}
+
+void LanguageSelectorSheet::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutPanel();
+}
+
 void LanguageSelectorSheet::showEvent(QShowEvent* event) {
-  placeOverParent();
-  QDialog::showEvent(event);
+  QWidget::showEvent(event);
+  if (parentWidget()) setGeometry(parentWidget()->rect());
+  layoutPanel();
+  raise();
+  setFocus(Qt::PopupFocusReason);
   // A language far down the list would otherwise open hidden below the fold.
   for (const Row& row : rows_) {
     if (row.check->isVisibleTo(this)) scroll_->ensureWidgetVisible(row.frame, 0, 0);
   }
 }
 
-void LanguageSelectorSheet::placeOverParent() {
-  QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-  const QRect area = host ? QRect(host->mapToGlobal(QPoint(0, 0)), host->size())
-                          : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
-  const int width = qMin(area.width(), kMaxWidth);
-  // The sheet is as tall as its whole list would need, so the list scrolls only when that
-  // exceeds the share of the window a sheet may take.
-  const int content = sizeHint().height() - scroll_->sizeHint().height() + scroll_->widget()->sizeHint().height();
-  const int height = qMin(content, int(area.height() * kMaxHeightShare));
-  resize(width, height);
-  move(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height);
+void LanguageSelectorSheet::layoutPanel() {
+  const int width = qMin(this->width(), kMaxWidth);
+  // As tall as the whole list would need, so the list scrolls only when that exceeds the
+  // share of the window a sheet may take.
+  const int content = panel_->sizeHint().height() - scroll_->sizeHint().height() + scroll_->widget()->sizeHint().height();
+  const int height = qMin(content, int(this->height() * kMaxHeightShare));
+  panel_->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
 }
 
 LanguageSelectorSheet* showLanguageSelectorDialog(QWidget* context, LanguageSettings& settings) {
   auto* sheet = new LanguageSelectorSheet(settings, context ? context->window() : nullptr);
   sheet->setAttribute(Qt::WA_DeleteOnClose);
-  sheet->setWindowModality(Qt::WindowModal);
   sheet->show();
   return sheet;
 }

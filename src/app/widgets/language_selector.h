@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
+#include <QWidget>
 #include <QString>
 
 class QAbstractButton;
@@ -35,19 +35,27 @@ class LanguageSettings {
 };
 
 // The bottom sheet in which the user picks the interface language and switches dual
-// display. It holds no state of its own: everything shown comes from the settings at the
-// latest refresh().
-class LanguageSelectorSheet : public QDialog {
+// display. It covers its window with a dimmed scrim that takes every click, so the screen
+// behind cannot be used while it is open; a click on the scrim or Escape dismisses it. It
+// holds no state of its own: everything shown comes from the settings at the latest
+// refresh().
+class LanguageSelectorSheet : public QWidget {
   Q_OBJECT
 
  public:
-  LanguageSelectorSheet(LanguageSettings& settings, QWidget* parent);
+  // `window` is the window the sheet covers.
+  LanguageSelectorSheet(LanguageSettings& settings, QWidget* window);
 
   // Reads the settings again and redraws; connect the application state's change
   // notification here.
   void refresh();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -62,13 +70,14 @@ class LanguageSelectorSheet : public QDialog {
   void buildRows(QVBoxLayout* list);
   void onLanguageTapped(const AppLanguage& language);
   void onSwitchToggled(bool on);
-  void placeOverParent();
+  void layoutPanel();
 
   LanguageSettings& settings_;
   bool dual_ = false;
   QString primary_;
   QString secondary_;
 
+  QWidget* panel_ = nullptr;
   QFrame* card_ = nullptr;
   QLabel* cardLine_ = nullptr;
   QAbstractButton* switch_ = nullptr;
@@ -77,6 +86,6 @@ class LanguageSelectorSheet : public QDialog {
   QList<Row> rows_;
 };
 
-// Opens the language sheet as a modal sheet over `context`'s window and returns at once;
-// the sheet deletes itself when it closes.
+// Opens the language sheet over `context`'s window and returns at once; the sheet deletes
+// itself when it closes.
 LanguageSelectorSheet* showLanguageSelectorDialog(QWidget* context, LanguageSettings& settings);

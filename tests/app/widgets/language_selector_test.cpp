@@ -253,30 +253,57 @@ TEST_F(LanguageSelectorTest, RowsShowBadgeNamesAndSampleWord) {
   EXPECT_EQ(row("bn")->findChild<QLabel*>("detail")->text(), QString("Bengali • e.g. বিক্রয়"));
 }
 
-TEST_F(LanguageSelectorTest, CloseButtonClosesWithoutWriting) {
-  open();
-  QTest::mouseClick(sheet->findChild<QAbstractButton*>("close_button"), Qt::LeftButton);
-  EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
-  EXPECT_TRUE(settings.calls.isEmpty());
+TEST_F(LanguageSelectorTest, DismissalsCloseWithoutWriting) {
+  struct Dismissal {
+    const char* name;
+    std::function<void(LanguageSelectorSheet*)> act;
+    bool closes;
+  };
+  const Dismissal dismissals[] = {
+      {"close button", [](LanguageSelectorSheet* s) { QTest::mouseClick(s->findChild<QAbstractButton*>("close_button"), Qt::LeftButton); }, true},
+      {"escape", [](LanguageSelectorSheet* s) { QTest::keyClick(s, Qt::Key_Escape); }, true},
+      {"click on the scrim", [](LanguageSelectorSheet* s) { QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(5, 5)); }, true},
+      {"click on the sheet's title", [](LanguageSelectorSheet* s) { QTest::mouseClick(s->findChild<QLabel*>("title"), Qt::LeftButton); }, false},
+  };
+  for (const Dismissal& d : dismissals) {
+    SCOPED_TRACE(d.name);
+    settings.calls.clear();
+    open();
+    d.act(sheet);
+    EXPECT_EQ(sheet.isNull() || !sheet->isVisible(), d.closes);
+    EXPECT_TRUE(settings.calls.isEmpty());
+    if (sheet) sheet->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
-TEST_F(LanguageSelectorTest, SheetFitsWithinMostOfASmallWindow) {
-  host.resize(900, 500);
-  open();
-  EXPECT_LE(sheet->height(), 425);
-  EXPECT_GE(sheet->height(), 300);
-  EXPECT_EQ(sheet->geometry().bottom(), host.geometry().bottom()) << "sits on the bottom edge";
+TEST_F(LanguageSelectorTest, SheetSitsOnTheBottomEdgeWithinMostOfTheWindow) {
+  for (QSize size : {QSize(900, 500), QSize(1366, 768)}) {
+    host.resize(size);
+    open();
+    const QRect panel = sheet->findChild<QWidget*>("sheet_surface")->geometry();
+    EXPECT_LE(panel.height(), int(size.height() * 0.85));
+    EXPECT_GE(panel.height(), 300);
+    EXPECT_LE(panel.width(), 640);
+    EXPECT_EQ(panel.bottom(), size.height() - 1);
+    EXPECT_EQ(panel.left(), (size.width() - panel.width()) / 2) << "centred";
+    // The sheet follows the window when it is resized.
+    host.resize(size + QSize(0, 100));
+    EXPECT_EQ(sheet->findChild<QWidget*>("sheet_surface")->geometry().bottom(), size.height() + 99);
+    sheet->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(LanguageSelectorTest, Screenshots) {
   host.resize(1000, 900);
+  host.setStyleSheet("background: #F8FAFC;");
   open();
-  ASSERT_TRUE(sheet->grab().save(zelk::test::outputDir() + "/language_sheet_single.png"));
+  ASSERT_TRUE(host.grab().save(zelk::test::outputDir() + "/language_sheet_single.png"));
   flip();
-  tap("ta");
-  settings.calls.clear();
+  tap("or");
   open();
-  ASSERT_TRUE(sheet->grab().save(zelk::test::outputDir() + "/language_sheet_dual_ta.png"));
+  ASSERT_TRUE(host.grab().save(zelk::test::outputDir() + "/language_sheet_dual_or.png"));
 }
 
 }  // namespace
