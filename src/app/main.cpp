@@ -1,10 +1,57 @@
 #include "app_entry.h"
 
+#include "core/utils/clock.h"
+#include "core/utils/debug_log.h"
+#include "core/utils/settings_access.h"
+#include "platform/platform_plugin.h"
+#include "services/http_client.h"
+#include "zelk_books_app.h"
+
+#include <QMainWindow>
+#include <QVBoxLayout>
 #include <QWidget>
 
-extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* window) {
+namespace zelk {
+namespace {
+
+bool readRegisteredAtLaunch(SettingsAccess& settings) {
+  try {
+    const QString phone = settings.getSetting(settings_keys::kUserPhone).value_or("");
+    const QString registered = settings.getSetting(settings_keys::kIsRegistered).value_or("");
+    return isRegisteredUser(phone, registered);
+  } catch (const std::exception& e) {
+    // Only the length of the very first splash depends on it.
+    return false;
+  }
+}
+
+}  // namespace
+}  // namespace zelk
+
+extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* window, zelk::PlatformRegistry* platform) {
+  using namespace zelk;
   // The application does not read its arguments; they are accepted for the host's contract.
   Q_UNUSED(argc);
   Q_UNUSED(args);
-  return window ? 0 : 1;
+  if (!window) return 1;
+  try {
+    setPlatformRegistry(platform);
+    HttpClient::shared().setPolicy(ConnectionPolicy::fromSettings(appSettings()));
+    const bool registeredAtLaunch = readRegisteredAtLaunch(appSettings());
+    applyApplicationTheme();
+
+    auto* state = new SettingsRootState(appSettings(), window);
+    auto* root = new ZelkBooksApp(registeredAtLaunch, *state, systemClock(), systemTimers());
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+      main->setCentralWidget(root);
+    } else {
+      auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->addWidget(root);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    debugLog("ZelkBooks: the application could not start: ", e);
+    return 1;
+  }
 }

@@ -1,45 +1,31 @@
-#include "app/app_entry.h"
+#include "host/entry_arguments.h"
+#include "host/host_platform.h"
+#include "host/host_window.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QMainWindow>
-#include <QScreen>
 #include <QTextStream>
 
-#include <string>
-#include <vector>
-
-namespace {
-
-QString libraryPath() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/libapp.so"));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("ZelkBooks"));
-  QApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
+  using namespace zelk::host;
+  prepareProcess();
+  // The arguments are taken before Qt removes the ones it knows.
+  auto arguments = collectEntryArguments(argc, argv);
+  int exitCode = 0;
+  {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZelkBooks"));
+    QApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("ZelkBooks - Accounts Simplified"));
-  window.setGeometry(10, 10, 1366, 768);
-
-  QLibrary library(libraryPath());
-  auto entry = reinterpret_cast<AppEntryFunction>(library.resolve(kAppEntrySymbol));
-  if (!entry) {
-    QTextStream(stderr) << "Cannot load the application library: " << library.errorString() << '\n';
-    return 1;
+    HostWindow window(HostProject::besideProgram(std::move(arguments)));
+    if (!window.create(QStringLiteral("ZelkBooks - Accounts Simplified"), QPoint(10, 10), QSize(1366, 768))) {
+      QTextStream(stderr) << window.errorString() << '\n';
+      releaseProcess();
+      return 1;
+    }
+    closeOnTerminationRequest(&window);
+    window.show();
+    exitCode = application.exec();
   }
-
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  std::vector<const char*> pointers;
-  for (const auto& a : args) pointers.push_back(a.c_str());
-  if (entry(static_cast<int>(pointers.size()), pointers.data(), &window) != 0) return 1;
-
-  window.show();
-  return application.exec();
+  releaseProcess();
+  return exitCode;
 }

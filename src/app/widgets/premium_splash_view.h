@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace zelk {
+
+class Clock;
+class TimerSource;
+class TimerHandle;
+
+// The start-up view: logo, name and a progress bar that runs once over `durationMs`, then
+// calls `onFinished` (once, and only while the view exists).
+class PremiumSplashView : public QWidget {
+  Q_OBJECT
+ public:
+  PremiumSplashView(int durationMs, std::function<void()> onFinished, Clock& clock, TimerSource& timers,
+                    QWidget* parent = nullptr);
+  ~PremiumSplashView() override;
+
+  int durationMs() const { return durationMs_; }
+  // Eased progress, 0 … 1.
+  double progress() const;
+  QString statusText() const;
+  bool hasLogo() const { return !logo_.isNull(); }
+
+  static double easeInOutCubic(double t);
+  static QString statusFor(double progress);
+  static constexpr int kLoopMs = 2200;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  double elapsedFraction() const;
+  double loopPhase() const;
+  void tick();
+
+  int durationMs_;
+  std::function<void()> onFinished_;
+  Clock& clock_;
+  std::int64_t startedMs_;
+  bool finished_ = false;
+  QImage logo_;
+  std::unique_ptr<TimerHandle> frameTimer_;
+  std::unique_ptr<TimerHandle> doneTimer_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,257 @@
+#include "zelk_books_app.h"
+
+#include "core/utils/clock.h"
+#include "core/utils/product_info.h"
+#include "core/utils/settings_access.h"
+#include "widgets/premium_splash_view.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zelk {
+
+using namespace settings_keys;
+
+SettingsRootState::SettingsRootState(SettingsAccess& settings, QObject* parent) : RootState(parent), settings_(settings) {}
+
+QString SettingsRootState::getSetting(const QString& key, const QString& defaultValue) const {
+  try {
+    return settings_.getSetting(key).value_or(defaultValue);
+  } catch (const std::exception&) {
+    return defaultValue;
+  }
+}
+
+bool SettingsRootState::isPasscodeEnabled() const {
+  return getSetting(kEnablePasscode) == "true" && !getSetting(kPasscodePin).trimmed().isEmpty();
+}
+
+bool isRegisteredUser(const QString& userPhone, const QString& isRegistered) {
+  return !userPhone.trimmed().isEmpty() && isRegistered == QLatin1String("true");
+}
+
+RootScreen chooseRootScreen(bool splashFinished, bool loading, bool registered, bool passcodeEnabled,
+                            bool passcodeUnlocked) {
+  if (!splashFinished || loading) return RootScreen::Splash;
+  if (registered && passcodeEnabled && !passcodeUnlocked) return RootScreen::PasscodeLock;
+  if (registered) return RootScreen::Shell;
+  return RootScreen::Login;
+}
+
+QString rootSwitchKey(bool splashFinished, bool loading, bool registered) {
+  auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+  return flag(splashFinished) + "_" + flag(loading) + "_" + flag(registered);
+}
+
+int splashDurationMs(bool registeredAtLaunch, bool registeredNow) {
+  return registeredAtLaunch || registeredNow ? 500 : 900;
+}
+
+double screenZoom(const QString& setting) {
+  bool ok = false;
+  double value = setting.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value)) value = 100;
+  return std::clamp(value / 100.0, 0.7, 1.3);
+}
+
+double textScaleFactor(const QString& screenZoomSetting, double windowWidth) {
+  const double zoom = screenZoom(screenZoomSetting);
+  return std::clamp(zoom * (windowWidth < 700 ? 1.1 : 1.0), 0.85, 1.4);
+}
+
+void applyApplicationTheme() {
+  QPalette palette;
+  palette.setColor(QPalette::Window, QColor("#F8FAFC"));
+  palette.setColor(QPalette::WindowText, QColor("#0F172A"));
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::AlternateBase, QColor("#F8FAFC"));
+  palette.setColor(QPalette::Text, QColor("#0F172A"));
+  palette.setColor(QPalette::PlaceholderText, QColor("#64748B"));
+  palette.setColor(QPalette::Button, Qt::white);
+  palette.setColor(QPalette::ButtonText, QColor("#0F172A"));
+  palette.setColor(QPalette::Highlight, QColor("#0A2540"));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::Link, QColor("#0084D1"));
+  QApplication::setPalette(palette);
+  qApp->setStyleSheet(QStringLiteral(
+      "QDialog { background: white; border-radius: 16px; }"
+      "QPushButton { border: 1px solid #E2E8F0; border-radius: 10px; padding: 6px 14px; background: white; color: #0F172A; }"
+      "QPushButton:default { background: #0A2540; color: white; font-weight: bold; border: none; }"
+      "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox { background: white;"
+      " border: 1px solid #E2E8F0; border-radius: 10px; padding: 6px; }"
+      "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1.5px solid #0A2540; }"
+      "QMenu { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"));
+}
+
+namespace {
+
+// Stands in for a screen that is not built yet, and says so.
+QWidget* placeholderScreen(const QString& objectName, const QString& title) {
+  auto* screen = new QWidget;
+  screen->setObjectName(objectName);
+  screen->setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(screen);
+  layout->addStretch(1);
+  auto* heading = new QLabel(title);
+  heading->setObjectName(QStringLiteral("placeholderTitle"));
+  heading->setAlignment(Qt::AlignCenter);
+  heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #0F172A;"));
+  auto* note = new QLabel(QStringLiteral("Placeholder: this screen is not available in this build yet."));
+  note->setAlignment(Qt::AlignCenter);
+  note->setStyleSheet(QStringLiteral("color: #64748B;"));
+  layout->addWidget(heading);
+  layout->addWidget(note);
+  layout->addStretch(1);
+  return screen;
+}
+
+double easeOutCubic(double t) { return 1 - std::pow(1 - t, 3); }
+double easeInCubic(double t) { return t * t * t; }
+
+}  // namespace
+
+ZelkBooksApp::ZelkBooksApp(bool registeredAtLaunch, RootState& state, Clock& clock, TimerSource& timers, QWidget* parent)
+    : QWidget(parent),
+      registeredAtLaunch_(registeredAtLaunch),
+      state_(state),
+      clock_(clock),
+      timers_(timers),
+      baseFont_(QApplication::font()) {
+  setObjectName(QStringLiteral("zelkBooksApp"));
+  connect(&state_, &RootState::changed, this, &ZelkBooksApp::rebuild);
+  rebuild();
+}
+
+ZelkBooksApp::~ZelkBooksApp() = default;
+
+QWidget* ZelkBooksApp::makeScreen(RootScreen screen, int splashMs) {
+  switch (screen) {
+    case RootScreen::Splash:
+      return new PremiumSplashView(splashMs, [this] { onSplashFinished(); }, clock_, timers_);
+    case RootScreen::Login:
+      return placeholderScreen(QStringLiteral("loginOnboardingScreen"), QStringLiteral("Sign-in and onboarding"));
+    case RootScreen::PasscodeLock:
+      return placeholderScreen(QStringLiteral("passcodeLockScreen"), QStringLiteral("Passcode lock"));
+    case RootScreen::Shell:
+      return placeholderScreen(QStringLiteral("shellScreen"), QStringLiteral("Main shell"));
+  }
+  return nullptr;
+}
+
+void ZelkBooksApp::rebuild() {
+  if (window() && window() != this) window()->setWindowTitle(QString::fromUtf8(product::kWindowTitle));
+  applyTextScale();
+  const bool registered = isRegisteredUser(state_.getSetting(kUserPhone), state_.getSetting(kIsRegistered, "false"));
+  const bool loading = state_.isLoading();
+  const RootScreen screen =
+      chooseRootScreen(splashFinished_, loading, registered, state_.isPasscodeEnabled(), state_.isPasscodeUnlocked());
+  const QString key = rootSwitchKey(splashFinished_, loading, registered);
+  const int splashMs = splashDurationMs(registeredAtLaunch_, registered);
+
+  if (current_ && key == currentKey_) {
+    if (screen == currentScreen_) return;
+    // Same key, other screen (unlock, lock): swapped at once, no fade.
+    QWidget* replacement = makeScreen(screen, splashMs);
+    replacement->setParent(this);
+    replacement->setGeometry(rect());
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(current_->graphicsEffect())) {
+      auto* copy = new QGraphicsOpacityEffect(replacement);
+      copy->setOpacity(effect->opacity());
+      replacement->setGraphicsEffect(copy);
+    }
+    current_->deleteLater();
+    current_->hide();
+    current_ = replacement;
+    currentScreen_ = screen;
+    replacement->show();
+    replacement->raise();
+    return;
+  }
+
+  const bool first = !current_;
+  if (!first) {
+    // A fade still running gives way: its outgoing screen goes now.
+    if (outgoing_) {
+      outgoing_->hide();
+      outgoing_->deleteLater();
+    }
+    outgoing_ = current_;
+  }
+  current_ = makeScreen(screen, splashMs);
+  current_->setParent(this);
+  current_->setGeometry(rect());
+  currentScreen_ = screen;
+  currentKey_ = key;
+  current_->show();
+  current_->raise();
+  if (!first) startCrossFade();
+}
+
+void ZelkBooksApp::onSplashFinished() {
+  if (splashFinished_) return;
+  splashFinished_ = true;
+  rebuild();
+}
+
+void ZelkBooksApp::startCrossFade() {
+  auto* in = new QGraphicsOpacityEffect(current_);
+  in->setOpacity(0);
+  current_->setGraphicsEffect(in);
+  if (outgoing_) {
+    auto* out = new QGraphicsOpacityEffect(outgoing_);
+    out->setOpacity(1);
+    outgoing_->setGraphicsEffect(out);
+  }
+  fadeStartMs_ = clock_.steadyMs();
+  fadeTimer_ = timers_.repeating(16, [this] { stepCrossFade(); });
+  fadeEnd_ = timers_.singleShot(kCrossFadeMs, [this] { endCrossFade(); });
+}
+
+void ZelkBooksApp::stepCrossFade() {
+  const double t = std::clamp(static_cast<double>(clock_.steadyMs() - fadeStartMs_) / kCrossFadeMs, 0.0, 1.0);
+  if (current_) {
+    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(current_->graphicsEffect())) e->setOpacity(easeOutCubic(t));
+  }
+  if (outgoing_) {
+    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(outgoing_->graphicsEffect())) e->setOpacity(1 - easeInCubic(t));
+  }
+  if (t >= 1) endCrossFade();
+}
+
+void ZelkBooksApp::endCrossFade() {
+  if (fadeTimer_) fadeTimer_->cancel();
+  if (fadeEnd_) fadeEnd_->cancel();
+  if (outgoing_) {
+    outgoing_->hide();
+    outgoing_->deleteLater();
+    outgoing_ = nullptr;
+  }
+  if (current_) current_->setGraphicsEffect(nullptr);
+}
+
+void ZelkBooksApp::applyTextScale() {
+  const double scale = textScaleFactor(state_.getSetting(kScreenZoom, "100"), width());
+  if (std::abs(scale - textScale_) < 1e-9 && font().pointSizeF() > 0) return;
+  textScale_ = scale;
+  QFont f = baseFont_;
+  if (baseFont_.pointSizeF() > 0) {
+    f.setPointSizeF(baseFont_.pointSizeF() * scale);
+  } else {
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(baseFont_.pixelSize() * scale))));
+  }
+  setFont(f);
+}
+
+void ZelkBooksApp::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (current_) current_->setGeometry(rect());
+  if (outgoing_) outgoing_->setGeometry(rect());
+  applyTextScale();
+}
+
+}  // namespace zelk

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace zelk {
+
+class Clock;
+class TimerSource;
+class TimerHandle;
+class SettingsAccess;
+
+// What the root reads of the application state; it rebuilds on every `changed`.
+class RootState : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  virtual bool isLoading() const = 0;
+  virtual QString getSetting(const QString& key, const QString& defaultValue = {}) const = 0;
+  virtual bool isPasscodeEnabled() const = 0;
+  virtual bool isPasscodeUnlocked() const = 0;
+ signals:
+  void changed();
+};
+
+// The root state read straight from the settings store, for as long as no application state
+// object loads the books: never loading, never unlocked.
+class SettingsRootState final : public RootState {
+ public:
+  explicit SettingsRootState(SettingsAccess& settings, QObject* parent = nullptr);
+  bool isLoading() const override { return false; }
+  QString getSetting(const QString& key, const QString& defaultValue = {}) const override;
+  bool isPasscodeEnabled() const override;
+  bool isPasscodeUnlocked() const override { return false; }
+
+ private:
+  SettingsAccess& settings_;
+};
+
+enum class RootScreen { Splash, Login, PasscodeLock, Shell };
+
+bool isRegisteredUser(const QString& userPhone, const QString& isRegistered);
+RootScreen chooseRootScreen(bool splashFinished, bool loading, bool registered, bool passcodeEnabled,
+                            bool passcodeUnlocked);
+QString rootSwitchKey(bool splashFinished, bool loading, bool registered);
+int splashDurationMs(bool registeredAtLaunch, bool registeredNow);
+// The zoom of the `screen_zoom` setting (percent), 0.7 … 1.3; not a number counts as 100.
+double screenZoom(const QString& setting);
+// The text scale for a window of `windowWidth` logical pixels, 0.85 … 1.4.
+double textScaleFactor(const QString& screenZoomSetting, double windowWidth);
+
+// Colours and shapes of the one light theme.
+void applyApplicationTheme();
+
+// The root of the user interface: shows the splash, then sign-in, the passcode lock or the
+// shell, cross-fading whenever the splash, loading or registered flag changes.
+class ZelkBooksApp : public QWidget {
+  Q_OBJECT
+ public:
+  ZelkBooksApp(bool registeredAtLaunch, RootState& state, Clock& clock, TimerSource& timers, QWidget* parent = nullptr);
+  ~ZelkBooksApp() override;
+
+  RootScreen currentScreen() const { return currentScreen_; }
+  QWidget* currentWidget() const { return current_; }
+  QString currentKey() const { return currentKey_; }
+  bool isTransitioning() const { return outgoing_ != nullptr; }
+  double textScale() const { return textScale_; }
+  bool splashFinished() const { return splashFinished_; }
+
+  static constexpr int kCrossFadeMs = 450;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuild();
+  void onSplashFinished();
+  QWidget* makeScreen(RootScreen screen, int splashMs);
+  void startCrossFade();
+  void stepCrossFade();
+  void endCrossFade();
+  void applyTextScale();
+
+  bool registeredAtLaunch_;
+  RootState& state_;
+  Clock& clock_;
+  TimerSource& timers_;
+  bool splashFinished_ = false;
+  RootScreen currentScreen_ = RootScreen::Splash;
+  QString currentKey_;
+  QPointer<QWidget> current_;
+  QPointer<QWidget> outgoing_;
+  std::int64_t fadeStartMs_ = 0;
+  std::unique_ptr<TimerHandle> fadeTimer_;
+  std::unique_ptr<TimerHandle> fadeEnd_;
+  double textScale_ = 1.0;
+  QFont baseFont_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,109 @@
+#include "host/plugins/linux_plugins.h"
+
+#include "host/host_window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <QUrlQuery>
+
+namespace zelk::host {
+
+namespace {
+
+// QPdfDocument reads from a file; the bytes are kept in a private temporary one while it does.
+bool loadPdf(const QByteArray& pdf, QTemporaryFile& file, QPdfDocument& document) {
+  if (!file.open() || file.write(pdf) != pdf.size() || !file.flush()) return false;
+  return document.load(file.fileName()) == QPdfDocument::Error::None && document.pageCount() > 0;
+}
+
+}  // namespace
+
+bool renderPdfPages(QPdfDocument& document, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+  for (int page = 0; page < document.pageCount(); ++page) {
+    if (page > 0 && !printer.newPage()) return false;
+    const QSizeF points = document.pagePointSize(page);
+    if (points.isEmpty()) continue;
+    const double scale = std::min(area.width() / points.width(), area.height() / points.height());
+    const QSize pixels = (points * scale).toSize();
+    const QImage image = document.render(page, pixels);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), image);
+  }
+  return painter.end();
+}
+
+bool DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName) {
+  QTemporaryFile file;
+  QPdfDocument document;
+  if (!loadPdf(pdf, file, document)) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(jobName);
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  return renderPdfPages(document, printer);
+}
+
+bool DesktopPrinting::previewPdf(const QByteArray& pdf, const QString& title) {
+  QTemporaryFile file;
+  QPdfDocument document;
+  if (!loadPdf(pdf, file, document)) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(title);
+  QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
+  preview.setWindowTitle(title);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&document](QPrinter* p) { renderPdfPages(document, *p); });
+  return preview.exec() == QDialog::Accepted;
+}
+
+bool DesktopShare::shareFiles(const QStringList& paths, const QString& text, const QString& subject) {
+  if (paths.isEmpty()) return shareText(text, subject);
+  bool shown = false;
+  QStringList folders;
+  for (const auto& path : paths) {
+    const QFileInfo info(path);
+    if (!info.exists() || folders.contains(info.absolutePath())) continue;
+    folders << info.absolutePath();
+    shown = QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath())) || shown;
+  }
+  return shown;
+}
+
+bool DesktopShare::shareText(const QString& text, const QString& subject) {
+  QUrl mail(QStringLiteral("mailto:"));
+  QUrlQuery query;
+  if (!subject.isEmpty()) query.addQueryItem(QStringLiteral("subject"), QString::fromLatin1(QUrl::toPercentEncoding(subject)));
+  query.addQueryItem(QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(text)));
+  mail.setQuery(query);
+  return QDesktopServices::openUrl(mail);
+}
+
+bool DesktopUrlLauncher::canLaunch(const QUrl& url) {
+  // Only schemes every Linux desktop hands to a program; others (an app store's own scheme)
+  // are reported as not launchable so callers take their web fallback.
+  static const QStringList known{"http", "https", "mailto"};
+  return url.isValid() && known.contains(url.scheme().toLower());
+}
+
+bool DesktopUrlLauncher::launch(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+
+void registerAllPlugins(PlatformRegistry& registry) {
+  registry.add(std::make_unique<InertPlugin>(channels::kFirebaseAuth));
+  registry.add(std::make_unique<InertPlugin>(channels::kFirebaseCore));
+  registry.add(std::make_unique<InertPlugin>(channels::kPermissions));
+  registry.add(std::make_unique<DesktopPrinting>());
+  registry.add(std::make_unique<DesktopShare>());
+  registry.add(std::make_unique<UnavailableSpeech>());
+  registry.add(std::make_unique<DesktopUrlLauncher>());
+  registry.add(std::make_unique<UnavailableWebView>());
+}
+
+}  // namespace zelk::host

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/printing_plugin.h"
+#include "platform/share_plugin.h"
+#include "platform/speech_plugin.h"
+#include "platform/url_launcher_plugin.h"
+#include "platform/web_view_plugin.h"
+
+class QPdfDocument;
+class QPrinter;
+
+namespace zelk::host {
+
+// Renders every page of `document` onto `printer`, one printed page per PDF page, scaled to fit.
+bool renderPdfPages(QPdfDocument& document, QPrinter& printer);
+
+class DesktopPrinting final : public PrintingPlugin {
+ public:
+  bool printPdf(const QByteArray& pdf, const QString& jobName) override;
+  bool previewPdf(const QByteArray& pdf, const QString& title) override;
+};
+
+// The desktop has no share sheet: shared files are shown in the file manager, shared text
+// goes into a new mail.
+class DesktopShare final : public SharePlugin {
+ public:
+  bool shareFiles(const QStringList& paths, const QString& text, const QString& subject) override;
+  bool shareText(const QString& text, const QString& subject) override;
+};
+
+// No speech engine on this desktop yet; voice billing sees it as unavailable.
+class UnavailableSpeech final : public SpeechPlugin {
+ public:
+  bool isAvailable() const override { return false; }
+  bool listen(const QString&, std::function<void(const QString&, bool)>) override { return false; }
+  void stop() override {}
+};
+
+class DesktopUrlLauncher final : public UrlLauncherPlugin {
+ public:
+  bool canLaunch(const QUrl& url) override;
+  bool launch(const QUrl& url) override;
+};
+
+// No camera web view on this desktop yet.
+class UnavailableWebView final : public WebViewPlugin {
+ public:
+  bool isAvailable() const override { return false; }
+};
+
+}  // namespace zelk::host

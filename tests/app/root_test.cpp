@@ -1,0 +1,231 @@
+#include "zelk_books_app.h"
+
+#include "support/fake_clock.h"
+#include "support/memory_settings.h"
+#include "support/test_env.h"
+#include "widgets/premium_splash_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace zelk {
+namespace {
+
+TEST(TextScale, FollowsZoomAndWindowWidthWithinBounds) {
+  struct Case {
+    const char* zoom;
+    double width;
+    double scale;
+  };
+  const Case cases[] = {
+      {"130", 600, 1.4},  {"130", 1366, 1.3}, {"50", 600, 0.85}, {"50", 1366, 0.85}, {"abc", 1366, 1.0},
+      {"abc", 600, 1.1},  {"100", 699, 1.1},  {"100", 700, 1.0}, {"", 1366, 1.0},    {"90", 1366, 0.9},
+      {"200", 1366, 1.3}, {"nan", 600, 1.1},  {"inf", 1366, 1.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(textScaleFactor(c.zoom, c.width), c.scale, 1e-9) << c.zoom << " at " << c.width;
+  }
+}
+
+TEST(RootDecisions, RegisteredNeedsPhoneAndExactFlag) {
+  EXPECT_TRUE(isRegisteredUser("9876543210", "true"));
+  EXPECT_FALSE(isRegisteredUser("  ", "true"));
+  EXPECT_FALSE(isRegisteredUser("9876543210", "false"));
+  EXPECT_FALSE(isRegisteredUser("9876543210", "TRUE"));
+  EXPECT_FALSE(isRegisteredUser("9876543210", ""));
+  EXPECT_EQ(rootSwitchKey(false, true, false), "false_true_false");
+}
+
+TEST(RootDecisions, PasscodeNeedsTheSwitchAndAPin) {
+  test::MemorySettings settings;
+  SettingsRootState state(settings);
+  settings.values.insert("enable_passcode", "true");
+  EXPECT_FALSE(state.isPasscodeEnabled());
+  settings.values.insert("passcode_pin", "   ");
+  EXPECT_FALSE(state.isPasscodeEnabled());
+  settings.values.insert("passcode_pin", "salt:hash");
+  EXPECT_TRUE(state.isPasscodeEnabled());
+  settings.values.insert("enable_passcode", "1");
+  EXPECT_FALSE(state.isPasscodeEnabled());
+  settings.failing = true;
+  EXPECT_FALSE(state.isPasscodeEnabled()) << "an unreadable store reads as defaults";
+}
+
+class FakeRootState final : public RootState {
+ public:
+  bool loading = false;
+  bool passcodeEnabled = false;
+  bool unlocked = false;
+  QHash<QString, QString> settings;
+  bool isLoading() const override { return loading; }
+  QString getSetting(const QString& key, const QString& def) const override { return settings.value(key, def); }
+  bool isPasscodeEnabled() const override { return passcodeEnabled; }
+  bool isPasscodeUnlocked() const override { return unlocked; }
+  void notify() { emit changed(); }
+};
+
+class RootTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ZelkBooksApp> makeRoot(bool registeredAtLaunch) {
+    auto root = std::make_unique<ZelkBooksApp>(registeredAtLaunch, state, clock, timers);
+    root->resize(1366, 768);
+    root->show();
+    return root;
+  }
+  void registerUser() {
+    state.settings.insert("user_phone", "9876543210");
+    state.settings.insert("is_registered", "true");
+  }
+  QString screenName(ZelkBooksApp& root) { return root.currentWidget()->objectName(); }
+
+  FakeRootState state;
+  test::ManualClock clock;
+  test::ManualTimers timers{clock};
+};
+
+TEST_F(RootTest, UnregisteredSplashLastsNineHundredMillisecondsThenSignIn) {
+  auto root = makeRoot(false);
+  ASSERT_EQ(root->currentScreen(), RootScreen::Splash);
+  EXPECT_EQ(root->currentKey(), "false_false_false");
+  EXPECT_EQ(static_cast<PremiumSplashView*>(root->currentWidget())->durationMs(), 900);
+  timers.advance(899);
+  EXPECT_EQ(root->currentScreen(), RootScreen::Splash);
+  timers.advance(1);
+  EXPECT_EQ(root->currentScreen(), RootScreen::Login);
+  EXPECT_EQ(screenName(*root), "loginOnboardingScreen");
+  EXPECT_TRUE(root->isTransitioning()) << "the splash fades out";
+  timers.advance(ZelkBooksApp::kCrossFadeMs);
+  EXPECT_FALSE(root->isTransitioning());
+}
+
+TEST_F(RootTest, RegisteredWithPasscodeLocksAndUnlockSwapsToTheShellAtOnce) {
+  registerUser();
+  state.passcodeEnabled = true;
+  auto root = makeRoot(true);
+  EXPECT_EQ(static_cast<PremiumSplashView*>(root->currentWidget())->durationMs(), 500);
+  timers.advance(500 + ZelkBooksApp::kCrossFadeMs);
+  ASSERT_EQ(root->currentScreen(), RootScreen::PasscodeLock);
+  EXPECT_EQ(screenName(*root), "passcodeLockScreen");
+  const QString key = root->currentKey();
+  state.unlocked = true;
+  state.notify();
+  EXPECT_EQ(root->currentScreen(), RootScreen::Shell);
+  EXPECT_EQ(screenName(*root), "shellScreen");
+  EXPECT_EQ(root->currentKey(), key);
+  EXPECT_FALSE(root->isTransitioning()) << "no cross-fade when only the screen changes";
+}
+
+TEST_F(RootTest, RegisteredWithoutPasscodeGoesToTheShell) {
+  registerUser();
+  auto root = makeRoot(false);
+  EXPECT_EQ(static_cast<PremiumSplashView*>(root->currentWidget())->durationMs(), 500)
+      << "registered now shortens the splash too";
+  timers.advance(500);
+  EXPECT_EQ(root->currentScreen(), RootScreen::Shell);
+}
+
+TEST_F(RootTest, LoadOutlastingTheSplashKeepsItUpThenGivesAFreshSplashNeverAStaleScreen) {
+  state.loading = true;
+  auto root = makeRoot(false);
+  timers.advance(900);
+  EXPECT_TRUE(root->splashFinished());
+  ASSERT_EQ(root->currentScreen(), RootScreen::Splash);
+  EXPECT_EQ(root->currentKey(), "true_true_false") << "a fresh splash while the load runs";
+  timers.advance(5000);
+  EXPECT_EQ(root->currentScreen(), RootScreen::Splash);
+  registerUser();
+  state.loading = false;
+  state.notify();
+  EXPECT_EQ(root->currentScreen(), RootScreen::Shell);
+  EXPECT_EQ(root->currentKey(), "true_false_true");
+  // A later non-silent load brings the splash back and then a new shell.
+  QWidget* firstShell = root->currentWidget();
+  state.loading = true;
+  state.notify();
+  EXPECT_EQ(root->currentScreen(), RootScreen::Splash);
+  state.loading = false;
+  state.notify();
+  EXPECT_EQ(root->currentScreen(), RootScreen::Shell);
+  EXPECT_NE(root->currentWidget(), firstShell);
+}
+
+TEST_F(RootTest, LogoutCrossFadesToSignIn) {
+  registerUser();
+  auto root = makeRoot(true);
+  timers.advance(500 + ZelkBooksApp::kCrossFadeMs);
+  ASSERT_EQ(root->currentScreen(), RootScreen::Shell);
+  state.settings.clear();
+  state.notify();
+  EXPECT_EQ(root->currentScreen(), RootScreen::Login);
+  EXPECT_TRUE(root->isTransitioning());
+}
+
+TEST_F(RootTest, TextScaleReachesTheScreens) {
+  state.settings.insert("screen_zoom", "130");
+  auto root = makeRoot(false);
+  root->resize(600, 800);
+  EXPECT_NEAR(root->textScale(), 1.4, 1e-9);
+  const double base = QApplication::font().pointSizeF();
+  timers.advance(900 + ZelkBooksApp::kCrossFadeMs);
+  auto* title = root->currentWidget()->findChild<QLabel*>("placeholderTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(root->font().pointSizeF(), base * 1.4, 1e-6);
+  root->resize(1366, 768);
+  EXPECT_NEAR(root->textScale(), 1.3, 1e-9);
+}
+
+class SplashTest : public ::testing::Test {
+ protected:
+  test::ManualClock clock;
+  test::ManualTimers timers{clock};
+};
+
+TEST_F(SplashTest, StatusFollowsTheEasedProgressAndFinishesOnce) {
+  int finished = 0;
+  PremiumSplashView splash(500, [&] { ++finished; }, clock, timers);
+  struct Step {
+    int atMs;
+    const char* status;
+  };
+  // Eased progress 0.35 falls at about 222 ms, 0.75 at about 302 ms of 500.
+  for (const Step& s : {Step{0, "Initializing secure environment..."}, Step{200, "Initializing secure environment..."},
+                        Step{230, "Loading business records..."}, Step{295, "Loading business records..."},
+                        Step{305, "Starting ZelkBooks..."}, Step{499, "Starting ZelkBooks..."}}) {
+    timers.advance(s.atMs - clock.steadyMs());
+    EXPECT_EQ(splash.statusText(), s.status) << s.atMs;
+  }
+  EXPECT_EQ(finished, 0);
+  timers.advance(1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_DOUBLE_EQ(splash.progress(), 1.0);
+  timers.advance(10000);
+  EXPECT_EQ(finished, 1);
+  EXPECT_GT(timers.activeCount(), 0) << "the pulse and shimmer keep running";
+}
+
+TEST_F(SplashTest, RemovedEarlyNeverFinishes) {
+  int finished = 0;
+  auto splash = std::make_unique<PremiumSplashView>(900, [&] { ++finished; }, clock, timers);
+  timers.advance(400);
+  splash.reset();
+  timers.advance(2000);
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(timers.activeCount(), 0);
+}
+
+TEST_F(SplashTest, ScreenshotForReview) {
+  PremiumSplashView splash(900, [] {}, clock, timers);
+  EXPECT_TRUE(splash.hasLogo()) << "the logo asset is found in the data folder";
+  splash.resize(1366, 768);
+  splash.show();
+  timers.advance(400);
+  const QImage shot = splash.grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(test::outputDir() + "/splash.png"));
+  // The background is the dark gradient, not an empty white widget.
+  EXPECT_LT(QColor(shot.pixel(5, 5)).lightness(), 60);
+}
+
+}  // namespace
+}  // namespace zelk
