@@ -16,7 +16,12 @@ struct LanguageTable {
   QHash<QString, QString> texts;
 };
 
-using Tables = QHash<QString, LanguageTable>;
+struct Tables {
+  QHash<QString, LanguageTable> byCode;
+  // The two fallbacks, resolved once so a lookup never searches for them.
+  const LanguageTable* english = nullptr;
+  const LanguageTable* hindi = nullptr;
+};
 
 LanguageTable loadLanguage(const QString& code) {
   LanguageTable table;
@@ -43,7 +48,9 @@ LanguageTable loadLanguage(const QString& code) {
 const Tables& tables() {
   static const Tables built = [] {
     Tables t;
-    for (const QString& code : LocalizationService::languageCodes()) t.insert(code, loadLanguage(code));
+    for (const QString& code : LocalizationService::languageCodes()) t.byCode.insert(code, loadLanguage(code));
+    t.english = &*t.byCode.constFind(QStringLiteral("en"));
+    t.hindi = &*t.byCode.constFind(QStringLiteral("hi"));
     return t;
   }();
   return built;
@@ -62,32 +69,33 @@ const QStringList& LocalizationService::languageCodes() {
 }
 
 QStringList LocalizationService::keys(const QString& code) {
-  const auto it = tables().constFind(code);
-  return it == tables().cend() ? QStringList{} : it->order;
+  const auto& all = tables().byCode;
+  const auto it = all.constFind(code);
+  return it == all.cend() ? QStringList{} : it->order;
 }
 
 QString LocalizationService::text(const QString& code, const QString& key) {
-  const auto it = tables().constFind(code);
-  return it == tables().cend() ? QString{} : it->texts.value(key);
+  const auto& all = tables().byCode;
+  const auto it = all.constFind(code);
+  return it == all.cend() ? QString{} : it->texts.value(key);
 }
 
 QString LocalizationService::translate(bool dualMode, const QString& key, const QString& primaryCode,
                                        const QString& secondaryCode) const {
-  const Tables& all = tables();
-  const LanguageTable& english = all[QStringLiteral("en")];
+  const Tables& t = tables();
 
-  auto primary = all.constFind(primaryCode);
-  const LanguageTable& first = primary == all.cend() ? english : *primary;
-  QString label = first.texts.value(key);
-  if (label.isEmpty()) label = english.texts.value(key, key);
+  const auto primary = t.byCode.constFind(primaryCode);
+  const LanguageTable* first = primary == t.byCode.cend() ? t.english : &*primary;
+  QString label = first->texts.value(key);
+  if (label.isEmpty()) label = t.english->texts.value(key, key);
 
   if (!dualMode || primaryCode == secondaryCode) return label;
 
-  auto secondary = all.constFind(secondaryCode);
-  const LanguageTable& second = secondary == all.cend() ? all[QStringLiteral("hi")] : *secondary;
+  const auto secondary = t.byCode.constFind(secondaryCode);
+  const LanguageTable* second = secondary == t.byCode.cend() ? t.hindi : &*secondary;
   // No English fallback here: a language that lacks the key shows the label alone rather
   // than the English text twice.
-  const QString gloss = second.texts.value(key);
+  const QString gloss = second->texts.value(key);
   if (gloss.isEmpty() || gloss.toLower() == label.toLower()) return label;
   return label + QStringLiteral(" (") + gloss + QStringLiteral(")");
 }
