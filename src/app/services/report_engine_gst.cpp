@@ -6,8 +6,11 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <deque>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +18,12 @@ namespace {
 
 double round2(double x) { return roundTo2(x); }
 double round1(double x) { return roundTo1(x); }
+
+// Plain code-unit comparisons, which is all the returns need of their texts and much
+// cheaper than the general string comparison on the per-line paths.
+std::u16string_view units(QStringView t) { return {t.utf16(), static_cast<size_t>(t.size())}; }
+bool sameText(QStringView a, QStringView b) { return units(a) == units(b); }
+bool textBefore(QStringView a, QStringView b) { return units(a) < units(b); }
 
 // A whole number as the stored texts write it: optional sign, decimal digits.
 bool parseWhole(QStringView text, int& value) {
@@ -135,11 +144,11 @@ struct Counterparty {
 
 Counterparty classify(const Invoice& doc, const HomeState& home, std::initializer_list<const char*> rejected) {
   Counterparty party;
-  party.upperGstin = doc.partyGstin.value_or(QString()).trimmed().toUpper();
+  if (doc.partyGstin) party.upperGstin = doc.partyGstin->trimmed().toUpper();
   const QString& p = party.upperGstin;
-  bool rejectedText = false;
-  for (const char* r : rejected) rejectedText = rejectedText || p == QLatin1String(r);
-  party.registered = !p.isEmpty() && !rejectedText && p.size() >= 10;
+  party.registered = p.size() >= 10;
+  for (const char* r : rejected)
+    if (party.registered && p == QLatin1String(r)) party.registered = false;
   if (party.registered) party.gstin = p;
   if (party.registered && startsWithNumber(p)) {
     const QString code = p.left(2);
@@ -173,25 +182,6 @@ double lineRate(const InvoiceItem& line) {
   return line.taxRate;
 }
 
-struct RateGroup {
-  double rate = 0;
-  std::vector<const InvoiceItem*> lines;
-};
-
-std::vector<RateGroup> groupByRate(const std::vector<InvoiceItem>& items) {
-  std::vector<RateGroup> groups;
-  for (const InvoiceItem& line : items) {
-    const double r = lineRate(line);
-    auto it = std::find_if(groups.begin(), groups.end(), [r](const RateGroup& g) { return g.rate == r; });
-    if (it == groups.end()) {
-      groups.push_back({r, {}});
-      it = groups.end() - 1;
-    }
-    it->lines.push_back(&line);
-  }
-  return groups;
-}
-
 struct LinelessFigures {
   double taxable = 0;
   double rate = 0;
@@ -214,36 +204,64 @@ LinelessFigures linelessFigures(const Invoice& doc) {
 // Back-computes the tax held in an amount that includes it.
 double includedTax(double total, double rate) { return total - total / (1 + rate / 100); }
 
-struct HsnKey {
-  QString name;
+// Table keys are looked up through views, so a line costs no string copy; the table owns
+// the texts its keys point into.
+struct KeyView {
+  QStringView name;
   double rate;
-  QString uqc;
-  bool operator==(const HsnKey& o) const { return rate == o.rate && name == o.name && uqc == o.uqc; }
-};
-struct HsnKeyHash {
-  size_t operator()(const HsnKey& k) const {
-    return qHashMulti(0, k.name, k.rate, k.uqc);
+  QStringView uqc;
+  bool operator==(const KeyView& o) const {
+    return rate == o.rate && sameText(name, o.name) && sameText(uqc, o.uqc);
   }
+};
+struct TextHash {
+  size_t operator()(QStringView t) const {
+    return std::hash<std::u16string_view>{}(units(t));
+  }
+};
+struct TextEqual {
+  bool operator()(QStringView a, QStringView b) const { return sameText(a, b); }
+};
+struct KeyViewHash {
+  static size_t text(QStringView t) { return TextHash{}(t); }
+  size_t operator()(const KeyView& k) const {
+    // The unit is left out: a name comes with one or two units, and equality checks it.
+    size_t h = text(k.name);
+    h ^= std::hash<double>{}(k.rate == 0 ? 0.0 : k.rate) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+// The HSN code of a line with surrounding blanks removed; an absent code stays absent.
+struct LineHsn {
+  explicit LineHsn(const InvoiceItem& line)
+      : raw(line.hsnCode), view(line.hsnCode ? QStringView(*line.hsnCode).trimmed() : QStringView()) {}
+  std::optional<QString> text() const {
+    if (!raw) return std::nullopt;
+    return view.size() == raw->size() ? *raw : view.toString();
+  }
+  const std::optional<QString>& raw;
+  QStringView view;
 };
 
 // An insertion-ordered table of HSN (or item) rows whose running sums are rounded at
 // every step, as the return's HSN table is kept.
 class HsnTable {
  public:
-  void add(HsnKey key, const std::optional<QString>& hsn, const std::optional<QString>& description,
-           const QString& uqc, double rate, double quantity, double value, double taxable, double igst,
-           double cgst, double sgst) {
-    auto [it, inserted] = index_.try_emplace(std::move(key), rows_.size());
-    if (inserted) {
-      rows_.push_back({hsn, description, uqc, quantity, round2(value), rate, round2(taxable), round2(igst),
-                       round2(cgst), round2(sgst), 0});
+  void add(QStringView keyName, double rate, const QString& uqc, const LineHsn& hsn, const QString* description,
+           double quantity, double value, double taxable, double igst, double cgst, double sgst) {
+    const auto it = index_.find(KeyView{keyName, rate, uqc});
+    if (it == index_.end()) {
+      const QString& ownedName = ownedNames_.emplace_back(keyName.toString());
+      const QString& ownedUqc = ownedUqcs_.emplace_back(uqc);
+      index_.emplace(KeyView{ownedName, rate, ownedUqc}, rows_.size());
+      rows_.push_back({hsn.text(), description ? std::optional<QString>(*description) : std::nullopt, uqc, quantity,
+                       round2(value), rate, round2(taxable), round2(igst), round2(cgst), round2(sgst), 0});
       return;
     }
     Gstr1HsnEntry& row = rows_[it->second];
-    if (!row.hsnCode) row.hsnCode = hsn;
-    if (!row.description) row.description = description;
-    row.uqc = uqc;
-    row.rate = rate;
+    if (!row.hsnCode) row.hsnCode = hsn.text();
+    if (!row.description && description) row.description = *description;
     row.totalQuantity += quantity;
     row.totalValue = round2(row.totalValue + value);
     row.taxableValue = round2(row.taxableValue + taxable);
@@ -254,59 +272,123 @@ class HsnTable {
   QList<Gstr1HsnEntry> rows() const { return QList<Gstr1HsnEntry>(rows_.begin(), rows_.end()); }
 
  private:
-  std::unordered_map<HsnKey, size_t, HsnKeyHash> index_;
+  std::unordered_map<KeyView, size_t, KeyViewHash> index_;
+  std::deque<QString> ownedNames_;
+  std::deque<QString> ownedUqcs_;
   std::vector<Gstr1HsnEntry> rows_;
 };
 
-std::optional<QString> trimmedHsn(const InvoiceItem& line) {
-  if (!line.hsnCode) return std::nullopt;
-  return line.hsnCode->trimmed();
-}
-
-// A readable document with its date in the two written forms of the returns.
-struct DatedDocument {
-  const Invoice* doc = nullptr;
+// A document date in the two written forms of the returns.
+struct WrittenDate {
   QDate date;
   QString slash;
   QString portal;
+  int rank = 0;  // position of the date text in (date, text) order
 };
 
-// Readable documents in return order (by date, then number); the others are listed so
-// the user can mend them. The date text breaks ties so that documents of one stored form
-// keep the order of their texts.
-std::vector<DatedDocument> returnOrder(const std::vector<Invoice>& docs, QList<UnreadableDateEntry>& unreadable) {
-  struct Written {
-    std::optional<QDate> date;
-    QString slash;
-    QString portal;
-  };
-  QHash<QString, Written> byText;
-  std::vector<DatedDocument> dated;
-  dated.reserve(docs.size());
-  for (const Invoice& doc : docs) {
-    auto it = byText.find(doc.date);
-    if (it == byText.end()) {
-      Written w;
-      w.date = readDocumentDate(doc.date);
-      if (w.date) {
-        w.slash = slashDate(*w.date);
-        w.portal = portalDate(*w.date);
+struct DatedDocument {
+  const Invoice* doc = nullptr;
+  const WrittenDate* date = nullptr;
+};
+
+// The readable documents in return order, with their dates; the others are listed so the
+// user can mend them.
+class ReturnOrder {
+ public:
+  ReturnOrder(const std::vector<Invoice>& docs, QList<UnreadableDateEntry>& unreadable) {
+    // Few distinct date texts stand behind many documents: each is read once.
+    std::unordered_map<QStringView, qsizetype, TextHash, TextEqual> byText;
+    std::vector<qsizetype> dateOf(docs.size(), -1);
+    for (size_t i = 0; i < docs.size(); ++i) {
+      const Invoice& doc = docs[i];
+      auto it = byText.find(doc.date);
+      if (it == byText.end()) {
+        qsizetype index = -1;
+        if (const std::optional<QDate> d = readDocumentDate(doc.date)) {
+          index = static_cast<qsizetype>(dates_.size());
+          dates_.push_back({*d, slashDate(*d), portalDate(*d), 0});
+          texts_.push_back(doc.date);
+        }
+        it = byText.emplace(doc.date, index).first;
       }
-      it = byText.insert(doc.date, w);
+      dateOf[i] = it->second;
+      if (it->second < 0) unreadable.append({doc.invoiceNumber, doc.partyName, doc.date});
     }
-    if (!it->date) {
-      unreadable.append({doc.invoiceNumber, doc.partyName, doc.date});
-      continue;
-    }
-    dated.push_back({&doc, *it->date, it->slash, it->portal});
+    // Calendar order first, so both stored forms interleave correctly; the text breaks
+    // ties so that documents of one form keep the order of their texts.
+    std::vector<qsizetype> byDate(dates_.size());
+    for (size_t i = 0; i < byDate.size(); ++i) byDate[i] = static_cast<qsizetype>(i);
+    std::sort(byDate.begin(), byDate.end(), [this](qsizetype a, qsizetype b) {
+      if (dates_[a].date != dates_[b].date) return dates_[a].date < dates_[b].date;
+      return textBefore(texts_[a], texts_[b]);
+    });
+    for (size_t r = 0; r < byDate.size(); ++r) dates_[byDate[r]].rank = static_cast<int>(r);
+
+    documents_.reserve(docs.size());
+    for (size_t i = 0; i < docs.size(); ++i)
+      if (dateOf[i] >= 0) documents_.push_back({&docs[i], &dates_[dateOf[i]]});
+    std::sort(documents_.begin(), documents_.end(), [](const DatedDocument& a, const DatedDocument& b) {
+      if (a.date->rank != b.date->rank) return a.date->rank < b.date->rank;
+      return textBefore(a.doc->invoiceNumber, b.doc->invoiceNumber);
+    });
   }
-  std::stable_sort(dated.begin(), dated.end(), [](const DatedDocument& a, const DatedDocument& b) {
-    if (a.date != b.date) return a.date < b.date;
-    if (const int c = a.doc->date.compare(b.doc->date); c != 0) return c < 0;
-    return a.doc->invoiceNumber < b.doc->invoiceNumber;
-  });
-  return dated;
+  ReturnOrder(const ReturnOrder&) = delete;
+  ReturnOrder& operator=(const ReturnOrder&) = delete;
+
+  const std::vector<DatedDocument>& documents() const { return documents_; }
+
+ private:
+  std::vector<WrittenDate> dates_;
+  std::vector<QString> texts_;
+  std::vector<DatedDocument> documents_;
+};
+
+qsizetype rowBound(const std::vector<DatedDocument>& docs) {
+  qsizetype rows = 0;
+  for (const DatedDocument& d : docs) rows += std::max<qsizetype>(1, static_cast<qsizetype>(d.doc->items.size()));
+  return rows;
 }
+
+// The UQC of each distinct unit text, looked up once per computation; a list holds only a
+// handful of distinct units, so a short list beats hashing every line's unit.
+class UqcCache {
+ public:
+  const QString& operator()(const QString& unit) {
+    for (const auto& [text, uqc] : cache_)
+      if (sameText(text, unit)) return uqc;
+    cache_.emplace_back(unit, ReportEngine::getGstUqc(unit));
+    return cache_.back().second;
+  }
+
+ private:
+  std::deque<std::pair<QString, QString>> cache_;
+};
+
+// Groups the lines of one document by rate, in the order of first appearance. The buffers
+// are kept across documents so that a long list costs no allocation per document.
+class RateGrouping {
+ public:
+  void group(const std::vector<InvoiceItem>& items) {
+    rates_.clear();
+    lineRates_.clear();
+    for (const InvoiceItem& line : items) {
+      const double r = lineRate(line);
+      lineRates_.push_back(r);
+      if (std::find(rates_.begin(), rates_.end(), r) == rates_.end()) rates_.push_back(r);
+    }
+  }
+  const std::vector<double>& rates() const { return rates_; }
+  // Calls f for each line of the group with rate r, in line order.
+  template <typename F>
+  void forEachLine(const std::vector<InvoiceItem>& items, double r, F f) const {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (lineRates_[i] == r) f(items[i]);
+  }
+
+ private:
+  std::vector<double> rates_;
+  std::vector<double> lineRates_;
+};
 
 struct B2clLimit {
   QDate from;
@@ -342,12 +424,16 @@ const QList<GstState>& ReportEngine::gstStates() {
 }
 
 QString ReportEngine::gstStateName(const QString& code) {
-  static const QHash<QString, QString> byCode = [] {
-    QHash<QString, QString> h;
-    for (const GstState& s : gstStates()) h.insert(s.code, s.name);
-    return h;
+  // Indexed by the two digits: every invoice asks, so no hashing.
+  static const std::array<QString, 100> byCode = [] {
+    std::array<QString, 100> names;
+    for (const GstState& s : gstStates()) names[static_cast<size_t>(s.code.toInt())] = s.name;
+    return names;
   }();
-  return byCode.value(code);
+  if (code.size() != 2 || !code[0].isDigit() || !code[1].isDigit()) return QString();
+  const int d0 = code[0].unicode() - u'0', d1 = code[1].unicode() - u'0';
+  if (d0 < 0 || d0 > 9 || d1 < 0 || d1 > 9) return QString();
+  return byCode[static_cast<size_t>(d0 * 10 + d1)];
 }
 
 QString ReportEngine::placeOfSupplyLabel(const QString& code, const QString& name) {
@@ -460,7 +546,15 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
   report.legalName = legalName;
   report.tradeName = tradeName;
 
-  const std::vector<DatedDocument> ordered = returnOrder(sales, report.unreadableDates);
+  const ReturnOrder order(sales, report.unreadableDates);
+  const std::vector<DatedDocument>& ordered = order.documents();
+  // At most one row per line; reserving the bound avoids moving every row as the lists
+  // grow, and pages never written cost nothing.
+  const qsizetype maxRows = rowBound(ordered);
+  report.invoices.reserve(maxRows);
+  report.b2b.reserve(maxRows);
+  RateGrouping grouping;
+  UqcCache uqcOf;
 
   struct B2csKey {
     QString label;
@@ -498,14 +592,14 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     }
 
     auto report_row = [&](double rate, double taxable, double igst, double cgst, double sgst) {
-      report.invoices.append({party.gstin, inv.partyName, sale, inv.invoiceNumber, dated.slash, value, rate, 0,
+      report.invoices.append({party.gstin, inv.partyName, sale, inv.invoiceNumber, dated.date->slash, value, rate, 0,
                               taxable, no, igst, cgst, sgst, 0, rowState});
       if (rate != 0) {
         if (party.registered) {
-          report.b2b.append({party.gstin, inv.partyName, inv.invoiceNumber, dated.portal, value, party.label, no,
+          report.b2b.append({party.gstin, inv.partyName, inv.invoiceNumber, dated.date->portal, value, party.label, no,
                              QString(), regularB2b, QString(), rate, taxable, 0});
-        } else if (party.interState && value > b2clLimit(dated.date)) {
-          report.b2cl.append({inv.invoiceNumber, dated.portal, value, b2cLabel, QString(), rate, taxable, 0,
+        } else if (party.interState && value > b2clLimit(dated.date->date)) {
+          report.b2cl.append({inv.invoiceNumber, dated.date->portal, value, b2cLabel, QString(), rate, taxable, 0,
                               QString(), b2cLabelUnknown});
         } else {
           auto [it, inserted] = b2csIndex.try_emplace(B2csKey{b2cLabel, rate}, report.b2cs.size());
@@ -533,14 +627,14 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     }
 
     HsnTable& hsn = party.registered ? hsnRegistered : hsnUnregistered;
-    for (const RateGroup& group : groupByRate(inv.items)) {
-      const double r = group.rate;
+    grouping.group(inv.items);
+    for (const double r : grouping.rates()) {
       double total = 0, tax = 0, base = 0;
-      for (const InvoiceItem* line : group.lines) {
-        total += line->totalAmount;
-        tax += line->taxAmount;
-        base += line->totalAmount - line->taxAmount;
-      }
+      grouping.forEachLine(inv.items, r, [&](const InvoiceItem& line) {
+        total += line.totalAmount;
+        tax += line.taxAmount;
+        base += line.totalAmount - line.taxAmount;
+      });
       double taxable = base;
       if (!(tax > 0 || r <= 0 || total <= 0)) {
         tax = round2(includedTax(total, r));
@@ -555,19 +649,17 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
       else
         report_row(r, taxable, 0, round2(tax / 2), round2(tax / 2));
 
-      for (const InvoiceItem* line : group.lines) {
-        const QString uqc = getGstUqc(line->unit);
-        const double t = line->taxAmount > 0 ? line->taxAmount : (r > 0 ? includedTax(line->totalAmount, r) : 0);
-        const double lineValue = line->totalAmount;
+      grouping.forEachLine(inv.items, r, [&](const InvoiceItem& line) {
+        const QString& uqc = uqcOf(line.unit);
+        const double t = line.taxAmount > 0 ? line.taxAmount : (r > 0 ? includedTax(line.totalAmount, r) : 0);
+        const double lineValue = line.totalAmount;
         const double lineTaxable = lineValue - t;
         const double igst = party.interState ? t : 0;
         const double half = party.interState ? 0 : t / 2;
-        const std::optional<QString> h = trimmedHsn(*line);
-        hsn.add({h.value_or(QString()), r, uqc}, h, std::nullopt, uqc, r, line->quantity, lineValue, lineTaxable,
-                igst, half, half);
-        items.add({line->itemName, r, uqc}, h, line->itemName, uqc, r, line->quantity, lineValue, lineTaxable, igst,
-                  half, half);
-      }
+        const LineHsn h(line);
+        hsn.add(h.view, r, uqc, h, nullptr, line.quantity, lineValue, lineTaxable, igst, half, half);
+        items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineTaxable, igst, half, half);
+      });
     }
   }
 
@@ -603,7 +695,11 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
   report.gstin = home.gstin;
   report.legalName = legalName;
 
-  const std::vector<DatedDocument> ordered = returnOrder(purchases, report.unreadableDates);
+  const ReturnOrder order(purchases, report.unreadableDates);
+  const std::vector<DatedDocument>& ordered = order.documents();
+  report.invoices.reserve(rowBound(ordered));
+  RateGrouping grouping;
+  UqcCache uqcOf;
   HsnTable hsn, items;
   double exemptInter = 0, exemptIntra = 0;
 
@@ -622,16 +718,16 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
     auto report_row = [&](double rate, double taxable, double tax) {
       const double igst = party.interState ? tax : 0;
       const double half = party.interState ? 0 : round2(tax / 2);
-      report.invoices.append({rowGstin, bill.partyName, purchase, bill.invoiceNumber, dated.slash, value, rate, 0,
+      report.invoices.append({rowGstin, bill.partyName, purchase, bill.invoiceNumber, dated.date->slash, value, rate, 0,
                               taxable, igst, half, half, 0, party.stateName, inputs});
       if (rate == 0) {
         (party.interState ? exemptInter : exemptIntra) += taxable;
       } else if (party.registered) {
-        report.b2b.append({party.gstin, bill.invoiceNumber, dated.portal, value, party.label, QStringLiteral("N"),
+        report.b2b.append({party.gstin, bill.invoiceNumber, dated.date->portal, value, party.label, QStringLiteral("N"),
                            QStringLiteral("Regular"), rate, taxable, igst, half, half, 0, inputs, igst, half, half,
                            0});
       } else {
-        report.b2bur.append({bill.partyName, bill.invoiceNumber, dated.portal, value, party.label,
+        report.b2bur.append({bill.partyName, bill.invoiceNumber, dated.date->portal, value, party.label,
                              party.interState ? QStringLiteral("Inter-State") : QStringLiteral("Intra-State"), rate,
                              taxable, igst, half, half, 0, inputs, igst, half, half, 0});
       }
@@ -647,22 +743,22 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
       continue;
     }
 
-    for (const RateGroup& group : groupByRate(bill.items)) {
-      const double r = group.rate;
+    grouping.group(bill.items);
+    for (const double r : grouping.rates()) {
       double total = 0, tax = 0, taxable = 0;
-      for (const InvoiceItem* line : group.lines) {
+      grouping.forEachLine(bill.items, r, [&](const InvoiceItem& line) {
         double lineTax = 0, lineTaxable = 0;
-        if (line->taxAmount > 0 || r <= 0 || line->totalAmount <= 0) {
-          lineTax = round2(line->taxAmount);
-          lineTaxable = round2(line->totalAmount - line->taxAmount);
+        if (line.taxAmount > 0 || r <= 0 || line.totalAmount <= 0) {
+          lineTax = round2(line.taxAmount);
+          lineTaxable = round2(line.totalAmount - line.taxAmount);
         } else {
-          lineTax = round2(includedTax(line->totalAmount, r));
-          lineTaxable = round2(line->totalAmount - lineTax);
+          lineTax = round2(includedTax(line.totalAmount, r));
+          lineTaxable = round2(line.totalAmount - lineTax);
         }
-        total += line->totalAmount;
+        total += line.totalAmount;
         tax += lineTax;
         taxable += lineTaxable;
-      }
+      });
       total = round2(total);
       tax = round2(tax);
       taxable = round2(taxable);
@@ -672,18 +768,17 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
       }
       report_row(r, taxable, tax);
 
-      for (const InvoiceItem* line : group.lines) {
-        const QString uqc = getGstUqc(line->unit);
-        const double t = line->taxAmount > 0 ? line->taxAmount : (r > 0 ? includedTax(line->totalAmount, r) : 0);
-        const double lineValue = line->totalAmount;
+      grouping.forEachLine(bill.items, r, [&](const InvoiceItem& line) {
+        const QString& uqc = uqcOf(line.unit);
+        const double t = line.taxAmount > 0 ? line.taxAmount : (r > 0 ? includedTax(line.totalAmount, r) : 0);
+        const double lineValue = line.totalAmount;
         const double igst = party.interState ? t : 0;
         const double half = party.interState ? 0 : round2(t / 2);
-        const std::optional<QString> h = trimmedHsn(*line);
-        hsn.add({h.value_or(QString()), r, uqc}, h, std::nullopt, uqc, r, line->quantity, lineValue,
-                lineValue - t, igst, half, half);
-        items.add({line->itemName, r, uqc}, h, line->itemName, uqc, r, line->quantity, lineValue, lineValue - t,
-                  igst, half, half);
-      }
+        const LineHsn h(line);
+        hsn.add(h.view, r, uqc, h, nullptr, line.quantity, lineValue, lineValue - t, igst, half, half);
+        items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineValue - t, igst, half,
+                  half);
+      });
     }
   }
 
