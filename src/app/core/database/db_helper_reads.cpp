@@ -4,6 +4,8 @@
 #include "core/utils/date_format.h"
 #include "models/map_reader.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -12,15 +14,29 @@
 namespace {
 
 // Fills `row` with the statement's current row. The keys are made once per statement and
-// only the values change from row to row, which keeps long reads from allocating every key
-// again for every row.
+// only the values change from row to row; a text value reuses the storage of the text before
+// it. Long reads (all lines of a company) would otherwise spend most of their time allocating.
 void fillRow(const sql::Statement& stmt, RowMap& row) {
+  sqlite3_stmt* raw = stmt.handle();
   if (row.empty()) {
     row = RowMap::object();
     for (int i = 0; i < stmt.columnCount(); ++i) row[stmt.columnName(i)] = nullptr;
   }
   int i = 0;
-  for (auto& value : row) value = stmt.columnValue(i++);
+  for (auto& value : row) {
+    switch (sqlite3_column_type(raw, i)) {
+      case SQLITE_INTEGER: value = static_cast<std::int64_t>(sqlite3_column_int64(raw, i)); break;
+      case SQLITE_FLOAT: value = sqlite3_column_double(raw, i); break;
+      case SQLITE_NULL: value = nullptr; break;
+      default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(raw, i));
+        if (!value.is_string()) value = std::string();
+        value.get_ref<std::string&>().assign(text ? text : "", size);
+      }
+    }
+    ++i;
+  }
 }
 
 template <typename Record>
@@ -46,7 +62,7 @@ qint64 sequenceOf(const QString& number) {
   int start = end;
   while (start > 0 && number[start - 1].isDigit()) --start;
   bool ok = false;
-  const qint64 value = number.mid(start, end - start).toLongLong(&ok);
+  const qint64 value = QStringView(number).mid(start, end - start).toLongLong(&ok);
   return ok ? value : 0;
 }
 
@@ -155,18 +171,21 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
   sql::Connection& db = database();
   const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
 
-  RowList rows;
+  // The order comes from the sort below, whose last key is the unique id.
+  std::vector<Invoice> invoices;
+  std::unordered_map<qint64, size_t> position;
   {
-    sql::Statement stmt = db.prepare("SELECT * FROM invoices WHERE business_id = ? ORDER BY date DESC, id DESC");
+    sql::Statement stmt = db.prepare("SELECT * FROM invoices WHERE business_id = ?");
     stmt.bind(1, company);
-    while (stmt.step()) rows.push_back(stmt.row());
+    RowMap row;
+    while (stmt.step()) {
+      fillRow(stmt, row);
+      invoices.push_back(Invoice::fromMap(row));
+      if (invoices.back().id) position.emplace(*invoices.back().id, invoices.size() - 1);
+    }
   }
-  if (rows.empty()) return {};
+  if (invoices.empty()) return {};
 
-  std::unordered_map<qint64, std::vector<InvoiceItem>> lines;
-  for (const auto& row : rows) {
-    if (row["id"].is_number_integer()) lines.emplace(row["id"].get<qint64>(), std::vector<InvoiceItem>{});
-  }
   {
     // One statement for all lines of the company, whatever the number of documents; which
     // document a line belongs to is its reference alone.
@@ -178,20 +197,10 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
       fillRow(stmt, line);
       const auto reference = map_read::lenientInteger(line, map_read::eitherKey(line, "invoiceId", "invoice_id"));
       if (!reference) continue;
-      const auto group = lines.find(*reference);
-      if (group == lines.end()) continue;
-      group->second.push_back(InvoiceItem::fromMap(line));
+      const auto found = position.find(*reference);
+      if (found == position.end()) continue;
+      invoices[found->second].items.push_back(InvoiceItem::fromMap(line));
     }
-  }
-
-  std::vector<Invoice> invoices;
-  invoices.reserve(rows.size());
-  for (const auto& row : rows) {
-    std::vector<InvoiceItem> items;
-    if (row["id"].is_number_integer()) {
-      if (auto group = lines.find(row["id"].get<qint64>()); group != lines.end()) items = std::move(group->second);
-    }
-    invoices.push_back(Invoice::fromMap(row, std::move(items)));
   }
   sortDocuments(invoices);
   return invoices;

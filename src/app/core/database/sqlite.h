@@ -53,6 +53,8 @@ class Statement {
   RowMap columnValue(int column) const;
   // The current row keyed by column name.
   RowMap row() const;
+  // For readers that copy column values straight from the engine.
+  sqlite3_stmt* handle() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
