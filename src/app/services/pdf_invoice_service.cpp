@@ -306,9 +306,9 @@ QByteArray PdfInvoiceService::generateTaxInvoicePdf(const Business& business, co
     case Layout::thermalReceipt: return invoice_layouts::generateThermalReceiptPdf(doc);
     case Layout::paymentReceipt: return invoice_layouts::generatePaymentReceiptOrVoucherPdf(doc);
     case Layout::gstTheme2Landscape: return invoice_layouts::generateLandscapeTheme2Pdf(doc);
-    case Layout::gstTheme1:
-    case Layout::gstTheme3:
-    case Layout::gstTheme4:
+    case Layout::gstTheme1: return invoice_layouts::generateGstTheme1Pdf(doc);
+    case Layout::gstTheme3: return invoice_layouts::generateGstTheme3Pdf(doc);
+    case Layout::gstTheme4: return invoice_layouts::generateGstTheme4Pdf(doc);
     case Layout::gstTheme2: break;
   }
   return invoice_layouts::generateGstTheme2Pdf(doc);

@@ -162,4 +162,67 @@ TEST_F(InvoiceLayoutTest, PaymentReceiptPrintsBankReferenceAndSettledTable) {
   render(vpdf, "theme_payment_voucher");
 }
 
+TEST_F(InvoiceLayoutTest, Theme4SummarisesTaxPerHsnCodeInFirstSeenOrder) {
+  Invoice inv = twoLineInvoice();
+  InvoiceItem a = line("Laptop", 1, 1000, 18);
+  a.hsnCode = "8471";
+  InvoiceItem b = line("Mouse", 1, 100, 12);
+  b.hsnCode = "8471";
+  InvoiceItem c = line("Carry bag", 1, 50, 0);
+  c.hsnCode.reset();
+  InvoiceItem d = line("Sticker", 1, 10, 0);
+  d.hsnCode = "";
+  InvoiceItem e = line("Spacer code", 2.5, 4, 0.25);
+  e.hsnCode = " ";
+  inv.items = {a, b, c, d, e};
+  totalUp(inv, 0);
+  inv.roundOff = -0.4;
+  const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 4");
+  EXPECT_EQ(tools::info(pdf).pages, 1);
+  const QString text = squeezed(tools::text(pdf));
+  for (const char* expected : {"HSN/SAC Taxable Value CGST Amt SGST Amt Total Tax", "8471 Rs. 1100.00 Rs. 96.00 Rs. 96.00 Rs. 192.00",
+                               "General Rs. 60.00 Rs. 0.00 Rs. 0.00 Rs. 0.00", "Rs. 10.00 Rs. 0.01 Rs. 0.01 Rs. 0.03", "Round Off: Rs. -0.40",
+                               " 2.5 ", "0.25%", "Invoice No: INV-001", "Place of Supply: Maharashtra", "BILLED TO", "SHIPPED TO",
+                               "AMOUNT IN WORDS", "GRAND TOTAL"}) {
+    EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+  }
+  EXPECT_EQ(text.count("General"), 1) << "an empty and an absent code share one row";
+}
+
+// Each A4 theme prints the document's own parts in its own words; a page of each is kept
+// for review.
+TEST_F(InvoiceLayoutTest, EveryA4ThemePrintsItsPartsOnOnePage) {
+  struct Case {
+    const char* theme;
+    std::vector<const char*> expected;
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {"GST Theme 1",
+       {"TAX INVOICE", "Invoice #: INV-001", "BILLED TO:", "SHIPPED TO:", "Destination: Maharashtra", "2.0 Pcs", "Rs. 180.00 (18%)",
+        "Rs. 18.00 (5%)", "TOTAL AMOUNT Rs. 1558.00", "Balance Due: Rs. 1058.00", "Invoice Amount in Words:", "Terms & Conditions:",
+        "Payment Mode: UPI"},
+       {"Due Date", "Round Off"}},
+      {"GST Theme 3",
+       {"TAX INVOICE", "No: INV-001", "BILLED TO: Ramesh Kirana Store", "Place of Supply: Maharashtra", "Payment Mode: UPI",
+        "ITEM DESCRIPTION", "INR 500.00", "INR 0.00", "18%", "GRAND TOTAL INR 1558.00", "Received Amount INR 500.00",
+        "UPI: shreetraders@okhdfc", "Terms: 1. Goods once sold"},
+       {"Ship To:", "Round Off"}},
+      {"GST Theme 4", {"TAX INVOICE", "HSN/SAC", "1006 Rs. 1360.00 Rs. 99.00 Rs. 99.00 Rs. 198.00", "Balance Due: Rs. 1058.00"}, {"Due Date"}},
+      {"GST Theme 2", {"TAX INVOICE", "Invoice Amount In Words"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme);
+    const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), twoLineInvoice(), c.theme);
+    const tools::Info info = tools::info(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.pageSize.width(), 595.28, 0.01);
+    const QString text = squeezed(tools::text(pdf));
+    for (const char* e : c.expected) EXPECT_TRUE(text.contains(e)) << e << "\n" << text.toStdString();
+    for (const char* a : c.absent) EXPECT_FALSE(text.contains(a)) << a;
+    EXPECT_EQ(tools::decodeQr(tools::renderPng(pdf, 1, 300, zelk::test::homeDir() + "/qr.png")).size(), 1);
+    render(pdf, "theme_" + QString(c.theme).toLower().replace(' ', '_'));
+  }
+}
+
 }  // namespace

@@ -78,6 +78,9 @@ QFont documentFont(double size, bool bold, bool italic) {
   font.setBold(bold);
   font.setItalic(italic);
   font.setHintingPreference(QFont::PreferNoHinting);
+  // No cosmetic shaping: Latin ligatures ("ff", "fi") would be handed back by text readers
+  // as single ligature characters ("Round Oﬀ"); scripts that need shaping keep it.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return QFont(font, measureDevice());
 }
 

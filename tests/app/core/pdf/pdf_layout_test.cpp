@@ -141,9 +141,10 @@ TEST(PdfText, WrapsToTheWidthAndEllipsisKeepsOneLine) {
 TEST(PdfText, RupeeSignAndDevanagariNamesAreRealTextInEmbeddedFonts) {
   DocumentOptions o;
   const QString name = QString::fromUtf8("श्री गणेश ट्रेडर्स");
-  const QByteArray pdf = writePdf(column({text(QString::fromUtf8("Total ₹1,180.00"), style(10)), text(name, style(10).withBold())}), o);
+  const QByteArray pdf = writePdf(column({text(QString::fromUtf8("Total ₹1,180.00"), style(10)), text("Round Off, verified", style(10)), text(name, style(10).withBold())}), o);
   const QString shown = tools::text(pdf);
   EXPECT_TRUE(shown.contains(QString::fromUtf8("₹1,180.00")));
+  EXPECT_TRUE(shown.contains("Round Off, verified")) << "Latin ligatures would not read back: " << shown.toStdString();
   // Conjuncts are single shaped glyphs whose text readers cannot always map back, so the
   // check is on a word without one; the rendered page is kept for a look at the shaping.
   EXPECT_TRUE(shown.contains(QString::fromUtf8("गणेश"))) << shown.toStdString();

@@ -1,0 +1,128 @@
+#include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/invoice_document.h"
+#include "services/pdf_invoice_service.h"
+
+using namespace zelk::pdf;
+
+namespace invoice_layouts {
+
+namespace {
+
+const QColor kGreen("#059669");
+const QColor kDarkGreen("#065F46");
+const QColor kPaleGreen("#ECFDF5");
+const QColor kMint("#A7F3D0");
+const QColor kLightMint("#D1FAE5");
+const QColor kRed("#F44336");
+const QColor kGrey("#616161");
+
+TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+  TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  s.align = align;
+  return s;
+}
+
+QString inr(double v) { return QStringLiteral("INR ") + amount2(v); }
+
+}  // namespace
+
+QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
+  const Invoice& inv = doc.invoice;
+  const Business& b = doc.printBusiness;
+
+  std::vector<NodePtr> left{text(b.name.toUpper(), sized(16, true).withColor(Qt::white))};
+  if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5).withColor(kLightMint)));
+  QString contact = "Phone: " + b.phone;
+  if (b.email) contact += " | Email: " + *b.email;
+  left.push_back(text(contact, sized(8.5).withColor(kLightMint)));
+  if (b.gstin && !b.gstin->isEmpty()) left.push_back(text("GSTIN: " + *b.gstin + " | State: " + b.state, sized(8.5, true).withColor(Qt::white)));
+  NodePtr titleBox = box(column({text(doc.documentTitle, sized(10, true, Qt::AlignHCenter).withColor(kGreen)), spacer(1, 1),
+                                 text("No: " + inv.invoiceNumber, sized(8.5, true, Qt::AlignHCenter)),
+                                 text("Date: " + inv.date, sized(8, false, Qt::AlignHCenter).withColor(kGrey))},
+                                ColumnStyle{1, CrossAlign::Stretch, false}),
+                         BoxStyle{Qt::white, {}, 0, 4, Insets::symmetric(10, 6)});
+  NodePtr band = box(row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(titleBox, 170)},
+                         RowStyle{12, MainAlign::Start, CrossAlign::Center}),
+                     BoxStyle{kGreen, {}, 0, 5, Insets::all(12)});
+
+  std::vector<NodePtr> billed{text("BILLED TO: " + inv.partyName, sized(9, true).withColor(kDarkGreen))};
+  const TextStyle grey = sized(7.5).withColor(kGrey);
+  if (hasText(doc.billToAddress)) billed.push_back(text(doc.billToAddress->trimmed(), grey));
+  if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) billed.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), grey));
+  if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") billed.push_back(text("Phone: " + *inv.partyPhone, grey));
+  if (inv.partyGstin && !inv.partyGstin->isEmpty()) billed.push_back(text("GSTIN: " + *inv.partyGstin, grey));
+  NodePtr supply = column({text("Place of Supply: " + b.state, sized(8.5, true, Qt::AlignRight).withColor(kDarkGreen)),
+                           text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(8, false, Qt::AlignRight).withColor(kGrey))},
+                          ColumnStyle{2, CrossAlign::End, false});
+  NodePtr partyBox = box(row({flexed(column(billed, ColumnStyle{2, CrossAlign::Stretch, false}), 1), supply},
+                             RowStyle{12, MainAlign::Start, CrossAlign::Center}),
+                         BoxStyle{kPaleGreen, kMint, 1, 4, Insets::all(8)});
+
+  const char* const headings[] = {"#", "ITEM DESCRIPTION", "HSN", "QTY", "PRICE", "DISCOUNT", "GST", "TOTAL"};
+  TableRow head;
+  for (int i = 0; i < 8; ++i) head.cells.push_back(text(headings[i], sized(8, true, i == 7 ? Qt::AlignRight : Qt::AlignLeft).withColor(Qt::white)));
+  std::vector<TableRow> body;
+  int position = 0;
+  for (const InvoiceItem& line : inv.items) {
+    ++position;
+    body.push_back({{text(QString::number(position), sized(8)), text(line.itemName, sized(8, true)),
+                     text(line.hsnCode ? *line.hsnCode : "-", sized(8).withColor(kGrey)), text(rate(line.quantity) + " " + line.unit, sized(8)),
+                     text(inr(line.unitPrice), sized(8)), text(inr(line.discount), sized(8)), text(quantity(line.taxRate) + "%", sized(8)),
+                     text(inr(line.totalAmount), sized(8, true, Qt::AlignRight))},
+                    {},
+                    false});
+  }
+  while (position < 5) body.push_back({{text(QString::number(++position), sized(8))}, {}, false});
+  TableStyle ts;
+  ts.gridWidth = 0;
+  ts.headerFill = kGreen;
+  ts.alternateFill = kPaleGreen;
+  ts.cellPadding = Insets::symmetric(6, 4);
+  NodePtr items = box(std::make_shared<TableNode>(std::vector<TableColumn>{{20, 0}, {-1, 4}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}},
+                                                  std::vector<TableRow>{head}, body, ts),
+                      BoxStyle{{}, kMint, 1, 4, {}});
+
+  std::vector<NodePtr> closingLeft{text("Amount in Words:", sized(8, true).withColor(kDarkGreen)),
+                                   text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8).withColor(QColor("#333333")))};
+  if (b.bankName && !b.bankName->isEmpty()) {
+    auto dash = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("-"); };
+    closingLeft.push_back(spacer(1, 4));
+    closingLeft.push_back(text("Bank Details:", sized(8, true).withColor(kDarkGreen)));
+    closingLeft.push_back(text("Bank: " + *b.bankName + " | A/C: " + dash(b.bankAccountNo), sized(7.5).withColor(kGrey)));
+    closingLeft.push_back(text("IFSC: " + dash(b.bankIfsc) + " | UPI: " + dash(b.upiId), sized(7.5).withColor(kGrey)));
+  }
+  closingLeft.push_back(spacer(1, 4));
+  if (doc.upiPaymentLink) closingLeft.push_back(row({fixedWidth(qr(*doc.upiPaymentLink, 50), 50)}));
+  closingLeft.push_back(text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Goods once sold will not be returned.") : b.terms),
+                             sized(7).withColor(kGrey)));
+
+  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal", inr(inv.subtotal)), gst4SummaryRow("Total Tax (GST)", inr(inv.taxAmount))};
+  if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount", "- " + inr(inv.discountAmount)));
+  if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off", inr(inv.roundOff)));
+  totals.push_back(box(row({flexed(text("GRAND TOTAL", sized(9, true).withColor(Qt::white)), 1),
+                            text(inr(inv.grandTotal), sized(9.5, true).withColor(Qt::white))},
+                           RowStyle{6, MainAlign::Start, CrossAlign::Center}),
+                       BoxStyle{kGreen, {}, 0, 2, Insets::symmetric(6, 4)}));
+  totals.push_back(gst4SummaryRow("Received Amount", inr(inv.paidAmount)));
+  totals.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true, inv.balanceDue > 0 ? kRed : QColor(Qt::black)));
+  NodePtr closingRight = column({box(column(totals, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kMint, 1, 4, Insets::all(6)}),
+                                 spacer(1, 4), text("For : " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 20),
+                                 text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kGrey))},
+                                ColumnStyle{2, CrossAlign::Stretch, false});
+  NodePtr closing = row({flexed(column(closingLeft, ColumnStyle{2, CrossAlign::Stretch, false}), 6), flexed(closingRight, 4)},
+                        RowStyle{10, MainAlign::Start, CrossAlign::Start});
+
+  std::vector<NodePtr> parts{band, partyBox, items, keepWithPrevious(closing)};
+  if (doc.showBranding) {
+    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
+                                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
+  }
+  DocumentOptions options;
+  options.page = PageSetup::a4Portrait(24);
+  options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  return writePdf(column(parts, ColumnStyle{8, CrossAlign::Stretch, false}), options);
+}
+
+}  // namespace invoice_layouts

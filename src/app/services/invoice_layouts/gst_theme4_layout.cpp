@@ -1,0 +1,200 @@
+#include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/invoice_document.h"
+#include "services/pdf_invoice_service.h"
+
+using namespace zelk::pdf;
+
+namespace invoice_layouts {
+
+namespace {
+
+const QColor kBand("#0F172A");
+const QColor kAccent("#0284C7");
+const QColor kHsnFill("#E0F2FE");
+const QColor kHsnText("#0D47A1");
+const QColor kBoxFill("#F5F5F5");
+const QColor kBoxBorder("#E0E0E0");
+const QColor kRed("#C62828");
+const QColor kGrey("#616161");
+
+TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+  TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  s.align = align;
+  return s;
+}
+
+NodePtr headerCellTheme4(const QString& label, Qt::Alignment align = Qt::AlignLeft) {
+  return text(label, sized(7.5, true, align).withColor(Qt::white));
+}
+NodePtr cellTheme4(const QString& value, Qt::Alignment align = Qt::AlignLeft, bool isBold = false) {
+  return text(value, sized(7.5, isBold, align));
+}
+NodePtr hsnHeaderCell(const QString& label, Qt::Alignment align = Qt::AlignLeft) {
+  return text(label, sized(7, true, align).withColor(kHsnText));
+}
+NodePtr hsnCell(const QString& value, Qt::Alignment align, bool isBold = false) { return text(value, sized(7, isBold, align)); }
+
+struct HsnSummaryItem {
+  QString hsn;
+  double taxable = 0;
+  double tax = 0;
+};
+
+// Rows per HSN code as stored, in the order the codes first appear; rates do not split a code.
+std::vector<HsnSummaryItem> hsnSummary(const Invoice& inv) {
+  std::vector<HsnSummaryItem> rows;
+  for (const InvoiceItem& line : inv.items) {
+    const QString key = line.hsnCode && !line.hsnCode->isEmpty() ? *line.hsnCode : QStringLiteral("General");
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const HsnSummaryItem& r) { return r.hsn == key; });
+    if (it == rows.end()) {
+      rows.push_back({key, 0, 0});
+      it = rows.end() - 1;
+    }
+    it->taxable += line.totalAmount - line.taxAmount;
+    it->tax += line.taxAmount;
+  }
+  return rows;
+}
+
+NodePtr boxed(NodePtr child, const QColor& fill, const QColor& border, double radius, double padding) {
+  return box(std::move(child), BoxStyle{fill, border, border.isValid() ? 0.8 : 0, radius, Insets::all(padding)});
+}
+
+}  // namespace
+
+QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
+  const Invoice& inv = doc.invoice;
+  const Business& b = doc.printBusiness;
+
+  std::vector<NodePtr> left{text(b.name.toUpper(), sized(16, true).withColor(Qt::white))};
+  if (hasText(b.tagline)) left.push_back(text(*b.tagline, sized(9).withColor(QColor("#81D4FA"))));
+  left.push_back(spacer(1, 2));
+  if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5).withColor(QColor("#CBD5E1"))));
+  QString contact = "Phone: " + b.phone;
+  if (b.email) contact += " | Email: " + *b.email;
+  left.push_back(text(contact, sized(8.5).withColor(QColor("#CBD5E1"))));
+  if (b.gstin && !b.gstin->isEmpty()) {
+    left.push_back(spacer(1, 2));
+    left.push_back(row({box(text("GSTIN: " + *b.gstin, sized(8, true).withColor(Qt::white)), BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 2)})}));
+  }
+  // The record keeps no due date, so none is printed.
+  NodePtr titleBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kAccent)), spacer(1, 2),
+                                 text("Invoice No: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + inv.date, sized(8)),
+                                 text("Place of Supply: " + b.state, sized(8))},
+                                ColumnStyle{2, CrossAlign::Stretch, false}),
+                         BoxStyle{Qt::white, {}, 0, 4, Insets::all(10)});
+  NodePtr band = box(row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(titleBox, 190)},
+                         RowStyle{12, MainAlign::Start, CrossAlign::Center}),
+                     BoxStyle{kBand, {}, 0, 6, Insets::all(14)});
+
+  auto partyBox = [&](const QString& heading, const std::optional<QString>& address, bool billed) {
+    std::vector<NodePtr> lines{text(heading, sized(8, true).withColor(kAccent)), text(inv.partyName, sized(10, true))};
+    if (hasText(address)) lines.push_back(text(address->trimmed(), sized(8)));
+    if (billed) {
+      if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") lines.push_back(text("Phone: " + *inv.partyPhone, sized(8)));
+      if (inv.partyGstin && !inv.partyGstin->isEmpty()) lines.push_back(text("GSTIN: " + *inv.partyGstin, sized(8)));
+    } else {
+      lines.push_back(text("Destination: " + b.state, sized(8)));
+    }
+    return boxed(column(lines, ColumnStyle{2, CrossAlign::Stretch, false}), kBoxFill, kBoxBorder, 4, 8);
+  };
+  NodePtr parties = row({flexed(partyBox("BILLED TO", doc.billToAddress, true), 1), flexed(partyBox("SHIPPED TO", doc.shipToAddress, false), 1)},
+                        RowStyle{8, MainAlign::Start, CrossAlign::Stretch});
+
+  const char* const headings[] = {"#", "ITEM DESCRIPTION", "HSN/SAC", "QTY", "UNIT", "RATE", "TAXABLE", "GST%", "TOTAL"};
+  const Qt::Alignment aligns[] = {Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter,
+                                  Qt::AlignRight,   Qt::AlignRight, Qt::AlignHCenter, Qt::AlignRight};
+  TableRow head;
+  for (int i = 0; i < 9; ++i) head.cells.push_back(headerCellTheme4(headings[i], i == 8 ? Qt::AlignRight : Qt::AlignLeft));
+  std::vector<TableRow> body;
+  int position = 0;
+  for (const InvoiceItem& line : inv.items) {
+    ++position;
+    body.push_back({{cellTheme4(QString::number(position), aligns[0]), cellTheme4(line.itemName, aligns[1], true),
+                     cellTheme4(line.hsnCode ? *line.hsnCode : "-", aligns[2]), cellTheme4(quantity(line.quantity), aligns[3]),
+                     cellTheme4(line.unit, aligns[4]), cellTheme4(rupees(line.unitPrice), aligns[5]),
+                     cellTheme4(rupees(line.totalAmount - line.taxAmount), aligns[6]), cellTheme4(quantity(line.taxRate) + "%", aligns[7]),
+                     cellTheme4(rupees(line.totalAmount), aligns[8], true)},
+                    {},
+                    false});
+  }
+  while (position < 5) {
+    TableRow filler{{cellTheme4(QString::number(++position), Qt::AlignHCenter)}, {}, false};
+    body.push_back(std::move(filler));
+  }
+  TableStyle ts;
+  ts.gridColor = kBoxBorder;
+  ts.gridWidth = 0.5;
+  ts.headerFill = kBand;
+  ts.alternateFill = kBoxFill;
+  ts.cellPadding = Insets::symmetric(5, 3.5);
+  NodePtr items = std::make_shared<TableNode>(
+      std::vector<TableColumn>{{22, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.4}, {-1, 1.4}, {-1, 1.8}, {-1, 1.8}, {-1, 1.5}, {-1, 2.2}},
+      std::vector<TableRow>{head}, body, ts);
+
+  TableRow hsnHead{{hsnHeaderCell("HSN/SAC"), hsnHeaderCell("Taxable Value"), hsnHeaderCell("CGST Amt"), hsnHeaderCell("SGST Amt"),
+                    hsnHeaderCell("Total Tax", Qt::AlignRight)},
+                   kHsnFill,
+                   false};
+  std::vector<TableRow> hsnRows;
+  for (const HsnSummaryItem& r : hsnSummary(inv)) {
+    hsnRows.push_back({{hsnCell(r.hsn, Qt::AlignHCenter), hsnCell(rupees(r.taxable), Qt::AlignRight), hsnCell(rupees(r.tax / 2), Qt::AlignRight),
+                        hsnCell(rupees(r.tax / 2), Qt::AlignRight), hsnCell(rupees(r.tax), Qt::AlignRight, true)},
+                       {},
+                       false});
+  }
+  TableStyle hs;
+  hs.gridWidth = 0;
+  hs.cellPadding = Insets::symmetric(5, 2.5);
+  NodePtr hsn = box(std::make_shared<TableNode>(std::vector<TableColumn>{{-1, 2}, {-1, 2.5}, {-1, 2}, {-1, 2}, {-1, 2}},
+                                                std::vector<TableRow>{hsnHead}, hsnRows, hs),
+                    BoxStyle{{}, kBoxBorder, 0.5, 0, {}});
+
+  auto na = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("N/A"); };
+  std::vector<NodePtr> bankLines{text("Bank: " + na(b.bankName), sized(7.5)), text("A/C: " + na(b.bankAccountNo), sized(7.5)),
+                                 text("IFSC: " + na(b.bankIfsc), sized(7.5)),
+                                 row({text("Payment Mode: ", sized(7.5, true).withColor(kAccent)),
+                                      text(paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kAccent))})};
+  std::vector<NodePtr> bankRow;
+  if (doc.upiPaymentLink) bankRow.push_back(fixedWidth(qr(*doc.upiPaymentLink, 44), 44));
+  bankRow.push_back(flexed(column(bankLines, ColumnStyle{1.5, CrossAlign::Stretch, false}), 1));
+  NodePtr closingLeft = column({boxed(column({text("AMOUNT IN WORDS", sized(7.5, true).withColor(kAccent)),
+                                              text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8.5))},
+                                             ColumnStyle{2, CrossAlign::Stretch, false}),
+                                      kBoxFill, kBoxBorder, 4, 6),
+                                row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center}),
+                                column({text("Terms & Conditions:", sized(7.5, true)),
+                                        text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey))},
+                                       ColumnStyle{2, CrossAlign::Stretch, false})},
+                               ColumnStyle{6, CrossAlign::Stretch, false});
+
+  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal))};
+  if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(inv.discountAmount)));
+  totals.push_back(gst4SummaryRow("Total GST:", rupees(inv.taxAmount)));
+  if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off:", rupees(inv.roundOff)));
+  totals.push_back(box(row({flexed(text("GRAND TOTAL", sized(9, true).withColor(Qt::white)), 1),
+                            text(rupees(inv.grandTotal), sized(10, true).withColor(Qt::white))},
+                           RowStyle{6, MainAlign::Start, CrossAlign::Center}),
+                       BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 4)}));
+  totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
+  totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
+  NodePtr closingRight = column({boxed(column(totals, ColumnStyle{4, CrossAlign::Stretch, false}), {}, kBoxBorder, 4, 8), spacer(1, 6),
+                                 text("For " + b.name, sized(8.5, true, Qt::AlignHCenter)), spacer(1, 25),
+                                 text("Authorized Signatory", sized(8, false, Qt::AlignHCenter).withColor(kGrey))},
+                                ColumnStyle{0, CrossAlign::Stretch, false});
+  NodePtr closing = row({flexed(closingLeft, 6), flexed(closingRight, 4)}, RowStyle{12, MainAlign::Start, CrossAlign::Start});
+
+  std::vector<NodePtr> parts{band, parties, items, keepWithPrevious(hsn), keepWithPrevious(closing)};
+  if (doc.showBranding) {
+    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
+                                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
+  }
+  DocumentOptions options;
+  options.page = PageSetup::a4Portrait(24);
+  options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  return writePdf(column(parts, ColumnStyle{9, CrossAlign::Stretch, false}), options);
+}
+
+}  // namespace invoice_layouts
