@@ -166,7 +166,7 @@ void AppProvider::loadAllData(bool silent) {
         setSettingInCacheAndStore(QStringLiteral("user_phone"), phone);
         setSettingInCacheAndStore(QStringLiteral("app_login_phone"), phone);
         setSettingInCacheAndStore(QStringLiteral("is_registered"), QStringLiteral("true"));
-        restoreAfterReinstall(phone, generation, silent);
+        restoreAfterReinstall(phone, silent);
         return;
       }
     }
@@ -176,12 +176,12 @@ void AppProvider::loadAllData(bool silent) {
     notifyListeners();
     return;
   }
-  finishLoad(generation, silent);
+  finishLoad(silent);
 }
 
-void AppProvider::restoreAfterReinstall(const QString& phone, int generation, bool silent) {
+void AppProvider::restoreAfterReinstall(const QString& phone, bool silent) {
   QPointer<AppProvider> self(this);
-  auto reread = [self, generation, silent](bool) {
+  auto reread = [self, silent](bool) {
     if (!self || self->disposed_) return;
     try {
       BooksStore& db = self->store_;
@@ -199,18 +199,17 @@ void AppProvider::restoreAfterReinstall(const QString& phone, int generation, bo
     } catch (const std::exception& error) {
       debugLog(QStringLiteral("DeviceIdentity: Error restoring cloud data on reinstall: "), error);
     }
-    self->finishLoad(generation, silent);
+    self->finishLoad(silent);
   };
   try {
     sync_.restoreFromCloud(phone, std::nullopt, reread);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("DeviceIdentity: Error restoring cloud data on reinstall: "), error);
-    finishLoad(generation, silent);
+    finishLoad(silent);
   }
 }
 
-void AppProvider::finishLoad(int generation, bool silent) {
-  Q_UNUSED(generation);
+void AppProvider::finishLoad(bool silent) {
   try {
     const QString owner = ownerAccountPhone();
     if (owner.size() == 10) {

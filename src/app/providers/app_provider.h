@@ -165,8 +165,8 @@ class AppProvider : public QObject {
   void notifyListeners() { emit changed(); }
   const std::vector<Invoice>& byKind(InvoiceType type) const { return invoicesByKind_[static_cast<int>(type)]; }
 
-  void finishLoad(int generation, bool silent);
-  void restoreAfterReinstall(const QString& phone, int generation, bool silent);
+  void finishLoad(bool silent);
+  void restoreAfterReinstall(const QString& phone, bool silent);
   void rebuildInvoiceCaches();
   void selectBankAccountAfterLoad();
   void purgeForeignAndDummyCompaniesIfNeeded();
