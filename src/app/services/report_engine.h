@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/clock.h"
 #include "models/invoice.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -279,6 +281,80 @@ struct Gstr2DetailedReport {
   QList<UnreadableDateEntry> unreadableDates;
 };
 
+// Tax amounts per head.
+struct TaxHeads {
+  double igst = 0;
+  double cgst = 0;
+  double sgst = 0;
+};
+
+// Tax left to pay in cash after input tax credit, and the credit carried forward.
+struct Gstr3BSetOff {
+  TaxHeads payable;
+  TaxHeads carriedForward;
+};
+
+struct Gstr3BInterStateEntry {
+  // Empty, with placeOfSupplyUnknown set, when the buyer's state is not on record.
+  QString placeOfSupply;
+  double taxableValue = 0;
+  double igst = 0;
+  double compositionTaxableValue = 0;
+  double compositionIgst = 0;
+  double uinTaxableValue = 0;
+  double uinIgst = 0;
+  bool placeOfSupplyUnknown = false;
+};
+
+struct Gstr3BReportData {
+  QString fromPeriod;
+  QString toPeriod;
+  double outwardTaxableValue = 0;
+  double outwardIgst = 0;
+  double outwardCgst = 0;
+  double outwardSgst = 0;
+  double outwardCess = 0;
+  double zeroRatedTaxableValue = 0;
+  double zeroRatedIgst = 0;
+  double zeroRatedCess = 0;
+  double nilExemptValue = 0;
+  double reverseChargeTaxableValue = 0;
+  double reverseChargeIgst = 0;
+  double reverseChargeCgst = 0;
+  double reverseChargeSgst = 0;
+  double reverseChargeCess = 0;
+  double nonGstValue = 0;
+  QList<Gstr3BInterStateEntry> interStateUnregistered;
+  double importGoodsIgst = 0;
+  double importGoodsCess = 0;
+  double importServicesIgst = 0;
+  double importServicesCess = 0;
+  double inwardReverseChargeIgst = 0;
+  double inwardReverseChargeCgst = 0;
+  double inwardReverseChargeSgst = 0;
+  double inwardReverseChargeCess = 0;
+  double isdIgst = 0;
+  double isdCgst = 0;
+  double isdSgst = 0;
+  double isdCess = 0;
+  double itcTaxableValue = 0;
+  double itcIgst = 0;
+  double itcCgst = 0;
+  double itcSgst = 0;
+  double itcCess = 0;
+  // Cells of the return that are not computed here and stay 0.
+  std::array<double, 12> uncomputedAmounts{};
+  // After the statutory set-off of credit across heads.
+  double netIgstPayable = 0;
+  double netCgstPayable = 0;
+  double netSgstPayable = 0;
+  double netTaxPayable = 0;
+  // Credit left after the set-off, carried to the next period.
+  double itcCarriedForwardIgst = 0;
+  double itcCarriedForwardCgst = 0;
+  double itcCarriedForwardSgst = 0;
+};
+
 struct GstState {
   QString code;
   QString name;
@@ -317,4 +393,18 @@ class ReportEngine {
                                                     const std::optional<QDateTime>& startDate = std::nullopt,
                                                     const std::optional<QDateTime>& endDate = std::nullopt,
                                                     const QString& state = QStringLiteral("Local"));
+
+  // Uses input tax credit against output tax in the order the law sets: integrated credit
+  // against integrated, then central, then state tax; central credit against central, then
+  // integrated; state credit against state, then integrated. Central and state credit are
+  // never set against each other.
+  static Gstr3BSetOff setOffCredit(const TaxHeads& output, const TaxHeads& credit);
+
+  // Without startDate the period months come from the first MM/yyyy in the period text,
+  // else the current month.
+  static Gstr3BReportData calculateGstr3B(const QString& gstin, const QString& period,
+                                          const std::vector<Invoice>& purchases, const std::vector<Invoice>& sales,
+                                          const std::optional<QDateTime>& startDate = std::nullopt,
+                                          const std::optional<QDateTime>& endDate = std::nullopt,
+                                          const zelk::Clock& clock = zelk::systemClock());
 };

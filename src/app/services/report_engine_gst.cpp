@@ -4,6 +4,7 @@
 #include "utils/money_format.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -790,4 +791,172 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
   report.hsnSummary = hsn.rows();
   report.itemSummary = items.rows();
   return report;
+}
+
+Gstr3BSetOff ReportEngine::setOffCredit(const TaxHeads& output, const TaxHeads& credit) {
+  TaxHeads due = output;
+  TaxHeads left = credit;
+  auto use = [](double& available, double& liability) {
+    const double used = std::min(std::max(available, 0.0), std::max(liability, 0.0));
+    available -= used;
+    liability -= used;
+  };
+  use(left.igst, due.igst);
+  use(left.igst, due.cgst);
+  use(left.igst, due.sgst);
+  use(left.cgst, due.cgst);
+  use(left.cgst, due.igst);
+  use(left.sgst, due.sgst);
+  use(left.sgst, due.igst);
+  auto money = [](const TaxHeads& t) {
+    return TaxHeads{round2(std::max(t.igst, 0.0)), round2(std::max(t.cgst, 0.0)), round2(std::max(t.sgst, 0.0))};
+  };
+  return {money(due), money(left)};
+}
+
+Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QString& period,
+                                               const std::vector<Invoice>& purchases,
+                                               const std::vector<Invoice>& sales,
+                                               const std::optional<QDateTime>& startDate,
+                                               const std::optional<QDateTime>& endDate, const zelk::Clock& clock) {
+  Gstr3BReportData r;
+  auto monthText = [](const QDate& d) { return twoDigits(d.month()) + u'/' + fourDigits(d.year()); };
+  if (startDate) {
+    r.fromPeriod = monthText(startDate->date());
+    r.toPeriod = monthText(endDate.value_or(*startDate).date());
+  } else {
+    static const QRegularExpression monthYear(QStringLiteral("(\\d{2})/(\\d{4})"));
+    const QRegularExpressionMatch m = monthYear.match(period);
+    r.fromPeriod = r.toPeriod =
+        m.hasMatch() ? m.captured(0) : monthText(QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toLocalTime().date());
+  }
+
+  HomeState home;
+  const QString g = gstin.trimmed().toUpper();
+  home.code = startsWithNumber(g) ? g.left(2) : QStringLiteral("10");
+  home.gstin = g;
+
+  struct Party {
+    bool registered = false;
+    QString code;
+    bool interState = false;
+    Counterparty asGstr1;  // for the buyer-state lookup of unregistered supplies
+  };
+  auto classify3b = [&](const Invoice& doc, std::initializer_list<const char*> rejected) {
+    Party party;
+    party.asGstr1.upperGstin = doc.partyGstin ? doc.partyGstin->trimmed().toUpper() : QString();
+    const QString& p = party.asGstr1.upperGstin;
+    party.registered = p.size() >= 10;
+    for (const char* t : rejected)
+      if (party.registered && p == QLatin1String(t)) party.registered = false;
+    party.code = party.registered && startsWithNumber(p) ? p.left(2) : home.code;
+    party.interState = party.code != home.code ||
+                       (doc.notes && doc.notes->contains(QLatin1String("interstate"), Qt::CaseInsensitive));
+    return party;
+  };
+  // The tax and taxable value of a line, reading an untaxed line at a positive rate as
+  // tax-inclusive.
+  struct Figures {
+    double rate, tax, taxable;
+  };
+  auto lineFigures = [](const InvoiceItem& line) {
+    const double rate = lineRate(line);
+    if (line.taxAmount <= 0 && rate > 0 && line.totalAmount > 0) {
+      const double tax = round2(includedTax(line.totalAmount, rate));
+      return Figures{rate, tax, round2(line.totalAmount - tax)};
+    }
+    return Figures{rate, line.taxAmount, line.totalAmount - line.taxAmount};
+  };
+
+  double outTaxable = 0, outIgst = 0, outCentral = 0, nil = 0;
+  std::unordered_map<QStringView, qsizetype, TextHash, TextEqual> rowOf;
+  std::deque<QString> labels;
+  for (const Invoice& inv : sales) {
+    if (inv.isCancelled) continue;
+    const Party party = classify3b(inv, {"URP (CONSUMER)", "URP", "NONE"});
+    QString label;
+    bool unknown = false;
+    if (!party.registered && party.interState) {
+      // Table 3.2 states where the buyer is; the seller's own state would be wrong.
+      const auto buyer = unregisteredBuyerState(party.asGstr1, home);
+      label = buyer.value_or(QString());
+      unknown = !buyer;
+    }
+    auto taxed = [&](double taxable, double tax) {
+      outTaxable += taxable;
+      if (party.interState) {
+        outIgst += tax;
+        if (!party.registered) {
+          auto it = rowOf.find(label);
+          if (it == rowOf.end()) {
+            const QString& owned = labels.emplace_back(label);
+            it = rowOf.emplace(owned, r.interStateUnregistered.size()).first;
+            r.interStateUnregistered.append({label, 0, 0, 0, 0, 0, 0, unknown});
+          }
+          Gstr3BInterStateEntry& row = r.interStateUnregistered[it->second];
+          row.taxableValue += taxable;
+          row.igst += tax;
+        }
+      } else {
+        outCentral += round2(tax / 2);
+      }
+    };
+    if (inv.items.empty()) {
+      const LinelessFigures f = linelessFigures(inv);
+      if (f.rate != 0)
+        taxed(f.taxable, inv.taxAmount);
+      else
+        nil += inv.grandTotal;
+      continue;
+    }
+    for (const InvoiceItem& line : inv.items) {
+      const Figures f = lineFigures(line);
+      if (f.rate != 0)
+        taxed(f.taxable, f.tax);
+      else
+        nil += line.totalAmount;
+    }
+  }
+
+  double itcTaxable = 0, itcIgst = 0, itcCentral = 0;
+  for (const Invoice& bill : purchases) {
+    if (bill.isCancelled) continue;
+    const Party party = classify3b(bill, {"URP (SUPPLIER)", "URP"});
+    auto credit = [&](double taxable, double tax) {
+      itcTaxable += taxable;
+      if (party.interState)
+        itcIgst += tax;
+      else
+        itcCentral += round2(tax / 2);
+    };
+    if (bill.items.empty()) {
+      if (bill.taxAmount > 0)
+        credit(bill.subtotal > 0 && bill.subtotal < bill.grandTotal ? bill.subtotal : bill.grandTotal - bill.taxAmount,
+               bill.taxAmount);
+      continue;
+    }
+    for (const InvoiceItem& line : bill.items) {
+      const Figures f = lineFigures(line);
+      if (f.rate > 0) credit(f.taxable, f.tax);
+    }
+  }
+
+  r.outwardTaxableValue = round2(outTaxable);
+  r.outwardIgst = round2(outIgst);
+  r.outwardCgst = r.outwardSgst = round2(outCentral);
+  r.nilExemptValue = round2(nil);
+  r.itcTaxableValue = round2(itcTaxable);
+  r.itcIgst = round2(itcIgst);
+  r.itcCgst = r.itcSgst = round2(itcCentral);
+
+  const Gstr3BSetOff setOff =
+      setOffCredit({r.outwardIgst, r.outwardCgst, r.outwardSgst}, {r.itcIgst, r.itcCgst, r.itcSgst});
+  r.netIgstPayable = setOff.payable.igst;
+  r.netCgstPayable = setOff.payable.cgst;
+  r.netSgstPayable = setOff.payable.sgst;
+  r.netTaxPayable = round2(r.netIgstPayable + r.netCgstPayable + r.netSgstPayable);
+  r.itcCarriedForwardIgst = setOff.carriedForward.igst;
+  r.itcCarriedForwardCgst = setOff.carriedForward.cgst;
+  r.itcCarriedForwardSgst = setOff.carriedForward.sgst;
+  return r;
 }
