@@ -759,3 +759,74 @@ void AppProvider::checkForCloudUpdates() {
     debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
   }
 }
+
+void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
+  isLoading_ = true;
+  notifyListeners();
+  const QString owner = ownerAccountPhone();
+  // Without a number the sync client falls back to the signed-in phone itself.
+  const std::optional<QString> phone = owner.isEmpty() ? std::nullopt : std::optional<QString>(owner);
+  auto synced = std::make_shared<bool>(false);
+  QPointer<AppProvider> self(this);
+  try {
+    sync_.restoreFromCloud(phone, std::nullopt, [self, synced, done](bool restored) {
+      if (!self) return;
+      if (restored) {
+        try {
+          self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
+          if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) {
+            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *self->lastSyncedCloudEtag_);
+          }
+          self->loadAllData(true);
+          *synced = true;
+        } catch (const std::exception& error) {
+          debugLog(QStringLiteral("Cloud sync pull step note: "), error);
+        }
+      }
+      self->pushForManualSync(synced, done);
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Cloud sync pull step note: "), error);
+    pushForManualSync(synced, done);
+  }
+}
+
+void AppProvider::pushForManualSync(std::shared_ptr<bool> synced, std::function<void(const RowMap&)> done) {
+  QPointer<AppProvider> self(this);
+  try {
+    sync_.backupToCloud(true, [self, synced, done](bool accepted) {
+      if (!self) return;
+      if (accepted) {
+        self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
+        if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) {
+          self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *self->lastSyncedCloudEtag_);
+        }
+        *synced = true;
+      }
+      self->finishManualSync(*synced, done);
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Cloud sync push step note: "), error);
+    finishManualSync(*synced, done);
+  }
+}
+
+void AppProvider::finishManualSync(bool synced, std::function<void(const RowMap&)> done) {
+  RowMap result = RowMap::object();
+  try {
+    loadAllData(true);
+    result["success"] = true;
+    result["message"] = synced ? QStringLiteral("Cloud Sync Success: %1 companies & %2 invoices synced.")
+                                     .arg(businesses_.size())
+                                     .arg(invoices_.size())
+                                     .toStdString()
+                               : std::string("Cloud sync up to date.");
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Cloud sync error: "), error);
+    result["success"] = false;
+    result["message"] = std::string("Cloud sync error: ") + error.what();
+  }
+  isLoading_ = false;
+  notifyListeners();
+  if (done) done(result);
+}

@@ -154,6 +154,8 @@ class AppProvider : public QObject {
 
   // ---- Cloud scheduling ----------------------------------------------------------------
   void scheduleAutoCloudSync();
+  // The manual two-way sync: pull, push, reload. Answers `success` and a `message` to show.
+  void syncWithCloud(std::function<void(const RowMap&)> done);
   bool hasPendingCloudChanges() const { return hasPendingCloudChanges_; }
   const std::optional<QString>& lastSyncedCloudEtag() const { return lastSyncedCloudEtag_; }
 
@@ -180,6 +182,8 @@ class AppProvider : public QObject {
   void startRealtimeSyncPoller();
   void performAutoCloudPush();
   void checkForCloudUpdates();
+  void pushForManualSync(std::shared_ptr<bool> synced, std::function<void(const RowMap&)> done);
+  void finishManualSync(bool synced, std::function<void(const RowMap&)> done);
 
   std::unique_ptr<BooksStore> ownStore_;
   BooksStore& store_;

@@ -388,6 +388,31 @@ TEST_F(BackgroundTest, StartedStateLoadsAndPollsEveryTwentySecondsPullingOnlyCha
   EXPECT_EQ(sync.restorePhones.size(), 1);
 }
 
+TEST_F(BackgroundTest, ManualSyncReportsCountsOnlyWhenAStepDidSomething) {
+  store.company(1).parties = {partyOf(1, "A")};
+  loadedState();
+  std::optional<RowMap> result;
+  state->syncWithCloud([&](const RowMap& r) { result = r; });
+  ASSERT_TRUE(result);
+  EXPECT_EQ((*result)["success"], true);
+  EXPECT_EQ((*result)["message"], "Cloud sync up to date.");
+  EXPECT_FALSE(state->isLoading());
+
+  sync.holdRequests = true;
+  result.reset();
+  state->syncWithCloud([&](const RowMap& r) { result = r; });
+  EXPECT_TRUE(state->isLoading());
+  store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1), invoiceOf(InvoiceType::estimate, 2)};
+  sync.etagAfterSuccess = QStringLiteral("pulled-3");
+  sync.answerRestore(true);
+  EXPECT_FALSE(result);  // the push is still out
+  sync.answerBackup(false);
+  ASSERT_TRUE(result);
+  EXPECT_EQ((*result)["message"], "Cloud Sync Success: 1 companies & 2 invoices synced.");
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "pulled-3");
+  EXPECT_FALSE(state->isLoading());
+}
+
 TEST_F(BackgroundTest, DisposeStopsEveryTimer) {
   loadedState();
   state->scheduleAutoCloudSync();
