@@ -1,5 +1,7 @@
 #include "state_fixture.h"
 
+#include <QtGlobal>
+
 namespace zelk::test {
 namespace {
 
@@ -111,6 +113,34 @@ TEST_F(CompanyCleanupTest, AForeignCompanyWithDocumentsIsKeptAnEmptyOneRemoved) 
   loadedState();
   EXPECT_EQ(store.deleted, QList<qint64>{3});
   EXPECT_TRUE(state->hasPendingCloudChanges());  // the removal is pushed
+}
+
+QStringList& capturedLog() {
+  static QStringList lines;
+  return lines;
+}
+
+TEST_F(CompanyCleanupTest, LogLinesNeverCarryAWholePhoneNumber) {
+  store.companies = {company(1, "Mine", "9876543210", QStringLiteral("9876543210")),
+                     company(2, "Other Empty", "9123456780", QStringLiteral("9123456780"))};
+  store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)};
+  capturedLog().clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { capturedLog() << line; });
+  loadedState();
+  // The reinstall line names the phone too.
+  store.settings.clear();
+  identity.identity = OwnerIdentity{QStringLiteral("9988776655"), QStringLiteral("device-1")};
+  state->loadAllData(true);
+  qInstallMessageHandler(previous);
+
+  ASSERT_TRUE(capturedLog().join('\n').contains("Purging foreign company \"Other Empty\""));
+  ASSERT_TRUE(capturedLog().join('\n').contains("reinstall verified for 9988****55"));
+  for (const QString& line : capturedLog()) {
+    for (const char* phone : {"9876543210", "9123456780", "9988776655"}) {
+      EXPECT_FALSE(line.contains(phone)) << line.toStdString();
+    }
+  }
 }
 
 TEST_F(CompanyCleanupTest, OwnerPhonesThatAreNotForeign) {
