@@ -1,7 +1,11 @@
 #pragma once
 
 #include "core/utils/clock.h"
+#include "models/bank_account.h"
 #include "models/invoice.h"
+#include "models/item.h"
+#include "models/loan_account.h"
+#include "models/party.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -355,6 +359,74 @@ struct Gstr3BReportData {
   double itcCarriedForwardSgst = 0;
 };
 
+struct ProfitLossReport {
+  double totalSales = 0;
+  double saleReturns = 0;
+  double netSales = 0;
+  double openingStock = 0;
+  double netPurchases = 0;
+  double directExpenses = 0;
+  double closingStock = 0;
+  double costOfGoodsSold = 0;
+  double grossProfit = 0;
+  double indirectExpenses = 0;
+  double netProfit = 0;
+  double netMarginPercent = 0;
+};
+
+struct BalanceSheetReport {
+  double cashInHand = 0;
+  double bankBalance = 0;
+  double receivables = 0;
+  double stockValue = 0;
+  double loansGiven = 0;
+  double totalAssets = 0;
+  double payables = 0;
+  double overdrafts = 0;
+  double loansTaken = 0;
+  double totalLiabilities = 0;
+  double capital = 0;
+};
+
+struct ItemWiseProfitEntry {
+  QString itemName;
+  std::optional<QString> itemCode;
+  double quantitySold = 0;
+  double revenue = 0;
+  double cost = 0;
+  double profit = 0;
+  double marginPercent = 0;
+};
+
+struct BillWiseProfitEntry {
+  QString invoiceNumber;
+  QString date;
+  QString partyName;
+  double revenue = 0;
+  double cost = 0;
+  double profit = 0;
+  double marginPercent = 0;
+};
+
+struct PartyAgingEntry {
+  QString partyName;
+  QString phone;
+  double totalDue = 0;
+  double due0To30 = 0;
+  double due31To60 = 0;
+  double due61To90 = 0;
+  double dueOver90 = 0;
+};
+
+struct SaleAgingReport {
+  double totalDue = 0;
+  double due0To30 = 0;
+  double due31To60 = 0;
+  double due61To90 = 0;
+  double dueOver90 = 0;
+  QList<PartyAgingEntry> parties;
+};
+
 struct GstState {
   QString code;
   QString name;
@@ -394,6 +466,23 @@ class ReportEngine {
                                                     const std::optional<QDateTime>& endDate = std::nullopt,
                                                     const QString& state = QStringLiteral("Local"));
 
+  static ProfitLossReport calculateProfitAndLoss(const std::vector<Invoice>& expenses, const std::vector<Item>& items,
+                                                 const std::vector<Invoice>& purchaseReturns,
+                                                 const std::vector<Invoice>& purchases,
+                                                 const std::vector<Invoice>& saleReturns,
+                                                 const std::vector<Invoice>& sales);
+  static BalanceSheetReport calculateBalanceSheet(const std::vector<BankAccount>& bankAccounts,
+                                                  const std::vector<Item>& items,
+                                                  const std::vector<LoanAccount>& loans,
+                                                  const std::vector<Party>& parties, double cashInHand);
+  static QList<ItemWiseProfitEntry> calculateItemWiseProfit(const std::vector<Item>& items,
+                                                            const std::vector<Invoice>& sales);
+  static QList<BillWiseProfitEntry> calculateBillWiseProfit(const std::vector<Item>& items,
+                                                            const std::vector<Invoice>& sales);
+  // Ages are whole days from the invoice date to the clock's now.
+  static SaleAgingReport calculateSaleAging(const std::vector<Invoice>& sales,
+                                            const zelk::Clock& clock = zelk::systemClock());
+
   // Uses input tax credit against output tax in the order the law sets: integrated credit
   // against integrated, then central, then state tax; central credit against central, then
   // integrated; state credit against state, then integrated. Central and state credit are
@@ -407,4 +496,7 @@ class ReportEngine {
                                           const std::optional<QDateTime>& startDate = std::nullopt,
                                           const std::optional<QDateTime>& endDate = std::nullopt,
                                           const zelk::Clock& clock = zelk::systemClock());
+
+ private:
+  static bool _isDirectExpense(const Invoice& expense);
 };

@@ -1,0 +1,281 @@
+#include "services/report_engine.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+// Business statements. Cancelled documents are skipped everywhere: a cancelled sale earned
+// nothing and a cancelled bill cost nothing.
+
+namespace {
+
+QString nameKey(const QString& name) { return name.toLower().trimmed(); }
+
+double margin(double profit, double revenue) { return revenue > 0 ? profit / revenue * 100 : 0; }
+
+// Direct-cost words in the categories and notes users write, English and Hindi.
+const QStringList& directKeywords() {
+  static const QStringList words = {
+      "freight", "cartage", "bhada",     QString::fromUtf8("\u092D\u093E\u0921\u093C\u093E"),
+      "factory", "labor",   "labour",    "wages",
+      QString::fromUtf8("\u092E\u091C\u0926\u0942\u0930\u0940"),
+      "power",   "packaging", "octroi", "custom", "loading", "unloading", "job work"};
+  return words;
+}
+
+// The unit cost of a sold line: the catalogue's purchase price of the same name, else 80 %
+// of the selling price.
+class CatalogueCost {
+ public:
+  explicit CatalogueCost(const std::vector<Item>& items) {
+    for (const Item& item : items) byKey_.insert(nameKey(item.name), &item);
+  }
+  const Item* match(const InvoiceItem& line) const { return byKey_.value(nameKey(line.itemName), nullptr); }
+  double unitCost(const InvoiceItem& line) const {
+    const Item* item = match(line);
+    return item ? item->purchasePrice : 0.8 * line.unitPrice;
+  }
+
+ private:
+  QHash<QString, const Item*> byKey_;
+};
+
+// Calendar arithmetic with carry, as the stored dates are read everywhere.
+std::optional<QDate> carried(int year, int month, int day) {
+  const int m0 = month - 1;
+  const int carry = m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
+  const QDate first(year + carry, m0 - carry * 12 + 1, 1);
+  if (!first.isValid()) return std::nullopt;
+  const QDate d = first.addDays(day - 1);
+  return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+bool whole(QStringView text, int& value) {
+  const QStringView t = text.trimmed();
+  if (t.isEmpty() || t.size() > 9) return false;
+  const qsizetype start = t[0] == u'+' || t[0] == u'-' ? 1 : 0;
+  if (start == t.size()) return false;
+  int v = 0;
+  for (qsizetype i = start; i < t.size(); ++i) {
+    if (t[i] < u'0' || t[i] > u'9') return false;
+    v = v * 10 + (t[i].unicode() - u'0');
+  }
+  value = t[0] == u'-' ? -v : v;
+  return true;
+}
+
+// The day an invoice's debt dates from; slashes are always day/month/year here.
+std::optional<QDate> agingDate(const QString& text) {
+  QStringView t(text);
+  if (const qsizetype comma = t.indexOf(u','); comma >= 0) t = t.left(comma);
+  t = t.trimmed();
+  if (const qsizetype space = t.indexOf(u' '); space >= 0) t = t.left(space);
+  t = t.trimmed();
+  if (t.contains(u'/')) {
+    const auto parts = t.split(u'/');
+    int d = 0, m = 0, y = 0;
+    if (parts.size() < 3 || !whole(parts[0], d) || !whole(parts[1], m) || !whole(parts[2], y)) return std::nullopt;
+    return carried(y, m, d);
+  }
+  if (t.size() < 10) return std::nullopt;
+  const QStringView iso = t.left(10);
+  for (qsizetype i = 0; i < 10; ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? iso[i] != u'-' : (iso[i] < u'0' || iso[i] > u'9')) return std::nullopt;
+  }
+  int y = 0, m = 0, d = 0;
+  whole(iso.mid(0, 4), y);
+  whole(iso.mid(5, 2), m);
+  whole(iso.mid(8, 2), d);
+  return carried(y, m, d);
+}
+
+}  // namespace
+
+bool ReportEngine::_isDirectExpense(const Invoice& expense) {
+  const QString notes = expense.notes.value_or(QString()).toLower();
+  if (notes.contains(QLatin1String("type: direct"))) return true;
+  if (notes.contains(QLatin1String("type: indirect"))) return false;
+  const QString party = expense.partyName.toLower();
+  for (const QString& word : directKeywords())
+    if (party.contains(word) || notes.contains(word)) return true;
+  return false;
+}
+
+ProfitLossReport ReportEngine::calculateProfitAndLoss(const std::vector<Invoice>& expenses,
+                                                      const std::vector<Item>& items,
+                                                      const std::vector<Invoice>& purchaseReturns,
+                                                      const std::vector<Invoice>& purchases,
+                                                      const std::vector<Invoice>& saleReturns,
+                                                      const std::vector<Invoice>& sales) {
+  auto total = [](const std::vector<Invoice>& docs) {
+    double sum = 0;
+    for (const Invoice& d : docs)
+      if (!d.isCancelled) sum += d.grandTotal;
+    return sum;
+  };
+  ProfitLossReport r;
+  r.totalSales = total(sales);
+  r.saleReturns = total(saleReturns);
+  r.netSales = std::max(r.totalSales - r.saleReturns, 0.0);
+  r.netPurchases = std::max(total(purchases) - total(purchaseReturns), 0.0);
+  for (const Invoice& e : expenses) {
+    if (e.isCancelled) continue;
+    (_isDirectExpense(e) ? r.directExpenses : r.indirectExpenses) += e.grandTotal;
+  }
+  for (const Item& item : items)
+    if (item.stockQuantity > 0 && item.purchasePrice > 0) r.closingStock += item.stockQuantity * item.purchasePrice;
+
+  QHash<QString, double> unitCost;
+  for (const Item& item : items)
+    if (item.purchasePrice > 0) unitCost.insert(nameKey(item.name), item.purchasePrice);
+  for (const Invoice& bill : purchases) {
+    if (bill.isCancelled) continue;
+    for (const InvoiceItem& line : bill.items) {
+      const QString key = nameKey(line.itemName);
+      if (!unitCost.contains(key) && line.unitPrice > 0) unitCost.insert(key, line.unitPrice);
+    }
+  }
+  double cost = 0;
+  bool anySaleLine = false;
+  for (const Invoice& inv : sales) {
+    if (inv.isCancelled) continue;
+    for (const InvoiceItem& line : inv.items) {
+      anySaleLine = true;
+      cost += line.quantity * unitCost.value(nameKey(line.itemName), 0);
+    }
+  }
+  if (anySaleLine && cost > 0) {
+    r.costOfGoodsSold = cost + r.directExpenses;
+    r.openingStock = std::max(cost + r.closingStock - r.netPurchases, 0.0);
+  } else {
+    for (const Item& item : items)
+      if (item.purchasePrice > 0) r.openingStock += item.purchasePrice * std::max(item.stockQuantity, 0.0);
+    r.costOfGoodsSold = std::max(r.netPurchases + r.openingStock + r.directExpenses - r.closingStock, 0.0);
+  }
+  r.grossProfit = r.netSales - r.costOfGoodsSold;
+  r.netProfit = r.grossProfit - r.indirectExpenses;
+  r.netMarginPercent = margin(r.netProfit, r.netSales);
+  return r;
+}
+
+BalanceSheetReport ReportEngine::calculateBalanceSheet(const std::vector<BankAccount>& bankAccounts,
+                                                       const std::vector<Item>& items,
+                                                       const std::vector<LoanAccount>& loans,
+                                                       const std::vector<Party>& parties, double cashInHand) {
+  BalanceSheetReport r;
+  r.cashInHand = cashInHand;
+  for (const BankAccount& a : bankAccounts) {
+    if (a.currentBalance >= 0)
+      r.bankBalance += a.currentBalance;
+    else
+      r.overdrafts += -a.currentBalance;
+  }
+  for (const Party& p : parties) {
+    if (p.currentBalance > 0) r.receivables += p.currentBalance;
+    if (p.currentBalance < 0) r.payables += -p.currentBalance;
+  }
+  for (const Item& item : items) r.stockValue += item.purchasePrice * item.stockQuantity;
+  for (const LoanAccount& l : loans) (l.type == LoanType::given ? r.loansGiven : r.loansTaken) += l.currentBalance;
+  r.totalAssets = r.cashInHand + r.bankBalance + r.receivables + r.stockValue + r.loansGiven;
+  r.totalLiabilities = r.payables + r.overdrafts + r.loansTaken;
+  r.capital = r.totalAssets - r.totalLiabilities;
+  return r;
+}
+
+QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vector<Item>& items,
+                                                                const std::vector<Invoice>& sales) {
+  const CatalogueCost catalogue(items);
+  QHash<QString, qsizetype> index;
+  QList<ItemWiseProfitEntry> rows;
+  for (const Invoice& inv : sales) {
+    if (inv.isCancelled) continue;
+    for (const InvoiceItem& line : inv.items) {
+      const QString name = line.itemName.trimmed();
+      auto it = index.find(name);
+      if (it == index.end()) {
+        it = index.insert(name, rows.size());
+        rows.append({name, std::nullopt, 0, 0, 0, 0, 0});
+      }
+      ItemWiseProfitEntry& row = rows[*it];
+      const Item* item = catalogue.match(line);
+      row.quantitySold += line.quantity;
+      row.revenue += line.totalAmount;
+      row.cost += line.quantity * catalogue.unitCost(line);
+      row.itemCode = item ? item->itemCode : std::nullopt;
+    }
+  }
+  for (ItemWiseProfitEntry& row : rows) {
+    row.profit = row.revenue - row.cost;
+    row.marginPercent = margin(row.profit, row.revenue);
+  }
+  // Sorting positions rather than rows keeps the optional item codes out of the swaps.
+  std::vector<qsizetype> order(static_cast<size_t>(rows.size()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<qsizetype>(i);
+  std::stable_sort(order.begin(), order.end(), [&rows](qsizetype a, qsizetype b) { return rows[a].profit > rows[b].profit; });
+  QList<ItemWiseProfitEntry> sorted;
+  sorted.reserve(rows.size());
+  for (const qsizetype i : order) sorted.append(rows[i]);
+  return sorted;
+}
+
+QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vector<Item>& items,
+                                                                const std::vector<Invoice>& sales) {
+  const CatalogueCost catalogue(items);
+  QList<BillWiseProfitEntry> rows;
+  for (const Invoice& inv : sales) {
+    if (inv.isCancelled) continue;
+    double cost = 0;
+    if (inv.items.empty()) {
+      cost = 0.8 * (inv.subtotal > 0 ? inv.subtotal : inv.grandTotal);
+    } else {
+      for (const InvoiceItem& line : inv.items) cost += line.quantity * catalogue.unitCost(line);
+    }
+    const double profit = inv.grandTotal - cost;
+    rows.append({inv.invoiceNumber, inv.date, inv.partyName, inv.grandTotal, cost, profit,
+                 margin(profit, inv.grandTotal)});
+  }
+  return rows;
+}
+
+SaleAgingReport ReportEngine::calculateSaleAging(const std::vector<Invoice>& sales, const zelk::Clock& clock) {
+  const qint64 nowMs = clock.nowMs();
+  SaleAgingReport r;
+  QHash<QString, qsizetype> index;
+  QList<PartyAgingEntry> rows;
+  for (const Invoice& inv : sales) {
+    if (inv.isCancelled || !(inv.balanceDue > 0.01)) continue;
+    const double b = inv.balanceDue;
+    qint64 age = 0;
+    if (const std::optional<QDate> d = agingDate(inv.date)) {
+      const qint64 fromMs = QDateTime(*d, QTime(0, 0)).toMSecsSinceEpoch();
+      age = std::max<qint64>((nowMs - fromMs) / 86400000, 0);
+    }
+    auto it = index.find(inv.partyName);
+    if (it == index.end()) {
+      it = index.insert(inv.partyName, rows.size());
+      rows.append({inv.partyName, inv.partyPhone.value_or(QStringLiteral("-")), 0, 0, 0, 0, 0});
+    }
+    PartyAgingEntry& row = rows[*it];
+    row.totalDue += b;
+    if (age <= 30) {
+      row.due0To30 += b;
+      r.due0To30 += b;
+    } else if (age <= 60) {
+      row.due31To60 += b;
+      r.due31To60 += b;
+    } else if (age <= 90) {
+      row.due61To90 += b;
+      r.due61To90 += b;
+    } else {
+      row.dueOver90 += b;
+      r.dueOver90 += b;
+    }
+  }
+  r.totalDue = r.due0To30 + r.due31To60 + r.due61To90 + r.dueOver90;
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const PartyAgingEntry& a, const PartyAgingEntry& b) { return a.totalDue > b.totalDue; });
+  r.parties = rows;
+  return r;
+}
