@@ -5,15 +5,20 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace map_read {
 namespace {
 
+// Compares lengths before bytes: the map's own find compares the text of every key with the
+// wanted one, which dominated the reading of long lists (every line of a company).
 const RowMap* find(const RowMap& map, const char* key) {
   if (!map.is_object()) return nullptr;
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null()) return nullptr;
-  return &*it;
+  const std::string_view wanted(key);
+  for (const auto& [name, value] : map.get_ref<const RowMap::object_t&>()) {
+    if (name.size() == wanted.size() && std::string_view(name) == wanted) return value.is_null() ? nullptr : &value;
+  }
+  return nullptr;
 }
 
 [[noreturn]] void wrongKind(const char* key, const RowMap& value, const char* expected) {
