@@ -62,9 +62,17 @@ class FakeUrlLauncher final : public UrlLauncherPlugin {
 class FakePrinting final : public PrintingPlugin {
  public:
   QList<QByteArray> printed, previewed;
-  bool printPdf(const QByteArray& pdf, const QString&) override {
+  QStringList jobNames;
+  QList<PrintFormat> formats;
+  bool answer = true;
+  bool printPdf(const QByteArray& pdf, const QString& jobName) override {
     printed << pdf;
-    return true;
+    jobNames << jobName;
+    return answer;
+  }
+  bool printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override {
+    formats << format;
+    return printPdf(pdf, jobName);
   }
   bool previewPdf(const QByteArray& pdf, const QString&) override {
     previewed << pdf;

@@ -3,8 +3,21 @@
 #include "platform/platform_plugin.h"
 
 #include <QByteArray>
+#include <QSizeF>
 
 namespace zelk {
+
+// The paper a document was laid out for, which the print dialog offers first. A height of 0
+// is a roll as long as the document's own page.
+struct PrintFormat {
+  QString name;
+  QSizeF sizePoints;
+  double marginPoints = 0;
+
+  bool operator==(const PrintFormat& other) const {
+    return name == other.name && sizePoints == other.sizePoints && marginPoints == other.marginPoints;
+  }
+};
 
 // Printing and print preview of PDF documents.
 class PrintingPlugin : public PlatformPlugin {
@@ -13,6 +26,11 @@ class PrintingPlugin : public PlatformPlugin {
   // Asks for a printer and prints every page; false when the document cannot be read, the
   // user cancels or printing fails.
   virtual bool printPdf(const QByteArray& pdf, const QString& jobName) = 0;
+  // The same with the paper to offer; a printer that cannot choose paper prints as above.
+  virtual bool printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) {
+    (void)format;
+    return printPdf(pdf, jobName);
+  }
   // Shows the pages in a preview from which the user may print.
   virtual bool previewPdf(const QByteArray& pdf, const QString& title) = 0;
 };

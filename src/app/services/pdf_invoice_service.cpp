@@ -2,9 +2,16 @@
 
 #include "core/database/db_helper.h"
 #include "core/utils/debug_log.h"
+#include "platform/platform_plugin.h"
+#include "platform/share_plugin.h"
+#include "services/file_download_service.h"
+#include "widgets/invoice_print_preview_dialog.h"
 
 #include <QImage>
 #include <QMutex>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cmath>
@@ -316,4 +323,83 @@ QByteArray PdfInvoiceService::generateTaxInvoicePdf(const Business& business, co
 
 QByteArray PdfInvoiceService::generateDeliveryChallanPdf(const Business& business, const Invoice& invoice) {
   return generateTaxInvoicePdf(business, invoice, kDefaultTheme, QStringLiteral("Delivery Challan"));
+}
+
+QString PdfInvoiceService::printJobName(const Invoice& invoice) {
+  QString cleaned = invoice.invoiceNumber;
+  cleaned.replace(QRegularExpression(QStringLiteral("[^a-zA-Z0-9_-]")), QStringLiteral("_"));
+  return QStringLiteral("Invoice_") + cleaned + QStringLiteral(".pdf");
+}
+
+QString PdfInvoiceService::sharedFileName(const Invoice& invoice) {
+  QString cleaned = invoice.invoiceNumber;
+  cleaned.replace(QRegularExpression(QStringLiteral(R"([/\\:?*"<>|])")), QStringLiteral("_"));
+  return cleaned + QStringLiteral(".pdf");
+}
+
+zelk::PrintFormat PdfInvoiceService::printFormatFor(const QString& theme) {
+  constexpr double mm = 72.0 / 25.4;
+  if (theme.contains("Landscape")) return {QStringLiteral("A4 Landscape"), QSizeF(297 * mm, 210 * mm), 20 * mm};
+  if (theme.contains("Thermal")) return {QStringLiteral("Roll 80mm"), QSizeF(80 * mm, 0), 5 * mm};
+  return {QStringLiteral("A4"), QSizeF(210 * mm, 297 * mm), 20 * mm};
+}
+
+const std::vector<PdfInvoiceService::PreviewTheme>& PdfInvoiceService::previewThemes() {
+  static const std::vector<PreviewTheme> themes{
+      {"GST Theme 2", "GST Theme 2 (Standard)"},         {"GST Theme 1", "GST Theme 1 (Modern Blue)"},
+      {"GST Theme 3", "GST Theme 3 (Clean / Tally)"},    {"GST Theme 4", "GST Theme 4 (Detailed GST)"},
+      {"Thermal Receipt", "Thermal Receipt (POS 3-Inch)"}, {"GST Theme 2 (Landscape)", "GST Theme 2 (Landscape)"},
+  };
+  return themes;
+}
+
+QString PdfInvoiceService::previewThemeFor(const QString& theme) {
+  for (const PreviewTheme& t : previewThemes()) {
+    if (t.id == theme) return t.id;
+  }
+  // The print settings name the same layouts in their own words; each opens the layout it
+  // prints with.
+  if (theme == "Landscape Theme 2") return QStringLiteral("GST Theme 2 (Landscape)");
+  if (theme == "Thermal 3-Inch (80mm)" || theme == "Thermal 2-Inch (58mm)" || theme == "Thermal Roll") {
+    return QStringLiteral("Thermal Receipt");
+  }
+  return QString::fromLatin1(kDefaultTheme);
+}
+
+void PdfInvoiceService::printInvoice(const Business& business, const Invoice& invoice, const QString& theme, QWidget* context,
+                                     AppProvider* state) {
+  if (context) {
+    showPrintPreview(context, business, invoice, theme, state);
+    return;
+  }
+  const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
+  auto* printing = zelk::platformRegistry().get<zelk::PrintingPlugin>(zelk::channels::kPrinting);
+  if (!printing) throw std::runtime_error("printing is not available");
+  if (!printing->printPdf(pdf, printJobName(invoice), printFormatFor(theme))) throw std::runtime_error("the document was not printed");
+}
+
+void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,
+                                         AppProvider* state) {
+  InvoicePrintPreviewDialog dialog(business, invoice, theme, state, context);
+  dialog.exec();
+}
+
+void PdfInvoiceService::shareInvoice(const Business& business, const Invoice& invoice, const QString& theme) {
+  const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
+  // The desktop shares files, not bytes: the document goes to the temporary folder first.
+  const QString path = QDir::temp().filePath(sharedFileName(invoice));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size() || !file.flush()) {
+    throw std::runtime_error(("cannot write " + path).toStdString());
+  }
+  file.close();
+  auto* share = zelk::platformRegistry().get<zelk::SharePlugin>(zelk::channels::kShare);
+  if (!share) throw std::runtime_error("sharing is not available");
+  if (!share->shareFiles({path}, QStringLiteral("Invoice #") + invoice.invoiceNumber, sharedFileName(invoice))) {
+    throw std::runtime_error("the document was not shared");
+  }
+}
+
+QString PdfInvoiceService::downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme) {
+  return zelk::FileDownloadService::downloadPdf(generateTaxInvoicePdf(business, invoice, theme), printJobName(invoice));
 }

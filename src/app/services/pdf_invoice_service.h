@@ -3,6 +3,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "models/party.h"
+#include "platform/printing_plugin.h"
 #include "services/invoice_layouts/invoice_document.h"
 
 #include <QByteArray>
@@ -11,6 +12,9 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class AppProvider;
+class QWidget;
 
 // Turns a stored document and its company into the bytes of a PDF file in one of the
 // invoice layouts. Keeps nothing between calls but the product logo.
@@ -46,6 +50,35 @@ class PdfInvoiceService {
   // The UPI link a document's QR code carries, or nothing when the company has no UPI id or
   // nothing is left to pay.
   static std::optional<QString> upiPaymentLink(const Business& business, const Invoice& invoice);
+
+  // ---- Printing, sharing and saving. Each builds the bytes for the theme; a failure to
+  // build, print, share or save throws std::runtime_error.
+
+  // "Invoice_" and the number with anything but letters, digits, "_" and "-" made "_".
+  static QString printJobName(const Invoice& invoice);
+  // The number with the characters file systems refuse made "_".
+  static QString sharedFileName(const Invoice& invoice);
+  // The paper the print dialog is offered for a theme.
+  static zelk::PrintFormat printFormatFor(const QString& theme);
+
+  struct PreviewTheme {
+    QString id;
+    QString label;
+  };
+  // The themes the preview offers, in its order.
+  static const std::vector<PreviewTheme>& previewThemes();
+  // The preview theme a theme name stands for: the preview's ids, and the names the print
+  // settings use for the same layouts ("Landscape Theme 2", "Thermal 3-Inch (80mm)").
+  static QString previewThemeFor(const QString& theme);
+
+  // With a context, opens the preview; without, straight to the print dialog.
+  static void printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
+                           QWidget* context = nullptr, AppProvider* state = nullptr);
+  static void showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice,
+                               const QString& theme, AppProvider* state = nullptr);
+  static void shareInvoice(const Business& business, const Invoice& invoice, const QString& theme);
+  // Saves into the product folder of Downloads and reveals it; returns the path.
+  static QString downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme);
 
   // The amount in Indian words ("One Lakh Twenty Three Thousand ... Rupees and Fifty
   // Paise Only"). Throws std::out_of_range for an amount that is not a finite number or

@@ -52,6 +52,28 @@ bool DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName) {
   return renderPdfPages(document, printer);
 }
 
+bool DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) {
+  QTemporaryFile file;
+  QPdfDocument document;
+  if (!loadPdf(pdf, file, document)) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(jobName);
+  QSizeF paper = format.sizePoints;
+  // A roll is as long as the receipt on it.
+  if (paper.height() <= 0 && document.pageCount() > 0) paper.setHeight(document.pagePointSize(0).height());
+  if (paper.isValid() && !paper.isEmpty()) {
+    const QMarginsF margins(format.marginPoints, format.marginPoints, format.marginPoints, format.marginPoints);
+    // A wide page is offered as the standard paper turned sideways.
+    const bool landscape = paper.width() > paper.height();
+    printer.setPageLayout(QPageLayout(QPageSize(landscape ? paper.transposed() : paper, QPageSize::Point, format.name,
+                                                QPageSize::FuzzyMatch),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins, QPageLayout::Point));
+  }
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  return renderPdfPages(document, printer);
+}
+
 bool DesktopPrinting::previewPdf(const QByteArray& pdf, const QString& title) {
   QTemporaryFile file;
   QPdfDocument document;

@@ -17,6 +17,7 @@ bool renderPdfPages(QPdfDocument& document, QPrinter& printer);
 class DesktopPrinting final : public PrintingPlugin {
  public:
   bool printPdf(const QByteArray& pdf, const QString& jobName) override;
+  bool printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override;
   bool previewPdf(const QByteArray& pdf, const QString& title) override;
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/business.h"
+#include "models/invoice.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+class AppProvider;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The pages of a document in one of the invoice themes, with the theme to switch, print,
+// share, save, and keep as the default print theme.
+class InvoicePrintPreviewDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, AppProvider* state = nullptr,
+                            QWidget* parent = nullptr);
+
+  const QString& selectedTheme() const { return selectedTheme_; }
+  void selectTheme(const QString& id);
+  // The bytes the preview shows, and how many pages it drew of them.
+  const QByteArray& shownPdf() const { return pdf_; }
+  int shownPageCount() const { return pageCount_; }
+  QComboBox* themeBox() const { return themeBox_; }
+
+  void printNow();
+  void setDefaultTheme();
+  void share();
+  void download();
+
+ private:
+  void rebuild();
+  void message(const QString& text, bool error);
+
+  Business business_;
+  Invoice invoice_;
+  AppProvider* state_;
+  QString selectedTheme_;
+  bool printing_ = false;
+  QByteArray pdf_;
+  int pageCount_ = 0;
+  QComboBox* themeBox_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QVBoxLayout* pages_ = nullptr;
+  QLabel* status_ = nullptr;
+};

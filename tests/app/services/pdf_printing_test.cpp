@@ -1,0 +1,111 @@
+#include "services/pdf_invoice_service.h"
+
+#include "invoice_fixtures.h"
+#include "support/fake_platform.h"
+#include "support/pdf_tools.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace tools = zelk::test::pdf;
+using namespace invoice_fixtures;
+
+TEST(InvoiceFileNames, PrintSaveAndShareNamesKeepWhatFileSystemsAccept) {
+  struct Case {
+    const char* number;
+    const char* job;
+    const char* shared;
+  };
+  const Case cases[] = {
+      {"INV/24-25/007", "Invoice_INV_24-25_007.pdf", "INV_24-25_007.pdf"},
+      {"SO 12", "Invoice_SO_12.pdf", "SO 12.pdf"},
+      {"A:B*C?\"D\"<E>|F\\G", "Invoice_A_B_C__D__E__F_G.pdf", "A_B_C__D__E__F_G.pdf"},
+      {"INV-001", "Invoice_INV-001.pdf", "INV-001.pdf"},
+  };
+  for (const Case& c : cases) {
+    Invoice inv;
+    inv.invoiceNumber = c.number;
+    EXPECT_EQ(PdfInvoiceService::printJobName(inv).toStdString(), c.job);
+    EXPECT_EQ(PdfInvoiceService::sharedFileName(inv).toStdString(), c.shared);
+  }
+}
+
+TEST(InvoicePrintFormats, ThemeNameChoosesThePaperOffered) {
+  struct Case {
+    const char* theme;
+    double width;
+    double height;
+    double margin;
+  };
+  const Case cases[] = {
+      {"GST Theme 2 (Landscape)", 841.89, 595.28, 56.69}, {"Thermal Receipt", 226.77, 0, 14.17},
+      {"Thermal 3-Inch (80mm)", 226.77, 0, 14.17},         {"POS Roll", 595.28, 841.89, 56.69},
+      {"GST Theme 4", 595.28, 841.89, 56.69},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme);
+    const zelk::PrintFormat f = PdfInvoiceService::printFormatFor(c.theme);
+    EXPECT_NEAR(f.sizePoints.width(), c.width, 0.01);
+    EXPECT_NEAR(f.sizePoints.height(), c.height, 0.01);
+    EXPECT_NEAR(f.marginPoints, c.margin, 0.01);
+  }
+}
+
+TEST(InvoicePreviewThemes, PreviewAndSettingsNamesMeetInOneTable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"GST Theme 4", "GST Theme 4"},
+      {"GST Theme 2 (Landscape)", "GST Theme 2 (Landscape)"},
+      {"Landscape Theme 2", "GST Theme 2 (Landscape)"},
+      {"Thermal 3-Inch (80mm)", "Thermal Receipt"},
+      {"Thermal 2-Inch (58mm)", "Thermal Receipt"},
+      {"Thermal Roll", "Thermal Receipt"},
+      {"Simple Theme", "GST Theme 2"},
+      {"gst theme 3", "GST Theme 2"},
+  };
+  for (const auto& [given, shown] : cases) EXPECT_EQ(PdfInvoiceService::previewThemeFor(given).toStdString(), shown) << given;
+  ASSERT_EQ(PdfInvoiceService::previewThemes().size(), 6u);
+  EXPECT_EQ(PdfInvoiceService::previewThemes()[4].label, "Thermal Receipt (POS 3-Inch)");
+}
+
+class InvoicePrintingTest : public PdfInvoiceServiceTest {
+ protected:
+  zelk::test::ScopedFakePlatform platform;
+};
+
+TEST_F(InvoicePrintingTest, DirectPrintHandsTheBytesWithJobNameAndPaper) {
+  PdfInvoiceService::printInvoice(shreeTraders(), twoLineInvoice(), "GST Theme 2");
+  PdfInvoiceService::printInvoice(shreeTraders(), twoLineInvoice(), "Thermal Receipt");
+  ASSERT_EQ(platform.printing->jobNames, (QStringList{"Invoice_INV-001.pdf", "Invoice_INV-001.pdf"}));
+  ASSERT_EQ(platform.printing->formats.size(), 2);
+  EXPECT_EQ(platform.printing->formats[0], PdfInvoiceService::printFormatFor("GST Theme 2"));
+  EXPECT_NEAR(platform.printing->formats[0].sizePoints.width(), 595.28, 0.01);
+  EXPECT_NEAR(platform.printing->formats[1].sizePoints.width(), 226.77, 0.01);
+  EXPECT_EQ(tools::info(platform.printing->printed[0]).pages, 1);
+  EXPECT_NEAR(tools::info(platform.printing->printed[1]).pageSize.width(), 204.09, 0.01);
+
+  platform.printing->answer = false;
+  EXPECT_THROW(PdfInvoiceService::printInvoice(shreeTraders(), twoLineInvoice(), "GST Theme 2"), std::runtime_error);
+}
+
+TEST_F(InvoicePrintingTest, ShareWritesTheNamedFileAndDownloadSavesIntoDownloads) {
+  Invoice inv = twoLineInvoice();
+  inv.invoiceNumber = "INV/24-25/007";
+  PdfInvoiceService::shareInvoice(shreeTraders(), inv, "GST Theme 2");
+  ASSERT_EQ(platform.share->sharedFiles.size(), 1);
+  const QString shared = platform.share->sharedFiles[0].value(0);
+  EXPECT_EQ(QFileInfo(shared).fileName(), "INV_24-25_007.pdf");
+  QFile file(shared);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+  const QString saved = PdfInvoiceService::downloadInvoice(shreeTraders(), inv, "GST Theme 1");
+  EXPECT_EQ(QFileInfo(saved).fileName(), "Invoice_INV_24-25_007.pdf");
+  EXPECT_TRUE(saved.startsWith(zelk::test::downloadsDir())) << saved.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(saved));
+}
+
+}  // namespace
