@@ -27,7 +27,13 @@ class QtTimerHandle final : public TimerHandle {
   }
   ~QtTimerHandle() override {
     // The callback may be the one destroying this handle; let the timer go once it returns.
-    if (timer_) timer_->deleteLater();
+    // Stop it first: a repeating timer would otherwise fire again before the deferred delete
+    // and call into an owner that no longer exists.
+    if (timer_) {
+      timer_->stop();
+      QObject::disconnect(timer_, &QTimer::timeout, nullptr, nullptr);
+      timer_->deleteLater();
+    }
   }
   void cancel() override {
     if (timer_) timer_->stop();
