@@ -120,6 +120,13 @@ void AppProvider::loadAllData(bool silent) {
     settings.reserve(books.settings.size());
     for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) settings.insert(it.key(), it.value());
     settings_ = std::move(settings);
+    // The default print theme stored from the print preview is the theme print actions take
+    // from the start; later reloads keep whatever the run has chosen since.
+    if (!storedPrintThemeRead_) {
+      storedPrintThemeRead_ = true;
+      const auto stored = settings_.constFind(QStringLiteral("print_theme"));
+      if (stored != settings_.cend() && !stored.value().trimmed().isEmpty()) selectedPrintTheme_ = stored.value();
+    }
     currentUser_ = std::move(books.currentUser);
 
     currentBusiness_ = std::move(books.currentBusiness);

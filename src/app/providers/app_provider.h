@@ -227,5 +227,6 @@ class AppProvider : public QObject {
   QHash<QString, QString> settings_;
   int loadGeneration_ = 0;
   QString selectedPrintTheme_ = QString::fromLatin1(kDefaultPrintTheme);
+  bool storedPrintThemeRead_ = false;
   bool isPasscodeUnlocked_ = false;
 };
