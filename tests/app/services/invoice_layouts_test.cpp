@@ -225,4 +225,20 @@ TEST_F(InvoiceLayoutTest, EveryA4ThemePrintsItsPartsOnOnePage) {
   }
 }
 
+TEST_F(InvoiceLayoutTest, LongBillsFlowOverPagesInEveryA4Theme) {
+  Invoice inv = twoLineInvoice();
+  inv.items.clear();
+  for (int i = 1; i <= 80; ++i) inv.items.push_back(line(QString("Carton %1").arg(i, 3, 10, QChar('0')), 1, 10, 18));
+  totalUp(inv, 0);
+  for (const char* theme : {"GST Theme 1", "GST Theme 3", "GST Theme 4", "GST Theme 2 (Landscape)"}) {
+    SCOPED_TRACE(theme);
+    const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, theme);
+    const int pages = tools::info(pdf).pages;
+    EXPECT_GT(pages, 1);
+    const QString all = tools::text(pdf);
+    for (int i = 1; i <= 80; ++i) EXPECT_EQ(all.count(QString("Carton %1").arg(i, 3, 10, QChar('0'))), 1) << i;
+    EXPECT_TRUE(tools::text(pdf, pages, pages).contains("Authorized Signatory")) << "the closing part ends the bill";
+  }
+}
+
 }  // namespace
