@@ -22,6 +22,26 @@ namespace {
 
 constexpr int kPageWidthPx = 760;
 
+// The team-user permission row that governs a document of this kind.
+QString permissionModule(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale:
+    case InvoiceType::jobWork: return QStringLiteral("Sale");
+    case InvoiceType::purchase: return QStringLiteral("Purchase");
+    case InvoiceType::paymentIn: return QStringLiteral("Payment In");
+    case InvoiceType::paymentOut: return QStringLiteral("Payment Out");
+    case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
+    case InvoiceType::purchaseOrder: return QStringLiteral("Purchase Order");
+    case InvoiceType::estimate:
+    case InvoiceType::proforma: return QStringLiteral("Estimate");
+    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
+    case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
+    case InvoiceType::purchaseReturn: return QStringLiteral("Debit Note");
+    case InvoiceType::expense: return QStringLiteral("Expenses");
+  }
+  return QStringLiteral("Sale");
+}
+
 }  // namespace
 
 InvoicePrintPreviewDialog::InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, AppProvider* state,
@@ -164,11 +184,14 @@ void InvoicePrintPreviewDialog::setDefaultTheme() {
   message(selectedTheme_ + QStringLiteral(" saved as default print theme!"), false);
 }
 
+bool InvoicePrintPreviewDialog::mayShare() {
+  if (!state_ || state_->canAccess(permissionModule(invoice_.type), QStringLiteral("share"))) return true;
+  message(QStringLiteral("Access Restricted"), true);
+  return false;
+}
+
 void InvoicePrintPreviewDialog::share() {
-  if (state_ && !state_->canAccess(QStringLiteral("sales"), QStringLiteral("share"))) {
-    message(QStringLiteral("Access Restricted"), true);
-    return;
-  }
+  if (!mayShare()) return;
   try {
     PdfInvoiceService::shareInvoice(business_, invoice_, selectedTheme_);
   } catch (const std::exception& e) {
@@ -177,6 +200,7 @@ void InvoicePrintPreviewDialog::share() {
 }
 
 void InvoicePrintPreviewDialog::download() {
+  if (!mayShare()) return;
   try {
     PdfInvoiceService::downloadInvoice(business_, invoice_, selectedTheme_);
   } catch (const std::exception& e) {

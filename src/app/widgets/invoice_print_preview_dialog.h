@@ -37,6 +37,8 @@ class InvoicePrintPreviewDialog : public QDialog {
  private:
   void rebuild();
   void message(const QString& text, bool error);
+  // Sharing and saving hand the document out of the books: a team user needs the share right.
+  bool mayShare();
 
   Business business_;
   Invoice invoice_;

@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +56,30 @@ TEST_F(PrintPreviewTest, SetDefaultStoresTheIdAndTheStateFollows) {
   dialog.setDefaultTheme();
   EXPECT_EQ(store.settings.value("print_theme"), "GST Theme 3");
   EXPECT_EQ(state.selectedPrintTheme(), "GST Theme 3");
+}
+
+TEST_F(PrintPreviewTest, TeamUserWithoutTheShareRightNeitherSharesNorSaves) {
+  SyncUser clerk;
+  clerk.id = 7;
+  clerk.name = "Ravi";
+  clerk.phone = "9811122233";
+  clerk.role = "Salesman";
+  clerk.permissions = PermissionMap{{"Sale", ActionPermissions{{"view", true}, {"share", false}}},
+                                    {"Payment In", ActionPermissions{{"view", true}, {"share", true}}}};
+  store.session = clerk;
+  AppProvider& state = loadedState();
+  InvoicePrintPreviewDialog sale(shreeTraders(), twoLineInvoice(), "GST Theme 2", &state);
+  sale.share();
+  sale.download();
+  EXPECT_TRUE(platform.share->sharedFiles.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(zelk::test::downloadsDir() + "/ZelkBooks/Invoice_INV-001.pdf"));
+
+  Invoice payment = twoLineInvoice();
+  payment.type = InvoiceType::paymentIn;
+  payment.items.clear();
+  InvoicePrintPreviewDialog receipt(shreeTraders(), payment, "GST Theme 2", &state);
+  receipt.share();
+  EXPECT_EQ(platform.share->sharedFiles.size(), 1);
 }
 
 }  // namespace
