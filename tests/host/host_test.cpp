@@ -74,7 +74,9 @@ TEST(HostProgram, StartedElsewhereFindsItsDataAndEndsWithZeroWhenClosed) {
   program.start(QString::fromUtf8(ZELK_BUILD_DIR) + "/zelkbooks", {"--some-argument"});
   ASSERT_TRUE(program.waitForStarted(10000));
   // Still running after start-up means the library and its first screen were found.
-  EXPECT_FALSE(program.waitForFinished(2500)) << program.readAllStandardError().toStdString();
+  ASSERT_FALSE(program.waitForFinished(2500))
+      << "exit " << program.exitCode() << " status " << program.exitStatus() << ": "
+      << program.readAllStandardError().toStdString();
   // The session's request to quit closes the window as the user would.
   program.terminate();
   ASSERT_TRUE(program.waitForFinished(10000));
