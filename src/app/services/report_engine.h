@@ -427,6 +427,46 @@ struct SaleAgingReport {
   QList<PartyAgingEntry> parties;
 };
 
+struct Gstr9HsnEntry {
+  QString hsnCode;
+  QString uqc;
+  double quantity = 0;
+  double taxableValue = 0;
+  double rate = 0;
+  double cgst = 0;
+  double sgst = 0;
+  double igst = 0;
+  double cess = 0;
+};
+
+struct Gstr9ReportData {
+  QString financialYear;
+  QString gstin;
+  QString legalName;
+  QString tradeName;
+  double b2cTaxableValue = 0, b2cCgst = 0, b2cSgst = 0, b2cIgst = 0, b2cCess = 0;
+  double b2bTaxableValue = 0, b2bCgst = 0, b2bSgst = 0, b2bIgst = 0, b2bCess = 0;
+  double reverseChargeTaxableValue = 0, reverseChargeCgst = 0, reverseChargeSgst = 0, reverseChargeIgst = 0,
+         reverseChargeCess = 0;
+  double subtotalTaxableValue = 0, subtotalCgst = 0, subtotalSgst = 0, subtotalIgst = 0, subtotalCess = 0;
+  double creditNoteTaxableValue = 0, creditNoteCgst = 0, creditNoteSgst = 0, creditNoteIgst = 0,
+         creditNoteCess = 0;
+  double adjustmentTaxableValue = 0, adjustmentCgst = 0, adjustmentSgst = 0, adjustmentIgst = 0,
+         adjustmentCess = 0;
+  double netTaxableValue = 0, netCgst = 0, netSgst = 0, netIgst = 0, netCess = 0;
+  double exemptedValue = 0;
+  double nilRatedValue = 0;
+  double nonTaxedTurnover = 0;
+  double totalTurnover = 0;
+  double itcCgst = 0, itcSgst = 0, itcIgst = 0, itcCess = 0;
+  double totalItcCgst = 0, totalItcSgst = 0, totalItcIgst = 0, totalItcCess = 0;
+  double inwardTaxableValue = 0;
+  QList<Gstr9HsnEntry> outwardHsn;
+  QList<Gstr9HsnEntry> inwardHsn;
+
+  double totalEligibleItc() const { return totalItcCgst + totalItcSgst + totalItcIgst + totalItcCess; }
+};
+
 struct GstState {
   QString code;
   QString name;
@@ -482,6 +522,13 @@ class ReportEngine {
   // Ages are whole days from the invoice date to the clock's now.
   static SaleAgingReport calculateSaleAging(const std::vector<Invoice>& sales,
                                             const zelk::Clock& clock = zelk::systemClock());
+
+  // The annual return of the financial year (April to March) holding referenceDate, over
+  // the documents passed.
+  static Gstr9ReportData calculateGstr9(const QString& gstin, const QString& legalName,
+                                        const std::vector<Invoice>& purchases, const std::vector<Invoice>& saleReturns,
+                                        const std::vector<Invoice>& sales, const QDateTime& referenceDate,
+                                        const QString& tradeName);
 
   // Uses input tax credit against output tax in the order the law sets: integrated credit
   // against integrated, then central, then state tax; central credit against central, then
