@@ -5,6 +5,11 @@
 #include "core/utils/settings_access.h"
 #include "platform/platform_plugin.h"
 #include "services/http_client.h"
+#include "providers/app_provider.h"
+#include "providers/app_provider_root_state.h"
+#include "screens/shell/shell_screen.h"
+#include "services/file_download_service.h"
+#include "services/update_service.h"
 #include "zelk_books_app.h"
 
 #include <QMainWindow>
@@ -40,8 +45,15 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     const bool registeredAtLaunch = readRegisteredAtLaunch(appSettings());
     applyApplicationTheme();
 
-    auto* state = new SettingsRootState(appSettings(), window);
+    auto* provider = new AppProvider(window);
+    auto* state = new AppProviderRootState(*provider, window);
     auto* root = new ZelkBooksApp(registeredAtLaunch, *state, systemClock(), systemTimers());
+    root->setShellFactory([provider] {
+      ShellScreen::Services services;
+      services.checkForUpdates = [](QWidget* context) { UpdateService::instance().checkForUpdates(context, true); };
+      services.openUrl = [](const QString& url) { FileDownloadService::openUrl(url); };
+      return new ShellScreen(*provider, services);
+    });
     if (auto* main = qobject_cast<QMainWindow*>(window)) {
       main->setCentralWidget(root);
     } else {

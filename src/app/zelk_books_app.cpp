@@ -4,6 +4,7 @@
 #include "core/utils/product_info.h"
 #include "core/utils/settings_access.h"
 #include "widgets/premium_splash_view.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -64,30 +65,6 @@ double textScaleFactor(const QString& screenZoomSetting, double windowWidth) {
   return std::clamp(zoom * (windowWidth < 700 ? 1.1 : 1.0), 0.85, 1.4);
 }
 
-void applyApplicationTheme() {
-  QPalette palette;
-  palette.setColor(QPalette::Window, QColor("#F8FAFC"));
-  palette.setColor(QPalette::WindowText, QColor("#0F172A"));
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::AlternateBase, QColor("#F8FAFC"));
-  palette.setColor(QPalette::Text, QColor("#0F172A"));
-  palette.setColor(QPalette::PlaceholderText, QColor("#64748B"));
-  palette.setColor(QPalette::Button, Qt::white);
-  palette.setColor(QPalette::ButtonText, QColor("#0F172A"));
-  palette.setColor(QPalette::Highlight, QColor("#0A2540"));
-  palette.setColor(QPalette::HighlightedText, Qt::white);
-  palette.setColor(QPalette::Link, QColor("#0084D1"));
-  QApplication::setPalette(palette);
-  qApp->setStyleSheet(QStringLiteral(
-      "QDialog { background: white; border-radius: 16px; }"
-      "QPushButton { border: 1px solid #E2E8F0; border-radius: 10px; padding: 6px 14px; background: white; color: #0F172A; }"
-      "QPushButton:default { background: #0A2540; color: white; font-weight: bold; border: none; }"
-      "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox { background: white;"
-      " border: 1px solid #E2E8F0; border-radius: 10px; padding: 6px; }"
-      "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1.5px solid #0A2540; }"
-      "QMenu { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"));
-}
-
 namespace {
 
 // Stands in for a screen that is not built yet, and says so.
@@ -100,10 +77,10 @@ QWidget* placeholderScreen(const QString& objectName, const QString& title) {
   auto* heading = new QLabel(title);
   heading->setObjectName(QStringLiteral("placeholderTitle"));
   heading->setAlignment(Qt::AlignCenter);
-  heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #0F172A;"));
+  theme::setRole(heading, "title");
   auto* note = new QLabel(QStringLiteral("Placeholder: this screen is not available in this build yet."));
   note->setAlignment(Qt::AlignCenter);
-  note->setStyleSheet(QStringLiteral("color: #64748B;"));
+  theme::setRole(note, "muted");
   layout->addWidget(heading);
   layout->addWidget(note);
   layout->addStretch(1);
@@ -138,6 +115,7 @@ QWidget* ZelkBooksApp::makeScreen(RootScreen screen, int splashMs) {
     case RootScreen::PasscodeLock:
       return placeholderScreen(QStringLiteral("passcodeLockScreen"), QStringLiteral("Passcode lock"));
     case RootScreen::Shell:
+      if (shellFactory_) return shellFactory_();
       return placeholderScreen(QStringLiteral("shellScreen"), QStringLiteral("Main shell"));
   }
   return nullptr;

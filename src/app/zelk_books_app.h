@@ -5,6 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "widgets/theme.h"
+
+#include <functional>
 #include <memory>
 
 namespace zelk {
@@ -53,9 +56,6 @@ double screenZoom(const QString& setting);
 // The text scale for a window of `windowWidth` logical pixels, 0.85 … 1.4.
 double textScaleFactor(const QString& screenZoomSetting, double windowWidth);
 
-// Colours and shapes of the one light theme.
-void applyApplicationTheme();
-
 // The root of the user interface: shows the splash, then sign-in, the passcode lock or the
 // shell, cross-fading whenever the splash, loading or registered flag changes.
 class ZelkBooksApp : public QWidget {
@@ -63,6 +63,9 @@ class ZelkBooksApp : public QWidget {
  public:
   ZelkBooksApp(bool registeredAtLaunch, RootState& state, Clock& clock, TimerSource& timers, QWidget* parent = nullptr);
   ~ZelkBooksApp() override;
+
+  // Makes the main shell; until set, the shell is a placeholder.
+  void setShellFactory(std::function<QWidget*()> factory) { shellFactory_ = std::move(factory); }
 
   RootScreen currentScreen() const { return currentScreen_; }
   QWidget* currentWidget() const { return current_; }
@@ -97,6 +100,7 @@ class ZelkBooksApp : public QWidget {
   std::int64_t fadeStartMs_ = 0;
   std::unique_ptr<TimerHandle> fadeTimer_;
   std::unique_ptr<TimerHandle> fadeEnd_;
+  std::function<QWidget*()> shellFactory_;
   double textScale_ = 1.0;
   QFont baseFont_;
 };

@@ -3,6 +3,7 @@
 #include "core/database/row_map.h"
 #include "core/utils/clock.h"
 #include "providers/books_store.h"
+#include "providers/notification_inbox.h"
 #include "services/inventory_analytics_service.h"
 
 #include <QHash>
@@ -134,6 +135,29 @@ class AppProvider : public QObject {
   void unlockPasscode();
   void lockPasscode();
 
+  // ---- Interface language ------------------------------------------------------------
+  QString appLanguage() const;
+  QString secondaryLanguage() const;
+  bool isDualLanguageMode() const;
+  void setAppLanguage(const QString& code);
+  void setSecondaryLanguage(const QString& code);
+  void setDualLanguageMode(bool on);
+  // The label of an interface key in the chosen languages. Q_OBJECT's static tr(const char*)
+  // would take a bare literal and return it untranslated, so that call is made ambiguous and
+  // fails to compile: keys are passed as QString (QStringLiteral).
+  QString tr(const QString& key) const;
+  QString tr(const char* key) const = delete;
+
+  // ---- In-app notices ----------------------------------------------------------------
+  const std::vector<ZelkNotification>& zelkNotifications() const { return notificationInbox_.notices(); }
+  int unreadNotificationCount() const { return notificationInbox_.unreadCount(); }
+  // Takes freshly built notices (the refresh's last step), keeping read and dismissed marks.
+  void setZelkNotifications(std::vector<ZelkNotification> built);
+  void markNotificationAsRead(const QString& id);
+  void markAllNotificationsAsRead();
+  void dismissNotification(const QString& id);
+  void clearNotifications();
+
   // ---- Team user and access ------------------------------------------------------------
   const std::optional<SyncUser>& currentUser() const { return currentUser_; }
   void setCurrentUser(const SyncUser& user);
@@ -229,4 +253,5 @@ class AppProvider : public QObject {
   QString selectedPrintTheme_ = QString::fromLatin1(kDefaultPrintTheme);
   bool storedPrintThemeRead_ = false;
   bool isPasscodeUnlocked_ = false;
+  NotificationInbox notificationInbox_;
 };

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "screens/shell/shell_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class AppProvider;
+class AppLanguageSettings;
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zelk {
+
+class ShellOperations;
+class TimerSource;
+class TimerHandle;
+
+// The frame in which every page is shown: on wide windows a top bar over the sidebar and the
+// page; the keyboard shortcuts act while the focus is in the frame. Pages are created afresh
+// whenever the page or its tab changes; the shell keeps no pointer to them beyond the one
+// shown.
+class ShellScreen : public QWidget {
+  Q_OBJECT
+ public:
+  struct Services {
+    // The state's cloud, notice and sign-out operations; none yet means "not available".
+    ShellOperations* operations = nullptr;
+    TimerSource* timers = nullptr;  // the system timers when null
+    // The silent update check 3 s after the first frame.
+    std::function<void(QWidget* context)> checkForUpdates;
+    // Opens a link in the browser (the companion app's store page).
+    std::function<void(const QString& url)> openUrl;
+  };
+
+  static constexpr int kNotificationRefreshMs = 30000;
+  static constexpr int kUpdateCheckDelayMs = 3000;
+  static constexpr const char* kCompanionAppUrl = "https://play.google.com/store/apps/details?id=com.zelkbooks.staff";
+
+  ShellScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
+  ~ShellScreen() override;
+
+  ShellState& shell() { return shell_; }
+  QWidget* currentPage() const { return page_; }
+  // Pages opened over the shell (editors, registers), topmost last.
+  QWidget* topFullPage() const;
+  QLineEdit* searchField() const { return search_; }
+  QWidget* frame() const { return frame_; }
+
+  // The create menu as it would open now.
+  QMenu* buildCreateMenu();
+  QMenu* buildAccountMenu();
+  // Runs a create action ("sale", "payment_out", ...) as its menu entry does.
+  void runCreateAction(const QString& value);
+  void showAccessDenied(const QString& action);
+  void showShortcutsDialog();
+  void showAccountCloudSyncDialog();
+  void showNotificationSheet();
+  void handleUserLogout();
+  // Opens a full page over the shell; Escape or its back button closes it.
+  void pushFullPage(QWidget* page);
+  void popFullPage();
+
+  static QString businessName(const AppProvider& state);
+  static QString displayName(const AppProvider& state);
+  static QString roleName(const AppProvider& state);
+  // Whether the current team user may see the page of `index`.
+  static bool canViewPage(const AppProvider& state, int index);
+
+ signals:
+  // The session has ended; the sign-in screen takes the shell's place.
+  void signedOut();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void rebuild();
+  void rebuildTopBar();
+  void rebuildSidebar();
+  void rebuildPage();
+  QWidget* buildPage();
+  QWidget* buildAccessDeniedScreen();
+  void installShortcuts();
+  void onFirstFrame();
+  void refreshNotifications();
+  void refreshAndSync();
+  void notAvailable(const QString& what);
+  void openLanguage();
+  void runUtility(const QString& label);
+  void layoutOverlays();
+
+  AppProvider& state_;
+  Services services_;
+  TimerSource& timers_;
+  ShellState shell_;
+  std::unique_ptr<AppLanguageSettings> languageSettings_;
+
+  struct TopBar;
+  std::unique_ptr<TopBar> bar_;
+  QWidget* frame_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QWidget* sidebar_ = nullptr;
+  QScrollArea* sidebarScroll_ = nullptr;
+  QWidget* sidebarFooter_ = nullptr;
+  QVBoxLayout* pageArea_ = nullptr;
+  QPointer<QWidget> page_;
+  QString pageKey_;
+  QList<QPointer<QWidget>> fullPages_;
+  QWidget* loading_ = nullptr;
+
+  bool started_ = false;
+  std::unique_ptr<TimerHandle> notificationTimer_;
+  std::unique_ptr<TimerHandle> firstFrame_;
+  std::unique_ptr<TimerHandle> updateCheck_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,36 @@
+#include "widgets/key_figure_tile.h"
+
+#include "widgets/theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+KeyFigureTile::KeyFigureTile(const QString& caption, const QString& value, const QColor& accent, QWidget* parent)
+    : QFrame(parent), value_(new QLabel(value)), note_(new QLabel) {
+  theme::setRole(this, "card");
+  // The accent runs along the left edge so tiles of one row tell their figures apart.
+  setStyleSheet(QStringLiteral("QFrame[role=\"card\"] { border-left: 4px solid %1; }").arg(accent.name()));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 12, 16, 12);
+  auto* captionLabel = new QLabel(caption.toUpper());
+  theme::setRole(captionLabel, "caption");
+  value_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800; color: %1;").arg(theme::kText.name()));
+  theme::setRole(note_, "muted");
+  note_->hide();
+  layout->addWidget(captionLabel);
+  layout->addWidget(value_);
+  layout->addWidget(note_);
+}
+
+void KeyFigureTile::setValue(const QString& value) { value_->setText(value); }
+
+void KeyFigureTile::setNote(const QString& note) {
+  note_->setText(note);
+  note_->setVisible(!note.isEmpty());
+}
+
+QString KeyFigureTile::value() const { return value_->text(); }
+
+}  // namespace zelk

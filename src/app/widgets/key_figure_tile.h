@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+
+class QLabel;
+
+namespace zelk {
+
+// One key figure of a page: a caption, a large value and an optional note below it.
+class KeyFigureTile : public QFrame {
+  Q_OBJECT
+ public:
+  KeyFigureTile(const QString& caption, const QString& value, const QColor& accent, QWidget* parent = nullptr);
+  void setValue(const QString& value);
+  void setNote(const QString& note);
+  QString value() const;
+
+ private:
+  QLabel* value_;
+  QLabel* note_;
+};
+
+}  // namespace zelk

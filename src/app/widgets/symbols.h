@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+namespace zelk {
+
+// The line symbols of the interface, drawn from small vector shapes so they look the same
+// on every machine whatever fonts it has.
+enum class Symbol {
+  menu, search, refresh, bell, lock, gear, cloudDone, command, home, plus, chevronDown, chevronUp,
+  chevronRight, close, box, rupee, megaphone, shield, person, logout, switchAccount, sync, dashboard,
+  analytics, people, cart, bag, wallet, bank, store, star, chat, backup, report, tools, company,
+  language, help, info, receipt, dots, trash, verified, lockPerson,
+};
+
+// `symbol` in `color`, `size` logical pixels square (drawn for the screen's pixel ratio).
+QIcon symbolIcon(Symbol symbol, const QColor& color, int size = 20);
+QPixmap symbolPixmap(Symbol symbol, const QColor& color, int size = 20, qreal devicePixelRatio = 1.0);
+
+}  // namespace zelk

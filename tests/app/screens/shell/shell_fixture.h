@@ -1,0 +1,136 @@
+#pragma once
+
+#include "../../providers/fake_cloud.h"
+#include "../../providers/memory_books_store.h"
+#include "providers/app_provider.h"
+#include "screens/shell/shell_operations.h"
+#include "screens/shell/shell_screen.h"
+#include "support/fake_clock.h"
+#include "support/test_env.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zelk::test {
+
+// Records what the shell starts; notices come from `built`, as the state's refresh would.
+class RecordingOperations final : public ShellOperations {
+ public:
+  explicit RecordingOperations(AppProvider*& state) : state_(state) {}
+  std::vector<ZelkNotification> built;
+  int refreshes = 0, cloudChecks = 0, staffLogouts = 0, accountLogouts = 0, forgets = 0;
+  bool failLogout = false;
+
+  void refreshZelkNotifications() override {
+    ++refreshes;
+    if (state_) state_->setZelkNotifications(built);
+  }
+  void checkForCloudUpdates(std::function<void()> done) override {
+    ++cloudChecks;
+    done();
+  }
+  void syncWithCloud(std::function<void(CloudSyncResult)> done) override { done({true, {}}); }
+  void logoutCurrentUser() override {
+    ++staffLogouts;
+    if (failLogout) throw std::runtime_error("store closed");
+  }
+  void logoutAccount() override { ++accountLogouts; }
+  void forgetRegistration() override { ++forgets; }
+
+ private:
+  AppProvider*& state_;
+};
+
+inline SyncUser staffWith(std::initializer_list<std::pair<const char*, std::initializer_list<const char*>>> grid,
+                          const QString& role = QStringLiteral("Salesman")) {
+  SyncUser user;
+  user.id = 7;
+  user.name = QStringLiteral("Ravi");
+  user.role = role;
+  PermissionMap map;
+  for (const QString& module : SyncUser::allModules())
+    for (const QString& action : SyncUser::allActions()) map[module][action] = false;
+  for (const auto& [module, actions] : grid)
+    for (const char* action : actions) map[QString::fromLatin1(module)][QString::fromLatin1(action)] = true;
+  user.permissions = map;
+  return user;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(21, 5)).toMSecsSinceEpoch()};
+  ManualTimers timers{clock};
+  MemoryBooksStore store;
+  ScriptedSyncService sync;
+  ScriptedDeviceIdentity identity;
+  CountingDrive drive;
+  std::unique_ptr<AppProvider> state;
+  AppProvider* statePtr = nullptr;
+  RecordingOperations operations{statePtr};
+  int updateChecks = 0;
+  std::unique_ptr<QWidget> window;
+  ShellScreen* shell = nullptr;
+
+  void SetUp() override { theme::apply(); }
+  void TearDown() override {
+    window.reset();
+    state.reset();
+  }
+
+  AppProvider& makeState() {
+    AppProvider::Services services;
+    services.store = &store;
+    services.sync = &sync;
+    services.deviceIdentity = &identity;
+    services.drive = &drive;
+    services.clock = &clock;
+    services.timers = &timers;
+    services.autoStart = false;
+    state = std::make_unique<AppProvider>(services);
+    statePtr = state.get();
+    state->loadAllData();
+    return *state;
+  }
+
+  ShellScreen& makeShell(QSize size = {1366, 768}) {
+    if (!state) makeState();
+    window = std::make_unique<QWidget>();
+    window->resize(size);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    ShellScreen::Services services;
+    services.operations = &operations;
+    services.timers = &timers;
+    services.checkForUpdates = [this](QWidget*) { ++updateChecks; };
+    shell = new ShellScreen(*state, services);
+    layout->addWidget(shell);
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    return *shell;
+  }
+
+  void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+
+  QString messageBarText() const {
+    auto* bar = window->findChild<QLabel*>(QStringLiteral("messageBar"));
+    return bar ? bar->text() : QString();
+  }
+
+  void screenshot(QWidget* widget, const QString& name) {
+    const QString dir = outputDir() + "/shell";
+    QDir().mkpath(dir);
+    widget->grab().save(dir + "/" + name + ".png");
+  }
+};
+
+}  // namespace zelk::test
