@@ -371,7 +371,11 @@ void ShellScreen::installShortcuts() {
   auto bind = [this](const QKeySequence& keys, std::function<void()> run) {
     auto* shortcut = new QShortcut(keys, frame_);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, std::move(run));
+    connect(shortcut, &QShortcut::activated, this, [this, run = std::move(run)] {
+      // Keys typed into a dialog or menu of the shell belong to it.
+      if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || topFullPage()) return;
+      run();
+    });
   };
   bind(QKeySequence(Qt::Key_F2), [this] { runCreateAction(QStringLiteral("sale")); });
   bind(QKeySequence(Qt::Key_F3), [this] { runCreateAction(QStringLiteral("purchase")); });

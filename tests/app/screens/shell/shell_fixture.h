@@ -7,12 +7,15 @@
 #include "screens/shell/shell_screen.h"
 #include "support/fake_clock.h"
 #include "support/test_env.h"
+#include "widgets/badge.h"
+#include "widgets/confirmation_dialog.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 

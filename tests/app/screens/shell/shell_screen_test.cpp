@@ -1,0 +1,279 @@
+#include "shell_fixture.h"
+
+#include "screens/shell/zelk_notification_sheet.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace zelk::test {
+namespace {
+
+QStringList menuLines(QMenu* menu) {
+  QStringList lines;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      lines << "---";
+    } else if (auto* w = qobject_cast<QWidgetAction*>(a); w && a->objectName().startsWith("heading:")) {
+      lines << "# " + static_cast<QLabel*>(w->defaultWidget())->text();
+    } else {
+      lines << a->text();
+    }
+  }
+  return lines;
+}
+
+ZelkNotification notice(const QString& id, ZelkNotificationType type, std::optional<QString> target) {
+  ZelkNotification n;
+  n.id = id;
+  n.title = id;
+  n.message = QStringLiteral("Message of ") + id;
+  n.type = type;
+  n.timestamp = QDateTime(QDate(2026, 12, 14), QTime(21, 5));
+  n.targetPage = std::move(target);
+  return n;
+}
+
+TEST_F(ShellTest, CreateMenuOffersOnlyWhatTheUserMayCreate) {
+  struct Case {
+    std::optional<SyncUser> user;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {std::nullopt,
+       {"# REVENUE & INFLOW", "Sale Invoice", "Payment-In", "POS Quick Billing", "Estimate / Quotation", "---",
+        "# EXPENSES & OUTFLOW", "Purchase Bill", "Payment-Out", "Expense Voucher"}},
+      {staffWith({{"Payment Out", {"view", "create"}}}), {"# EXPENSES & OUTFLOW", "Payment-Out"}},
+      {staffWith({{"Parties", {"view"}}}), {"No creation permissions assigned"}},
+  };
+  for (const Case& c : cases) {
+    makeState();
+    if (c.user) state->setCurrentUser(*c.user);
+    auto& screen = makeShell();
+    std::unique_ptr<QMenu> menu(screen.buildCreateMenu());
+    EXPECT_EQ(menuLines(menu.get()), c.lines);
+  }
+}
+
+TEST_F(ShellTest, StaffUserIsRefusedByFKeyAndSeesRestrictedPagesInsideTheFrame) {
+  makeState();
+  state->setCurrentUser(staffWith({{"Payment Out", {"view", "create"}}}));
+  auto& screen = makeShell();
+  QTest::keyClick(screen.frame(), Qt::Key_F2);
+  EXPECT_EQ(messageBarText(),
+            QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"Create Sale Invoice\"."));
+  EXPECT_EQ(screen.topFullPage(), nullptr);
+  QTest::keyClick(screen.frame(), Qt::Key_F5);
+  ASSERT_NE(screen.topFullPage(), nullptr);
+  EXPECT_EQ(screen.topFullPage()->property("title").toString(), QStringLiteral("Payment-Out"));
+  screen.popFullPage();
+
+  std::vector<int> shown;
+  for (int page : {3, 5, 7}) screen.shell().setSelectedIndex(page);
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("accessDenied"));
+  for (int i = 0; i < 3; ++i) {
+    screen.shell().navigateBack();
+    shown.push_back(screen.shell().selectedIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{5, 3, 0}));
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("unavailablePage"));
+
+  screen.shell().setSelectedIndex(3);
+  auto* back = screen.currentPage()->findChild<QPushButton*>(QStringLiteral("backToOverview"));
+  ASSERT_NE(back, nullptr);
+  back->click();
+  settle();
+  EXPECT_EQ(screen.shell().selectedIndex(), 0);
+  EXPECT_TRUE(screen.shell().pageHistory().empty());
+}
+
+TEST_F(ShellTest, RightsTakeEffectAtTheNextRebuild) {
+  auto& screen = makeShell();
+  screen.shell().setSelectedIndex(1);
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("unavailablePage"));
+  state->setCurrentUser(staffWith({{"Items", {"view"}}}));
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("accessDenied"));
+  screen.shell().setSelectedIndex(5);  // godowns open with the items right
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("unavailablePage"));
+}
+
+TEST_F(ShellTest, TopBarSearchFiltersTheSidebar) {
+  auto& screen = makeShell();
+  QTest::keyClicks(screen.searchField(), QStringLiteral("  Ban "));
+  EXPECT_EQ(screen.shell().sidebarQuery(), QStringLiteral("ban"));
+  EXPECT_NE(screen.findChild<QPushButton*>(QStringLiteral("sidebar:cashbank")), nullptr);
+  EXPECT_EQ(screen.findChild<QPushButton*>(QStringLiteral("sidebar:parties")), nullptr);
+  EXPECT_NE(screen.findChild<QPushButton*>(QStringLiteral("sidebar:about")), nullptr);
+}
+
+TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
+  auto& screen = makeShell();
+  QTest::keyClick(screen.frame(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(screen.searchField()->hasFocus());
+  QTest::keyClick(screen.searchField(), Qt::Key_F3);
+  ASSERT_NE(screen.topFullPage(), nullptr);
+  EXPECT_EQ(screen.topFullPage()->property("title").toString(), QStringLiteral("Purchase Bill"));
+  // While a page over the shell has the focus, the shell's keys stay quiet.
+  QTest::keyClick(screen.topFullPage(), Qt::Key_F2);
+  EXPECT_EQ(screen.topFullPage()->property("title").toString(), QStringLiteral("Purchase Bill"));
+  screen.popFullPage();
+
+  bool pagePushed = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_F2);
+    pagePushed = screen.topFullPage() != nullptr;
+    dialog->close();
+  });
+  screen.showShortcutsDialog();
+  EXPECT_FALSE(pagePushed);
+}
+
+TEST_F(ShellTest, NoticesAreRefreshedAfterTheFirstFrameAndEveryThirtySeconds) {
+  auto& screen = makeShell();
+  timers.advance(0);
+  EXPECT_EQ(operations.refreshes, 1);
+  timers.advance(ShellScreen::kUpdateCheckDelayMs);
+  EXPECT_EQ(updateChecks, 1);
+  timers.advance(ShellScreen::kNotificationRefreshMs);
+  EXPECT_EQ(operations.refreshes, 2);
+  Q_UNUSED(screen);
+}
+
+TEST_F(ShellTest, NotificationSheetCountsDismissesAndOpensTargets) {
+  auto& screen = makeShell();
+  operations.built = {notice("admin_broadcast_latest", ZelkNotificationType::adminBroadcast, std::nullopt),
+                      notice("low_stock_summary", ZelkNotificationType::lowStock, QStringLiteral("items")),
+                      notice("payment_due_summary", ZelkNotificationType::paymentDue, QStringLiteral("parties"))};
+  operations.refreshZelkNotifications();
+  state->markNotificationAsRead(QStringLiteral("admin_broadcast_latest"));
+  EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("bellBadge"))->text(), QStringLiteral("2"));
+
+  screen.showNotificationSheet();
+  auto* sheet = window->findChild<ZelkNotificationSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->tabs()->tabText(0), QStringLiteral("All (3)"));
+  EXPECT_EQ(sheet->tabs()->tabText(1), QStringLiteral("Unread (2)"));
+  screenshot(window.get(), QStringLiteral("notifications_sheet"));
+
+  auto* lowStock = sheet->findChild<QFrame*>(QStringLiteral("notice_low_stock_summary"));
+  ASSERT_NE(lowStock, nullptr);
+  lowStock->findChild<QToolButton*>(QStringLiteral("dismiss"))->click();
+  EXPECT_EQ(sheet->tabs()->tabText(0), QStringLiteral("All (2)"));
+  operations.refreshZelkNotifications();  // open while refreshed: stays open, dismissed stays away
+  EXPECT_EQ(sheet->tabs()->tabText(0), QStringLiteral("All (2)"));
+  EXPECT_EQ(sheet->tabs()->tabText(1), QStringLiteral("Unread (1)"));
+
+  auto* dues = sheet->findChild<QFrame*>(QStringLiteral("notice_payment_due_summary"));
+  ASSERT_NE(dues, nullptr);
+  QTest::mouseClick(dues, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(state->unreadNotificationCount(), 0);
+  ASSERT_NE(screen.topFullPage(), nullptr);
+  EXPECT_EQ(screen.topFullPage()->property("title").toString(), QStringLiteral("Parties"));
+}
+
+TEST_F(ShellTest, EmptySheetSaysSoInBothTabs) {
+  makeShell();
+  shell->showNotificationSheet();
+  auto* sheet = window->findChild<ZelkNotificationSheet*>();
+  EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("notificationCount"))->text(), QStringLiteral("0 updates active"));
+  EXPECT_FALSE(sheet->findChild<QToolButton*>(QStringLiteral("notificationMenu"))->isVisibleTo(sheet));
+  EXPECT_EQ(sheet->findChildren<QLabel*>(QStringLiteral("noNotifications")).size(), 2);
+  EXPECT_EQ(ZelkNotificationSheet::timeText(QDateTime(QDate(2026, 12, 14), QTime(21, 5))), QStringLiteral("09:05 PM, 14 Dec"));
+}
+
+TEST_F(ShellTest, AccountMenuAndLogoutFollowTheKindOfUser) {
+  makeState();
+  auto& owner = makeShell();
+  std::unique_ptr<QMenu> menu(owner.buildAccountMenu());
+  EXPECT_EQ(menuLines(menu.get()), QStringList({"", "---", "Settings & Profile", "Switch User / OTP Login", "Logout Session"}));
+  menu.reset();
+
+  struct Case {
+    QString role;
+    bool confirm;
+    int staff, account;
+  };
+  const Case cases[] = {{"Salesman", true, 1, 0}, {" OWNER ", true, 0, 1}, {"Salesman", false, 0, 0}};
+  for (const Case& c : cases) {
+    makeState();
+    state->setCurrentUser(staffWith({{"Sale", {"view"}}}, c.role));
+    operations.staffLogouts = operations.accountLogouts = 0;
+    operations.failLogout = true;  // a failing sign-out is logged and the session still ends
+    auto& screen = makeShell();
+    int signedOut = 0;
+    QObject::connect(&screen, &ShellScreen::signedOut, [&] { ++signedOut; });
+    QString title;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = window->findChild<ConfirmationDialog*>();
+      if (!dialog || !dialog->isVisible()) return;
+      answer.stop();
+      title = dialog->findChild<QLabel*>(QStringLiteral("confirmationTitle"))->text();
+      (c.confirm ? dialog->confirmButton() : dialog->cancelButton())->click();
+    });
+    answer.start(10);
+    screen.handleUserLogout();
+    EXPECT_EQ(title, c.staff || (!c.confirm) ? QStringLiteral("Log Out Staff") : QStringLiteral("Log Out Account"));
+    EXPECT_EQ(operations.staffLogouts, c.staff) << c.role.toStdString();
+    EXPECT_EQ(operations.accountLogouts, c.account);
+    EXPECT_EQ(signedOut, c.confirm ? 1 : 0);
+  }
+}
+
+TEST_F(ShellTest, LockButtonAndLockEntryOnlyWithAPasscode) {
+  makeState();
+  auto& screen = makeShell();
+  EXPECT_FALSE(screen.findChild<QToolButton*>(QStringLiteral("lockButton"))->isVisible());
+  state->updateSettings({{"enable_passcode", "true"}, {"passcode_pin", "1234"}});
+  EXPECT_TRUE(screen.findChild<QToolButton*>(QStringLiteral("lockButton"))->isVisible());
+  std::unique_ptr<QMenu> menu(screen.buildAccountMenu());
+  EXPECT_TRUE(menuLines(menu.get()).contains("Lock App Now"));
+}
+
+TEST_F(ShellTest, NarrowTopBarDropsTheOptionalParts) {
+  auto& screen = makeShell({1000, 700});
+  EXPECT_FALSE(screen.findChild<QLabel*>(QStringLiteral("topBarBusiness"))->isVisible());
+  EXPECT_FALSE(screen.findChild<QToolButton*>(QStringLiteral("shortcutsButton"))->isVisible());
+  EXPECT_TRUE(screen.findChild<QToolButton*>(QStringLiteral("cloudChip"))->text().isEmpty());
+  EXPECT_EQ(Badge::countText(12), QStringLiteral("9+"));
+  EXPECT_EQ(Badge::countText(9), QStringLiteral("9"));
+  EXPECT_EQ(Badge::countText(0), QString());
+}
+
+TEST_F(ShellTest, ScreenshotsOfTheDesktopFrame) {
+  makeState();
+  Business business;
+  business.name = QStringLiteral("Sharma Traders");
+  state->updateSettings({{"user_phone", "9876543210"}});
+  auto& screen = makeShell();
+  screen.shell().toggle(ShellState::Sales);
+  screen.shell().showSalesTab(QStringLiteral("Payment-In"));
+  settle();
+  screenshot(window.get(), QStringLiteral("desktop_frame"));
+  screen.shell().setSidebarCollapsed(true);
+  QTest::qWait(260);
+  screenshot(window.get(), QStringLiteral("sidebar_collapsed"));
+  screen.shell().setSidebarCollapsed(false);
+  QTest::qWait(260);
+
+  for (auto [name, menu] : {std::pair{"create_menu", screen.buildCreateMenu()}, std::pair{"account_menu", screen.buildAccountMenu()}}) {
+    menu->popup(window->mapToGlobal(QPoint(700, 50)));
+    settle();
+    screenshot(menu, QString::fromLatin1(name));
+    delete menu;
+  }
+  screen.shell().setSelectedIndex(9);
+  state->setCurrentUser(staffWith({{"Sale", {"view"}}}));
+  settle();
+  screenshot(window.get(), QStringLiteral("access_restricted"));
+}
+
+}  // namespace
+}  // namespace zelk::test
