@@ -459,6 +459,7 @@ void ShellScreen::rebuildTopBar() {
   b.userRole->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(avatarColor.name()));
   b.userText->setVisible(width >= 1080);
   b.account->setToolTip(name + " (" + role + ")");
+  b.account->setMinimumSize(b.account->layout()->sizeHint());
 }
 
 void ShellScreen::rebuildSidebar() {
@@ -543,7 +544,8 @@ void ShellScreen::rebuildSidebar() {
       auto* row = new QHBoxLayout(button);
       row->setContentsMargins(0, 0, 8, 0);
       row->addStretch(1);
-      button->setText((sub ? QString() : QStringLiteral("  ")) + entry.label);
+      // A lone "&" would be read as a mnemonic marker.
+      button->setText((sub ? QString() : QStringLiteral("  ")) + QString(entry.label).replace("&", "&&"));
       if (!entry.badge.isEmpty()) {
         auto* badge = new Badge(entry.badge, entry.badge == "LIVE" || entry.badge == "FAST" ? theme::kDanger : QColor("#334155"));
         badge->setObjectName(QStringLiteral("badge"));

@@ -88,6 +88,11 @@ class Builder {
 void Builder::build() {
   const int page = s_.selectedIndex();
   auto tr = c_.tr;
+  // Keys that the language tables may not carry fall back to their English text.
+  auto trOr = [&tr](const char* key, const char* english) {
+    const QString text = tr(QString::fromLatin1(key));
+    return text == QLatin1String(key) ? QString::fromUtf8(english) : text;
+  };
 
   title(QStringLiteral("workspace"));
   if (matches({"dashboard"}))
@@ -110,7 +115,7 @@ void Builder::build() {
 
   title(QStringLiteral("operations"));
   if (matches({"sale"}) && viewAny({"Sale", "Estimate", "Payment In", "Sale Order", "Delivery Challan", "Credit Note"})) {
-    if (accordion("sales", tr("sales_hub"), "Sales Hub", Symbol::receipt, Accordion::Sales, page == kPageSales,
+    if (accordion("sales", trOr("sales_hub", "Sales Hub"), "Sales Hub", Symbol::receipt, Accordion::Sales, page == kPageSales,
                   kPageSales)) {
       struct Row { const char* label; bool translated; const char* setting; const char* module; const char* tab; };
       static const Row rows[] = {
@@ -133,7 +138,7 @@ void Builder::build() {
     }
   }
   if (matches({"purchase"}) && viewAny({"Purchase", "Payment Out", "Expenses", "Purchase Order", "Debit Note"})) {
-    if (accordion("purchases", tr("purchases_hub"), "Purchases & Bills", Symbol::cart, Accordion::Purchases,
+    if (accordion("purchases", trOr("purchases_hub", "Purchases & Bills"), "Purchases & Bills", Symbol::cart, Accordion::Purchases,
                   page == kPagePurchases, kPagePurchases)) {
       struct Row { const char* label; const char* setting; const char* module; const char* tab; };
       static const Row rows[] = {
@@ -160,7 +165,7 @@ void Builder::build() {
   if (matches({"expense"}) && view("Expenses"))
     this->page("expenses", tr("expenses"), "Expense Vouchers & Petty Cash", Symbol::wallet, kPageExpenses);
   if (matches({"cash", "bank"}) && view("Cash & Bank")) {
-    if (accordion("cashbank", tr("cash_and_bank"), "Cash & Banking", Symbol::bank, Accordion::CashBank,
+    if (accordion("cashbank", trOr("cash_and_bank", "Cash & Bank"), "Cash & Banking", Symbol::bank, Accordion::CashBank,
                   page == kPageCashBank, kPageCashBank)) {
       const std::pair<const char*, const char*> rows[] = {{"bank_accounts_menu", "Bank Accounts"},
                                                           {"cash_in_hand", "Cash In Hand"},

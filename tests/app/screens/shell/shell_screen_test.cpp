@@ -136,12 +136,14 @@ TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
 
 TEST_F(ShellTest, NoticesAreRefreshedAfterTheFirstFrameAndEveryThirtySeconds) {
   auto& screen = makeShell();
+  settle();  // the window's activation is a return to the foreground and refreshes too
+  const int before = operations.refreshes;
   timers.advance(0);
-  EXPECT_EQ(operations.refreshes, 1);
+  EXPECT_EQ(operations.refreshes, before + 1);
   timers.advance(ShellScreen::kUpdateCheckDelayMs);
   EXPECT_EQ(updateChecks, 1);
   timers.advance(ShellScreen::kNotificationRefreshMs);
-  EXPECT_EQ(operations.refreshes, 2);
+  EXPECT_EQ(operations.refreshes, before + 2);
   Q_UNUSED(screen);
 }
 
