@@ -849,7 +849,7 @@ QMenu* ShellScreen::buildAccountMenu() {
                     [this] { state_.lockPasscode(); })
         ->setObjectName(QStringLiteral("lock"));
   }
-  menu->addAction(symbolIcon(Symbol::gear, theme::kText), QStringLiteral("Settings & Profile"), this,
+  menu->addAction(symbolIcon(Symbol::gear, theme::kText), QStringLiteral("Settings && Profile"), this,
                   [this] { shell_.openSettings(); })
       ->setObjectName(QStringLiteral("settings"));
   auto logoutLater = [this] {

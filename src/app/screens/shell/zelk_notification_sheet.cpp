@@ -69,6 +69,7 @@ ZelkNotificationSheet::ZelkNotificationSheet(AppProvider& state, QWidget* window
   theme::setRole(menuButton_, "icon");
   menuButton_->setIcon(symbolIcon(Symbol::dots, theme::kText));
   menuButton_->setPopupMode(QToolButton::InstantPopup);
+  menuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* menu = new QMenu(menuButton_);
   menu->addAction(QStringLiteral("Mark all as read"), this, [this] { state_.markAllNotificationsAsRead(); })
       ->setObjectName(QStringLiteral("read_all"));

@@ -194,7 +194,7 @@ TEST_F(ShellTest, AccountMenuAndLogoutFollowTheKindOfUser) {
   makeState();
   auto& owner = makeShell();
   std::unique_ptr<QMenu> menu(owner.buildAccountMenu());
-  EXPECT_EQ(menuLines(menu.get()), QStringList({"", "---", "Settings & Profile", "Switch User / OTP Login", "Logout Session"}));
+  EXPECT_EQ(menuLines(menu.get()), QStringList({"", "---", "Settings && Profile", "Switch User / OTP Login", "Logout Session"}));
   menu.reset();
 
   struct Case {
