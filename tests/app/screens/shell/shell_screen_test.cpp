@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
+#include "providers/app_provider_root_state.h"
 #include "screens/shell/zelk_notification_sheet.h"
+#include "zelk_books_app.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -275,6 +277,44 @@ TEST_F(ShellTest, ScreenshotsOfTheDesktopFrame) {
   state->setCurrentUser(staffWith({{"Sale", {"view"}}}));
   settle();
   screenshot(window.get(), QStringLiteral("access_restricted"));
+}
+
+}  // namespace
+}  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+TEST_F(ShellTest, RegisteredStartAt1366x768ShowsTheDesktopFrame) {
+  store.settings["user_phone"] = "9876543210";
+  store.settings["is_registered"] = "true";
+  makeState();
+  AppProviderRootState rootState(*state);
+  QWidget host;
+  host.resize(1366, 768);
+  auto* layout = new QVBoxLayout(&host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* root = new ZelkBooksApp(true, rootState, clock, timers);
+  root->setShellFactory([this] {
+    ShellScreen::Services services;
+    services.operations = &operations;
+    services.timers = &timers;
+    return new ShellScreen(*state, services);
+  });
+  layout->addWidget(root);
+  host.show();
+  for (int i = 0; i < 40; ++i) {
+    clock.advance(50);
+    timers.advance(0);
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(root->currentScreen(), RootScreen::Shell);
+  auto* screen = qobject_cast<ShellScreen*>(root->currentWidget());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("topBar")), nullptr);
+  EXPECT_NE(screen->findChild<QPushButton*>(QStringLiteral("sidebar:cashbank")), nullptr);
+  EXPECT_EQ(screen->currentPage()->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(), QStringLiteral("Home Dashboard"));
+  screenshot(&host, QStringLiteral("start_1366x768"));
 }
 
 }  // namespace
