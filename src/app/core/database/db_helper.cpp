@@ -230,6 +230,13 @@ const char* kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_payment_links_payment ON payment_links(paymentInvoiceId)",
     "CREATE INDEX IF NOT EXISTS idx_parties_biz ON parties(business_id)",
     "CREATE INDEX IF NOT EXISTS idx_items_biz ON items(business_id)",
+    // Every posting recalculates its party and every reversal finds its lines and money rows
+    // by the document id; without these each would scan the whole table.
+    "CREATE INDEX IF NOT EXISTS idx_invoices_party ON invoices(partyId)",
+    "CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoiceId)",
+    "CREATE INDEX IF NOT EXISTS idx_cash_transactions_invoice ON cash_transactions(linkedInvoiceId)",
+    "CREATE INDEX IF NOT EXISTS idx_bank_transactions_invoice ON bank_transactions(linkedInvoiceId)",
+    "CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bankAccountId)",
 };
 
 void insertDefaultBusiness(sql::Connection& db) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/backup_migrated_data.h"
 #include "core/database/row_map.h"
 #include "core/database/sqlite.h"
 #include "core/utils/settings_access.h"
@@ -194,6 +195,76 @@ class DBHelper : public zelk::SettingsAccess {
   int deleteGodown(qint64 id);
   qint64 recordStockTransfer(const StockTransfer& transfer);
 
+  // ---- Posting documents (db_helper_posting.cpp) --------------------------------------
+  // Each operation writes the document and all its postings (lines, stock, party balance,
+  // cash or bank row, allocations) in one transaction: all or nothing. Errors are thrown.
+
+  // Saves a new document of any kind and posts it; answers its id.
+  qint64 createInvoice(const Invoice& invoice);
+  // Recomputes the party's stored balance from its opening balance, its live documents and
+  // its payments' unallocated rest. Runs inside the caller's transaction on `db`; 0 and no
+  // write for a party that does not exist.
+  double recalculatePartyBalance(qint64 partyId, sql::Connection& db);
+  // Undoes the stored version's postings and posts the new one under the same id; answers
+  // that id, or 0 when the document has no id or no row. Refuses a cancelled document.
+  qint64 updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion);
+  // 1 when cancelled now; 0 (nothing changed) when there is no such document or it was
+  // cancelled already.
+  int cancelInvoice(qint64 id);
+  // The number of documents deleted (0 or 1).
+  int deleteInvoice(qint64 id);
+  static const char* const kCancelledEditMessage;
+
+  // ---- Payments with allocations (db_helper_payments.cpp) -----------------------------
+  // `allocations` are maps with `invoiceId` (integer) and `amount` (number); no allocation
+  // settles more than the document's due at that moment, the surplus stays unallocated.
+  // Cash is booked here; the bank row of a non-cash payment is the caller's.
+
+  qint64 createPaymentInWithLinks(const Invoice& payment, const RowList& allocations);
+  qint64 createPaymentOutWithLinks(const Invoice& payment, const RowList& allocations);
+  // Answer the stored payment's id, or 0 when it has none or no row.
+  qint64 updatePaymentInWithLinks(const Invoice& newVersion, const Invoice& oldVersion, const RowList& allocations);
+  qint64 updatePaymentOutWithLinks(const Invoice& newVersion, const Invoice& oldVersion, const RowList& allocations);
+
+  // ---- Bank, cash, cheques, loans, loyalty (db_helper_bank.cpp) -----------------------
+  // Each operation that writes more than one row is one transaction.
+
+  qint64 insertBankAccount(const BankAccount& account);
+  // A changed opening balance moves the stored current balance by the difference.
+  int updateBankAccount(const BankAccount& account);
+  int deleteBankAccount(qint64 id);
+  // deposit, transferIn, paymentIn and sale raise the account's balance; the rest lower it.
+  qint64 insertBankTransaction(const BankTransaction& row);
+  // Refused (throws, nothing written) unless both accounts are the active company's.
+  void transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes, qint64 toAccountId,
+                            double amount);
+  static constexpr const char* kMissingAccountMessage = "The bank account of this transfer does not exist.";
+  qint64 insertCashTransaction(const QString& date, const QString& description, const QString& partyName,
+                               const QString& type, double amount, std::optional<qint64> linkedBankAccountId = {});
+  void depositCashToBank(qint64 accountId, const QString& date, const QString& notes, double amount);
+  void withdrawCashFromBank(qint64 accountId, const QString& date, const QString& notes, double amount);
+  // Rebuilds the account's document rows from the live documents paid into it; rows that no
+  // document wrote stay. Answers the new balance (0 for no such account).
+  double syncBankTransactionsFromInvoices(qint64 accountId);
+  qint64 insertCheque(const Cheque& cheque);
+  int updateChequeStatus(qint64 id, ChequeStatus status);
+  qint64 insertLoanAccount(const LoanAccount& loan);
+  // Lowers the outstanding balance, never below 0.
+  int recordLoanPayment(qint64 loanId, double amount);
+  qint64 recordLoyaltyTransaction(const QString& date, const QString& notes, qint64 partyId, const QString& partyName,
+                                  const QString& type, double amount, double points,
+                                  std::optional<qint64> invoiceId = {},
+                                  const std::optional<QString>& invoiceNumber = {});
+  // A negative point balance is stored as 0.
+  int updatePartyLoyaltyPoints(qint64 partyId, double points);
+
+  // ---- Backups (db_helper_backup.cpp) -------------------------------------------------
+
+  QString exportFullDatabaseJson();
+  RowMap restoreDatabaseFromJson(const QString& text);
+  RowMap importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone);
+  RowMap importBackupMigratedData(const BackupMigratedData& data);
+
  private:
   DBHelper();
   ~DBHelper() override;
@@ -207,6 +278,13 @@ class DBHelper : public zelk::SettingsAccess {
   void cleanupMockData(sql::Connection& db);
 
   sql::Connection& executor(sql::Connection* db) { return db ? *db : database(); }
+
+  // Posting pieces shared by the public operations, on an open transaction.
+  qint64 createPayment(const Invoice& payment, const RowList& allocations, bool moneyIn);
+  qint64 updatePayment(const Invoice& newVersion, const Invoice& oldVersion, const RowList& allocations, bool moneyIn);
+  qint64 insertBankRow(sql::Connection& db, const BankTransaction& row, qint64 company);
+  qint64 insertCashRow(sql::Connection& db, const QString& date, const QString& description, const QString& partyName,
+                       const QString& type, double amount, std::optional<qint64> linkedBankAccountId, qint64 company);
 
   std::unique_ptr<sql::Connection> connection_;
   DocumentsLookup documentsLookup_;

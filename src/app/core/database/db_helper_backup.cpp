@@ -1,0 +1,35 @@
+#include "core/database/db_helper.h"
+
+#include "core/database/json_backup.h"
+#include "core/database/migrated_backup_import.h"
+#include "core/database/posting_rules.h"
+#include "core/database/snapshot_import.h"
+
+// Each backup operation may meet a file from an earlier version, so the schema is completed
+// before the backup classes read or write it.
+
+QString DBHelper::exportFullDatabaseJson() {
+  sql::Connection& db = database();
+  ensureAllTables(db);
+  return QString::fromStdString(JsonBackup(db).exportFullDatabaseJson());
+}
+
+RowMap DBHelper::restoreDatabaseFromJson(const QString& text) {
+  sql::Connection& db = database();
+  ensureAllTables(db);
+  return JsonBackup(db).restoreDatabaseFromJson(text.toStdString());
+}
+
+RowMap DBHelper::importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone) {
+  sql::Connection& db = database();
+  ensureAllTables(db);
+  return SnapshotImport(db).importMultiCompanySnapshot(
+      companies, ownerPhone ? std::optional<std::string>(ownerPhone->toStdString()) : std::nullopt);
+}
+
+RowMap DBHelper::importBackupMigratedData(const BackupMigratedData& data) {
+  sql::Connection& db = database();
+  ensureAllTables(db);
+  return MigratedBackupImport(db, getActiveBusinessId(&db), posting::removeLinkedBankRows)
+      .importBackupMigratedData(data);
+}

@@ -1,0 +1,95 @@
+#include "core/database/db_helper.h"
+
+#include "core/database/db_rows.h"
+#include "core/database/posting_rules.h"
+
+#include <stdexcept>
+
+using posting::idOf;
+using posting::numberOr0;
+
+namespace {
+
+enum class Direction { in, out };
+
+// The database layer books only cash for these payments; the application state writes the
+// bank row of the account chosen in the editor.
+void postCash(sql::Connection& db, const Invoice& payment, qint64 id, qint64 company, Direction direction) {
+  if (!(payment.paidAmount > posting::kPaidThreshold) || payment.paymentMode != PaymentMode::cash) return;
+  const bool in = direction == Direction::in;
+  db.execute(
+      "INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedInvoiceId, business_id) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {in ? "cash_in" : "cash_out", payment.paidAmount, payment.partyName.toStdString(), payment.date.toStdString(),
+       (in ? "PAYMENT-IN #" : "PAYMENT-OUT #") + payment.invoiceNumber.toStdString(), id, company});
+}
+
+}  // namespace
+
+qint64 DBHelper::createPayment(const Invoice& payment, const RowList& allocations, bool moneyIn) {
+  sql::Connection& db = database();
+  posting::ensurePaymentLinksTable(db);
+  sql::Transaction transaction(db);
+  const qint64 company = getActiveBusinessId(&db);
+  RowMap row = payment.toMap();
+  row["business_id"] = company;
+  if (row["id"].is_null()) row.erase("id");
+  const qint64 id = db_rows::insert(db, "invoices", row);
+  std::set<qint64> parties;
+  posting::applyAllocations(db, id, payment.date, allocations, company, parties);
+  postCash(db, payment, id, company, moneyIn ? Direction::in : Direction::out);
+  if (payment.partyId) parties.insert(*payment.partyId);
+  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  transaction.commit();
+  return id;
+}
+
+qint64 DBHelper::updatePayment(const Invoice& newVersion, const Invoice& oldVersion, const RowList& allocations,
+                               bool moneyIn) {
+  sql::Connection& db = database();
+  posting::ensurePaymentLinksTable(db);
+  if (!oldVersion.id) return 0;
+  const qint64 id = *oldVersion.id;
+  sql::Transaction transaction(db);
+  const RowMap stored = db.queryOne("SELECT partyId, isCancelled FROM invoices WHERE id = ?", {id});
+  if (stored.is_null()) return 0;
+  if (numberOr0(stored["isCancelled"]) == 1) throw std::runtime_error(kCancelledEditMessage);
+
+  std::set<qint64> parties;
+  posting::undoAllocations(db, id, parties);
+  posting::removeLinkedCashRows(db, id);
+  posting::removeLinkedBankRows(db, id);
+
+  const qint64 company = getActiveBusinessId(&db);
+  RowMap row = newVersion.toMap();
+  row["id"] = id;
+  row["business_id"] = company;
+  db_rows::updateById(db, "invoices", row, id);
+  posting::applyAllocations(db, id, newVersion.date, allocations, company, parties);
+  postCash(db, newVersion, id, company, moneyIn ? Direction::in : Direction::out);
+
+  if (newVersion.partyId) parties.insert(*newVersion.partyId);
+  if (const auto storedParty = idOf(stored["partyId"])) parties.insert(*storedParty);
+  if (oldVersion.partyId) parties.insert(*oldVersion.partyId);
+  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  transaction.commit();
+  return id;
+}
+
+qint64 DBHelper::createPaymentInWithLinks(const Invoice& payment, const RowList& allocations) {
+  return createPayment(payment, allocations, true);
+}
+
+qint64 DBHelper::createPaymentOutWithLinks(const Invoice& payment, const RowList& allocations) {
+  return createPayment(payment, allocations, false);
+}
+
+qint64 DBHelper::updatePaymentInWithLinks(const Invoice& newVersion, const Invoice& oldVersion,
+                                          const RowList& allocations) {
+  return updatePayment(newVersion, oldVersion, allocations, true);
+}
+
+qint64 DBHelper::updatePaymentOutWithLinks(const Invoice& newVersion, const Invoice& oldVersion,
+                                           const RowList& allocations) {
+  return updatePayment(newVersion, oldVersion, allocations, false);
+}

@@ -1,0 +1,176 @@
+#include "core/database/db_helper.h"
+
+#include "core/database/db_rows.h"
+#include "core/database/posting_rules.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+using posting::idOf;
+using posting::numberOr0;
+
+namespace {
+
+struct StoredDocument {
+  qint64 id = 0;
+  InvoiceType type = InvoiceType::sale;
+  std::optional<qint64> partyId;
+  qint64 company = 0;
+  bool cancelled = false;
+};
+
+std::optional<StoredDocument> readStored(sql::Connection& db, qint64 id) {
+  const RowMap row = db.queryOne("SELECT id, type, partyId, business_id, isCancelled FROM invoices WHERE id = ?", {id});
+  if (row.is_null()) return std::nullopt;
+  StoredDocument doc;
+  doc.id = id;
+  doc.type = invoiceTypeFromName(row["type"].is_string() ? QString::fromStdString(row["type"].get<std::string>())
+                                                         : QString());
+  doc.partyId = idOf(row["partyId"]);
+  doc.company = idOf(row["business_id"]).value_or(0);
+  doc.cancelled = numberOr0(row["isCancelled"]) == 1;
+  return doc;
+}
+
+// The stock and the cash and bank rows of a live document; the party follows from the
+// recalculation that ends every posting.
+void undoPostings(sql::Connection& db, const StoredDocument& doc) {
+  posting::moveStoredLines(db, doc.id, doc.type, doc.company, -1);
+  posting::removeLinkedCashRows(db, doc.id);
+  posting::removeLinkedBankRows(db, doc.id);
+}
+
+// Allocations in which the document is the payment are given back to the documents they
+// settled; allocations in which it is the settled document simply go, so the payments that
+// made them count that money as unallocated again.
+void dropAllocations(sql::Connection& db, qint64 id, std::set<qint64>& parties) {
+  posting::undoAllocations(db, id, parties);
+  for (const auto& link : db.query("SELECT paymentInvoiceId FROM payment_links WHERE salesInvoiceId = ?", {id})) {
+    if (const auto payment = idOf(link["paymentInvoiceId"])) {
+      if (const auto party =
+              idOf(db.queryOne("SELECT partyId FROM invoices WHERE id = ?", {*payment})["partyId"])) {
+        parties.insert(*party);
+      }
+    }
+  }
+  db.execute("DELETE FROM payment_links WHERE salesInvoiceId = ?", {id});
+}
+
+RowMap documentRow(const Invoice& invoice, qint64 company) {
+  RowMap row = invoice.toMap();
+  row["business_id"] = company;
+  return row;
+}
+
+}  // namespace
+
+const char* const DBHelper::kCancelledEditMessage = "A cancelled document cannot be edited.";
+
+qint64 DBHelper::createInvoice(const Invoice& invoice) {
+  sql::Connection& db = database();
+  const qint64 company = getActiveBusinessId(&db);
+  sql::Transaction transaction(db);
+  RowMap row = documentRow(invoice, company);
+  if (row["id"].is_null()) row.erase("id");
+  const qint64 id = db_rows::insert(db, "invoices", row);
+  posting::insertLines(db, invoice, id, company);
+  posting::postMoney(db, invoice, id, company, invoice.paidAmount);
+  if (invoice.partyId) recalculatePartyBalance(*invoice.partyId, db);
+  transaction.commit();
+  return id;
+}
+
+double DBHelper::recalculatePartyBalance(qint64 partyId, sql::Connection& db) {
+  const RowMap party = db.queryOne("SELECT openingBalance FROM parties WHERE id = ?", {partyId});
+  if (party.is_null()) return 0;
+  double balance = numberOr0(party["openingBalance"]);
+  // Only the party's own payments' allocations matter, so they are summed per document here
+  // rather than over the whole allocation table.
+  const RowList documents = db.query(
+      "SELECT i.type, i.paidAmount, i.balanceDue, "
+      "(SELECT SUM(pl.amount) FROM payment_links pl WHERE pl.paymentInvoiceId = i.id AND pl.amount > 0) AS allocated "
+      "FROM invoices i WHERE i.partyId = ? AND (i.isCancelled = 0 OR i.isCancelled IS NULL)",
+      {partyId});
+  for (const auto& doc : documents) {
+    const std::string type = doc["type"].is_string() ? doc["type"].get<std::string>() : std::string();
+    const double due = numberOr0(doc["balanceDue"]);
+    const double paid = numberOr0(doc["paidAmount"]);
+    const double allocated = numberOr0(doc["allocated"]);
+    // A negative payment cannot carry allocations; it counts as it stands.
+    const double rest = allocated > posting::kPaidThreshold && paid > 0 ? std::clamp(paid - allocated, 0.0, paid) : paid;
+    if (type == "sale" || type == "purchaseReturn") {
+      balance += due;
+    } else if (type == "saleReturn" || type == "purchase") {
+      balance -= due;
+    } else if (type == "paymentIn") {
+      balance -= rest;
+    } else if (type == "paymentOut") {
+      balance += rest;
+    }
+  }
+  db.execute("UPDATE parties SET currentBalance = ? WHERE id = ?", {balance, partyId});
+  return balance;
+}
+
+qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) {
+  if (!oldVersion.id) return 0;
+  const qint64 id = *oldVersion.id;
+  sql::Connection& db = database();
+  const qint64 company = getActiveBusinessId(&db);
+  sql::Transaction transaction(db);
+  // What is undone is what the books hold, not the caller's copy, which may be stale.
+  const auto stored = readStored(db, id);
+  if (!stored) return 0;
+  if (stored->cancelled) throw std::runtime_error(kCancelledEditMessage);
+  undoPostings(db, *stored);
+
+  RowMap row = documentRow(newVersion, company);
+  row["id"] = id;
+  db_rows::updateById(db, "invoices", row, id);
+  db.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {id});
+  posting::insertLines(db, newVersion, id, company);
+  // Money that payments settled on this document is booked on those payments' own cash and
+  // bank rows; only the rest was paid with the document itself.
+  posting::postMoney(db, newVersion, id, company, newVersion.paidAmount - posting::allocatedTo(db, id));
+
+  std::set<qint64> parties;
+  if (newVersion.partyId) parties.insert(*newVersion.partyId);
+  if (stored->partyId) parties.insert(*stored->partyId);
+  if (oldVersion.partyId) parties.insert(*oldVersion.partyId);
+  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  transaction.commit();
+  return id;
+}
+
+int DBHelper::cancelInvoice(qint64 id) {
+  sql::Connection& db = database();
+  posting::ensurePaymentLinksTable(db);
+  sql::Transaction transaction(db);
+  const auto stored = readStored(db, id);
+  if (!stored || stored->cancelled) return 0;
+  undoPostings(db, *stored);
+  std::set<qint64> parties;
+  dropAllocations(db, id, parties);
+  const int changed = db.execute("UPDATE invoices SET isCancelled = 1, balanceDue = 0 WHERE id = ?", {id});
+  if (stored->partyId) parties.insert(*stored->partyId);
+  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  transaction.commit();
+  return changed;
+}
+
+int DBHelper::deleteInvoice(qint64 id) {
+  sql::Connection& db = database();
+  posting::ensurePaymentLinksTable(db);
+  sql::Transaction transaction(db);
+  const auto stored = readStored(db, id);
+  // A cancelled document gave everything back when it was cancelled.
+  if (stored && !stored->cancelled) undoPostings(db, *stored);
+  db.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {id});
+  std::set<qint64> parties;
+  dropAllocations(db, id, parties);
+  const int deleted = db.execute("DELETE FROM invoices WHERE id = ?", {id});
+  if (stored && stored->partyId) parties.insert(*stored->partyId);
+  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  transaction.commit();
+  return deleted;
+}

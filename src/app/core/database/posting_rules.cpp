@@ -1,0 +1,240 @@
+#include "core/database/posting_rules.h"
+
+#include "core/database/db_rows.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace posting {
+
+bool moneyComesIn(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale:
+    case InvoiceType::paymentIn:
+    case InvoiceType::purchaseReturn:
+    case InvoiceType::estimate:
+    case InvoiceType::proforma:
+    case InvoiceType::saleOrder:
+    case InvoiceType::jobWork:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int stockDirection(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale:
+    case InvoiceType::deliveryChallan:
+    case InvoiceType::purchaseReturn:
+      return -1;
+    case InvoiceType::purchase:
+    case InvoiceType::saleReturn:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool bankRowAddsMoney(const std::string& type) {
+  return type == "deposit" || type == "transferIn" || type == "paymentIn" || type == "sale";
+}
+
+double numberOr0(const RowMap& value) { return value.is_number() ? value.get<double>() : 0.0; }
+
+std::optional<qint64> idOf(const RowMap& value) {
+  if (value.is_number_integer()) return value.get<qint64>();
+  return std::nullopt;
+}
+
+QString bankTagName(const std::optional<QString>& notes) {
+  const QString text = notes.value_or(QString());
+  const qsizetype tag = text.indexOf(QLatin1String("Bank:"), 0, Qt::CaseSensitive);
+  if (tag < 0) return {};
+  qsizetype start = tag + 5;
+  while (start < text.size() && text.at(start).isSpace()) ++start;
+  qsizetype end = start;
+  while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r') &&
+         text.at(end) != QLatin1Char(']')) {
+    ++end;
+  }
+  return text.mid(start, end - start).trimmed();
+}
+
+namespace {
+
+// A name taken from notes is text to look for, not a pattern: its own % and _ match only
+// themselves.
+std::string likeContains(const QString& name) {
+  QString escaped;
+  for (const QChar c : name) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return ("%" + escaped + "%").toStdString();
+}
+
+}  // namespace
+
+std::optional<qint64> chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company) {
+  const QString name = bankTagName(notes);
+  if (!name.isEmpty()) {
+    const RowMap found = db.queryOne(
+        "SELECT id FROM bank_accounts WHERE business_id = ? AND (bankName LIKE ? ESCAPE '\\' OR "
+        "accountDisplayName LIKE ? ESCAPE '\\') LIMIT 1",
+        {company, likeContains(name), likeContains(name)});
+    if (!found.is_null()) return idOf(found["id"]);
+  }
+  const RowMap first = db.queryOne(
+      "SELECT id FROM bank_accounts WHERE business_id = ? ORDER BY printDetailsInInvoice DESC, id ASC LIMIT 1",
+      {company});
+  if (first.is_null()) return std::nullopt;
+  return idOf(first["id"]);
+}
+
+namespace {
+
+void moveItem(sql::Connection& db, qint64 itemId, double change, qint64 company) {
+  // A line may name an item of another company (a copied document, an old import); stock of
+  // another company's books is never touched by this one's documents.
+  db.execute("UPDATE items SET stockQuantity = COALESCE(stockQuantity, 0) + ? WHERE id = ? AND business_id = ?",
+             {change, itemId, company});
+}
+
+}  // namespace
+
+void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qint64 company, int sign) {
+  const int direction = stockDirection(type) * sign;
+  if (direction == 0) return;
+  for (const auto& line : db.query("SELECT itemId, quantity FROM invoice_items WHERE invoiceId = ?", {invoiceId})) {
+    const auto itemId = idOf(line["itemId"]);
+    const double quantity = numberOr0(line["quantity"]);
+    if (!itemId || quantity == 0) continue;
+    moveItem(db, *itemId, direction * quantity, company);
+  }
+}
+
+void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company) {
+  const int direction = stockDirection(invoice.type);
+  for (const InvoiceItem& line : invoice.items) {
+    RowMap row = line.toMap();
+    row["invoiceId"] = invoiceId;
+    row["business_id"] = company;
+    if (row["id"].is_null()) row.erase("id");
+    db_rows::insert(db, "invoice_items", row);
+    if (line.itemId && line.quantity != 0 && direction != 0) {
+      moveItem(db, *line.itemId, direction * line.quantity, company);
+    }
+  }
+}
+
+void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount) {
+  if (!(amount > kPaidThreshold)) return;
+  const bool in = moneyComesIn(invoice.type);
+  const std::string kind = invoiceTypeName(invoice.type).toUpper().toStdString();
+  if (invoice.paymentMode == PaymentMode::cash) {
+    db.execute(
+        "INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedInvoiceId, business_id) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {in ? "cash_in" : "cash_out", amount, invoice.partyName.toStdString(), invoice.date.toStdString(),
+         kind + " #" + invoice.invoiceNumber.toStdString(), invoiceId, company});
+    return;
+  }
+  const auto account = chooseBankAccount(db, invoice.notes, company);
+  if (!account) return;
+  const double balance = numberOr0(db.queryOne("SELECT currentBalance FROM bank_accounts WHERE id = ?",
+                                               {*account})["currentBalance"]) +
+                         (in ? amount : -amount);
+  db.execute(
+      "INSERT INTO bank_transactions (bankAccountId, type, partyName, date, amount, balanceAfter, referenceNumber, "
+      "notes, linkedInvoiceId, business_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {*account, in ? "deposit" : "withdrawal", invoice.partyName.toStdString(), invoice.date.toStdString(), amount,
+       balance, invoice.invoiceNumber.toStdString(),
+       kind + " payment via " + paymentModeName(invoice.paymentMode).toStdString(), invoiceId, company});
+  db.execute("UPDATE bank_accounts SET currentBalance = ? WHERE id = ?", {balance, *account});
+}
+
+void removeLinkedCashRows(sql::Connection& db, qint64 invoiceId) {
+  db.execute("DELETE FROM cash_transactions WHERE linkedInvoiceId = ?", {invoiceId});
+}
+
+void removeLinkedBankRows(sql::Connection& db, qint64 invoiceId) {
+  for (const auto& row :
+       db.query("SELECT bankAccountId, type, amount FROM bank_transactions WHERE linkedInvoiceId = ?", {invoiceId})) {
+    const auto account = idOf(row["bankAccountId"]);
+    const double amount = numberOr0(row["amount"]);
+    if (!account || !(amount > 0)) continue;
+    const std::string type = row["type"].is_string() ? row["type"].get<std::string>() : std::string();
+    // The row moved its account by the passbook rule when it was written; whatever its type,
+    // taking it away moves the account back by the same rule.
+    db.execute("UPDATE bank_accounts SET currentBalance = COALESCE(currentBalance, 0) + ? WHERE id = ?",
+               {bankRowAddsMoney(type) ? -amount : amount, *account});
+  }
+  db.execute("DELETE FROM bank_transactions WHERE linkedInvoiceId = ?", {invoiceId});
+}
+
+double allocatedTo(sql::Connection& db, qint64 invoiceId) {
+  return numberOr0(db.queryOne("SELECT SUM(amount) AS s FROM payment_links WHERE salesInvoiceId = ? AND amount > 0",
+                               {invoiceId})["s"]);
+}
+
+void ensurePaymentLinksTable(sql::Connection& db) {
+  db.exec(
+      "CREATE TABLE IF NOT EXISTS payment_links (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "paymentInvoiceId INTEGER NOT NULL, salesInvoiceId INTEGER NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL, "
+      "business_id INTEGER NOT NULL DEFAULT 1)");
+}
+
+namespace {
+
+void addParty(sql::Connection& db, qint64 invoiceId, std::set<qint64>& parties) {
+  if (const auto party = idOf(db.queryOne("SELECT partyId FROM invoices WHERE id = ?", {invoiceId})["partyId"])) {
+    parties.insert(*party);
+  }
+}
+
+}  // namespace
+
+void undoAllocations(sql::Connection& db, qint64 paymentId, std::set<qint64>& parties) {
+  for (const auto& link : db.query(
+           "SELECT salesInvoiceId, amount FROM payment_links WHERE paymentInvoiceId = ? AND amount > 0", {paymentId})) {
+    const auto settled = idOf(link["salesInvoiceId"]);
+    if (!settled) continue;
+    db.execute(
+        "UPDATE invoices SET paidAmount = MAX(0, COALESCE(paidAmount, 0) - ?), "
+        "balanceDue = COALESCE(balanceDue, 0) + ? WHERE id = ?",
+        {link["amount"], link["amount"], *settled});
+    addParty(db, *settled, parties);
+  }
+  db.execute("DELETE FROM payment_links WHERE paymentInvoiceId = ?", {paymentId});
+}
+
+void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date, const RowList& allocations,
+                      qint64 company, std::set<qint64>& parties) {
+  for (const auto& allocation : allocations) {
+    const RowMap& invoiceId = allocation.contains("invoiceId") ? allocation["invoiceId"] : RowMap();
+    const RowMap& amountValue = allocation.contains("amount") ? allocation["amount"] : RowMap();
+    if (!invoiceId.is_number_integer() || !amountValue.is_number()) {
+      throw std::invalid_argument("An allocation needs an integer invoiceId and a number amount.");
+    }
+    const double wanted = amountValue.get<double>();
+    if (!(wanted > 0)) continue;
+    const RowMap settled =
+        db.queryOne("SELECT balanceDue, isCancelled FROM invoices WHERE id = ?", {invoiceId.get<qint64>()});
+    // Settling more than is due would leave money the party paid nowhere: the surplus stays
+    // the payment's unallocated rest. A cancelled document owes nothing.
+    if (settled.is_null() || numberOr0(settled["isCancelled"]) != 0) continue;
+    const double amount = std::min(wanted, numberOr0(settled["balanceDue"]));
+    if (!(amount > 0)) continue;
+    db.execute(
+        "INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) VALUES (?, ?, ?, ?, ?)",
+        {paymentId, invoiceId, amount, date.toStdString(), company});
+    db.execute(
+        "UPDATE invoices SET paidAmount = COALESCE(paidAmount, 0) + ?, "
+        "balanceDue = MAX(0, COALESCE(balanceDue, 0) - ?) WHERE id = ?",
+        {amount, amount, invoiceId});
+    addParty(db, invoiceId.get<qint64>(), parties);
+  }
+}
+
+}  // namespace posting

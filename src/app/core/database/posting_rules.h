@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/database/row_map.h"
+#include "core/database/sqlite.h"
+#include "models/invoice.h"
+
+#include <QString>
+
+#include <optional>
+#include <set>
+#include <string>
+
+// The rules shared by posting, reversal, payments and the bank ledger. Every function runs on
+// the caller's connection inside the caller's transaction and never opens one itself.
+namespace posting {
+
+// Amounts at or below this count as nothing paid.
+inline constexpr double kPaidThreshold = 0.001;
+
+// Money paid on a document of this kind comes into the business. Orders, estimates and job
+// work taken from customers are receipts too; only the purchase side pays out.
+bool moneyComesIn(InvoiceType type);
+// +1 when a line adds its quantity to stock, -1 when it takes it away, 0 when stock stays.
+int stockDirection(InvoiceType type);
+// The passbook rule: these row types raise the account's balance, every other type lowers it.
+bool bankRowAddsMoney(const std::string& type);
+
+double numberOr0(const RowMap& value);
+std::optional<qint64> idOf(const RowMap& value);
+
+// The account a non-cash payment of the document goes into: the one the notes' "Bank:" tag
+// names, else the company's first account in invoice-print order; none when it has none.
+std::optional<qint64> chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company);
+// The account name after "Bank:" in the notes, or an empty text.
+QString bankTagName(const std::optional<QString>& notes);
+
+// Moves the stock of every line of the stored document by `sign` times its quantity in the
+// kind's direction, for items of `company` only.
+void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qint64 company, int sign);
+// Writes the document's lines under `invoiceId` and takes their stock moves.
+void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company);
+
+// Books `amount` of the document as one cash row or one bank row with the account's balance.
+void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount);
+
+// Deletes the cash rows linked to the document.
+void removeLinkedCashRows(sql::Connection& db, qint64 invoiceId);
+// Deletes the bank rows linked to the document, giving each row's effect on its account back.
+void removeLinkedBankRows(sql::Connection& db, qint64 invoiceId);
+
+// What the payments' allocations have settled of the document.
+double allocatedTo(sql::Connection& db, qint64 invoiceId);
+// Gives back to each document that the payment settled its allocated amount and deletes the
+// payment's allocations; collects the parties of the documents touched.
+void undoAllocations(sql::Connection& db, qint64 paymentId, std::set<qint64>& parties);
+// Settles documents from the list of {invoiceId, amount} maps, never beyond each one's due at
+// this moment; what is left stays unallocated on the payment.
+void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date, const RowList& allocations,
+                      qint64 company, std::set<qint64>& parties);
+
+void ensurePaymentLinksTable(sql::Connection& db);
+
+}  // namespace posting

@@ -1,0 +1,738 @@
+#include "posting_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace zelk::test;
+
+class PostingTest : public ::testing::Test {
+ protected:
+  DBHelper& books = DBHelper::instance();
+  sql::Connection& db() { return books.database(); }
+  void SetUp() override {
+    // A new file comes with a default account; these tests lay out their own.
+    db().execute("DELETE FROM bank_accounts");
+  }
+  void expectLedgersAgree() {
+    const auto faults = ledgerDisagreements();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+  }
+  std::string text(const RowMap& row, const char* key) { return row[key].get<std::string>(); }
+};
+
+// The life of two sales and a receipt, checked after every step.
+TEST_F(PostingTest, SaleCancelDeleteAndAReceiptSettlingTwoSales) {
+  const qint64 item = addItem("Widget", 10);
+  const qint64 party = addParty("Asha");
+
+  const qint64 sale = books.createInvoice(
+      documentOf(InvoiceType::sale, "INV-001", party, 500, 200, PaymentMode::cash, {lineOf(item, 2, 500)}));
+  EXPECT_EQ(stockOf(item), 8);
+  EXPECT_EQ(balanceOf(party), 300);
+  auto cash = rowsLinkedTo("cash_transactions", sale);
+  ASSERT_EQ(cash.size(), 1u);
+  EXPECT_EQ(text(cash[0], "type"), "cash_in");
+  EXPECT_EQ(cash[0]["amount"], 200.0);
+  EXPECT_EQ(text(cash[0], "description"), "SALE #INV-001");
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions"), 0);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoice_items WHERE invoiceId = ?", {sale}), 1);
+
+  EXPECT_EQ(books.cancelInvoice(sale), 1);
+  EXPECT_EQ(stockOf(item), 10);
+  EXPECT_EQ(balanceOf(party), 0);
+  EXPECT_TRUE(rowsLinkedTo("cash_transactions", sale).empty());
+  const RowMap cancelled = documentRow(sale);
+  EXPECT_EQ(cancelled["isCancelled"], 1);
+  EXPECT_EQ(cancelled["balanceDue"], 0.0);
+  EXPECT_EQ(cancelled["paidAmount"], 200.0);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoice_items WHERE invoiceId = ?", {sale}), 1);
+  // A second cancellation finds nothing to do and gives nothing back twice.
+  EXPECT_EQ(books.cancelInvoice(sale), 0);
+  EXPECT_EQ(stockOf(item), 10);
+
+  EXPECT_EQ(books.deleteInvoice(sale), 1);
+  EXPECT_EQ(stockOf(item), 10);
+  EXPECT_EQ(balanceOf(party), 0);
+  EXPECT_TRUE(documentRow(sale).is_null());
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoice_items WHERE invoiceId = ?", {sale}), 0);
+  EXPECT_EQ(books.deleteInvoice(sale), 0);
+
+  const qint64 a = books.createInvoice(documentOf(InvoiceType::sale, "INV-002", party, 300, 0));
+  const qint64 b = books.createInvoice(documentOf(InvoiceType::sale, "INV-003", party, 400, 0));
+  EXPECT_EQ(balanceOf(party), 700);
+  Invoice receipt = documentOf(InvoiceType::paymentIn, "REC-001", party, 500, 500);
+  receipt.balanceDue = 0;
+  receipt.date = QStringLiteral("05/04/2026");
+  const qint64 rec = books.createPaymentInWithLinks(receipt, allocations({{a, 300}, {b, 200}}));
+  EXPECT_EQ(documentRow(a)["balanceDue"], 0.0);
+  EXPECT_EQ(documentRow(a)["paidAmount"], 300.0);
+  EXPECT_EQ(documentRow(b)["balanceDue"], 200.0);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM payment_links WHERE paymentInvoiceId = ? AND date = '05/04/2026'", {rec}), 2);
+  cash = rowsLinkedTo("cash_transactions", rec);
+  ASSERT_EQ(cash.size(), 1u);
+  EXPECT_EQ(text(cash[0], "description"), "PAYMENT-IN #REC-001");
+  EXPECT_EQ(cash[0]["amount"], 500.0);
+  EXPECT_EQ(balanceOf(party), 200);
+
+  Invoice edited = receipt;
+  edited.id = rec;
+  edited.subtotal = edited.grandTotal = edited.paidAmount = 400;
+  Invoice stored = receipt;
+  stored.id = rec;
+  EXPECT_EQ(books.updatePaymentInWithLinks(edited, stored, allocations({{b, 400}})), rec);
+  EXPECT_EQ(documentRow(a)["balanceDue"], 300.0);
+  EXPECT_EQ(documentRow(a)["paidAmount"], 0.0);
+  EXPECT_EQ(documentRow(b)["balanceDue"], 0.0);
+  EXPECT_EQ(documentRow(b)["paidAmount"], 400.0);
+  cash = rowsLinkedTo("cash_transactions", rec);
+  ASSERT_EQ(cash.size(), 1u);
+  EXPECT_EQ(cash[0]["amount"], 400.0);
+  EXPECT_EQ(balanceOf(party), 300);
+
+  EXPECT_EQ(books.cancelInvoice(rec), 1);
+  EXPECT_EQ(documentRow(b)["balanceDue"], 400.0);
+  EXPECT_EQ(documentRow(b)["paidAmount"], 0.0);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM payment_links"), 0);
+  EXPECT_TRUE(rowsLinkedTo("cash_transactions", rec).empty());
+  EXPECT_EQ(balanceOf(party), 700);
+  EXPECT_EQ(books.deleteInvoice(rec), 1);
+  EXPECT_EQ(documentRow(b)["balanceDue"], 400.0);
+  EXPECT_EQ(balanceOf(party), 700);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, PartyBalanceCountsDuesAndOnlyTheUnallocatedRestOfPayments) {
+  struct Doc {
+    const char* type;
+    double paid;
+    double due;
+    int cancelled;
+    double allocated;  // links of this payment, written as raw rows
+  };
+  struct Case {
+    const char* name;
+    double opening;
+    std::vector<Doc> docs;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"sale and sale return on an opening balance", 1000, {{"sale", 0, 300, 0, 0}, {"saleReturn", 0, 50, 0, 0}}, 1250},
+      {"payment in without links", 0, {{"paymentIn", 500, 0, 0, 0}}, -500},
+      {"payment in partly allocated", 0, {{"paymentIn", 500, 0, 0, 300}}, -200},
+      {"over-allocated payment counts nothing", 0, {{"paymentIn", 500, 0, 0, 600}}, 0},
+      {"allocations of almost nothing count as none", 0, {{"paymentIn", 500, 0, 0, 0.0005}}, -500},
+      {"cancelled sale counts nothing", 0, {{"sale", 0, 900, 1, 0}}, 0},
+      {"purchase settled by a payment out", 0, {{"purchase", 0, 800, 0, 0}, {"paymentOut", 800, 0, 0, 0}}, 0},
+      {"purchase return and payment out with links", 100,
+       {{"purchaseReturn", 0, 40, 0, 0}, {"paymentOut", 300, 0, 0, 100}}, 340},
+      {"orders, estimates and expenses count nothing", 0,
+       {{"estimate", 0, 70, 0, 0}, {"saleOrder", 0, 70, 0, 0}, {"deliveryChallan", 0, 70, 0, 0},
+        {"expense", 70, 0, 0, 0}, {"somethingElse", 0, 70, 0, 0}},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql::Transaction scratch(db());
+    const qint64 party = addParty("P", c.opening);
+    for (const auto& d : c.docs) {
+      db().execute(
+          "INSERT INTO invoices (invoiceNumber, type, partyId, partyName, date, subtotal, discountAmount, taxAmount, "
+          "roundOff, grandTotal, paidAmount, balanceDue, paymentMode, isCancelled) "
+          "VALUES ('N', ?, ?, 'P', '2026-04-01', 0, 0, 0, 0, 0, ?, ?, 'cash', ?)",
+          {d.type, party, d.paid, d.due, d.cancelled});
+      if (d.allocated > 0) {
+        db().execute("INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date) VALUES (?, 0, ?, '')",
+                     {db().lastInsertRowId(), d.allocated});
+      }
+    }
+    EXPECT_DOUBLE_EQ(books.recalculatePartyBalance(party, db()), c.expected);
+    EXPECT_DOUBLE_EQ(balanceOf(party), c.expected);
+  }
+  EXPECT_EQ(books.recalculatePartyBalance(987654, db()), 0);
+}
+
+TEST_F(PostingTest, EachKindMovesStockAndMoneyItsOwnWay) {
+  struct Case {
+    InvoiceType type;
+    double stockChange;
+    const char* cashType;
+  };
+  const std::vector<Case> cases = {
+      {InvoiceType::sale, -2, "cash_in"},           {InvoiceType::purchase, 2, "cash_out"},
+      {InvoiceType::saleReturn, 2, "cash_out"},     {InvoiceType::purchaseReturn, -2, "cash_in"},
+      {InvoiceType::deliveryChallan, -2, "cash_out"}, {InvoiceType::estimate, 0, "cash_in"},
+      {InvoiceType::proforma, 0, "cash_in"},        {InvoiceType::saleOrder, 0, "cash_in"},
+      {InvoiceType::jobWork, 0, "cash_in"},         {InvoiceType::purchaseOrder, 0, "cash_out"},
+      {InvoiceType::expense, 0, "cash_out"},
+  };
+  const qint64 item = addItem("Widget", 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(invoiceTypeName(c.type).toStdString());
+    const qint64 id =
+        books.createInvoice(documentOf(c.type, "D-1", std::nullopt, 100, 40, PaymentMode::cash, {lineOf(item, 2, 100)}));
+    EXPECT_EQ(stockOf(item), 10 + c.stockChange);
+    const auto cash = rowsLinkedTo("cash_transactions", id);
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_EQ(text(cash[0], "type"), c.cashType);
+    EXPECT_EQ(text(cash[0], "description"), invoiceTypeName(c.type).toUpper().toStdString() + " #D-1");
+    EXPECT_EQ(books.deleteInvoice(id), 1);
+    EXPECT_EQ(stockOf(item), 10);
+    EXPECT_TRUE(rowsLinkedTo("cash_transactions", id).empty());
+  }
+}
+
+TEST_F(PostingTest, OnlyAPaidAmountAboveAThousandthIsBooked) {
+  for (const auto& [paid, rows] : std::vector<std::pair<double, long long>>{{0.001, 0}, {0.0011, 1}, {0, 0}}) {
+    SCOPED_TRACE(paid);
+    const qint64 id = books.createInvoice(documentOf(InvoiceType::sale, "S", std::nullopt, 10, paid));
+    EXPECT_EQ(static_cast<long long>(rowsLinkedTo("cash_transactions", id).size()), rows);
+  }
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions"), 0);
+}
+
+TEST_F(PostingTest, NonCashMoneyGoesToTheTaggedOrTheFirstPrintedAccount) {
+  // Without accounts a bank payment is saved with everything but the bank row.
+  const qint64 item = addItem("Widget", 10);
+  const qint64 lonely =
+      books.createInvoice(documentOf(InvoiceType::sale, "S-0", std::nullopt, 100, 100, PaymentMode::bankTransfer,
+                                     {lineOf(item, 1, 100)}));
+  EXPECT_EQ(stockOf(item), 9);
+  EXPECT_TRUE(rowsLinkedTo("bank_transactions", lonely).empty());
+  EXPECT_TRUE(rowsLinkedTo("cash_transactions", lonely).empty());
+
+  const qint64 first = addAccount("Current", "HDFC Bank", 5000);
+  const qint64 printed = addAccount("Savings", "ICICI Bank", 2000, true);
+  const qint64 odd = addAccount("Fund 100% X", "SBI", 0);
+  struct Case {
+    const char* name;
+    InvoiceType type;
+    PaymentMode mode;
+    std::optional<QString> notes;
+    qint64 account;
+    const char* rowType;
+  };
+  const std::vector<Case> cases = {
+      {"no tag: the printed account first", InvoiceType::purchase, PaymentMode::bankTransfer, std::nullopt, printed,
+       "withdrawal"},
+      {"tag matched ignoring ASCII case", InvoiceType::sale, PaymentMode::upi, QStringLiteral("[Bank: icici]"), printed,
+       "deposit"},
+      {"tag naming the display name", InvoiceType::sale, PaymentMode::cheque, QStringLiteral("x\nBank:\n Current\nRef"),
+       first, "deposit"},
+      {"credit mode posts like any non-cash mode", InvoiceType::sale, PaymentMode::credit, QStringLiteral("Bank: HDFC"),
+       first, "deposit"},
+      {"a wildcard in the tag is a plain character", InvoiceType::sale, PaymentMode::upi,
+       QStringLiteral("Bank: 100% X"), odd, "deposit"},
+      {"an underscore does not stand for any letter", InvoiceType::sale, PaymentMode::upi,
+       QStringLiteral("Bank: H_FC"), printed, "deposit"},
+      {"a name matching nothing falls back", InvoiceType::expense, PaymentMode::upi, QStringLiteral("Bank: Nowhere]"),
+       printed, "withdrawal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Invoice doc = documentOf(c.type, "B-7", std::nullopt, 1000, 1000, c.mode);
+    doc.notes = c.notes;
+    const double before = accountBalance(c.account);
+    const qint64 id = books.createInvoice(doc);
+    const auto bank = rowsLinkedTo("bank_transactions", id);
+    ASSERT_EQ(bank.size(), 1u);
+    EXPECT_EQ(bank[0]["bankAccountId"], c.account);
+    EXPECT_EQ(text(bank[0], "type"), c.rowType);
+    const double after = before + (std::string(c.rowType) == "deposit" ? 1000 : -1000);
+    EXPECT_EQ(bank[0]["balanceAfter"], after);
+    EXPECT_EQ(accountBalance(c.account), after);
+    EXPECT_EQ(text(bank[0], "referenceNumber"), "B-7");
+    EXPECT_EQ(text(bank[0], "notes"),
+              (invoiceTypeName(c.type).toUpper() + " payment via " + paymentModeName(c.mode)).toStdString());
+  }
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, AFailingDocumentLeavesNoRowOfItself) {
+  const qint64 item = addItem("Widget", 10);
+  const qint64 party = addParty("Asha");
+  const qint64 kept = books.createInvoice(
+      documentOf(InvoiceType::sale, "OK", party, 100, 50, PaymentMode::cash, {lineOf(item, 1, 100)}));
+  const long long lineId = db().queryOne("SELECT id FROM invoice_items WHERE invoiceId = ?", {kept})["id"].get<long long>();
+
+  Invoice duplicateLine =
+      documentOf(InvoiceType::sale, "BAD", party, 900, 300, PaymentMode::cash, {lineOf(item, 3, 900), lineOf(item, 1)});
+  duplicateLine.items[1].id = lineId;
+  Invoice duplicateId = documentOf(InvoiceType::sale, "BAD", party, 900, 300, PaymentMode::cash, {lineOf(item, 3)});
+  duplicateId.id = kept;
+  for (const Invoice& bad : {duplicateLine, duplicateId}) {
+    EXPECT_THROW(books.createInvoice(bad), sql::Error);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices"), 1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoice_items"), 1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM cash_transactions"), 1);
+    EXPECT_EQ(stockOf(item), 9);
+    EXPECT_EQ(balanceOf(party), 50);
+  }
+}
+
+TEST_F(PostingTest, AnEditUndoesTheStoredVersionAndPostsTheNewOne) {
+  const qint64 item = addItem("Widget", 10);
+  const qint64 a = addParty("A");
+  const qint64 b = addParty("B");
+  const qint64 account = addAccount("Current", "HDFC", 1000, true);
+
+  // Stock moves by the difference in each kind's direction.
+  for (const auto& [type, afterEdit] : std::vector<std::pair<InvoiceType, double>>{
+           {InvoiceType::sale, 7}, {InvoiceType::deliveryChallan, 7}, {InvoiceType::saleReturn, 13},
+           {InvoiceType::purchaseReturn, 7}}) {
+    SCOPED_TRACE(invoiceTypeName(type).toStdString());
+    Invoice doc = documentOf(type, "E-1", std::nullopt, 50, 0, PaymentMode::cash, {lineOf(item, 5, 50)});
+    doc.id = books.createInvoice(doc);
+    Invoice edited = doc;
+    edited.items = {lineOf(item, 3, 30)};
+    EXPECT_EQ(books.updateInvoiceWithReversal(edited, doc), *doc.id);
+    EXPECT_EQ(stockOf(item), afterEdit);
+    books.deleteInvoice(*doc.id);
+    EXPECT_EQ(stockOf(item), 10);
+  }
+
+  // Cash to bank and party A to B.
+  Invoice sale = documentOf(InvoiceType::sale, "E-2", a, 500, 200, PaymentMode::cash, {lineOf(item, 1, 500)});
+  sale.id = books.createInvoice(sale);
+  Invoice edited = sale;
+  edited.partyId = b;
+  edited.paymentMode = PaymentMode::bankTransfer;
+  edited.paidAmount = 300;
+  edited.balanceDue = 200;
+  EXPECT_EQ(books.updateInvoiceWithReversal(edited, sale), *sale.id);
+  EXPECT_TRUE(rowsLinkedTo("cash_transactions", *sale.id).empty());
+  const auto bank = rowsLinkedTo("bank_transactions", *sale.id);
+  ASSERT_EQ(bank.size(), 1u);
+  EXPECT_EQ(text(bank[0], "type"), "deposit");
+  EXPECT_EQ(accountBalance(account), 1300);
+  EXPECT_EQ(balanceOf(a), 0);
+  EXPECT_EQ(balanceOf(b), 200);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoice_items WHERE invoiceId = ?", {*sale.id}), 1);
+
+  // Editing it again takes the bank money back before posting anew.
+  Invoice again = edited;
+  again.paidAmount = 100;
+  again.balanceDue = 400;
+  books.updateInvoiceWithReversal(again, edited);
+  EXPECT_EQ(accountBalance(account), 1100);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id).size(), 1u);
+
+  Invoice missing = sale;
+  missing.id.reset();
+  EXPECT_EQ(books.updateInvoiceWithReversal(again, missing), 0);
+  missing.id = 424242;
+  EXPECT_EQ(books.updateInvoiceWithReversal(again, missing), 0);
+  EXPECT_TRUE(documentRow(424242).is_null());
+  EXPECT_TRUE(rowsLinkedTo("bank_transactions", 424242).empty());
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, EditingASettledSaleDoesNotBookTheReceiptsMoneyAgain) {
+  const qint64 party = addParty("A");
+  Invoice sale = documentOf(InvoiceType::sale, "S-1", party, 1000, 100);
+  sale.id = books.createInvoice(sale);
+  Invoice receipt = documentOf(InvoiceType::paymentIn, "R-1", party, 600, 600);
+  receipt.balanceDue = 0;
+  books.createPaymentInWithLinks(receipt, allocations({{*sale.id, 600}}));
+  const double cashBefore = books.getCashBalance();
+  EXPECT_EQ(cashBefore, 700);
+
+  // The editor opens the sale as stored: paid 700 (100 of its own, 600 from the receipt).
+  Invoice stored = Invoice::fromMap(documentRow(*sale.id));
+  Invoice edited = stored;
+  edited.notes = QStringLiteral("changed note");
+  books.updateInvoiceWithReversal(edited, stored);
+  EXPECT_EQ(books.getCashBalance(), 700);
+  const auto cash = rowsLinkedTo("cash_transactions", *sale.id);
+  ASSERT_EQ(cash.size(), 1u);
+  EXPECT_EQ(cash[0]["amount"], 100.0);
+  EXPECT_EQ(balanceOf(party), 300);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, ACancelledDocumentIsNeitherCancelledAgainNorEdited) {
+  const qint64 item = addItem("Widget", 10);
+  const qint64 party = addParty("A");
+  Invoice sale = documentOf(InvoiceType::sale, "S-1", party, 500, 200, PaymentMode::cash, {lineOf(item, 2, 500)});
+  sale.id = books.createInvoice(sale);
+  ASSERT_EQ(books.cancelInvoice(*sale.id), 1);
+  const RowMap before = documentRow(*sale.id);
+  EXPECT_EQ(books.cancelInvoice(*sale.id), 0);
+  EXPECT_EQ(documentRow(*sale.id), before);
+
+  Invoice edited = sale;
+  edited.items = {lineOf(item, 1, 250)};
+  try {
+    books.updateInvoiceWithReversal(edited, sale);
+    FAIL() << "the edit of a cancelled document went through";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), DBHelper::kCancelledEditMessage);
+  }
+  EXPECT_EQ(documentRow(*sale.id), before);
+  EXPECT_EQ(stockOf(item), 10);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM cash_transactions"), 0);
+
+  Invoice payment = documentOf(InvoiceType::paymentIn, "R-1", party, 50, 50);
+  payment.id = books.createPaymentInWithLinks(payment, {});
+  books.cancelInvoice(*payment.id);
+  EXPECT_THROW(books.updatePaymentInWithLinks(payment, payment, {}), std::runtime_error);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM cash_transactions"), 0);
+  EXPECT_EQ(balanceOf(party), 0);
+}
+
+TEST_F(PostingTest, UndoingADocumentRestoresStockExactlyWhateverTheQuantities) {
+  const qint64 item = addItem("Widget", 10);
+  for (const double quantity : {-3.0, 0.0, 2.5}) {
+    SCOPED_TRACE(quantity);
+    Invoice doc = documentOf(InvoiceType::sale, "Q", std::nullopt, 0, 0, PaymentMode::cash,
+                             {lineOf(item, quantity), lineOf(std::nullopt, 4)});
+    doc.id = books.createInvoice(doc);
+    EXPECT_DOUBLE_EQ(stockOf(item), 10 - quantity);
+    Invoice edited = doc;
+    edited.items = {lineOf(item, quantity * 2)};
+    books.updateInvoiceWithReversal(edited, doc);
+    EXPECT_DOUBLE_EQ(stockOf(item), 10 - quantity * 2);
+    books.cancelInvoice(*doc.id);
+    EXPECT_DOUBLE_EQ(stockOf(item), 10);
+    books.deleteInvoice(*doc.id);
+    EXPECT_DOUBLE_EQ(stockOf(item), 10);
+  }
+}
+
+TEST_F(PostingTest, StockMovesOnlyOnItemsOfTheDocumentsCompany) {
+  useCompany(2);
+  const qint64 foreign = addItem("Other company's widget", 10);
+  useCompany(1);
+  const qint64 own = addItem("Widget", 10);
+  Invoice doc = documentOf(InvoiceType::sale, "S", std::nullopt, 0, 0, PaymentMode::cash,
+                           {lineOf(own, 1), lineOf(foreign, 4)});
+  doc.id = books.createInvoice(doc);
+  EXPECT_EQ(stockOf(own), 9);
+  EXPECT_EQ(stockOf(foreign), 10);
+  books.deleteInvoice(*doc.id);
+  EXPECT_EQ(stockOf(own), 10);
+  EXPECT_EQ(stockOf(foreign), 10);
+}
+
+TEST_F(PostingTest, RemovingADocumentGivesEveryLinkedBankRowBackToItsAccount) {
+  const qint64 account = addAccount("Current", "HDFC", 1000, true);
+  const qint64 party = addParty("A");
+  for (const char* type : {"deposit", "withdrawal", "withdraw", "paymentIn", "paymentOut", "sale", "purchase",
+                           "transferIn", "transferOut", "expense", "adjustment"}) {
+    SCOPED_TRACE(type);
+    for (const bool cancel : {false, true}) {
+      const qint64 doc = books.createInvoice(documentOf(InvoiceType::paymentIn, "P", party, 100, 100, PaymentMode::upi));
+      BankTransaction row;
+      row.bankAccountId = account;
+      row.type = bankTxTypeFromName(QString::fromLatin1(type));
+      row.amount = 70;
+      row.linkedInvoiceId = doc;
+      books.insertBankTransaction(row);
+      if (std::string(type) == "withdrawal") {
+        db().execute("UPDATE bank_transactions SET type = 'withdrawal' WHERE linkedInvoiceId = ? AND amount = 70", {doc});
+      }
+      if (cancel) {
+        books.cancelInvoice(doc);
+      } else {
+        books.deleteInvoice(doc);
+      }
+      EXPECT_EQ(accountBalance(account), 1000);
+      EXPECT_TRUE(rowsLinkedTo("bank_transactions", doc).empty());
+      books.deleteInvoice(doc);
+    }
+  }
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, AllocationsSettleNoMoreThanIsDue) {
+  const qint64 party = addParty("A");
+  const qint64 sale = books.createInvoice(documentOf(InvoiceType::sale, "S", party, 300, 0));
+  const qint64 cancelled = books.createInvoice(documentOf(InvoiceType::sale, "C", party, 300, 0));
+  books.cancelInvoice(cancelled);
+  Invoice receipt = documentOf(InvoiceType::paymentIn, "R", party, 500, 500);
+  receipt.balanceDue = 0;
+  receipt.id = books.createPaymentInWithLinks(
+      receipt, allocations({{sale, 450}, {sale, 10}, {cancelled, 100}, {999999, 50}, {sale, 0}}));
+  const RowList links = db().query("SELECT salesInvoiceId, amount FROM payment_links");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0]["amount"], 300.0);
+  EXPECT_EQ(documentRow(sale)["balanceDue"], 0.0);
+  EXPECT_EQ(documentRow(sale)["paidAmount"], 300.0);
+  EXPECT_EQ(balanceOf(party), -200);
+
+  books.updatePaymentInWithLinks(receipt, receipt, {});
+  EXPECT_EQ(documentRow(sale)["balanceDue"], 300.0);
+  EXPECT_EQ(documentRow(sale)["paidAmount"], 0.0);
+  EXPECT_EQ(balanceOf(party), -200);
+
+  receipt.id.reset();
+  RowList bad;
+  bad.push_back(RowMap{{"invoiceId", "12"}, {"amount", 10}});
+  EXPECT_THROW(books.createPaymentInWithLinks(receipt, bad), std::invalid_argument);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices WHERE type = 'paymentIn'"), 1);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, PaymentsOutMirrorPaymentsIn) {
+  const qint64 supplier = addParty("S", 0, PartyType::supplier);
+  const qint64 other = addParty("T", 0, PartyType::supplier);
+  const qint64 account = addAccount("Current", "HDFC", 1000, true);
+  const qint64 bill = books.createInvoice(documentOf(InvoiceType::purchase, "B", supplier, 800, 0));
+  EXPECT_EQ(balanceOf(supplier), -800);
+  Invoice payment = documentOf(InvoiceType::paymentOut, "PO-1", supplier, 500, 500);
+  payment.balanceDue = 0;
+  payment.id = books.createPaymentOutWithLinks(payment, allocations({{bill, 500}}));
+  EXPECT_EQ(documentRow(bill)["balanceDue"], 300.0);
+  EXPECT_EQ(balanceOf(supplier), -300);
+  auto cash = rowsLinkedTo("cash_transactions", *payment.id);
+  ASSERT_EQ(cash.size(), 1u);
+  EXPECT_EQ(text(cash[0], "type"), "cash_out");
+  EXPECT_EQ(text(cash[0], "description"), "PAYMENT-OUT #PO-1");
+
+  // The application state books a bank payment's passbook row itself; the edit takes it off.
+  Invoice byBank = payment;
+  byBank.paymentMode = PaymentMode::upi;
+  books.updatePaymentOutWithLinks(byBank, payment, allocations({{bill, 500}}));
+  EXPECT_TRUE(rowsLinkedTo("cash_transactions", *payment.id).empty());
+  EXPECT_TRUE(rowsLinkedTo("bank_transactions", *payment.id).empty());
+  BankTransaction row;
+  row.bankAccountId = account;
+  row.type = BankTxType::paymentOut;
+  row.amount = 500;
+  row.linkedInvoiceId = payment.id;
+  books.insertBankTransaction(row);
+  EXPECT_EQ(accountBalance(account), 500);
+
+  Invoice moved = byBank;
+  moved.partyId = other;
+  books.updatePaymentOutWithLinks(moved, byBank, {});
+  EXPECT_EQ(accountBalance(account), 1000);
+  EXPECT_EQ(documentRow(bill)["balanceDue"], 800.0);
+  EXPECT_EQ(balanceOf(supplier), -800);
+  EXPECT_EQ(balanceOf(other), 500);
+  Invoice noId = moved;
+  noId.id.reset();
+  EXPECT_EQ(books.updatePaymentOutWithLinks(moved, noId, {}), 0);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, PassbookRowsMoveTheirAccountByType) {
+  const qint64 account = addAccount("Current", "HDFC", 1000);
+  for (int t = 0; t <= static_cast<int>(BankTxType::adjustment); ++t) {
+    const auto type = static_cast<BankTxType>(t);
+    SCOPED_TRACE(bankTxTypeName(type).toStdString());
+    const double before = accountBalance(account);
+    BankTransaction row;
+    row.bankAccountId = account;
+    row.type = type;
+    row.amount = 10;
+    books.insertBankTransaction(row);
+    EXPECT_EQ(accountBalance(account), before + (bankTxTypeAddsMoney(type) ? 10 : -10));
+  }
+  BankTransaction orphan;
+  orphan.bankAccountId = 777;
+  orphan.amount = 5;
+  EXPECT_GT(books.insertBankTransaction(orphan), 0);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, TransfersDepositsAndWithdrawalsWriteBothSides) {
+  const qint64 hdfc = addAccount("HDFC Current", "HDFC", 1000);
+  const qint64 sbi = addAccount("SBI Savings", "SBI", 0);
+  books.transferBetweenBanks("01/04/2026, 10:00 AM", hdfc, "rent", sbi, 300);
+  EXPECT_EQ(accountBalance(hdfc), 700);
+  EXPECT_EQ(accountBalance(sbi), 300);
+  const RowList rows = db().query("SELECT * FROM bank_transactions ORDER BY id");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(text(rows[0], "type"), "transferOut");
+  EXPECT_EQ(text(rows[0], "partyName"), "Transfer to SBI Savings");
+  EXPECT_EQ(text(rows[1], "type"), "transferIn");
+  EXPECT_EQ(text(rows[1], "partyName"), "Transfer from HDFC Current");
+  EXPECT_EQ(text(rows[1], "notes"), "rent");
+
+  useCompany(2);
+  const qint64 foreign = addAccount("Elsewhere", "Axis", 0);
+  useCompany(1);
+  for (const auto& [from, to] : std::vector<std::pair<qint64, qint64>>{{hdfc, 9999}, {9999, hdfc}, {hdfc, foreign}}) {
+    EXPECT_THROW(books.transferBetweenBanks("d", from, "", to, 50), std::invalid_argument);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions"), 2);
+    EXPECT_EQ(accountBalance(hdfc), 700);
+    EXPECT_EQ(accountBalance(foreign), 0);
+  }
+
+  books.depositCashToBank(sbi, "02/04/2026, 11:00 AM", "", 200);
+  books.withdrawCashFromBank(hdfc, "03/04/2026, 11:00 AM", "", 50);
+  EXPECT_EQ(accountBalance(sbi), 500);
+  EXPECT_EQ(accountBalance(hdfc), 650);
+  EXPECT_EQ(books.getCashBalance(), -150);
+  const RowList cash = db().query("SELECT * FROM cash_transactions ORDER BY id");
+  ASSERT_EQ(cash.size(), 2u);
+  EXPECT_EQ(text(cash[0], "description"), "Cash deposited into SBI Savings");
+  EXPECT_EQ(cash[0]["linkedBankAccountId"], sbi);
+  EXPECT_EQ(text(cash[1], "type"), "bank_withdrawal");
+  EXPECT_EQ(text(cash[1], "description"), "Cash withdrawn from HDFC Current");
+  expectLedgersAgree();
+
+  // Deleting an account takes its passbook; the cash rows that named it stay.
+  EXPECT_EQ(books.deleteBankAccount(sbi), 1);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions WHERE bankAccountId = ?", {sbi}), 0);
+  EXPECT_EQ(books.getCashBalance(), -150);
+}
+
+TEST_F(PostingTest, AnOpeningBalanceEditShiftsTheCurrentBalance) {
+  const qint64 id = addAccount("Current", "HDFC", 1000);
+  BankTransaction row;
+  row.bankAccountId = id;
+  row.amount = 200;
+  books.insertBankTransaction(row);
+  BankAccount account = books.getAllBankAccounts().front();
+  ASSERT_EQ(account.currentBalance, 1200);
+  account.openingBalance = 1500;
+  account.currentBalance = 0;  // a stale screen copy does not decide the balance
+  EXPECT_EQ(books.updateBankAccount(account), 1);
+  EXPECT_EQ(accountBalance(id), 1700);
+  account.openingBalance = 1500;
+  account.currentBalance = 1690;
+  account.accountDisplayName = QStringLiteral("Renamed");
+  books.updateBankAccount(account);
+  EXPECT_EQ(accountBalance(id), 1690);
+}
+
+TEST_F(PostingTest, ThePassbookRebuildKeepsItsOwnRowsAndRebuildsOnlyThisAccountsDocuments) {
+  const qint64 main = addAccount("Main", "HDFC", 1000, true);
+  const qint64 other = addAccount("Other", "SBI", 0);
+  books.transferBetweenBanks("d", main, "", other, 100);
+  books.depositCashToBank(main, "d", "", 50);
+
+  const qint64 party = addParty("A");
+  auto bankDoc = [&](InvoiceType type, const char* number, const char* date, double paid, PaymentMode mode,
+                     std::optional<QString> notes = std::nullopt) {
+    Invoice doc = documentOf(type, number, party, paid, paid, mode);
+    doc.date = date;
+    doc.notes = notes;
+    return books.createInvoice(doc);
+  };
+  const qint64 purchase = bankDoc(InvoiceType::purchase, "P-1", "2026-04-02", 1000, PaymentMode::bankTransfer);
+  const qint64 sale = bankDoc(InvoiceType::sale, "S-1", "2026-04-02", 1500, PaymentMode::upi);
+  const qint64 order = bankDoc(InvoiceType::saleOrder, "SO-1", "2026-04-01", 200, PaymentMode::cheque);
+  bankDoc(InvoiceType::sale, "S-2", "2026-04-01", 700, PaymentMode::upi, QStringLiteral("Bank: SBI"));
+  bankDoc(InvoiceType::sale, "S-3", "2026-04-01", 900, PaymentMode::cash);
+  const qint64 gone = bankDoc(InvoiceType::sale, "S-4", "2026-04-03", 400, PaymentMode::upi);
+  books.cancelInvoice(gone);
+  // A stale row of a deleted document and a balance knocked off by hand.
+  db().execute("INSERT INTO bank_transactions (bankAccountId, type, date, amount, linkedInvoiceId) "
+               "VALUES (?, 'deposit', '', 999, 88888)",
+               {main});
+  db().execute("UPDATE bank_accounts SET currentBalance = 0 WHERE id = ?", {main});
+
+  const double rebuilt = books.syncBankTransactionsFromInvoices(main);
+  EXPECT_DOUBLE_EQ(rebuilt, 1000 - 100 + 50 - 1000 + 1500 + 200);
+  EXPECT_DOUBLE_EQ(accountBalance(main), rebuilt);
+  const RowList docs =
+      db().query("SELECT * FROM bank_transactions WHERE bankAccountId = ? AND linkedInvoiceId IS NOT NULL ORDER BY id",
+                 {main});
+  ASSERT_EQ(docs.size(), 3u);
+  EXPECT_EQ(docs[0]["linkedInvoiceId"], order);
+  EXPECT_EQ(text(docs[0], "type"), "deposit");
+  EXPECT_EQ(text(docs[0], "notes"), "SALEORDER #SO-1 payment via Bank");
+  EXPECT_EQ(docs[0]["balanceAfter"], 1000 - 100 + 50 + 200.0);
+  EXPECT_EQ(docs[1]["linkedInvoiceId"], purchase);
+  EXPECT_EQ(text(docs[1], "type"), "purchase");
+  EXPECT_EQ(docs[2]["linkedInvoiceId"], sale);
+  EXPECT_EQ(docs[2]["balanceAfter"], rebuilt);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions WHERE bankAccountId = ? AND linkedInvoiceId IS NULL",
+                    {main}),
+            2);
+  // The other account's document row was not this rebuild's to touch.
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions WHERE bankAccountId = ? AND linkedInvoiceId IS NOT NULL",
+                    {other}),
+            1);
+  EXPECT_EQ(books.syncBankTransactionsFromInvoices(4242), 0);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, ChequesLoansAndLoyaltyPoints) {
+  Cheque cheque;
+  cheque.chequeNumber = QStringLiteral("000123");
+  cheque.partyName = QStringLiteral("A");
+  cheque.bankName = QStringLiteral("HDFC");
+  cheque.amount = 900;
+  cheque.issueDate = QStringLiteral("2026-04-01");
+  cheque.createdAt = QStringLiteral("2026-04-01");
+  const qint64 chequeId = books.insertCheque(cheque);
+  EXPECT_EQ(books.updateChequeStatus(chequeId, ChequeStatus::cleared), 1);
+  EXPECT_EQ(text(db().queryOne("SELECT status FROM cheques WHERE id = ?", {chequeId}), "status"), "cleared");
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions"), 0);
+
+  LoanAccount loan;
+  loan.accountName = QStringLiteral("Car");
+  loan.lenderBorrowerName = QStringLiteral("Bank");
+  loan.principalAmount = loan.currentBalance = 500;
+  loan.startDate = loan.createdAt = QStringLiteral("2026-04-01");
+  const qint64 loanId = books.insertLoanAccount(loan);
+  EXPECT_EQ(books.recordLoanPayment(loanId, 200), 1);
+  EXPECT_EQ(books.getAllLoanAccounts().front().currentBalance, 300);
+  books.recordLoanPayment(loanId, 700);
+  EXPECT_EQ(books.getAllLoanAccounts().front().currentBalance, 0);
+  EXPECT_EQ(books.recordLoanPayment(9999, 1), 0);
+
+  const qint64 party = addParty("A");
+  books.recordLoyaltyTransaction("2026-04-01", "", party, "A", "earned", 1000, 10, 5, QStringLiteral("INV-5"));
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM loyalty_transactions WHERE invoiceNumber = 'INV-5' AND points = 10"), 1);
+  EXPECT_EQ(books.getPartyById(party)->loyaltyPoints, 0);
+  books.updatePartyLoyaltyPoints(party, 12);
+  EXPECT_EQ(books.getPartyById(party)->loyaltyPoints, 12);
+  books.updatePartyLoyaltyPoints(party, -3);
+  EXPECT_EQ(books.getPartyById(party)->loyaltyPoints, 0);
+}
+
+TEST_F(PostingTest, AMigratedImportThatReplacesDocumentsKeepsAccountsEqualToTheirRows) {
+  const qint64 hdfc = addAccount("HDFC", "HDFC", 1000, true);
+  const qint64 sbi = addAccount("SBI", "SBI", 500);
+  // Without parties: the import itself leaves party balances to the caller's reload.
+  const std::optional<qint64> party;
+  Invoice sale = documentOf(InvoiceType::sale, "S-1", party, 800, 800, PaymentMode::upi);
+  books.createInvoice(sale);
+  Invoice purchase = documentOf(InvoiceType::purchase, "P-1", party, 300, 300, PaymentMode::bankTransfer);
+  purchase.notes = QStringLiteral("Bank: SBI");
+  books.createInvoice(purchase);
+  const qint64 receipt = books.createPaymentInWithLinks(documentOf(InvoiceType::paymentIn, "R-1", party, 100, 100,
+                                                                   PaymentMode::upi),
+                                                        {});
+  BankTransaction row;
+  row.bankAccountId = hdfc;
+  row.type = BankTxType::paymentIn;
+  row.amount = 100;
+  row.linkedInvoiceId = receipt;
+  books.insertBankTransaction(row);
+  books.transferBetweenBanks("d", hdfc, "", sbi, 50);
+  ASSERT_EQ(accountBalance(hdfc), 1000 + 800 + 100 - 50);
+
+  BackupMigratedData data;
+  data.invoices = {documentOf(InvoiceType::sale, "M-1", std::nullopt, 10, 0)};
+  const RowMap result = books.importBackupMigratedData(data);
+  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions WHERE linkedInvoiceId IS NOT NULL"), 0);
+  EXPECT_EQ(accountBalance(hdfc), 950);
+  EXPECT_EQ(accountBalance(sbi), 550);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, BackupForwardsCompleteTheSchemaAndRoundTrip) {
+  const qint64 party = addParty("A", 100);
+  books.createInvoice(documentOf(InvoiceType::sale, "S-1", party, 50, 0));
+  db().exec("DROP TABLE loyalty_transactions");
+  const QString backup = books.exportFullDatabaseJson();
+  EXPECT_TRUE(backup.contains(QStringLiteral("\"S-1\"")));
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM loyalty_transactions"), 0);
+  books.deleteInvoice(db().queryOne("SELECT id FROM invoices")["id"].get<qint64>());
+  const RowMap restored = books.restoreDatabaseFromJson(backup);
+  ASSERT_TRUE(restored["success"].get<bool>()) << restored.dump();
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices WHERE invoiceNumber = 'S-1'"), 1);
+  const RowMap snapshot = books.importMultiCompanySnapshot(RowMap::array(), std::nullopt);
+  EXPECT_TRUE(snapshot.is_object());
+}
+
+}  // namespace
