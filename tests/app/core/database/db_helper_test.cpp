@@ -78,7 +78,10 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
     indexes.insert(r["name"].get<std::string>());
   }
   EXPECT_EQ(indexes, (std::set<std::string>{"idx_invoices_biz_party", "idx_invoices_type", "idx_payment_links_sales",
-                                            "idx_payment_links_payment", "idx_parties_biz", "idx_items_biz"}));
+                                            "idx_payment_links_payment", "idx_parties_biz", "idx_items_biz",
+                                            "idx_invoices_party", "idx_invoice_items_invoice",
+                                            "idx_cash_transactions_invoice", "idx_bank_transactions_invoice",
+                                            "idx_bank_transactions_account"}));
 
   EXPECT_EQ(scalar(conn, "PRAGMA user_version"), 2);
   EXPECT_EQ(conn.queryOne("PRAGMA journal_mode")["journal_mode"], "wal");
