@@ -1,0 +1,74 @@
+#pragma once
+
+#include "models/item.h"
+#include "models/party.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class AppProvider;
+
+// Moves a company's parties and items in and out as comma-separated files. Whatever the
+// application exports imports back to the same records, and the items page and the shell
+// share this one implementation.
+namespace csv_transfer {
+
+// One line of text split into fields; a doubled quote inside quotes is one quote.
+QStringList parseCsvRow(const QString& line);
+
+// A field written in double quotes, with inner quotes doubled, line breaks turned into
+// spaces, and a leading "=", "+", "-" or "@" guarded so a spreadsheet keeps it as text.
+QString quoteField(const QString& value);
+// The shortest decimal text with at least one decimal place ("1500.0", "-250.5").
+QString shortestDecimal(double value);
+
+QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now);
+QString itemsExportCsv(const std::vector<Item>& items, const QDateTime& now);
+QString partiesTemplateCsv();
+QString itemsTemplateCsv();
+
+QString partiesExportFileName(const QDateTime& now);
+QString itemsExportFileName(const QDateTime& now);
+QString itemsPageExportFileName(const QDateTime& now);
+inline constexpr const char* kPartiesTemplateFileName = "ZelkBooks_Sample_Parties_Template.csv";
+inline constexpr const char* kItemsTemplateFileName = "ZelkBooks_Sample_Items_Template.csv";
+
+struct SkippedLine {
+  int line = 0;  // counted from 1 in the file (the row number in a workbook)
+  QString reason;
+};
+
+template <typename Record>
+struct ParsedImport {
+  std::vector<Record> records;
+  std::vector<SkippedLine> skipped;
+};
+
+// Rows of the picked file: a workbook's first sheet when the bytes are an .xlsx archive,
+// otherwise the text's lines. Throws when a workbook cannot be read.
+struct SourceRow {
+  int line = 0;
+  QString text;        // the line as written (a workbook row: its cells joined by commas)
+  QStringList fields;  // empty for a blank line
+};
+std::vector<SourceRow> readRows(const QByteArray& bytes);
+
+ParsedImport<Party> parseParties(const QByteArray& bytes);
+ParsedImport<Item> parseItems(const QByteArray& bytes);
+
+struct ImportOutcome {
+  int added = 0;
+  std::vector<SkippedLine> skipped;
+};
+// Stores every good row in one transaction (all or nothing), then reloads the state once.
+ImportOutcome importParties(const QByteArray& bytes, AppProvider& provider);
+ImportOutcome importItems(const QByteArray& bytes, AppProvider& provider);
+
+// "✓ Successfully imported N parties from "x"!" followed by the skipped lines, if any.
+QString importMessage(const ImportOutcome& outcome, const QString& noun, const QString& fileName);
+
+}  // namespace csv_transfer

@@ -1,0 +1,306 @@
+#include "services/csv_transfer_service.h"
+
+#include "core/database/db_helper.h"
+#include "providers/app_provider.h"
+#include "services/file_download_service.h"
+#include "support/fake_platform.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+namespace csv_transfer {
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 5), QTime(14, 7, 9));
+
+TEST(CsvRowTest, SplitsQuotedAndUnquotedFields) {
+  struct Case {
+    QString line;
+    QStringList fields;
+  };
+  const std::vector<Case> cases = {
+      {"a,b,c", {"a", "b", "c"}},
+      {"\"Rice, Basmati\",450", {"Rice, Basmati", "450"}},
+      {"\"He said \"\"hi\"\"\",1", {"He said \"hi\"", "1"}},
+      {"Rice,1,500", {"Rice", "1", "500"}},
+      {"a,", {"a", ""}},
+      {"", {""}},
+      {"\"open,rest", {"open,rest"}},
+      {" a , b ", {" a ", " b "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseCsvRow(c.line), c.fields) << c.line.toStdString();
+}
+
+TEST(CsvRowTest, QuotedFieldsReadBackAndDoNotRunAsFormulas) {
+  struct Case {
+    QString value;
+    QString written;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "\"plain\""},
+      {"say \"x\"", "\"say \"\"x\"\"\""},
+      {"=SUM(A1)", "\"'=SUM(A1)\""},
+      {"+91 98765", "\"'+91 98765\""},
+      {"-5 off", "\"'-5 off\""},
+      {"@home", "\"'@home\""},
+      {"two\nlines", "\"two lines\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(quoteField(c.value), c.written) << c.value.toStdString();
+}
+
+TEST(CsvRowTest, DecimalsAreShortestWithOneFraction) {
+  EXPECT_EQ(shortestDecimal(1500), "1500.0");
+  EXPECT_EQ(shortestDecimal(-250.5), "-250.5");
+  EXPECT_EQ(shortestDecimal(0.1 + 0.2), "0.30000000000000004");
+  EXPECT_EQ(shortestDecimal(0), "0.0");
+}
+
+TEST(CsvImportParseTest, PartyLinesFollowTheSampleColumns) {
+  const QByteArray file =
+      "Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\n"
+      "A,,Customer,100\n"
+      "A,9,SUPPLIER\n"
+      "B,9,Vendor,12.5,07AAAAA0000A1Z5,\"Delhi, India\"\n"
+      "\n"
+      ",9,Customer\n";
+  const ParsedImport<Party> parsed = parseParties(file);
+  ASSERT_EQ(parsed.records.size(), 2u);
+  EXPECT_EQ(parsed.records[0].type, PartyType::supplier);
+  EXPECT_EQ(parsed.records[0].openingBalance, 0);
+  EXPECT_FALSE(parsed.records[0].gstin.has_value());
+  EXPECT_EQ(parsed.records[1].type, PartyType::customer);
+  EXPECT_EQ(parsed.records[1].currentBalance, 12.5);
+  EXPECT_EQ(parsed.records[1].address, QString("Delhi, India"));
+  ASSERT_EQ(parsed.skipped.size(), 2u);
+  EXPECT_EQ(parsed.skipped[0].line, 2);
+  EXPECT_EQ(parsed.skipped[0].reason, "no phone number");
+  EXPECT_EQ(parsed.skipped[1].line, 6);
+  EXPECT_EQ(parsed.skipped[1].reason, "no party name");
+}
+
+TEST(CsvImportParseTest, ItemLinesFollowTheSampleColumns) {
+  // The first line has "name" in it, so it is taken for a header even without one.
+  const QByteArray file = "Nameless Sugar,1\r\nSugar\r\nRice,450,380,50,,,\rNoTax,1,1,1,BOX,1006,abc\n";
+  const ParsedImport<Item> parsed = parseItems(file);
+  ASSERT_EQ(parsed.records.size(), 3u);
+  const Item& sugar = parsed.records[0];
+  EXPECT_EQ(sugar.name, "Sugar");
+  EXPECT_EQ(sugar.unit, "PCS");
+  EXPECT_FALSE(sugar.hsnCode.has_value());
+  EXPECT_EQ(sugar.taxRate, 0);
+  const Item& rice = parsed.records[1];
+  EXPECT_EQ(rice.stockQuantity, 50);
+  EXPECT_EQ(rice.hsnCode, QString(""));
+  EXPECT_EQ(rice.unit, "PCS");
+  EXPECT_EQ(parsed.records[2].taxRate, 0);
+  EXPECT_EQ(parsed.records[2].unit, "BOX");
+  EXPECT_EQ(parsed.records[2].category, "General");
+  EXPECT_EQ(parsed.records[2].lowStockThreshold, 5);
+}
+
+TEST(CsvImportParseTest, MalformedUtf8BecomesReplacementCharacters) {
+  const QByteArray file = QByteArray("Item Name\nCaf\xff\xfe,10\n");
+  const ParsedImport<Item> parsed = parseItems(file);
+  ASSERT_EQ(parsed.records.size(), 1u);
+  EXPECT_TRUE(parsed.records[0].name.startsWith("Caf"));
+  EXPECT_TRUE(parsed.records[0].name.contains(QChar(0xFFFD)));
+}
+
+TEST(CsvExportTest, ItemAndPartyLinesCarryTheirPlaceholdersAndValues) {
+  Item item;
+  item.name = "Pen";
+  item.unit = "PCS";
+  item.stockQuantity = 2.5;
+  item.purchasePrice = 100;
+  item.salePrice = 12999;
+  item.taxRate = 18;
+  Party party;
+  party.name = "Ravi";
+  party.phone = "99";
+  party.address = "Line one\nLine two";
+  party.currentBalance = -250.5;
+  const QStringList itemLines = itemsExportCsv({item}, kNow).split('\n');
+  EXPECT_EQ(itemLines[0], "Item Inventory Report");
+  EXPECT_EQ(itemLines[1], "Generated: 05/03/2026 14:07");
+  EXPECT_EQ(itemLines[2], "Total Items: 1");
+  EXPECT_EQ(itemLines[5], "\"Pen\",\"-\",\"-\",\"PCS\",12999.0,100.0,18.0,2.5,250.00");
+  const QStringList partyLines = partiesExportCsv({party}, kNow).split('\n');
+  EXPECT_EQ(partyLines[5], "\"Ravi\",\"99\",\"Customer\",\"-\",-250.5,\"Line one Line two\"");
+  EXPECT_EQ(partiesExportFileName(kNow), "ZelkBooks_Parties_20260305_140709.csv");
+}
+
+// A fixture with everything that breaks a naive CSV writer or reader.
+std::vector<Party> trickyParties() {
+  std::vector<Party> parties;
+  for (int i = 0; i < 200; ++i) {
+    Party p;
+    const QStringList names = {"Sharma, Sons & Co", "\"Best\" Traders", "रामलाल किराना", "=HYPERLINK(\"x\")",
+                               "Plain"};
+    p.name = names[i % names.size()] + ' ' + QString::number(i);
+    p.phone = i % 7 == 0 ? "+91 98765 " + QString::number(i) : "98765" + QString::number(10000 + i);
+    p.type = i % 3 == 0 ? PartyType::supplier : PartyType::customer;
+    if (i % 2) p.gstin = "07AABCA1234F1Z" + QString::number(i % 10);
+    if (i % 4) p.address = "Gali No. " + QString::number(i) + ", दिल्ली";
+    p.currentBalance = p.openingBalance = (i % 5 == 0 ? -1 : 1) * (i * 10.25);
+    parties.push_back(p);
+  }
+  return parties;
+}
+
+std::vector<Item> trickyItems() {
+  std::vector<Item> items;
+  for (int i = 0; i < 200; ++i) {
+    Item it;
+    const QStringList names = {"Rice, Basmati", "12\" Ruler", "बासमती चावल", "=1+1", "-Minus", "@Handle"};
+    it.name = names[i % names.size()] + ' ' + QString::number(i);
+    if (i % 2) it.itemCode = "ITM" + QString::number(i);
+    if (i % 3 == 1) it.hsnCode = "1006" + QString::number(i % 10);
+    if (i % 3 == 2) it.hsnCode = "";
+    it.unit = i % 2 ? "PCS" : "BAG";
+    it.salePrice = i * 1.5;
+    it.purchasePrice = i * 1.25;
+    it.taxRate = (i % 4) * 6;
+    it.stockQuantity = i % 9 == 0 ? 0.5 : i;
+    items.push_back(it);
+  }
+  return items;
+}
+
+TEST(CsvRoundTripTest, ExportedPartiesImportBackUnchanged) {
+  const std::vector<Party> parties = trickyParties();
+  const ParsedImport<Party> back = parseParties(partiesExportCsv(parties, kNow).toUtf8());
+  EXPECT_TRUE(back.skipped.empty());
+  ASSERT_EQ(back.records.size(), parties.size());
+  for (size_t i = 0; i < parties.size(); ++i) {
+    SCOPED_TRACE(parties[i].name.toStdString());
+    EXPECT_EQ(back.records[i].name, parties[i].name);
+    EXPECT_EQ(back.records[i].phone, parties[i].phone);
+    EXPECT_EQ(back.records[i].type, parties[i].type);
+    EXPECT_EQ(back.records[i].gstin, parties[i].gstin);
+    EXPECT_EQ(back.records[i].address, parties[i].address);
+    EXPECT_EQ(back.records[i].currentBalance, parties[i].currentBalance);
+  }
+}
+
+TEST(CsvRoundTripTest, ExportedItemsImportBackUnchanged) {
+  const std::vector<Item> items = trickyItems();
+  const ParsedImport<Item> back = parseItems(itemsExportCsv(items, kNow).toUtf8());
+  EXPECT_TRUE(back.skipped.empty());
+  ASSERT_EQ(back.records.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(items[i].name.toStdString());
+    EXPECT_EQ(back.records[i].name, items[i].name);
+    EXPECT_EQ(back.records[i].itemCode, items[i].itemCode);
+    EXPECT_EQ(back.records[i].hsnCode, items[i].hsnCode);
+    EXPECT_EQ(back.records[i].unit, items[i].unit);
+    EXPECT_EQ(back.records[i].salePrice, items[i].salePrice);
+    EXPECT_EQ(back.records[i].purchasePrice, items[i].purchasePrice);
+    EXPECT_EQ(back.records[i].taxRate, items[i].taxRate);
+    EXPECT_EQ(back.records[i].stockQuantity, items[i].stockQuantity);
+  }
+}
+
+TEST(CsvTemplateTest, TemplatesAreWrittenByteForByteAndImport) {
+  zelk::test::ScopedDesktop desktop;
+  desktop.shell.downloads = zelk::test::downloadsDir();
+  desktop.shell.documents = zelk::test::documentsDir();
+  const QString itemsPath = zelk::FileDownloadService::downloadCsv(itemsTemplateCsv(), kItemsTemplateFileName);
+  QFile file(itemsPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("Item Name,Sale Price,Purchase Price,Opening Stock,Unit,HSN Code,Tax Rate (%)\n"
+                                       "Samsung Galaxy M14,12999.00,10500.00,10,PCS,851712,18\n"
+                                       "Logitech Wireless Mouse,899.00,650.00,25,PCS,847160,18\n"
+                                       "Basmati Rice 5kg,450.00,380.00,50,BAG,100630,5\n"));
+  const QString partiesPath = zelk::FileDownloadService::downloadCsv(partiesTemplateCsv(), kPartiesTemplateFileName);
+  QFile parties(partiesPath);
+  ASSERT_TRUE(parties.open(QIODevice::ReadOnly));
+  const QByteArray bytes = parties.readAll();
+  EXPECT_EQ(bytes, partiesTemplateCsv().toUtf8());
+  EXPECT_TRUE(bytes.startsWith("Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\n"));
+  EXPECT_FALSE(bytes.contains('"'));
+  const ParsedImport<Party> sample = parseParties(bytes);
+  ASSERT_EQ(sample.records.size(), 3u);
+  EXPECT_EQ(sample.records[1].type, PartyType::supplier);
+  EXPECT_EQ(sample.records[1].openingBalance, 5000);
+  EXPECT_FALSE(sample.records[2].gstin.has_value());
+  EXPECT_EQ(parseItems(itemsTemplateCsv().toUtf8()).records.size(), 3u);
+}
+
+TEST(CsvWorkbookTest, FirstSheetOfAWorkbookImportsLikeCsvLines) {
+  const QString path = QDir(zelk::test::documentsDir()).filePath("items.xlsx");
+  lxw_workbook* workbook = workbook_new(path.toUtf8().constData());
+  lxw_worksheet* first = workbook_add_worksheet(workbook, "Stock");
+  lxw_worksheet* second = workbook_add_worksheet(workbook, "Other");
+  worksheet_write_string(first, 0, 0, "Item Name", nullptr);
+  worksheet_write_string(first, 0, 1, "Sale Price", nullptr);
+  worksheet_write_string(first, 1, 0, "Rice, Basmati", nullptr);
+  worksheet_write_number(first, 1, 1, 450, nullptr);
+  worksheet_write_number(first, 1, 3, 50, nullptr);
+  worksheet_write_string(first, 1, 4, "BAG", nullptr);
+  worksheet_write_string(first, 3, 0, "चीनी", nullptr);
+  worksheet_write_string(first, 4, 1, "99", nullptr);
+  worksheet_write_string(second, 1, 0, "Not this", nullptr);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const ParsedImport<Item> parsed = parseItems(file.readAll());
+  ASSERT_EQ(parsed.records.size(), 2u);
+  EXPECT_EQ(parsed.records[0].name, "Rice, Basmati");
+  EXPECT_EQ(parsed.records[0].salePrice, 450);
+  EXPECT_EQ(parsed.records[0].purchasePrice, 0);
+  EXPECT_EQ(parsed.records[0].stockQuantity, 50);
+  EXPECT_EQ(parsed.records[0].unit, "BAG");
+  EXPECT_EQ(parsed.records[1].name, "चीनी");
+  ASSERT_EQ(parsed.skipped.size(), 1u);
+  EXPECT_EQ(parsed.skipped[0].line, 5);
+}
+
+TEST(CsvWorkbookTest, DamagedWorkbookThrows) {
+  EXPECT_ANY_THROW(parseItems(QByteArray("PK\x03\x04garbage", 11)));
+}
+
+class CsvImportStateTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<AppProvider> makeState() {
+    AppProvider::Services services;
+    services.autoStart = false;
+    return std::make_unique<AppProvider>(services);
+  }
+};
+
+TEST_F(CsvImportStateTest, ImportStoresAllGoodLinesAndReloadsOnce) {
+  auto state = makeState();
+  int changes = 0;
+  QObject::connect(state.get(), &AppProvider::changed, [&] { ++changes; });
+  state->loadAllData(true);
+  const int changesOfOneReload = changes;
+  changes = 0;
+  const ImportOutcome outcome = importParties(partiesExportCsv(trickyParties(), kNow).toUtf8() + "\"X\",\"\"\n", *state);
+  EXPECT_EQ(outcome.added, 200);
+  ASSERT_EQ(outcome.skipped.size(), 1u);
+  EXPECT_EQ(outcome.skipped[0].line, 206);
+  EXPECT_EQ(state->parties().size(), 200u);
+  EXPECT_EQ(changes, changesOfOneReload);
+  EXPECT_EQ(importMessage(outcome, "parties", "p.csv"),
+            "✓ Successfully imported 200 parties from \"p.csv\"!\nSkipped 1 line(s): line 206: no phone number");
+
+  const ImportOutcome items = importItems(itemsExportCsv(trickyItems(), kNow).toUtf8(), *state);
+  EXPECT_EQ(items.added, 200);
+  EXPECT_EQ(state->items().size(), 200u);
+}
+
+TEST_F(CsvImportStateTest, FailingImportLeavesNothingBehind) {
+  auto state = makeState();
+  state->loadAllData(true);
+  DBHelper::instance().database().execute(
+      "CREATE TRIGGER refuse_x BEFORE INSERT ON items WHEN NEW.name = 'Broken' BEGIN SELECT RAISE(ABORT, 'no'); END");
+  EXPECT_ANY_THROW(importItems("Item Name\nFine,1\nBroken,2\n", *state));
+  EXPECT_TRUE(DBHelper::instance().getAllItems().empty());
+  EXPECT_TRUE(state->items().empty());
+}
+
+}  // namespace
+}  // namespace csv_transfer
