@@ -22,6 +22,10 @@ class Patch {
              (!std::same_as<std::remove_cvref_t<U>, Patch>)
   Patch(U&& value) : kind_(Kind::Set), value_(T(std::forward<U>(value))) {}
 
+  // The field becomes exactly `value`: set when it holds one, emptied when it does not (an
+  // editor handing over what its optional input holds).
+  static Patch to(const std::optional<T>& value) { return value ? Patch(*value) : Patch(clearField); }
+
   std::optional<T> applyTo(const std::optional<T>& current) const {
     switch (kind_) {
       case Kind::Keep: return current;

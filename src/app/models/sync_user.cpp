@@ -159,7 +159,9 @@ bool SyncUser::isAdmin() const { return isRole(roleKey(role), {"admin", "owner"}
 bool SyncUser::canAccess(const QString& module, const QString& action) const {
   if (isAdmin()) return true;
   const QString wanted = action.toLower();
-  const PermissionMap grid = permissions ? *permissions : defaultPermissionsForRole(role);
+  PermissionMap defaults;
+  if (!permissions) defaults = defaultPermissionsForRole(role);
+  const PermissionMap& grid = permissions ? *permissions : defaults;
   const QString moduleLower = module.toLower();
   const QString moduleBlanks = dashesAsBlanks(module);
   for (const auto& [key, actions] : grid) {

@@ -127,6 +127,11 @@ TEST(InvoiceRecord, CopyWithKeepsWhatItDoesNotName) {
   EXPECT_EQ(cleared.partyGstin, sale.partyGstin);
   EXPECT_EQ(cleared.roundOff, sale.roundOff);
   EXPECT_TRUE(cleared.isCancelled);
+
+  const std::optional<QString> noPhone;
+  EXPECT_FALSE(sale.copyWith({.partyPhone = Patch<QString>::to(noPhone)}).partyPhone.has_value());
+  EXPECT_EQ(sale.copyWith({.partyPhone = Patch<QString>::to(QStringLiteral("99"))}).partyPhone, "99");
+  EXPECT_EQ(sale.copyWith({.partyPhone = {}}).partyPhone, sale.partyPhone);
 }
 
 TEST(InvoiceItemRecord, DefaultsAndSecondKeys) {
