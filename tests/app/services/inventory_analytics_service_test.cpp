@@ -77,7 +77,9 @@ TEST(InventoryAnalyticsTest, DeadStockByLastSale) {
     const InventoryAnalyticsSummary summary = InventoryAnalyticsService::analyzeInventory(c.invoices, {c.item}, kNow);
     ASSERT_EQ(summary.deadStockItems.size(), c.dead ? 1u : 0u);
     EXPECT_DOUBLE_EQ(summary.totalDeadStockBlockedCapital, c.blockedValue);
-    if (c.dead) EXPECT_DOUBLE_EQ(summary.deadStockItems.front().blockedValue, c.blockedValue);
+    if (c.dead) {
+      EXPECT_DOUBLE_EQ(summary.deadStockItems.front().blockedValue, c.blockedValue);
+    }
   }
 }
 
