@@ -13,13 +13,45 @@ constexpr std::array<const char*, kInvoiceTypeCount> kInvoiceTypeNames{
 constexpr std::array<const char*, kPaymentModeCount> kPaymentModeNames{"cash", "upi", "bankTransfer",
                                                                       "cheque", "credit"};
 
-bool readCancelled(const RowMap& map) {
-  const auto it = map.find("isCancelled");
-  if (it == map.end()) return false;
-  if (it->is_boolean()) return it->get<bool>();
-  if (it->is_number()) return it->get<double>() == 1;
-  if (it->is_string()) return it->get<std::string>() == "1";
+template <class Row>
+bool readCancelled(const Row& row) {
+  const Cell cell = cellOf(row, "isCancelled");
+  switch (cell.kind) {
+    case Cell::integer: return double(cell.integerValue) == 1;
+    case Cell::unsignedInteger: return double(cell.unsignedValue) == 1;
+    case Cell::real: return cell.realValue == 1;
+    case Cell::text: return cell.textValue == "1";
+    case Cell::other: return cell.json->is_boolean() && cell.json->get<bool>();
+    case Cell::none: return false;
+  }
   return false;
+}
+
+// The one set of reading rules of a document, for a map and for a row read in place.
+template <class Row>
+Invoice readInvoice(const Row& map) {
+  Invoice inv;
+  inv.id = integer(map, "id");
+  inv.invoiceNumber = text(map, "invoiceNumber").value_or(QString());
+  inv.type = storedEnum(map, "type", kInvoiceTypeNames, InvoiceType::sale);
+  inv.partyId = integer(map, "partyId");
+  inv.partyName = text(map, "partyName").value_or(QStringLiteral("Cash Customer"));
+  inv.partyPhone = text(map, "partyPhone");
+  inv.partyGstin = text(map, "partyGstin");
+  inv.date = text(map, "date").value_or(QString());
+  inv.subtotal = number(map, "subtotal").value_or(0);
+  inv.discountAmount = number(map, "discountAmount").value_or(0);
+  inv.taxAmount = number(map, "taxAmount").value_or(0);
+  inv.roundOff = number(map, "roundOff").value_or(0);
+  inv.grandTotal = number(map, "grandTotal").value_or(0);
+  inv.paidAmount = number(map, "paidAmount").value_or(0);
+  inv.balanceDue = number(map, "balanceDue").value_or(0);
+  inv.paymentMode = storedEnum(map, "paymentMode", kPaymentModeNames, PaymentMode::cash);
+  inv.billingAddress = text(map, "billingAddress");
+  inv.shippingAddress = text(map, "shippingAddress");
+  inv.notes = text(map, "notes");
+  inv.isCancelled = readCancelled(map);
+  return inv;
 }
 }  // namespace
 
@@ -51,30 +83,12 @@ PaymentMode paymentModeFromName(const QString& name) {
 }
 
 Invoice Invoice::fromMap(const RowMap& map, std::vector<InvoiceItem> items) {
-  Invoice inv;
-  inv.id = integer(map, "id");
-  inv.invoiceNumber = text(map, "invoiceNumber").value_or(QString());
-  inv.type = enum_names::fromName(kInvoiceTypeNames, storedName(map, "type"), InvoiceType::sale);
-  inv.partyId = integer(map, "partyId");
-  inv.partyName = text(map, "partyName").value_or(QStringLiteral("Cash Customer"));
-  inv.partyPhone = text(map, "partyPhone");
-  inv.partyGstin = text(map, "partyGstin");
-  inv.date = text(map, "date").value_or(QString());
-  inv.subtotal = number(map, "subtotal").value_or(0);
-  inv.discountAmount = number(map, "discountAmount").value_or(0);
-  inv.taxAmount = number(map, "taxAmount").value_or(0);
-  inv.roundOff = number(map, "roundOff").value_or(0);
-  inv.grandTotal = number(map, "grandTotal").value_or(0);
-  inv.paidAmount = number(map, "paidAmount").value_or(0);
-  inv.balanceDue = number(map, "balanceDue").value_or(0);
-  inv.paymentMode = enum_names::fromName(kPaymentModeNames, storedName(map, "paymentMode"), PaymentMode::cash);
-  inv.billingAddress = text(map, "billingAddress");
-  inv.shippingAddress = text(map, "shippingAddress");
-  inv.notes = text(map, "notes");
+  Invoice inv = readInvoice(map);
   inv.items = std::move(items);
-  inv.isCancelled = readCancelled(map);
   return inv;
 }
+
+Invoice Invoice::fromRow(const map_read::StatementRow& row) { return readInvoice(row); }
 
 RowMap Invoice::toMap() const {
   RowMap m = RowMap::object();

@@ -88,6 +88,8 @@ struct Invoice {
 
   // The lines are not columns of the row; the caller passes them.
   static Invoice fromMap(const RowMap& map, std::vector<InvoiceItem> items = {});
+  // The same rules over a statement's current row, without its lines.
+  static Invoice fromRow(const map_read::StatementRow& row);
   // Never holds the lines; `id` is always present, null before the first insert.
   RowMap toMap() const;
   // id, invoiceNumber, partyGstin, the addresses, discountAmount, roundOff, the lines and

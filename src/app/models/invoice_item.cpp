@@ -4,7 +4,11 @@
 
 using namespace map_read;
 
-InvoiceItem InvoiceItem::fromMap(const RowMap& map) {
+namespace {
+
+// The one set of reading rules of a line, for a map and for a row read in place.
+template <class Row>
+InvoiceItem readLine(const Row& map) {
   InvoiceItem l;
   l.id = truncatedNumber(map, "id");
   l.invoiceId = lenientInteger(map, eitherKey(map, "invoiceId", "invoice_id"));
@@ -21,6 +25,11 @@ InvoiceItem InvoiceItem::fromMap(const RowMap& map) {
   l.serialNumbers = textForm(map, eitherKey(map, "serialNumbers", "serial_numbers"));
   return l;
 }
+
+}  // namespace
+
+InvoiceItem InvoiceItem::fromMap(const RowMap& map) { return readLine(map); }
+InvoiceItem InvoiceItem::fromRow(const map_read::StatementRow& row) { return readLine(row); }
 
 RowMap InvoiceItem::toMap() const {
   RowMap m = RowMap::object();

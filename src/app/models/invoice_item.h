@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace map_read {
+class StatementRow;
+}
+
 // One line of a document. Equality is identity: the type offers none.
 struct InvoiceItem {
   std::optional<qint64> id{};
@@ -26,6 +30,8 @@ struct InvoiceItem {
   // Older exports write several keys in snake_case; those are read when the camelCase key is
   // missing or null.
   static InvoiceItem fromMap(const RowMap& map);
+  // The same rules over a statement's current row.
+  static InvoiceItem fromRow(const map_read::StatementRow& row);
   // id and invoiceId are present even when empty; the posting fills invoiceId.
   RowMap toMap() const;
 };

@@ -1,6 +1,9 @@
 #include "models/map_reader.h"
 
+#include "core/database/sqlite.h"
 #include "models/record_read_error.h"
+
+#include <sqlite3.h>
 
 #include <charconv>
 #include <cmath>
@@ -21,9 +24,48 @@ const RowMap* find(const RowMap& map, const char* key) {
   return nullptr;
 }
 
-[[noreturn]] void wrongKind(const char* key, const RowMap& value, const char* expected) {
-  throw RecordReadError(std::string("'") + key + "' holds " + value.type_name() + " where " +
-                        expected + " is expected");
+Cell cellOfValue(const RowMap& value) {
+  Cell cell;
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: break;
+    case nlohmann::json::value_t::string:
+      cell.kind = Cell::text;
+      cell.textValue = value.get_ref<const std::string&>();
+      break;
+    case nlohmann::json::value_t::number_integer:
+      cell.kind = Cell::integer;
+      cell.integerValue = value.get<std::int64_t>();
+      break;
+    case nlohmann::json::value_t::number_unsigned:
+      cell.kind = Cell::unsignedInteger;
+      cell.unsignedValue = value.get<std::uint64_t>();
+      break;
+    case nlohmann::json::value_t::number_float:
+      cell.kind = Cell::real;
+      cell.realValue = value.get<double>();
+      break;
+    default:
+      cell.kind = Cell::other;
+      cell.json = &value;
+  }
+  return cell;
+}
+
+const char* typeName(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::none: return "null";
+    case Cell::integer:
+    case Cell::unsignedInteger:
+    case Cell::real: return "number";
+    case Cell::text: return "string";
+    case Cell::other: return cell.json->type_name();
+  }
+  return "null";
+}
+
+[[noreturn]] void wrongKind(const char* key, const Cell& cell, const char* expected) {
+  throw RecordReadError(std::string("'") + key + "' holds " + typeName(cell) + " where " + expected +
+                        " is expected");
 }
 
 QString doubleText(double value) {
@@ -39,71 +81,103 @@ QString doubleText(double value) {
   return QString::fromStdString(textValue);
 }
 
-}  // namespace
-
-QString textOf(const RowMap& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::string: return QString::fromStdString(value.get<std::string>());
-    case nlohmann::json::value_t::number_integer: return QString::number(value.get<qint64>());
-    case nlohmann::json::value_t::number_unsigned: return QString::number(value.get<quint64>());
-    case nlohmann::json::value_t::number_float: return doubleText(value.get<double>());
-    case nlohmann::json::value_t::boolean:
-      return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case nlohmann::json::value_t::null: return QStringLiteral("null");
-    default: return QString::fromStdString(value.dump());
+QString textOfCell(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::none: return QStringLiteral("null");
+    case Cell::text: return QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
+    case Cell::integer: return QString::number(qint64(cell.integerValue));
+    case Cell::unsignedInteger: return QString::number(quint64(cell.unsignedValue));
+    case Cell::real: return doubleText(cell.realValue);
+    case Cell::other:
+      if (cell.json->is_boolean()) return cell.json->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+      return QString::fromStdString(cell.json->dump());
   }
+  return {};
 }
 
-std::optional<QString> textForm(const RowMap& map, const char* key) {
-  const RowMap* v = find(map, key);
-  if (!v) return std::nullopt;
-  return textOf(*v);
-}
-
-std::optional<QString> text(const RowMap& map, const char* key) {
-  const RowMap* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (!v->is_string()) wrongKind(key, *v, "text");
-  return QString::fromStdString(v->get<std::string>());
-}
-
-std::optional<double> number(const RowMap& map, const char* key) {
-  const RowMap* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (!v->is_number()) wrongKind(key, *v, "a number");
-  return v->get<double>();
-}
-
-std::optional<qint64> integer(const RowMap& map, const char* key) {
-  const RowMap* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (!v->is_number_integer()) wrongKind(key, *v, "an integer");
-  return v->get<qint64>();
-}
-
-std::optional<qint64> truncatedNumber(const RowMap& map, const char* key) {
-  const RowMap* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (v->is_number_integer()) return v->get<qint64>();
-  if (!v->is_number_float()) wrongKind(key, *v, "a number");
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || std::abs(d) >= 9.2e18) wrongKind(key, *v, "a number in range");
+// A real truncated toward zero; none when it has no integer in range.
+std::optional<qint64> truncated(double d) {
+  if (!std::isfinite(d) || std::abs(d) >= 9.2e18) return std::nullopt;
   return qint64(std::trunc(d));
 }
 
-std::optional<qint64> lenientInteger(const RowMap& map, const char* key) {
+}  // namespace
+
+Cell cellOf(const RowMap& map, const char* key) {
   const RowMap* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (v->is_number_integer()) return v->get<qint64>();
-  if (v->is_number_float()) {
-    const double d = v->get<double>();
-    if (!std::isfinite(d) || std::abs(d) >= 9.2e18) return std::nullopt;
-    return qint64(std::trunc(d));
+  return v ? cellOfValue(*v) : Cell{};
+}
+
+QString textOf(const RowMap& value) { return textOfCell(cellOfValue(value)); }
+
+std::optional<QString> textForm(const Cell& cell, const char*) {
+  if (cell.kind == Cell::none) return std::nullopt;
+  return textOfCell(cell);
+}
+
+std::optional<QString> text(const Cell& cell, const char* key) {
+  if (cell.kind == Cell::none) return std::nullopt;
+  if (cell.kind != Cell::text) wrongKind(key, cell, "text");
+  return QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
+}
+
+std::optional<double> number(const Cell& cell, const char* key) {
+  switch (cell.kind) {
+    case Cell::none: return std::nullopt;
+    case Cell::integer: return double(cell.integerValue);
+    case Cell::unsignedInteger: return double(cell.unsignedValue);
+    case Cell::real: return cell.realValue;
+    default: wrongKind(key, cell, "a number");
   }
-  bool ok = false;
-  const qint64 parsed = textOf(*v).toLongLong(&ok, 10);
-  if (!ok) return std::nullopt;
-  return parsed;
+}
+
+std::optional<qint64> integer(const Cell& cell, const char* key) {
+  switch (cell.kind) {
+    case Cell::none: return std::nullopt;
+    case Cell::integer: return qint64(cell.integerValue);
+    case Cell::unsignedInteger: return qint64(cell.unsignedValue);
+    default: wrongKind(key, cell, "an integer");
+  }
+}
+
+std::optional<qint64> truncatedNumber(const Cell& cell, const char* key) {
+  switch (cell.kind) {
+    case Cell::none: return std::nullopt;
+    case Cell::integer: return qint64(cell.integerValue);
+    case Cell::unsignedInteger: return qint64(cell.unsignedValue);
+    case Cell::real: {
+      const auto whole = truncated(cell.realValue);
+      if (!whole) wrongKind(key, cell, "a number in range");
+      return whole;
+    }
+    default: wrongKind(key, cell, "a number");
+  }
+}
+
+std::optional<qint64> lenientInteger(const Cell& cell, const char*) {
+  switch (cell.kind) {
+    case Cell::none: return std::nullopt;
+    case Cell::integer: return qint64(cell.integerValue);
+    case Cell::unsignedInteger: return qint64(cell.unsignedValue);
+    case Cell::real: return truncated(cell.realValue);
+    default: {
+      bool ok = false;
+      const qint64 parsed = textOfCell(cell).toLongLong(&ok, 10);
+      if (!ok) return std::nullopt;
+      return parsed;
+    }
+  }
+}
+
+std::optional<QString> textForm(const RowMap& map, const char* key) { return textForm(cellOf(map, key), key); }
+std::optional<QString> text(const RowMap& map, const char* key) { return text(cellOf(map, key), key); }
+std::optional<double> number(const RowMap& map, const char* key) { return number(cellOf(map, key), key); }
+std::optional<qint64> integer(const RowMap& map, const char* key) { return integer(cellOf(map, key), key); }
+std::optional<qint64> truncatedNumber(const RowMap& map, const char* key) {
+  return truncatedNumber(cellOf(map, key), key);
+}
+std::optional<qint64> lenientInteger(const RowMap& map, const char* key) {
+  return lenientInteger(cellOf(map, key), key);
 }
 
 const char* eitherKey(const RowMap& map, const char* key, const char* secondKey) {
@@ -114,6 +188,65 @@ std::optional<QString> storedName(const RowMap& map, const char* key) {
   const RowMap* v = find(map, key);
   if (!v || !v->is_string()) return std::nullopt;
   return QString::fromStdString(v->get<std::string>());
+}
+
+StatementRow::StatementRow(sql::Statement& stmt) : stmt_(stmt) {
+  const int count = stmt.columnCount();
+  names_.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) names_.push_back(stmt.columnName(i));
+  cells_.resize(size_t(count));
+  readIn_.assign(size_t(count), 0);
+}
+
+bool StatementRow::next() {
+  if (!stmt_.step()) return false;
+  ++rowNumber_;
+  return true;
+}
+
+int StatementRow::columnOf(const char* key) const {
+  for (const auto& [known, column] : known_)
+    if (known == key) return column;
+  int column = -1;
+  const std::string_view wanted(key);
+  for (size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == wanted) {
+      column = int(i);
+      break;
+    }
+  }
+  known_.emplace_back(key, column);
+  return column;
+}
+
+Cell StatementRow::cell(const char* key) const {
+  const int column = columnOf(key);
+  if (column < 0) return {};
+  Cell& cell = cells_[size_t(column)];
+  if (readIn_[size_t(column)] == rowNumber_) return cell;
+  // Each value is fetched from the engine once per row, however many rules ask for it.
+  readIn_[size_t(column)] = rowNumber_;
+  sqlite3_stmt* raw = stmt_.handle();
+  cell = Cell{};
+  switch (sqlite3_column_type(raw, column)) {
+    case SQLITE_INTEGER:
+      cell.kind = Cell::integer;
+      cell.integerValue = sqlite3_column_int64(raw, column);
+      break;
+    case SQLITE_FLOAT:
+      cell.kind = Cell::real;
+      cell.realValue = sqlite3_column_double(raw, column);
+      break;
+    case SQLITE_NULL: break;
+    default: {
+      // Blobs read as their bytes, as a row map holds them.
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
+      const auto size = static_cast<size_t>(sqlite3_column_bytes(raw, column));
+      cell.kind = Cell::text;
+      cell.textValue = bytes ? std::string_view(bytes, size) : std::string_view();
+    }
+  }
+  return cell;
 }
 
 RowMap value(const QString& text) { return text.toStdString(); }

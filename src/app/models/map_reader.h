@@ -5,11 +5,65 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sql {
+class Statement;
+}
 
 // The reading rules of fromMap. A missing key and a null value read the same (none); every
 // other value that its rule does not accept raises RecordReadError naming the key.
 namespace map_read {
+
+// One value as the rules see it, wherever it comes from: a map member or a column of the
+// statement's current row. `text` and `json` point into the source and live as long as it.
+struct Cell {
+  enum Kind { none, integer, unsignedInteger, real, text, other };
+  Kind kind = none;
+  std::int64_t integerValue = 0;
+  std::uint64_t unsignedValue = 0;
+  double realValue = 0;
+  std::string_view textValue{};
+  const RowMap* json = nullptr;  // booleans, arrays and objects of a map
+};
+
+// The current row of a statement read in place, without a map per row. Keys name columns;
+// a missing column reads as none, as a missing key does.
+class StatementRow {
+ public:
+  explicit StatementRow(sql::Statement& stmt);
+  // Steps the statement once: true while a row is available.
+  bool next();
+  Cell cell(const char* key) const;
+
+ private:
+  int columnOf(const char* key) const;
+
+  sql::Statement& stmt_;
+  std::vector<std::string> names_;
+  // Keys are literals, so their address finds the column after the first look-up.
+  mutable std::vector<std::pair<const char*, int>> known_;
+  mutable std::vector<Cell> cells_;
+  mutable std::vector<std::uint64_t> readIn_;
+  std::uint64_t rowNumber_ = 0;
+};
+
+Cell cellOf(const RowMap& map, const char* key);
+inline Cell cellOf(const StatementRow& row, const char* key) { return row.cell(key); }
+
+// The rules themselves, once for every source.
+std::optional<QString> textForm(const Cell& cell, const char* key);
+std::optional<QString> text(const Cell& cell, const char* key);
+std::optional<double> number(const Cell& cell, const char* key);
+std::optional<qint64> integer(const Cell& cell, const char* key);
+std::optional<qint64> truncatedNumber(const Cell& cell, const char* key);
+std::optional<qint64> lenientInteger(const Cell& cell, const char* key);
 
 // Any value turned into its text: 42 reads "42", 2.5 reads "2.5", true reads "true".
 std::optional<QString> textForm(const RowMap& map, const char* key);
@@ -25,12 +79,38 @@ std::optional<qint64> truncatedNumber(const RowMap& map, const char* key);
 // when that fails. Never an error.
 std::optional<qint64> lenientInteger(const RowMap& map, const char* key);
 
+inline std::optional<QString> textForm(const StatementRow& row, const char* key) { return textForm(row.cell(key), key); }
+inline std::optional<QString> text(const StatementRow& row, const char* key) { return text(row.cell(key), key); }
+inline std::optional<double> number(const StatementRow& row, const char* key) { return number(row.cell(key), key); }
+inline std::optional<qint64> integer(const StatementRow& row, const char* key) { return integer(row.cell(key), key); }
+inline std::optional<qint64> truncatedNumber(const StatementRow& row, const char* key) {
+  return truncatedNumber(row.cell(key), key);
+}
+inline std::optional<qint64> lenientInteger(const StatementRow& row, const char* key) {
+  return lenientInteger(row.cell(key), key);
+}
+
 // The first key when it holds a value, else the second (line maps of older exports use
 // snake_case keys).
 const char* eitherKey(const RowMap& map, const char* key, const char* secondKey);
+inline const char* eitherKey(const StatementRow& row, const char* key, const char* secondKey) {
+  return row.cell(key).kind != Cell::none ? key : secondKey;
+}
 
 // The text of a value that is stored text, none for every other kind (enum names).
 std::optional<QString> storedName(const RowMap& map, const char* key);
+
+// The enumerator whose name is the stored text, compared exactly in declared order; the
+// fallback for any other text, any other kind of value and none. Reads as enum_names::fromName
+// of storedName does, without making the text first.
+template <class E, std::size_t N, class Row>
+E storedEnum(const Row& row, const char* key, const std::array<const char*, N>& names, E fallback) {
+  const Cell cell = cellOf(row, key);
+  if (cell.kind != Cell::text) return fallback;
+  for (std::size_t i = 0; i < N; ++i)
+    if (cell.textValue == std::string_view(names[i])) return static_cast<E>(i);
+  return fallback;
+}
 
 // Values for toMap.
 RowMap value(const QString& text);

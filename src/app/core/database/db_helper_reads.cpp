@@ -177,10 +177,10 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
   {
     sql::Statement stmt = db.prepare("SELECT * FROM invoices WHERE business_id = ?");
     stmt.bind(1, company);
-    RowMap row;
-    while (stmt.step()) {
-      fillRow(stmt, row);
-      invoices.push_back(Invoice::fromMap(row));
+    // Columns go straight into the records: a map per row cost more than the records did.
+    map_read::StatementRow row(stmt);
+    while (row.next()) {
+      invoices.push_back(Invoice::fromRow(row));
       if (invoices.back().id) position.emplace(*invoices.back().id, invoices.size() - 1);
     }
   }
@@ -192,14 +192,13 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
     sql::Statement stmt =
         db.prepare("SELECT * FROM invoice_items WHERE business_id = ? OR business_id IS NULL OR business_id = 0");
     stmt.bind(1, company);
-    RowMap line;
-    while (stmt.step()) {
-      fillRow(stmt, line);
+    map_read::StatementRow line(stmt);
+    while (line.next()) {
       const auto reference = map_read::lenientInteger(line, map_read::eitherKey(line, "invoiceId", "invoice_id"));
       if (!reference) continue;
       const auto found = position.find(*reference);
       if (found == position.end()) continue;
-      invoices[found->second].items.push_back(InvoiceItem::fromMap(line));
+      invoices[found->second].items.push_back(InvoiceItem::fromRow(line));
     }
   }
   sortDocuments(invoices);
