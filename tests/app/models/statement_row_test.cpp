@@ -1,0 +1,88 @@
+#include "core/database/sqlite.h"
+#include "models/invoice.h"
+#include "models/invoice_item.h"
+#include "models/map_reader.h"
+#include "models/record_read_error.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// What a read gives: the record's map, or the message of the error it raised.
+template <class Read>
+std::string outcome(Read read) {
+  try {
+    return read();
+  } catch (const RecordReadError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+// Stores each row in a table without declared types, so every value keeps the kind it was
+// written with, then reads it once in place and once through the row's map: the two must
+// agree on every value and every error.
+template <class Record>
+void expectBothReadsAgree(const std::vector<RowMap>& rows, const std::string& columns) {
+  sql::Connection db{":memory:"};
+  db.exec("CREATE TABLE t (" + columns + ")");
+  for (const auto& row : rows) {
+    std::string names, marks;
+    std::vector<RowMap> values;
+    for (const auto& [key, value] : row.items()) {
+      names += (values.empty() ? "" : ", ") + sql::quoteIdentifier(key);
+      marks += values.empty() ? "?" : ", ?";
+      values.push_back(value);
+    }
+    db.execute("DELETE FROM t");
+    db.execute("INSERT INTO t (" + names + ") VALUES (" + marks + ")", values);
+    SCOPED_TRACE(row.dump());
+    sql::Statement stmt = db.prepare("SELECT * FROM t");
+    map_read::StatementRow inPlace(stmt);
+    ASSERT_TRUE(inPlace.next());
+    const RowMap map = stmt.row();
+    const std::string viaMap = outcome([&] { return Record::fromMap(map).toMap().dump(); });
+    const std::string viaRow = outcome([&] { return Record::fromRow(inPlace).toMap().dump(); });
+    EXPECT_EQ(viaRow, viaMap);
+  }
+}
+
+TEST(StatementRowRead, DocumentsReadAsTheirMapsDo) {
+  const std::vector<RowMap> rows = {
+      {{"id", 11}, {"invoiceNumber", "INV-7"}, {"type", "saleReturn"}, {"paymentMode", "upi"}, {"subtotal", 10},
+       {"roundOff", -0.5}, {"notes", "Bank: SBI"}, {"isCancelled", 1}},
+      {{"type", "Sale"}, {"paymentMode", 3}, {"isCancelled", "1"}},
+      {{"type", 1}, {"isCancelled", 1.0}, {"partyName", "Ravi \xe0\xa4\xb0"}},
+      {{"isCancelled", "true"}, {"partyPhone", ""}},
+      {{"isCancelled", 2}},
+      {{"invoiceNumber", 42}},
+      {{"id", 2.5}},
+      {{"subtotal", "10"}},
+      {{"date", 20240501}},
+  };
+  expectBothReadsAgree<Invoice>(
+      rows,
+      "id, invoiceNumber, type, partyId, partyName, partyPhone, partyGstin, date, subtotal, discountAmount, "
+      "taxAmount, roundOff, grandTotal, paidAmount, balanceDue, paymentMode, billingAddress, shippingAddress, "
+      "notes, isCancelled");
+}
+
+TEST(StatementRowRead, LinesReadAsTheirMapsDo) {
+  const std::vector<RowMap> rows = {
+      {{"id", 21}, {"invoiceId", 11}, {"itemId", 4}, {"itemName", "Soap"}, {"quantity", 2.5}, {"unit", "Box"}},
+      {{"id", 3.7}, {"invoiceId", "12"}, {"itemName", 42}, {"hsnCode", 8471}, {"unit", 2.5}},
+      {{"invoice_id", 9}, {"item_name", "Old"}, {"tax_rate", 5}, {"unit_price", 40}, {"serial_numbers", 7}},
+      {{"taxRate", 12}, {"tax_rate", 5}, {"invoiceId", "12a"}},
+      {{"quantity", "2"}},
+      {{"id", 1e300}},
+      {{"total_amount", "9"}},
+  };
+  expectBothReadsAgree<InvoiceItem>(rows,
+                                    "id, invoiceId, invoice_id, itemId, item_id, itemName, item_name, hsnCode, "
+                                    "hsn_code, quantity, unit, unitPrice, unit_price, discount, taxRate, tax_rate, "
+                                    "taxAmount, tax_amount, totalAmount, total_amount, serialNumbers, serial_numbers");
+}
+
+}  // namespace
