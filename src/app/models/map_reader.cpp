@@ -81,10 +81,22 @@ QString doubleText(double value) {
   return QString::fromStdString(textValue);
 }
 
+// Long reads repeat the same texts row after row (units, dates, names); sharing the text of
+// the row before saves making and freeing one copy per row.
+QString textValueOf(const Cell& cell) {
+  if (!cell.cache) return QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
+  if (!cell.cache->filled || cell.cache->bytes != cell.textValue) {
+    cell.cache->filled = true;
+    cell.cache->bytes.assign(cell.textValue);
+    cell.cache->text = QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
+  }
+  return cell.cache->text;
+}
+
 QString textOfCell(const Cell& cell) {
   switch (cell.kind) {
     case Cell::none: return QStringLiteral("null");
-    case Cell::text: return QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
+    case Cell::text: return textValueOf(cell);
     case Cell::integer: return QString::number(qint64(cell.integerValue));
     case Cell::unsignedInteger: return QString::number(quint64(cell.unsignedValue));
     case Cell::real: return doubleText(cell.realValue);
@@ -118,7 +130,7 @@ std::optional<QString> textForm(const Cell& cell, const char*) {
 std::optional<QString> text(const Cell& cell, const char* key) {
   if (cell.kind == Cell::none) return std::nullopt;
   if (cell.kind != Cell::text) wrongKind(key, cell, "text");
-  return QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
+  return textValueOf(cell);
 }
 
 std::optional<double> number(const Cell& cell, const char* key) {
@@ -196,6 +208,7 @@ StatementRow::StatementRow(sql::Statement& stmt) : stmt_(stmt) {
   for (int i = 0; i < count; ++i) names_.push_back(stmt.columnName(i));
   cells_.resize(size_t(count));
   readIn_.assign(size_t(count), 0);
+  texts_.resize(size_t(count));
 }
 
 bool StatementRow::next() {
@@ -244,6 +257,7 @@ Cell StatementRow::cell(const char* key) const {
       const auto size = static_cast<size_t>(sqlite3_column_bytes(raw, column));
       cell.kind = Cell::text;
       cell.textValue = bytes ? std::string_view(bytes, size) : std::string_view();
+      cell.cache = &texts_[size_t(column)];
     }
   }
   return cell;

@@ -23,6 +23,12 @@ namespace map_read {
 
 // One value as the rules see it, wherever it comes from: a map member or a column of the
 // statement's current row. `text` and `json` point into the source and live as long as it.
+struct TextCache {
+  bool filled = false;
+  std::string bytes;
+  QString text;
+};
+
 struct Cell {
   enum Kind { none, integer, unsignedInteger, real, text, other };
   Kind kind = none;
@@ -31,6 +37,7 @@ struct Cell {
   double realValue = 0;
   std::string_view textValue{};
   const RowMap* json = nullptr;  // booleans, arrays and objects of a map
+  TextCache* cache = nullptr;     // the column's last text, shared when the next is the same
 };
 
 // The current row of a statement read in place, without a map per row. Keys name columns;
@@ -51,6 +58,7 @@ class StatementRow {
   mutable std::vector<std::pair<const char*, int>> known_;
   mutable std::vector<Cell> cells_;
   mutable std::vector<std::uint64_t> readIn_;
+  mutable std::vector<TextCache> texts_;
   std::uint64_t rowNumber_ = 0;
 };
 
