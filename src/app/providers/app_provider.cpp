@@ -152,6 +152,7 @@ void AppProvider::loadAllData(bool silent) {
 
     rebuildInvoiceCaches();
     selectBankAccountAfterLoad();
+    buildLocalNotifications();
 
     cashBalance_ = books.cashBalance;
     cashTransactions_ = std::move(books.cashTransactions);
@@ -362,7 +363,10 @@ void AppProvider::continueBackgroundInit() {
         });
       }
     }
-    notifyListeners();
+    QPointer<AppProvider> self(this);
+    refreshNotificationsQuietly([self] {
+      if (self) self->notifyListeners();
+    });
     if (currentBusiness_ && !currentBusiness_->phone.trimmed().isEmpty()) {
       PushNotificationService::instance().subscribeToStoreTopic();
     }
@@ -539,6 +543,7 @@ void AppProvider::lockPasscode() {
 
 void AppProvider::setCurrentUser(const SyncUser& user) {
   currentUser_ = user;
+  requiresSignIn_ = false;
   try {
     store_.setCurrentUserSession(user);
   } catch (const std::exception& error) {
@@ -550,6 +555,8 @@ void AppProvider::setCurrentUser(const SyncUser& user) {
 bool AppProvider::isSecondaryUser() const { return currentUser_ && !currentUser_->isAdmin(); }
 
 bool AppProvider::canAccess(const QString& module, const QString& action) const {
+  // After a team user left, nobody has any right until someone signs in.
+  if (requiresSignIn_) return false;
   // Nobody signed in as a team user: the owner is at the PC.
   if (!currentUser_) return true;
   return currentUser_->canAccess(module, action);
@@ -745,10 +752,11 @@ void AppProvider::checkForCloudUpdates() {
         self->sync_.restoreFromCloud(owner, std::nullopt, [self, tag](bool restored) {
           if (!self) return;
           try {
-            // Recorded even when the import failed, so a bad snapshot is not fetched forever.
-            self->lastSyncedCloudEtag_ = tag;
-            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
+            // Only books that were really imported are in step with that tag; after a failed
+            // import the next tick tries again.
             if (restored) {
+              self->lastSyncedCloudEtag_ = tag;
+              self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
               self->loadAllData(true);
               debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
             }
@@ -819,15 +827,43 @@ void AppProvider::pushForManualSync(std::shared_ptr<bool> synced, std::function<
 }
 
 void AppProvider::finishManualSync(bool synced, std::function<void(const RowMap&)> done) {
+  if (!synced) {
+    // Neither step moved anything: that is "up to date" only when the cloud holds the very
+    // snapshot this PC last saw, otherwise both steps failed.
+    const QString owner = ownerAccountPhone();
+    QPointer<AppProvider> self(this);
+    auto answer = [self, done](std::optional<QString> cloudTag) {
+      if (!self) return;
+      const QString local = self->lastSyncedCloudEtag_.value_or(QString());
+      const bool inStep = cloudTag && !cloudTag->isEmpty() && *cloudTag == local;
+      self->completeManualSync(false, inStep, done);
+    };
+    try {
+      if (owner.isEmpty()) {
+        answer(std::nullopt);
+      } else {
+        sync_.fetchCloudEtag(owner, answer);
+      }
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Cloud sync check note: "), error);
+      completeManualSync(false, false, done);
+    }
+    return;
+  }
+  completeManualSync(true, false, done);
+}
+
+void AppProvider::completeManualSync(bool synced, bool inStep, std::function<void(const RowMap&)> done) {
   RowMap result = RowMap::object();
   try {
     loadAllData(true);
-    result["success"] = true;
+    result["success"] = synced || inStep;
     result["message"] = synced ? QStringLiteral("Cloud Sync Success: %1 companies & %2 invoices synced.")
                                      .arg(businesses_.size())
                                      .arg(invoices_.size())
                                      .toStdString()
-                               : std::string("Cloud sync up to date.");
+                        : inStep ? std::string("Cloud sync up to date.")
+                                 : std::string("Cloud sync failed: the cloud could not be reached. Please try again.");
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Cloud sync error: "), error);
     result["success"] = false;

@@ -2,10 +2,12 @@
 
 #include "core/database/row_map.h"
 #include "core/utils/clock.h"
+#include "models/zelk_notification.h"
 #include "providers/books_store.h"
 #include "providers/notification_inbox.h"
 #include "services/inventory_analytics_service.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -183,6 +185,113 @@ class AppProvider : public QObject {
   bool hasPendingCloudChanges() const { return hasPendingCloudChanges_; }
   const std::optional<QString>& lastSyncedCloudEtag() const { return lastSyncedCloudEtag_; }
 
+  // ---- Master data and companies (app_provider_operations.cpp) -----------------------
+  // Adds answer the new record's id. Errors of the store reach the caller.
+  qint64 addItem(const Item& item);
+  void updateItem(const Item& item);
+  void deleteItem(qint64 id);
+  qint64 addCategory(const QString& name);
+  void deleteCategory(const QString& name);
+  Party addParty(const Party& party);
+  void updateParty(const Party& party);
+  void deleteParty(qint64 id);
+  qint64 addGodown(const Godown& godown);
+  void updateGodown(const Godown& godown);
+  void deleteGodown(qint64 id);
+  qint64 recordStockTransfer(const StockTransfer& transfer);
+  qint64 addBusiness(const Business& business);
+  void updateBusiness(const Business& business);
+  void deleteBusiness(qint64 id);
+  void switchBusiness(qint64 id);
+
+  // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
+  qint64 createInvoice(const Invoice& invoice);
+  qint64 updateInvoice(const Invoice& newVersion, const Invoice& oldVersion);
+  void deleteInvoice(qint64 id);
+  void cancelInvoice(qint64 id);
+  void resetAllTransactions();
+  struct PaymentArgs {
+    std::optional<qint64> bankAccountId;
+    QString date;
+    std::optional<QString> notes;
+    std::optional<qint64> partyId;
+    QString partyName;
+    double amount = 0;
+    std::optional<QString> partyPhone;
+    PaymentMode paymentMode = PaymentMode::cash;
+    std::optional<QString> invoiceNumber;
+    RowList allocations;
+  };
+  qint64 recordPaymentIn(const PaymentArgs& payment);
+  qint64 recordPaymentOut(const PaymentArgs& payment);
+  qint64 updatePaymentIn(std::optional<qint64> bankAccountId, const Invoice& newVersion, const Invoice& oldVersion,
+                         const RowList& allocations);
+  qint64 updatePaymentOut(std::optional<qint64> bankAccountId, const Invoice& newVersion, const Invoice& oldVersion,
+                          const RowList& allocations);
+  qint64 recordExpense(const QString& category, const QString& date, const QString& notes, const QString& payee,
+                       PaymentMode paymentMode, double amount, const QString& reference);
+  QString getNextInvoiceNumber(const QString& prefix);
+  RowList getPaymentLinksForInvoice(qint64 invoiceId);
+  const std::vector<Invoice>& getInvoicesByFeature(const QString& label) const;
+  const std::vector<Invoice>& getInvoicesByPurchaseFeature(const QString& label) const;
+  std::vector<Invoice> getUnpaidInvoicesForParty(std::optional<qint64> partyId, const QSet<qint64>& keep) const;
+  std::vector<Invoice> getUnpaidPurchasesForParty(std::optional<qint64> partyId, const QSet<qint64>& keep) const;
+
+  // ---- Bank, cash, cheques, loans, financial years (app_provider_money.cpp) -----------
+  void addBankAccount(const BankAccount& account);
+  void updateBankAccount(const BankAccount& account);
+  void deleteBankAccount(qint64 id);
+  void selectBankAccount(const BankAccount& account);
+  double syncBankTransactionsFromInvoices(qint64 accountId);
+  void transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes, qint64 toAccountId,
+                            double amount);
+  void depositCashToBank(qint64 accountId, const QString& date, const QString& notes, double amount);
+  void withdrawCashFromBank(qint64 accountId, const QString& date, const QString& notes, double amount);
+  void adjustCash(bool add, const QString& note, double amount);
+  void addCheque(const Cheque& cheque);
+  void updateChequeStatus(qint64 id, ChequeStatus status);
+  void addLoanAccount(const LoanAccount& loan);
+  void recordLoanPayment(qint64 loanId, double amount);
+  void openFinancialYear(const QDateTime& startDate, const QString& remarks);
+  void closeFinancialYear();
+  // The prefix of the 1 April to 31 March year that holds the date: "INV-25-26-".
+  static QString financialYearInvoicePrefix(const QDate& start);
+
+  // ---- Loyalty (app_provider_loyalty.cpp) ---------------------------------------------
+  bool loyaltyEnabled() const;
+  double loyaltyEarnRate() const;
+  double loyaltyRedeemRate() const;
+  double loyaltyMinRedeemPoints() const;
+  void updateLoyaltySettings(bool enabled, double earnRate, double minRedeemPoints, double redeemRate);
+  // The points a bill may redeem of those asked: none below the minimum, never more than the
+  // party holds. The bill's discount is these points times the redeem rate.
+  double redeemablePoints(qint64 partyId, double requested) const;
+  void processInvoiceLoyalty(const QString& date, std::optional<qint64> invoiceId, const QString& invoiceNumber,
+                             qint64 partyId, const QString& partyName, double saleAmount, double redeemedPoints);
+  void adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, double points);
+  RowList getLoyaltyTransactions(const std::optional<QString>& type = std::nullopt);
+  RowMap getLoyaltyMetrics();
+
+  // ---- Restore and logout (app_provider_session.cpp) ----------------------------------
+  void logoutCurrentUser();
+  // How an account logout treats changes the server has not accepted yet.
+  enum class LogoutMode { pushFirst, discardUnsent };
+  // Answers `success`; with unsent changes that could not be pushed, `success` false and
+  // `unsentChanges` true, and the books are left as they were, for the caller to offer a
+  // choice (keep the books, save a backup first, or log out anyway with discardUnsent).
+  void logoutAccount(std::function<void(const RowMap&)> done, LogoutMode mode = LogoutMode::pushFirst);
+  static constexpr int kLogoutPushTimeoutMs = 30000;
+  // Nobody is signed in: after a team user's logout, until someone signs in again.
+  bool requiresSignIn() const { return requiresSignIn_; }
+  // The owner proved who they are (sign-in or passcode) after a team user left.
+  void ownerSignedIn();
+
+  // ---- Notices built from the books and the broadcast (app_provider_notice_refresh.cpp)
+  const std::optional<QString>& broadcastNotice() const { return broadcastNotice_; }
+  // Rebuilds the notices, asks the feed for the broadcast, then tells listeners.
+  void refreshZelkNotifications(std::function<void()> done = {});
+  void dismissBroadcastNotice();
+
  signals:
   // Listeners rebuild from the state; emitted once per change.
   void changed();
@@ -208,6 +317,25 @@ class AppProvider : public QObject {
   void checkForCloudUpdates();
   void pushForManualSync(std::shared_ptr<bool> synced, std::function<void(const RowMap&)> done);
   void finishManualSync(bool synced, std::function<void(const RowMap&)> done);
+  void completeManualSync(bool synced, bool inStep, std::function<void(const RowMap&)> done);
+
+  // Operations (app_provider_*.cpp).
+  void afterMasterWrite();
+  void reloadItemsAndDerived();
+  void reloadPartiesAndMetrics();
+  void reloadAfterDocumentWrite();
+  qint64 recordPayment(bool moneyIn, const PaymentArgs& payment);
+  qint64 updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
+                       const Invoice& oldVersion, const RowList& allocations);
+  void settleLoyaltyOfBill(const Invoice& bill, double earnedPoints);
+  double pointsEarnedFor(double saleAmount) const;
+  void buildLocalNotifications();
+  void refreshNotificationsQuietly(std::function<void()> done);
+  void finishAccountLogout(std::function<void(const RowMap&)> done);
+
+  std::optional<QString> broadcastNotice_;
+  bool requiresSignIn_ = false;
+  std::unique_ptr<zelk::TimerHandle> logoutPushDeadline_;
 
   std::unique_ptr<BooksStore> ownStore_;
   BooksStore& store_;

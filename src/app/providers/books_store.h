@@ -5,6 +5,7 @@
 #include "models/bank_transaction.h"
 #include "models/business.h"
 #include "models/cheque.h"
+#include "models/financial_year.h"
 #include "models/godown.h"
 #include "models/invoice.h"
 #include "models/item.h"
@@ -14,9 +15,12 @@
 #include "models/sync_user.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 // Everything one full load reads before any of it is assigned.
@@ -71,4 +75,98 @@ class BooksStore {
   virtual std::optional<QString> getSetting(const QString& key) = 0;
   virtual void setSetting(const QString& key, const QString& value) = 0;
   virtual void setCurrentUserSession(const SyncUser& user) = 0;
+
+  // ---- Writes and the reads that follow them ------------------------------------------
+  // A store that keeps no such records refuses the call.
+  virtual qint64 insertItem(const Item&) { return unsupported<qint64>("insertItem"); }
+  virtual void updateItem(const Item&) { unsupported<int>("updateItem"); }
+  virtual void deleteItem(qint64) { unsupported<int>("deleteItem"); }
+  virtual qint64 insertCategory(const QString&) { return unsupported<qint64>("insertCategory"); }
+  virtual void deleteCategory(const QString&) { unsupported<int>("deleteCategory"); }
+  virtual qint64 insertParty(const Party&) { return unsupported<qint64>("insertParty"); }
+  virtual void updateParty(const Party&) { unsupported<int>("updateParty"); }
+  virtual void deleteParty(qint64) { unsupported<int>("deleteParty"); }
+  virtual qint64 insertGodown(const Godown&) { return unsupported<qint64>("insertGodown"); }
+  virtual void updateGodown(const Godown&) { unsupported<int>("updateGodown"); }
+  virtual void deleteGodown(qint64) { unsupported<int>("deleteGodown"); }
+  virtual qint64 recordStockTransfer(const StockTransfer&) { return unsupported<qint64>("recordStockTransfer"); }
+  virtual QMap<QString, double> getDashboardMetrics() { return unsupported<QMap<QString, double>>("getDashboardMetrics"); }
+  virtual qint64 insertBusiness(const Business&) { return unsupported<qint64>("insertBusiness"); }
+  virtual Business getBusinessById(qint64) { return unsupported<Business>("getBusinessById"); }
+
+  virtual qint64 createInvoice(const Invoice&) { return unsupported<qint64>("createInvoice"); }
+  virtual qint64 updateInvoiceWithReversal(const Invoice&, const Invoice&) {
+    return unsupported<qint64>("updateInvoiceWithReversal");
+  }
+  virtual void deleteInvoice(qint64) { unsupported<int>("deleteInvoice"); }
+  virtual void cancelInvoice(qint64) { unsupported<int>("cancelInvoice"); }
+  virtual void resetAllTransactions() { unsupported<int>("resetAllTransactions"); }
+  virtual QString generateNextInvoiceNumber(const QString&) { return unsupported<QString>("generateNextInvoiceNumber"); }
+  virtual RowList getPaymentLinksForInvoice(qint64) { return unsupported<RowList>("getPaymentLinksForInvoice"); }
+  // The payment with its allocations and, when given, its bank entry (linked to the new or
+  // kept payment id) in one transaction: a failure leaves neither. Answers the payment's id.
+  virtual qint64 createPaymentWithLinks(bool /*moneyIn*/, const Invoice&, const RowList&,
+                                        const std::optional<BankTransaction>&) {
+    return unsupported<qint64>("createPaymentWithLinks");
+  }
+  virtual qint64 updatePaymentWithLinks(bool /*moneyIn*/, const Invoice&, const Invoice&, const RowList&,
+                                        const std::optional<BankTransaction>&) {
+    return unsupported<qint64>("updatePaymentWithLinks");
+  }
+
+  virtual qint64 insertBankAccount(const BankAccount&) { return unsupported<qint64>("insertBankAccount"); }
+  virtual void updateBankAccount(const BankAccount&) { unsupported<int>("updateBankAccount"); }
+  virtual void deleteBankAccount(qint64) { unsupported<int>("deleteBankAccount"); }
+  virtual double syncBankTransactionsFromInvoices(qint64) { return unsupported<double>("syncBankTransactionsFromInvoices"); }
+  virtual void transferBetweenBanks(const QString&, qint64, const QString&, qint64, double) {
+    unsupported<int>("transferBetweenBanks");
+  }
+  virtual void depositCashToBank(qint64, const QString&, const QString&, double) { unsupported<int>("depositCashToBank"); }
+  virtual void withdrawCashFromBank(qint64, const QString&, const QString&, double) {
+    unsupported<int>("withdrawCashFromBank");
+  }
+  virtual void insertCashTransaction(const QString&, const QString&, const QString&, const QString&, double) {
+    unsupported<int>("insertCashTransaction");
+  }
+  virtual double getCashBalance() { return unsupported<double>("getCashBalance"); }
+  virtual RowList getCashTransactions() { return unsupported<RowList>("getCashTransactions"); }
+  virtual void insertCheque(const Cheque&) { unsupported<int>("insertCheque"); }
+  virtual void updateChequeStatus(qint64, ChequeStatus) { unsupported<int>("updateChequeStatus"); }
+  virtual std::vector<Cheque> getAllCheques() { return unsupported<std::vector<Cheque>>("getAllCheques"); }
+  virtual void insertLoanAccount(const LoanAccount&) { unsupported<int>("insertLoanAccount"); }
+  virtual void recordLoanPayment(qint64, double) { unsupported<int>("recordLoanPayment"); }
+  virtual std::vector<LoanAccount> getAllLoanAccounts() { return unsupported<std::vector<LoanAccount>>("getAllLoanAccounts"); }
+
+  virtual qint64 insertFinancialYear(const FinancialYear&) { return unsupported<qint64>("insertFinancialYear"); }
+  virtual std::optional<FinancialYear> getCurrentFinancialYear() {
+    return unsupported<std::optional<FinancialYear>>("getCurrentFinancialYear");
+  }
+  virtual void markFinancialYearClosed(qint64) { unsupported<int>("markFinancialYearClosed"); }
+
+  struct LoyaltyEntry {
+    QString date;
+    QString notes;
+    qint64 partyId = 0;
+    QString partyName;
+    QString type;  // "earned", "redeemed" or "adjusted"
+    double amount = 0;
+    double points = 0;
+    std::optional<qint64> invoiceId;
+    std::optional<QString> invoiceNumber;
+  };
+  virtual void recordLoyaltyTransaction(const LoyaltyEntry&) { unsupported<int>("recordLoyaltyTransaction"); }
+  virtual void updatePartyLoyaltyPoints(qint64, double) { unsupported<int>("updatePartyLoyaltyPoints"); }
+  virtual RowList getLoyaltyTransactions(const QString&) { return unsupported<RowList>("getLoyaltyTransactions"); }
+  virtual RowMap getLoyaltySummaryMetrics() { return unsupported<RowMap>("getLoyaltySummaryMetrics"); }
+  // The points a bill has earned so far, after every earlier correction of them.
+  virtual double loyaltyPointsEarnedBy(qint64 /*invoiceId*/, qint64 /*partyId*/) { return unsupported<double>("loyaltyPointsEarnedBy"); }
+
+  virtual void clearCurrentUserSession() { unsupported<int>("clearCurrentUserSession"); }
+  virtual void resetEntireDatabaseForNewUser() { unsupported<int>("resetEntireDatabaseForNewUser"); }
+
+ protected:
+  template <typename T>
+  static T unsupported(const char* operation) {
+    throw std::logic_error(std::string("This store cannot ") + operation);
+  }
 };

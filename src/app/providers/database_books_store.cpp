@@ -19,10 +19,7 @@ BooksSnapshot DatabaseBooksStore::readBooks() {
   books.cashTransactions = db_.getCashTransactions();
   books.cheques = db_.getAllCheques();
   books.loanAccounts = db_.getAllLoanAccounts();
-  const RowMap metrics = db_.getDashboardMetrics();
-  for (const auto& [key, value] : metrics.items()) {
-    books.dashboardMetrics.insert(QString::fromStdString(key), value.is_number() ? value.get<double>() : 0.0);
-  }
+  books.dashboardMetrics = getDashboardMetrics();
   books.settings = db_.getAllSettings();
   books.currentUser = db_.getCurrentUserSession();
   books.paymentLinks = db_.getAllPaymentLinks();
@@ -64,3 +61,48 @@ void DatabaseBooksStore::setActiveBusinessId(qint64 businessId) { db_.setActiveB
 std::optional<QString> DatabaseBooksStore::getSetting(const QString& key) { return db_.getSetting(key); }
 void DatabaseBooksStore::setSetting(const QString& key, const QString& value) { db_.setSetting(key, value); }
 void DatabaseBooksStore::setCurrentUserSession(const SyncUser& user) { db_.setCurrentUserSession(user); }
+
+qint64 DatabaseBooksStore::insertItem(const Item& item) { return db_.insertItem(item); }
+void DatabaseBooksStore::updateItem(const Item& item) { db_.updateItem(item); }
+void DatabaseBooksStore::deleteItem(qint64 id) { db_.deleteItem(id); }
+qint64 DatabaseBooksStore::insertCategory(const QString& name) { return db_.insertCategory(name); }
+void DatabaseBooksStore::deleteCategory(const QString& name) { db_.deleteCategory(name); }
+qint64 DatabaseBooksStore::insertParty(const Party& party) { return db_.insertParty(party); }
+void DatabaseBooksStore::updateParty(const Party& party) { db_.updateParty(party); }
+void DatabaseBooksStore::deleteParty(qint64 id) { db_.deleteParty(id); }
+qint64 DatabaseBooksStore::insertGodown(const Godown& godown) { return db_.insertGodown(godown); }
+void DatabaseBooksStore::updateGodown(const Godown& godown) { db_.updateGodown(godown); }
+void DatabaseBooksStore::deleteGodown(qint64 id) { db_.deleteGodown(id); }
+qint64 DatabaseBooksStore::recordStockTransfer(const StockTransfer& transfer) {
+  return db_.recordStockTransfer(transfer);
+}
+
+QMap<QString, double> DatabaseBooksStore::getDashboardMetrics() {
+  QMap<QString, double> figures;
+  const RowMap metrics = db_.getDashboardMetrics();
+  for (const auto& [key, value] : metrics.items()) {
+    figures.insert(QString::fromStdString(key), value.is_number() ? value.get<double>() : 0.0);
+  }
+  return figures;
+}
+
+qint64 DatabaseBooksStore::insertBusiness(const Business& business) { return db_.insertBusiness(business); }
+Business DatabaseBooksStore::getBusinessById(qint64 id) { return db_.getBusiness(id); }
+void DatabaseBooksStore::resetAllTransactions() { db_.resetAllTransactions(); }
+QString DatabaseBooksStore::generateNextInvoiceNumber(const QString& prefix) {
+  return db_.generateNextInvoiceNumber(prefix);
+}
+RowList DatabaseBooksStore::getPaymentLinksForInvoice(qint64 invoiceId) {
+  return db_.getPaymentLinksForInvoice(invoiceId);
+}
+double DatabaseBooksStore::getCashBalance() { return db_.getCashBalance(); }
+RowList DatabaseBooksStore::getCashTransactions() { return db_.getCashTransactions(); }
+std::vector<Cheque> DatabaseBooksStore::getAllCheques() { return db_.getAllCheques(); }
+std::vector<LoanAccount> DatabaseBooksStore::getAllLoanAccounts() { return db_.getAllLoanAccounts(); }
+qint64 DatabaseBooksStore::insertFinancialYear(const FinancialYear& year) { return db_.insertFinancialYear(year); }
+std::optional<FinancialYear> DatabaseBooksStore::getCurrentFinancialYear() { return db_.getCurrentFinancialYear(); }
+void DatabaseBooksStore::markFinancialYearClosed(qint64 id) { db_.markFinancialYearClosed(id); }
+RowList DatabaseBooksStore::getLoyaltyTransactions(const QString& type) { return db_.getLoyaltyTransactions(type); }
+RowMap DatabaseBooksStore::getLoyaltySummaryMetrics() { return db_.getLoyaltySummaryMetrics(); }
+void DatabaseBooksStore::clearCurrentUserSession() { db_.clearCurrentUserSession(); }
+void DatabaseBooksStore::resetEntireDatabaseForNewUser() { db_.resetEntireDatabaseForNewUser(); }

@@ -382,21 +382,40 @@ TEST_F(BackgroundTest, StartedStateLoadsAndPollsEveryTwentySecondsPullingOnlyCha
   sync.restoreResult = false;
   timers.advance(20000);
   EXPECT_EQ(sync.restorePhones.size(), 1);
-  // A pull that imported nothing still records the tag, so it is not fetched again.
+  // A pull that imported nothing leaves the books behind that tag: it is tried again.
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "seen");
+  sync.restoreResult = true;
+  sync.etagAfterSuccess = QStringLiteral("newer");
+  timers.advance(20000);
+  EXPECT_EQ(sync.restorePhones.size(), 2);
   EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "newer");
   timers.advance(20000);
-  EXPECT_EQ(sync.restorePhones.size(), 1);
+  EXPECT_EQ(sync.restorePhones.size(), 2);
 }
 
 TEST_F(BackgroundTest, ManualSyncReportsCountsOnlyWhenAStepDidSomething) {
   store.company(1).parties = {partyOf(1, "A")};
+  store.settings.insert("last_synced_cloud_etag", "seen");
   loadedState();
   std::optional<RowMap> result;
+  // Neither step did anything: up to date only when the cloud still holds the tag seen last.
+  sync.etagAnswer = QStringLiteral("seen");
   state->syncWithCloud([&](const RowMap& r) { result = r; });
   ASSERT_TRUE(result);
   EXPECT_EQ((*result)["success"], true);
   EXPECT_EQ((*result)["message"], "Cloud sync up to date.");
   EXPECT_FALSE(state->isLoading());
+
+  for (const std::optional<QString>& cloudTag : {std::optional<QString>(QStringLiteral("other")),
+                                                 std::optional<QString>()}) {
+    sync.etagAnswer = cloudTag;
+    result.reset();
+    state->syncWithCloud([&](const RowMap& r) { result = r; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ((*result)["success"], false) << cloudTag.value_or("none").toStdString();
+    EXPECT_NE((*result)["message"], "Cloud sync up to date.");
+    EXPECT_FALSE(state->isLoading());
+  }
 
   sync.holdRequests = true;
   result.reset();

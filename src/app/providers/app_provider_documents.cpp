@@ -1,0 +1,203 @@
+#include "providers/app_provider.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const Invoice* findDocument(const std::vector<Invoice>& documents, qint64 id) {
+  const auto it = std::find_if(documents.begin(), documents.end(), [id](const Invoice& d) { return d.id == id; });
+  return it == documents.end() ? nullptr : &*it;
+}
+
+bool paysIntoBank(PaymentMode mode) {
+  return mode == PaymentMode::bankTransfer || mode == PaymentMode::upi || mode == PaymentMode::cheque;
+}
+
+std::optional<BankTransaction> paymentBankEntry(bool moneyIn, std::optional<qint64> bankAccountId,
+                                                const Invoice& payment) {
+  if (!bankAccountId || !paysIntoBank(payment.paymentMode)) return std::nullopt;
+  BankTransaction entry;
+  entry.bankAccountId = *bankAccountId;
+  entry.type = moneyIn ? BankTxType::paymentIn : BankTxType::paymentOut;
+  entry.partyName = payment.partyName;
+  entry.date = payment.date;
+  entry.amount = payment.paidAmount;
+  entry.balanceAfter = 0;
+  entry.referenceNumber = payment.invoiceNumber;
+  entry.notes = (moneyIn ? QStringLiteral("Payment-In ") : QStringLiteral("Payment-Out ")) + payment.invoiceNumber +
+                QStringLiteral(" (") + payment.partyName + QStringLiteral(")");
+  entry.linkedInvoiceId = payment.id;
+  return entry;
+}
+
+}  // namespace
+
+void AppProvider::reloadAfterDocumentWrite() {
+  loadAllData(true);
+  scheduleAutoCloudSync();
+}
+
+qint64 AppProvider::createInvoice(const Invoice& invoice) {
+  const qint64 id = store_.createInvoice(invoice);
+  reloadAfterDocumentWrite();
+  return id;
+}
+
+qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldVersion) {
+  const qint64 id = store_.updateInvoiceWithReversal(newVersion, oldVersion);
+  if (id != 0 && oldVersion.type == InvoiceType::sale && oldVersion.partyId) {
+    // Points stay with what the bill now says: a smaller bill earns fewer, a bill moved to
+    // another party or made something else earns its old party nothing.
+    const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
+                          !newVersion.isCancelled;
+    Invoice stored = oldVersion;
+    stored.id = id;
+    settleLoyaltyOfBill(stored, sameSale ? pointsEarnedFor(newVersion.grandTotal) : 0.0);
+  }
+  reloadAfterDocumentWrite();
+  return id;
+}
+
+void AppProvider::deleteInvoice(qint64 id) {
+  const Invoice* found = findDocument(invoices_, id);
+  const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
+  store_.deleteInvoice(id);
+  if (bill && bill->type == InvoiceType::sale && !bill->isCancelled) settleLoyaltyOfBill(*bill, 0.0);
+  reloadAfterDocumentWrite();
+}
+
+void AppProvider::cancelInvoice(qint64 id) {
+  const Invoice* found = findDocument(invoices_, id);
+  const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
+  store_.cancelInvoice(id);
+  if (bill && bill->type == InvoiceType::sale) settleLoyaltyOfBill(*bill, 0.0);
+  reloadAfterDocumentWrite();
+}
+
+void AppProvider::resetAllTransactions() {
+  store_.resetAllTransactions();
+  reloadAfterDocumentWrite();
+}
+
+// ---- Payments and expenses ---------------------------------------------------------------
+
+qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
+  Invoice payment;
+  payment.invoiceNumber = args.invoiceNumber && !args.invoiceNumber->isEmpty()
+                              ? *args.invoiceNumber
+                              : getNextInvoiceNumber(moneyIn ? QStringLiteral("REC-") : QStringLiteral("PAY-"));
+  payment.type = moneyIn ? InvoiceType::paymentIn : InvoiceType::paymentOut;
+  payment.partyId = args.partyId;
+  payment.partyName = args.partyName;
+  payment.partyPhone = args.partyPhone;
+  payment.date = args.date;
+  payment.subtotal = payment.grandTotal = payment.paidAmount = args.amount;
+  payment.paymentMode = args.paymentMode;
+  payment.notes = args.notes;
+  const qint64 id = store_.createPaymentWithLinks(moneyIn, payment, args.allocations,
+                                                  paymentBankEntry(moneyIn, args.bankAccountId, payment));
+  reloadAfterDocumentWrite();
+  return id;
+}
+
+qint64 AppProvider::recordPaymentIn(const PaymentArgs& payment) { return recordPayment(true, payment); }
+qint64 AppProvider::recordPaymentOut(const PaymentArgs& payment) { return recordPayment(false, payment); }
+
+qint64 AppProvider::updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
+                                  const Invoice& oldVersion, const RowList& allocations) {
+  Invoice linked = newVersion;
+  linked.id = oldVersion.id;
+  const qint64 id = store_.updatePaymentWithLinks(moneyIn, newVersion, oldVersion, allocations,
+                                                  paymentBankEntry(moneyIn, bankAccountId, linked));
+  reloadAfterDocumentWrite();
+  return id;
+}
+
+qint64 AppProvider::updatePaymentIn(std::optional<qint64> bankAccountId, const Invoice& newVersion,
+                                    const Invoice& oldVersion, const RowList& allocations) {
+  return updatePayment(true, bankAccountId, newVersion, oldVersion, allocations);
+}
+
+qint64 AppProvider::updatePaymentOut(std::optional<qint64> bankAccountId, const Invoice& newVersion,
+                                     const Invoice& oldVersion, const RowList& allocations) {
+  return updatePayment(false, bankAccountId, newVersion, oldVersion, allocations);
+}
+
+qint64 AppProvider::recordExpense(const QString& category, const QString& date, const QString& notes,
+                                  const QString& payee, PaymentMode paymentMode, double amount,
+                                  const QString& reference) {
+  QStringList parts{QStringLiteral("Category: ") + category};
+  if (!reference.isEmpty()) parts << QStringLiteral("Ref: ") + reference;
+  if (!notes.isEmpty()) parts << notes;
+
+  Invoice expense;
+  expense.invoiceNumber = getNextInvoiceNumber(QStringLiteral("EXP-"));
+  expense.type = InvoiceType::expense;
+  expense.partyName = payee.isEmpty() ? category : payee;
+  expense.date = date;
+  expense.subtotal = expense.grandTotal = expense.paidAmount = amount;
+  expense.paymentMode = paymentMode;
+  expense.notes = parts.join(QStringLiteral(" | "));
+  const qint64 id = store_.createInvoice(expense);
+  reloadAfterDocumentWrite();
+  return id;
+}
+
+QString AppProvider::getNextInvoiceNumber(const QString& prefix) { return store_.generateNextInvoiceNumber(prefix); }
+
+RowList AppProvider::getPaymentLinksForInvoice(qint64 invoiceId) { return store_.getPaymentLinksForInvoice(invoiceId); }
+
+// ---- Register lists ----------------------------------------------------------------------
+
+const std::vector<Invoice>& AppProvider::getInvoicesByFeature(const QString& label) const {
+  static const QHash<QString, InvoiceType> kinds{
+      {QStringLiteral("Sale Invoices"), InvoiceType::sale},
+      {QStringLiteral("Estimate / Quotation"), InvoiceType::estimate},
+      {QStringLiteral("Proforma Invoice"), InvoiceType::proforma},
+      {QStringLiteral("Payment-In"), InvoiceType::paymentIn},
+      {QStringLiteral("Sale Order"), InvoiceType::saleOrder},
+      {QStringLiteral("Delivery Challan"), InvoiceType::deliveryChallan},
+      {QStringLiteral("Sale Return / Credit Note"), InvoiceType::saleReturn},
+      {QStringLiteral("ZelkBooks POS"), InvoiceType::sale},
+      {QStringLiteral("Job Work Out (Challan)"), InvoiceType::jobWork},
+  };
+  return byKind(kinds.value(label, InvoiceType::sale));
+}
+
+const std::vector<Invoice>& AppProvider::getInvoicesByPurchaseFeature(const QString& label) const {
+  static const QHash<QString, InvoiceType> kinds{
+      {QStringLiteral("Purchase Bills"), InvoiceType::purchase},
+      {QStringLiteral("Payment-Out"), InvoiceType::paymentOut},
+      {QStringLiteral("Expenses"), InvoiceType::expense},
+      {QStringLiteral("Purchase Order"), InvoiceType::purchaseOrder},
+      {QStringLiteral("Purchase Return/ Dr. Note"), InvoiceType::purchaseReturn},
+  };
+  return byKind(kinds.value(label, InvoiceType::purchase));
+}
+
+namespace {
+
+std::vector<Invoice> openDocuments(const std::vector<Invoice>& all, InvoiceType type, std::optional<qint64> partyId,
+                                   const QSet<qint64>& keep) {
+  std::vector<Invoice> open;
+  if (!partyId) return open;
+  for (const Invoice& document : all) {
+    if (document.partyId != partyId || document.type != type || document.isCancelled) continue;
+    if (document.balanceDue > 0.01 || (document.id && keep.contains(*document.id))) open.push_back(document);
+  }
+  return open;
+}
+
+}  // namespace
+
+std::vector<Invoice> AppProvider::getUnpaidInvoicesForParty(std::optional<qint64> partyId,
+                                                            const QSet<qint64>& keep) const {
+  return openDocuments(invoices_, InvoiceType::sale, partyId, keep);
+}
+
+std::vector<Invoice> AppProvider::getUnpaidPurchasesForParty(std::optional<qint64> partyId,
+                                                             const QSet<qint64>& keep) const {
+  return openDocuments(invoices_, InvoiceType::purchase, partyId, keep);
+}

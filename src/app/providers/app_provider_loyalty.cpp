@@ -1,0 +1,117 @@
+#include "providers/app_provider.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+double numberSetting(const AppProvider& state, const char* key, double fallback) {
+  bool ok = false;
+  const double value = state.getSetting(QString::fromLatin1(key), QString::number(fallback)).trimmed().toDouble(&ok);
+  return ok ? value : fallback;
+}
+
+// 100 is written "100.0": the loyalty page and older books read the rates in that form.
+QString rateText(double value) {
+  QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+  if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+    text += QStringLiteral(".0");
+  }
+  return text;
+}
+
+QString today(const zelk::Clock& clock) {
+  return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+bool AppProvider::loyaltyEnabled() const { return getBoolSetting(QStringLiteral("loyalty_enabled"), true); }
+double AppProvider::loyaltyEarnRate() const { return numberSetting(*this, "loyalty_earn_rate", 100.0); }
+double AppProvider::loyaltyRedeemRate() const { return numberSetting(*this, "loyalty_redeem_rate", 1.0); }
+double AppProvider::loyaltyMinRedeemPoints() const { return numberSetting(*this, "loyalty_min_redeem_points", 10.0); }
+
+void AppProvider::updateLoyaltySettings(bool enabled, double earnRate, double minRedeemPoints, double redeemRate) {
+  updateSettings({{QStringLiteral("loyalty_enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false")},
+                  {QStringLiteral("loyalty_earn_rate"), rateText(earnRate)},
+                  {QStringLiteral("loyalty_redeem_rate"), rateText(redeemRate)},
+                  {QStringLiteral("loyalty_min_redeem_points"), rateText(minRedeemPoints)}});
+}
+
+double AppProvider::redeemablePoints(qint64 partyId, double requested) const {
+  if (!(requested > 0)) return 0;
+  const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
+  const double balance = party == parties_.end() ? 0.0 : std::max(0.0, party->loyaltyPoints);
+  const double points = std::min(requested, balance);
+  return points < loyaltyMinRedeemPoints() ? 0.0 : points;
+}
+
+double AppProvider::pointsEarnedFor(double saleAmount) const {
+  const double rate = loyaltyEarnRate();
+  if (!loyaltyEnabled() || !(rate > 0) || !(saleAmount > 0)) return 0;
+  return std::floor(saleAmount / rate);
+}
+
+void AppProvider::processInvoiceLoyalty(const QString& date, std::optional<qint64> invoiceId,
+                                        const QString& invoiceNumber, qint64 partyId, const QString& partyName,
+                                        double saleAmount, double redeemedPoints) {
+  const auto found = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
+  double balance = found == parties_.end() ? 0.0 : found->loyaltyPoints;
+
+  // A bill cannot spend points the customer does not hold, nor fewer than the minimum; the
+  // editor's discount is worked out with the same rule.
+  const double redeemed = redeemablePoints(partyId, redeemedPoints);
+  if (redeemed > 0) {
+    balance = std::max(0.0, balance - redeemed);
+    store_.recordLoyaltyTransaction({date, QStringLiteral("Redeemed on bill ") + invoiceNumber, partyId, partyName,
+                                     QStringLiteral("redeemed"), redeemed * loyaltyRedeemRate(), -redeemed,
+                                     invoiceId, invoiceNumber});
+  }
+
+  double earned = pointsEarnedFor(saleAmount);
+  // Saving an edited bill again earns only what its new amount adds.
+  if (invoiceId && earned > 0) earned -= store_.loyaltyPointsEarnedBy(*invoiceId, partyId);
+  if (earned > 0) {
+    store_.recordLoyaltyTransaction({date, QStringLiteral("Earned from sale ") + invoiceNumber, partyId, partyName,
+                                     QStringLiteral("earned"), saleAmount, earned, invoiceId, invoiceNumber});
+    balance += earned;
+  }
+  store_.updatePartyLoyaltyPoints(partyId, balance);
+  parties_ = store_.getAllParties();
+  notifyListeners();
+}
+
+void AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints) {
+  if (!bill.id || !bill.partyId) return;
+  const qint64 partyId = *bill.partyId;
+  const double delta = earnedPoints - store_.loyaltyPointsEarnedBy(*bill.id, partyId);
+  if (std::abs(delta) < 1e-9) return;
+  const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
+  const double balance = party == parties_.end() ? 0.0 : party->loyaltyPoints;
+  const QString notes = earnedPoints > 0 ? QStringLiteral("Points corrected for edited bill ") + bill.invoiceNumber
+                                         : QStringLiteral("Points taken back for bill ") + bill.invoiceNumber;
+  store_.recordLoyaltyTransaction({today(clock_), notes, partyId, bill.partyName, QStringLiteral("adjusted"),
+                                   std::abs(delta) * loyaltyRedeemRate(), delta, bill.id, bill.invoiceNumber});
+  store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, balance + delta));
+}
+
+void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, double points) {
+  const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
+  if (party == parties_.end()) throw std::runtime_error("Party not found");
+  const Party target = *party;
+  store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, target.loyaltyPoints + points));
+  store_.recordLoyaltyTransaction({today(clock_), note.isEmpty() ? QStringLiteral("Manual adjustment by admin") : note,
+                                   partyId, target.name, QStringLiteral("adjusted"),
+                                   std::abs(points) * loyaltyRedeemRate(), points, std::nullopt, std::nullopt});
+  parties_ = store_.getAllParties();
+  notifyListeners();
+}
+
+RowList AppProvider::getLoyaltyTransactions(const std::optional<QString>& type) {
+  return store_.getLoyaltyTransactions(type.value_or(QStringLiteral("All")));
+}
+
+RowMap AppProvider::getLoyaltyMetrics() { return store_.getLoyaltySummaryMetrics(); }

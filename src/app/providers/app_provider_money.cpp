@@ -1,0 +1,176 @@
+#include "providers/app_provider.h"
+
+#include "core/utils/debug_log.h"
+
+#include <algorithm>
+
+namespace {
+
+const BankAccount* accountWithId(const std::vector<BankAccount>& accounts, std::optional<qint64> id) {
+  const auto it = std::find_if(accounts.begin(), accounts.end(), [id](const BankAccount& a) { return a.id == id; });
+  return it == accounts.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+void AppProvider::selectBankAccount(const BankAccount& account) {
+  selectedBankAccount_ = account;
+  bankTransactions_ = account.id ? store_.getBankTransactions(*account.id) : std::vector<BankTransaction>{};
+  notifyListeners();
+}
+
+void AppProvider::addBankAccount(const BankAccount& account) {
+  const qint64 id = store_.insertBankAccount(account);
+  bankAccounts_ = store_.getAllBankAccounts();
+  if (const BankAccount* added = accountWithId(bankAccounts_, id)) {
+    selectBankAccount(*added);
+  } else if (!bankAccounts_.empty()) {
+    selectBankAccount(bankAccounts_.back());
+  }
+  scheduleAutoCloudSync();
+}
+
+void AppProvider::updateBankAccount(const BankAccount& account) {
+  store_.updateBankAccount(account);
+  bankAccounts_ = store_.getAllBankAccounts();
+  if (selectedBankAccount_ && selectedBankAccount_->id == account.id) {
+    if (const BankAccount* reread = accountWithId(bankAccounts_, account.id)) selectedBankAccount_ = *reread;
+  }
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+void AppProvider::deleteBankAccount(qint64 id) {
+  store_.deleteBankAccount(id);
+  bankAccounts_ = store_.getAllBankAccounts();
+  if (selectedBankAccount_ && selectedBankAccount_->id == id) {
+    if (bankAccounts_.empty()) {
+      selectedBankAccount_.reset();
+      bankTransactions_.clear();
+    } else {
+      selectedBankAccount_ = bankAccounts_.front();
+      bankTransactions_ = selectedBankAccount_->id ? store_.getBankTransactions(*selectedBankAccount_->id)
+                                                   : std::vector<BankTransaction>{};
+    }
+  }
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+double AppProvider::syncBankTransactionsFromInvoices(qint64 accountId) {
+  const double result = store_.syncBankTransactionsFromInvoices(accountId);
+  bankAccounts_ = store_.getAllBankAccounts();
+  if (selectedBankAccount_ && selectedBankAccount_->id == accountId) {
+    if (const BankAccount* reread = accountWithId(bankAccounts_, accountId)) selectBankAccount(*reread);
+  }
+  notifyListeners();
+  scheduleAutoCloudSync();
+  return result;
+}
+
+void AppProvider::transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes,
+                                       qint64 toAccountId, double amount) {
+  store_.transferBetweenBanks(date, fromAccountId, notes, toAccountId, amount);
+  reloadAfterDocumentWrite();
+}
+
+void AppProvider::depositCashToBank(qint64 accountId, const QString& date, const QString& notes, double amount) {
+  store_.depositCashToBank(accountId, date, notes, amount);
+  reloadAfterDocumentWrite();
+}
+
+void AppProvider::withdrawCashFromBank(qint64 accountId, const QString& date, const QString& notes, double amount) {
+  store_.withdrawCashFromBank(accountId, date, notes, amount);
+  reloadAfterDocumentWrite();
+}
+
+void AppProvider::adjustCash(bool add, const QString& note, double amount) {
+  const QString today = QDateTime::fromMSecsSinceEpoch(clock_.nowMs()).toString(QStringLiteral("yyyy-MM-dd"));
+  store_.insertCashTransaction(today, note, add ? QStringLiteral("Cash Added") : QStringLiteral("Cash Reduced"),
+                               add ? QStringLiteral("cash_in") : QStringLiteral("cash_out"), amount);
+  cashBalance_ = store_.getCashBalance();
+  cashTransactions_ = store_.getCashTransactions();
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+void AppProvider::addCheque(const Cheque& cheque) {
+  store_.insertCheque(cheque);
+  cheques_ = store_.getAllCheques();
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+void AppProvider::updateChequeStatus(qint64 id, ChequeStatus status) {
+  store_.updateChequeStatus(id, status);
+  cheques_ = store_.getAllCheques();
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+void AppProvider::addLoanAccount(const LoanAccount& loan) {
+  store_.insertLoanAccount(loan);
+  loanAccounts_ = store_.getAllLoanAccounts();
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+void AppProvider::recordLoanPayment(qint64 loanId, double amount) {
+  store_.recordLoanPayment(loanId, amount);
+  loanAccounts_ = store_.getAllLoanAccounts();
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+// ---- Financial years ---------------------------------------------------------------------
+
+namespace {
+
+// The Indian financial year runs 1 April to 31 March; January to March close the year that
+// began the April before.
+int financialYearStart(const QDate& date) { return date.month() <= 3 ? date.year() - 1 : date.year(); }
+
+}  // namespace
+
+QString AppProvider::financialYearInvoicePrefix(const QDate& start) {
+  const int first = financialYearStart(start);
+  return QStringLiteral("INV-%1-%2-").arg(first % 100, 2, 10, QLatin1Char('0')).arg((first + 1) % 100, 2, 10,
+                                                                                       QLatin1Char('0'));
+}
+
+void AppProvider::openFinancialYear(const QDateTime& startDate, const QString& remarks) {
+  std::exception_ptr failure;
+  try {
+    const int endYear = financialYearStart(startDate.date()) + 1;
+    FinancialYear year;
+    year.startDate = startDate;
+    year.endDate = QDateTime(QDate(endYear, 3, 31), QTime(0, 0));
+    year.isClosed = false;
+    year.remarks = remarks;
+    store_.insertFinancialYear(year);
+    if (currentBusiness_) {
+      Business::Changes changes;
+      changes.invoicePrefix = financialYearInvoicePrefix(startDate.date());
+      store_.updateBusiness(currentBusiness_->copyWith(changes));
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error opening financial year: "), error);
+    failure = std::current_exception();
+  }
+  reloadAfterDocumentWrite();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void AppProvider::closeFinancialYear() {
+  std::exception_ptr failure;
+  try {
+    if (const std::optional<FinancialYear> year = store_.getCurrentFinancialYear(); year && year->id) {
+      store_.markFinancialYearClosed(*year->id);
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error closing financial year: "), error);
+    failure = std::current_exception();
+  }
+  reloadAfterDocumentWrite();
+  if (failure) std::rethrow_exception(failure);
+}

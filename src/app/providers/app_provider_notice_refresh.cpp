@@ -1,0 +1,142 @@
+#include "providers/app_provider.h"
+
+#include "services/sync_service.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+QString rupees(double amount) { return QString::number(static_cast<qint64>(std::llround(amount))); }
+
+}  // namespace
+
+void AppProvider::buildLocalNotifications() {
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock_.nowMs());
+  std::vector<ZelkNotification> built;
+  auto add = [&](const QString& id, const QString& title, const QString& message, ZelkNotificationType type,
+                 const QString& page) { built.push_back({id, title, message, type, now, page, false}); };
+
+  if (!lowStockItems_.empty()) {
+    const qsizetype n = static_cast<qsizetype>(lowStockItems_.size());
+    QStringList names;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, n); ++i) names << lowStockItems_[static_cast<size_t>(i)].name;
+    QString message = QStringLiteral("Items like ") + names.join(QStringLiteral(", "));
+    if (n >= 3) message += QStringLiteral(" +%1 more").arg(n - 2);
+    message += QStringLiteral(" have reached low stock limits. Tap to review inventory.");
+    add(QStringLiteral("low_stock_summary"), QStringLiteral("%1 Items Running Low on Stock").arg(n), message,
+        ZelkNotificationType::lowStock, QStringLiteral("items"));
+  }
+
+  const InventoryAnalyticsSummary analysis = inventoryAnalytics();
+  if (!analysis.deadStockItems.empty()) {
+    add(QStringLiteral("dead_stock_summary"),
+        QStringLiteral("💤 Dead Stock: ₹") + rupees(analysis.totalDeadStockBlockedCapital) +
+            QStringLiteral(" Blocked Capital"),
+        QStringLiteral("%1 items have not sold in 45+ days. Tap to review clearance offers.")
+            .arg(analysis.deadStockItems.size()),
+        ZelkNotificationType::lowStock, QStringLiteral("items"));
+  }
+
+  const size_t expiring = analysis.expiringSoonItems.size();
+  const size_t expired = analysis.expiredItems.size();
+  if (expiring + expired > 0) {
+    const QString risk = rupees(analysis.totalExpiryRiskAmount);
+    const QString message =
+        expired > 0 ? QStringLiteral("%1 items expired, %2 expiring soon (₹%3 at risk). Tap to review.")
+                          .arg(expired)
+                          .arg(expiring)
+                          .arg(risk)
+                    : QStringLiteral("%1 items expiring soon (₹%2 at risk). Tap to review.").arg(expiring).arg(risk);
+    add(QStringLiteral("expiry_alert_summary"), QStringLiteral("⏳ Expiry Alert: %1 Items at Risk").arg(expiring + expired),
+        message, ZelkNotificationType::lowStock, QStringLiteral("items"));
+  }
+
+  double due = 0;
+  int unpaid = 0;
+  std::set<QString> debtors;
+  for (const Invoice& sale : sales()) {
+    if (sale.isCancelled || !(sale.balanceDue > 0)) continue;
+    due += sale.balanceDue;
+    ++unpaid;
+    debtors.insert(sale.partyName);
+  }
+  if (unpaid > 0) {
+    add(QStringLiteral("payment_due_summary"),
+        QStringLiteral("₹") + rupees(due) + QStringLiteral(" Due from %1 Parties").arg(debtors.size()),
+        QStringLiteral("%1 unpaid invoices pending. Tap to view parties and send payment reminders.").arg(unpaid),
+        ZelkNotificationType::paymentDue, QStringLiteral("parties"));
+  }
+  // The inbox leaves out dismissed kinds and shows read ones as read.
+  notificationInbox_.replace(std::move(built));
+}
+
+void AppProvider::refreshNotificationsQuietly(std::function<void()> done) {
+  buildLocalNotifications();
+  auto list = std::make_shared<std::vector<ZelkNotification>>(notificationInbox_.notices());
+  QPointer<AppProvider> self(this);
+  auto finish = [self, list, done] {
+    if (!self) return;
+    self->notificationInbox_.replace(*list);
+    if (done) done();
+  };
+  try {
+    sync_.fetchBroadcastNotice([self, list, finish](std::optional<RowMap> answer) {
+      if (!self) return;
+      try {
+        if (answer) {
+          const RowMap* broadcast = nullptr;
+          if (answer->is_object()) {
+            const auto it = answer->find("broadcast");
+            if (it != answer->end() && it->is_object()) broadcast = &*it;
+          }
+          auto text = [&](const char* key) -> std::optional<QString> {
+            if (!broadcast) return std::nullopt;
+            const auto it = broadcast->find(key);
+            if (it == broadcast->end() || !it->is_string()) return std::nullopt;
+            return QString::fromStdString(it->get<std::string>());
+          };
+          const bool enabled = broadcast && broadcast->contains("enabled") && (*broadcast)["enabled"].is_boolean() &&
+                               (*broadcast)["enabled"].get<bool>();
+          const std::optional<QString> message = text("message");
+          if (!enabled || !message || message->trimmed().isEmpty()) {
+            self->broadcastNotice_.reset();
+          } else {
+            self->broadcastNotice_ = message->trimmed();
+            const std::optional<QString> updatedAt = text("updatedAt");
+            const QString id = QStringLiteral("admin_broadcast_") + updatedAt.value_or(QStringLiteral("latest"));
+            {
+              QDateTime stamp = updatedAt ? QDateTime::fromString(*updatedAt, Qt::ISODateWithMs) : QDateTime();
+              if (!stamp.isValid()) stamp = QDateTime::fromMSecsSinceEpoch(self->clock_.nowMs());
+              list->insert(list->begin(), ZelkNotification{id, QStringLiteral("📢 ZelkBooks Announcement"), *message,
+                                                           ZelkNotificationType::adminBroadcast, stamp, std::nullopt,
+                                                           false});
+            }
+          }
+        }
+      } catch (const std::exception&) {
+        // A bad feed answer never reaches the user; the local notices stand.
+      }
+      finish();
+    });
+  } catch (const std::exception&) {
+    finish();
+  }
+}
+
+void AppProvider::refreshZelkNotifications(std::function<void()> done) {
+  QPointer<AppProvider> self(this);
+  refreshNotificationsQuietly([self, done] {
+    if (!self) return;
+    self->notifyListeners();
+    if (done) done();
+  });
+}
+
+void AppProvider::dismissBroadcastNotice() {
+  broadcastNotice_.reset();
+  notifyListeners();
+}

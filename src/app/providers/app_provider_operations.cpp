@@ -1,0 +1,188 @@
+#include "providers/app_provider.h"
+
+#include "core/utils/debug_log.h"
+
+// Master data is re-read list by list: a full reload after every keystroke-sized edit would
+// cost more than the write. Company changes move the active company, so they reload all.
+
+void AppProvider::reloadItemsAndDerived() {
+  items_ = store_.getAllItems();
+  rebuildInvoiceCaches();
+  dashboardMetrics_ = store_.getDashboardMetrics();
+}
+
+void AppProvider::reloadPartiesAndMetrics() {
+  parties_ = store_.getAllParties();
+  dashboardMetrics_ = store_.getDashboardMetrics();
+}
+
+void AppProvider::afterMasterWrite() {
+  notifyListeners();
+  scheduleAutoCloudSync();
+}
+
+qint64 AppProvider::addItem(const Item& item) {
+  const qint64 id = store_.insertItem(item);
+  reloadItemsAndDerived();
+  afterMasterWrite();
+  return id;
+}
+
+void AppProvider::updateItem(const Item& item) {
+  store_.updateItem(item);
+  reloadItemsAndDerived();
+  afterMasterWrite();
+}
+
+void AppProvider::deleteItem(qint64 id) {
+  store_.deleteItem(id);
+  reloadItemsAndDerived();
+  afterMasterWrite();
+}
+
+qint64 AppProvider::addCategory(const QString& name) {
+  const qint64 id = store_.insertCategory(name);
+  categories_ = store_.getAllCategories();
+  afterMasterWrite();
+  return id;
+}
+
+void AppProvider::deleteCategory(const QString& name) {
+  store_.deleteCategory(name);
+  categories_ = store_.getAllCategories();
+  afterMasterWrite();
+}
+
+Party AppProvider::addParty(const Party& party) {
+  // A load already in flight read the party list before this write; it must not put it back.
+  ++loadGeneration_;
+  try {
+    const qint64 id = store_.insertParty(party);
+    reloadPartiesAndMetrics();
+    afterMasterWrite();
+    Party::Changes changes;
+    changes.id = id;
+    return party.copyWith(changes);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error adding party: "), error);
+    throw;
+  }
+}
+
+void AppProvider::updateParty(const Party& party) {
+  ++loadGeneration_;
+  store_.updateParty(party);
+  reloadPartiesAndMetrics();
+  afterMasterWrite();
+}
+
+void AppProvider::deleteParty(qint64 id) {
+  ++loadGeneration_;
+  store_.deleteParty(id);
+  reloadPartiesAndMetrics();
+  afterMasterWrite();
+}
+
+qint64 AppProvider::addGodown(const Godown& godown) {
+  const qint64 id = store_.insertGodown(godown);
+  godowns_ = store_.getAllGodowns();
+  afterMasterWrite();
+  return id;
+}
+
+void AppProvider::updateGodown(const Godown& godown) {
+  store_.updateGodown(godown);
+  godowns_ = store_.getAllGodowns();
+  afterMasterWrite();
+}
+
+void AppProvider::deleteGodown(qint64 id) {
+  store_.deleteGodown(id);
+  godowns_ = store_.getAllGodowns();
+  afterMasterWrite();
+}
+
+qint64 AppProvider::recordStockTransfer(const StockTransfer& transfer) {
+  const qint64 id = store_.recordStockTransfer(transfer);
+  stockTransfers_ = store_.getAllStockTransfers();
+  afterMasterWrite();
+  return id;
+}
+
+// ---- Companies ---------------------------------------------------------------------------
+
+namespace {
+
+Business stampOwnerPhone(const Business& business, const QString& accountPhone) {
+  if (business.ownerPhone.value_or(QString()).isEmpty() && !accountPhone.isEmpty()) {
+    Business::Changes changes;
+    changes.ownerPhone = accountPhone;
+    return business.copyWith(changes);
+  }
+  return business;
+}
+
+std::optional<QString> ownerFilter(const QString& accountPhone) {
+  return accountPhone.isEmpty() ? std::nullopt : std::optional<QString>(accountPhone);
+}
+
+}  // namespace
+
+qint64 AppProvider::addBusiness(const Business& business) {
+  try {
+    const qint64 id = store_.insertBusiness(stampOwnerPhone(business, ownerAccountPhone()));
+    store_.setActiveBusinessId(id);
+    loadAllData(true);
+    scheduleAutoCloudSync();
+    return id;
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error adding business: "), error);
+    throw;
+  }
+}
+
+void AppProvider::updateBusiness(const Business& business) {
+  ++loadGeneration_;
+  currentBusiness_ = business;
+  notifyListeners();
+  try {
+    const QString account = ownerAccountPhone();
+    store_.updateBusiness(stampOwnerPhone(business, account));
+    currentBusiness_ = store_.getBusinessById(business.id.value_or(0));
+    businesses_ = store_.getAllBusinesses(ownerFilter(account));
+    scheduleAutoCloudSync();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error updating business: "), error);
+    notifyListeners();
+    throw;
+  }
+  notifyListeners();
+}
+
+void AppProvider::deleteBusiness(qint64 id) {
+  try {
+    store_.deleteBusiness(id);
+    loadAllData(true);
+    scheduleAutoCloudSync();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error deleting business: "), error);
+    notifyListeners();
+    throw;
+  }
+  notifyListeners();
+}
+
+void AppProvider::switchBusiness(qint64 id) {
+  try {
+    store_.setActiveBusinessId(id);
+    currentBusiness_ = store_.getBusinessById(id);
+    businesses_ = store_.getAllBusinesses(ownerFilter(ownerAccountPhone()));
+    loadAllData(true);
+    scheduleAutoCloudSync();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error switching business: "), error);
+    notifyListeners();
+    throw;
+  }
+  notifyListeners();
+}

@@ -1,0 +1,110 @@
+#include "providers/app_provider.h"
+
+#include "core/utils/debug_log.h"
+#include "services/device_identity_service.h"
+#include "services/sync_service.h"
+
+#include <QPointer>
+
+void AppProvider::logoutCurrentUser() {
+  currentUser_.reset();
+  // Whoever sits at the PC next is not the owner by default: the sign-in screen (or the
+  // passcode lock) stands until someone signs in.
+  requiresSignIn_ = true;
+  isPasscodeUnlocked_ = false;
+  try {
+    store_.clearCurrentUserSession();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error clearing current user session: "), error);
+  }
+  notifyListeners();
+}
+
+void AppProvider::ownerSignedIn() {
+  requiresSignIn_ = false;
+  notifyListeners();
+}
+
+void AppProvider::logoutAccount(std::function<void(const RowMap&)> done, LogoutMode mode) {
+  if (mode == LogoutMode::discardUnsent || !hasPendingCloudChanges_) {
+    finishAccountLogout(std::move(done));
+    return;
+  }
+  // The wipe would lose writes the server never saw: send them first, and keep the books
+  // when that fails so the person can decide.
+  if (cloudPushTimer_) cloudPushTimer_->cancel();
+  auto settled = std::make_shared<bool>(false);
+  QPointer<AppProvider> self(this);
+  auto refuse = [self, done, settled] {
+    if (!self || *settled) return;
+    *settled = true;
+    self->logoutPushDeadline_.reset();
+    RowMap result = RowMap::object();
+    result["success"] = false;
+    result["unsentChanges"] = true;
+    result["message"] =
+        "Some changes have not reached the cloud yet. Keep the books, save a backup file first, or log out anyway.";
+    if (done) done(result);
+  };
+  logoutPushDeadline_ = timers_.singleShot(kLogoutPushTimeoutMs, refuse);
+  try {
+    sync_.backupToCloud(true, [self, done, settled, refuse](bool accepted) {
+      if (!self || *settled) return;
+      if (!accepted) {
+        refuse();
+        return;
+      }
+      *settled = true;
+      self->logoutPushDeadline_.reset();
+      self->finishAccountLogout(done);
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Logout cloud push error: "), error);
+    refuse();
+  }
+}
+
+void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
+  for (auto* timer : {&cloudPushTimer_, &cloudPollTimer_}) {
+    if (*timer) (*timer)->cancel();
+    timer->reset();
+  }
+  currentUser_.reset();
+  try {
+    store_.setSetting(QStringLiteral("user_logged_out"), QStringLiteral("true"));
+  } catch (const std::exception&) {
+    // The reset below removes the sign-in anyway.
+  }
+  try {
+    store_.resetEntireDatabaseForNewUser();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Logout database reset error: "), error);
+  }
+  try {
+    deviceIdentity_.clearPersistentOwnerIdentity();
+  } catch (const std::exception&) {
+    // Only a reinstall would read the identity files.
+  }
+  settings_.clear();
+  settings_.insert(QStringLiteral("is_registered"), QStringLiteral("false"));
+  settings_.insert(QStringLiteral("user_logged_out"), QStringLiteral("true"));
+  for (const char* key : {"user_phone", "app_login_phone", "verified_phone"}) {
+    settings_.insert(QString::fromLatin1(key), QString());
+  }
+  currentBusiness_.reset();
+  businesses_.clear();
+  parties_.clear();
+  items_.clear();
+  categories_.clear();
+  invoices_.clear();
+  godowns_.clear();
+  stockTransfers_.clear();
+  bankAccounts_.clear();
+  paymentAllocations_.clear();
+  hasPendingCloudChanges_ = false;
+  isLoading_ = false;
+  notifyListeners();
+  RowMap result = RowMap::object();
+  result["success"] = true;
+  if (done) done(result);
+}
