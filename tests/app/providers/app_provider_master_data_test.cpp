@@ -1,0 +1,123 @@
+#include "core/database/db_helper.h"
+#include "fake_cloud.h"
+#include "providers/app_provider.h"
+#include "support/fake_clock.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace zelk::test {
+namespace {
+
+// Master data and company operations over a fresh database file.
+class MasterDataTest : public ::testing::Test {
+ protected:
+  DBHelper& helper = DBHelper::instance();
+  ManualClock clock;
+  ManualTimers timers{clock};
+  ScriptedSyncService sync;
+  ScriptedDeviceIdentity identity;
+  CountingDrive drive;
+  std::unique_ptr<AppProvider> state;
+
+  void SetUp() override {
+    helper.database().execute("UPDATE businesses SET name = 'Sharma Traders', phone = '9876543210' WHERE id = 1");
+    helper.setSetting("user_phone", "9876543210");
+    helper.setSetting("is_registered", "true");
+    AppProvider::Services services;
+    services.sync = &sync;
+    services.deviceIdentity = &identity;
+    services.drive = &drive;
+    services.clock = &clock;
+    services.timers = &timers;
+    services.autoStart = false;
+    state = std::make_unique<AppProvider>(services);
+    state->loadAllData();
+  }
+};
+
+TEST_F(MasterDataTest, AddsAnswerTheNewIdsAndListsFollow) {
+  Party zed;
+  zed.name = QStringLiteral("Zed");
+  Party amit;
+  amit.name = QStringLiteral("Amit");
+  state->addParty(zed);
+  const Party added = state->addParty(amit);
+  EXPECT_FALSE(amit.id);
+  ASSERT_TRUE(added.id);
+  ASSERT_EQ(state->parties().size(), 2u);
+  EXPECT_EQ(state->parties().front().id, added.id);  // name order
+
+  Item item;
+  item.name = QStringLiteral("Soap");
+  item.stockQuantity = 10;
+  const qint64 itemId = state->addItem(item);
+  ASSERT_EQ(state->items().size(), 1u);
+  EXPECT_EQ(state->items().front().id, itemId);
+
+  EXPECT_GT(state->addCategory(QStringLiteral("Soaps")), 0);
+  EXPECT_EQ(state->addCategory(QStringLiteral("soaps")), state->addCategory(QStringLiteral("Soaps")));
+
+  Godown first;
+  first.name = QStringLiteral("Front");
+  Godown second;
+  second.name = QStringLiteral("Back");
+  const qint64 from = state->addGodown(first);
+  const qint64 to = state->addGodown(second);
+  StockTransfer transfer;
+  transfer.itemId = itemId;
+  transfer.itemName = item.name;
+  transfer.fromGodownId = from;
+  transfer.toGodownId = to;
+  transfer.quantity = 3;
+  transfer.date = QStringLiteral("2026-03-01");
+  EXPECT_GT(state->recordStockTransfer(transfer), 0);
+  EXPECT_EQ(state->stockTransfers().size(), 1u);
+  EXPECT_EQ(state->items().front().stockQuantity, 10);
+  EXPECT_TRUE(state->hasPendingCloudChanges());
+
+  state->deleteParty(*added.id);
+  EXPECT_EQ(state->parties().size(), 1u);
+}
+
+TEST_F(MasterDataTest, ANewCompanyIsStampedWithTheAccountAndBecomesActive) {
+  Business business;
+  business.name = QStringLiteral("Second Shop");
+  business.state = QStringLiteral("Goa");
+  const qint64 id = state->addBusiness(business);
+  ASSERT_TRUE(state->currentBusiness());
+  EXPECT_EQ(state->currentBusiness()->id, id);
+  EXPECT_EQ(state->currentBusiness()->ownerPhone, QStringLiteral("9876543210"));
+
+  for (int i = 0; i < 3; ++i) {
+    business.name = QStringLiteral("Shop %1").arg(i);
+    state->addBusiness(business);
+  }
+  business.name = QStringLiteral("One Too Many");
+  const auto active = state->currentBusiness()->id;
+  EXPECT_THROW(state->addBusiness(business), std::runtime_error);
+  EXPECT_EQ(state->currentBusiness()->id, active);
+
+  state->switchBusiness(1);
+  EXPECT_EQ(state->currentBusiness()->id, 1);
+}
+
+TEST_F(MasterDataTest, DeletingTheOnlyCompanyFailsAndStillNotifies) {
+  int notices = 0;
+  QObject::connect(state.get(), &AppProvider::changed, [&] { ++notices; });
+  EXPECT_THROW(state->deleteBusiness(1), std::runtime_error);
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(MasterDataTest, OpeningAYearInFebruaryNamesTheYearThatHoldsIt) {
+  state->openFinancialYear(QDateTime(QDate(2026, 2, 1), QTime(0, 0)), QString());
+  EXPECT_EQ(state->currentBusiness()->invoicePrefix, QStringLiteral("INV-25-26-"));
+  ASSERT_TRUE(helper.getCurrentFinancialYear());
+  EXPECT_EQ(helper.getCurrentFinancialYear()->endDate.date(), QDate(2026, 3, 31));
+  state->closeFinancialYear();
+  EXPECT_FALSE(helper.getCurrentFinancialYear());
+  EXPECT_NO_THROW(state->closeFinancialYear());
+}
+
+}  // namespace
+}  // namespace zelk::test
