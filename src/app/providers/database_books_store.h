@@ -61,6 +61,32 @@ class DatabaseBooksStore : public BooksStore {
   void clearCurrentUserSession() override;
   void resetEntireDatabaseForNewUser() override;
 
+  qint64 createInvoice(const Invoice& invoice) override;
+  qint64 updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) override;
+  void deleteInvoice(qint64 id) override;
+  void cancelInvoice(qint64 id) override;
+  qint64 createPaymentWithLinks(bool moneyIn, const Invoice& payment, const RowList& allocations,
+                                const std::optional<BankTransaction>& bankEntry) override;
+  qint64 updatePaymentWithLinks(bool moneyIn, const Invoice& newVersion, const Invoice& oldVersion,
+                                const RowList& allocations, const std::optional<BankTransaction>& bankEntry) override;
+  qint64 insertBankAccount(const BankAccount& account) override;
+  void updateBankAccount(const BankAccount& account) override;
+  void deleteBankAccount(qint64 id) override;
+  double syncBankTransactionsFromInvoices(qint64 accountId) override;
+  void transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes, qint64 toAccountId,
+                            double amount) override;
+  void depositCashToBank(qint64 accountId, const QString& date, const QString& notes, double amount) override;
+  void withdrawCashFromBank(qint64 accountId, const QString& date, const QString& notes, double amount) override;
+  void insertCashTransaction(const QString& date, const QString& description, const QString& partyName,
+                             const QString& type, double amount) override;
+  void insertCheque(const Cheque& cheque) override;
+  void updateChequeStatus(qint64 id, ChequeStatus status) override;
+  void insertLoanAccount(const LoanAccount& loan) override;
+  void recordLoanPayment(qint64 loanId, double amount) override;
+  void recordLoyaltyTransaction(const LoyaltyEntry& entry) override;
+  void updatePartyLoyaltyPoints(qint64 partyId, double points) override;
+  double loyaltyPointsEarnedBy(qint64 invoiceId, qint64 partyId) override;
+
  private:
   DBHelper& db_;
 };

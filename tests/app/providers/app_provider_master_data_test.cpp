@@ -119,5 +119,86 @@ TEST_F(MasterDataTest, OpeningAYearInFebruaryNamesTheYearThatHoldsIt) {
   EXPECT_NO_THROW(state->closeFinancialYear());
 }
 
+TEST_F(MasterDataTest, APaymentAndItsBankRowAreWrittenTogetherOrNotAtAll) {
+  BankAccount account;
+  account.accountDisplayName = QStringLiteral("HDFC");
+  account.bankName = QStringLiteral("HDFC");
+  account.openingBalance = 1000;
+  account.currentBalance = 1000;
+  state->addBankAccount(account);
+  ASSERT_TRUE(state->selectedBankAccount());
+  const qint64 accountId = *state->selectedBankAccount()->id;
+  auto balance = [&] {
+    return helper.database().queryOne("SELECT currentBalance FROM bank_accounts WHERE id = ?", {accountId})
+        ["currentBalance"].get<double>();
+  };
+  const double before = balance();
+
+  AppProvider::PaymentArgs payment;
+  payment.bankAccountId = accountId;
+  payment.date = QStringLiteral("2026-03-01");
+  payment.partyName = QStringLiteral("Amit");
+  payment.amount = 250;
+  payment.paymentMode = PaymentMode::upi;
+  const qint64 id = state->recordPaymentIn(payment);
+  ASSERT_EQ(state->paymentIns().size(), 1u);
+  EXPECT_EQ(state->paymentIns().front().invoiceNumber, QStringLiteral("REC-001"));
+  const auto rows = helper.getBankTransactions(accountId);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].linkedInvoiceId, id);
+  EXPECT_EQ(rows[0].notes, QStringLiteral("Payment-In REC-001 (Amit)"));
+  EXPECT_DOUBLE_EQ(balance(), before + 250);
+
+  helper.database().execute(
+      "CREATE TEMP TRIGGER refuse_bank BEFORE INSERT ON bank_transactions BEGIN SELECT RAISE(ABORT, 'bank refused'); "
+      "END");
+  EXPECT_THROW(state->recordPaymentIn(payment), std::exception);
+  helper.database().execute("DROP TRIGGER refuse_bank");
+  state->loadAllData(true);
+  EXPECT_EQ(state->paymentIns().size(), 1u);
+  EXPECT_DOUBLE_EQ(balance(), before + 250);
+}
+
+TEST_F(MasterDataTest, ExpenseNotesJoinTheirParts) {
+  const struct {
+    const char* reference;
+    const char* notes;
+    const char* stored;
+  } cases[] = {{"R1", "Type: Direct", "Category: Rent | Ref: R1 | Type: Direct"},
+               {"", "Type: Direct", "Category: Rent | Type: Direct"},
+               {"", "", "Category: Rent"}};
+  for (const auto& c : cases) {
+    const qint64 id = state->recordExpense(QStringLiteral("Rent"), QStringLiteral("2026-03-01"),
+                                           QString::fromLatin1(c.notes), QString(), PaymentMode::cash, 100,
+                                           QString::fromLatin1(c.reference));
+    const auto& expenses = state->expenses();
+    const auto it = std::find_if(expenses.begin(), expenses.end(), [id](const Invoice& e) { return e.id == id; });
+    ASSERT_NE(it, expenses.end());
+    EXPECT_EQ(it->notes, QString::fromUtf8(c.stored));
+    EXPECT_EQ(it->partyName, QStringLiteral("Rent"));
+  }
+  EXPECT_EQ(state->getNextInvoiceNumber(QStringLiteral("EXP-")), QStringLiteral("EXP-004"));
+}
+
+TEST_F(MasterDataTest, LoyaltyOfACancelledSaleIsTakenBackInTheLedger) {
+  Party amit;
+  amit.name = QStringLiteral("Amit");
+  const Party party = state->addParty(amit);
+  Invoice sale;
+  sale.type = InvoiceType::sale;
+  sale.invoiceNumber = QStringLiteral("INV-001");
+  sale.partyId = party.id;
+  sale.partyName = party.name;
+  sale.date = QStringLiteral("2026-03-01");
+  sale.subtotal = sale.grandTotal = sale.balanceDue = 450;
+  sale.paymentMode = PaymentMode::credit;
+  const qint64 id = state->createInvoice(sale);
+  state->processInvoiceLoyalty(sale.date, id, sale.invoiceNumber, *party.id, party.name, 450, 0);
+  EXPECT_DOUBLE_EQ(state->parties().front().loyaltyPoints, 4);
+  state->cancelInvoice(id);
+  EXPECT_DOUBLE_EQ(state->parties().front().loyaltyPoints, 0);
+  EXPECT_EQ(state->getLoyaltyTransactions(QStringLiteral("adjusted")).size(), 1u);
+}
+
 }  // namespace
 }  // namespace zelk::test
