@@ -16,14 +16,6 @@ const QColor kInnerRule("#EEEEEE");
 const QColor kRed("#C62828");
 const QColor kGrey("#616161");
 
-TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.align = align;
-  return s;
-}
-
 NodePtr gst1HeaderCell(const QString& label, Qt::Alignment align = Qt::AlignLeft) {
   return text(label, sized(7.5, true, align).withColor(Qt::white));
 }

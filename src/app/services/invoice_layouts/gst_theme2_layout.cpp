@@ -18,7 +18,7 @@ const QColor kLogoBorder("#CBD5E1");
 const QColor kBlue("#2563EB");
 const QColor kRed("#DC2626");
 
-TextStyle sized(double size, bool bold = false) {
+TextStyle topSized(double size, bool bold = false) {
   TextStyle s;
   s.size = size;
   s.bold = bold;
@@ -26,11 +26,11 @@ TextStyle sized(double size, bool bold = false) {
 }
 
 NodePtr gst2HeaderCell(const QString& label, const QColor& color, Qt::Alignment align = Qt::AlignLeft) {
-  return text(label, sized(7.5, true).withColor(color).withAlign(align));
+  return text(label, topSized(7.5, true).withColor(color).withAlign(align));
 }
 
 NodePtr gst2Cell(const QString& value, Qt::Alignment align = Qt::AlignLeft, bool isBold = false) {
-  return text(value, sized(7.5, isBold).withAlign(align));
+  return text(value, topSized(7.5, isBold).withAlign(align));
 }
 
 std::vector<NodePtr> gst2TaxRow(const QString& name, const QString& taxable, const QString& rateText, const QString& tax) {
@@ -39,13 +39,13 @@ std::vector<NodePtr> gst2TaxRow(const QString& name, const QString& taxable, con
 
 NodePtr gst2SummaryRow(const QString& label, const QString& value, const QColor& color = Qt::black,
                        double fontSize = 8, bool isBold = false) {
-  return row({flexed(text(label, sized(fontSize, isBold)), 1), text(value, sized(fontSize, isBold).withColor(color))},
+  return row({flexed(text(label, topSized(fontSize, isBold)), 1), text(value, topSized(fontSize, isBold).withColor(color))},
              RowStyle{6, MainAlign::Start, CrossAlign::Center});
 }
 
 // A section heading: a strip across its box in light indigo with bold dark indigo text.
 NodePtr headingStrip(const QString& label, bool oneLine = false) {
-  TextStyle style = sized(8, true).withColor(kIndigoText);
+  TextStyle style = topSized(8, true).withColor(kIndigoText);
   if (oneLine) style = style.oneLine();
   return box(text(label, style), BoxStyle{kIndigoFill, {}, 0, 0, Insets::symmetric(5, 3)});
 }
@@ -68,13 +68,13 @@ NodePtr businessHeader(const PreparedInvoiceDocument& doc) {
     logo = box(image(*doc.companyLogo, 43, 43, ImageFit::Cover, 5), BoxStyle{{}, kLogoBorder, 0.5, 6, {}});
   } else {
     const QString letter = b.name.isEmpty() ? QStringLiteral("B") : b.name.left(1).toUpper();
-    logo = box(text(letter, sized(20, true).withColor(kBlue).withAlign(Qt::AlignCenter)),
+    logo = box(text(letter, topSized(20, true).withColor(kBlue).withAlign(Qt::AlignCenter)),
                BoxStyle{{}, kLogoBorder, 0.5, 6, {}});
   }
   logo = fixedHeight(fixedWidth(logo, 44), 44);
 
-  TextStyle right = sized(8.5).withAlign(Qt::AlignRight);
-  std::vector<NodePtr> lines{text(b.name.toUpper(), sized(14, true).withAlign(Qt::AlignRight))};
+  TextStyle right = topSized(8.5).withAlign(Qt::AlignRight);
+  std::vector<NodePtr> lines{text(b.name.toUpper(), topSized(14, true).withAlign(Qt::AlignRight))};
   if (hasText(b.address)) lines.push_back(text(*b.address, right));
   QString contact = QStringLiteral("Ph. no.: ") + b.phone;
   if (b.email && !b.email->isEmpty()) contact += QStringLiteral(" Email: ") + *b.email;
@@ -89,13 +89,13 @@ NodePtr businessHeader(const PreparedInvoiceDocument& doc) {
 NodePtr partyColumn(const QString& heading, const PreparedInvoiceDocument& doc, const std::optional<QString>& address,
                     bool withGstin) {
   const Invoice& inv = doc.invoice;
-  std::vector<NodePtr> lines{text(inv.partyName, sized(9, true))};
-  if (hasText(address)) lines.push_back(text(address->trimmed(), sized(8)));
+  std::vector<NodePtr> lines{text(inv.partyName, topSized(9, true))};
+  if (hasText(address)) lines.push_back(text(address->trimmed(), topSized(8)));
   if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") {
-    lines.push_back(text(QStringLiteral("Contact No.: ") + *inv.partyPhone, sized(8)));
+    lines.push_back(text(QStringLiteral("Contact No.: ") + *inv.partyPhone, topSized(8)));
   }
   if (withGstin && inv.partyGstin && !inv.partyGstin->isEmpty()) {
-    lines.push_back(text(QStringLiteral("GSTIN: ") + *inv.partyGstin, sized(8)));
+    lines.push_back(text(QStringLiteral("GSTIN: ") + *inv.partyGstin, topSized(8)));
   }
   return column({headingStrip(heading), padded(lines)});
 }
@@ -105,8 +105,8 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
       doc.documentTitle.toLower().contains("challan") ? QStringLiteral("Challan No.") : QStringLiteral("Invoice No.");
   // The record keeps no due date, so no due date is printed rather than the invoice date
   // presented as one.
-  std::vector<NodePtr> lines{text(numberLabel + ": " + doc.invoice.invoiceNumber, sized(8, true)),
-                             text(QStringLiteral("Date: ") + doc.invoice.date, sized(8))};
+  std::vector<NodePtr> lines{text(numberLabel + ": " + doc.invoice.invoiceNumber, topSized(8, true)),
+                             text(QStringLiteral("Date: ") + doc.invoice.date, topSized(8))};
   return column({headingStrip(doc.documentTitle + " Details"), padded(lines)});
 }
 
@@ -201,9 +201,9 @@ NodePtr wordsBox(const Invoice& inv) {
   const QString words = PdfInvoiceService::numberToWords(inv.grandTotal);
   const QString description = inv.notes ? *inv.notes : QStringLiteral("Sale Description");
   NodePtr headings = row({flexed(headingStrip("Invoice Amount In Words"), 1), flexed(headingStrip("Description"), 1)});
-  NodePtr values = row({flexed(padded({text(words, sized(8))}), 1), flexed(padded({text(description, sized(8))}), 1)},
+  NodePtr values = row({flexed(padded({text(words, topSized(8))}), 1), flexed(padded({text(description, topSized(8))}), 1)},
                        RowStyle{0, MainAlign::Start, CrossAlign::Stretch});
-  NodePtr mode = box(row({text("Payment Mode: ", sized(8, true)), text(paymentModeName(inv.paymentMode).toUpper(), sized(8))}),
+  NodePtr mode = box(row({text("Payment Mode: ", topSized(8, true)), text(paymentModeName(inv.paymentMode).toUpper(), topSized(8))}),
                      BoxStyle{kGreyFill, {}, 0, 0, Insets::symmetric(5, 3)});
   return column({headings, values, mode});
 }
@@ -211,8 +211,8 @@ NodePtr wordsBox(const Invoice& inv) {
 NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
   const Business& b = doc.printBusiness;
   auto orNa = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("N/A"); };
-  std::vector<NodePtr> bankLines{text("Bank: " + orNa(b.bankName), sized(7.5)), text("A/C: " + orNa(b.bankAccountNo), sized(7.5)),
-                                 text("IFSC: " + orNa(b.bankIfsc), sized(7.5))};
+  std::vector<NodePtr> bankLines{text("Bank: " + orNa(b.bankName), topSized(7.5)), text("A/C: " + orNa(b.bankAccountNo), topSized(7.5)),
+                                 text("IFSC: " + orNa(b.bankIfsc), topSized(7.5))};
   std::vector<NodePtr> bankRow;
   if (doc.upiPaymentLink) bankRow.push_back(fixedWidth(qr(*doc.upiPaymentLink, 42), 42));
   bankRow.push_back(flexed(column(bankLines, ColumnStyle{2, CrossAlign::Stretch, false}), 1));
@@ -222,13 +222,13 @@ NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
   const QString termsText = b.terms.isEmpty()
                                 ? QStringLiteral("1. Goods once sold will not be returned.\n2. Subject to local jurisdiction.")
                                 : b.terms;
-  NodePtr terms = column({headingStrip("Terms and conditions"), padded({text(termsText, sized(7.5))})});
+  NodePtr terms = column({headingStrip("Terms and conditions"), padded({text(termsText, topSized(7.5))})});
 
   NodePtr picture = doc.signatureImage && !doc.signatureImage->isNull()
                         ? image(*doc.signatureImage, 90, 24, ImageFit::Contain)
                         : spacer(1, 20);
   NodePtr signature = column({headingStrip("For : " + b.name, true), picture,
-                      box(text(doc.signatureText, sized(8, true).withAlign(Qt::AlignHCenter)), BoxStyle{{}, {}, 0, 0, Insets::symmetric(5, 3)})},
+                      box(text(doc.signatureText, topSized(8, true).withAlign(Qt::AlignHCenter)), BoxStyle{{}, {}, 0, 0, Insets::symmetric(5, 3)})},
                      ColumnStyle{0, CrossAlign::Stretch, true});
   return boxColumns({flexed(bank, 4), flexed(terms, 4), flexed(signature, 3)}, 60);
 }
@@ -238,7 +238,7 @@ NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
 QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   std::vector<NodePtr> sections{
-      text(doc.documentTitle, sized(16, true).withAlign(Qt::AlignHCenter)),
+      text(doc.documentTitle, topSized(16, true).withAlign(Qt::AlignHCenter)),
       businessHeader(doc),
       section(boxColumns({flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
                           flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3),

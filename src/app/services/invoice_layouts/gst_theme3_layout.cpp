@@ -16,15 +16,6 @@ const QColor kLightMint("#D1FAE5");
 const QColor kRed("#F44336");
 const QColor kGrey("#616161");
 
-TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.align = align;
-  return s;
-}
-
-QString inr(double v) { return QStringLiteral("INR ") + amount2(v); }
 
 }  // namespace
 

@@ -17,14 +17,6 @@ const QColor kBoxBorder("#E0E0E0");
 const QColor kRed("#C62828");
 const QColor kGrey("#616161");
 
-TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.align = align;
-  return s;
-}
-
 NodePtr headerCellTheme4(const QString& label, Qt::Alignment align = Qt::AlignLeft) {
   return text(label, sized(7.5, true, align).withColor(Qt::white));
 }

@@ -37,6 +37,10 @@ namespace invoice_layouts {
 
 // Two decimals, halves away from zero, no grouping ("1180.00", "-12.50").
 QString amount2(double value);
+// "INR 1,234.50": the amount form of the layouts that print the currency as a code.
+QString inr(double value);
+// A text style of the given size and weight, the building block of every layout's cells.
+zelk::pdf::TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft);
 // "Rs. " and two decimals.
 QString rupees(double value);
 // Up to three decimals without trailing zeros (2.5, 3, 1.125): a quantity as entered.

@@ -87,6 +87,16 @@ PaymentNotes parsePaymentNotes(const std::optional<QString>& notes) {
   return out;
 }
 
+QString inr(double value) { return QStringLiteral("INR ") + amount2(value); }
+
+zelk::pdf::TextStyle sized(double size, bool bold, Qt::Alignment align) {
+  zelk::pdf::TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  s.align = align;
+  return s;
+}
+
 QString rupees(double value) { return QStringLiteral("Rs. ") + amount2(value); }
 QString quantity(double value) { return trimmedDecimals(value, 0); }
 QString rate(double value) { return trimmedDecimals(value, 1); }

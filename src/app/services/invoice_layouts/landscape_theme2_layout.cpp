@@ -12,15 +12,6 @@ const QColor kDarkSlate("#1E293B");
 const QColor kSlate("#94A3B8");
 const QColor kGrey("#64748B");
 
-TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.align = align;
-  return s;
-}
-
-QString inr(double v) { return QStringLiteral("INR ") + amount2(v); }
 
 }  // namespace
 

@@ -15,14 +15,6 @@ struct Palette {
   QColor theme, dark, tint, accent;
 };
 
-TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.align = align;
-  return s;
-}
-
 NodePtr pill(const QString& label, const TextStyle& style, const QColor& fill, const QColor& border) {
   return box(text(label, style), BoxStyle{fill, border, border.isValid() ? 0.6 : 0, 8, Insets::symmetric(8, 2.5)});
 }

@@ -9,14 +9,6 @@ namespace {
 
 const QColor kGrey("#555555");
 
-TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.align = align;
-  return s;
-}
-
 NodePtr centred(const QString& s, double size = 7, bool bold = false) { return text(s, sized(size, bold, Qt::AlignHCenter)); }
 NodePtr solidRule() { return centred(QString(48, QLatin1Char('-'))); }
 NodePtr dottedRule() {
@@ -33,7 +25,6 @@ NodePtr thermalSummaryRow(const QString& label, const QString& value) {
   return ends(text(label, sized(7.5)), text(value, sized(7.5)));
 }
 
-QString inr(double v) { return QStringLiteral("INR ") + amount2(v); }
 
 NodePtr itemLine(NodePtr name, NodePtr qty, NodePtr price, NodePtr amount) {
   return row({flexed(std::move(name), 4), flexed(std::move(qty), 1), flexed(std::move(price), 2), flexed(std::move(amount), 2)},
