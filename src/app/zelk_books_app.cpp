@@ -126,8 +126,13 @@ void ZelkBooksApp::rebuild() {
   applyTextScale();
   const bool registered = isRegisteredUser(state_.getSetting(kUserPhone), state_.getSetting(kIsRegistered, "false"));
   const bool loading = state_.isLoading();
-  const RootScreen screen =
-      chooseRootScreen(splashFinished_, loading, registered, state_.isPasscodeEnabled(), state_.isPasscodeUnlocked());
+  // After a team user leaves, no rights carry over to whoever sits at the PC: they unlock with
+  // the passcode when one is set, else they sign in again.
+  const bool signInNeeded = state_.requiresSignIn();
+  const bool passcodeEnabled = state_.isPasscodeEnabled();
+  const bool mayEnter = registered && !(signInNeeded && !passcodeEnabled);
+  const RootScreen screen = chooseRootScreen(splashFinished_, loading, mayEnter, passcodeEnabled,
+                                             state_.isPasscodeUnlocked() && !signInNeeded);
   const QString key = rootSwitchKey(splashFinished_, loading, registered);
   const int splashMs = splashDurationMs(registeredAtLaunch_, registered);
 

@@ -26,6 +26,8 @@ class RootState : public QObject {
   virtual QString getSetting(const QString& key, const QString& defaultValue = {}) const = 0;
   virtual bool isPasscodeEnabled() const = 0;
   virtual bool isPasscodeUnlocked() const = 0;
+  // Nobody is signed in (a team user has logged out): the shell stays closed until someone is.
+  virtual bool requiresSignIn() const { return false; }
  signals:
   void changed();
 };

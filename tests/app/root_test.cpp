@@ -62,6 +62,8 @@ class FakeRootState final : public RootState {
   QString getSetting(const QString& key, const QString& def) const override { return settings.value(key, def); }
   bool isPasscodeEnabled() const override { return passcodeEnabled; }
   bool isPasscodeUnlocked() const override { return unlocked; }
+  bool signInNeeded = false;
+  bool requiresSignIn() const override { return signInNeeded; }
   void notify() { emit changed(); }
 };
 
@@ -114,6 +116,33 @@ TEST_F(RootTest, RegisteredWithPasscodeLocksAndUnlockSwapsToTheShellAtOnce) {
   EXPECT_EQ(screenName(*root), "shellScreen");
   EXPECT_EQ(root->currentKey(), key);
   EXPECT_FALSE(root->isTransitioning()) << "no cross-fade when only the screen changes";
+}
+
+TEST_F(RootTest, AfterATeamUserLeavesTheShellClosesUntilSomeoneSignsIn) {
+  struct Case {
+    const char* what;
+    bool passcodeEnabled;
+    RootScreen expected;
+  } cases[] = {
+      {"no passcode: sign in again", false, RootScreen::Login},
+      {"passcode set: unlock with it", true, RootScreen::PasscodeLock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.signInNeeded = false;
+    registerUser();
+    state.passcodeEnabled = c.passcodeEnabled;
+    state.unlocked = true;
+    auto root = makeRoot(true);
+    timers.advance(500 + ZelkBooksApp::kCrossFadeMs);
+    ASSERT_EQ(root->currentScreen(), RootScreen::Shell);
+    state.signInNeeded = true;
+    state.notify();
+    EXPECT_EQ(root->currentScreen(), c.expected);
+    state.signInNeeded = false;
+    state.notify();
+    EXPECT_EQ(root->currentScreen(), RootScreen::Shell) << "someone signed in";
+  }
 }
 
 TEST_F(RootTest, RegisteredWithoutPasscodeGoesToTheShell) {

@@ -17,6 +17,7 @@ class AppProviderRootState final : public RootState {
   }
   bool isPasscodeEnabled() const override { return state_.isPasscodeEnabled(); }
   bool isPasscodeUnlocked() const override { return state_.isPasscodeUnlocked(); }
+  bool requiresSignIn() const override { return state_.requiresSignIn(); }
 
  private:
   AppProvider& state_;
