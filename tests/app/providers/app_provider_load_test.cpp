@@ -155,14 +155,7 @@ TEST_F(LoadTest, AFailedReadKeepsTheListsInMemoryAndEndsLoading) {
   FailingReadStore failing;
   failing.companies = store.companies;
   failing.company(1).parties = {partyOf(1, "Kept")};
-  AppProvider::Services services;
-  services.store = &failing;
-  services.sync = &sync;
-  services.deviceIdentity = &identity;
-  services.drive = &drive;
-  services.clock = &clock;
-  services.timers = &timers;
-  services.autoStart = false;
+  AppProvider::Services services = scriptedServices(failing, sync, identity, drive, clock, timers);
   AppProvider provider(services);
   provider.loadAllData();
   failing.fail = true;

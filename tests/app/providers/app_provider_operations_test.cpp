@@ -1,6 +1,7 @@
 #include "fake_cloud.h"
 #include "operations_store.h"
 #include "providers/app_provider.h"
+#include "scripted_services.h"
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ class OperationsTest : public ::testing::Test {
   }
 
   AppProvider& loadedState() {
-    AppProvider::Services services;
-    services.store = &store;
-    services.sync = &sync;
-    services.deviceIdentity = &identity;
-    services.drive = &drive;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.autoStart = false;
+    AppProvider::Services services = scriptedServices(store, sync, identity, drive, clock, timers);
     state = std::make_unique<AppProvider>(services);
     QObject::connect(state.get(), &AppProvider::changed, [this] { ++notifications; });
     state->loadAllData();
@@ -223,14 +217,7 @@ class BroadcastSync : public ScriptedSyncService {
 TEST_F(OperationsTest, ABroadcastLeadsTheListAndComesBackWhenItChanges) {
   loadedState();
   BroadcastSync feed;
-  AppProvider::Services services;
-  services.store = &store;
-  services.sync = &feed;
-  services.deviceIdentity = &identity;
-  services.drive = &drive;
-  services.clock = &clock;
-  services.timers = &timers;
-  services.autoStart = false;
+  AppProvider::Services services = scriptedServices(store, feed, identity, drive, clock, timers);
   AppProvider provider(services);
   provider.loadAllData(true);
   feed.notice = RowMap::parse(R"({"broadcast": {"enabled": true, "message": " Diwali offer ", "updatedAt": "v1"}})");

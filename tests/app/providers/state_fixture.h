@@ -3,6 +3,7 @@
 #include "fake_cloud.h"
 #include "memory_books_store.h"
 #include "providers/app_provider.h"
+#include "scripted_services.h"
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,7 @@ class StateTest : public ::testing::Test {
   int notifications = 0;
 
   AppProvider& makeState() {
-    AppProvider::Services services;
-    services.store = &store;
-    services.sync = &sync;
-    services.deviceIdentity = &identity;
-    services.drive = &drive;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.autoStart = false;
+    AppProvider::Services services = scriptedServices(store, sync, identity, drive, clock, timers);
     state = std::make_unique<AppProvider>(services);
     QObject::connect(state.get(), &AppProvider::changed, [this] { ++notifications; });
     return *state;

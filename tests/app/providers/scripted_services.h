@@ -1,0 +1,22 @@
+#pragma once
+
+#include "providers/app_provider.h"
+
+namespace zelk::test {
+
+// The state's services for a test: the given books and cloud fakes, hand-driven time, and
+// nothing that starts on its own.
+inline AppProvider::Services scriptedServices(BooksStore& store, SyncService& sync, DeviceIdentityService& identity,
+                                              GoogleDriveService& drive, Clock& clock, TimerSource& timers) {
+  AppProvider::Services services;
+  services.store = &store;
+  services.sync = &sync;
+  services.deviceIdentity = &identity;
+  services.drive = &drive;
+  services.clock = &clock;
+  services.timers = &timers;
+  services.autoStart = false;
+  return services;
+}
+
+}  // namespace zelk::test
