@@ -77,4 +77,8 @@ QStringList decodeQr(const QString& pngPath) {
   return found;
 }
 
+QStringList decodeCode128(const QString& pngPath) {
+  return run("zbarimg", {"--quiet", "--raw", "-Sdisable", "-Scode128.enable", pngPath}).split('\n', Qt::SkipEmptyParts);
+}
+
 }  // namespace zelk::test::pdf

@@ -26,5 +26,7 @@ QStringList fonts(const QByteArray& pdf);
 QString renderPng(const QByteArray& pdf, int page, int dpi, const QString& outputPath);
 // The texts of the QR codes zbarimg finds in an image.
 QStringList decodeQr(const QString& pngPath);
+// The texts of the Code 128 symbols zbarimg finds in an image.
+QStringList decodeCode128(const QString& pngPath);
 
 }  // namespace zelk::test::pdf
