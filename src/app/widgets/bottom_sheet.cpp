@@ -45,9 +45,13 @@ void BottomSheet::layoutPanel() {
   if (!window) return;
   setGeometry(window->rect());
   const int w = std::min(width(), maxWidth_);
-  const int h = static_cast<int>(height() * heightFraction_);
+  const int share = static_cast<int>(height() * heightFraction_);
+  const int wanted = contentHeight(w);
+  const int h = wanted > 0 ? std::min(wanted, share) : share;
   panel_->setGeometry((width() - w) / 2, height() - h, w, h);
 }
+
+int BottomSheet::contentHeight(int) const { return 0; }
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) layoutPanel();

@@ -24,14 +24,18 @@ class BottomSheet : public QWidget {
   void closed();
 
  protected:
+  // The panel's height at `width` when it needs less than the window's share; a sheet that
+  // returns 0 (the default) always takes its whole share.
+  virtual int contentHeight(int width) const;
+  // Places the panel again, for a sheet whose content height changed while it is open.
+  void layoutPanel();
+
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void layoutPanel();
-
   double heightFraction_;
   int maxWidth_;
   QFrame* panel_;

@@ -60,6 +60,16 @@ const char* shape(Symbol s) {
     case Symbol::receipt: return "<path d='M6 3h12v18l-3-2-3 2-3-2-3 2z'/><path d='M9 8h6M9 12h6'/>";
     case Symbol::dots: return "<path d='M12 6v.5M12 12v.5M12 18v.5' stroke-width='3'/>";
     case Symbol::trash: return "<path d='M5 7h14M9 7V4h6v3M7 7l1 13h8l1-13'/>";
+    case Symbol::phone:
+      return "<path d='M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2z'/>";
+    case Symbol::mail: return "<rect x='3' y='5' width='18' height='14' rx='2'/><path d='M3 7l9 6 9-6'/>";
+    case Symbol::copy: return "<rect x='9' y='9' width='11' height='11' rx='2'/><path d='M5 15V5a1 1 0 0 1 1-1h9'/>";
+    case Symbol::headset:
+      return "<path d='M4 14v-2a8 8 0 0 1 16 0v2'/><rect x='3' y='13' width='4' height='6' rx='1.5'/>"
+             "<rect x='17' y='13' width='4' height='6' rx='1.5'/><path d='M19 19a3 3 0 0 1-3 2h-3'/>";
+    case Symbol::desktop: return "<rect x='3' y='4' width='18' height='12' rx='2'/><path d='M9 20h6M12 16v4'/>";
+    case Symbol::check: return "<circle cx='12' cy='12' r='9'/><path d='M8 12l3 3 5-6'/>";
+    case Symbol::download: return "<path d='M12 4v11M7 10l5 5 5-5'/><path d='M5 20h14'/>";
   }
   return "";
 }

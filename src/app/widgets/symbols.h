@@ -12,7 +12,8 @@ enum class Symbol {
   menu, search, refresh, bell, lock, gear, cloudDone, command, home, plus, chevronDown, chevronUp,
   chevronRight, close, box, rupee, megaphone, shield, person, logout, switchAccount, sync, dashboard,
   analytics, people, cart, bag, wallet, bank, store, star, chat, backup, report, tools, company,
-  language, help, info, receipt, dots, trash, verified, lockPerson,
+  language, help, info, receipt, dots, trash, verified, lockPerson, phone, mail, copy, headset, desktop, check,
+  download,
 };
 
 // `symbol` in `color`, `size` logical pixels square (drawn for the screen's pixel ratio).
