@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,23 @@ TEST_F(BarcodeLabelDialogTest, LongNamesStayWithinTheCard) {
   QApplication::processEvents();
   EXPECT_LE(dialog.width(), 500);
   screenshot(dialog, "barcode_generator_long_names");
+}
+
+TEST_F(BarcodeLabelDialogTest, ContentScrollsWithinItsShareOfALowWindow) {
+  Item rice = stockItem(7, QStringLiteral("Basmati Rice"), QStringLiteral("AB-77"), 99);
+  rice.hsnCode = QStringLiteral("1006");
+  items() = {rice};
+  loaded();
+  page->resize(1366, 300);
+  BarcodeLabelDialog dialog(Variant::itemsPage, *state, std::nullopt, page.get());
+  dialog.show();
+  QApplication::processEvents();
+  auto* scroll = dialog.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_LE(scroll->height(), 216);
+  EXPECT_LE(scroll->width(), 380);
+  EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());
+  screenshot(dialog, "barcode_label_low_window");
 }
 
 }  // namespace
