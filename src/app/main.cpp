@@ -7,6 +7,7 @@
 #include "services/http_client.h"
 #include "providers/app_provider.h"
 #include "providers/app_provider_root_state.h"
+#include "providers/app_provider_shell_operations.h"
 #include "screens/shell/shell_screen.h"
 #include "services/file_download_service.h"
 #include "services/update_service.h"
@@ -48,11 +49,15 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     auto* provider = new AppProvider(window);
     auto* state = new AppProviderRootState(*provider, window);
     auto* root = new ZelkBooksApp(registeredAtLaunch, *state, systemClock(), systemTimers());
-    root->setShellFactory([provider] {
+    auto* operations = new AppProviderShellOperations(*provider, window);
+    root->setShellFactory([provider, operations, root] {
       ShellScreen::Services services;
+      services.operations = operations;
       services.checkForUpdates = [](QWidget* context) { UpdateService::instance().checkForUpdates(context, true); };
       services.openUrl = [](const QString& url) { FileDownloadService::openUrl(url); };
-      return new ShellScreen(*provider, services);
+      auto* shell = new ShellScreen(*provider, services);
+      QObject::connect(shell, &ShellScreen::signedOut, root, &ZelkBooksApp::showSignIn);
+      return shell;
     });
     if (auto* main = qobject_cast<QMainWindow*>(window)) {
       main->setCentralWidget(root);

@@ -130,9 +130,14 @@ void ZelkBooksApp::rebuild() {
   // the passcode when one is set, else they sign in again.
   const bool signInNeeded = state_.requiresSignIn();
   const bool passcodeEnabled = state_.isPasscodeEnabled();
+  // A sign-in since the session ended lifts the hold.
+  if ((wasSignInNeeded_ && !signInNeeded) || (!wasRegistered_ && registered)) signInForced_ = false;
+  wasSignInNeeded_ = signInNeeded;
+  wasRegistered_ = registered;
   const bool mayEnter = registered && !(signInNeeded && !passcodeEnabled);
-  const RootScreen screen = chooseRootScreen(splashFinished_, loading, mayEnter, passcodeEnabled,
-                                             state_.isPasscodeUnlocked() && !signInNeeded);
+  RootScreen screen = chooseRootScreen(splashFinished_, loading, mayEnter, passcodeEnabled,
+                                       state_.isPasscodeUnlocked() && !signInNeeded);
+  if (signInForced_ && screen == RootScreen::Shell) screen = RootScreen::Login;
   const QString key = rootSwitchKey(splashFinished_, loading, registered);
   const int splashMs = splashDurationMs(registeredAtLaunch_, registered);
 
@@ -173,6 +178,11 @@ void ZelkBooksApp::rebuild() {
   current_->show();
   current_->raise();
   if (!first) startCrossFade();
+}
+
+void ZelkBooksApp::showSignIn() {
+  signInForced_ = true;
+  rebuild();
 }
 
 void ZelkBooksApp::onSplashFinished() {

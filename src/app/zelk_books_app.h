@@ -69,6 +69,11 @@ class ZelkBooksApp : public QWidget {
   // Makes the main shell; until set, the shell is a placeholder.
   void setShellFactory(std::function<QWidget*()> factory) { shellFactory_ = std::move(factory); }
 
+  // The session ended in the shell: the shell does not come back until someone signs in, even
+  // when a failed sign-out left the state looking signed in. The passcode lock still stands
+  // where the state asks for it.
+  void showSignIn();
+
   RootScreen currentScreen() const { return currentScreen_; }
   QWidget* currentWidget() const { return current_; }
   QString currentKey() const { return currentKey_; }
@@ -95,6 +100,9 @@ class ZelkBooksApp : public QWidget {
   Clock& clock_;
   TimerSource& timers_;
   bool splashFinished_ = false;
+  bool signInForced_ = false;
+  bool wasRegistered_ = false;
+  bool wasSignInNeeded_ = false;
   RootScreen currentScreen_ = RootScreen::Splash;
   QString currentKey_;
   QPointer<QWidget> current_;

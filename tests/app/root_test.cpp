@@ -145,6 +145,47 @@ TEST_F(RootTest, AfterATeamUserLeavesTheShellClosesUntilSomeoneSignsIn) {
   }
 }
 
+TEST_F(RootTest, AnEndedSessionKeepsTheShellAwayUntilSomeoneSignsIn) {
+  struct Case {
+    const char* what;
+    bool passcodeEnabled;
+    RootScreen expected;
+  } cases[] = {
+      {"the sign-out failed: sign in", false, RootScreen::Login},
+      {"the sign-out failed, passcode set: unlock", true, RootScreen::PasscodeLock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.settings.clear();
+    registerUser();
+    state.signInNeeded = false;
+    state.passcodeEnabled = c.passcodeEnabled;
+    state.unlocked = true;
+    auto root = makeRoot(true);
+    timers.advance(500 + ZelkBooksApp::kCrossFadeMs);
+    ASSERT_EQ(root->currentScreen(), RootScreen::Shell);
+    // The state still looks signed in, as after a sign-out that failed in the store.
+    if (c.passcodeEnabled) {
+      state.signInNeeded = true;
+      state.notify();
+    }
+    root->showSignIn();
+    EXPECT_EQ(root->currentScreen(), c.expected);
+    state.notify();
+    EXPECT_EQ(root->currentScreen(), c.expected) << "a later change does not bring the shell back";
+    // Someone signs in: as a new registration, or past the lock.
+    if (c.passcodeEnabled) {
+      state.signInNeeded = false;
+    } else {
+      state.settings.insert("is_registered", "false");
+      state.notify();
+      registerUser();
+    }
+    state.notify();
+    EXPECT_EQ(root->currentScreen(), RootScreen::Shell);
+  }
+}
+
 TEST_F(RootTest, RegisteredWithoutPasscodeGoesToTheShell) {
   registerUser();
   auto root = makeRoot(false);

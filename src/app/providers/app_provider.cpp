@@ -4,6 +4,7 @@
 #include "providers/database_books_store.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/security_helper.h"
+#include "services/backup_restore_service.h"
 #include "services/device_identity_service.h"
 #include "services/google_drive_service.h"
 #include "services/push_notification_service.h"
@@ -64,6 +65,7 @@ AppProvider::AppProvider(Services services, QObject* parent)
       sync_(services.sync ? *services.sync : SyncService::instance()),
       deviceIdentity_(services.deviceIdentity ? *services.deviceIdentity : DeviceIdentityService::instance()),
       drive_(services.drive ? *services.drive : GoogleDriveService::instance()),
+      backupRestore_(services.backupRestore ? *services.backupRestore : BackupRestoreService::instance()),
       clock_(services.clock ? *services.clock : zelk::systemClock()),
       timers_(services.timers ? *services.timers : zelk::systemTimers()) {
   for (const char* key : {"totalSales", "totalReceivables", "totalPayables", "lowStockCount"}) {
@@ -725,31 +727,39 @@ void AppProvider::startRealtimeSyncPoller() {
   });
 }
 
-void AppProvider::checkForCloudUpdates() {
-  if (disposed_ || isCloudPushing_) return;
+void AppProvider::checkForCloudUpdates(std::function<void()> done) {
+  // Every way out of the step runs `done` exactly once.
+  auto settle = [done = std::make_shared<std::function<void()>>(std::move(done))] {
+    if (!*done) return;
+    auto run = std::move(*done);
+    *done = {};
+    run();
+  };
+  if (disposed_ || isCloudPushing_) return settle();
   const QString owner = ownerAccountPhone();
-  if (owner.size() < 10) return;
+  if (owner.size() < 10) return settle();
   // Local changes go up before anything comes down.
   if (hasPendingCloudChanges_) {
     performAutoCloudPush();
-    return;
+    return settle();
   }
   QPointer<AppProvider> self(this);
   try {
-    sync_.fetchCloudEtag(owner, [self, owner](std::optional<QString> cloudTag) {
-      if (!self || !cloudTag || cloudTag->isEmpty()) return;
+    sync_.fetchCloudEtag(owner, [self, owner, settle](std::optional<QString> cloudTag) {
+      if (!self) return;
+      if (!cloudTag || cloudTag->isEmpty()) return settle();
       if (!self->lastSyncedCloudEtag_) {
         const auto cached = self->settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
         if (cached != self->settings_.cend()) self->lastSyncedCloudEtag_ = cached.value();
       }
       const QString local = self->lastSyncedCloudEtag_.value_or(QString());
-      if (!local.isEmpty() && local == *cloudTag) return;
+      if (!local.isEmpty() && local == *cloudTag) return settle();
       debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Cloud state update detected (%1 vs local %2). Syncing...")
                    .arg(*cloudTag, local));
       self->isCloudPushing_ = true;
       const QString tag = *cloudTag;
       try {
-        self->sync_.restoreFromCloud(owner, std::nullopt, [self, tag](bool restored) {
+        self->sync_.restoreFromCloud(owner, std::nullopt, [self, tag, settle](bool restored) {
           if (!self) return;
           try {
             // Only books that were really imported are in step with that tag; after a failed
@@ -764,14 +774,17 @@ void AppProvider::checkForCloudUpdates() {
             debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
           }
           self->isCloudPushing_ = false;
+          settle();
         });
       } catch (const std::exception& error) {
         debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
         self->isCloudPushing_ = false;
+        settle();
       }
     });
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+    settle();
   }
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class BackupRestoreService;
 class DeviceIdentityService;
 class GoogleDriveService;
 class SyncService;
@@ -42,6 +43,7 @@ class AppProvider : public QObject {
     SyncService* sync = nullptr;
     DeviceIdentityService* deviceIdentity = nullptr;
     GoogleDriveService* drive = nullptr;
+    BackupRestoreService* backupRestore = nullptr;
     zelk::Clock* clock = nullptr;
     zelk::TimerSource* timers = nullptr;
     // The first full load and the cloud poll start on their own; tests start them by hand.
@@ -180,6 +182,9 @@ class AppProvider : public QObject {
 
   // ---- Cloud scheduling ----------------------------------------------------------------
   void scheduleAutoCloudSync();
+  // One poll step: push pending changes, else pull when the cloud's tag moved on. `done` runs
+  // once the step has settled (also when there was nothing to do).
+  void checkForCloudUpdates(std::function<void()> done = {});
   // The manual two-way sync: pull, push, reload. Answers `success` and a `message` to show.
   void syncWithCloud(std::function<void(const RowMap&)> done);
   bool hasPendingCloudChanges() const { return hasPendingCloudChanges_; }
@@ -273,6 +278,10 @@ class AppProvider : public QObject {
   RowMap getLoyaltyMetrics();
 
   // ---- Restore and logout (app_provider_session.cpp) ----------------------------------
+  // Brings another product's backup into the books, reloads and pushes. Answers `success`
+  // and `message`; on success the import's own map (company name and counts).
+  void restoreFromBackupBytes(const QByteArray& bytes, std::function<void(const RowMap&)> done);
+  void restoreFromBackupFile(const QString& path, std::function<void(const RowMap&)> done);
   void logoutCurrentUser();
   // How an account logout treats changes the server has not accepted yet.
   enum class LogoutMode { pushFirst, discardUnsent };
@@ -285,6 +294,11 @@ class AppProvider : public QObject {
   bool requiresSignIn() const { return requiresSignIn_; }
   // The owner proved who they are (sign-in or passcode) after a team user left.
   void ownerSignedIn();
+  // Hands the PC to another number without touching the books: the registration settings
+  // and the owner identity files are forgotten. Throws when the settings cannot be written.
+  void forgetRegistration();
+  // Writes the full backup of the books to `path`, all or nothing; throws on failure.
+  void saveBackupFile(const QString& path);
 
   // ---- Notices built from the books and the broadcast (app_provider_notice_refresh.cpp)
   const std::optional<QString>& broadcastNotice() const { return broadcastNotice_; }
@@ -314,7 +328,6 @@ class AppProvider : public QObject {
   bool writeSettingWithAliases(const QString& key, const QString& value);
   void startRealtimeSyncPoller();
   void performAutoCloudPush();
-  void checkForCloudUpdates();
   void pushForManualSync(std::shared_ptr<bool> synced, std::function<void(const RowMap&)> done);
   void finishManualSync(bool synced, std::function<void(const RowMap&)> done);
   void completeManualSync(bool synced, bool inStep, std::function<void(const RowMap&)> done);
@@ -332,6 +345,8 @@ class AppProvider : public QObject {
   void buildLocalNotifications();
   void refreshNotificationsQuietly(std::function<void()> done);
   void finishAccountLogout(std::function<void(const RowMap&)> done);
+  struct BackupParse;
+  void restoreFromBackup(const BackupParse& parse, std::function<void(const RowMap&)> done);
 
   std::optional<QString> broadcastNotice_;
   bool requiresSignIn_ = false;
@@ -342,6 +357,7 @@ class AppProvider : public QObject {
   SyncService& sync_;
   DeviceIdentityService& deviceIdentity_;
   GoogleDriveService& drive_;
+  BackupRestoreService& backupRestore_;
   zelk::Clock& clock_;
   zelk::TimerSource& timers_;
 

@@ -1,10 +1,14 @@
 #include "providers/app_provider.h"
 
 #include "core/utils/debug_log.h"
+#include "services/backup_restore_service.h"
 #include "services/device_identity_service.h"
 #include "services/sync_service.h"
 
 #include <QPointer>
+#include <QSaveFile>
+
+#include <stdexcept>
 
 void AppProvider::logoutCurrentUser() {
   currentUser_.reset();
@@ -107,4 +111,73 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   RowMap result = RowMap::object();
   result["success"] = true;
   if (done) done(result);
+}
+
+// ---- Restore from another product's backup ----------------------------------------------
+
+// What tells the two restore variants apart: how the file is read and how their log lines
+// name it.
+struct AppProvider::BackupParse {
+  std::function<std::optional<BackupMigratedData>()> read;
+  const char* kind;  // "bytes" or "file"
+};
+
+void AppProvider::restoreFromBackupBytes(const QByteArray& bytes, std::function<void(const RowMap&)> done) {
+  restoreFromBackup({[this, &bytes] { return backupRestore_.parseBackupBytes(bytes); }, "bytes"}, std::move(done));
+}
+
+void AppProvider::restoreFromBackupFile(const QString& path, std::function<void(const RowMap&)> done) {
+  restoreFromBackup({[this, &path] { return backupRestore_.parseBackupFile(path); }, "file"}, std::move(done));
+}
+
+void AppProvider::restoreFromBackup(const BackupParse& parse, std::function<void(const RowMap&)> done) {
+  const QString kind = QString::fromLatin1(parse.kind);
+  isLoading_ = true;
+  notifyListeners();
+  RowMap result = RowMap::object();
+  try {
+    const std::optional<BackupMigratedData> data = parse.read();
+    if (!data) {
+      result["success"] = false;
+      result["message"] = "Failed to read accounting backup file. Please check file format.";
+    } else {
+      result = store_.importBackupMigratedData(*data);
+      loadAllData();
+      try {
+        sync_.backupToCloud(true, [](bool) {});
+      } catch (const std::exception& error) {
+        debugLog(QStringLiteral("Cloud sync after restore ") + kind + QStringLiteral(" error: "), error);
+      }
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error restoring ZelkBooks ") + kind + QStringLiteral(": "), error);
+    result = RowMap::object();
+    result["success"] = false;
+    result["message"] = std::string("Error restoring file: ") + error.what();
+  }
+  isLoading_ = false;
+  notifyListeners();
+  if (done) done(result);
+}
+
+void AppProvider::forgetRegistration() {
+  store_.setSetting(QStringLiteral("is_registered"), QStringLiteral("false"));
+  settings_.insert(QStringLiteral("is_registered"), QStringLiteral("false"));
+  store_.setSetting(QStringLiteral("user_phone"), QString());
+  settings_.insert(QStringLiteral("user_phone"), QString());
+  try {
+    deviceIdentity_.clearPersistentOwnerIdentity();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Owner identity clear error: "), error);
+  }
+  notifyListeners();
+}
+
+void AppProvider::saveBackupFile(const QString& path) {
+  const QByteArray text = store_.exportFullDatabaseJson().toUtf8();
+  // A half-written file at the chosen name would pass for a backup later.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    throw std::runtime_error("could not write " + path.toStdString() + ": " + file.errorString().toStdString());
+  }
 }

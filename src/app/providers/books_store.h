@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/backup_migrated_data.h"
 #include "core/database/row_map.h"
 #include "models/bank_account.h"
 #include "models/bank_transaction.h"
@@ -163,6 +164,10 @@ class BooksStore {
 
   virtual void clearCurrentUserSession() { unsupported<int>("clearCurrentUserSession"); }
   virtual void resetEntireDatabaseForNewUser() { unsupported<int>("resetEntireDatabaseForNewUser"); }
+  virtual QString exportFullDatabaseJson() { return unsupported<QString>("exportFullDatabaseJson"); }
+  virtual RowMap importBackupMigratedData(const BackupMigratedData&) {
+    return unsupported<RowMap>("importBackupMigratedData");
+  }
 
  protected:
   template <typename T>

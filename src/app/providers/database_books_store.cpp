@@ -106,3 +106,7 @@ RowList DatabaseBooksStore::getLoyaltyTransactions(const QString& type) { return
 RowMap DatabaseBooksStore::getLoyaltySummaryMetrics() { return db_.getLoyaltySummaryMetrics(); }
 void DatabaseBooksStore::clearCurrentUserSession() { db_.clearCurrentUserSession(); }
 void DatabaseBooksStore::resetEntireDatabaseForNewUser() { db_.resetEntireDatabaseForNewUser(); }
+QString DatabaseBooksStore::exportFullDatabaseJson() { return db_.exportFullDatabaseJson(); }
+RowMap DatabaseBooksStore::importBackupMigratedData(const BackupMigratedData& data) {
+  return db_.importBackupMigratedData(data);
+}

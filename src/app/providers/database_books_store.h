@@ -60,6 +60,8 @@ class DatabaseBooksStore : public BooksStore {
   RowMap getLoyaltySummaryMetrics() override;
   void clearCurrentUserSession() override;
   void resetEntireDatabaseForNewUser() override;
+  QString exportFullDatabaseJson() override;
+  RowMap importBackupMigratedData(const BackupMigratedData& data) override;
 
   qint64 createInvoice(const Invoice& invoice) override;
   qint64 updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) override;

@@ -11,9 +11,19 @@ struct CloudSyncResult {
   QString message{};
 };
 
-// The application state's operations that the shell starts and whose bodies live with the
-// state's cloud and sign-out work. The shell calls them through this interface; where none
-// is given, the shell says plainly that the action is not available in this build.
+// How an account sign-out ended. With unsent changes the books are still there and the
+// person chooses what happens to them.
+struct AccountLogoutResult {
+  bool success = false;
+  bool unsentChanges = false;
+  QString message{};
+};
+
+// What an account sign-out does with changes the cloud has not accepted yet.
+enum class UnsentChanges { pushFirst, discard };
+
+// The application state's operations that the shell starts. Where none is given, the shell
+// says plainly that the action is not available.
 class ShellOperations {
  public:
   virtual ~ShellOperations() = default;
@@ -22,10 +32,13 @@ class ShellOperations {
   // One cloud poll step; `done` runs when it has finished.
   virtual void checkForCloudUpdates(std::function<void()> done) = 0;
   virtual void syncWithCloud(std::function<void(CloudSyncResult)> done) = 0;
-  // Both throw on failure.
+  // Throws on failure.
   virtual void logoutCurrentUser() = 0;
-  virtual void logoutAccount() = 0;
+  virtual void logoutAccount(UnsentChanges mode, std::function<void(AccountLogoutResult)> done) = 0;
+  // Writes a full backup of the books to `path`; throws on failure.
+  virtual void saveBackupFile(const QString& path) = 0;
   // Forgets the registration (settings and owner identity files) without touching the books.
+  // Throws on failure.
   virtual void forgetRegistration() = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "screens/shell/shell_operations.h"
 #include "screens/shell/sidebar_entries.h"
+#include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/unavailable_page.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "utils/responsive.h"
@@ -17,7 +18,10 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -882,16 +887,64 @@ void ShellScreen::handleUserLogout() {
     return;
   }
   showMessageBar(this, QStringLiteral("Logging out session..."), MessageKind::Info, 1000);
+  if (!staff) {
+    logoutAccountWith(UnsentChanges::pushFirst);
+    return;
+  }
   try {
-    if (staff) {
-      services_.operations->logoutCurrentUser();
-    } else {
-      services_.operations->logoutAccount();
-    }
+    services_.operations->logoutCurrentUser();
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Logout execution error: "), error);
   }
   if (self) emit signedOut();
+}
+
+void ShellScreen::logoutAccountWith(UnsentChanges mode) {
+  QPointer<ShellScreen> self(this);
+  try {
+    services_.operations->logoutAccount(mode, [self](const AccountLogoutResult& result) {
+      if (!self) return;
+      if (result.unsentChanges) {
+        self->offerUnsentChangesChoice(result.message);
+        return;
+      }
+      emit self->signedOut();
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Logout execution error: "), error);
+    if (self) emit self->signedOut();
+  }
+}
+
+void ShellScreen::offerUnsentChangesChoice(const QString& message) {
+  QPointer<ShellScreen> self(this);
+  const auto choice = UnsentChangesDialog::ask(this, message);
+  if (!self) return;
+  if (choice == UnsentChangesDialog::Choice::keepBooks) {
+    showMessageBar(this, QStringLiteral("Logout cancelled. Your books stay on this PC."), MessageKind::Info);
+    return;
+  }
+  if (choice == UnsentChangesDialog::Choice::saveBackupFirst) {
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("ZelkBooks_Backup_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                      QStringLiteral(".bkp"));
+    const QString path = services_.chooseBackupPath
+                             ? services_.chooseBackupPath(this, suggested)
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("Save Backup File"), suggested,
+                                                            QStringLiteral("ZelkBooks Backup (*.bkp)"));
+    if (!self || path.isEmpty()) return;
+    try {
+      services_.operations->saveBackupFile(path);
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Logout backup error: "), error);
+      showMessageBar(this, QStringLiteral("The backup could not be saved, so the books stay on this PC."),
+                     MessageKind::Error);
+      return;
+    }
+    showMessageBar(this, QStringLiteral("Backup saved to ") + path, MessageKind::Success, 1500);
+  }
+  logoutAccountWith(UnsentChanges::discard);
 }
 
 void ShellScreen::showAccountCloudSyncDialog() {
@@ -1004,7 +1057,12 @@ void ShellScreen::showAccountCloudSyncDialog() {
       self->notAvailable(QStringLiteral("Switching the account"));
       return;
     }
-    self->services_.operations->forgetRegistration();
+    try {
+      self->services_.operations->forgetRegistration();
+    } catch (const std::exception& error) {
+      // The books are untouched either way; the next person still starts at the sign-in.
+      debugLog(QStringLiteral("Logout execution error: "), error);
+    }
     if (self) emit self->signedOut();
   });
   dialog.exec();

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace zelk {
 
 class ShellOperations;
+enum class UnsentChanges;
 class TimerSource;
 class TimerHandle;
 
@@ -39,6 +40,9 @@ class ShellScreen : public QWidget {
     std::function<void(QWidget* context)> checkForUpdates;
     // Opens a link in the browser (the companion app's store page).
     std::function<void(const QString& url)> openUrl;
+    // Asks where to save a backup file, starting at `suggested`; empty when cancelled. A file
+    // dialog when null.
+    std::function<QString(QWidget* parent, const QString& suggested)> chooseBackupPath;
   };
 
   static constexpr int kNotificationRefreshMs = 30000;
@@ -99,6 +103,8 @@ class ShellScreen : public QWidget {
   void openLanguage();
   void runUtility(const QString& label);
   void layoutOverlays();
+  void logoutAccountWith(UnsentChanges mode);
+  void offerUnsentChangesChoice(const QString& message);
 
   AppProvider& state_;
   Services services_;

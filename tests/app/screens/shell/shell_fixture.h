@@ -30,6 +30,11 @@ class RecordingOperations final : public ShellOperations {
   std::vector<ZelkNotification> built;
   int refreshes = 0, cloudChecks = 0, staffLogouts = 0, accountLogouts = 0, forgets = 0;
   bool failLogout = false;
+  // Account sign-outs that push first answer with unsent changes while this is set.
+  bool pushFails = false;
+  bool failBackup = false;
+  std::vector<UnsentChanges> logoutModes;
+  QStringList backupPaths;
 
   void refreshZelkNotifications() override {
     ++refreshes;
@@ -44,7 +49,20 @@ class RecordingOperations final : public ShellOperations {
     ++staffLogouts;
     if (failLogout) throw std::runtime_error("store closed");
   }
-  void logoutAccount() override { ++accountLogouts; }
+  void logoutAccount(UnsentChanges mode, std::function<void(AccountLogoutResult)> done) override {
+    ++accountLogouts;
+    logoutModes.push_back(mode);
+    if (failLogout) throw std::runtime_error("store closed");
+    if (mode == UnsentChanges::pushFirst && pushFails) {
+      done({false, true, QStringLiteral("Some changes have not reached the cloud yet.")});
+      return;
+    }
+    done({true, false, {}});
+  }
+  void saveBackupFile(const QString& path) override {
+    if (failBackup) throw std::runtime_error("disk full");
+    backupPaths << path;
+  }
   void forgetRegistration() override { ++forgets; }
 
  private:
@@ -78,6 +96,7 @@ class ShellTest : public ::testing::Test {
   AppProvider* statePtr = nullptr;
   RecordingOperations operations{statePtr};
   int updateChecks = 0;
+  QString suggestedBackupPath, backupPathAnswer;
   std::unique_ptr<QWidget> window;
   ShellScreen* shell = nullptr;
 
@@ -112,6 +131,10 @@ class ShellTest : public ::testing::Test {
     services.operations = &operations;
     services.timers = &timers;
     services.checkForUpdates = [this](QWidget*) { ++updateChecks; };
+    services.chooseBackupPath = [this](QWidget*, const QString& suggested) {
+      suggestedBackupPath = suggested;
+      return backupPathAnswer;
+    };
     shell = new ShellScreen(*state, services);
     layout->addWidget(shell);
     window->show();
