@@ -1,43 +1,13 @@
-#include "core/database/db_helper.h"
-#include "fake_cloud.h"
-#include "providers/app_provider.h"
-#include "support/fake_clock.h"
-#include "support/test_env.h"
-
-#include <gtest/gtest.h>
+#include "database_state_fixture.h"
 
 namespace zelk::test {
 namespace {
 
 // The state over a fresh database file with the real store, so loading, the clean-up and
 // settings writes are seen as rows.
-class StateOverDatabaseTest : public ::testing::Test {
+class StateOverDatabaseTest : public DatabaseStateTest {
  protected:
-  DBHelper& helper = DBHelper::instance();
-  ManualClock clock;
-  ManualTimers timers{clock};
-  ScriptedSyncService sync;
-  ScriptedDeviceIdentity identity;
-  CountingDrive drive;
-
-  sql::Connection& db() { return helper.database(); }
-
-  std::unique_ptr<AppProvider> makeState() {
-    AppProvider::Services services;
-    services.sync = &sync;
-    services.deviceIdentity = &identity;
-    services.drive = &drive;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.autoStart = false;
-    return std::make_unique<AppProvider>(services);
-  }
-
-  void SetUp() override {
-    db().execute("UPDATE businesses SET name = 'Sharma Traders', phone = '9876543210' WHERE id = 1");
-    helper.setSetting("user_phone", "9876543210");
-    helper.setSetting("is_registered", "true");
-  }
+  std::unique_ptr<AppProvider> makeState() { return std::make_unique<AppProvider>(databaseServices()); }
 
   qint64 addDocument(qint64 company, const std::string& type, const std::string& number, double total = 100) {
     db().execute(

@@ -355,13 +355,8 @@ TEST_F(BackgroundTest, StartedStateLoadsAndPollsEveryTwentySecondsPullingOnlyCha
   store.company(1).parties = {partyOf(1, "A")};
   store.settings.insert("last_synced_cloud_etag", "seen");
   sync.etagAnswer = QStringLiteral("seen");
-  AppProvider::Services services;
-  services.store = &store;
-  services.sync = &sync;
-  services.deviceIdentity = &identity;
-  services.drive = &drive;
-  services.clock = &clock;
-  services.timers = &timers;
+  AppProvider::Services services = scriptedServices(store, sync, identity, drive, clock, timers);
+  services.autoStart = true;
   AppProvider provider(services);
   EXPECT_TRUE(provider.isLoading());
   QCoreApplication::processEvents();  // the first load is queued behind the construction

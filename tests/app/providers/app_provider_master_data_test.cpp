@@ -1,36 +1,16 @@
-#include "core/database/db_helper.h"
-#include "fake_cloud.h"
-#include "providers/app_provider.h"
-#include "support/fake_clock.h"
-#include "support/test_env.h"
-
-#include <gtest/gtest.h>
+#include "database_state_fixture.h"
 
 namespace zelk::test {
 namespace {
 
 // Master data and company operations over a fresh database file.
-class MasterDataTest : public ::testing::Test {
+class MasterDataTest : public DatabaseStateTest {
  protected:
-  DBHelper& helper = DBHelper::instance();
-  ManualClock clock;
-  ManualTimers timers{clock};
-  ScriptedSyncService sync;
-  ScriptedDeviceIdentity identity;
-  CountingDrive drive;
   std::unique_ptr<AppProvider> state;
 
   void SetUp() override {
-    helper.database().execute("UPDATE businesses SET name = 'Sharma Traders', phone = '9876543210' WHERE id = 1");
-    helper.setSetting("user_phone", "9876543210");
-    helper.setSetting("is_registered", "true");
-    AppProvider::Services services;
-    services.sync = &sync;
-    services.deviceIdentity = &identity;
-    services.drive = &drive;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.autoStart = false;
+    signInSharmaTraders();
+    AppProvider::Services services = databaseServices();
     state = std::make_unique<AppProvider>(services);
     state->loadAllData();
   }

@@ -1,16 +1,10 @@
-#include "core/database/db_helper.h"
-#include "fake_cloud.h"
-#include "providers/app_provider.h"
+#include "database_state_fixture.h"
 #include "providers/app_provider_shell_operations.h"
 #include "services/backup_restore_service.h"
-#include "support/fake_clock.h"
-#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -41,30 +35,16 @@ class ScriptedBackupReader : public BackupRestoreService {
   }
 };
 
-class RestoreAndSessionTest : public ::testing::Test {
+class RestoreAndSessionTest : public DatabaseStateTest {
  protected:
-  DBHelper& helper = DBHelper::instance();
-  ManualClock clock;
-  ManualTimers timers{clock};
-  ScriptedSyncService sync;
-  ScriptedDeviceIdentity identity;
-  CountingDrive drive;
   ScriptedBackupReader reader;
   std::unique_ptr<AppProvider> state;
   std::vector<bool> loadingSeen;
 
   void SetUp() override {
-    helper.database().execute("UPDATE businesses SET name = 'Sharma Traders', phone = '9876543210' WHERE id = 1");
-    helper.setSetting("user_phone", "9876543210");
-    helper.setSetting("is_registered", "true");
-    AppProvider::Services services;
-    services.sync = &sync;
-    services.deviceIdentity = &identity;
-    services.drive = &drive;
+    signInSharmaTraders();
+    AppProvider::Services services = databaseServices();
     services.backupRestore = &reader;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.autoStart = false;
     state = std::make_unique<AppProvider>(services);
     state->loadAllData();
     QObject::connect(state.get(), &AppProvider::changed, [this] { loadingSeen.push_back(state->isLoading()); });

@@ -2,6 +2,7 @@
 
 #include "../../providers/fake_cloud.h"
 #include "../../providers/memory_books_store.h"
+#include "../../providers/scripted_services.h"
 #include "providers/app_provider.h"
 #include "screens/shell/shell_operations.h"
 #include "screens/shell/shell_screen.h"
@@ -107,15 +108,7 @@ class ShellTest : public ::testing::Test {
   }
 
   AppProvider& makeState() {
-    AppProvider::Services services;
-    services.store = &store;
-    services.sync = &sync;
-    services.deviceIdentity = &identity;
-    services.drive = &drive;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.autoStart = false;
-    state = std::make_unique<AppProvider>(services);
+    state = std::make_unique<AppProvider>(scriptedServices(store, sync, identity, drive, clock, timers));
     statePtr = state.get();
     state->loadAllData();
     return *state;
