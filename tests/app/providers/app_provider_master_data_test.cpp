@@ -89,6 +89,15 @@ TEST_F(MasterDataTest, DeletingTheOnlyCompanyFailsAndStillNotifies) {
   EXPECT_EQ(notices, 1);
 }
 
+TEST_F(MasterDataTest, OpeningAYearRestartsTheSaleNumbersUnderItsPrefix) {
+  db().execute(
+      "INSERT INTO invoices (invoiceNumber, type, partyName, date, subtotal, discountAmount, taxAmount, roundOff, "
+      "grandTotal, paidAmount, balanceDue, paymentMode, isCancelled, business_id) "
+      "VALUES ('INV-041', 'sale', 'P', '2025-03-30', 10, 0, 0, 0, 10, 10, 0, 'cash', 0, 1)");
+  state->openFinancialYear(QDateTime(QDate(2025, 4, 1), QTime(0, 0)), QString());
+  EXPECT_EQ(state->getNextInvoiceNumber(state->currentBusiness()->invoicePrefix), QStringLiteral("INV-25-26-001"));
+}
+
 TEST_F(MasterDataTest, OpeningAYearInFebruaryNamesTheYearThatHoldsIt) {
   state->openFinancialYear(QDateTime(QDate(2026, 2, 1), QTime(0, 0)), QString());
   EXPECT_EQ(state->currentBusiness()->invoicePrefix, QStringLiteral("INV-25-26-"));
