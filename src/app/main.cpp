@@ -53,7 +53,9 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     root->setShellFactory([provider, operations, root] {
       ShellScreen::Services services;
       services.operations = operations;
-      services.checkForUpdates = [](QWidget* context) { UpdateService::instance().checkForUpdates(context, true); };
+      services.checkForUpdates = [](QWidget* context, bool silent) {
+        UpdateService::instance().checkForUpdates(context, silent);
+      };
       services.openUrl = [](const QString& url) { FileDownloadService::openUrl(url); };
       auto* shell = new ShellScreen(*provider, services);
       QObject::connect(shell, &ShellScreen::signedOut, root, &ZelkBooksApp::showSignIn);

@@ -4,11 +4,16 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "screens/shell/global_search.h"
+#include "screens/shell/menu_page.h"
+#include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_operations.h"
+#include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/unavailable_page.h"
 #include "screens/shell/zelk_notification_sheet.h"
+#include "services/rating_service.h"
 #include "utils/responsive.h"
 #include "widgets/badge.h"
 #include "widgets/confirmation_dialog.h"
@@ -45,6 +50,8 @@ namespace {
 constexpr int kSidebarWidth = 236;
 constexpr int kSidebarCollapsedWidth = 68;
 constexpr int kSidebarAnimationMs = 180;
+constexpr int kNarrowMinimumWidth = 320;
+constexpr int kNarrowMinimumHeight = 480;
 
 QToolButton* iconButton(Symbol symbol, const QString& tooltip, const QString& name) {
   auto* button = new QToolButton;
@@ -358,6 +365,13 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   pageArea_->setContentsMargins(0, 0, 0, 0);
   body->addWidget(pageHolder, 1);
   frameLayout->addLayout(body, 1);
+  mobile_ = std::make_unique<MobileFrame>(*this, frameLayout);
+
+  ShellUtilities::Hooks hooks;
+  hooks.chooseFile = services_.chooseImportFile;
+  hooks.deny = [this](const QString& action) { showAccessDenied(action); };
+  hooks.barcodeGenerator = [this] { showBarcodeGenerator(); };
+  utilities_ = std::make_unique<ShellUtilities>(*this, state_, std::move(hooks));
 
   installShortcuts();
   connect(&shell_, &ShellState::changed, this, &ShellScreen::rebuild);
@@ -407,7 +421,7 @@ void ShellScreen::onFirstFrame() {
   if (!isVisible()) return;
   refreshNotifications();
   updateCheck_ = timers_.singleShot(kUpdateCheckDelayMs, [this] {
-    if (isVisible() && services_.checkForUpdates) services_.checkForUpdates(this);
+    if (isVisible() && services_.checkForUpdates) services_.checkForUpdates(this, true);
   });
 }
 
@@ -425,7 +439,22 @@ bool ShellScreen::event(QEvent* event) {
 void ShellScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layoutOverlays();
-  rebuildTopBar();
+  if (narrow_ == !Responsive::isDesktop(this)) {
+    rebuildTopBar();
+    mobile_->rebuild();
+    return;
+  }
+  // Crossing the breakpoint swaps the frame only: the page, its tab and the history stay.
+  rebuild();
+}
+
+QSize ShellScreen::minimumSizeHint() const { return {kNarrowMinimumWidth, kNarrowMinimumHeight}; }
+
+void ShellScreen::applyFrameMode() {
+  narrow_ = !Responsive::isDesktop(this);
+  bar_->bar->setVisible(!narrow_);
+  sidebar_->setVisible(!narrow_);
+  mobile_->setActive(narrow_);
 }
 
 void ShellScreen::rebuild() {
@@ -433,9 +462,11 @@ void ShellScreen::rebuild() {
   loading_->setVisible(loading);
   frame_->setVisible(!loading);
   if (loading) return;
+  applyFrameMode();
   rebuildTopBar();
   rebuildSidebar();
   rebuildPage();
+  mobile_->rebuild();
 }
 
 void ShellScreen::rebuildTopBar() {
@@ -485,17 +516,12 @@ void ShellScreen::rebuildSidebar() {
   context.setting = [this](const QString& key, const QString& fallback) { return state_.getSetting(key, fallback); };
   context.companyCount = static_cast<int>(state_.businesses().size());
   context.openPos = [this] { runCreateAction(QStringLiteral("pos")); };
-  context.openManageCompanies = [this] {
-    pushFullPage(fullPageFrame(QStringLiteral("Manage Companies"), new UnavailablePage(QStringLiteral("Manage Companies")),
-                               [this] { popFullPage(); }));
-  };
+  context.openManageCompanies = [this] { pushUnavailable(QStringLiteral("Manage Companies")); };
   context.openLanguage = [this] { openLanguage(); };
-  context.openHelp = [this] { notAvailable(QStringLiteral("Help & Support")); };
-  context.openAbout = [this] { notAvailable(QStringLiteral("About Us")); };
-  context.openCompanionApp = [this] {
-    if (services_.openUrl) services_.openUrl(QString::fromLatin1(kCompanionAppUrl));
-  };
-  context.runUtility = [this](const QString& label) { runUtility(label); };
+  context.openHelp = [this] { showHelpAndSupportSheet(); };
+  context.openAbout = [this] { showAboutUsDialog(); };
+  context.openCompanionApp = [this] { openCompanionApp(); };
+  context.runUtility = [this](const QString& key) { runUtility(key); };
 
   const int scroll = sidebarScroll_->verticalScrollBar()->value();
   auto* content = new QWidget;
@@ -617,7 +643,10 @@ void ShellScreen::rebuildPage() {
   pageArea_->addWidget(page_);
 }
 
-QWidget* ShellScreen::buildPage() { return new UnavailablePage(pageTitle(shell_)); }
+QWidget* ShellScreen::buildPage() {
+  if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
+  return new UnavailablePage(pageTitle(shell_));
+}
 
 QWidget* ShellScreen::buildAccessDeniedScreen() {
   auto* page = new QWidget;
@@ -751,7 +780,40 @@ void ShellScreen::notAvailable(const QString& what) {
   showMessageBar(this, what + QStringLiteral(" is not available in this build yet."), MessageKind::Info);
 }
 
-void ShellScreen::runUtility(const QString& label) { notAvailable(label); }
+void ShellScreen::runUtility(const QString& key) {
+  if (!utilities_->run(key)) notAvailable(key);
+}
+
+void ShellScreen::pushUnavailable(const QString& title) {
+  QPointer<ShellScreen> self(this);
+  pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
+    if (self) self->popFullPage();
+  }));
+}
+
+void ShellScreen::showMobileSearchDialog() {
+  auto* dialog = new GlobalSearchDialog(state_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<ShellScreen> self(this);
+  connect(dialog, &GlobalSearchDialog::pageChosen, this, [self](int page) {
+    if (self) self->shell_.setSelectedIndex(page);
+  });
+  dialog->open();
+}
+
+void ShellScreen::showHelpAndSupportSheet() { notAvailable(QStringLiteral("Help & Support")); }
+
+void ShellScreen::showAboutUsDialog() { notAvailable(QStringLiteral("About Us")); }
+
+void ShellScreen::showDesktopSoftwareSheet() { notAvailable(QStringLiteral("Desktop software")); }
+
+void ShellScreen::showBarcodeGenerator() { notAvailable(QStringLiteral("Barcode Generator & Print")); }
+
+void ShellScreen::openCompanionApp() {
+  if (services_.openUrl) services_.openUrl(QString::fromLatin1(kCompanionAppUrl));
+}
+
+void ShellScreen::showRatingDialog() { RatingService::instance().showRatingDialog(this); }
 
 void ShellScreen::openLanguage() { showLanguageSelectorDialog(this, *languageSettings_); }
 
@@ -793,6 +855,7 @@ QWidget* ShellScreen::topFullPage() const {
 void ShellScreen::layoutOverlays() {
   for (const auto& page : fullPages_)
     if (page) page->setGeometry(rect());
+  if (mobile_) mobile_->layoutOverlays();
 }
 
 void ShellScreen::showShortcutsDialog() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppProvider;
 class AppLanguageSettings;
@@ -20,7 +21,11 @@ class QVBoxLayout;
 
 namespace zelk {
 
+class MenuPage;
+class MobileDrawer;
+class MobileFrame;
 class ShellOperations;
+class ShellUtilities;
 enum class UnsentChanges;
 class TimerSource;
 class TimerHandle;
@@ -36,8 +41,10 @@ class ShellScreen : public QWidget {
     // The state's cloud, notice and sign-out operations; none yet means "not available".
     ShellOperations* operations = nullptr;
     TimerSource* timers = nullptr;  // the system timers when null
-    // The silent update check 3 s after the first frame.
-    std::function<void(QWidget* context)> checkForUpdates;
+    // The update check: silent 3 s after the first frame, not silent from "Check Updates".
+    std::function<void(QWidget* context, bool silent)> checkForUpdates;
+    // Picks the file an import reads; a file dialog when empty.
+    std::function<std::optional<QString>(QWidget* parent, const QString& title)> chooseImportFile;
     // Opens a link in the browser (the companion app's store page).
     std::function<void(const QString& url)> openUrl;
     // Asks where to save a backup file, starting at `suggested`; empty when cancelled. A file
@@ -58,6 +65,11 @@ class ShellScreen : public QWidget {
   QWidget* topFullPage() const;
   QLineEdit* searchField() const { return search_; }
   QWidget* frame() const { return frame_; }
+  // Small enough for the window to narrow past the desktop frame into the narrow one.
+  QSize minimumSizeHint() const override;
+  // Below the desktop breakpoint the narrow frame (app bar, drawer, bottom bar) is shown.
+  bool isNarrowFrame() const { return narrow_; }
+  MobileFrame* mobileFrame() const { return mobile_.get(); }
 
   // The create menu as it would open now.
   QMenu* buildCreateMenu();
@@ -68,6 +80,9 @@ class ShellScreen : public QWidget {
   void showShortcutsDialog();
   void showAccountCloudSyncDialog();
   void showNotificationSheet();
+  void showMobileSearchDialog();
+  // A utility of parties, items or financial years by its key ("import_items_excel", ...).
+  void runUtility(const QString& key);
   void handleUserLogout();
   // Opens a full page over the shell; Escape or its back button closes it.
   void pushFullPage(QWidget* page);
@@ -89,7 +104,20 @@ class ShellScreen : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  friend class MenuPage;
+  friend class MobileDrawer;
+  friend class MobileFrame;
+
   void rebuild();
+  void applyFrameMode();
+  // Opens a screen built elsewhere over the shell as a full page.
+  void pushUnavailable(const QString& title);
+  void showHelpAndSupportSheet();
+  void showAboutUsDialog();
+  void showDesktopSoftwareSheet();
+  void showBarcodeGenerator();
+  void openCompanionApp();
+  void showRatingDialog();
   void rebuildTopBar();
   void rebuildSidebar();
   void rebuildPage();
@@ -101,7 +129,6 @@ class ShellScreen : public QWidget {
   void refreshAndSync();
   void notAvailable(const QString& what);
   void openLanguage();
-  void runUtility(const QString& label);
   void layoutOverlays();
   void logoutAccountWith(UnsentChanges mode);
   void offerUnsentChangesChoice(const QString& message);
@@ -124,6 +151,9 @@ class ShellScreen : public QWidget {
   QString pageKey_;
   QList<QPointer<QWidget>> fullPages_;
   QWidget* loading_ = nullptr;
+  bool narrow_ = false;
+  std::unique_ptr<MobileFrame> mobile_;
+  std::unique_ptr<ShellUtilities> utilities_;
 
   bool started_ = false;
   std::unique_ptr<TimerHandle> notificationTimer_;

@@ -82,6 +82,11 @@ void ShellState::setExpanded(Accordion a, bool open) {
   emit changed();
 }
 
+void ShellState::toggleMenu(MenuExpander e) {
+  menuExpanded_[e] = !menuExpanded_[e];
+  emit changed();
+}
+
 void ShellState::setSearchText(const QString& text) {
   const QString query = text.trimmed().toLower();
   if (query == sidebarQuery_) return;

@@ -53,6 +53,10 @@ class ShellState : public QObject {
   bool isExpanded(Accordion a) const { return expanded_[a]; }
   void setExpanded(Accordion a, bool open);
   void toggle(Accordion a) { setExpanded(a, !expanded_[a]); }
+  // The open rows of the menu page; like the accordions they last as long as the shell.
+  enum MenuExpander { MenuSales, MenuPurchases, MenuBackup, MenuUtilities, MenuExpanderCount };
+  bool isMenuExpanded(MenuExpander e) const { return menuExpanded_[e]; }
+  void toggleMenu(MenuExpander e);
 
   // The top-bar search text, trimmed and lower-cased.
   const QString& sidebarQuery() const { return sidebarQuery_; }
@@ -70,6 +74,7 @@ class ShellState : public QObject {
   int selectedIndex_ = 0;
   std::vector<int> pageHistory_;
   bool expanded_[AccordionCount] = {};
+  bool menuExpanded_[MenuExpanderCount] = {};
   QString sidebarQuery_;
 };
 

@@ -236,7 +236,8 @@ void Builder::build() {
                                                    {"open_financial_year", true}};
       for (const auto& [key, translated] : rows) {
         const QString label = translated ? tr(key) : QString::fromUtf8(key);
-        sub("utilities/" + QString::fromUtf8(key), label, false, [run = c_.runUtility, label] { run(label); });
+        sub("utilities/" + QString::fromUtf8(key), label, false,
+            [run = c_.runUtility, k = QString::fromUtf8(key)] { run(k); });
       }
     }
   }

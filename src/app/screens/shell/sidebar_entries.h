@@ -38,7 +38,7 @@ struct SidebarContext {
   std::function<void()> openHelp;
   std::function<void()> openAbout;
   std::function<void()> openCompanionApp;
-  // A utility of the excel and data tools by its label.
+  // A utility of the excel and data tools by its key ("import_items_excel", ...).
   std::function<void(const QString& label)> runUtility;
 };
 

@@ -96,10 +96,13 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<AppProvider> state;
   AppProvider* statePtr = nullptr;
   RecordingOperations operations{statePtr};
-  int updateChecks = 0;
+  int updateChecks = 0, manualUpdateChecks = 0;
   QString suggestedBackupPath, backupPathAnswer;
   std::unique_ptr<QWidget> window;
   ShellScreen* shell = nullptr;
+  // The file an import reads, in place of the file dialog.
+  std::function<std::optional<QString>(QWidget*, const QString&)> chooseImportFile =
+      [](QWidget*, const QString&) { return std::optional<QString>(); };
 
   void SetUp() override { theme::apply(); }
   void TearDown() override {
@@ -123,7 +126,8 @@ class ShellTest : public ::testing::Test {
     ShellScreen::Services services;
     services.operations = &operations;
     services.timers = &timers;
-    services.checkForUpdates = [this](QWidget*) { ++updateChecks; };
+    services.checkForUpdates = [this](QWidget*, bool silent) { ++(silent ? updateChecks : manualUpdateChecks); };
+    services.chooseImportFile = [this](QWidget* parent, const QString& title) { return chooseImportFile(parent, title); };
     services.chooseBackupPath = [this](QWidget*, const QString& suggested) {
       suggestedBackupPath = suggested;
       return backupPathAnswer;

@@ -1,0 +1,250 @@
+#include "screens/shell/shell_utilities.h"
+
+#include "core/utils/debug_log.h"
+#include "providers/app_provider.h"
+#include "screens/shell/financial_year_utility.h"
+#include "services/csv_transfer_service.h"
+#include "services/file_download_service.h"
+#include "widgets/message_bar.h"
+#include "widgets/theme.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace zelk {
+namespace {
+
+struct ImportTexts {
+  const char* title;
+  const char* explanation;
+  const char* columns;
+  const char* templateMessage;
+};
+
+const ImportTexts& textsOf(CsvImportDialog::Kind kind) {
+  static const ImportTexts items{
+      "Import Items from Excel / CSV",
+      "Upload an Excel (.xlsx) or CSV (.csv) file containing your products or inventory items.",
+      "• Item Name (Required)\n• Sale Price\n• Purchase Price\n• Opening Stock\n• Unit (e.g. PCS, BOX)\n• HSN Code / GST Rate",
+      "✓ Sample template downloaded to your device!"};
+  static const ImportTexts parties{
+      "Import Parties (Customers / Suppliers)",
+      "Upload a CSV file containing your customer and supplier contact details.",
+      "• Party Name (Required)\n• Phone Number (Required)\n• Type (Customer / Supplier)\n• Opening Balance\n• GSTIN\n• Address",
+      "✓ Sample parties template downloaded!"};
+  return kind == CsvImportDialog::Kind::items ? items : parties;
+}
+
+}  // namespace
+
+CsvImportDialog::CsvImportDialog(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+  const ImportTexts& texts = textsOf(kind);
+  setObjectName(QStringLiteral("csvImportDialog"));
+  setWindowTitle(QString::fromUtf8(texts.title));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(22, 18, 22, 16);
+  layout->setSpacing(10);
+  auto* title = new QLabel(QString::fromUtf8(texts.title));
+  title->setObjectName(QStringLiteral("importTitle"));
+  theme::setRole(title, "heading");
+  auto* explanation = new QLabel(QString::fromUtf8(texts.explanation));
+  explanation->setWordWrap(true);
+  theme::setRole(explanation, "muted");
+  auto* box = new QFrame;
+  box->setObjectName(QStringLiteral("columnsBox"));
+  box->setStyleSheet(QStringLiteral("QFrame#columnsBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                         .arg(theme::kBackground.name(), theme::kBorder.name()));
+  auto* boxLayout = new QVBoxLayout(box);
+  auto* heading = new QLabel(QStringLiteral("Expected Columns:"));
+  heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  auto* columns = new QLabel(QString::fromUtf8(texts.columns));
+  columns->setObjectName(QStringLiteral("columnList"));
+  boxLayout->addWidget(heading);
+  boxLayout->addWidget(columns);
+  layout->addWidget(title);
+  layout->addWidget(explanation);
+  layout->addWidget(box);
+  auto* buttons = new QHBoxLayout;
+  template_ = new QPushButton(QStringLiteral("Download Sample Template"));
+  template_->setObjectName(QStringLiteral("downloadTemplate"));
+  theme::setRole(template_, "outline");
+  cancel_ = new QPushButton(QStringLiteral("Cancel"));
+  cancel_->setObjectName(QStringLiteral("cancelImport"));
+  import_ = new QPushButton(QStringLiteral("Select File & Import").replace('&', "&&"));
+  import_->setObjectName(QStringLiteral("selectFileAndImport"));
+  theme::setRole(import_, "primary");
+  import_->setDefault(true);
+  buttons->addWidget(template_);
+  buttons->addStretch(1);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(import_);
+  layout->addLayout(buttons);
+  connect(template_, &QPushButton::clicked, this, &CsvImportDialog::downloadTemplate);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(import_, &QPushButton::clicked, this, &QDialog::accept);
+  setMinimumWidth(460);
+}
+
+void CsvImportDialog::downloadTemplate() {
+  const bool items = kind_ == Kind::items;
+  try {
+    FileDownloadService::downloadCsv(items ? csv_transfer::itemsTemplateCsv() : csv_transfer::partiesTemplateCsv(),
+                                     QString::fromLatin1(items ? csv_transfer::kItemsTemplateFileName
+                                                               : csv_transfer::kPartiesTemplateFileName));
+  } catch (const std::exception& error) {
+    // A failed save shows nothing; the dialog stays open for another try.
+    debugLog(QStringLiteral("Template download error: "), error);
+    return;
+  }
+  showMessageBar(this, QString::fromUtf8(textsOf(kind_).templateMessage), MessageKind::Success, 4000);
+}
+
+ShellUtilities::ShellUtilities(QWidget& shell, AppProvider& state, Hooks hooks)
+    : shell_(&shell), state_(state), hooks_(std::move(hooks)) {
+  if (!hooks_.chooseFile) hooks_.chooseFile = &ShellUtilities::chooseWithDialog;
+}
+
+std::optional<QString> ShellUtilities::chooseWithDialog(QWidget* parent, const QString& title) {
+  const QString path = QFileDialog::getOpenFileName(parent, title, QString(),
+                                                    QStringLiteral("Spreadsheets and text (*.csv *.xlsx *.txt)"));
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+bool ShellUtilities::allowed(const QString& module, const QString& action, const QString& what) {
+  if (state_.canAccess(module, action)) return true;
+  if (hooks_.deny) hooks_.deny(what);
+  return false;
+}
+
+bool ShellUtilities::run(const QString& key) {
+  if (key == QLatin1String("import_items_excel")) {
+    openImportItems();
+  } else if (key == QLatin1String("export_items_excel")) {
+    exportItems();
+  } else if (key == QLatin1String("import_parties_excel")) {
+    openImportParties();
+  } else if (key == QLatin1String("export_parties_excel")) {
+    exportParties();
+  } else if (key == QLatin1String("open_financial_year")) {
+    openFinancialYear();
+  } else if (key == QLatin1String("close_financial_year")) {
+    closeFinancialYear();
+  } else if (key == QLatin1String("Barcode Generator")) {
+    if (!allowed(QStringLiteral("Items"), QStringLiteral("view"), QStringLiteral("Barcode Generator & Print"))) return true;
+    if (hooks_.barcodeGenerator) hooks_.barcodeGenerator();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ShellUtilities::openImportItems() {
+  if (allowed(QStringLiteral("Items"), QStringLiteral("create"), QStringLiteral("Import Items")))
+    openImport(CsvImportDialog::Kind::items);
+}
+
+void ShellUtilities::openImportParties() {
+  if (allowed(QStringLiteral("Parties"), QStringLiteral("create"), QStringLiteral("Import Parties")))
+    openImport(CsvImportDialog::Kind::parties);
+}
+
+void ShellUtilities::openImport(CsvImportDialog::Kind kind) {
+  if (!shell_) return;
+  CsvImportDialog dialog(kind, shell_);
+  if (dialog.exec() != QDialog::Accepted || !shell_) return;
+  importFile(kind);
+}
+
+void ShellUtilities::importFile(CsvImportDialog::Kind kind) {
+  const bool items = kind == CsvImportDialog::Kind::items;
+  QPointer<QWidget> shell = shell_;
+  try {
+    const std::optional<QString> path = hooks_.chooseFile(shell, QString::fromUtf8(textsOf(kind).title));
+    if (!path || !shell) return;
+    const QString fileName = QFileInfo(*path).fileName();
+    QByteArray bytes;
+    QFile file(*path);
+    if (!path->isEmpty() && file.exists()) {
+      if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+      bytes = file.readAll();
+    }
+    if (bytes.isEmpty()) {
+      if (items) showMessageBar(shell, QStringLiteral("✓ File \"") + fileName + QStringLiteral("\" selected."), MessageKind::Success);
+      return;
+    }
+    const csv_transfer::ImportOutcome outcome =
+        items ? csv_transfer::importItems(bytes, state_) : csv_transfer::importParties(bytes, state_);
+    if (shell)
+      showMessageBar(shell, csv_transfer::importMessage(outcome, items ? QStringLiteral("items") : QStringLiteral("parties"), fileName),
+                     MessageKind::Success, outcome.skipped.empty() ? 4000 : 8000);
+  } catch (const std::exception& error) {
+    if (shell) showMessageBar(shell, QStringLiteral("Import error: ") + QString::fromUtf8(error.what()), MessageKind::Info);
+  }
+}
+
+void ShellUtilities::exportItems() {
+  if (!allowed(QStringLiteral("Items"), QStringLiteral("share"), QStringLiteral("Export Items"))) return;
+  const auto& items = state_.items();
+  if (items.empty()) {
+    showMessageBar(shell_, QStringLiteral("No items found to export. Add items first."), MessageKind::Info, 4000);
+    return;
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString fileName = csv_transfer::itemsExportFileName(now);
+  try {
+    FileDownloadService::downloadCsv(csv_transfer::itemsExportCsv(items, now), fileName);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Items export error: "), error);
+    return;
+  }
+  if (shell_)
+    showMessageBar(shell_, QStringLiteral("✓ Inventory (%1 items) exported to %2 successfully!").arg(items.size()).arg(fileName),
+                   MessageKind::Success);
+}
+
+void ShellUtilities::exportParties() {
+  if (!allowed(QStringLiteral("Parties"), QStringLiteral("share"), QStringLiteral("Export Parties"))) return;
+  const auto& parties = state_.parties();
+  if (parties.empty()) {
+    showMessageBar(shell_, QStringLiteral("No parties found to export. Add customers or suppliers first."), MessageKind::Info,
+                   4000);
+    return;
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  try {
+    FileDownloadService::downloadCsv(csv_transfer::partiesExportCsv(parties, now), csv_transfer::partiesExportFileName(now));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Parties export error: "), error);
+    return;
+  }
+  if (shell_)
+    showMessageBar(shell_, QStringLiteral("✓ Parties list (%1 records) exported successfully!").arg(parties.size()),
+                   MessageKind::Success);
+}
+
+void ShellUtilities::openFinancialYear() {
+  if (!shell_ || !allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Open Financial Year"))) return;
+  AppProvider* state = &state_;
+  financial_year_utility::openFinancialYear(shell_, QDate::currentDate(),
+                                            [state](const QDateTime& start, const std::optional<QString>& remarks) {
+                                              state->openFinancialYear(start, remarks.value_or(QString()));
+                                            });
+}
+
+void ShellUtilities::closeFinancialYear() {
+  if (!shell_ || !allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Close Financial Year"))) return;
+  AppProvider* state = &state_;
+  financial_year_utility::closeFinancialYear(shell_, QDate::currentDate(), [state] { state->closeFinancialYear(); });
+}
+
+}  // namespace zelk

@@ -1,0 +1,405 @@
+#include "shell_fixture.h"
+
+#include "screens/shell/global_search.h"
+#include "screens/shell/mobile_frame.h"
+#include "screens/shell/unavailable_page.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace zelk::test {
+namespace {
+
+class MobileFrameTest : public ShellTest {
+ protected:
+  void addCompany(const QString& name, const QString& phone = {}) {
+    Business business;
+    business.id = static_cast<qint64>(store.companies.size() + 1);
+    business.name = name;
+    business.phone = phone;
+    store.companies.push_back(business);
+  }
+  MobileFrame& frame() { return *shell->mobileFrame(); }
+  QString highlighted() {
+    for (auto* button : frame().bottomBar()->findChildren<QToolButton*>())
+      if (button->property("highlighted").toBool()) return button->text();
+    return {};
+  }
+  QString appBarTitle() {
+    auto* title = frame().appBar()->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+    return title ? title->property("fullText").toString() : QString();
+  }
+  template <typename T = QPushButton>
+  T* drawerEntry(const QString& label) {
+    return frame().drawer()->findChild<T*>(QStringLiteral("drawer:") + label);
+  }
+  QString topTitle() { return shell->topFullPage() ? shell->topFullPage()->property("title").toString() : QString(); }
+};
+
+TEST_F(MobileFrameTest, NarrowWindowShowsTheMobileFrameAndTheBottomBarFollowsThePage) {
+  auto& screen = makeShell({800, 700});
+  ASSERT_TRUE(screen.isNarrowFrame());
+  EXPECT_TRUE(frame().appBar()->isVisible());
+  EXPECT_TRUE(frame().bottomBar()->isVisible());
+  EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("topBar"))->isVisible());
+  EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("sidebar"))->isVisible());
+
+  const std::pair<int, const char*> cases[] = {{0, "Home"},  {1, "Home"},   {2, "Items"},  {3, "Home"},
+                                               {4, "Menu"},  {5, "Menu"},   {6, "Home"},   {7, "Menu"},
+                                               {8, "Menu"},  {9, "Menu"},   {10, "Menu"},  {11, "Insights"},
+                                               {12, "Menu"}, {13, "Menu"},  {14, "Menu"},  {15, "Home"}};
+  for (const auto& [page, label] : cases) {
+    screen.shell().setSelectedIndex(page);
+    EXPECT_EQ(highlighted(), QString::fromLatin1(label)) << page;
+    EXPECT_EQ(mobile::bottomBarDestination(page), QStringList({"Home", "Insights", "Items", "Menu"}).indexOf(label));
+  }
+  // The settings page brings its own bar.
+  screen.shell().openSettings();
+  EXPECT_FALSE(frame().appBar()->isVisible());
+}
+
+TEST_F(MobileFrameTest, BottomBarDestinationsSetTheirPage) {
+  auto& screen = makeShell({800, 700});
+  screen.shell().setSelectedIndex(kPageParties);
+  const std::pair<const char*, int> taps[] = {{"bottom:items", 2}, {"bottom:insights", 11}, {"bottom:menu", 12}};
+  for (const auto& [name, page] : taps) {
+    frame().bottomBar()->findChild<QToolButton*>(QString::fromLatin1(name))->click();
+    settle();
+    EXPECT_EQ(screen.shell().selectedIndex(), page);
+  }
+  EXPECT_EQ(screen.shell().pageHistory(), (std::vector<int>{0, 1, 2, 11}));
+  frame().bottomBar()->findChild<QToolButton*>(QStringLiteral("bottom:home"))->click();
+  settle();
+  EXPECT_EQ(screen.shell().selectedIndex(), 0);
+  EXPECT_TRUE(screen.shell().pageHistory().empty());
+}
+
+TEST_F(MobileFrameTest, SubPageTitles) {
+  auto& screen = makeShell({800, 700});
+  struct Case {
+    std::function<void(ShellState&)> go;
+    QString title;
+  };
+  const Case cases[] = {
+      {[](ShellState& s) { s.showSalesTab(QStringLiteral("Delivery Challan")); }, "Delivery Challan"},
+      {[](ShellState& s) { s.showPurchasesTab(QStringLiteral("Payment-Out")); }, "Payment-Out"},
+      {[](ShellState& s) { s.showCashBankTab(QStringLiteral("Cheques")); }, "Cheques"},
+      {[](ShellState& s) { s.showSyncTab(QStringLiteral("Restore Backup")); }, "Backup & Restore"},
+      {[](ShellState& s) { s.showSyncTab(QStringLiteral("Sync & Share")); }, "Sync & Share"},
+      {[](ShellState& s) { s.showReport(QStringLiteral("Cash flow")); }, "Reports & Analytics"},
+      {[](ShellState& s) { s.setSelectedIndex(kPageGodowns); }, "Godown Management"},
+      {[](ShellState& s) { s.setSelectedIndex(kPageWhatsApp); }, "WhatsApp Connect"},
+      {[](ShellState& s) { s.setSelectedIndex(kPageExpenses); }, "ZelkBooks"},
+      {[](ShellState& s) { s.setSelectedIndex(kPageLoyalty); }, "Loyalty Points & Rewards"},
+      {[](ShellState& s) { s.setSelectedIndex(kPageOnlineStore); }, "ZelkBooks"},
+  };
+  for (const Case& c : cases) {
+    c.go(screen.shell());
+    EXPECT_EQ(appBarTitle(), c.title);
+    EXPECT_NE(frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarBack")), nullptr);
+    EXPECT_NE(frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarLanguage")), nullptr);
+  }
+  frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarRefresh"))->click();
+  settle();
+  EXPECT_EQ(operations.cloudChecks, 1);
+  // Top-level pages carry the business title and the drawer button instead.
+  for (int page : {0, 1, 2, 11, 12}) {
+    screen.shell().setSelectedIndex(page);
+    EXPECT_NE(frame().appBar()->findChild<QToolButton*>(QStringLiteral("openDrawer")), nullptr) << page;
+    EXPECT_EQ(frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarBack")), nullptr) << page;
+  }
+  frame().appBar()->findChild<QPushButton*>(QStringLiteral("appBarBusiness"))->click();
+  settle();
+  EXPECT_EQ(topTitle(), QStringLiteral("Manage Companies"));
+}
+
+TEST_F(MobileFrameTest, NotificationBadgeCountsUpToNine) {
+  auto& screen = makeShell({800, 700});
+  Q_UNUSED(screen);
+  for (auto [count, text] : {std::pair{12, "9+"}, std::pair{9, "9"}, std::pair{0, ""}}) {
+    operations.built.clear();
+    for (int i = 0; i < count; ++i) {
+      ZelkNotification n;
+      n.id = QStringLiteral("n%1").arg(i);
+      n.title = n.id;
+      n.timestamp = QDateTime(QDate(2026, 12, 14), QTime(9, 0));
+      operations.built.push_back(n);
+    }
+    operations.refreshZelkNotifications();
+    auto* badge = frame().appBar()->findChild<QLabel*>(QStringLiteral("appBarBellBadge"));
+    EXPECT_EQ(badge ? badge->text() : QString(), QString::fromLatin1(text)) << count;
+  }
+}
+
+TEST_F(MobileFrameTest, AccountTextsWithoutATeamUser) {
+  store.settings["user_phone"] = "9876543210";
+  addCompany(QStringLiteral("sharma Traders"));
+  auto& screen = makeShell({800, 700});
+  auto* account = frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarAccount"));
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->findChild<QLabel*>(QStringLiteral("avatar"))->text(), QStringLiteral("S"));
+  EXPECT_EQ(account->toolTip(), QStringLiteral("sharma Traders (Admin)"));
+  EXPECT_EQ(mobile::accountLine(*state), QStringLiteral("9876543210"));
+  std::unique_ptr<QMenu> menu(frame().buildAccountMenu());
+  EXPECT_TRUE(menu->findChild<QLabel*>(QStringLiteral("accountHeader"))->text().contains("9876543210"));
+  QStringList entries;
+  for (QAction* a : menu->actions())
+    if (!a->text().isEmpty()) entries << a->text();
+  EXPECT_EQ(entries, QStringList({"Settings && Profile", "Logout Account"}));
+
+  store.settings.clear();
+  store.companies.clear();
+  state->loadAllData();
+  EXPECT_EQ(mobile::accountLine(*state), QStringLiteral("Role: Admin"));
+  EXPECT_EQ(mobile::avatarLetter(QString()), QStringLiteral("U"));
+  state->setCurrentUser(staffWith({{"Sale", {"view"}}}));
+  EXPECT_EQ(frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarAccount"))->toolTip(),
+            QStringLiteral("Ravi (Salesman)"));
+  Q_UNUSED(screen);
+}
+
+TEST_F(MobileFrameTest, DrawerListsWhatTheUserMayDoAndClosesBeforeActing) {
+  makeState();
+  state->setCurrentUser(staffWith({{"Sale", {"view"}}, {"Estimate", {"view"}}, {"Items", {"view"}}, {"Reports", {"view"}}}));
+  auto& screen = makeShell({800, 700});
+  frame().drawer()->open();
+  EXPECT_TRUE(frame().drawer()->isOpen());
+  // View-only sales rights: no "Sales" group; godowns come with the items right.
+  EXPECT_EQ(frame().drawer()->findChild<QWidget*>(QStringLiteral("drawerGroup:Sales")), nullptr);
+  EXPECT_EQ(frame().drawer()->findChild<QToolButton*>(QStringLiteral("drawerSettings")), nullptr);
+  auto* cash = frame().drawer()->findChild<QWidget*>(QStringLiteral("drawerGroup:Cash & Bank"));
+  ASSERT_NE(cash, nullptr);
+  EXPECT_EQ(drawerEntry(QStringLiteral("Godowns / Warehouses")), nullptr);  // closed group
+  cash->findChild<QPushButton*>(QStringLiteral("drawerGroupHead"))->click();
+  settle();
+  ASSERT_NE(drawerEntry(QStringLiteral("Godowns / Warehouses")), nullptr);
+  drawerEntry(QStringLiteral("Godowns / Warehouses"))->click();
+  settle();
+  EXPECT_FALSE(frame().drawer()->isOpen());
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageGodowns);
+
+  // Balance Sheet while the reports page shows the day book: the report changes, the history does not.
+  screen.shell().showReport(QStringLiteral("Day book"));
+  const auto history = screen.shell().pageHistory();
+  QWidget* dayBook = screen.currentPage();
+  frame().drawer()->open();
+  frame().drawer()->findChild<QWidget*>(QStringLiteral("drawerGroup:Reports"))
+      ->findChild<QPushButton*>(QStringLiteral("drawerGroupHead"))->click();
+  settle();
+  drawerEntry(QStringLiteral("Balance Sheet"))->click();
+  settle();
+  EXPECT_EQ(screen.shell().reportsSubTab, QStringLiteral("Balance Sheet"));
+  EXPECT_EQ(screen.shell().pageHistory(), history);
+  EXPECT_NE(screen.currentPage(), dayBook);
+}
+
+TEST_F(MobileFrameTest, DrawerOpensEditorsOverTheShellAndSignsOut) {
+  addCompany(QStringLiteral("Sharma Traders"));
+  auto& screen = makeShell({800, 700});
+  frame().appBar()->findChild<QToolButton*>(QStringLiteral("openDrawer"))->click();
+  settle();
+  ASSERT_TRUE(frame().drawer()->isOpen());
+  EXPECT_EQ(frame().drawer()->findChild<QLabel*>(QStringLiteral("drawerBusinessTile"))->text(), QStringLiteral("S"));
+  EXPECT_EQ(frame().drawer()->findChild<QLabel*>(QStringLiteral("drawerRole"))->text(), QStringLiteral("Admin"));
+  QTest::qWait(260);  // the slide
+  screenshot(window.get(), QStringLiteral("narrow_drawer"));
+  drawerEntry(QStringLiteral("Payment-In"))->click();
+  settle();
+  EXPECT_FALSE(frame().drawer()->isOpen());
+  EXPECT_EQ(topTitle(), QStringLiteral("Payment-In"));
+  screen.popFullPage();
+
+  int signedOut = 0;
+  QObject::connect(&screen, &ShellScreen::signedOut, [&] { ++signedOut; });
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = window->findChild<ConfirmationDialog*>();
+    if (dialog && dialog->isVisible()) dialog->confirmButton()->click();
+  });
+  answer.start(10);
+  frame().drawer()->open();
+  frame().drawer()->findChild<QToolButton*>(QStringLiteral("drawerSignOut"))->click();
+  QTest::qWait(60);
+  EXPECT_EQ(signedOut, 1);
+  EXPECT_EQ(operations.accountLogouts, 1);
+  // The footer's button waits for the drawer to be gone first.
+  frame().drawer()->open();
+  frame().drawer()->findChild<QPushButton*>(QStringLiteral("drawerLogOut"))->click();
+  QTest::qWait(40);
+  EXPECT_EQ(operations.accountLogouts, 1);
+  QTest::qWait(200);
+  EXPECT_EQ(operations.accountLogouts, 2);
+}
+
+TEST_F(MobileFrameTest, QuickCreateButtonOnPartiesAndItemsWithTheCreateRight) {
+  makeState();
+  auto& screen = makeShell({800, 700});
+  QPushButton* fab = frame().quickCreateButton();
+  EXPECT_FALSE(fab->isVisible());
+  screen.shell().setSelectedIndex(kPageItems);
+  ASSERT_TRUE(fab->isVisible());
+  EXPECT_EQ(fab->text().trimmed(), QStringLiteral("Add New Item"));
+  EXPECT_NEAR(fab->geometry().center().x(), screen.width() / 2, 2);
+  EXPECT_LT(fab->geometry().bottom(), frame().bottomBar()->mapTo(&screen, QPoint(0, 0)).y());
+  screen.shell().setSelectedIndex(kPageParties);
+  EXPECT_EQ(fab->text().trimmed(), QStringLiteral("Add Party"));
+  EXPECT_GT(fab->geometry().left(), screen.width() / 2);
+  fab->click();
+  settle();
+  EXPECT_EQ(topTitle(), QStringLiteral("Add Party"));
+  screen.popFullPage();
+
+  state->setCurrentUser(staffWith({{"Parties", {"view"}}, {"Items", {"view", "create"}}}));
+  EXPECT_FALSE(fab->isVisible());
+  screen.shell().setSelectedIndex(kPageItems);
+  EXPECT_TRUE(fab->isVisible());
+}
+
+TEST_F(MobileFrameTest, SearchButtonOpensTheGlobalSearch) {
+  auto& screen = makeShell({800, 700});
+  frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarSearch"))->click();
+  settle();
+  auto* dialog = screen.findChild<GlobalSearchDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  emit dialog->pageChosen(kPageItems);
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageItems);
+  dialog->close();
+}
+
+TEST_F(MobileFrameTest, ResizingAcrossTheBreakpointKeepsPageAndHistory) {
+  auto& screen = makeShell({1366, 768});
+  ASSERT_FALSE(screen.isNarrowFrame());
+  EXPECT_FALSE(frame().appBar()->isVisible());
+  screen.shell().setSelectedIndex(kPageParties);
+  screen.shell().showSalesTab(QStringLiteral("Payment-In"));
+  QWidget* page = screen.currentPage();
+  const auto history = screen.shell().pageHistory();
+  for (int width : {800, 1366, 899, 900}) {
+    window->resize(width, 700);
+    settle();
+    EXPECT_EQ(screen.isNarrowFrame(), width < 900) << width;
+    EXPECT_EQ(frame().bottomBar()->isVisible(), width < 900) << width;
+    EXPECT_EQ(screen.findChild<QWidget*>(QStringLiteral("sidebar"))->isVisible(), width >= 900) << width;
+    EXPECT_EQ(screen.shell().selectedIndex(), kPageSales);
+    EXPECT_EQ(screen.shell().salesSubTab, QStringLiteral("Payment-In"));
+    EXPECT_EQ(screen.shell().pageHistory(), history);
+    EXPECT_EQ(screen.currentPage(), page);  // the same page, not a new one
+  }
+}
+
+TEST_F(MobileFrameTest, ScreenshotOfTheNarrowFrame) {
+  store.settings["user_phone"] = "9876543210";
+  addCompany(QStringLiteral("Sharma Traders & Sons"), QStringLiteral("9876543210"));
+  auto& screen = makeShell({420, 780});
+  operations.built.resize(3);
+  for (size_t i = 0; i < operations.built.size(); ++i) operations.built[i].id = QString::number(i);
+  operations.refreshZelkNotifications();
+  settle();
+  screenshot(window.get(), QStringLiteral("narrow_frame"));
+  screen.shell().setSelectedIndex(kPageItems);
+  settle();
+  screenshot(window.get(), QStringLiteral("narrow_items_quick_create"));
+  screen.shell().showSalesTab(QStringLiteral("Sale Order"));
+  settle();
+  screenshot(window.get(), QStringLiteral("narrow_sub_page"));
+  EXPECT_EQ(appBarTitle(), QStringLiteral("Sale Order"));
+}
+
+}  // namespace
+}  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+class MenuPageScreenTest : public MobileFrameTest {
+ protected:
+  QPushButton* row(const QString& name) { return shell->currentPage()->findChild<QPushButton*>(name); }
+  void tap(const QString& name) {
+    QPushButton* button = row(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    button->click();
+    settle();
+  }
+};
+
+TEST_F(MenuPageScreenTest, MenuPageFollowsTheStateAndKeepsItsExpanders) {
+  store.settings["user_phone"] = "9876543210";
+  addCompany(QStringLiteral("Sharma Traders"), QStringLiteral("  98765 43210 "));
+  addCompany(QStringLiteral("Gupta Stores"));
+  addCompany(QStringLiteral("Verma & Co"));
+  auto& screen = makeShell({420, 900});
+  frame().bottomBar()->findChild<QToolButton*>(QStringLiteral("bottom:menu"))->click();
+  settle();
+  ASSERT_EQ(screen.currentPage()->objectName(), QStringLiteral("menuPage"));
+  auto* companies = row(QStringLiteral("menuRow:Manage Companies"));
+  EXPECT_EQ(companies->findChild<QLabel*>(QStringLiteral("subtitle"))->text(), QStringLiteral("3/5 Companies"));
+  EXPECT_EQ(companies->findChild<QLabel*>(QStringLiteral("tag"))->text(), QStringLiteral("3/5"));
+  EXPECT_EQ(row(QStringLiteral("menuRow:Sync & Share"))->findChild<QLabel*>(QStringLiteral("subtitle"))->text(),
+            QStringLiteral("98765 43210"));
+  EXPECT_EQ(screen.currentPage()->findChild<QLabel*>(QStringLiteral("menuAccountLine"))->text(), QStringLiteral("9876543210"));
+  EXPECT_EQ(screen.currentPage()->findChild<QLabel*>(QStringLiteral("menuAvatar"))->text(), QStringLiteral("S"));
+
+  tap(QStringLiteral("menuExpand:Utilities"));
+  ASSERT_NE(row(QStringLiteral("menuSub:Open Financial Year")), nullptr);
+  tap(QStringLiteral("menuExpand:Backup/Restore"));
+  screenshot(window.get(), QStringLiteral("menu_page"));
+  screenshot(screen.currentPage()->findChild<QWidget*>(QStringLiteral("menuContent")), QStringLiteral("menu_page_whole"));
+  tap(QStringLiteral("menuSub:Backup to Google Drive"));
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageSyncBackup);
+  EXPECT_EQ(screen.shell().syncSubTab, QStringLiteral("Backup To Drive"));
+  EXPECT_EQ(appBarTitle(), QStringLiteral("Backup & Restore"));
+  screen.shell().navigateBack();
+  EXPECT_NE(row(QStringLiteral("menuSub:Open Financial Year")), nullptr);  // still open
+  EXPECT_EQ(row(QStringLiteral("menuSub:Sale Invoices")), nullptr);
+
+  tap(QStringLiteral("checkUpdates"));
+  EXPECT_EQ(manualUpdateChecks, 1);
+  EXPECT_EQ(updateChecks, 0);
+
+  // Narrow: the store opens over the shell, hiding the bottom bar until the user returns.
+  tap(QStringLiteral("menuRow:My Online Store"));
+  EXPECT_EQ(topTitle(), QStringLiteral("My Online Store"));
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageMenu);
+  screen.popFullPage();
+  window->resize(1366, 768);
+  settle();
+  ASSERT_EQ(screen.currentPage()->objectName(), QStringLiteral("menuPage"));  // the menu stays in the wide frame
+  tap(QStringLiteral("menuRow:My Online Store"));
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageOnlineStore);
+  EXPECT_EQ(screen.topFullPage(), nullptr);
+}
+
+TEST_F(MenuPageScreenTest, PrivacyPolicyAndAccountCard) {
+  auto& screen = makeShell({420, 900});
+  screen.shell().setSelectedIndex(kPageMenu);
+  EXPECT_EQ(screen.currentPage()->findChild<QLabel*>(QStringLiteral("menuAccountLine"))->text(), QStringLiteral("Role: Admin"));
+  EXPECT_EQ(screen.currentPage()->findChild<QLabel*>(QStringLiteral("appVersion"))->text(), QStringLiteral("1.0.9"));
+  QString text;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("privacyPolicyDialog"));
+    if (!dialog || !dialog->isVisible()) return;
+    answer.stop();
+    text = dialog->findChild<QLabel*>(QStringLiteral("privacyText"))->text();
+    dialog->findChild<QPushButton*>(QStringLiteral("privacyClose"))->click();
+  });
+  answer.start(10);
+  tap(QStringLiteral("privacyPolicy"));
+  QTest::qWait(50);
+  EXPECT_EQ(text, QStringLiteral("Your company data is 100% encrypted, secure, and stored privately."));
+
+  state->setCurrentUser(staffWith({{"Sale", {"view"}}}));
+  EXPECT_EQ(screen.currentPage()->findChild<QLabel*>(QStringLiteral("menuAccountName"))->text(), QStringLiteral("Ravi"));
+  EXPECT_EQ(screen.currentPage()->findChild<QLabel*>(QStringLiteral("menuAccountLine"))->text(),
+            QStringLiteral("Role: Salesman"));
+  // Switching to a page the user may not view shows the restricted page inside the frame.
+  tap(QStringLiteral("menuRow:cash_in_hand").replace("cash_in_hand", state->tr(QStringLiteral("cash_in_hand"))));
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("accessDenied"));
+  EXPECT_TRUE(frame().bottomBar()->isVisible());
+}
+
+}  // namespace
+}  // namespace zelk::test

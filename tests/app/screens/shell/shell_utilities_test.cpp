@@ -1,0 +1,204 @@
+#include "shell_fixture.h"
+
+#include "screens/shell/shell_utilities.h"
+#include "support/fake_platform.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+namespace zelk::test {
+namespace {
+
+// The shell over books in a database file, so the import's transaction reaches the state.
+class ShellUtilitiesTest : public ShellTest {
+ protected:
+  ScopedDesktop desktop;
+  QStringList dialogTitles;
+
+  void SetUp() override {
+    ShellTest::SetUp();
+    desktop.shell.downloads = QDir::homePath() + "/Downloads";
+    desktop.shell.documents = QDir::homePath() + "/Documents";
+    AppProvider::Services services;
+    services.sync = &sync;
+    services.deviceIdentity = &identity;
+    services.drive = &drive;
+    services.clock = &clock;
+    services.timers = &timers;
+    services.autoStart = false;
+    state = std::make_unique<AppProvider>(services);
+    statePtr = state.get();
+    state->loadAllData();
+  }
+
+  QString writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir::homePath() + "/Documents/" + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  // Answers the import dialog with the button of `name` as soon as it shows.
+  void answerImportDialog(const QString& name) {
+    auto* timer = new QTimer(window.get());
+    QObject::connect(timer, &QTimer::timeout, [this, timer, name] {
+      auto* dialog = window->findChild<CsvImportDialog*>();
+      if (!dialog || !dialog->isVisible()) return;
+      timer->stop();
+      dialogTitles << dialog->windowTitle();
+      dialog->findChild<QPushButton*>(name)->click();
+    });
+    timer->start(10);
+  }
+
+  void tapSidebarUtility(const QString& key) {
+    if (!shell->shell().isExpanded(ShellState::Utilities)) shell->shell().toggle(ShellState::Utilities);
+    auto* button = shell->findChild<QPushButton*>("sidebar:utilities/" + key);
+    ASSERT_NE(button, nullptr) << key.toStdString();
+    button->click();
+    settle();
+    QTest::qWait(30);
+  }
+};
+
+TEST_F(ShellUtilitiesTest, SidebarImportItemsReadsTheChosenFile) {
+  const QString path = writeFile("stock.csv", "Item Name,Sale Price,Purchase Price,Opening Stock,Unit\n"
+                                              "\"Rice, Basmati\",450,380,50,BAG\n"
+                                              ",10,5\n"
+                                              "Sugar\n");
+  QStringList chooserTitles;
+  chooseImportFile = [&](QWidget*, const QString& title) {
+    chooserTitles << title;
+    return std::optional<QString>(path);
+  };
+  makeShell();
+  answerImportDialog(QStringLiteral("selectFileAndImport"));
+  tapSidebarUtility(QStringLiteral("import_items_excel"));
+  EXPECT_EQ(dialogTitles, QStringList({"Import Items from Excel / CSV"}));
+  EXPECT_EQ(chooserTitles.size(), 1);
+  ASSERT_EQ(state->items().size(), 2u);
+  QStringList names;
+  for (const Item& item : state->items()) names << item.name;
+  names.sort();
+  EXPECT_EQ(names, QStringList({"Rice, Basmati", "Sugar"}));
+  EXPECT_TRUE(messageBarText().startsWith("✓ Successfully imported 2 items from \"stock.csv\"!\nSkipped 1 line(s): line 3"))
+      << messageBarText().toStdString();
+}
+
+TEST_F(ShellUtilitiesTest, CancelledOrEmptyImportsAddNothing) {
+  struct Case {
+    const char* key;
+    const char* button;
+    bool chosen;
+    QByteArray bytes;
+    QString message;
+  };
+  const Case cases[] = {
+      {"import_items_excel", "cancelImport", true, "Sugar\n", {}},
+      {"import_items_excel", "selectFileAndImport", false, "Sugar\n", {}},
+      {"import_items_excel", "selectFileAndImport", true, "", "✓ File \"empty.csv\" selected."},
+      {"import_parties_excel", "selectFileAndImport", true, "", {}},
+  };
+  for (const Case& c : cases) {
+    const QString path = writeFile("empty.csv", c.bytes);
+    int chooserCalls = 0;
+    chooseImportFile = [&](QWidget*, const QString&) {
+      ++chooserCalls;
+      return c.chosen ? std::optional<QString>(path) : std::nullopt;
+    };
+    makeShell();
+    answerImportDialog(QString::fromLatin1(c.button));
+    tapSidebarUtility(QString::fromLatin1(c.key));
+    EXPECT_EQ(chooserCalls, QLatin1String(c.button) == "cancelImport" ? 0 : 1) << c.key << c.button;
+    EXPECT_TRUE(state->items().empty());
+    EXPECT_TRUE(state->parties().empty());
+    EXPECT_EQ(messageBarText(), c.message) << c.key << c.button;
+  }
+}
+
+TEST_F(ShellUtilitiesTest, UtilitiesAskForTheRightThatGovernsThem) {
+  state->setCurrentUser(staffWith({{"Items", {"view"}}, {"Parties", {"view", "create"}}}));
+  int chooserCalls = 0;
+  chooseImportFile = [&](QWidget*, const QString&) {
+    ++chooserCalls;
+    return std::optional<QString>();
+  };
+  makeShell();
+  const std::pair<const char*, const char*> refused[] = {
+      {"import_items_excel", "Import Items"},
+      {"export_parties_excel", "Export Parties"},
+      {"open_financial_year", "Open Financial Year"},
+      {"close_financial_year", "Close Financial Year"},
+  };
+  for (const auto& [key, action] : refused) {
+    tapSidebarUtility(QString::fromLatin1(key));
+    EXPECT_EQ(messageBarText(),
+              QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"") + action + "\".") << key;
+  }
+  EXPECT_EQ(chooserCalls, 0);
+  // The parties import is allowed: its dialog shows.
+  answerImportDialog(QStringLiteral("selectFileAndImport"));
+  tapSidebarUtility(QStringLiteral("import_parties_excel"));
+  EXPECT_EQ(dialogTitles, QStringList({"Import Parties (Customers / Suppliers)"}));
+  EXPECT_EQ(chooserCalls, 1);
+}
+
+TEST_F(ShellUtilitiesTest, ExportsSaveToTheDownloadsFolderOrSayThereIsNothing) {
+  makeShell();
+  tapSidebarUtility(QStringLiteral("export_items_excel"));
+  EXPECT_EQ(messageBarText(), QStringLiteral("No items found to export. Add items first."));
+  tapSidebarUtility(QStringLiteral("export_parties_excel"));
+  EXPECT_EQ(messageBarText(), QStringLiteral("No parties found to export. Add customers or suppliers first."));
+  EXPECT_TRUE(desktop.shell.revealed.isEmpty());
+
+  Item sugar;
+  sugar.name = QStringLiteral("Sugar");
+  state->addItem(sugar);
+  Party ravi;
+  ravi.name = QStringLiteral("Ravi");
+  ravi.phone = QStringLiteral("9876543210");
+  state->addParty(ravi);
+  tapSidebarUtility(QStringLiteral("export_items_excel"));
+  ASSERT_EQ(desktop.shell.revealed.size(), 1);
+  const QString itemsFile = QFileInfo(desktop.shell.revealed[0]).fileName();
+  EXPECT_TRUE(desktop.shell.revealed[0].startsWith(desktop.shell.downloads));
+  EXPECT_TRUE(itemsFile.startsWith("ZelkBooks_Items_")) << itemsFile.toStdString();
+  EXPECT_EQ(messageBarText(), "✓ Inventory (1 items) exported to " + itemsFile + " successfully!");
+  tapSidebarUtility(QStringLiteral("export_parties_excel"));
+  ASSERT_EQ(desktop.shell.revealed.size(), 2);
+  EXPECT_TRUE(QFileInfo(desktop.shell.revealed[1]).fileName().startsWith("ZelkBooks_Parties_"));
+  EXPECT_EQ(messageBarText(), QStringLiteral("✓ Parties list (1 records) exported successfully!"));
+  QFile exported(desktop.shell.revealed[1]);
+  ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(exported.readAll().contains("\"Ravi\",\"9876543210\",\"Customer\""));
+}
+
+TEST_F(ShellUtilitiesTest, TemplateDownloadKeepsTheDialogOpen) {
+  makeShell();
+  bool stillOpen = false;
+  QString templateMessage;
+  auto* timer = new QTimer(window.get());
+  QObject::connect(timer, &QTimer::timeout, [&] {
+    auto* dialog = window->findChild<CsvImportDialog*>();
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    dialog->templateButton()->click();
+    stillOpen = dialog->isVisible();
+    auto* bar = dialog->findChild<QLabel*>(QStringLiteral("messageBar"));
+    templateMessage = bar ? bar->text() : QString();
+    dialog->cancelButton()->click();
+  });
+  timer->start(10);
+  tapSidebarUtility(QStringLiteral("import_parties_excel"));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(templateMessage, QStringLiteral("✓ Sample parties template downloaded!"));
+  ASSERT_EQ(desktop.shell.revealed.size(), 1);
+  EXPECT_TRUE(desktop.shell.revealed[0].endsWith("ZelkBooks_Sample_Parties_Template.csv"));
+}
+
+}  // namespace
+}  // namespace zelk::test
