@@ -4,7 +4,9 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
+#include "screens/shell/help_sheets.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_operations.h"
@@ -801,13 +803,13 @@ void ShellScreen::showMobileSearchDialog() {
   dialog->open();
 }
 
-void ShellScreen::showHelpAndSupportSheet() { notAvailable(QStringLiteral("Help & Support")); }
+void ShellScreen::showHelpAndSupportSheet() { zelk::showHelpAndSupportSheet(this); }
 
-void ShellScreen::showAboutUsDialog() { notAvailable(QStringLiteral("About Us")); }
+void ShellScreen::showAboutUsDialog() { zelk::showAboutUsDialog(this); }
 
-void ShellScreen::showDesktopSoftwareSheet() { notAvailable(QStringLiteral("Desktop software")); }
+void ShellScreen::showDesktopSoftwareSheet() { zelk::showDesktopSoftwareSheet(this); }
 
-void ShellScreen::showBarcodeGenerator() { notAvailable(QStringLiteral("Barcode Generator & Print")); }
+void ShellScreen::showBarcodeGenerator() { showBarcodeGeneratorUtility(this, state_); }
 
 void ShellScreen::openCompanionApp() {
   if (services_.openUrl) services_.openUrl(QString::fromLatin1(kCompanionAppUrl));

@@ -372,6 +372,34 @@ TEST_F(MenuPageScreenTest, MenuPageFollowsTheStateAndKeepsItsExpanders) {
   EXPECT_EQ(screen.topFullPage(), nullptr);
 }
 
+TEST_F(MenuPageScreenTest, OthersRowsOpenTheSheetsOverTheShell) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"desktop_billing_software", "desktopSoftwareSheet"},
+      {"help_and_support", "helpAndSupportSheet"},
+      {"About Us", "aboutUsDialog"},
+  };
+  for (const auto& [rowKey, sheet] : cases) {
+    auto& screen = makeShell({420, 900});
+    screen.shell().setSelectedIndex(kPageMenu);
+    const QString title = QString::fromLatin1(rowKey).contains(' ') ? QString::fromLatin1(rowKey)
+                                                                       : state->tr(QString::fromLatin1(rowKey));
+    tap(QStringLiteral("menuRow:") + title);
+    auto* shown = window->findChild<QWidget*>(QString::fromLatin1(sheet));
+    ASSERT_NE(shown, nullptr) << sheet;
+    EXPECT_TRUE(shown->isVisible()) << sheet;
+  }
+  // The drawer's entry opens the same help sheet.
+  auto& screen = makeShell({420, 900});
+  frame().drawer()->open();
+  frame().drawer()->findChild<QWidget*>(QStringLiteral("drawerGroup:Utilities & Settings"))
+      ->findChild<QPushButton*>(QStringLiteral("drawerGroupHead"))->click();
+  settle();
+  drawerEntry(QStringLiteral("Help & Support"))->click();
+  settle();
+  EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("helpAndSupportSheet")), nullptr);
+  Q_UNUSED(screen);
+}
+
 TEST_F(MenuPageScreenTest, PrivacyPolicyAndAccountCard) {
   auto& screen = makeShell({420, 900});
   screen.shell().setSelectedIndex(kPageMenu);
