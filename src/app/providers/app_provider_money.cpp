@@ -146,7 +146,8 @@ void AppProvider::openFinancialYear(const QDateTime& startDate, const QString& r
     year.startDate = startDate;
     year.endDate = QDateTime(QDate(endYear, 3, 31), QTime(0, 0));
     year.isClosed = false;
-    year.remarks = remarks;
+    // An empty text is "no remarks", stored as none rather than as an empty text.
+    if (!remarks.isEmpty()) year.remarks = remarks;
     store_.insertFinancialYear(year);
     if (currentBusiness_) {
       Business::Changes changes;

@@ -2,6 +2,8 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/debug_log.h"
+#include "platform/platform_plugin.h"
+#include "platform/url_launcher_plugin.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
 #include "screens/shell/barcode_label_dialog.h"
@@ -402,6 +404,10 @@ void ShellScreen::installShortcuts() {
   bind(QKeySequence(Qt::Key_F3), [this] { runCreateAction(QStringLiteral("purchase")); });
   bind(QKeySequence(Qt::Key_F4), [this] { runCreateAction(QStringLiteral("payment_in")); });
   bind(QKeySequence(Qt::Key_F5), [this] { runCreateAction(QStringLiteral("payment_out")); });
+  // The system's back request: on narrow windows it steps back through the shell's pages.
+  bind(QKeySequence(Qt::Key_Back), [this] {
+    if (narrow_) shell_.navigateBack();
+  });
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     if (search_->isVisible()) search_->setFocus(Qt::ShortcutFocusReason);
   });
@@ -812,6 +818,16 @@ void ShellScreen::showDesktopSoftwareSheet() { zelk::showDesktopSoftwareSheet(th
 void ShellScreen::showBarcodeGenerator() { showBarcodeGeneratorUtility(this, state_); }
 
 void ShellScreen::openCompanionApp() {
+  // The store application's own link first, where the system has a handler for it; any
+  // failure falls back to the listing's web page.
+  try {
+    if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {
+      const QUrl url(QString::fromLatin1(kCompanionAppLink));
+      if (launcher->canLaunch(url) && launcher->launch(url)) return;
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Companion app link error: "), error);
+  }
   if (services_.openUrl) services_.openUrl(QString::fromLatin1(kCompanionAppUrl));
 }
 

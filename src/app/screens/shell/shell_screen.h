@@ -55,6 +55,7 @@ class ShellScreen : public QWidget {
   static constexpr int kNotificationRefreshMs = 30000;
   static constexpr int kUpdateCheckDelayMs = 3000;
   static constexpr const char* kCompanionAppUrl = "https://play.google.com/store/apps/details?id=com.zelkbooks.staff";
+  static constexpr const char* kCompanionAppLink = "market://details?id=com.zelkbooks.staff";
 
   ShellScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
   ~ShellScreen() override;

@@ -3,6 +3,7 @@
 #include "screens/shell/global_search.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/unavailable_page.h"
+#include "support/fake_platform.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -257,6 +258,20 @@ TEST_F(MobileFrameTest, QuickCreateButtonOnPartiesAndItemsWithTheCreateRight) {
   EXPECT_TRUE(fab->isVisible());
 }
 
+TEST_F(MobileFrameTest, SystemBackStepsBackOnlyOnNarrowWindows) {
+  auto& screen = makeShell({800, 700});
+  screen.shell().setSelectedIndex(kPageSales);
+  QTest::keyClick(screen.frame(), Qt::Key_Back);
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageHome);
+  QTest::keyClick(screen.frame(), Qt::Key_Back);  // page 0, empty history: nothing to step back to
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageHome);
+  window->resize(1366, 768);
+  settle();
+  screen.shell().setSelectedIndex(kPageSales);
+  QTest::keyClick(screen.frame(), Qt::Key_Back);
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageSales);
+}
+
 TEST_F(MobileFrameTest, SearchButtonOpensTheGlobalSearch) {
   auto& screen = makeShell({800, 700});
   frame().appBar()->findChild<QToolButton*>(QStringLiteral("appBarSearch"))->click();
@@ -346,7 +361,9 @@ TEST_F(MenuPageScreenTest, MenuPageFollowsTheStateAndKeepsItsExpanders) {
   ASSERT_NE(row(QStringLiteral("menuSub:Open Financial Year")), nullptr);
   tap(QStringLiteral("menuExpand:Backup/Restore"));
   screenshot(window.get(), QStringLiteral("menu_page"));
-  screenshot(screen.currentPage()->findChild<QWidget*>(QStringLiteral("menuContent")), QStringLiteral("menu_page_whole"));
+  QWidget* content = screen.currentPage()->findChild<QWidget*>(QStringLiteral("menuContent"));
+  screenshot(content, QStringLiteral("menu_page_whole"));
+  content->grab(QRect(0, content->height() - 760, content->width(), 760)).save(outputDir() + "/shell/menu_page_end.png");
   tap(QStringLiteral("menuSub:Backup to Google Drive"));
   EXPECT_EQ(screen.shell().selectedIndex(), kPageSyncBackup);
   EXPECT_EQ(screen.shell().syncSubTab, QStringLiteral("Backup To Drive"));
@@ -398,6 +415,20 @@ TEST_F(MenuPageScreenTest, OthersRowsOpenTheSheetsOverTheShell) {
   settle();
   EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("helpAndSupportSheet")), nullptr);
   Q_UNUSED(screen);
+}
+
+TEST_F(MenuPageScreenTest, CompanionAppOpensTheStoreAppOrElseItsWebPage) {
+  ScopedFakePlatform platform;
+  auto& screen = makeShell({420, 900});
+  screen.shell().setSelectedIndex(kPageMenu);
+  const QString row = QStringLiteral("menuRow:") + state->tr(QStringLiteral("staff_attendance_payroll"));
+  tap(row);
+  ASSERT_EQ(platform.urls->launched.size(), 1);
+  EXPECT_EQ(platform.urls->launched[0].scheme(), QStringLiteral("market"));
+  EXPECT_TRUE(openedUrls.isEmpty());
+  platform.urls->answer = false;
+  tap(row);
+  EXPECT_EQ(openedUrls, QStringList({QString::fromLatin1(ShellScreen::kCompanionAppUrl)}));
 }
 
 TEST_F(MenuPageScreenTest, PrivacyPolicyAndAccountCard) {

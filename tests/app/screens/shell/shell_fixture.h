@@ -100,6 +100,7 @@ class ShellTest : public ::testing::Test {
   QString suggestedBackupPath, backupPathAnswer;
   std::unique_ptr<QWidget> window;
   ShellScreen* shell = nullptr;
+  QStringList openedUrls;
   // The file an import reads, in place of the file dialog.
   std::function<std::optional<QString>(QWidget*, const QString&)> chooseImportFile =
       [](QWidget*, const QString&) { return std::optional<QString>(); };
@@ -128,6 +129,7 @@ class ShellTest : public ::testing::Test {
     services.timers = &timers;
     services.checkForUpdates = [this](QWidget*, bool silent) { ++(silent ? updateChecks : manualUpdateChecks); };
     services.chooseImportFile = [this](QWidget* parent, const QString& title) { return chooseImportFile(parent, title); };
+    services.openUrl = [this](const QString& url) { openedUrls << url; };
     services.chooseBackupPath = [this](QWidget*, const QString& suggested) {
       suggestedBackupPath = suggested;
       return backupPathAnswer;

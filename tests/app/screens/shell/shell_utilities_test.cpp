@@ -3,9 +3,15 @@
 #include "screens/shell/shell_utilities.h"
 #include "support/fake_platform.h"
 
+#include "core/database/db_helper.h"
+#include "screens/shell/financial_year_utility.h"
+
+#include <QCalendarWidget>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -198,6 +204,50 @@ TEST_F(ShellUtilitiesTest, TemplateDownloadKeepsTheDialogOpen) {
   EXPECT_EQ(templateMessage, QStringLiteral("✓ Sample parties template downloaded!"));
   ASSERT_EQ(desktop.shell.revealed.size(), 1);
   EXPECT_TRUE(desktop.shell.revealed[0].endsWith("ZelkBooks_Sample_Parties_Template.csv"));
+}
+
+TEST_F(ShellUtilitiesTest, MenuOpensAndClosesAFinancialYear) {
+  Business business;
+  business.name = QStringLiteral("Sharma Traders");
+  state->addBusiness(business);
+  state->loadAllData();
+  makeShell({420, 900});
+  shell->shell().setSelectedIndex(kPageMenu);
+  shell->shell().toggleMenu(ShellState::MenuUtilities);
+  // Answers the date picker and then the confirmation as each one shows.
+  auto answer = [this](QDate date, QString remarks) {
+    auto* timer = new QTimer(window.get());
+    QObject::connect(timer, &QTimer::timeout, [timer, date, remarks] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (auto* confirm = qobject_cast<FinancialYearDialog*>(modal)) {
+        timer->stop();
+        confirm->remarksField()->setText(remarks);
+        confirm->confirmButton()->click();
+      } else if (auto* calendar = modal->findChild<QCalendarWidget*>(); calendar && calendar->selectedDate() != date) {
+        calendar->setSelectedDate(date);
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      }
+    });
+    timer->start(10);
+  };
+  auto tapRow = [this](const QString& title) {
+    shell->currentPage()->findChild<QPushButton*>(QStringLiteral("menuSub:") + title)->click();
+    settle();
+    QTest::qWait(30);
+  };
+  answer(QDate(2025, 4, 1), QStringLiteral("   "));
+  tapRow(QStringLiteral("Open Financial Year"));
+  auto year = DBHelper::instance().getCurrentFinancialYear();
+  ASSERT_TRUE(year.has_value());
+  EXPECT_EQ(year->startDate.date(), QDate(2025, 4, 1));
+  EXPECT_EQ(year->endDate.date(), QDate(2026, 3, 31));
+  EXPECT_EQ(year->remarks, std::nullopt);  // blanks are no remarks
+  EXPECT_EQ(state->currentBusiness()->invoicePrefix, QStringLiteral("INV-25-26-"));
+
+  answer(QDate(2025, 3, 31), QString());
+  tapRow(QStringLiteral("Close Financial Year"));
+  EXPECT_FALSE(DBHelper::instance().getCurrentFinancialYear().has_value());
 }
 
 }  // namespace
