@@ -184,6 +184,8 @@ MenuPage::MenuPage(ShellScreen& shell) : shell_(shell) {
 }
 
 void MenuPage::rebuild() {
+  // A page the shell has replaced is deleted later; it has nothing left to show.
+  if (scroll_->widget() && shell_.currentPage() != this) return;
   const int scrolled = scroll_->verticalScrollBar()->value();
   AppProvider& state = shell_.state_;
   MenuContext context;

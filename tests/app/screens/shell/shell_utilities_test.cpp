@@ -232,7 +232,9 @@ TEST_F(ShellUtilitiesTest, MenuOpensAndClosesAFinancialYear) {
     timer->start(10);
   };
   auto tapRow = [this](const QString& title) {
-    shell->currentPage()->findChild<QPushButton*>(QStringLiteral("menuSub:") + title)->click();
+    auto* row = shell->currentPage()->findChild<QPushButton*>(QStringLiteral("menuSub:") + title);
+    ASSERT_NE(row, nullptr) << title.toStdString();
+    row->click();
     settle();
     QTest::qWait(30);
   };
