@@ -547,7 +547,10 @@ void MobileFrame::rebuildAppBar() {
     auto* back = barButton(Symbol::chevronRight, QStringLiteral("Back"), QStringLiteral("appBarBack"));
     back->setIcon(QIcon());
     back->setText(QStringLiteral("←"));
-    back->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; font-weight: 700; }"));
+    back->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; font-weight: 700; border: none; background: transparent;"
+                                       " border-radius: 8px; padding: 2px 8px; }"
+                                       "QToolButton:hover { background: %1; }")
+                            .arg(theme::kBackground.name()));
     onTap(back, this, [this] { shell_.shell_.navigateBack(); });
     row->addWidget(back);
     auto* title = new QLabel;

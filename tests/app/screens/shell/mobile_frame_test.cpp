@@ -228,9 +228,10 @@ TEST_F(MobileFrameTest, DrawerOpensEditorsOverTheShellAndSignsOut) {
   // The footer's button waits for the drawer to be gone first.
   frame().drawer()->open();
   frame().drawer()->findChild<QPushButton*>(QStringLiteral("drawerLogOut"))->click();
-  QTest::qWait(40);
+  settle();
+  EXPECT_FALSE(frame().drawer()->isOpen());
   EXPECT_EQ(operations.accountLogouts, 1);
-  QTest::qWait(200);
+  for (int waited = 0; operations.accountLogouts < 2 && waited < 2000; waited += 20) QTest::qWait(20);
   EXPECT_EQ(operations.accountLogouts, 2);
 }
 
