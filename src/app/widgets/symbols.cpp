@@ -1,6 +1,9 @@
 #include "widgets/symbols.h"
 
+#include "widgets/theme.h"
+
 #include <QPainter>
+#include <QToolButton>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -97,6 +100,17 @@ QIcon symbolIcon(Symbol symbol, const QColor& color, int size) {
   icon.addPixmap(symbolPixmap(symbol, color, size, 1.0));
   icon.addPixmap(symbolPixmap(symbol, color, size, 2.0));
   return icon;
+}
+
+QToolButton* symbolButton(Symbol symbol, const QString& tooltip, const QString& objectName, int iconSize) {
+  auto* button = new QToolButton;
+  button->setObjectName(objectName);
+  theme::setRole(button, "icon");
+  button->setIcon(symbolIcon(symbol, theme::kText));
+  button->setIconSize(QSize(iconSize, iconSize));
+  button->setToolTip(tooltip);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
 }
 
 }  // namespace zelk

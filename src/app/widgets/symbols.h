@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+class QToolButton;
+
 namespace zelk {
 
 // The line symbols of the interface, drawn from small vector shapes so they look the same
@@ -19,5 +21,8 @@ enum class Symbol {
 // `symbol` in `color`, `size` logical pixels square (drawn for the screen's pixel ratio).
 QIcon symbolIcon(Symbol symbol, const QColor& color, int size = 20);
 QPixmap symbolPixmap(Symbol symbol, const QColor& color, int size = 20, qreal devicePixelRatio = 1.0);
+
+// A flat bar button showing `symbol` in the text colour, with its tooltip and object name.
+QToolButton* symbolButton(Symbol symbol, const QString& tooltip, const QString& objectName, int iconSize = 20);
 
 }  // namespace zelk

@@ -105,14 +105,7 @@ QColor accountColor(const AppProvider& state) {
 }
 
 QToolButton* barButton(Symbol symbol, const QString& tooltip, const QString& name) {
-  auto* button = new QToolButton;
-  button->setObjectName(name);
-  theme::setRole(button, "icon");
-  button->setIcon(symbolIcon(symbol, theme::kText));
-  button->setIconSize(QSize(22, 22));
-  button->setToolTip(tooltip);
-  button->setCursor(Qt::PointingHandCursor);
-  return button;
+  return symbolButton(symbol, tooltip, name, 22);
 }
 
 QLabel* avatarLabel(const AppProvider& state, int size) {

@@ -58,14 +58,7 @@ constexpr int kNarrowMinimumWidth = 320;
 constexpr int kNarrowMinimumHeight = 480;
 
 QToolButton* iconButton(Symbol symbol, const QString& tooltip, const QString& name) {
-  auto* button = new QToolButton;
-  button->setObjectName(name);
-  theme::setRole(button, "icon");
-  button->setIcon(symbolIcon(symbol, theme::kText));
-  button->setIconSize(QSize(20, 20));
-  button->setToolTip(tooltip);
-  button->setCursor(Qt::PointingHandCursor);
-  return button;
+  return symbolButton(symbol, tooltip, name, 20);
 }
 
 struct CreateAction {

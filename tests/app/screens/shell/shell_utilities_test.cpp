@@ -28,14 +28,7 @@ class ShellUtilitiesTest : public ShellTest {
     ShellTest::SetUp();
     desktop.shell.downloads = QDir::homePath() + "/Downloads";
     desktop.shell.documents = QDir::homePath() + "/Documents";
-    AppProvider::Services services;
-    services.sync = &sync;
-    services.deviceIdentity = &identity;
-    services.drive = &drive;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.autoStart = false;
-    state = std::make_unique<AppProvider>(services);
+    state = std::make_unique<AppProvider>(scriptedServices(sync, identity, drive, clock, timers));
     statePtr = state.get();
     state->loadAllData();
   }
