@@ -345,8 +345,9 @@ class AppProvider : public QObject {
   void buildLocalNotifications();
   void refreshNotificationsQuietly(std::function<void()> done);
   void finishAccountLogout(std::function<void(const RowMap&)> done);
-  struct BackupParse;
-  void restoreFromBackup(const BackupParse& parse, std::function<void(const RowMap&)> done);
+  // `kind` ("bytes" or "file") names the variant in the log.
+  void restoreFromBackup(const std::function<std::optional<BackupMigratedData>()>& read, const char* kind,
+                         std::function<void(const RowMap&)> done);
 
   std::optional<QString> broadcastNotice_;
   bool requiresSignIn_ = false;

@@ -115,28 +115,22 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
 
 // ---- Restore from another product's backup ----------------------------------------------
 
-// What tells the two restore variants apart: how the file is read and how their log lines
-// name it.
-struct AppProvider::BackupParse {
-  std::function<std::optional<BackupMigratedData>()> read;
-  const char* kind;  // "bytes" or "file"
-};
-
 void AppProvider::restoreFromBackupBytes(const QByteArray& bytes, std::function<void(const RowMap&)> done) {
-  restoreFromBackup({[this, &bytes] { return backupRestore_.parseBackupBytes(bytes); }, "bytes"}, std::move(done));
+  restoreFromBackup([this, &bytes] { return backupRestore_.parseBackupBytes(bytes); }, "bytes", std::move(done));
 }
 
 void AppProvider::restoreFromBackupFile(const QString& path, std::function<void(const RowMap&)> done) {
-  restoreFromBackup({[this, &path] { return backupRestore_.parseBackupFile(path); }, "file"}, std::move(done));
+  restoreFromBackup([this, &path] { return backupRestore_.parseBackupFile(path); }, "file", std::move(done));
 }
 
-void AppProvider::restoreFromBackup(const BackupParse& parse, std::function<void(const RowMap&)> done) {
-  const QString kind = QString::fromLatin1(parse.kind);
+void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigratedData>()>& read,
+                                    const char* kindName, std::function<void(const RowMap&)> done) {
+  const QString kind = QString::fromLatin1(kindName);
   isLoading_ = true;
   notifyListeners();
   RowMap result = RowMap::object();
   try {
-    const std::optional<BackupMigratedData> data = parse.read();
+    const std::optional<BackupMigratedData> data = read();
     if (!data) {
       result["success"] = false;
       result["message"] = "Failed to read accounting backup file. Please check file format.";

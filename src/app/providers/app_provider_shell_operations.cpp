@@ -1,5 +1,6 @@
 #include "providers/app_provider_shell_operations.h"
 
+#include "models/map_reader.h"
 #include "providers/app_provider.h"
 
 namespace zelk {
@@ -10,10 +11,7 @@ bool flag(const RowMap& map, const char* key) {
   return it != map.end() && it->is_boolean() && it->get<bool>();
 }
 
-QString text(const RowMap& map, const char* key) {
-  const auto it = map.find(key);
-  return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
+QString text(const RowMap& map, const char* key) { return map_read::textForm(map, key).value_or(QString()); }
 
 }  // namespace
 

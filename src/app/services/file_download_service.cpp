@@ -82,6 +82,18 @@ QString FileDownloadService::downloadCsv(const QString& content, const QString& 
 
 QString FileDownloadService::downloadPdf(const QByteArray& bytes, const QString& fileName) { return save(bytes, fileName); }
 
+bool FileDownloadService::openStoreLink(const QString& link) {
+  try {
+    if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {
+      const QUrl url(link);
+      return launcher->canLaunch(url) && launcher->launch(url);
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Store link error: "), error);
+  }
+  return false;
+}
+
 void FileDownloadService::openUrl(const QString& text) {
   const QUrl url(text.trimmed(), QUrl::StrictMode);
   if (!isAllowedLink(url)) {

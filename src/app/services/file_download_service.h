@@ -26,6 +26,10 @@ class FileDownloadService {
 
   // Opens a web, mail, telephone or WhatsApp link; anything else is refused and logged.
   static void openUrl(const QString& url);
+  // Opens a store application's own link (a fixed link of the product, so it may go to the
+  // launcher directly) when the system has a handler for it; false when it has none or the
+  // opening failed, so the caller can fall back to the web page.
+  static bool openStoreLink(const QString& link);
 
   // Lets the user pick one file of any type; none when cancelled or unreadable.
   static std::optional<PickedFile> pickImage();

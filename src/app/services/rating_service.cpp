@@ -4,13 +4,10 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/product_info.h"
 #include "core/utils/settings_access.h"
-#include "platform/platform_plugin.h"
-#include "platform/url_launcher_plugin.h"
 #include "services/file_download_service.h"
+#include "services/whatsapp_service.h"
 #include "widgets/rating_dialog.h"
 
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <stdexcept>
 
@@ -92,8 +89,7 @@ void RatingService::remindLater() {
 QString RatingService::supportFeedbackLink(int stars) {
   const QString text =
       QStringLiteral("Hello ZelkBooks Team, I rated the app %1 stars and would like to share feedback: ").arg(stars);
-  return QStringLiteral("https://wa.me/") + product::kSupportWhatsApp + "?text=" +
-         QString::fromLatin1(QUrl::toPercentEncoding(text));
+  return WhatsAppService::supportChatLink(text);
 }
 
 void RatingService::launchSupportFeedback(int stars) {
@@ -105,15 +101,7 @@ void RatingService::launchSupportFeedback(int stars) {
 
 void RatingService::launchPlayStore() {
   const QString appLink = QString::fromLatin1(product::kStoreAppLink) + product::kStoreId;
-  try {
-    // The store's own scheme is a fixed link of the product, so it may go to the launcher
-    // directly; the web page is the fallback.
-    if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {
-      const QUrl url(appLink);
-      if (launcher->canLaunch(url) && launcher->launch(url)) return;
-    }
-  } catch (const std::exception&) {
-  }
+  if (FileDownloadService::openStoreLink(appLink)) return;
   try {
     deps_.openLink(QString::fromLatin1(product::kStoreWebLink) + product::kStoreId);
   } catch (const std::exception&) {

@@ -17,7 +17,8 @@ namespace theme {
 // Brand and surfaces.
 inline const QColor kPrimary{"#0A2540"};       // deep navy: buttons, headings, highlights
 inline const QColor kAccent{"#38BDF8"};        // sky: the current entry of dark surfaces
-inline const QColor kIndigo{"#4F46E5"};
+inline const QColor kIndigo{"#4F46E5"};       // the owner's and admins' avatars and badges
+inline const QColor kStaffAccent{"#0EA5E9"};   // a staff user's avatar and badge
 inline const QColor kBackground{"#F8FAFC"};    // behind pages
 inline const QColor kSurface{"#FFFFFF"};       // cards, bars, sheets
 inline const QColor kBorder{"#E2E8F0"};

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -33,9 +32,7 @@ QString helplineDisplay() { return QString::fromLatin1(product::kHelplineDisplay
 QString supportEmail() { return QString::fromLatin1(product::kSupportEmail); }
 
 QString supportChatLink() {
-  const QString text = QStringLiteral("Hello ZelkBooks Support, I need help with my account.");
-  return QStringLiteral("https://wa.me/") + product::kSupportWhatsApp + "?text=" +
-         QString::fromLatin1(QUrl::toPercentEncoding(text));
+  return WhatsAppService::supportChatLink(QStringLiteral("Hello ZelkBooks Support, I need help with my account."));
 }
 
 QString desktopShareText() {

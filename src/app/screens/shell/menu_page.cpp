@@ -352,7 +352,7 @@ QWidget* MenuPage::buildAccountCard() {
   avatar->setFixedSize(42, 42);
   avatar->setAlignment(Qt::AlignCenter);
   avatar->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 21px; font-weight: 800; font-size: 16px;")
-                            .arg(state.isSecondaryUser() ? QStringLiteral("#0EA5E9") : theme::kIndigo.name()));
+                            .arg((state.isSecondaryUser() ? theme::kStaffAccent : theme::kIndigo).name()));
   who->addWidget(avatar);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(1);

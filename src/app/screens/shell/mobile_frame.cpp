@@ -97,11 +97,10 @@ constexpr int kAppBarHeight = 56;
 constexpr int kBottomBarHeight = 64;
 constexpr int kDrawerWidth = 304;
 constexpr int kDrawerSlideMs = 200;
-const QColor kStaffColor{"#0EA5E9"};
 
 QColor accountColor(const AppProvider& state) {
   const auto& user = state.currentUser();
-  return !user || user->isAdmin() ? theme::kIndigo : kStaffColor;
+  return !user || user->isAdmin() ? theme::kIndigo : theme::kStaffAccent;
 }
 
 QToolButton* barButton(Symbol symbol, const QString& tooltip, const QString& name) {

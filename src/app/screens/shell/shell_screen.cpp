@@ -2,8 +2,6 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/debug_log.h"
-#include "platform/platform_plugin.h"
-#include "platform/url_launcher_plugin.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
 #include "screens/shell/barcode_label_dialog.h"
@@ -17,6 +15,7 @@
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/unavailable_page.h"
 #include "screens/shell/zelk_notification_sheet.h"
+#include "services/file_download_service.h"
 #include "services/rating_service.h"
 #include "utils/responsive.h"
 #include "widgets/badge.h"
@@ -487,7 +486,7 @@ void ShellScreen::rebuildTopBar() {
   b.lock->setVisible(state_.isPasscodeEnabled());
   const QString name = displayName(state_);
   const QString role = roleName(state_);
-  const QColor avatarColor = state_.isSecondaryUser() ? QColor("#0EA5E9") : theme::kIndigo;
+  const QColor avatarColor = state_.isSecondaryUser() ? theme::kStaffAccent : theme::kIndigo;
   b.avatar->setText(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
   b.avatar->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 800;")
                               .arg(avatarColor.name()));
@@ -811,16 +810,8 @@ void ShellScreen::showDesktopSoftwareSheet() { zelk::showDesktopSoftwareSheet(th
 void ShellScreen::showBarcodeGenerator() { showBarcodeGeneratorUtility(this, state_); }
 
 void ShellScreen::openCompanionApp() {
-  // The store application's own link first, where the system has a handler for it; any
-  // failure falls back to the listing's web page.
-  try {
-    if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {
-      const QUrl url(QString::fromLatin1(kCompanionAppLink));
-      if (launcher->canLaunch(url) && launcher->launch(url)) return;
-    }
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Companion app link error: "), error);
-  }
+  // The store application's own link first; any failure falls back to the listing's web page.
+  if (FileDownloadService::openStoreLink(QString::fromLatin1(kCompanionAppLink))) return;
   if (services_.openUrl) services_.openUrl(QString::fromLatin1(kCompanionAppUrl));
 }
 
@@ -833,10 +824,8 @@ void ShellScreen::refreshAndSync() {
     state_.loadAllData();
     return;
   }
-  QPointer<ShellScreen> self(this);
   AppProvider* state = &state_;
   services_.operations->checkForCloudUpdates([state] { state->loadAllData(); });
-  Q_UNUSED(self);
 }
 
 void ShellScreen::pushFullPage(QWidget* page) {
