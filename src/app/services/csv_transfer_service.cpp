@@ -345,14 +345,6 @@ QString quoteField(const QString& value) {
   return '"' + text + '"';
 }
 
-QString shortestDecimal(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-  if (!text.contains('.') && !text.contains('e') && !text.contains(u"inf") && !text.contains(u"nan")) text += ".0";
-  return text;
-}
-
 QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now) {
   QString out = preamble(kPartiesPreamble, QStringLiteral("Total Parties: "), parties.size(), now);
   out += kPartiesExportHeader + '\n';

@@ -2,6 +2,7 @@
 
 #include "models/item.h"
 #include "models/party.h"
+#include "utils/money_format.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,8 +24,7 @@ QStringList parseCsvRow(const QString& line);
 // A field written in double quotes, with inner quotes doubled, line breaks turned into
 // spaces, and a leading "=", "+", "-" or "@" guarded so a spreadsheet keeps it as text.
 QString quoteField(const QString& value);
-// The shortest decimal text with at least one decimal place ("1500.0", "-250.5").
-QString shortestDecimal(double value);
+using ::shortestDecimal;
 
 QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now);
 QString itemsExportCsv(const std::vector<Item>& items, const QDateTime& now);

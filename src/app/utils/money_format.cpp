@@ -2,7 +2,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -73,4 +76,72 @@ QString formatChartAmount(double amount) {
   if (amount >= 100000) return QString::number(amount / 100000, 'f', 1) + QLatin1Char('L');
   if (amount >= 1000) return QString::number(amount / 1000, 'f', 1) + QLatin1Char('k');
   return QString::number(std::trunc(amount), 'f', 0);
+}
+
+QString fixedDecimals(double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 3);
+  const double scales[] = {1.0, 10.0, 100.0, 1000.0};
+  return QString::number(roundScaled(value, scales[decimals]), 'f', decimals);
+}
+
+QString shortestDecimal(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+  if (!text.contains('.') && !text.contains('e') && !text.contains(u"inf") && !text.contains(u"nan")) text += ".0";
+  return text;
+}
+
+QString amountFieldText(double value) {
+  const double rounded = roundTo2(value);
+  return fixedDecimals(rounded, rounded == std::trunc(rounded) ? 0 : 2);
+}
+
+QString quantityText(double value) {
+  QString text = fixedDecimals(value, 3);
+  if (!text.contains(QLatin1Char('.'))) return text;  // inf, nan
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
+std::optional<double> readDecimal(QStringView text) {
+  text = text.trimmed();
+  // Digits, one point, an optional sign and exponent, nothing else: Qt and strtod would also
+  // take "nan", "inf", hex and grouped digits, which a typed amount never means.
+  std::string ascii;
+  ascii.reserve(text.size());
+  qsizetype i = 0;
+  auto digitsFrom = [&](qsizetype from) {
+    qsizetype at = from;
+    while (at < text.size() && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9')) ++at;
+    return at;
+  };
+  if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) ++i;
+  const qsizetype whole = digitsFrom(i);
+  qsizetype end = whole;
+  qsizetype fractionDigits = 0;
+  if (end < text.size() && text.at(end) == QLatin1Char('.')) {
+    const qsizetype fractionEnd = digitsFrom(end + 1);
+    fractionDigits = fractionEnd - end - 1;
+    end = fractionEnd;
+  }
+  if (whole == i && fractionDigits == 0) return std::nullopt;
+  if (end < text.size() && (text.at(end) == QLatin1Char('e') || text.at(end) == QLatin1Char('E'))) {
+    qsizetype exponent = end + 1;
+    if (exponent < text.size() && (text.at(exponent) == QLatin1Char('-') || text.at(exponent) == QLatin1Char('+')))
+      ++exponent;
+    const qsizetype exponentEnd = digitsFrom(exponent);
+    if (exponentEnd == exponent) return std::nullopt;
+    end = exponentEnd;
+  }
+  if (end != text.size()) return std::nullopt;
+  for (const QChar c : text) ascii += static_cast<char>(c.unicode());
+  const char* first = ascii.data();
+  if (*first == '+') ++first;  // from_chars takes no plus sign
+  double value = 0;
+  const auto parsed = std::from_chars(first, ascii.data() + ascii.size(), value);
+  // An exponent beyond the double's range is no amount either.
+  if (parsed.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }

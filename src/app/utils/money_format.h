@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Rounding of money and quantities, and the Indian money forms of screens, documents and
 // charts.
 //
@@ -22,3 +24,18 @@ QString formatRupees(double amount, QStringView symbol = u"₹ ");
 QString formatRupeesWhole(double amount, QStringView symbol = u"₹ ");
 // Chart labels: "1.5L" from 1,00,000, "2.5k" from 1,000, else the whole part ("99").
 QString formatChartAmount(double amount);
+
+// Plain text forms of the editors and documents: no symbol, no grouping, never "-0".
+
+// `decimals` fixed places (0 to 3) after the rounding above: (100.5, 0) "101", (1.005, 2) "1.00".
+QString fixedDecimals(double value, int decimals);
+// The shortest text that reads back as the same double, ".0" on whole numbers: "18.0", "0.25",
+// "0.30000000000000004".
+QString shortestDecimal(double value);
+// What an amount field shows: whole values bare ("1234"), others with two decimals ("2.50").
+QString amountFieldText(double value);
+// A quantity as shown: up to three decimals, trailing zeros dropped ("5", "0.25", "1.125").
+QString quantityText(double value);
+// Reads what a user typed as a decimal number, surrounding blanks allowed: "2.", ".5", "-2",
+// "+3", "1.5e3". None for empty text and for "nan", "inf", hex, "1,000" or "1.2.3".
+std::optional<double> readDecimal(QStringView text);

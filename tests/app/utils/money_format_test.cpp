@@ -111,4 +111,62 @@ TEST(MoneyFormat, ChartLabelsInThousandsAndLakhs) {
   }
 }
 
+struct FixedCase {
+  double value;
+  int decimals;
+  const char* expected;
+};
+
+TEST(PlainForms, FixedDecimalsUseTheOneRoundingRule) {
+  const FixedCase cases[] = {
+      {100.5, 0, "101"},  {-2.5, 0, "-3"},  {0.125, 2, "0.13"},   {1.005, 2, "1.00"},  {-0.3, 0, "0"},
+      {2.675, 2, "2.67"}, {0.25, 1, "0.3"}, {1.0005, 3, "1.000"}, {-0.004, 2, "0.00"}, {1234.5, 2, "1234.50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
+    EXPECT_EQ(fixedDecimals(c.value, c.decimals), QString::fromLatin1(c.expected));
+  }
+}
+
+TEST(PlainForms, ShortestFieldAndQuantityTexts) {
+  const FormatCase shortest[] = {
+      {18, "18.0"}, {0.25, "0.25"}, {-250.5, "-250.5"}, {0.1 + 0.2, "0.30000000000000004"}, {0, "0.0"},
+  };
+  for (const auto& c : shortest) EXPECT_EQ(shortestDecimal(c.value), QString::fromLatin1(c.expected)) << c.value;
+  const FormatCase field[] = {{2.5, "2.50"}, {1234, "1234"}, {1234.56, "1234.56"}, {1234.999, "1235"}, {-0.001, "0"}};
+  for (const auto& c : field) EXPECT_EQ(amountFieldText(c.value), QString::fromLatin1(c.expected)) << c.value;
+  const FormatCase quantity[] = {{5, "5"}, {0.25, "0.25"}, {1.125, "1.125"}, {2.5004, "2.5"}, {-3, "-3"}};
+  for (const auto& c : quantity) EXPECT_EQ(quantityText(c.value), QString::fromLatin1(c.expected)) << c.value;
+}
+
+TEST(PlainForms, TheDecimalReaderTakesOnlyPlainNumbers) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"12", 12},
+      {" 2.5 ", 2.5},
+      {"2.", 2},
+      {".5", 0.5},
+      {"-2", -2},
+      {"+3", 3},
+      {"1.5e3", 1500},
+      {"-0.25", -0.25},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"-inf", std::nullopt},
+      {"0x1A", std::nullopt},
+      {"1,000", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e999", std::nullopt},
+      {"12abc", std::nullopt},
+      {"١٢", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(readDecimal(QString::fromUtf8(text)), value) << text;
+  // Every shortest text reads back as the number it came from.
+  for (const double value : {0.1 + 0.2, 1e-7, 1e21, -123.456}) EXPECT_EQ(readDecimal(shortestDecimal(value)), value);
+}
+
 }  // namespace

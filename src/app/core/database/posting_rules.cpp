@@ -1,5 +1,6 @@
 #include "core/database/posting_rules.h"
 
+#include "core/billing/notes_tags.h"
 #include "core/database/db_rows.h"
 
 #include <algorithm>
@@ -47,19 +48,7 @@ std::optional<qint64> idOf(const RowMap& value) {
   return std::nullopt;
 }
 
-QString bankTagName(const std::optional<QString>& notes) {
-  const QString text = notes.value_or(QString());
-  const qsizetype tag = text.indexOf(QLatin1String("Bank:"), 0, Qt::CaseSensitive);
-  if (tag < 0) return {};
-  qsizetype start = tag + 5;
-  while (start < text.size() && text.at(start).isSpace()) ++start;
-  qsizetype end = start;
-  while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r') &&
-         text.at(end) != QLatin1Char(']')) {
-    ++end;
-  }
-  return text.mid(start, end - start).trimmed();
-}
+QString bankTagName(const std::optional<QString>& notes) { return billing::bankTagName(notes); }
 
 namespace {
 

@@ -31,7 +31,7 @@ std::optional<qint64> idOf(const RowMap& value);
 // The account a non-cash payment of the document goes into: the one the notes' "Bank:" tag
 // names, else the company's first account in invoice-print order; none when it has none.
 std::optional<qint64> chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company);
-// The account name after "Bank:" in the notes, or an empty text.
+// The account name the notes' bank tag gives (`billing::bankTagName`), or an empty text.
 QString bankTagName(const std::optional<QString>& notes);
 
 // Moves the stock of every line of the stored document by `sign` times its quantity in the

@@ -1,4 +1,5 @@
 #include "services/invoice_layouts/invoice_document.h"
+#include "utils/money_format.h"
 
 #include <QRegularExpression>
 
@@ -10,23 +11,8 @@ namespace invoice_layouts {
 
 namespace {
 
-// Rounds to `decimals` places, halves away from zero, after removing the binary noise of
-// sums such as 0.1 + 0.2 (so 1.005 entered as such still rounds up).
-long long scaled(double value, int decimals) {
-  const double factor = std::pow(10.0, decimals);
-  const double cleaned = std::round(value * factor * 1000.0) / 1000.0;
-  return std::llround(cleaned);
-}
-
-QString fixed(double value, int decimals) {
-  const long long n = scaled(value, decimals);
-  const long long factor = static_cast<long long>(std::llround(std::pow(10.0, decimals)));
-  const long long whole = std::llabs(n) / factor;
-  const long long part = std::llabs(n) % factor;
-  QString s = (n < 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
-  if (decimals > 0) s += "." + QString::number(part).rightJustified(decimals, QLatin1Char('0'));
-  return s;
-}
+// The books' one rounding rule, so a printed amount never differs from the screen's.
+QString fixed(double value, int decimals) { return fixedDecimals(value, decimals); }
 
 QString trimmedDecimals(double value, int minDecimals) {
   QString s = fixed(value, 3);

@@ -1,0 +1,51 @@
+#include "core/billing/bill_row.h"
+
+#include "utils/money_format.h"
+
+namespace billing {
+
+double BillRowData::quantity() const { return readDecimal(qty).value_or(1.0); }
+
+double BillRowData::unitRate() const { return readDecimal(rate).value_or(0.0); }
+
+bool BillRowData::isNamed() const { return !name.trimmed().isEmpty(); }
+
+void BillRowData::recalculate() {
+  const double q = quantity();
+  const double r = unitRate();
+  const double amountOff = readDecimal(discountAmount).value_or(0.0);
+  const double percentOff = readDecimal(discountPercent).value_or(0.0);
+  if (amountOff > 0)
+    discount = amountOff;
+  else if (percentOff > 0)
+    discount = q * r * percentOff / 100;
+  else
+    discount = 0;
+  double net = q * r - discount;
+  if (!(net > 0)) net = 0;
+  if (priceIncludesTax) {
+    total = net;
+    taxAmount = taxRate > 0 ? net - net / (taxRate / 100 + 1) : 0;
+  } else {
+    taxAmount = taxRate * net / 100;
+    total = net + taxAmount;
+  }
+}
+
+QStringList BillRowData::currentSerials() const {
+  if (!serials.isEmpty()) return serials;
+  QStringList out;
+  for (const QString& piece : serial.split(QLatin1Char(','))) {
+    const QString trimmed = piece.trimmed();
+    if (!trimmed.isEmpty()) out << trimmed;
+  }
+  return out;
+}
+
+double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool billIncludesTax) {
+  if (rateIncludesTax == billIncludesTax) return rate;
+  const double factor = 1 + taxRate / 100;
+  return roundTo2(billIncludesTax ? rate * factor : rate / factor);
+}
+
+}  // namespace billing

@@ -1,0 +1,73 @@
+#include "core/billing/bill_totals.h"
+
+#include "core/database/posting_rules.h"
+#include "utils/money_format.h"
+
+#include <algorithm>
+
+namespace billing {
+
+BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs& inputs) {
+  BillTotals t;
+  for (const BillRowData& row : rows) {
+    if (!row.isNamed()) continue;
+    t.itemsTotalAmount += row.total;
+    t.itemsTaxAmount += row.taxAmount;
+    t.itemsSubtotal += row.total - row.taxAmount;
+    t.totalQuantity += readDecimal(row.qty).value_or(0.0);
+  }
+
+  const double amountOff = readDecimal(inputs.discountAmount).value_or(0.0);
+  const double percentOff = readDecimal(inputs.discountPercent).value_or(0.0);
+  if (amountOff > 0)
+    t.discountAmount = amountOff;
+  else if (percentOff > 0)
+    t.discountAmount = t.itemsTotalAmount * percentOff / 100;
+  if (inputs.redeemLoyalty) t.redeemedPoints = readDecimal(inputs.redeemPoints).value_or(0.0);
+  if (inputs.redeemLoyalty && t.redeemedPoints > 0)
+    t.loyaltyDiscountAmount = t.redeemedPoints * inputs.loyaltyRedeemRate;
+  t.totalBillDiscount = t.discountAmount + t.loyaltyDiscountAmount;
+
+  const std::optional<double> freight = readDecimal(inputs.freight);
+  t.freightCharges = freight.value_or(0.0);
+  if (freight) t.freightTaxAmount = *freight * inputs.freightGstRate / 100;
+  t.additionalCharges = readDecimal(inputs.additionalCharges).value_or(0.0);
+  t.otherCharges = readDecimal(inputs.otherCharges).value_or(0.0);
+
+  t.rawGrandTotal = t.itemsTotalAmount + t.freightCharges + t.freightTaxAmount + t.additionalCharges + t.otherCharges -
+                    t.totalBillDiscount;
+  if (!(t.rawGrandTotal > 0)) t.rawGrandTotal = 0;
+  t.grandTotal = inputs.roundOff ? roundToWhole(t.rawGrandTotal) : t.rawGrandTotal;
+  t.roundOff = inputs.roundOff ? t.grandTotal - t.rawGrandTotal : 0;
+
+  if (inputs.isReceived) {
+    const std::optional<double> received = readDecimal(inputs.received);
+    t.receivedAmount = received ? *received : (inputs.isCashSale ? t.grandTotal : 0.0);
+  }
+  t.paidAmount = std::min(t.receivedAmount, t.grandTotal);
+  if (t.receivedAmount - t.grandTotal > posting::kPaidThreshold) t.changeAmount = t.receivedAmount - t.grandTotal;
+  const double due = t.grandTotal - t.paidAmount;
+  t.balanceDue = due > posting::kPaidThreshold ? due : 0;
+  t.totalGstAmount = t.itemsTaxAmount + t.freightTaxAmount;
+  return t;
+}
+
+std::optional<QString> recalculateAll(std::vector<BillRowData>& rows, const BillInputs& inputs, BillTotals* totals) {
+  for (BillRowData& row : rows) {
+    row.priceIncludesTax = inputs.priceIncludesTax;
+    row.recalculate();
+  }
+  const BillTotals computed = computeTotals(rows, inputs);
+  if (totals) *totals = computed;
+  if (inputs.isCashSale && inputs.isReceived) return amountFieldText(computed.grandTotal);
+  return std::nullopt;
+}
+
+double freightGstRate(const QString& option) {
+  if (option == QLatin1String("GST@18%")) return 18;
+  if (option == QLatin1String("GST@12%")) return 12;
+  if (option == QLatin1String("GST@5%")) return 5;
+  return 0;
+}
+
+}  // namespace billing

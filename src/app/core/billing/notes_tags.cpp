@@ -1,0 +1,112 @@
+#include "core/billing/notes_tags.h"
+
+#include "utils/money_format.h"
+
+#include <QRegularExpression>
+
+namespace billing {
+
+namespace {
+
+// The name after `from` and any white space (line breaks included), up to the line's end or
+// the next "]", trimmed.
+QString nameFrom(const QString& text, qsizetype from) {
+  while (from < text.size() && text.at(from).isSpace()) ++from;
+  qsizetype end = from;
+  while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r') &&
+         text.at(end) != QLatin1Char(']')) {
+    ++end;
+  }
+  return text.mid(from, end - from).trimmed();
+}
+
+QString lastBankTag(const QString& text) {
+  const qsizetype tag = text.lastIndexOf(QLatin1String("[Bank:"));
+  return tag < 0 ? QString() : nameFrom(text, tag + 6);
+}
+
+}  // namespace
+
+QString bankTagName(const std::optional<QString>& notes) {
+  const QString text = notes.value_or(QString());
+  const QString tagged = lastBankTag(text);
+  if (!tagged.isEmpty()) return tagged;
+  const qsizetype bare = text.indexOf(QLatin1String("Bank:"));
+  return bare < 0 ? QString() : nameFrom(text, bare + 5);
+}
+
+void appendTag(QString& notes, const QString& tag) {
+  if (!notes.isEmpty()) notes += QLatin1Char('\n');
+  notes += tag;
+}
+
+QString appendSaleTags(const QString& notesText, const SaleNoteTags& tags) {
+  QString notes = notesText.trimmed();
+  if (tags.paymentType.startsWith(QLatin1String("Bank:"))) {
+    const QString bank = tags.paymentType.mid(5).trimmed();
+    if (!bank.isEmpty() && lastBankTag(notes) != bank) appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
+  }
+  if (tags.billDescription && !tags.billDescription->isEmpty())
+    appendTag(notes, QStringLiteral("[Description: ") + *tags.billDescription + ']');
+  const QString vehicle = tags.vehicle.trimmed();
+  if (!vehicle.isEmpty()) appendTag(notes, QStringLiteral("[Vehicle: ") + vehicle + ']');
+  if (tags.loyaltyDiscountAmount > 0) {
+    appendTag(notes, QStringLiteral("[Loyalty Discount: ₹") + fixedDecimals(tags.loyaltyDiscountAmount, 2) + " (" +
+                         fixedDecimals(tags.redeemedPoints, 0) + " pts redeemed)]");
+  }
+  return notes;
+}
+
+void appendChargeTags(QString& notes, const BillCharges& charges) {
+  if (charges.freight != 0)
+    appendTag(notes,
+              QStringLiteral("[Freight: ") + shortestDecimal(charges.freight) + ", " + charges.freightGstOption + ']');
+  if (charges.additionalCharges != 0)
+    appendTag(notes, QStringLiteral("[Additional Charge: ") + shortestDecimal(charges.additionalCharges) + ']');
+  if (charges.otherCharges != 0)
+    appendTag(notes, QStringLiteral("[Other Charges: ") + shortestDecimal(charges.otherCharges) + ']');
+}
+
+namespace {
+
+// Removes every tag the pattern matches, with the line break that put it on its own line, and
+// answers the last one's captures; a tag whose amount does not read stays in the text.
+std::optional<QRegularExpressionMatch> takeLast(QString& notes, const QRegularExpression& pattern) {
+  std::optional<QRegularExpressionMatch> last;
+  QString kept;
+  qsizetype from = 0;
+  auto matches = pattern.globalMatch(notes);
+  while (matches.hasNext()) {
+    const QRegularExpressionMatch m = matches.next();
+    if (!readDecimal(m.captured(1))) continue;
+    qsizetype start = m.capturedStart();
+    if (start > from && notes.at(start - 1) == QLatin1Char('\n')) --start;
+    kept += QStringView(notes).mid(from, start - from);
+    from = m.capturedEnd();
+    last = m;
+  }
+  if (!last) return last;
+  kept += QStringView(notes).mid(from);
+  // A tag that opened the text leaves its following break behind.
+  if (kept.startsWith(QLatin1Char('\n')) && !notes.startsWith(QLatin1Char('\n'))) kept.remove(0, 1);
+  notes = kept;
+  return last;
+}
+
+}  // namespace
+
+ReadCharges takeChargeTags(const QString& notes) {
+  static const QRegularExpression freight(QStringLiteral("\\[Freight: ([^,\\]\\n]+), ([^\\]\\n]*)\\]"));
+  static const QRegularExpression additional(QStringLiteral("\\[Additional Charge: ([^\\]\\n]+)\\]"));
+  static const QRegularExpression other(QStringLiteral("\\[Other Charges: ([^\\]\\n]+)\\]"));
+  ReadCharges out{notes, {}};
+  if (const auto m = takeLast(out.notes, freight)) {
+    out.charges.freight = *readDecimal(m->captured(1));
+    out.charges.freightGstOption = m->captured(2).trimmed();
+  }
+  if (const auto m = takeLast(out.notes, additional)) out.charges.additionalCharges = *readDecimal(m->captured(1));
+  if (const auto m = takeLast(out.notes, other)) out.charges.otherCharges = *readDecimal(m->captured(1));
+  return out;
+}
+
+}  // namespace billing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The tags the editors append to a document's notes, one per line ("[Vehicle: BR01 1234]"),
+// and the one reader of each. Posting picks the bank account by `bankTagName`.
+namespace billing {
+
+// The bank the notes name: the last "[Bank: …]" tag, else what follows the first bare "Bank:"
+// up to the line's end or a "]" (the payment editors' " | Bank: …" segments); "" when none.
+// A tag wins over a bare "Bank:" that a customer's or an online order's text may contain.
+QString bankTagName(const std::optional<QString>& notes);
+
+// Appends `tag` on a line of its own; an empty text gets no leading line break, so trimming the
+// notes again on the next save leaves them as stored.
+void appendTag(QString& notes, const QString& tag);
+
+// The sale editor's tags after the trimmed notes text, in this order and each only when it
+// applies: "[Bank: …]" for a "Bank:" payment type unless the last bank tag already names that
+// bank, "[Description: …]", "[Vehicle: …]" and "[Loyalty Discount: ₹10.00 (20 pts redeemed)]".
+struct SaleNoteTags {
+  QString paymentType{};
+  std::optional<QString> billDescription{};
+  QString vehicle{};
+  double loyaltyDiscountAmount = 0;
+  double redeemedPoints = 0;
+};
+QString appendSaleTags(const QString& notesText, const SaleNoteTags& tags);
+
+// The charges of a bill that have no field of their own in the record. Written after every
+// other tag, each only when not 0: "[Freight: 100.0, GST@12%]", "[Additional Charge: 50.0]",
+// "[Other Charges: 20.0]"; amounts in their shortest decimal form.
+struct BillCharges {
+  double freight = 0;
+  QString freightGstOption = QStringLiteral("GST@18%");  // the editor's label, kept as chosen
+  double additionalCharges = 0;
+  double otherCharges = 0;
+};
+void appendChargeTags(QString& notes, const BillCharges& charges);
+
+// The charges read back from the notes, with their tags removed from the text. A charge
+// without a tag is 0 and the freight label the default; the last tag of a kind counts.
+struct ReadCharges {
+  QString notes;
+  BillCharges charges;
+};
+ReadCharges takeChargeTags(const QString& notes);
+
+}  // namespace billing

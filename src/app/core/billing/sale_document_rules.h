@@ -1,0 +1,59 @@
+#pragma once
+
+#include "models/invoice.h"
+#include "models/party.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The rules of sale documents that need no window: kinds and number prefixes of the editor's
+// labels, number splits, the party-name fallback and the payment mode.
+namespace billing {
+
+// A setting's stored text, "" when it is not stored (`AppProvider::getSetting` with "").
+using SettingLookup = std::function<QString(const QString& key)>;
+
+// The kind a new document written under the editor's label takes: "Estimate / Quotation",
+// "Proforma Invoice", "Sale Order", "Delivery Challan", "Sale Return / Credit Note" (also
+// "Sale Return") and "Job Work Out (Challan)" by exact match, every other label a sale.
+InvoiceType saleKindForLabel(const QString& label);
+// True for the two labels of a sale return.
+bool isSaleReturnLabel(const QString& label);
+
+// The label's number prefix: its prefix setting when that is neither empty nor "None", else
+// the kind's default ("EST-", "PI-", "SO-", "DC-", "CN-", "JWO-"); for a sale `prefix_sale`,
+// else `companyPrefix` when not empty, else "INV-". `companyPrefix` is the active company's
+// invoice prefix, "" without one.
+QString salePrefix(const QString& label, const SettingLookup& setting, const QString& companyPrefix);
+// The prefix a new document is numbered with: as `salePrefix`, except that the exact label
+// "Sale Invoice" takes `companyPrefix` first whenever it is not empty.
+QString numberingPrefix(const QString& label, const SettingLookup& setting, const QString& companyPrefix);
+
+struct NumberParts {
+  QString prefix;
+  QString number;  // what the number field shows
+};
+// A freshly issued number under `prefix`: the prefix stays, the field holds the rest when the
+// number starts with it, else the whole number.
+NumberParts splitNextNumber(const QString& fullNumber, const QString& prefix);
+// A stored number opened for editing: the first non-empty candidate it starts with becomes
+// the prefix and the field holds the rest; when none matches the prefix is "" and the field
+// holds the whole number (so "EST-005" opened as a sale keeps its number whole).
+NumberParts splitStoredNumber(const QString& storedNumber, const QStringList& candidates);
+// The number a document stores: the prefix followed by the trimmed field.
+QString joinNumber(const QString& prefix, const QString& numberField);
+
+// The stored party name: the chosen party's, else the trimmed typed name, else "Cash
+// Customer" for a cash sale and "Credit Customer" otherwise.
+QString partyNameFor(const std::optional<Party>& selected, const QString& typedName, bool isCashSale);
+
+// The stored payment mode of a payment type ("Cash", "UPI / QR", "Bank: HDFC", "Credit (COD)"
+// ...): credit when the type is "Credit", or when it is neither a cash sale nor paid above
+// 0.001; otherwise upi for "UPI / QR" and "UPI / Online", cheque for "Cheque", bankTransfer for
+// "Bank Transfer" and every "Bank:" type, cash for the rest.
+PaymentMode paymentModeFor(const QString& paymentType, bool isCashSale, double paidAmount);
+
+}  // namespace billing

@@ -1,0 +1,201 @@
+#include "core/billing/sale_draft.h"
+
+#include "core/billing/bill_lines.h"
+#include "core/billing/notes_tags.h"
+#include "core/billing/sale_document_rules.h"
+#include "core/database/posting_rules.h"
+#include "utils/money_format.h"
+
+#include <cmath>
+#include <map>
+
+namespace billing {
+
+namespace {
+
+std::optional<QString> present(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+// A field text that reads back as exactly the stored amount: two decimals where they suffice.
+QString exactAmountText(double value) {
+  const QString text = amountFieldText(value);
+  return readDecimal(text) == value ? text : shortestDecimal(value);
+}
+
+}  // namespace
+
+BillInputs SaleDraft::billInputs() const {
+  BillInputs in;
+  in.discountAmount = billDiscountAmount;
+  in.discountPercent = billDiscountPercent;
+  in.redeemLoyalty = redeemLoyalty;
+  in.redeemPoints = redeemPoints;
+  in.loyaltyRedeemRate = loyaltyRedeemRate;
+  in.freight = freight;
+  in.freightGstRate = freightGstRate(freightGstOption);
+  in.additionalCharges = additionalCharges;
+  in.otherCharges = otherCharges;
+  in.roundOff = roundOffEnabled;
+  in.isCashSale = isCashSale;
+  in.isReceived = isReceived;
+  in.received = received;
+  in.priceIncludesTax = priceIncludesTax;
+  return in;
+}
+
+Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalogue) {
+  const BillTotals totals = computeTotals(draft.rows, draft.billInputs());
+  const std::optional<Party>& party = draft.selectedParty;
+  Invoice doc;
+  doc.id = draft.id;
+  doc.invoiceNumber = joinNumber(draft.numberPrefix, draft.number);
+  doc.type = draft.type;
+  if (party) {
+    doc.partyId = party->id;
+    doc.partyGstin = party->gstin;
+  }
+  doc.partyName = partyNameFor(party, draft.partyName, draft.isCashSale);
+  doc.partyPhone = present(draft.phone.trimmed());
+  if (!doc.partyPhone && party) doc.partyPhone = present(party->phone);
+  doc.billingAddress = present(draft.billingAddress.trimmed());
+  if (!doc.billingAddress && party) doc.billingAddress = party->address;
+  doc.shippingAddress = present(draft.shippingAddress.trimmed());
+  if (!doc.shippingAddress && party) doc.shippingAddress = party->shippingAddress;
+  if (!doc.shippingAddress) doc.shippingAddress = doc.billingAddress;
+  doc.date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+  doc.subtotal = totals.itemsSubtotal;
+  doc.discountAmount = totals.totalBillDiscount;
+  doc.taxAmount = totals.totalGstAmount;
+  doc.roundOff = totals.roundOff;
+  doc.grandTotal = totals.grandTotal;
+  doc.paidAmount = totals.paidAmount;
+  doc.balanceDue = totals.balanceDue;
+  doc.paymentMode = paymentModeFor(draft.paymentType, draft.isCashSale, totals.paidAmount);
+
+  QString notes = appendSaleTags(draft.notes, {draft.paymentType, draft.billDescription, draft.vehicle,
+                                               totals.loyaltyDiscountAmount, totals.redeemedPoints});
+  appendChargeTags(notes,
+                   {totals.freightCharges, draft.freightGstOption, totals.additionalCharges, totals.otherCharges});
+  doc.notes = present(notes);
+
+  for (const BillRowData& row : draft.rows) {
+    if (row.isNamed()) doc.items.push_back(lineFromRow(row, lineItemFor(row, catalogue)));
+  }
+  doc.isCancelled = false;
+  return doc;
+}
+
+std::optional<QString> stockShortfall(const std::vector<BillRowData>& rows, InvoiceType type,
+                                      const std::vector<Item>& catalogue, const Invoice* replaced) {
+  if (posting::stockDirection(type) != -1) return std::nullopt;
+  struct Need {
+    Item item;
+    double quantity = 0;
+  };
+  // Keyed by id; an item without one (never stored) is keyed by its name.
+  std::map<QString, Need> needs;
+  std::vector<QString> order;
+  for (const BillRowData& row : rows) {
+    if (!row.isNamed()) continue;
+    std::optional<Item> item = row.item ? row.item : itemNamed(row.name, catalogue);
+    if (!item) continue;
+    if (item->id) {
+      for (const Item& current : catalogue) {
+        if (current.id == item->id) {
+          item = current;  // the row's copy may predate the last sale
+          break;
+        }
+      }
+    }
+    const QString key = item->id ? QString::number(*item->id) : QStringLiteral("name:") + item->name;
+    auto [at, added] = needs.try_emplace(key, Need{*item, 0});
+    if (added) order.push_back(key);
+    at->second.quantity += row.quantity();
+  }
+  for (const QString& key : order) {
+    const Need& need = needs.at(key);
+    double available = need.item.stockQuantity;
+    if (replaced && !replaced->isCancelled && need.item.id) {
+      for (const InvoiceItem& line : replaced->items) {
+        if (line.itemId == need.item.id) available -= posting::stockDirection(replaced->type) * line.quantity;
+      }
+    }
+    if (available < need.quantity) {
+      return QStringLiteral(
+                 "Sale blocked: \"%1\" has only %2 in stock (required: %3). \"Stop Sale on Negative Stock\" is active.")
+          .arg(need.item.name, quantityText(available), quantityText(need.quantity));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> unknownItem(const std::vector<BillRowData>& rows, const std::vector<Item>& catalogue) {
+  for (const BillRowData& row : rows) {
+    if (!row.isNamed() || row.item || itemNamed(row.name, catalogue)) continue;
+    return QStringLiteral("Sale blocked: \"%1\" is not in Items master. \"Block New Items from Txn Form\" is active.")
+        .arg(row.name.trimmed());
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> unregisteredParty(const SaleDraft& draft) {
+  if (draft.isCashSale || draft.selectedParty) return std::nullopt;
+  return QStringLiteral(
+      "Sale blocked: Please select a registered party. \"Block New Parties from Txn Form\" is active.");
+}
+
+std::optional<QString> saleSaveBlock(const SaleDraft& draft, const std::vector<Item>& catalogue,
+                                     const SaleSaveSettings& settings, const Invoice* replaced) {
+  bool anyNamed = false;
+  for (const BillRowData& row : draft.rows) anyNamed = anyNamed || row.isNamed();
+  if (!anyNamed) return QString::fromLatin1(kNoNamedRowMessage);
+  if (settings.stopSaleOnNegativeStock) {
+    if (auto message = stockShortfall(draft.rows, draft.type, catalogue, replaced)) return message;
+  }
+  if (settings.blockNewItems) {
+    if (auto message = unknownItem(draft.rows, catalogue)) return message;
+  }
+  if (settings.blockNewParties) return unregisteredParty(draft);
+  return std::nullopt;
+}
+
+StoredBill loadStoredBill(const Invoice& stored, const std::vector<Item>& catalogue) {
+  StoredBill bill;
+  for (const InvoiceItem& line : stored.items) bill.rows.push_back(rowFromStoredLine(line, catalogue));
+  bill.priceIncludesTax = storedLinesIncludeTax(stored.items);
+
+  const ReadCharges read = takeChargeTags(stored.notes.value_or(QString()));
+  bill.notes = read.notes;
+  if (read.charges.freight != 0) bill.freight = exactAmountText(read.charges.freight);
+  bill.freightGstOption = read.charges.freightGstOption;
+  if (read.charges.additionalCharges != 0) bill.additionalCharges = exactAmountText(read.charges.additionalCharges);
+  if (read.charges.otherCharges != 0) bill.otherCharges = exactAmountText(read.charges.otherCharges);
+
+  if (stored.discountAmount > 0) bill.billDiscountAmount = exactAmountText(stored.discountAmount);
+  bill.roundOffEnabled = stored.grandTotal == std::trunc(stored.grandTotal);
+
+  const double paid = stored.paidAmount;
+  const PaymentMode mode = stored.paymentMode;
+  bill.isCashSale = mode != PaymentMode::credit && paid > posting::kPaidThreshold;
+  if (paid > 0) {
+    bill.isReceived = true;
+    bill.received = exactAmountText(paid);
+  }
+  if (mode == PaymentMode::credit || (paid <= posting::kPaidThreshold && mode != PaymentMode::cash)) {
+    bill.paymentType = QStringLiteral("Credit");
+  } else if (mode == PaymentMode::upi) {
+    bill.paymentType = QStringLiteral("UPI / QR");
+  } else if (mode == PaymentMode::cheque) {
+    bill.paymentType = QStringLiteral("Cheque");
+  } else if (mode == PaymentMode::bankTransfer) {
+    const QString bank = bankTagName(stored.notes);
+    bill.paymentType = bank.isEmpty() ? QStringLiteral("Bank Transfer") : QStringLiteral("Bank: ") + bank;
+  } else {
+    bill.paymentType = QStringLiteral("Cash");
+  }
+  return bill;
+}
+
+}  // namespace billing

@@ -1,0 +1,86 @@
+#include "core/billing/bill_row.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using billing::BillRowData;
+
+BillRowData row(const char* qty, const char* rate, double taxRate = 18, bool withTax = true, const char* amountOff = "",
+                const char* percentOff = "") {
+  BillRowData r;
+  r.name = QStringLiteral("Pen");
+  r.qty = QString::fromUtf8(qty);
+  r.rate = QString::fromUtf8(rate);
+  r.taxRate = taxRate;
+  r.priceIncludesTax = withTax;
+  r.discountAmount = QString::fromUtf8(amountOff);
+  r.discountPercent = QString::fromUtf8(percentOff);
+  r.recalculate();
+  return r;
+}
+
+TEST(BillRow, ArithmeticFollowsTheTextsTheModeAndTheRate) {
+  struct Case {
+    const char* what;
+    BillRowData row;
+    double discount, taxAmount, total;
+  };
+  const Case cases[] = {
+      {"empty quantity counts one", row("", "100", 0), 0, 0, 100},
+      {"unreadable quantity counts one", row("two", "100", 0), 0, 0, 100},
+      {"with tax", row("2", "100"), 0, 30.50847457627117, 200},
+      {"without tax", row("2", "100", 18, false), 0, 36, 236},
+      {"amount beats percent", row("2", "100", 18, true, "15", "50"), 15, 28.22033898305085, 185},
+      {"zero amount leaves the percent", row("2", "100", 18, true, "0", "10"), 20, 180 - 180 / 1.18, 180},
+      {"discount above the value", row("2", "100", 18, true, "500"), 500, 0, 0},
+      {"negative quantity", row("-2", "100"), 0, 0, 0},
+      {"negative rate", row("2", "-100", 18, false), 0, 0, 0},
+      {"no GST with tax", row("2", "100", 0), 0, 0, 200},
+      {"blank-padded texts", row(" 2 ", " 100 ", 0), 0, 0, 200},
+      {"no rate yet", row("1", ""), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(c.row.discount, c.discount);
+    EXPECT_DOUBLE_EQ(c.row.taxAmount, c.taxAmount);
+    EXPECT_DOUBLE_EQ(c.row.total, c.total);
+  }
+  // The exact doubles of the two-by-hundred row, not merely close ones.
+  const BillRowData withTax = row("2", "100");
+  EXPECT_EQ(withTax.taxAmount, 30.50847457627117);
+  EXPECT_EQ(withTax.taxableValue(), 169.49152542372883);
+}
+
+TEST(BillRow, ANewRowHasTheDefaults) {
+  BillRowData fresh;
+  fresh.recalculate();
+  EXPECT_EQ(fresh.qty, "1");
+  EXPECT_EQ(fresh.unit, "Pcs");
+  EXPECT_EQ(fresh.taxRate, 18);
+  EXPECT_TRUE(fresh.priceIncludesTax);
+  EXPECT_EQ(fresh.total, 0);
+  EXPECT_FALSE(fresh.isNamed());
+}
+
+TEST(BillRow, SerialsComeFromThePickedListElseTheTypedText) {
+  BillRowData r;
+  r.serial = QStringLiteral("A1, ,A2,");
+  EXPECT_EQ(r.currentSerials(), QStringList({"A1", "A2"}));
+  r.serials = {QStringLiteral("P9")};
+  EXPECT_EQ(r.currentSerials(), QStringList({"P9"}));
+  r.serials.clear();
+  r.serial = QStringLiteral("  ");
+  EXPECT_TRUE(r.currentSerials().isEmpty());
+}
+
+TEST(BillRow, ARateFromTheOtherTaxModeKeepsTheLineTotal) {
+  EXPECT_EQ(billing::rateInBillMode(100, 18, false, true), 118);
+  EXPECT_EQ(billing::rateInBillMode(118, 18, true, false), 100);
+  EXPECT_EQ(billing::rateInBillMode(100, 18, true, false), 84.75);  // 84.7457… to two decimals
+  EXPECT_EQ(billing::rateInBillMode(100, 18, true, true), 100);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "core/billing/notes_tags.h"
+
+#include "core/database/posting_rules.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace billing;
+
+TEST(BankTag, TheLastTagWinsOverABareMention) {
+  const std::pair<std::optional<QString>, const char*> cases[] = {
+      {QStringLiteral("Customer says: Bank: ICICI\n[Bank: HDFC]"), "HDFC"},
+      {QStringLiteral("[Bank: SBI]\nBank: ICICI later"), "SBI"},
+      {QStringLiteral("[Bank: SBI]\n[Bank:  HDFC Current ]"), "HDFC Current"},
+      {QStringLiteral("Advance | Bank: HDFC Current | Ref: 42"), "HDFC Current | Ref: 42"},  // as always read
+      {QStringLiteral("Bank:\n  Axis"), "Axis"},
+      {QStringLiteral("Paid in cash"), ""},
+      {std::nullopt, ""},
+  };
+  for (const auto& [notes, bank] : cases) {
+    SCOPED_TRACE(notes.value_or("(none)").toStdString());
+    EXPECT_EQ(bankTagName(notes), bank);
+    EXPECT_EQ(posting::bankTagName(notes), bank);  // posting reads the same bank
+  }
+}
+
+TEST(SaleNotes, TagsFollowTheTextInOrder) {
+  SaleNoteTags tags;
+  tags.paymentType = QStringLiteral("Bank: State Bank");
+  const QString first = appendSaleTags(" Paid ", tags);
+  EXPECT_EQ(first, "Paid\n[Bank: State Bank]");
+  EXPECT_EQ(appendSaleTags(first, tags), first);  // no second tag for the same bank
+  tags.paymentType = QStringLiteral("Bank: HDFC");
+  EXPECT_EQ(appendSaleTags(first, tags), "Paid\n[Bank: State Bank]\n[Bank: HDFC]");
+  // A bare mention in the customer's text is no tag.
+  EXPECT_EQ(appendSaleTags("Bank: HDFC please", tags), "Bank: HDFC please\n[Bank: HDFC]");
+
+  SaleNoteTags all;
+  all.paymentType = QStringLiteral("Bank: SBI");
+  all.billDescription = QStringLiteral("Diwali order");
+  all.vehicle = QStringLiteral(" BR01 1234 ");
+  all.loyaltyDiscountAmount = 10;
+  all.redeemedPoints = 20;
+  EXPECT_EQ(appendSaleTags("", all),
+            "[Bank: SBI]\n[Description: Diwali order]\n[Vehicle: BR01 1234]\n"
+            "[Loyalty Discount: ₹10.00 (20 pts redeemed)]");
+  EXPECT_EQ(appendSaleTags("", SaleNoteTags{}), "");
+}
+
+TEST(ChargeTags, WrittenOnlyWhenNotZeroAndReadBackOut) {
+  QString notes = QStringLiteral("Paid\n[Bank: SBI]");
+  appendChargeTags(notes, {100, QStringLiteral("GST@12%"), 50, 20});
+  EXPECT_EQ(notes, "Paid\n[Bank: SBI]\n[Freight: 100.0, GST@12%]\n[Additional Charge: 50.0]\n[Other Charges: 20.0]");
+  ReadCharges read = takeChargeTags(notes);
+  EXPECT_EQ(read.notes, "Paid\n[Bank: SBI]");
+  EXPECT_EQ(read.charges.freight, 100);
+  EXPECT_EQ(read.charges.freightGstOption, "GST@12%");
+  EXPECT_EQ(read.charges.additionalCharges, 50);
+  EXPECT_EQ(read.charges.otherCharges, 20);
+
+  QString onlyOther;
+  appendChargeTags(onlyOther, {0, QStringLiteral("None"), 0, -12.5});
+  EXPECT_EQ(onlyOther, "[Other Charges: -12.5]");
+  read = takeChargeTags("[Freight: 40.25, None]\n[Other Charges: -12.5]");
+  EXPECT_EQ(read.notes, "");
+  EXPECT_EQ(read.charges.freight, 40.25);
+  EXPECT_EQ(read.charges.freightGstOption, "None");
+  EXPECT_EQ(read.charges.otherCharges, -12.5);
+
+  // Text that only looks like a tag stays.
+  read = takeChargeTags("[Freight: free, GST@5%]\nThanks");
+  EXPECT_EQ(read.notes, "[Freight: free, GST@5%]\nThanks");
+  EXPECT_EQ(read.charges.freight, 0);
+  EXPECT_EQ(read.charges.freightGstOption, "GST@18%");
+}
+
+}  // namespace

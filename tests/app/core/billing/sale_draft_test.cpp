@@ -1,0 +1,266 @@
+#include "core/billing/sale_draft.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace billing;
+
+Item stocked(qint64 id, const char* name, double stock) {
+  Item item;
+  item.id = id;
+  item.name = QString::fromUtf8(name);
+  item.stockQuantity = stock;
+  return item;
+}
+
+BillRowData namedRow(const char* name, const char* qty, const char* rate, const std::optional<Item>& item = {}) {
+  BillRowData row;
+  row.name = QString::fromUtf8(name);
+  row.qty = QString::fromUtf8(qty);
+  row.rate = QString::fromUtf8(rate);
+  row.item = item;
+  row.recalculate();
+  return row;
+}
+
+TEST(SaleRecord, TheDraftBecomesTheStoredDocument) {
+  Party party;
+  party.id = 7;
+  party.name = QStringLiteral("Ravi Traders");
+  party.phone = QStringLiteral("98765");
+  party.gstin = QStringLiteral("10AAAAA0000A1Z5");
+  party.address = QStringLiteral("Patna");
+
+  SaleDraft draft;
+  draft.id = 31;
+  draft.numberPrefix = QStringLiteral("INV-");
+  draft.number = QStringLiteral(" 012 ");
+  draft.selectedParty = party;
+  draft.date = QDate(2026, 4, 2);
+  draft.notes = QStringLiteral("Paid");
+  draft.paymentType = QStringLiteral("Bank: State Bank");
+  draft.isCashSale = true;
+  draft.isReceived = true;
+  draft.redeemLoyalty = true;
+  draft.redeemPoints = QStringLiteral("20");
+  draft.loyaltyRedeemRate = 0.5;
+  draft.billDiscountAmount = QStringLiteral("40");
+  draft.rows = {namedRow("Pen", "2", "100", stocked(1, "Pen", 10)), namedRow("", "1", "500")};
+  draft.received = *recalculateAll(draft.rows, draft.billInputs());
+
+  const Invoice doc = buildSaleInvoice(draft, {});
+  EXPECT_EQ(doc.id, 31);
+  EXPECT_EQ(doc.invoiceNumber, "INV-012");
+  EXPECT_EQ(doc.partyId, 7);
+  EXPECT_EQ(doc.partyName, "Ravi Traders");
+  EXPECT_EQ(doc.partyPhone, "98765");
+  EXPECT_EQ(doc.partyGstin, "10AAAAA0000A1Z5");
+  EXPECT_EQ(doc.billingAddress, "Patna");
+  EXPECT_EQ(doc.shippingAddress, "Patna");  // no shipping address: the billing one
+  EXPECT_EQ(doc.date, "2026-04-02");
+  EXPECT_EQ(doc.discountAmount, 50);  // 40 typed plus 10 of loyalty
+  EXPECT_EQ(doc.grandTotal, 150);     // the nameless row adds nothing
+  EXPECT_EQ(doc.paidAmount, 150);
+  EXPECT_EQ(doc.balanceDue, 0);
+  EXPECT_EQ(doc.paymentMode, PaymentMode::bankTransfer);
+  EXPECT_EQ(doc.notes, "Paid\n[Bank: State Bank]\n[Loyalty Discount: ₹10.00 (20 pts redeemed)]");
+  ASSERT_EQ(doc.items.size(), 1u);
+  EXPECT_EQ(doc.items[0].itemId, 1);
+
+  SaleDraft walkIn;
+  walkIn.rows = {namedRow("Pen", "1", "10")};
+  walkIn.phone = QStringLiteral("  ");
+  const Invoice credit = buildSaleInvoice(walkIn, {});
+  EXPECT_EQ(credit.partyName, "Credit Customer");
+  EXPECT_FALSE(credit.partyId);
+  EXPECT_FALSE(credit.partyPhone);
+  EXPECT_FALSE(credit.notes);  // nothing at all: no notes
+  EXPECT_EQ(credit.paymentMode, PaymentMode::credit);
+}
+
+TEST(SaleChecks, MessagesStopTheSaveInOrder) {
+  const std::vector<Item> catalogue = {stocked(1, "Pen", 5)};
+  const SaleSaveSettings all{true, true, true};
+  SaleDraft draft;
+  draft.rows = {BillRowData{}, namedRow("  ", "1", "10")};
+  EXPECT_EQ(saleSaveBlock(draft, catalogue, all), "Please add at least one item with a name.");
+
+  draft.rows = {namedRow("pen", "6", "10")};
+  EXPECT_EQ(saleSaveBlock(draft, catalogue, all),
+            "Sale blocked: \"Pen\" has only 5 in stock (required: 6). \"Stop Sale on Negative Stock\" is active.");
+  draft.rows = {namedRow("pen", "5", "10"), namedRow(" Marker ", "1", "10")};
+  EXPECT_EQ(saleSaveBlock(draft, catalogue, all),
+            "Sale blocked: \"Marker\" is not in Items master. \"Block New Items from Txn Form\" is active.");
+  draft.rows.pop_back();
+  EXPECT_EQ(saleSaveBlock(draft, catalogue, all),
+            "Sale blocked: Please select a registered party. \"Block New Parties from Txn Form\" is active.");
+  draft.isCashSale = true;
+  EXPECT_EQ(saleSaveBlock(draft, catalogue, all), std::nullopt);
+  draft.isCashSale = false;
+  EXPECT_EQ(saleSaveBlock(draft, catalogue, SaleSaveSettings{}), std::nullopt);  // all three off
+}
+
+TEST(SaleChecks, StockIsCheckedPerItemForKindsThatTakeStockOut) {
+  const std::vector<Item> catalogue = {stocked(1, "Pen", 5), stocked(2, "Ink", 0.25)};
+  const std::vector<BillRowData> twoRows = {namedRow("Pen", "3", "10"), namedRow("PEN", "3", "10")};
+  EXPECT_EQ(stockShortfall(twoRows, InvoiceType::sale, catalogue),
+            "Sale blocked: \"Pen\" has only 5 in stock (required: 6). \"Stop Sale on Negative Stock\" is active.");
+  EXPECT_TRUE(stockShortfall(twoRows, InvoiceType::deliveryChallan, catalogue));
+  EXPECT_FALSE(stockShortfall(twoRows, InvoiceType::estimate, catalogue));
+  EXPECT_FALSE(stockShortfall(twoRows, InvoiceType::saleReturn, catalogue));
+
+  // Fractions are shown as they are, and the catalogue's stock counts, not the row's old copy.
+  EXPECT_EQ(stockShortfall({namedRow("Ink", "0.5", "10", stocked(2, "Ink", 9))}, InvoiceType::sale, catalogue),
+            "Sale blocked: \"Ink\" has only 0.25 in stock (required: 0.5). \"Stop Sale on Negative Stock\" is active.");
+
+  // An edit gets back what the document it replaces took.
+  Invoice stored;
+  stored.type = InvoiceType::sale;
+  InvoiceItem line;
+  line.itemId = 1;
+  line.quantity = 5;
+  stored.items = {line};
+  const std::vector<Item> soldOut = {stocked(1, "Pen", 0)};
+  const std::vector<BillRowData> five = {namedRow("Pen", "5", "10")};
+  EXPECT_FALSE(stockShortfall(five, InvoiceType::sale, soldOut, &stored));
+  EXPECT_TRUE(stockShortfall(five, InvoiceType::sale, soldOut));
+  EXPECT_TRUE(stockShortfall({namedRow("Pen", "6", "10")}, InvoiceType::sale, soldOut, &stored));
+}
+
+// The stored document of a bill that uses everything the record cannot hold in its own fields.
+SaleDraft richDraft() {
+  Item pen = stocked(1, "Pen", 50);
+  pen.description = QStringLiteral("Blue ink");
+  SaleDraft draft;
+  draft.id = 12;
+  draft.numberPrefix = QStringLiteral("INV-");
+  draft.number = QStringLiteral("007");
+  draft.partyName = QStringLiteral("Walk-in");
+  draft.date = QDate(2026, 3, 1);
+  draft.notes = QStringLiteral("Thanks");
+  draft.paymentType = QStringLiteral("Bank: HDFC");
+  draft.isCashSale = true;
+  draft.isReceived = true;
+  draft.priceIncludesTax = false;
+  draft.roundOffEnabled = false;
+  draft.billDiscountPercent = QStringLiteral("3");
+  draft.freight = QStringLiteral("100");
+  draft.freightGstOption = QStringLiteral("GST@12%");
+  draft.additionalCharges = QStringLiteral("50");
+  draft.otherCharges = QStringLiteral("20.5");
+  BillRowData first = namedRow("Pen", "3", "33.3", pen);
+  first.discountPercent = QStringLiteral("7");
+  first.serial = QStringLiteral("A1, A2");
+  BillRowData second = namedRow("Notebook", "0.25", "81");
+  second.discountAmount = QStringLiteral("2.5");
+  second.taxRate = 5;
+  draft.rows = {first, second};
+  draft.received = *recalculateAll(draft.rows, draft.billInputs());
+  return draft;
+}
+
+void expectSameRecord(const Invoice& a, const Invoice& b) {
+  EXPECT_EQ(a.id, b.id);
+  EXPECT_EQ(a.invoiceNumber, b.invoiceNumber);
+  EXPECT_EQ(a.type, b.type);
+  EXPECT_EQ(a.partyName, b.partyName);
+  EXPECT_EQ(a.date, b.date);
+  EXPECT_EQ(a.subtotal, b.subtotal);
+  EXPECT_EQ(a.discountAmount, b.discountAmount);
+  EXPECT_EQ(a.taxAmount, b.taxAmount);
+  EXPECT_EQ(a.roundOff, b.roundOff);
+  EXPECT_EQ(a.grandTotal, b.grandTotal);
+  EXPECT_EQ(a.paidAmount, b.paidAmount);
+  EXPECT_EQ(a.balanceDue, b.balanceDue);
+  EXPECT_EQ(a.paymentMode, b.paymentMode);
+  EXPECT_EQ(a.notes, b.notes);
+  ASSERT_EQ(a.items.size(), b.items.size());
+  for (size_t i = 0; i < a.items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.items[i].itemId, b.items[i].itemId);
+    EXPECT_EQ(a.items[i].itemName, b.items[i].itemName);
+    EXPECT_EQ(a.items[i].quantity, b.items[i].quantity);
+    EXPECT_EQ(a.items[i].unitPrice, b.items[i].unitPrice);
+    EXPECT_EQ(a.items[i].discount, b.items[i].discount);
+    EXPECT_EQ(a.items[i].taxRate, b.items[i].taxRate);
+    EXPECT_EQ(a.items[i].taxAmount, b.items[i].taxAmount);
+    EXPECT_EQ(a.items[i].totalAmount, b.items[i].totalAmount);
+    EXPECT_EQ(a.items[i].serialNumbers, b.items[i].serialNumbers);
+  }
+}
+
+TEST(StoredBill, AReopenedDocumentSavedUnchangedStoresTheSameRecord) {
+  Item pen = stocked(1, "Pen", 50);
+  pen.description = QStringLiteral("Blue ink");
+  const std::vector<Item> catalogue = {pen};
+  const SaleDraft draft = richDraft();
+  const Invoice stored = buildSaleInvoice(draft, catalogue);
+  ASSERT_NE(stored.grandTotal, std::trunc(stored.grandTotal));  // round-off off shows
+
+  const StoredBill loaded = loadStoredBill(stored, catalogue);
+  EXPECT_FALSE(loaded.priceIncludesTax);
+  EXPECT_FALSE(loaded.roundOffEnabled);
+  EXPECT_EQ(loaded.freightGstOption, "GST@12%");
+  EXPECT_EQ(loaded.paymentType, "Bank: HDFC");
+  EXPECT_EQ(loaded.notes, "Thanks\n[Bank: HDFC]");
+
+  SaleDraft again;
+  again.id = stored.id;
+  again.numberPrefix = QStringLiteral("INV-");
+  again.number = QStringLiteral("007");
+  again.partyName = stored.partyName;
+  again.date = QDate(2026, 3, 1);
+  again.notes = loaded.notes;
+  again.paymentType = loaded.paymentType;
+  again.isCashSale = loaded.isCashSale;
+  again.isReceived = loaded.isReceived;
+  again.received = loaded.received;
+  again.priceIncludesTax = loaded.priceIncludesTax;
+  again.roundOffEnabled = loaded.roundOffEnabled;
+  again.billDiscountAmount = loaded.billDiscountAmount;
+  again.freight = loaded.freight;
+  again.freightGstOption = loaded.freightGstOption;
+  again.additionalCharges = loaded.additionalCharges;
+  again.otherCharges = loaded.otherCharges;
+  again.rows = loaded.rows;
+  if (const auto received = recalculateAll(again.rows, again.billInputs())) again.received = *received;
+
+  expectSameRecord(buildSaleInvoice(again, catalogue), stored);
+}
+
+TEST(StoredBill, PaymentTypeAndReceivedFollowTheStoredMode) {
+  struct Case {
+    PaymentMode mode;
+    double paid;
+    const char* notes;
+    const char* type;
+    bool cashSale;
+  };
+  const Case cases[] = {
+      {PaymentMode::credit, 500, "", "Credit", false},
+      {PaymentMode::upi, 0, "", "Credit", false},
+      {PaymentMode::cash, 0, "", "Cash", false},
+      {PaymentMode::upi, 100, "", "UPI / QR", true},
+      {PaymentMode::cheque, 100, "", "Cheque", true},
+      {PaymentMode::bankTransfer, 100, "Bank: ICICI\n[Bank: HDFC]", "Bank: HDFC", true},
+      {PaymentMode::bankTransfer, 100, "", "Bank Transfer", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Invoice stored;
+    stored.paymentMode = c.mode;
+    stored.paidAmount = c.paid;
+    stored.grandTotal = 1000;
+    stored.notes = QString::fromUtf8(c.notes);
+    const StoredBill bill = loadStoredBill(stored, {});
+    EXPECT_EQ(bill.paymentType, c.type);
+    EXPECT_EQ(bill.isCashSale, c.cashSale);
+    EXPECT_EQ(bill.isReceived, c.paid > 0);
+    EXPECT_EQ(bill.roundOffEnabled, true);
+  }
+}
+
+}  // namespace
