@@ -1,4 +1,5 @@
 #include "providers/app_provider.h"
+#include "utils/money_format.h"
 
 #include <QLocale>
 
@@ -15,13 +16,7 @@ double numberSetting(const AppProvider& state, const char* key, double fallback)
 }
 
 // 100 is written "100.0": the loyalty page and older books read the rates in that form.
-QString rateText(double value) {
-  QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-  if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-    text += QStringLiteral(".0");
-  }
-  return text;
-}
+QString rateText(double value) { return shortestDecimal(value); }
 
 QString today(const zelk::Clock& clock) {
   return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toString(QStringLiteral("yyyy-MM-dd"));
