@@ -94,6 +94,10 @@ TEST(SaleChecks, MessagesStopTheSaveInOrder) {
   draft.rows = {namedRow("pen", "5", "10"), namedRow(" Marker ", "1", "10")};
   EXPECT_EQ(saleSaveBlock(draft, catalogue, all),
             "Sale blocked: \"Marker\" is not in Items master. \"Block New Items from Txn Form\" is active.");
+  // The item check compares names only: a row typed as an item's code is new to it.
+  Item coded = catalogue[0];
+  coded.itemCode = QStringLiteral("PN-1");
+  EXPECT_TRUE(unknownItem({namedRow("pn-1", "1", "10")}, {coded}));
   draft.rows.pop_back();
   EXPECT_EQ(saleSaveBlock(draft, catalogue, all),
             "Sale blocked: Please select a registered party. \"Block New Parties from Txn Form\" is active.");
