@@ -24,11 +24,10 @@ QWidget* showcaseBadge(const QString& title, const QString& subtitle, Symbol sym
                            .arg(theme::rgba(Qt::white, 0.07), theme::rgba(Qt::white, 0.14)));
   auto* layout = new QHBoxLayout(badge);
   layout->setContentsMargins(10, 10, 10, 10);
-  auto* tileLabel = icon(symbol, theme::kAccent, 20);
+  auto* tileLabel = new QLabel;
   tileLabel->setFixedSize(36, 36);
-  tileLabel->setScaledContents(false);
   tileLabel->setAlignment(Qt::AlignCenter);
-  tileLabel->setPixmap(symbolPixmap(symbol, theme::kAccent, 20, 2.0).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  tileLabel->setPixmap(symbolPixmap(symbol, theme::kAccent, 20, 2.0));
   tileLabel->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px;").arg(theme::rgba(theme::kAccent, 0.16)));
   layout->addWidget(tileLabel);
   auto* texts = new QVBoxLayout;

@@ -131,7 +131,7 @@ LegalSheet::LegalSheet(QWidget* window, bool privacy) : BottomSheet(window, 0.82
                             .arg(theme::kBorder.name()));
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(0, 10, 0, 0);
-  auto* agree = new QPushButton(QStringLiteral("I Understand & Agree"));
+  auto* agree = new QPushButton(QStringLiteral("I Understand && Agree"));
   agree->setObjectName(QStringLiteral("legalSheetAgree"));
   agree->setMinimumHeight(46);
   agree->setCursor(Qt::PointingHandCursor);

@@ -101,7 +101,7 @@ void OtpForm::refresh() {
                             .arg(complete ? 2 : 1)
                             .arg(complete ? theme::kStaffAccent.name() : theme::kBorder.name()));
   verify_->setEnabled(complete && !busy_);
-  verify_->setText(busy_ ? (status_.isEmpty() ? QStringLiteral("Verifying...") : status_) : QStringLiteral("Verify & Continue"));
+  verify_->setText(busy_ ? (status_.isEmpty() ? QStringLiteral("Verifying...") : status_) : QStringLiteral("Verify && Continue"));
   verify_->setIcon(busy_ ? QIcon() : symbolIcon(Symbol::check, Qt::white, 18));
   verify_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
                                         " font-weight: 700; font-size: 14px; }")

@@ -85,7 +85,7 @@ SetupPinDialog::SetupPinDialog(QWidget* parent) : QDialog(parent) {
   cancelButton_->setObjectName(QStringLiteral("setupPinCancel"));
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
   buttons->addWidget(cancelButton_);
-  saveButton_ = new QPushButton(QStringLiteral("Save & Continue"));
+  saveButton_ = new QPushButton(QStringLiteral("Save && Continue"));
   saveButton_->setObjectName(QStringLiteral("setupPinSave"));
   theme::setRole(saveButton_, "primary");
   saveButton_->setDefault(true);
@@ -114,7 +114,7 @@ void SetupPinDialog::showError(const QString& text) {
 void SetupPinDialog::setSaving(bool saving) {
   saveButton_->setEnabled(!saving);
   cancelButton_->setEnabled(!saving);
-  saveButton_->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("Save & Continue"));
+  saveButton_->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("Save && Continue"));
 }
 
 QString SetupPinDialog::errorText() const { return error_->isVisible() ? error_->text() : QString(); }

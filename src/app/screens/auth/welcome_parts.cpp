@@ -121,10 +121,10 @@ QLabel* logoTile(bool onDark) {
     tileLabel->setPixmap(logo.scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     tileLabel->setStyleSheet(QStringLiteral("background: white; border-radius: 10px;"));
   } else if (onDark) {
-    tileLabel->setPixmap(symbolPixmap(Symbol::document, theme::kAccent, 26, 2.0).scaled(26, 26));
+    tileLabel->setPixmap(symbolPixmap(Symbol::document, theme::kAccent, 26, 2.0));
     tileLabel->setStyleSheet(QStringLiteral("background: white; border-radius: 10px;"));
   } else {
-    tileLabel->setPixmap(symbolPixmap(Symbol::document, Qt::white, 26, 2.0).scaled(26, 26));
+    tileLabel->setPixmap(symbolPixmap(Symbol::document, Qt::white, 26, 2.0));
     tileLabel->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(theme::kPrimary.name()));
   }
   return tileLabel;

@@ -54,8 +54,9 @@ class AuthTest : public DatabaseStateTest {
   }
   static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
   static QString messageBarText(QWidget* anchor) {
-    auto* bar = anchor->window()->findChild<QLabel*>(QStringLiteral("messageBar"));
-    return bar ? bar->text() : QString();
+    // The newest bar: a replaced one lingers until the event loop deletes it.
+    const auto bars = anchor->window()->findChildren<QLabel*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+    return bars.isEmpty() ? QString() : bars.last()->text();
   }
   static void save(QWidget* widget, const char* name) {
     const QImage shot = widget->grab().toImage();
