@@ -17,7 +17,7 @@ CompanyProfile blank(const QString& phone) {
   p.phone = phone;
   p.state = QString::fromLatin1(kDefaultState);
   p.invoicePrefix = QString::fromLatin1(kDefaultPrefix);
-  p.terms = Business::defaultTerms();
+  p.terms = QString::fromLatin1(kTwoLineTerms);
   return p;
 }
 

@@ -23,6 +23,8 @@ inline constexpr const char* kDefaultName = "My Business";
 inline constexpr const char* kDefaultPrefix = "INV-";
 inline constexpr const char* kDefaultState = "Delhi";
 inline constexpr const char* kOneLineTerms = "1. Goods once sold will not be returned.";
+inline constexpr const char* kTwoLineTerms =
+    "1. Goods once sold will not be returned.\n2. Payment terms: Due on receipt.";
 
 // The 17 choices of the state list, "Other" last.
 const QStringList& states();

@@ -332,6 +332,16 @@ void LoginOnboardingScreen::handleStartOnThisPc() {
     showMessageBar(this, QStringLiteral("Please enter a valid 10-digit mobile number"), MessageKind::Error);
     return;
   }
+  // Without a code nobody proves a number: a PC that already has an owner (a team user has
+  // just left it) is not handed to whoever types one.
+  if (!state_.getSetting(QString::fromLatin1(settings_keys::kUserPhone)).trimmed().isEmpty() &&
+      state_.getSetting(QString::fromLatin1(settings_keys::kIsRegistered)) == QLatin1String("true")) {
+    showMessageBar(this,
+                   QStringLiteral("This PC already has an owner. The owner unlocks it with the passcode, or signs in "
+                                  "with a code on WhatsApp once a cloud address is set."),
+                   MessageKind::Error);
+    return;
+  }
   debugLog(QStringLiteral("LoginOnboarding: starting on this PC for ") + SecurityHelper::maskPhone(phone));
   ownerPhone_ = phone;
   verifiedPhone_.clear();
@@ -401,8 +411,8 @@ void LoginOnboardingScreen::handleCompleteOnboarding() {
     if (!state_.updateSettings(values) || !state_.updateSetting(QStringLiteral("is_registered"), QStringLiteral("true"))) {
       throw std::runtime_error("the sign-in settings could not be saved");
     }
+    // The state is current after its operations: no reload, so no splash cuts the flow short.
     debugLog(QStringLiteral("LoginOnboarding: company saved for ") + SecurityHelper::maskPhone(phone));
-    state_.loadAllData(true);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("LoginOnboarding: setup error: "), e);
     flowRunning_ = false;

@@ -1,5 +1,6 @@
 #include "auth_fixture.h"
 #include "providers/app_provider_root_state.h"
+#include "screens/auth/company_profile.h"
 #include "screens/auth/company_profile_form.h"
 #include "screens/auth/login_onboarding_screen.h"
 #include "screens/auth/passcode_lock_screen.h"
@@ -70,6 +71,13 @@ TEST_F(FirstStartTest, AFreshPcLeadsANewcomerIntoTheShellAndTheNextStartAsksForT
   ASSERT_TRUE(waitFor([&] { return root->currentScreen() == RootScreen::Shell; }));
   EXPECT_EQ(root->currentWidget()->objectName(), "shellScreen");
   EXPECT_FALSE(setting("passcode_pin").contains("1234"));
+  const RowMap company = db().queryOne("SELECT * FROM businesses");
+  EXPECT_EQ(company["name"].get<std::string>(), "My Business");
+  EXPECT_EQ(company["invoicePrefix"].get<std::string>(), "INV-");
+  EXPECT_EQ(company["state"].get<std::string>(), "Delhi");
+  EXPECT_EQ(QString::fromStdString(company["terms"].get<std::string>()), QString::fromLatin1(company_profile::kTwoLineTerms))
+      << "the terms field comes filled with both lines";
+  EXPECT_EQ(state->currentBusiness()->phone, "9876543210") << "the state is current without a reload";
 
   // The next start.
   root.reset();

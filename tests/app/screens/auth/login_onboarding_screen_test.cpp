@@ -170,6 +170,20 @@ TEST_F(LoginOnboardingTest, APcThatHoldsBooksKeepsEveryRecordAndRecordsTheNumber
   EXPECT_EQ(state->parties().size(), 1u);
 }
 
+TEST_F(LoginOnboardingTest, APcWithAnOwnerIsNotHandedToATypedNumberWithoutACode) {
+  // As after a team user has logged out: the owner is registered, the sign-in screen is shown.
+  signInSharmaTraders();
+  state = std::make_unique<AppProvider>(databaseServices());
+  state->loadAllData(true);
+  auto screen = makeScreen(1366);
+  screen->setStep(LoginOnboardingScreen::kPhone);
+  typeNumber(*screen, "9876543210");
+  child<QPushButton>(screen->phoneForm(), "startOnThisPcButton")->click();
+  EXPECT_EQ(screen->step(), LoginOnboardingScreen::kPhone);
+  EXPECT_TRUE(messageBarText(screen.get()).startsWith("This PC already has an owner."));
+  EXPECT_EQ(text(company(), "name"), "Sharma Traders");
+}
+
 TEST_F(LoginOnboardingTest, CancellingTheFirstPinStillEndsTheFlowWithoutAPasscode) {
   auto screen = makeScreen(1366);
   QSignalSpy finished(screen.get(), &SignInScreen::flowFinished);
