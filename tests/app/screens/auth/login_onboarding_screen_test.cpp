@@ -324,6 +324,9 @@ TEST_F(LoginOnboardingTest, WithACodeServiceTheNumberGetsACodeAndTheConfirmedNum
   EXPECT_EQ(messageBarText(screen.get()), "Verification OTP sent to your WhatsApp (+91 9876543210)");
   auto* resend = child<QPushButton>(screen->otpForm(), "resendOtpButton");
   EXPECT_EQ(resend->text(), "Resend OTP in 60s");
+  EXPECT_EQ(child<QLabel>(screen->otpForm(), "otpSentLine")->text(), "Sent to WhatsApp (+91 9876543210)");
+  QApplication::processEvents();
+  save(screen.get(), "sign_in_code_wide");
   EXPECT_FALSE(resend->isEnabled());
   timers.advance(59'000);
   EXPECT_EQ(resend->text(), "Resend OTP in 1s");
