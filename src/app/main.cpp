@@ -8,6 +8,8 @@
 #include "providers/app_provider.h"
 #include "providers/app_provider_root_state.h"
 #include "providers/app_provider_shell_operations.h"
+#include "screens/auth/login_onboarding_screen.h"
+#include "screens/auth/passcode_lock_screen.h"
 #include "screens/shell/shell_screen.h"
 #include "services/file_download_service.h"
 #include "services/update_service.h"
@@ -61,6 +63,16 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
       QObject::connect(shell, &ShellScreen::signedOut, root, &ZelkBooksApp::showSignIn);
       return shell;
     });
+    root->setSignInFactory([provider] {
+      LoginOnboardingScreen::Services services;
+      services.pickImage = []() -> std::optional<QByteArray> {
+        const std::optional<PickedFile> picked = FileDownloadService::pickImage();
+        if (!picked) return std::nullopt;
+        return picked->bytes;
+      };
+      return new LoginOnboardingScreen(*provider, services);
+    });
+    root->setPasscodeLockFactory([provider] { return new PasscodeLockScreen(*provider, {}); });
     if (auto* main = qobject_cast<QMainWindow*>(window)) {
       main->setCentralWidget(root);
     } else {

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/product_info.h"
 #include "core/utils/settings_access.h"
+#include "screens/auth/sign_in_screen.h"
 #include "widgets/premium_splash_view.h"
 #include "widgets/theme.h"
 
@@ -111,8 +112,14 @@ QWidget* ZelkBooksApp::makeScreen(RootScreen screen, int splashMs) {
     case RootScreen::Splash:
       return new PremiumSplashView(splashMs, [this] { onSplashFinished(); }, clock_, timers_);
     case RootScreen::Login:
+      if (signInFactory_) {
+        SignInScreen* signIn = signInFactory_();
+        connect(signIn, &SignInScreen::flowFinished, this, &ZelkBooksApp::rebuild, Qt::QueuedConnection);
+        return signIn;
+      }
       return placeholderScreen(QStringLiteral("loginOnboardingScreen"), QStringLiteral("Sign-in and onboarding"));
     case RootScreen::PasscodeLock:
+      if (passcodeLockFactory_) return passcodeLockFactory_();
       return placeholderScreen(QStringLiteral("passcodeLockScreen"), QStringLiteral("Passcode lock"));
     case RootScreen::Shell:
       if (shellFactory_) return shellFactory_();
@@ -124,6 +131,10 @@ QWidget* ZelkBooksApp::makeScreen(RootScreen screen, int splashMs) {
 void ZelkBooksApp::rebuild() {
   if (window() && window() != this) window()->setWindowTitle(QString::fromUtf8(product::kWindowTitle));
   applyTextScale();
+  // The sign-in flow registers the owner before its passcode offer and first PIN have run.
+  if (currentScreen_ == RootScreen::Login && current_) {
+    if (auto* signIn = qobject_cast<SignInScreen*>(current_.data()); signIn && signIn->isFlowRunning()) return;
+  }
   const bool registered = isRegisteredUser(state_.getSetting(kUserPhone), state_.getSetting(kIsRegistered, "false"));
   const bool loading = state_.isLoading();
   // After a team user leaves, no rights carry over to whoever sits at the PC: they unlock with

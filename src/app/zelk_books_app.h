@@ -13,6 +13,7 @@
 namespace zelk {
 
 class Clock;
+class SignInScreen;
 class TimerSource;
 class TimerHandle;
 class SettingsAccess;
@@ -68,6 +69,10 @@ class ZelkBooksApp : public QWidget {
 
   // Makes the main shell; until set, the shell is a placeholder.
   void setShellFactory(std::function<QWidget*()> factory) { shellFactory_ = std::move(factory); }
+  // Make the sign-in screen and the passcode lock; until set, each is a bare stand-in. While
+  // the sign-in screen's flow runs, the root keeps it shown whatever the state says.
+  void setSignInFactory(std::function<SignInScreen*()> factory) { signInFactory_ = std::move(factory); }
+  void setPasscodeLockFactory(std::function<QWidget*()> factory) { passcodeLockFactory_ = std::move(factory); }
 
   // The session ended in the shell: the shell does not come back until someone signs in, even
   // when a failed sign-out left the state looking signed in. The passcode lock still stands
@@ -111,6 +116,8 @@ class ZelkBooksApp : public QWidget {
   std::unique_ptr<TimerHandle> fadeTimer_;
   std::unique_ptr<TimerHandle> fadeEnd_;
   std::function<QWidget*()> shellFactory_;
+  std::function<SignInScreen*()> signInFactory_;
+  std::function<QWidget*()> passcodeLockFactory_;
   double textScale_ = 1.0;
   QFont baseFont_;
 };

@@ -1,5 +1,7 @@
 #include "zelk_books_app.h"
 
+#include "screens/auth/sign_in_screen.h"
+
 #include "support/fake_clock.h"
 #include "support/memory_settings.h"
 #include "support/test_env.h"
@@ -184,6 +186,35 @@ TEST_F(RootTest, AnEndedSessionKeepsTheShellAwayUntilSomeoneSignsIn) {
     state.notify();
     EXPECT_EQ(root->currentScreen(), RootScreen::Shell);
   }
+}
+
+// A sign-in screen whose flow the test runs by hand.
+class ScriptedSignIn final : public SignInScreen {
+ public:
+  bool running = false;
+  bool isFlowRunning() const override { return running; }
+  void finish() {
+    running = false;
+    emit flowFinished();
+  }
+};
+
+TEST_F(RootTest, TheSignInFlowStaysShownUntilItEndsThoughTheOwnerIsRegistered) {
+  ScriptedSignIn* signIn = nullptr;
+  auto root = makeRoot(false);
+  root->setSignInFactory([&signIn] { return signIn = new ScriptedSignIn; });
+  timers.advance(900 + ZelkBooksApp::kCrossFadeMs);
+  ASSERT_EQ(root->currentScreen(), RootScreen::Login);
+  ASSERT_EQ(root->currentWidget(), signIn);
+  signIn->running = true;
+  registerUser();
+  state.passcodeEnabled = true;
+  state.notify();
+  EXPECT_EQ(root->currentWidget(), signIn) << "the passcode offer and the first PIN still run";
+  state.unlocked = true;
+  signIn->finish();
+  QApplication::processEvents();
+  EXPECT_EQ(root->currentScreen(), RootScreen::Shell) << "unlocked by the first PIN: no lock now";
 }
 
 TEST_F(RootTest, RegisteredWithoutPasscodeGoesToTheShell) {

@@ -73,6 +73,13 @@ const char* shape(Symbol s) {
     case Symbol::desktop: return "<rect x='3' y='4' width='18' height='12' rx='2'/><path d='M9 20h6M12 16v4'/>";
     case Symbol::check: return "<circle cx='12' cy='12' r='9'/><path d='M8 12l3 3 5-6'/>";
     case Symbol::download: return "<path d='M12 4v11M7 10l5 5 5-5'/><path d='M5 20h14'/>";
+    case Symbol::lockOpen: return "<rect x='5' y='11' width='14' height='9' rx='2'/><path d='M8 11V8a4 4 0 0 1 7.7-1.5'/>";
+    case Symbol::timer: return "<circle cx='12' cy='13' r='7'/><path d='M12 9v4l2.5 2.5M10 3h4'/>";
+    case Symbol::backspace: return "<path d='M9 5h11v14H9l-6-7z'/><path d='M12 9l5 6M17 9l-5 6'/>";
+    case Symbol::arrowLeft: return "<path d='M19 12H5M11 6l-6 6 6 6'/>";
+    case Symbol::arrowRight: return "<path d='M5 12h14M13 6l6 6-6 6'/>";
+    case Symbol::bolt: return "<path d='M13 3L5 14h6l-1 7 8-11h-6z'/>";
+    case Symbol::document: return "<path d='M6 3h8l4 4v14H6z'/><path d='M14 3v4h4M9 12h6M9 16h6'/>";
   }
   return "";
 }

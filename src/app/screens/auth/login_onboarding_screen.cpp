@@ -1,0 +1,472 @@
+#include "screens/auth/login_onboarding_screen.h"
+
+#include "core/database/placeholder_company.h"
+#include "core/utils/debug_log.h"
+#include "core/utils/security_helper.h"
+#include "core/utils/settings_access.h"
+#include "providers/app_provider.h"
+#include "screens/auth/brand_showcase.h"
+#include "screens/auth/company_profile.h"
+#include "screens/auth/company_profile_form.h"
+#include "screens/auth/legal_sheet.h"
+#include "screens/auth/otp_form.h"
+#include "screens/auth/passcode_offer_dialog.h"
+#include "screens/auth/phone_form.h"
+#include "screens/auth/setup_pin_dialog.h"
+#include "screens/auth/welcome_carousel.h"
+#include "widgets/message_bar.h"
+#include "widgets/snack_bar.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace zelk {
+namespace {
+
+bool isTenDigits(const QString& text) {
+  static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
+  return tenDigits.match(text).hasMatch();
+}
+
+// A white rounded card centred in a scrollable column at most `maxWidth` wide.
+QWidget* centredCard(QWidget* inner, int maxWidth, const QString& objectName, int radius) {
+  auto* card = new QFrame;
+  card->setObjectName(objectName);
+  card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: %3px; }")
+                          .arg(objectName, theme::kBorder.name())
+                          .arg(radius));
+  card->setMaximumWidth(maxWidth);
+  auto* cardLayout = new QVBoxLayout(card);
+  cardLayout->setContentsMargins(28, 28, 28, 24);
+  cardLayout->addWidget(inner);
+  auto* holder = new QWidget;
+  auto* holderLayout = new QVBoxLayout(holder);
+  holderLayout->setContentsMargins(16, 20, 16, 20);
+  holderLayout->addStretch(1);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(card, 100);
+  row->addStretch(1);
+  holderLayout->addLayout(row);
+  holderLayout->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(holder);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  return scroll;
+}
+
+}  // namespace
+
+LoginOnboardingScreen::LoginOnboardingScreen(AppProvider& state, Services services, QWidget* parent)
+    : SignInScreen(parent), state_(state), services_(std::move(services)) {
+  if (!services_.clock) services_.clock = &systemClock();
+  if (!services_.timers) services_.timers = &systemTimers();
+  setObjectName(QStringLiteral("loginOnboardingScreen"));
+  setAttribute(Qt::WA_StyledBackground);
+  theme::setRole(this, "page");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  restartAutoSlide();
+  rebuildView();
+}
+
+LoginOnboardingScreen::~LoginOnboardingScreen() = default;
+
+WelcomeCarousel* LoginOnboardingScreen::carousel() const { return carousel_; }
+PhoneForm* LoginOnboardingScreen::phoneForm() const { return phoneForm_; }
+OtpForm* LoginOnboardingScreen::otpForm() const { return otpForm_; }
+CompanyProfileForm* LoginOnboardingScreen::profileForm() const { return profileForm_; }
+
+bool LoginOnboardingScreen::isWideLayout() const { return width() >= kWideWidth && step_ < kProfile; }
+
+bool LoginOnboardingScreen::canSendCodes() const {
+  return !state_.getSetting(QString::fromLatin1(settings_keys::kApiBaseUrl)).trimmed().isEmpty() && services_.sendOtp &&
+         services_.verifyOtp;
+}
+
+void LoginOnboardingScreen::setStep(int step) {
+  step_ = std::clamp(step, int(kWelcome), int(kProfile));
+  rebuildView();
+}
+
+void LoginOnboardingScreen::resizeEvent(QResizeEvent* event) {
+  SignInScreen::resizeEvent(event);
+  rebuildView();
+}
+
+void LoginOnboardingScreen::showEvent(QShowEvent* event) {
+  SignInScreen::showEvent(event);
+  rebuildView();
+}
+
+void LoginOnboardingScreen::rebuildView() {
+  const bool wide = isWideLayout();
+  const int key = step_ * 2 + (wide ? 1 : 0);
+  if (content_ && key == builtKey_) return;
+  builtKey_ = key;
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+  }
+  carousel_ = nullptr;
+  phoneForm_ = nullptr;
+  otpForm_ = nullptr;
+  profileForm_ = nullptr;
+
+  QWidget* view = nullptr;
+  if (wide) {
+    view = buildWideLayout();
+  } else if (step_ == kWelcome) {
+    carousel_ = new WelcomeCarousel(carouselPage_);
+    connect(carousel_, &WelcomeCarousel::pageChanged, this, [this](int page) {
+      carouselPage_ = page;
+      restartAutoSlide();
+    });
+    connect(carousel_, &WelcomeCarousel::startRequested, this, [this] { setStep(kPhone); });
+    view = carousel_;
+  } else if (step_ == kPhone || step_ == kCode) {
+    view = buildNarrowEntry(step_ == kCode);
+  } else {
+    const std::optional<Business>& company = state_.currentBusiness();
+    // Books already on this PC are kept: the form edits their company instead of a new one.
+    const bool holdsBooks = company && (!placeholder::hasPlaceholderName(company->name) || !state_.parties().empty() ||
+                                        !state_.items().empty() || !state_.invoices().empty());
+    const CompanyProfile initial =
+        holdsBooks ? company_profile::of(*company, ownerPhone_) : company_profile::blank(ownerPhone_);
+    profileForm_ = new CompanyProfileForm(initial);
+    connect(profileForm_, &CompanyProfileForm::saveRequested, this, &LoginOnboardingScreen::handleCompleteOnboarding);
+    connect(profileForm_, &CompanyProfileForm::pickLogoRequested, this, &LoginOnboardingScreen::pickLogo);
+    profileForm_->setBusy(busy_);
+    view = profileForm_;
+  }
+  content_ = view;
+  layout()->addWidget(view);
+  view->show();
+}
+
+QWidget* LoginOnboardingScreen::buildWideLayout() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("wideAuthLayout"));
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(new BrandShowcase, 52);
+  QWidget* form = step_ == kCode ? static_cast<QWidget*>(makeOtpForm(true)) : static_cast<QWidget*>(makePhoneForm(true));
+  row->addWidget(centredCard(form, 460, QStringLiteral("authCard"), 24), 48);
+  return page;
+}
+
+QWidget* LoginOnboardingScreen::buildNarrowEntry(bool codeStep) {
+  auto* page = new QWidget;
+  page->setObjectName(codeStep ? QStringLiteral("narrowOtpScreen") : QStringLiteral("narrowPhoneScreen"));
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new QFrame;
+  bar->setFixedHeight(52);
+  bar->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* barLayout = new QHBoxLayout(bar);
+  barLayout->setContentsMargins(8, 0, 8, 0);
+  auto* back = symbolButton(Symbol::arrowLeft, QStringLiteral("Back"), QStringLiteral("authBack"));
+  connect(back, &QToolButton::clicked, this, [this, codeStep] { setStep(codeStep ? kPhone : kWelcome); });
+  barLayout->addWidget(back);
+  if (codeStep) {
+    auto* title = new QLabel(QStringLiteral("Verify Mobile Number"));
+    theme::setRole(title, "heading");
+    barLayout->addWidget(title);
+  }
+  barLayout->addStretch(1);
+  column->addWidget(bar);
+  QWidget* form = codeStep ? static_cast<QWidget*>(makeOtpForm(false)) : static_cast<QWidget*>(makePhoneForm(false));
+  column->addWidget(centredCard(form, 480, QStringLiteral("authCard"), 18), 1);
+  return page;
+}
+
+PhoneForm* LoginOnboardingScreen::makePhoneForm(bool wide) {
+  PhoneForm::Options options;
+  options.wide = wide;
+  options.showBackLink = step_ > kWelcome;
+  options.canSendCodes = canSendCodes();
+  phoneForm_ = new PhoneForm(phone_, options);
+  phoneForm_->setBusy(busy_);
+  connect(phoneForm_, &PhoneForm::phoneEdited, this, [this](const QString& text) { phone_ = text; });
+  connect(phoneForm_, &PhoneForm::getOtpRequested, this, &LoginOnboardingScreen::handleGetOtp);
+  connect(phoneForm_, &PhoneForm::startOnThisPcRequested, this, &LoginOnboardingScreen::handleStartOnThisPc);
+  connect(phoneForm_, &PhoneForm::googleRequested, this, &LoginOnboardingScreen::handleGoogleSignIn);
+  connect(phoneForm_, &PhoneForm::legalRequested, this, [this](bool privacy) { showLegalSheet(this, privacy); });
+  connect(phoneForm_, &PhoneForm::backRequested, this, [this] { setStep(kWelcome); });
+  return phoneForm_;
+}
+
+OtpForm* LoginOnboardingScreen::makeOtpForm(bool wide) {
+  otpForm_ = new OtpForm(phone_, code_, wide);
+  otpForm_->setBusy(busy_, status_);
+  otpForm_->setResendCountdown(resendCountdown_);
+  connect(otpForm_, &OtpForm::codeEdited, this, [this](const QString& text) { code_ = text; });
+  connect(otpForm_, &OtpForm::verifyRequested, this, &LoginOnboardingScreen::handleVerifyOtpOnly);
+  connect(otpForm_, &OtpForm::resendRequested, this, &LoginOnboardingScreen::handleGetOtp);
+  connect(otpForm_, &OtpForm::changeNumberRequested, this, [this] { setStep(kPhone); });
+  return otpForm_;
+}
+
+// ---- Carousel auto-slide -------------------------------------------------------------------
+
+void LoginOnboardingScreen::restartAutoSlide() {
+  autoSlide_ = services_.timers->repeating(kAutoSlideMs, [this] { autoSlideTick(); });
+}
+
+void LoginOnboardingScreen::autoSlideTick() {
+  // Runs for the screen's whole life; it moves the slides only while they are shown.
+  if (step_ != kWelcome || !carousel_) return;
+  carousel_->next();
+}
+
+// ---- Number and code -----------------------------------------------------------------------
+
+void LoginOnboardingScreen::setBusy(bool busy, const QString& status) {
+  busy_ = busy;
+  status_ = status;
+  if (phoneForm_) phoneForm_->setBusy(busy);
+  if (otpForm_) otpForm_->setBusy(busy, status);
+  if (profileForm_) profileForm_->setBusy(busy);
+}
+
+void LoginOnboardingScreen::handleGetOtp() {
+  const QString phone = phone_.trimmed();
+  if (phone.size() != 10) {
+    showMessageBar(this, QStringLiteral("Please enter a valid 10-digit mobile number"), MessageKind::Error);
+    return;
+  }
+  if (!canSendCodes() || busy_) return;
+  setBusy(true);
+  QPointer<LoginOnboardingScreen> self(this);
+  try {
+    services_.sendOtp(phone, [self, phone](CodeResult result) {
+      if (!self) return;
+      self->setBusy(false);
+      if (result.success) {
+        self->setStep(kCode);
+        self->startOtpCooldown();
+        showMessageBar(self, QStringLiteral("Verification OTP sent to your WhatsApp (+91 %1)").arg(phone), MessageKind::Success);
+      } else {
+        showMessageBar(self,
+                       result.message.isEmpty() ? QStringLiteral("Failed to send OTP to WhatsApp. Please try again.")
+                                                : result.message,
+                       MessageKind::Error);
+      }
+    });
+  } catch (const std::exception& e) {
+    setBusy(false);
+    showMessageBar(this, QStringLiteral("Error sending OTP: ") + QString::fromUtf8(e.what()), MessageKind::Error);
+  }
+}
+
+void LoginOnboardingScreen::startOtpCooldown() {
+  resendCountdown_ = kResendSeconds;
+  if (otpForm_) otpForm_->setResendCountdown(resendCountdown_);
+  resendTimer_ = services_.timers->repeating(1000, [this] {
+    if (resendCountdown_ > 1) {
+      --resendCountdown_;
+    } else {
+      resendTimer_->cancel();
+      resendCountdown_ = 0;
+    }
+    if (otpForm_) otpForm_->setResendCountdown(resendCountdown_);
+  });
+}
+
+void LoginOnboardingScreen::handleVerifyOtpOnly() {
+  const QString code = code_.trimmed();
+  if (code.size() != 6) {
+    showMessageBar(this, QStringLiteral("Please enter the 6-digit OTP"), MessageKind::Error);
+    return;
+  }
+  if (!canSendCodes() || busy_) return;
+  setBusy(true, QStringLiteral("Verifying OTP..."));
+  QPointer<LoginOnboardingScreen> self(this);
+  try {
+    services_.verifyOtp(code, [self](CodeResult result) {
+      if (!self) return;
+      if (result.success) {
+        self->setBusy(true, QStringLiteral("OTP Verified! Syncing..."));
+        self->proceedAfterOtpVerified(self->phone_.trimmed());
+      } else {
+        self->setBusy(false);
+        showMessageBar(self,
+                       result.message.isEmpty() ? QStringLiteral("Incorrect OTP code entered. Please try again.")
+                                                : result.message,
+                       MessageKind::Error);
+      }
+    });
+  } catch (const std::exception& e) {
+    setBusy(false);
+    showMessageBar(this, QStringLiteral("Verification error: ") + QString::fromUtf8(e.what()), MessageKind::Error);
+  }
+}
+
+void LoginOnboardingScreen::proceedAfterOtpVerified(const QString& phone) {
+  // A confirmed number goes on as a new owner; team users and books on the cloud are looked
+  // for once the cloud client can answer.
+  ownerPhone_ = phone;
+  verifiedPhone_ = QStringLiteral("+91") + phone;
+  setBusy(false);
+  setStep(kProfile);
+}
+
+void LoginOnboardingScreen::handleStartOnThisPc() {
+  const QString phone = phone_.trimmed();
+  if (!isTenDigits(phone)) {
+    showMessageBar(this, QStringLiteral("Please enter a valid 10-digit mobile number"), MessageKind::Error);
+    return;
+  }
+  // Without a code nobody proves a number: a PC that already has an owner (a team user has
+  // just left it) is not handed to whoever types one.
+  if (!state_.getSetting(QString::fromLatin1(settings_keys::kUserPhone)).trimmed().isEmpty() &&
+      state_.getSetting(QString::fromLatin1(settings_keys::kIsRegistered)) == QLatin1String("true")) {
+    showMessageBar(this,
+                   QStringLiteral("This PC already has an owner. The owner unlocks it with the passcode, or signs in "
+                                  "with a code on WhatsApp once a cloud address is set."),
+                   MessageKind::Error);
+    return;
+  }
+  debugLog(QStringLiteral("LoginOnboarding: starting on this PC for ") + SecurityHelper::maskPhone(phone));
+  ownerPhone_ = phone;
+  verifiedPhone_.clear();
+  setStep(kProfile);
+}
+
+void LoginOnboardingScreen::handleGoogleSignIn() {
+  showSnackBar(this,
+               QStringLiteral("Desktop App par apna Mobile No. daal kar \"Get OTP\" dabayein. Mobile ka poora data turant "
+                              "sync ho jayega!"),
+               theme::kStaffAccent, 4000);
+}
+
+// ---- First company ---------------------------------------------------------------------------
+
+void LoginOnboardingScreen::pickLogo() {
+  if (!services_.pickImage || !profileForm_) return;
+  try {
+    const std::optional<QByteArray> bytes = services_.pickImage();
+    if (bytes && !bytes->isEmpty()) profileForm_->setLogo(QString::fromLatin1(bytes->toBase64()));
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error picking logo: "), e);
+  }
+}
+
+void LoginOnboardingScreen::handleCompleteOnboarding() {
+  if (!profileForm_ || busy_) return;
+  const CompanyProfile profile = profileForm_->profile();
+  const QString phone = profile.phone.trimmed();
+  if (phone.isEmpty()) {
+    showMessageBar(this, QStringLiteral("Please enter your mobile number to continue"), MessageKind::Error);
+    return;
+  }
+  if (profile.email.trimmed().isEmpty()) {
+    showMessageBar(this, QStringLiteral("Business Email is required"), MessageKind::Error);
+    return;
+  }
+  setBusy(true);
+  // From the first write on, the root leaves this screen in place until the flow has ended.
+  flowRunning_ = true;
+  try {
+    const Business base = state_.currentBusiness().value_or(Business{});
+    const Business company = company_profile::toBusiness(profile, base);
+    // The first company is written once, here: the company this PC already has is updated
+    // in place, so none of its books go.
+    if (company.id) {
+      state_.updateBusiness(company);
+    } else {
+      state_.addBusiness(company);
+    }
+    std::vector<std::pair<QString, QString>> values = {
+        {QStringLiteral("user_logged_out"), QStringLiteral("false")},
+        {QStringLiteral("user_phone"), phone},
+        {QStringLiteral("app_login_phone"), phone},
+        {QStringLiteral("verified_phone"), verifiedPhone_},
+        {QStringLiteral("user_email"), company.email.value_or(QString())},
+        {QStringLiteral("business_name"), company.name},
+        {QStringLiteral("business_state"), company.state},
+        {QStringLiteral("last_cloud_sync"), QDateTime::fromMSecsSinceEpoch(services_.clock->nowMs()).toString(Qt::ISODateWithMs)},
+    };
+    if (profile.logoBase64 && !profile.logoBase64->isEmpty()) {
+      values.emplace_back(QStringLiteral("company_logo_base64"), *profile.logoBase64);
+      values.emplace_back(QStringLiteral("print_company_logo"), QStringLiteral("true"));
+    }
+    // Registered only once everything else is stored: a failed write leaves the PC unregistered
+    // and the form can be saved again.
+    if (!state_.updateSettings(values) || !state_.updateSetting(QStringLiteral("is_registered"), QStringLiteral("true"))) {
+      throw std::runtime_error("the sign-in settings could not be saved");
+    }
+    // The state is current after its operations: no reload, so no splash cuts the flow short.
+    debugLog(QStringLiteral("LoginOnboarding: company saved for ") + SecurityHelper::maskPhone(phone));
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("LoginOnboarding: setup error: "), e);
+    flowRunning_ = false;
+    setBusy(false);
+    showMessageBar(this, QStringLiteral("Setup error: ") + QString::fromUtf8(e.what()), MessageKind::Error);
+    return;
+  }
+  setBusy(false);
+  showPasscodeOffer();
+}
+
+void LoginOnboardingScreen::showPasscodeOffer() {
+  auto* offer = new PasscodeOfferDialog(this);
+  offer->setAttribute(Qt::WA_DeleteOnClose);
+  connect(offer, &QDialog::finished, this, [this](int result) {
+    if (result == QDialog::Accepted) {
+      showSetupPinDialog();
+    } else {
+      finishFlow();
+    }
+  });
+  offer->open();
+}
+
+void LoginOnboardingScreen::showSetupPinDialog() {
+  auto* dialog = new SetupPinDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &SetupPinDialog::pinChosen, this, [this, dialog](const QString& pin) {
+    dialog->setSaving(true);
+    PinRecord::makeAsync(
+        pin, dialog,
+        [this, dialog](std::optional<QString> record) {
+          dialog->setSaving(false);
+          // Unlocked first, so that the new settings never show the lock in this run.
+          if (record) state_.unlockPasscode();
+          if (!record || !state_.updateSettings({{QStringLiteral("passcode_pin"), *record},
+                                                 {QStringLiteral("enable_passcode"), QStringLiteral("true")}})) {
+            dialog->showError(QStringLiteral("The passcode could not be saved. Please try again."));
+            return;
+          }
+          dialog->accept();
+          showMessageBar(this, QStringLiteral("✓ Passcode enabled! Your app & features are now protected."),
+                         MessageKind::Success);
+        },
+        services_.pinIterations);
+  });
+  connect(dialog, &QDialog::finished, this, [this] { finishFlow(); });
+  dialog->open();
+}
+
+void LoginOnboardingScreen::finishFlow() {
+  if (!flowRunning_) return;
+  flowRunning_ = false;
+  emit flowFinished();
+}
+
+}  // namespace zelk

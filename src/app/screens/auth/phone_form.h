@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QFrame;
+
+namespace zelk {
+
+// The number step's form, inside the narrow phone screen or the wide layout's card. It shows
+// state and reports the user's intents; the sign-in screen acts on them.
+class PhoneForm : public QWidget {
+  Q_OBJECT
+ public:
+  struct Options {
+    bool wide = false;
+    // The back link of the wide variant (only when the step is above 0).
+    bool showBackLink = false;
+    // A code can be asked for: a cloud address is set and the code service is there. Without
+    // it the number can still start the books on this PC.
+    bool canSendCodes = false;
+  };
+
+  PhoneForm(const QString& phone, Options options, QWidget* parent = nullptr);
+
+  QString phone() const;
+  void setBusy(bool busy);
+  // Ten characters once trimmed.
+  static bool isNumberComplete(const QString& text) { return text.trimmed().size() == 10; }
+
+ signals:
+  void phoneEdited(const QString& text);
+  void getOtpRequested();
+  void startOnThisPcRequested();
+  void googleRequested();
+  void legalRequested(bool privacy);
+  void backRequested();
+
+ private:
+  void refresh();
+
+  Options options_;
+  bool busy_ = false;
+  QLineEdit* field_ = nullptr;
+  QFrame* box_ = nullptr;
+  QLabel* check_ = nullptr;
+  QPushButton* getOtp_ = nullptr;
+  QPushButton* startHere_ = nullptr;
+  QPushButton* google_ = nullptr;
+};
+
+}  // namespace zelk
