@@ -23,6 +23,12 @@ QStringList parseCsvRow(const QString& line);
 // A field written in double quotes, with inner quotes doubled, line breaks turned into
 // spaces, and a leading "=", "+", "-" or "@" guarded so a spreadsheet keeps it as text.
 QString quoteField(const QString& value);
+// The same guard in the quoted-when-needed form: a value holding a comma, a double quote or a
+// line break is quoted with inner quotes doubled; any other value is written bare.
+QString escapeCsv(const QString& value);
+// A value a spreadsheet would read as a formula: it starts with "=", "+", "-", "@", a tab or a
+// carriage return.
+bool startsAsFormula(const QString& value);
 // The shortest decimal text with at least one decimal place ("1500.0", "-250.5").
 QString shortestDecimal(double value);
 

@@ -1,6 +1,7 @@
 #include "utils/money_format.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -73,4 +74,35 @@ QString formatChartAmount(double amount) {
   if (amount >= 100000) return QString::number(amount / 100000, 'f', 1) + QLatin1Char('L');
   if (amount >= 1000) return QString::number(amount / 1000, 'f', 1) + QLatin1Char('k');
   return QString::number(std::trunc(amount), 'f', 0);
+}
+
+QString formatRowBalance(double amount) {
+  return QStringLiteral("₹ ") + QString::number(std::abs(roundTo2(amount)), 'f', 2);
+}
+
+QString formatWholeNumber(double amount) {
+  const double rounded = roundToWhole(amount);
+  // No "-0" for amounts that round to nothing.
+  return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+QString formatPdfRupees(double amount, int decimals) {
+  if (decimals == 0) return QStringLiteral("Rs. ") + formatWholeNumber(amount);
+  const double rounded = roundTo2(amount);
+  return QStringLiteral("Rs. ") + QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+}
+
+std::optional<double> parseTypedAmount(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return 0.0;
+  // Groups of two between commas, three before the point (en_IN), or no commas at all.
+  static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{2})*,\\d{3}|\\d+)(\\.\\d*)?$"));
+  const QRegularExpressionMatch match = pattern.match(trimmed);
+  if (!match.hasMatch()) return std::nullopt;
+  QString digits = match.captured(2);
+  digits.remove(QLatin1Char(','));
+  bool ok = false;
+  const double value = (digits + match.captured(3)).toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return match.captured(1) == QLatin1String("-") ? -value : value;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Rounding of money and quantities, and the Indian money forms of screens, documents and
 // charts.
 //
@@ -22,3 +24,16 @@ QString formatRupees(double amount, QStringView symbol = u"₹ ");
 QString formatRupeesWhole(double amount, QStringView symbol = u"₹ ");
 // Chart labels: "1.5L" from 1,00,000, "2.5k" from 1,000, else the whole part ("99").
 QString formatChartAmount(double amount);
+
+// The plain forms, without digit grouping:
+// "₹ 2450.75" for 2450.75 and -2450.75 alike: a list row's balance, whose colour tells the sign.
+QString formatRowBalance(double amount);
+// "1235" for 1234.5, "-40" for -40.2: rounded halves away from zero, no separators, no symbol.
+QString formatWholeNumber(double amount);
+// "Rs. 1235" (whole) or "Rs. 1234.50" (two decimals): printed tables, whose fonts may lack "₹".
+QString formatPdfRupees(double amount, int decimals = 0);
+
+// An amount typed by a user: blanks around it, an optional sign, digits with commas between
+// groups as en_IN writes them ("1,500", "1,00,000") or none, and an optional fraction.
+// Empty text gives 0; anything else is unreadable (none).
+std::optional<double> parseTypedAmount(const QString& text);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "models/business.h"
+#include "models/party.h"
+#include "services/party_ledger.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A party's statement from its ledger, as CSV and as PDF. The rows carry the ledger's running
+// balances: a statement of filtered rows hides rows but never recomputes a balance.
+namespace party_statement {
+
+// `listed` as the ledger view lists them (newest first, possibly filtered); `closingBalance`
+// the ledger's balance over all documents, written on the totals line. Cancelled documents
+// are left out.
+QString ledgerCsv(const Party& party, const std::vector<party_ledger::LedgerRow>& listed, double closingBalance);
+
+// The A4 statement; `now` is the "Generated" stamp.
+QByteArray ledgerPdf(const Party& party, const std::vector<party_ledger::LedgerRow>& listed,
+                     const std::optional<Business>& business, const QDateTime& now);
+
+// Every character but ASCII letters, digits and "_" replaced by "_".
+QString safeFileName(const QString& name);
+// "Statement_A_B_Traders.csv"
+QString csvFileName(const Party& party);
+// "Statement_A_B_Traders_20250305_142501.pdf"
+QString pdfFileName(const Party& party, const QDateTime& now);
+// "Statement_A&B Traders.pdf": the print job carries the name as it is.
+QString printJobName(const Party& party);
+
+}  // namespace party_statement
