@@ -138,6 +138,7 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
     buildCompact();
     setFixedWidth(windowWidth);
     setMaximumHeight(int(windowHeight * 0.85));
+    resize(windowWidth, int(windowHeight * 0.85));
   } else {
     buildWide();
     setFixedWidth(layout_.width);
@@ -224,7 +225,7 @@ void AddPartyDialog::buildWide() {
   columns->addLayout(first, 5);
   columns->addLayout(second, 5);
   columns->addLayout(third, 4);
-  tabs->addTab(scrolled(address), QStringLiteral("GST & Address"));
+  tabs->addTab(scrolled(address), QStringLiteral("GST && Address"));
 
   auto* credit = new QWidget;
   auto* creditColumn = new QVBoxLayout(credit);
@@ -236,7 +237,7 @@ void AddPartyDialog::buildWide() {
   creditRow->addWidget(labelled(QStringLiteral("Credit Limit (₹) - 0 for unlimited"), credit_));
   creditColumn->addLayout(creditRow);
   creditColumn->addStretch(1);
-  tabs->addTab(scrolled(credit), QStringLiteral("Credit & Balance"));
+  tabs->addTab(scrolled(credit), QStringLiteral("Credit && Balance"));
   // The red "New" badge beside the tab's title.
   auto* badge = new QLabel(QStringLiteral("New"));
   theme::setRole(badge, "badge");
@@ -254,7 +255,7 @@ void AddPartyDialog::buildWide() {
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* saveNew = new QPushButton(QStringLiteral("Save & New"));
+  auto* saveNew = new QPushButton(QStringLiteral("Save && New"));
   saveNew->setObjectName(QStringLiteral("party:saveNew"));
   theme::setRole(saveNew, "outline");
   auto* saveButton = new QPushButton(QStringLiteral("Save"));
@@ -402,6 +403,7 @@ void AddPartyDialog::buildCompact() {
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   cancel->setObjectName(QStringLiteral("party:cancel"));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  cancel->setAutoDefault(false);
   auto* saveButton = new QPushButton(QStringLiteral("Save Party"));
   saveButton->setObjectName(QStringLiteral("party:save"));
   theme::setRole(saveButton, "primary");
@@ -444,8 +446,8 @@ void AddPartyDialog::setWorkingState(const QString& state) {
 void AddPartyDialog::setSectionOpen(bool open) {
   if (!section_) return;
   section_->setVisible(open);
-  expander_->setText(open ? QStringLiteral("▴  Hide GST & Address          Optional")
-                          : QStringLiteral("▾  + Add GST & Address (Optional)          More"));
+  expander_->setText(open ? QStringLiteral("▴  Hide GST && Address          Optional")
+                          : QStringLiteral("▾  + Add GST && Address (Optional)          More"));
 }
 
 void AddPartyDialog::setFetching(bool on) {

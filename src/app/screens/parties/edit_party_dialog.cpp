@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -141,12 +142,12 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
     group_->setCurrentText(party.partyGroup);
     shipping_ = area(QStringLiteral("editParty:shipping"), party.shippingAddress);
     auto* gstRow = new QHBoxLayout;
-    gstRow->addWidget(labelled(QStringLiteral("GSTIN"), gstin_));
-    gstRow->addWidget(labelled(QStringLiteral("Opening Balance (₹)"), opening_));
+    gstRow->addWidget(labelled(QStringLiteral("GSTIN"), gstin_), 1);
+    gstRow->addWidget(labelled(QStringLiteral("Opening Balance (₹)"), opening_), 1);
     column->addLayout(gstRow);
     auto* creditRow = new QHBoxLayout;
-    creditRow->addWidget(labelled(QStringLiteral("Credit Limit (₹) - 0 = no limit"), credit_));
-    creditRow->addWidget(labelled(QStringLiteral("Party Group"), group_));
+    creditRow->addWidget(labelled(QStringLiteral("Credit Limit (₹) - 0 = no limit"), credit_), 1);
+    creditRow->addWidget(labelled(QStringLiteral("Party Group"), group_), 1);
     column->addLayout(creditRow);
     column->addWidget(labelled(QStringLiteral("Billing Address"), billing_));
     column->addWidget(labelled(QStringLiteral("Shipping Address (leave blank if same)"), shipping_));
@@ -175,10 +176,13 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   cancel->setObjectName(QStringLiteral("editParty:cancel"));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  cancel->setAutoDefault(false);
   updateButton_ = new QPushButton(page ? QStringLiteral("Update Party") : QStringLiteral("Update"));
   updateButton_->setObjectName(QStringLiteral("editParty:update"));
   theme::setRole(updateButton_, "primary");
   connect(updateButton_, &QPushButton::clicked, this, &EditPartyDialog::update);
+  updateButton_->setDefault(true);
+  resize(width(), std::min(int(windowHeight * 0.85), 660));
   buttons->addWidget(cancel);
   buttons->addWidget(updateButton_);
   outer->addLayout(buttons);

@@ -201,6 +201,7 @@ QWidget* PartiesScreen::buildListPane() {
   list_->setModel(&proxy_);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setMouseTracking(true);
   delegate_ = new PartyRowDelegate(list_);
@@ -279,7 +280,10 @@ QWidget* PartiesScreen::buildPanel() {
 
 void PartiesScreen::rebuildPanel() {
   if (header_) {
+    // Later: the tap that led here may come from one of its buttons. Out of the page at once,
+    // so nothing finds the old header meanwhile.
     header_->hide();
+    header_->setParent(nullptr);
     header_->deleteLater();
     header_ = nullptr;
   }
@@ -419,10 +423,12 @@ void PartiesScreen::rebuildPanel() {
   qr->setStyleSheet(QStringLiteral("border: none; font-size: 22px; color: %1;").arg(theme::kIndigo.name()));
   passbookRow->addWidget(qr);
   auto* passbookText = new QVBoxLayout;
-  auto* passbookTitle = plainLabel(QStringLiteral("🔗 Live Khata Passbook   ·  1-Click UPI Pay"));
+  auto* passbookTitle = plainLabel(QStringLiteral("Live Khata Passbook   ·  1-Click UPI Pay"));
   passbookTitle->setStyleSheet(QStringLiteral("border: none; font-weight: 700;"));
   auto* passbookLine = plainLabel(QStringLiteral("Share live passbook, ledger history & 1-Click UPI payment link"));
   passbookLine->setStyleSheet(QStringLiteral("border: none; font-size: 12px; color: %1;").arg(theme::kMutedText.name()));
+  passbookLine->setWordWrap(true);
+  passbookTitle->setWordWrap(true);
   passbookText->addWidget(passbookTitle);
   passbookText->addWidget(passbookLine);
   passbookRow->addLayout(passbookText, 1);

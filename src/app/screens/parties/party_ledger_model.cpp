@@ -3,6 +3,7 @@
 #include "utils/money_format.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace zelk {
 
@@ -27,6 +28,19 @@ QColor statusColor(Status status) {
     case Status::cancelled: return QColor(0xDC, 0x26, 0x26);
   }
   return {};
+}
+
+// The kind badge's text colour.
+QColor kindColor(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale: return QColor(0x1D, 0x4E, 0xD8);
+    case InvoiceType::purchase: return QColor(0xBE, 0x12, 0x3C);
+    case InvoiceType::paymentIn: return QColor(0x04, 0x78, 0x57);
+    case InvoiceType::saleReturn: return QColor(0x93, 0x33, 0xEA);
+    case InvoiceType::paymentOut: return QColor(0xB4, 0x53, 0x09);
+    case InvoiceType::purchaseReturn: return QColor(0x6D, 0x28, 0xD9);
+    default: return QColor(0x47, 0x55, 0x69);
+  }
 }
 
 bool samePrinted(const party_ledger::LedgerDocument& a, const party_ledger::LedgerDocument& b) {
@@ -82,8 +96,14 @@ QVariant PartyLedgerModel::data(const QModelIndex& index, int role) const {
     }
   }
   if (role == Qt::ForegroundRole) {
+    if (index.column() == Type) return kindColor(d.type);
     if (index.column() == RunningBalance) return runningColor(row->running);
     if (index.column() == Status) return statusColor(status);
+  }
+  if (role == Qt::FontRole && (index.column() == Type || index.column() == Status)) {
+    QFont font;
+    font.setBold(true);
+    return font;
   }
   if (role == Qt::TextAlignmentRole && index.column() >= Total && index.column() <= RunningBalance)
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

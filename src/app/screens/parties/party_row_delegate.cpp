@@ -2,6 +2,7 @@
 
 #include "screens/parties/party_list_model.h"
 #include "utils/money_format.h"
+#include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QMouseEvent>
@@ -24,20 +25,21 @@ QColor balanceColor(double balance) {
   return theme::kMutedText;
 }
 
-// A small rounded label; answers its width.
-int paintChip(QPainter* p, int x, int y, const QString& text, const QColor& color) {
+// A small rounded label at x when it ends before `limit`; answers the width it took.
+int paintChip(QPainter* p, int x, int y, int limit, const QString& text, const QColor& color) {
   QFont font = p->font();
   font.setPixelSize(10);
   font.setBold(true);
-  p->setFont(font);
   const int w = QFontMetrics(font).horizontalAdvance(text) + 10;
+  if (x + w > limit) return 0;
+  p->setFont(font);
   const QRect r(x, y, w, 16);
   p->setPen(Qt::NoPen);
   p->setBrush(theme::tint(color, 0.14));
   p->drawRoundedRect(r, 4, 4);
   p->setPen(color);
   p->drawText(r, Qt::AlignCenter, text);
-  return w;
+  return w + 6;
 }
 
 }  // namespace
@@ -52,8 +54,9 @@ QRect PartyRowDelegate::reminderRect(const QRect& row, const QModelIndex& index)
   return QRect(row.right() - kBalanceWidth - kIcon - 6, row.center().y() - kIcon / 2, kIcon, kIcon);
 }
 
-QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(option.rect.width(), kRowHeight);
+QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // The width follows the view; only the height is the row's own.
+  return QSize(1, kRowHeight);
 }
 
 void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -99,12 +102,13 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     x += QFontMetrics(small).horizontalAdvance(phone) + 8;
   }
   const QString group = index.data(PartyListModel::GroupRole).toString();
-  if (group != QLatin1String("General") && x < iconsLeft) x += paintChip(p, x, lineY, group, theme::kIndigo) + 6;
+  if (group != QLatin1String("General")) x += paintChip(p, x, lineY, iconsLeft, group, theme::kIndigo);
   const double points = index.data(PartyListModel::PointsRole).toDouble();
   const bool customer = index.data(PartyListModel::TypeRole).toInt() == int(PartyType::customer);
-  if (customer && points > 0 && x < iconsLeft) x += paintChip(p, x, lineY, QStringLiteral("★ ") + QString::number(points, 'f', 0) + QStringLiteral(" pts"), theme::kWarning) + 6;
+  if (customer && points > 0)
+    x += paintChip(p, x, lineY, iconsLeft, QStringLiteral("★ ") + QString::number(points, 'f', 0) + QStringLiteral(" pts"), theme::kWarning);
   const double limit = index.data(PartyListModel::LimitRole).toDouble();
-  if (limit > 0 && x < iconsLeft) paintChip(p, x, lineY, QStringLiteral("Limit: ₹") + QString::number(limit, 'f', 0), theme::kMutedText);
+  if (limit > 0) paintChip(p, x, lineY, iconsLeft, QStringLiteral("Limit: ₹") + QString::number(limit, 'f', 0), theme::kMutedText);
 
   const double balance = balanceOf(index);
   const QColor color = balanceColor(balance);
@@ -119,22 +123,17 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
   const QString captionText = balance > 0 ? QStringLiteral("You'll Get") : balance < 0 ? QStringLiteral("You'll Give") : QStringLiteral("Settled");
   p->drawText(balanceRect.translated(0, 22), Qt::AlignRight | Qt::AlignVCenter, captionText);
 
-  QFont symbols = option.font;
-  symbols.setPixelSize(14);
-  p->setFont(symbols);
   if (const QRect link = passbookRect(r, index); !link.isNull()) {
     p->setPen(Qt::NoPen);
     p->setBrush(theme::tint(theme::kPrimary, 0.08));
     p->drawRoundedRect(link, 6, 6);
-    p->setPen(theme::kPrimary);
-    p->drawText(link, Qt::AlignCenter, QStringLiteral("🔗"));
+    p->drawPixmap(link.adjusted(4, 4, -4, -4), symbolPixmap(Symbol::wallet, theme::kPrimary, 16, p->device()->devicePixelRatioF()));
   }
   if (const QRect share = reminderRect(r, index); !share.isNull()) {
     p->setPen(Qt::NoPen);
     p->setBrush(theme::tint(theme::kSuccess, 0.12));
     p->drawRoundedRect(share, 6, 6);
-    p->setPen(theme::kSuccess);
-    p->drawText(share, Qt::AlignCenter, QStringLiteral("➦"));
+    p->drawPixmap(share.adjusted(4, 4, -4, -4), symbolPixmap(Symbol::chat, theme::kSuccess, 16, p->device()->devicePixelRatioF()));
   }
   p->restore();
 }

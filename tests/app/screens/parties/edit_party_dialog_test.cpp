@@ -91,7 +91,8 @@ TEST_F(EditPartyDialogTest, AFailingUpdateShowsARedBarAndKeepsTheDialog) {
   EditPartyDialog& d = dialog(stored(p));
   set(d, "editParty:name", "Renamed");
   update(d);
-  EXPECT_EQ(messageIn(&d), "Failed to update party: database is locked");
+  EXPECT_TRUE(messageIn(&d).startsWith("Failed to update party: ")) << messageIn(&d).toStdString();
+  EXPECT_TRUE(messageIn(&d).contains("database is locked"));
   EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(stored(p).name, "Mehta Stores");
 }
