@@ -138,6 +138,37 @@ QByteArray ledgerPdf(const Party& party, const std::vector<LedgerRow>& listed, c
   return writePdf(document, options);
 }
 
+QString detailKindName(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::expense: return QStringLiteral("Expense");
+    case InvoiceType::jobWork:
+    case InvoiceType::purchaseOrder: return invoiceTypeName(type).toUpper();
+    default: return party_ledger::kindName(type);
+  }
+}
+
+QString detailCsv(const Party& party, const party_ledger::Ledger& ledger) {
+  using csv_transfer::escapeCsv;
+  QString out;
+  out += QStringLiteral("Party Name,") + escapeCsv(party.name) + '\n';
+  out += QStringLiteral("Party Address,") + escapeCsv(party.address.value_or(QString())) + '\n';
+  out += QStringLiteral("Party GSTIN,") + escapeCsv(party.gstin.value_or(QString())) + '\n';
+  out += QStringLiteral("\nDate,Txn Type,Invoice/Bill No.,Total Amount,Received,Paid,Txn Balance,Running Balance\n");
+  for (const LedgerRow& row : ledger.rows) {
+    const auto& d = row.document;
+    double received = 0, paid = 0;
+    if (d.type == InvoiceType::sale) received = d.paidAmount;
+    if (d.type == InvoiceType::paymentIn) received = paymentAmount(d);
+    if (d.type == InvoiceType::purchase) paid = d.paidAmount;
+    if (d.type == InvoiceType::paymentOut) paid = paymentAmount(d);
+    const QStringList fields{escapeCsv(d.date), escapeCsv(detailKindName(d.type)), escapeCsv(d.invoiceNumber),
+                             formatWholeNumber(d.grandTotal), formatWholeNumber(received), formatWholeNumber(paid),
+                             formatWholeNumber(d.balanceDue), formatWholeNumber(row.running)};
+    out += fields.join(',') + '\n';
+  }
+  return out;
+}
+
 QString safeFileName(const QString& name) {
   QString out;
   out.reserve(name.size());

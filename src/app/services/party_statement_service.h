@@ -24,6 +24,13 @@ QString ledgerCsv(const Party& party, const std::vector<party_ledger::LedgerRow>
 QByteArray ledgerPdf(const Party& party, const std::vector<party_ledger::LedgerRow>& listed,
                      const std::optional<Business>& business, const QDateTime& now);
 
+// The party detail page's statement: every document of the ledger oldest first, cancelled
+// ones included (they move nothing), with the ledger's running balances; no totals line.
+QString detailCsv(const Party& party, const party_ledger::Ledger& ledger);
+// The detail page's names of the kinds: as the ledger's, but "Expense" and the job work and
+// purchase order identifiers in capitals.
+QString detailKindName(InvoiceType type);
+
 // Every character but ASCII letters, digits and "_" replaced by "_".
 QString safeFileName(const QString& name);
 // "Statement_A_B_Traders.csv"

@@ -95,8 +95,8 @@ TEST(PartyLedger, TheFilterMatchesNumberTotalAndKindAndIgnoresBlanks) {
       {"1500", {true, true, false, false}},
       {"payment", {false, false, true, true}},
       {"   ", {true, true, true, true}},
-      {"N-3", {false, false, false, false}},  // lower-cased filter, numbers compared in lower case
-      {"n-3", {false, false, true, false}},
+      {"N-3", {false, false, true, false}},  // both sides compared in lower case
+      {"in-1", {false, false, false, false}},
       {"credit", {false, false, false, false}},
   };
   for (const auto& c : cases) {

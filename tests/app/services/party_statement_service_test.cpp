@@ -105,6 +105,24 @@ TEST(PartyStatement, ALongStatementFlowsOverPagesWithItsHeaderOnEach) {
   EXPECT_TRUE(all.contains("Rs. 1200")) << "the last running balance";
 }
 
+TEST(PartyStatement, TheDetailVariantListsCancelledDocumentsAndGuardsItsCells) {
+  Invoice cancelled = document(3, InvoiceType::sale, "=2+2", "2025-03-06", 900, 0);
+  cancelled.isCancelled = true;
+  cancelled.balanceDue = 0;
+  const auto ledger = ledgerOf(0, {document(1, InvoiceType::purchase, "PB-1", "2025-03-04", 1000, 0),
+                                   document(2, InvoiceType::paymentOut, "PAY-1", "05/03/2025", 1000, 1000), cancelled});
+  Party p = named("Shah, Sons");
+  EXPECT_EQ(party_statement::detailCsv(p, ledger),
+            "Party Name,\"Shah, Sons\"\n"
+            "Party Address,\n"
+            "Party GSTIN,\n"
+            "\n"
+            "Date,Txn Type,Invoice/Bill No.,Total Amount,Received,Paid,Txn Balance,Running Balance\n"
+            "2025-03-04,Purchase,PB-1,1000,0,0,1000,-1000\n"
+            "05/03/2025,Payment-Out,PAY-1,1000,0,1000,0,0\n"
+            "2025-03-06,Sale,'=2+2,900,0,0,0,0\n");
+}
+
 TEST(PartyStatement, FileAndJobNames) {
   const Party p = named("A&B Traders");
   EXPECT_EQ(party_statement::csvFileName(p), "Statement_A_B_Traders.csv");
