@@ -94,7 +94,7 @@ void BM_RebuildAfterOnePost(benchmark::State& state) {
 void BM_HeavyPartyStatementCsv(benchmark::State& state) {
   Page& p = page();
   p.screen->openParty(kHeavyParty);
-  const auto& view = *p.screen->ledgerView();
+  auto& view = *p.screen->ledgerView();
   for (auto _ : state) {
     QString csv = party_statement::ledgerCsv(*p.screen->selectedParty(), view.model().rows(), view.ledger().closingBalance);
     benchmark::DoNotOptimize(csv);

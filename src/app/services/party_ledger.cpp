@@ -8,7 +8,8 @@
 
 namespace party_ledger {
 
-LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double>& allocations) {
+LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double>& allocations,
+                              QHash<QString, qint64>* days) {
   LedgerDocument d;
   d.id = invoice.id.value_or(0);
   d.invoiceNumber = invoice.invoiceNumber;
@@ -22,7 +23,13 @@ LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double
   d.isCancelled = invoice.isCancelled;
   if (invoice.type == InvoiceType::paymentIn || invoice.type == InvoiceType::paymentOut)
     d.allocated = allocations.value(d.id, 0.0);
-  d.day = parseFlexibleDate(invoice.date).date().toJulianDay();
+  if (days) {
+    auto found = days->constFind(invoice.date);
+    if (found == days->constEnd()) found = days->insert(invoice.date, parseFlexibleDate(invoice.date).date().toJulianDay());
+    d.day = *found;
+  } else {
+    d.day = parseFlexibleDate(invoice.date).date().toJulianDay();
+  }
   return d;
 }
 
@@ -95,7 +102,9 @@ Ledger buildLedger(const Party& party, const std::vector<Invoice>& invoices, con
                    const QHash<qint64, double>& allocations) {
   std::vector<LedgerDocument> documents;
   documents.reserve(partyDocuments.size());
-  for (int index : partyDocuments) documents.push_back(ledgerDocument(invoices[index], allocations));
+  // Many documents share a day; each date text is read once per rebuild.
+  QHash<QString, qint64> days;
+  for (int index : partyDocuments) documents.push_back(ledgerDocument(invoices[index], allocations, &days));
   return buildLedger(party.openingBalance, std::move(documents));
 }
 

@@ -51,7 +51,9 @@ struct Ledger {
   double closingBalance = 0;
 };
 
-LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double>& allocations);
+// `days`, when given, holds the days of date texts already read in this rebuild.
+LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double>& allocations,
+                              QHash<QString, qint64>* days = nullptr);
 
 // Indices into `invoices` by party id, in the list's order; documents without a party are not
 // held.

@@ -399,7 +399,10 @@ void ShellScreen::installShortcuts() {
   bind(QKeySequence(Qt::Key_F5), [this] { runCreateAction(QStringLiteral("payment_out")); });
   // The system's back request: on narrow windows it steps back through the shell's pages.
   bind(QKeySequence(Qt::Key_Back), [this] {
-    if (narrow_) shell_.navigateBack();
+    if (!narrow_) return;
+    // An open party panel takes the request first.
+    if (auto* parties = qobject_cast<PartiesScreen*>(page_.data()); parties && parties->handleBack()) return;
+    shell_.navigateBack();
   });
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     if (search_->isVisible()) search_->setFocus(Qt::ShortcutFocusReason);

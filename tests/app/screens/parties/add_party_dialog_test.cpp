@@ -1,8 +1,11 @@
 #include "screens/parties/add_party_dialog.h"
 
 #include "parties_fixture.h"
+#include "services/http_client.h"
+#include "support/loopback_server.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -186,6 +189,33 @@ TEST_F(AddPartyDialogTest, AFifteenCharacterGstinFillsFromTheBooksAndOnlyBlankCo
   EXPECT_EQ(find(d, "party:email")->text(), "patel@example.com");
   EXPECT_EQ(find<QPlainTextEdit>(d, "party:billing")->toPlainText(), "Pune");
   EXPECT_EQ(messageIn(&d), "✅ Auto-filled: Patel Agencies (Maharashtra)");
+}
+
+TEST_F(AddPartyDialogTest, AnOvertakenLookUpChangesNothing) {
+  LoopbackServer<> maker;
+  maker.routes().Get(R"(/api/gst/lookup/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+    const bool slow = req.matches[1] == "27AAAAA1111A1Z1";
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    res.set_content(slow ? R"({"success":true,"tradeName":"Old Co"})" : R"({"success":true,"tradeName":"New Co"})",
+                    "application/json");
+  });
+  ASSERT_TRUE(maker.start());
+  HttpClient http;
+  AddPartyDialog& d = dialog(1000);
+  d.lookupSources().apiBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(maker.port());
+  d.lookupSources().http = &http;
+  int finished = 0;
+  QEventLoop loop;
+  QObject::connect(&d, &AddPartyDialog::lookupFinished, &loop, [&] {
+    if (++finished == 2) loop.quit();
+  });
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  d.autoFill("27AAAAA1111A1Z1");
+  d.autoFill("27AAAAA2222A1Z2");
+  loop.exec();
+  EXPECT_EQ(finished, 2);
+  EXPECT_EQ(find(d, "party:name")->text(), "New Co");
+  EXPECT_FALSE(d.isFetching());
 }
 
 TEST_F(AddPartyDialogTest, AStaffUserWithoutTheCreateRightCannotOpenIt) {
