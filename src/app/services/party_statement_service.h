@@ -27,6 +27,10 @@ QByteArray ledgerPdf(const Party& party, const std::vector<party_ledger::LedgerR
 // The party detail page's statement: every document of the ledger oldest first, cancelled
 // ones included (they move nothing), with the ledger's running balances; no totals line.
 QString detailCsv(const Party& party, const party_ledger::Ledger& ledger);
+// The detail page's A4 statement of the same rows, with the product's footer on every page;
+// `now` gives its date.
+QByteArray detailPdf(const Party& party, const party_ledger::Ledger& ledger, const std::optional<Business>& business,
+                     const QDateTime& now);
 // The detail page's names of the kinds: as the ledger's, but "Expense" and the job work and
 // purchase order identifiers in capitals.
 QString detailKindName(InvoiceType type);

@@ -2,6 +2,7 @@
 
 #include "services/csv_transfer_service.h"
 #include "support/pdf_tools.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,7 @@ TEST(PartyStatement, ALongStatementFlowsOverPagesWithItsHeaderOnEach) {
   business.name = "  Sharma Traders ";
   const QByteArray bytes = party_statement::ledgerPdf(named("A&B Traders"), listed(ledger), business,
                                                       QDateTime(QDate(2025, 3, 5), QTime(14, 25, 1)));
+  pdf::renderPng(bytes, 1, 60, outputDir() + "/party_statement_page1.png");
   const int pages = pdf::info(bytes).pages;
   ASSERT_GE(pages, 3);
   for (int page = 1; page <= pages; ++page)
@@ -121,6 +123,27 @@ TEST(PartyStatement, TheDetailVariantListsCancelledDocumentsAndGuardsItsCells) {
             "2025-03-04,Purchase,PB-1,1000,0,0,1000,-1000\n"
             "05/03/2025,Payment-Out,PAY-1,1000,0,1000,0,0\n"
             "2025-03-06,Sale,'=2+2,900,0,0,0,0\n");
+}
+
+TEST(PartyStatement, TheDetailPdfCarriesTheFooterOnEveryPage) {
+  std::vector<Invoice> docs{document(1, InvoiceType::sale, "INV-1", "2025-03-04", 1000, 0),
+                            document(2, InvoiceType::paymentIn, "REC-1", "05/03/2025", 400, 400)};
+  for (int i = 3; i <= 90; ++i) docs.push_back(document(i, InvoiceType::estimate, QStringLiteral("EST-%1").arg(i), "2025-03-06", 5, 5));
+  const auto ledger = ledgerOf(0, docs);
+  Party p = named("Mehta Stores");
+  p.currentBalance = -1500;
+  const QByteArray bytes = party_statement::detailPdf(p, ledger, std::nullopt, QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
+  pdf::renderPng(bytes, 1, 60, outputDir() + "/party_detail_statement_page1.png");
+  const int pages = pdf::info(bytes).pages;
+  ASSERT_GE(pages, 2);
+  for (int page = 1; page <= pages; ++page)
+    EXPECT_TRUE(pdf::text(bytes, page, page).contains("Powered by Brenvale")) << page;
+  const QString all = pdf::text(bytes);
+  EXPECT_TRUE(all.contains("04 Mar, 2025"));
+  EXPECT_TRUE(all.contains("05/03/2025")) << "a day/month/year text is shown as stored";
+  EXPECT_TRUE(all.contains("Current Balance: Rs. -1500.00"));
+  EXPECT_TRUE(all.contains("(Payable)"));
+  EXPECT_TRUE(all.contains("Business"));
 }
 
 TEST(PartyStatement, FileAndJobNames) {
