@@ -223,7 +223,7 @@ QString fieldAt(const QStringList& fields, int index, bool* present = nullptr) {
   if (present) *present = index < fields.size();
   if (index >= fields.size()) return QString();
   QString value = fields.at(index).trimmed();
-  if (value.size() >= 2 && value.at(0) == '\'' && QStringLiteral("=+-@").contains(value.at(1))) value.remove(0, 1);
+  if (value.size() >= 2 && value.at(0) == '\'' && startsAsFormula(value.mid(1))) value.remove(0, 1);
   return value;
 }
 
@@ -341,7 +341,19 @@ QString quoteField(const QString& value) {
   text.replace('\n', ' ');
   text.replace('\r', ' ');
   text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.at(0))) text.prepend('\'');
+  if (startsAsFormula(text)) text.prepend('\'');
+  return '"' + text + '"';
+}
+
+bool startsAsFormula(const QString& value) {
+  return !value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.at(0));
+}
+
+QString escapeCsv(const QString& value) {
+  QString text = value;
+  if (startsAsFormula(text)) text.prepend('\'');
+  if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r')) return text;
+  text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
   return '"' + text + '"';
 }
 

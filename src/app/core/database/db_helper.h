@@ -108,6 +108,11 @@ class DBHelper : public zelk::SettingsAccess {
   // Each link with `salesInvoiceNumber` and `receiptNumber` (null when that document is gone).
   RowList getPaymentLinksForInvoice(qint64 invoiceId);
   std::optional<Party> getPartyById(qint64 id);
+  // The first party, then the first document, of the company whose GSTIN trimmed and in
+  // capitals equals `gstin`: name, address, phone and email (a document has no address or
+  // email); none when there is no such row.
+  std::optional<RowMap> findPartyByGstin(const QString& gstin, qint64 businessId);
+  std::optional<RowMap> findDocumentPartyByGstin(const QString& gstin, qint64 businessId);
   // Cash in hand: the signed sum of the company's cash rows.
   double getCashBalance();
   // totalSales, totalReceivables, totalPayables, receivableCount, payableCount, lowStockCount.

@@ -322,6 +322,23 @@ std::optional<Party> DBHelper::getPartyById(qint64 id) {
   return Party::fromMap(row);
 }
 
+std::optional<RowMap> DBHelper::findPartyByGstin(const QString& gstin, qint64 businessId) {
+  const RowMap row = database().queryOne(
+      "SELECT name, address, phone, email FROM parties WHERE UPPER(TRIM(gstin)) = ? AND business_id = ? LIMIT 1",
+      {gstin.toStdString(), businessId});
+  if (row.is_null()) return std::nullopt;
+  return row;
+}
+
+std::optional<RowMap> DBHelper::findDocumentPartyByGstin(const QString& gstin, qint64 businessId) {
+  const RowMap row = database().queryOne(
+      "SELECT partyName AS name, partyPhone AS phone FROM invoices "
+      "WHERE UPPER(TRIM(partyGstin)) = ? AND partyName IS NOT NULL AND business_id = ? LIMIT 1",
+      {gstin.toStdString(), businessId});
+  if (row.is_null()) return std::nullopt;
+  return row;
+}
+
 double DBHelper::getCashBalance() {
   sql::Connection& db = database();
   double balance = 0;

@@ -4,6 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "screens/parties/parties_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -398,7 +399,10 @@ void ShellScreen::installShortcuts() {
   bind(QKeySequence(Qt::Key_F5), [this] { runCreateAction(QStringLiteral("payment_out")); });
   // The system's back request: on narrow windows it steps back through the shell's pages.
   bind(QKeySequence(Qt::Key_Back), [this] {
-    if (narrow_) shell_.navigateBack();
+    if (!narrow_) return;
+    // An open party panel takes the request first.
+    if (auto* parties = qobject_cast<PartiesScreen*>(page_.data()); parties && parties->handleBack()) return;
+    shell_.navigateBack();
   });
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     if (search_->isVisible()) search_->setFocus(Qt::ShortcutFocusReason);
@@ -645,6 +649,8 @@ void ShellScreen::rebuildPage() {
 
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
+  if (shell_.selectedIndex() == kPageParties)
+    return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
   return new UnavailablePage(pageTitle(shell_));
 }
 
