@@ -97,6 +97,7 @@ QToolButton* textToolButton(const QString& text, const QString& tooltip, const Q
   button->setObjectName(name);
   button->setCursor(Qt::PointingHandCursor);
   theme::setRole(button, "icon");
+  theme::withSymbolFonts(button);
   return button;
 }
 
@@ -129,6 +130,7 @@ std::optional<QString> promptForName(QWidget* parent) {
   auto* root = new QVBoxLayout(&dialog);
   auto* title = new QLabel(QStringLiteral("✨ Smart AI Auto-Fill"));
   theme::setRole(title, "heading");
+  theme::withSymbolFonts(title);
   root->addWidget(title);
   root->addWidget(new QLabel(QStringLiteral("Enter the product model or name to auto-fill its details:")));
   auto* field = new QLineEdit;
@@ -259,6 +261,13 @@ AddItemDialog::AddItemDialog(AppProvider& state, const QSize& windowSize, AddIte
   root->setContentsMargins(0, 0, 0, 0);
   root->addWidget(compact ? buildCompactLayout() : buildFullLayout());
   refresh();
+}
+
+void AddItemDialog::fitHeight() {
+  if (!scroll_) return;
+  const int chrome = header_->sizeHint().height() + actions_->sizeHint().height();
+  const int wanted = body_->sizeHint().height() + 2;
+  scroll_->setMinimumHeight(std::max(120, std::min(wanted, geometry_.maxHeight - chrome)));
   adjustSize();
 }
 
@@ -338,6 +347,7 @@ QWidget* AddItemDialog::banner(const QString& line, const QString& button, bool 
   texts->setSpacing(2);
   auto* title = new QLabel(QStringLiteral("✨ Smart AI Auto-Fill"));
   title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(theme::kIndigo.name()));
+  theme::withSymbolFonts(title);
   texts->addWidget(title);
   QLabel* detail = compact ? new QLabel(line) : new ElidedLabel(line);
   theme::setRole(detail, "muted");
@@ -350,13 +360,14 @@ QWidget* AddItemDialog::banner(const QString& line, const QString& button, bool 
   go->setAutoDefault(false);
   go->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; border: none; }")
                         .arg(theme::kIndigo.name()));
+  theme::withSymbolFonts(go);
   connect(go, &QPushButton::clicked, this, [this] { runSmartFill(); });
   layout->addWidget(go);
   return frame;
 }
 
 static QToolButton* smartFillIcon(AddItemDialog* dialog) {
-  auto* button = textToolButton(QStringLiteral("✨"), QStringLiteral("✨ Smart Auto-Fill details"), QStringLiteral("nameSmartFill"));
+  auto* button = symbolButton(Symbol::star, QStringLiteral("✨ Smart Auto-Fill details"), QStringLiteral("nameSmartFill"), 16);
   QObject::connect(button, &QToolButton::clicked, dialog, [dialog] { dialog->runSmartFill(); });
   return button;
 }
@@ -369,7 +380,7 @@ QWidget* AddItemDialog::expiryInput() {
   auto* field = textField(QStringLiteral("expiryDate"), &Draft::expiryDate, QStringLiteral("YYYY-MM-DD"));
   field->setReadOnly(true);
   layout->addWidget(field, 1);
-  auto* calendar = textToolButton(QStringLiteral("📅"), QStringLiteral("Pick expiry date"), QStringLiteral("pickExpiry"));
+  auto* calendar = textToolButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("pickExpiry"));
   connect(calendar, &QToolButton::clicked, this, [this] { pickExpiry(); });
   layout->addWidget(calendar);
   return labelled(QStringLiteral("Expiry Date"), box);
@@ -452,6 +463,7 @@ QWidget* AddItemDialog::pictureBox(bool compact) {
     auto* inner = new QHBoxLayout(frame);
     auto* camera = new QLabel(QStringLiteral("📷"));
     camera->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    theme::withSymbolFonts(camera);
     inner->addWidget(camera);
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(QStringLiteral("Add Item Photo"));
@@ -484,6 +496,7 @@ QWidget* AddItemDialog::pictureBox(bool compact) {
   picturePreview_->setObjectName(QStringLiteral("picturePreview"));
   picturePreview_->setFixedSize(side, side);
   picturePreview_->setScaledContents(true);
+  picturePreview_->setStyleSheet(QStringLiteral("QLabel#picturePreview { border: 1px solid %1; border-radius: 4px; }").arg(theme::kBorder.name()));
   shown->addWidget(picturePreview_);
   pictureName_ = new QLabel;
   pictureName_->setObjectName(QStringLiteral("pictureName"));
@@ -546,7 +559,8 @@ QWidget* AddItemDialog::buildFullLayout() {
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(header(QStringLiteral("Add Item"), true));
+  header_ = header(QStringLiteral("Add Item"), true);
+  outer->addWidget(header_);
 
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
@@ -592,6 +606,7 @@ QWidget* AddItemDialog::buildFullLayout() {
   unitButton_->setObjectName(QStringLiteral("unitButton"));
   unitButton_->setAutoDefault(false);
   theme::setRole(unitButton_, "outline");
+  unitButton_->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
   unitMenu_ = new QMenu(QStringLiteral("Select Unit"), unitButton_);
   unitMenu_->setObjectName(QStringLiteral("unitMenu"));
   unitMenu_->addSection(QStringLiteral("Select Unit"));
@@ -718,6 +733,8 @@ QWidget* AddItemDialog::buildFullLayout() {
   column->addStretch();
   scroll->setWidget(body);
   outer->addWidget(scroll, 1);
+  scroll_ = scroll;
+  body_ = body;
 
   // Bottom row.
   auto* bottom = new QFrame;
@@ -731,7 +748,7 @@ QWidget* AddItemDialog::buildFullLayout() {
   video->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme::kPrimary.name()));
   actions->addWidget(video);
   actions->addStretch();
-  auto* saveNew = new QPushButton(QStringLiteral("Save & New"));
+  auto* saveNew = new QPushButton(QStringLiteral("Save && New"));
   saveNew->setObjectName(QStringLiteral("saveAndNew"));
   saveNew->setAutoDefault(false);
   theme::setRole(saveNew, "outline");
@@ -744,6 +761,7 @@ QWidget* AddItemDialog::buildFullLayout() {
   actions->addWidget(saveNew);
   actions->addWidget(saveButton);
   outer->addWidget(bottom);
+  actions_ = bottom;
   return page;
 }
 
@@ -755,7 +773,8 @@ QWidget* AddItemDialog::buildCompactLayout() {
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(header(QStringLiteral("Add New Item"), false));
+  header_ = header(QStringLiteral("Add New Item"), false);
+  outer->addWidget(header_);
 
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
@@ -804,7 +823,17 @@ QWidget* AddItemDialog::buildCompactLayout() {
   extraToggle_ = new QPushButton;
   extraToggle_->setObjectName(QStringLiteral("extraDetailsToggle"));
   extraToggle_->setAutoDefault(false);
-  extraToggle_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; font-weight: 600; }").arg(theme::kPrimary.name()));
+  extraToggle_->setMinimumHeight(40);
+  auto* toggleRow = new QHBoxLayout(extraToggle_);
+  toggleRow->setContentsMargins(14, 0, 14, 0);
+  extraToggleText_ = new QLabel;
+  extraToggleText_->setObjectName(QStringLiteral("extraDetailsText"));
+  extraToggleText_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kPrimary.name()));
+  extraToggleHint_ = mutedLabel(QString());
+  for (QLabel* label : {extraToggleText_, extraToggleHint_}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toggleRow->addWidget(extraToggleText_);
+  toggleRow->addStretch();
+  toggleRow->addWidget(extraToggleHint_);
   connect(extraToggle_, &QPushButton::clicked, this, [this] {
     draft_.extraDetailsOpen = !draft_.extraDetailsOpen;
     refresh();
@@ -881,6 +910,8 @@ QWidget* AddItemDialog::buildCompactLayout() {
   column->addStretch();
   scroll->setWidget(body);
   outer->addWidget(scroll, 1);
+  scroll_ = scroll;
+  body_ = body;
 
   auto* bottom = new QFrame;
   bottom->setObjectName(QStringLiteral("editorActions"));
@@ -899,6 +930,7 @@ QWidget* AddItemDialog::buildCompactLayout() {
   actions->addWidget(cancel, 1);
   actions->addWidget(saveButton, 1);
   outer->addWidget(bottom);
+  actions_ = bottom;
   return page;
 }
 
@@ -916,7 +948,7 @@ void AddItemDialog::refresh() {
       picker->setCurrentIndex(index);
     } else {
       // A rate smart fill set that the list lacks (3 % jewellery) is shown as it is.
-      picker->addItem(item_editor::taxLabel(draft_.taxRate, layout()), draft_.taxRate);
+      picker->addItem(item_editor::taxLabel(draft_.taxRate, editorLayout()), draft_.taxRate);
       picker->setCurrentIndex(picker->count() - 1);
     }
   }
@@ -951,7 +983,7 @@ void AddItemDialog::refresh() {
     QPixmap preview;
     preview.loadFromData(draft_.pictureBytes);
     picturePreview_->setPixmap(preview);
-    const bool compact = layout() == Layout::compact;
+    const bool compact = editorLayout() == Layout::compact;
     pictureName_->setText(!draft_.pictureFileName.isEmpty() ? draft_.pictureFileName
                           : compact                          ? QStringLiteral("Photo selected")
                                                              : QStringLiteral("Attached"));
@@ -963,11 +995,13 @@ void AddItemDialog::refresh() {
     serviceLabel_->setStyleSheet(draft_.isProduct ? idle : active);
   }
   if (extraToggle_) {
-    extraToggle_->setText(draft_.extraDetailsOpen ? QStringLiteral("Hide Extra Details          Optional")
-                                                  : QStringLiteral("+ Add Tax, HSN & Category (Optional)          More"));
+    extraToggleText_->setText(draft_.extraDetailsOpen ? QStringLiteral("Hide Extra Details")
+                                                      : QStringLiteral("+ Add Tax, HSN & Category (Optional)"));
+    extraToggleHint_->setText(draft_.extraDetailsOpen ? QStringLiteral("Optional") : QStringLiteral("More"));
     extraSection_->setVisible(draft_.extraDetailsOpen);
   }
   for (const auto& [widget, shown] : conditional_) widget->setVisible(shown());
+  fitHeight();
   refreshing_ = false;
 }
 
@@ -1003,7 +1037,7 @@ void AddItemDialog::applyFillResult(const SmartItemFillResult& result) {
     }
   }
   const auto unreadExpiry = item_editor::applyFill(draft_, result);
-  if (layout() == Layout::compact) draft_.extraDetailsOpen = true;
+  if (editorLayout() == Layout::compact) draft_.extraDetailsOpen = true;
   refresh();
   QString message = item_editor::autoFilledMessage(result);
   if (unreadExpiry) {
@@ -1013,7 +1047,7 @@ void AddItemDialog::applyFillResult(const SmartItemFillResult& result) {
 }
 
 void AddItemDialog::save(bool andNew) {
-  const item_editor::Built built = item_editor::buildItem(draft_, layout(), state_.items());
+  const item_editor::Built built = item_editor::buildItem(draft_, editorLayout(), state_.items());
   if (!built.item) {
     if (!(andNew && built.silent)) showMessageBar(this, built.message, MessageKind::Error);
     return;

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -73,7 +74,7 @@ class AddItemDialog : public QDialog {
   AddItemDialog(AppProvider& state, const QSize& windowSize, AddItemOptions options, ItemEditorHooks hooks,
                 QWidget* parent = nullptr);
 
-  item_editor::Layout layout() const { return geometry_.layout; }
+  item_editor::Layout editorLayout() const { return geometry_.layout; }
   const item_editor::Draft& draft() const { return draft_; }
 
   // The smart fill of the banner and the name's button. With nothing typed or picked it asks
@@ -108,6 +109,8 @@ class AddItemDialog : public QDialog {
   void drawCode(bool assign);
   void scanCode();
   bool setting(const char* key, bool defaultValue) const;
+  // As tall as the content asks, up to the layout's share of the window; beyond it scrolls.
+  void fitHeight();
 
   AppProvider& state_;
   item_editor::Geometry geometry_;
@@ -127,11 +130,17 @@ class AddItemDialog : public QDialog {
   QLabel* conversionLabel_ = nullptr;
   QPushButton* unitButton_ = nullptr;
   QMenu* unitMenu_ = nullptr;
+  QWidget* header_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* body_ = nullptr;
+  QWidget* actions_ = nullptr;
   QWidget* emptyPicture_ = nullptr;
   QWidget* shownPicture_ = nullptr;
   QLabel* picturePreview_ = nullptr;
   QLabel* pictureName_ = nullptr;
   QPushButton* extraToggle_ = nullptr;
+  QLabel* extraToggleText_ = nullptr;
+  QLabel* extraToggleHint_ = nullptr;
   QWidget* extraSection_ = nullptr;
   QLabel* productLabel_ = nullptr;
   QLabel* serviceLabel_ = nullptr;

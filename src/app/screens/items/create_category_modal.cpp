@@ -25,6 +25,7 @@ CreateCategoryModal::CreateCategoryModal(AppProvider& state, QWidget* parent) : 
   auto* root = new QVBoxLayout(this);
   auto* title = new QLabel(QStringLiteral("🏷  Add New Category"));
   zelk::theme::setRole(title, "heading");
+  zelk::theme::withSymbolFonts(title);
   root->addWidget(title);
   root->addWidget(new QLabel(QStringLiteral("Enter Category Name")));
   name_ = new QLineEdit;

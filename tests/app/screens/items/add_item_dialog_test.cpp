@@ -186,7 +186,7 @@ TEST_F(AddItemDialogTest, FullLayoutFillsTataSaltAndSavesItUnderItsOwnCode) {
   store.company(1).items = {older};
   loaded({1200, 800});
   AddItemDialog* dialog = open();
-  ASSERT_EQ(dialog->layout(), Layout::full);
+  ASSERT_EQ(dialog->editorLayout(), Layout::full);
   EXPECT_EQ(dialog->width(), 860);
   EXPECT_LE(dialog->height(), 704);
   EXPECT_EQ(dialog->findChild<QTabWidget*>("editorTabs")->tabText(0), "Pricing");
@@ -230,7 +230,7 @@ TEST_F(AddItemDialogTest, CompactLayoutFollowsTheItemSwitches) {
   for (const auto& key : item_settings::kCompactEditorSwitches) store.settings.insert(key.key, "false");
   loaded({700, 900});
   AddItemDialog* dialog = open("Milk");
-  ASSERT_EQ(dialog->layout(), Layout::compact);
+  ASSERT_EQ(dialog->editorLayout(), Layout::compact);
   EXPECT_EQ(dialog->width(), 668);
   EXPECT_EQ(field(dialog, "itemName")->text(), "Milk");
   EXPECT_TRUE(shown(dialog, "addPicture"));
@@ -239,7 +239,7 @@ TEST_F(AddItemDialogTest, CompactLayoutFollowsTheItemSwitches) {
   EXPECT_FALSE(shown(dialog, "openingStock"));
   EXPECT_FALSE(shown(dialog, "extraDetails"));
   click(dialog, "extraDetailsToggle");
-  EXPECT_EQ(dialog->findChild<QPushButton*>("extraDetailsToggle")->text().left(18), "Hide Extra Details");
+  EXPECT_EQ(dialog->findChild<QLabel*>("extraDetailsText")->text(), "Hide Extra Details");
   for (const char* hidden : {"taxRate", "hsnCode", "itemCode", "category", "minimumStock", "secondaryUnit", "wholesale",
                              "description", "unit"}) {
     EXPECT_FALSE(shown(dialog, hidden)) << hidden;
