@@ -7,7 +7,7 @@
 // GST rate, a unit and a description from the words of an item's name. The order of the list
 // decides ties: of two rules that score alike the earlier one wins.
 struct SmartFillRule {
-  int number;  // 1-based position, for log lines and tests
+  int number;                                 // 1-based position, for log lines and tests
   std::vector<std::u16string_view> keywords;  // lower case
   std::u16string_view category;
   std::u16string_view hsnCode;

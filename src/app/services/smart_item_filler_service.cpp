@@ -22,11 +22,14 @@ namespace {
 constexpr auto kCi = QRegularExpression::CaseInsensitiveOption;
 const QString kCctv = QStringLiteral("CCTV & Surveillance");
 
-QString text(std::u16string_view view) { return QStringView(view.data(), static_cast<qsizetype>(view.size())).toString(); }
+QString text(std::u16string_view view) {
+  return QStringView(view.data(), static_cast<qsizetype>(view.size())).toString();
+}
 
 const QRegularExpression& mrpRegex() {
   static const QRegularExpression re(
-      QStringLiteral(R"((?:m\.?r\.?p\.?|mrp|max\s*retail\s*price|incl\.?\s*taxes?)\s*[:\.\-]?\s*(?:rs\.?|inr|₹)?\s*([0-9]+(?:\.[0-9]{1,2})?))"),
+      QStringLiteral(
+          R"((?:m\.?r\.?p\.?|mrp|max\s*retail\s*price|incl\.?\s*taxes?)\s*[:\.\-]?\s*(?:rs\.?|inr|₹)?\s*([0-9]+(?:\.[0-9]{1,2})?))"),
       kCi);
   return re;
 }
@@ -35,7 +38,8 @@ const QRegularExpression& priceRegex() {
   return re;
 }
 const QRegularExpression& hsnRegex() {
-  static const QRegularExpression re(QStringLiteral(R"((?:hsn|sac|hsn\s*code|sac\s*code)\s*[:\.\-]?\s*([0-9]{4,8}))"), kCi);
+  static const QRegularExpression re(QStringLiteral(R"((?:hsn|sac|hsn\s*code|sac\s*code)\s*[:\.\-]?\s*([0-9]{4,8}))"),
+                                     kCi);
   return re;
 }
 const QRegularExpression& batchRegex() {
@@ -46,13 +50,15 @@ const QRegularExpression& batchRegex() {
 // being cut to "31/12".
 const QRegularExpression& expiryRegex() {
   static const QRegularExpression re(
-      QStringLiteral(R"((?:exp|expiry|best before|bb)\s*[:\.\-]?\s*([0-9]{1,2}[\/\-][0-9]{1,2}[\/\-][0-9]{2,4}|[0-9]{1,2}[\/\-][0-9]{2,4}|[A-Za-z]{3}[\/\-\s]*[0-9]{2,4}))"),
+      QStringLiteral(
+          R"((?:exp|expiry|best before|bb)\s*[:\.\-]?\s*([0-9]{1,2}[\/\-][0-9]{1,2}[\/\-][0-9]{2,4}|[0-9]{1,2}[\/\-][0-9]{2,4}|[A-Za-z]{3}[\/\-\s]*[0-9]{2,4}))"),
       kCi);
   return re;
 }
 const QRegularExpression& unitWeightRegex() {
   static const QRegularExpression re(
-      QStringLiteral(R"((\b[0-9]+(?:\.[0-9]+)?)\s*(kg|kgs|g|gm|gms|gram|grams|l|ltr|litre|liter|litres|ml|pcs|piece|pieces|mtr|meter|meters|strip|strips|box|boxes|pack|packets|pairs)\b)"),
+      QStringLiteral(
+          R"((\b[0-9]+(?:\.[0-9]+)?)\s*(kg|kgs|g|gm|gms|gram|grams|l|ltr|litre|liter|litres|ml|pcs|piece|pieces|mtr|meter|meters|strip|strips|box|boxes|pack|packets|pairs)\b)"),
       kCi);
   return re;
 }
@@ -74,9 +80,7 @@ std::optional<QString> firstGroup(const QRegularExpression& re, const QString& i
   return match.captured(1);
 }
 
-bool isAsciiAlnum(QChar c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
+bool isAsciiAlnum(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
 
 // The keyword as a whole word or phrase: bounded by the text's ends or by characters that
 // are not ASCII letters or digits.
@@ -135,9 +139,10 @@ const std::vector<ModelEntry>& modelTable() {
                   "3MP 2K Ultra HD | 360° Pan-Tilt View | Two-Way Audio | Motion Alert | IR Night Vision | MicroSD up "
                   "to 256GB")},
       {{"Z43Q", "CP-Z43Q"},
-       cctvResult("CP PLUS CP-Z43Q 4MP Outdoor Wi-Fi Security Camera", "85258900", 4200,
-                  "4MP Quad HD | Full Color Night Vision | Outdoor Weatherproof IP66 | Two-Way Talk | Wi-Fi & RJ45 LAN | "
-                  "MicroSD up to 256GB")},
+       cctvResult(
+           "CP PLUS CP-Z43Q 4MP Outdoor Wi-Fi Security Camera", "85258900", 4200,
+           "4MP Quad HD | Full Color Night Vision | Outdoor Weatherproof IP66 | Two-Way Talk | Wi-Fi & RJ45 LAN | "
+           "MicroSD up to 256GB")},
       {{"V32G"},
        cctvResult("CP PLUS CP-V32G 4G SIM Card Outdoor Security Camera", "85258900", 4900,
                   "4G SIM Card Supported (Works without Wi-Fi) | 3MP Full HD | Full Color Night Vision | IP66 "
@@ -161,9 +166,10 @@ const std::vector<ModelEntry>& modelTable() {
                   "2MP 1080P Indoor Dome Camera | Smart IR up to 20m | 4-in-1 Switchable Video Output "
                   "(TVI/AHD/CVI/CVBS)")},
       {{"C200"},
-       cctvResult("TP-Link Tapo C200 2MP Pan-Tilt Wi-Fi Security Camera", "85258900", 2999,
-                  "1080P Full HD | 360° Horizontal & 114° Vertical Range | Night Vision up to 30ft | Motion Detection & "
-                  "Two-Way Audio")},
+       cctvResult(
+           "TP-Link Tapo C200 2MP Pan-Tilt Wi-Fi Security Camera", "85258900", 2999,
+           "1080P Full HD | 360° Horizontal & 114° Vertical Range | Night Vision up to 30ft | Motion Detection & "
+           "Two-Way Audio")},
       {{"C210"},
        cctvResult("TP-Link Tapo C210 3MP 2K Pan-Tilt Wi-Fi Security Camera", "85258900", 3499,
                   "3MP Ultra HD (2K) Resolution | Pan & Tilt 360° | Night Vision | Two-Way Audio | MicroSD up to "
@@ -204,9 +210,8 @@ int ruleScore(const SmartFillRule& rule, const QString& lowerText) {
     if (keyword.isEmpty() || !containsWord(lowerText, keyword)) continue;
     score += static_cast<int>(keyword.size()) * (keyword.contains(QLatin1Char(' ')) ? 3 : 2);
   }
-  if (text(rule.category) == kCctv &&
-      containsAny(lowerText, {"dvr", "cctv", "camera", "hikvision", "cp plus", "dahua", "surveillance", "hghi", "hqhi",
-                              "huhi"})) {
+  if (text(rule.category) == kCctv && containsAny(lowerText, {"dvr", "cctv", "camera", "hikvision", "cp plus", "dahua",
+                                                              "surveillance", "hghi", "hqhi", "huhi"})) {
     score += 25;
   }
   return score;
@@ -235,8 +240,9 @@ std::optional<QString> extractBatch(const QString& in) { return firstGroup(batch
 std::optional<QString> extractExpiry(const QString& in) { return firstGroup(expiryRegex(), in); }
 
 std::optional<QString> extractUnit(const QString& in, const QString& category) {
-  static const QStringList countedCategories = {QStringLiteral("Mobiles & Accessories"), QStringLiteral("Computers & IT"),
-                                                QStringLiteral("Electronics"), QStringLiteral("Home Appliances"), kCctv};
+  static const QStringList countedCategories = {QStringLiteral("Mobiles & Accessories"),
+                                                QStringLiteral("Computers & IT"), QStringLiteral("Electronics"),
+                                                QStringLiteral("Home Appliances"), kCctv};
   if (countedCategories.contains(category)) return QStringLiteral("Pcs");
   QString rest = in;
   rest.replace(technicalFigureRegex(), QStringLiteral(" "));
@@ -258,11 +264,10 @@ std::optional<QString> extractUnit(const QString& in, const QString& category) {
 namespace {
 
 QString brandOf(const QString& name, const QString& lowerText) {
-  static const char* const brands[] = {"CP PLUS", "Hikvision", "Dahua",   "Imou",    "Tapo",    "Ezviz",
-                                       "Samsung", "Apple",     "HP",      "Dell",    "Lenovo",  "Asus",
-                                       "Acer",    "Boat",      "Noise",   "Realme",  "Xiaomi",  "OnePlus",
-                                       "Havells", "Anchor",    "Polycab", "Tata",    "Fortune", "Asian Paints",
-                                       "Nike",    "Puma",      "Adidas",  "Dolo",    "Parle-G"};
+  static const char* const brands[] = {
+      "CP PLUS", "Hikvision", "Dahua",   "Imou",         "Tapo",  "Ezviz",  "Samsung", "Apple",   "HP",      "Dell",
+      "Lenovo",  "Asus",      "Acer",    "Boat",         "Noise", "Realme", "Xiaomi",  "OnePlus", "Havells", "Anchor",
+      "Polycab", "Tata",      "Fortune", "Asian Paints", "Nike",  "Puma",   "Adidas",  "Dolo",    "Parle-G"};
   for (const char* brand : brands) {
     if (lowerText.contains(QString::fromLatin1(brand).toLower())) return QString::fromLatin1(brand);
   }
@@ -357,7 +362,8 @@ QString capitalizeWords(const QString& in) {
 QString cleanFileName(const QString& fileName) {
   static const QRegularExpression extension(QStringLiteral(R"(\.[a-zA-Z0-9]+$)"));
   static const QRegularExpression separators(QStringLiteral(R"([_\-]+)"));
-  static const QRegularExpression photoWords(QStringLiteral("(front|back|photo|image|img|pic|box|packaging|full)"), kCi);
+  static const QRegularExpression photoWords(QStringLiteral("(front|back|photo|image|img|pic|box|packaging|full)"),
+                                             kCi);
   QString name = fileName;
   name.remove(extension);
   name.replace(separators, QStringLiteral(" "));
@@ -365,8 +371,8 @@ QString cleanFileName(const QString& fileName) {
   return name.trimmed();
 }
 
-SmartItemFillResult offlineAnalysis(const QString& name, const QString& ocrText, const std::optional<QString>& expansion,
-                                    const QString& imageName) {
+SmartItemFillResult offlineAnalysis(const QString& name, const QString& ocrText,
+                                    const std::optional<QString>& expansion, const QString& imageName) {
   const QString searchText = name + QLatin1Char(' ') + ocrText + QLatin1Char(' ') + expansion.value_or(QString()) +
                              QLatin1Char(' ') + imageName;
   auto fromBoth = [&](auto extract) {
@@ -453,7 +459,8 @@ std::optional<QString> productText(const QByteArray& body) {
 
 std::optional<QString> expansionText(const QByteArray& body) {
   static const QRegularExpression shoppingWords(
-      QStringLiteral(R"(\b(price\s*in\s*india|price|specification|specs|download|firmware|review|buy\s*online|flipkart|amazon)\b)"),
+      QStringLiteral(
+          R"(\b(price\s*in\s*india|price|specification|specs|download|firmware|review|buy\s*online|flipkart|amazon)\b)"),
       kCi);
   const QJsonDocument document = QJsonDocument::fromJson(body);
   if (!document.isArray()) return std::nullopt;
@@ -472,7 +479,7 @@ std::optional<QString> expansionText(const QByteArray& body) {
 
 QString mrpFieldText(double mrp) {
   return mrp == static_cast<double>(static_cast<qint64>(mrp)) ? QString::number(static_cast<qint64>(mrp))
-                                                               : QString::number(mrp, 'f', 2);
+                                                              : QString::number(mrp, 'f', 2);
 }
 
 }  // namespace smart_fill
@@ -484,7 +491,8 @@ using Done = std::function<void(const SmartItemFillResult&)>;
 bool usable(const QString& base, const char* source) {
   if (base.trimmed().isEmpty()) return false;
   if (QUrl(base.trimmed()).scheme() != QLatin1String("https")) {
-    debugLog(QStringLiteral("[SmartItemFiller] ") + QLatin1String(source) + QStringLiteral(" skipped: its address is not HTTPS"));
+    debugLog(QStringLiteral("[SmartItemFiller] ") + QLatin1String(source) +
+             QStringLiteral(" skipped: its address is not HTTPS"));
     return false;
   }
   return true;
@@ -537,16 +545,17 @@ void SmartItemFillerService::analyze(const Input& raw, const Sources& sources, Q
   zelk::HttpRequest request;
   request.url = smart_fill::productDbUrl(sources.productDbUrl, in.barcode);
   request.timeoutMs = kProductDbTimeoutMs;
-  clientOf(sources).send(request, context, [in, sources, context, done = std::move(done)](const zelk::HttpResponse& reply) {
-    if (!reply.ok()) {
-      debugLog(QStringLiteral("[SmartItemFiller] Free DB lookup fallback to offline catalog: ") + reply.error);
-    } else if (reply.status == 200) {
-      if (auto text = smart_fill::productText(reply.body)) {
-        // The product's own text is analysed as the name; the database is asked once.
-        analyze(Input{QString(), *text, QString(), QString()}, sources, context, done);
-        return;
-      }
-    }
-    offline(in, sources, context, done);
-  });
+  clientOf(sources).send(
+      request, context, [in, sources, context, done = std::move(done)](const zelk::HttpResponse& reply) {
+        if (!reply.ok()) {
+          debugLog(QStringLiteral("[SmartItemFiller] Free DB lookup fallback to offline catalog: ") + reply.error);
+        } else if (reply.status == 200) {
+          if (auto text = smart_fill::productText(reply.body)) {
+            // The product's own text is analysed as the name; the database is asked once.
+            analyze(Input{QString(), *text, QString(), QString()}, sources, context, done);
+            return;
+          }
+        }
+        offline(in, sources, context, done);
+      });
 }

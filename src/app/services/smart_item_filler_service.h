@@ -84,8 +84,8 @@ QString capitalizeWords(const QString& text);
 QString cleanFileName(const QString& fileName);
 
 // The offline analysis of trimmed inputs, given what the suggestion service answered.
-SmartItemFillResult offlineAnalysis(const QString& name, const QString& ocrText, const std::optional<QString>& expansion,
-                                    const QString& imageName);
+SmartItemFillResult offlineAnalysis(const QString& name, const QString& ocrText,
+                                    const std::optional<QString>& expansion, const QString& imageName);
 
 // The product database's document for a barcode; the barcode is one encoded path segment.
 QUrl productDbUrl(const QString& base, const QString& barcode);

@@ -46,7 +46,8 @@ const Item* BarcodeHelper::findMatchingItem(const std::vector<Item>& items, cons
   if (code.isEmpty()) return nullptr;
   const QString digits = digitsOf(code);
 
-  if (auto* hit = firstWhere(items, [&](const Item& i) { return i.itemCode && normal(*i.itemCode) == code; })) return hit;
+  if (auto* hit = firstWhere(items, [&](const Item& i) { return i.itemCode && normal(*i.itemCode) == code; }))
+    return hit;
   if (digits.size() >= 3) {
     const QString bare = withoutLeadingZeros(digits);
     auto* hit = firstWhere(items, [&](const Item& i) {
@@ -66,7 +67,8 @@ const Item* BarcodeHelper::findMatchingItem(const std::vector<Item>& items, cons
     return false;
   });
   if (serial) return serial;
-  if (auto* hit = firstWhere(items, [&](const Item& i) { return i.batchNumber && normal(*i.batchNumber) == code; })) return hit;
+  if (auto* hit = firstWhere(items, [&](const Item& i) { return i.batchNumber && normal(*i.batchNumber) == code; }))
+    return hit;
   if (auto* hit = firstWhere(items, [&](const Item& i) { return i.hsnCode && normal(*i.hsnCode) == code; })) return hit;
   if (auto* hit = firstWhere(items, [&](const Item& i) { return normal(i.name) == code; })) return hit;
   return firstWhere(items, [&](const Item& i) { return normal(i.name).startsWith(code); });

@@ -22,7 +22,7 @@ inline constexpr BoolKey kWholesalePrice{"item_wholesale_price", true};
 inline constexpr BoolKey kDescription{"item_description", true};
 
 // The eight switches the compact item editor reads, in the order of its inputs.
-inline constexpr BoolKey kCompactEditorSwitches[] = {kStockMaintenance, kUnits,    kItemWiseTax,     kHsnSacCode,
+inline constexpr BoolKey kCompactEditorSwitches[] = {kStockMaintenance, kUnits,    kItemWiseTax,    kHsnSacCode,
                                                      kBarcodeScanning,  kCategory, kWholesalePrice, kDescription};
 
 // Addresses of the smart fill's outside sources; empty (the default) leaves a source unused.

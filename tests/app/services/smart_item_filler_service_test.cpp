@@ -24,7 +24,8 @@ namespace fill = smart_fill;
 SmartItemFillResult offline(const QString& name, const QString& barcode = {}, const QString& image = {}) {
   std::optional<SmartItemFillResult> answer;
   QObject context;
-  SmartItemFillerService::analyze({barcode, name, image, {}}, {}, &context, [&](const SmartItemFillResult& r) { answer = r; });
+  SmartItemFillerService::analyze({barcode, name, image, {}}, {}, &context,
+                                  [&](const SmartItemFillResult& r) { answer = r; });
   EXPECT_TRUE(answer.has_value()) << name.toStdString();
   return answer.value_or(SmartItemFillResult{});
 }
@@ -83,10 +84,10 @@ TEST(SmartFillAnalysis, RuleScoresAndTies) {
       {"tata salt 1kg", 30, 35},
       {"dvr 8ch", 2, 31},
       {"hikvision ds-7a04hghi-f1 dvr", 1, 43},  // "hghi" does not count inside 7a04hghi
-      {"notebook", 7, 16},                       // rule 73 scores the same; the earlier rule wins
+      {"notebook", 7, 16},                      // rule 73 scores the same; the earlier rule wins
       {"classmate notebook", 73, 34},
-      {"x-notebook-y", 7, 16},                   // hyphens bound a word
-      {"notebooks", 0, 0},                       // a longer word does not
+      {"x-notebook-y", 7, 16},  // hyphens bound a word
+      {"notebooks", 0, 0},      // a longer word does not
   };
   for (const Case& c : cases) {
     const auto choice = fill::chooseRule(QString::fromUtf8(c.text));
@@ -144,7 +145,8 @@ TEST(SmartFillAnalysis, NamesFileNamesAndTitles) {
   // A widened name gets its brand, figure and kind around it.
   EXPECT_EQ(fill::offlineAnalysis("m14", {}, QStringLiteral("samsung galaxy m14 5g smartphone"), {}).name,
             "Samsung m14 5G Smartphone");
-  EXPECT_EQ(fill::enrichedTitle("CP-Z43Q camera", "CP-Z43Q camera"), "CP PLUS CP-Z43Q camera Outdoor Wi-Fi Security Camera");
+  EXPECT_EQ(fill::enrichedTitle("CP-Z43Q camera", "CP-Z43Q camera"),
+            "CP PLUS CP-Z43Q camera Outdoor Wi-Fi Security Camera");
 }
 
 // ---- The outside services ------------------------------------------------------------
@@ -154,7 +156,8 @@ class SmartFillServicesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pki.ok());
     const auto cert = pki.serverCert("localhost");
-    server = std::make_unique<test::LoopbackHttps>(cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str());
+    server =
+        std::make_unique<test::LoopbackHttps>(cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str());
     server->routes().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mutex);
@@ -188,7 +191,8 @@ class SmartFillServicesTest : public ::testing::Test {
 
   SmartItemFillResult analyze(const QString& barcode, const QString& name) {
     std::optional<SmartItemFillResult> answer;
-    SmartItemFillerService::analyze({barcode, name, {}, {}}, sources, &context, [&](const SmartItemFillResult& r) { answer = r; });
+    SmartItemFillerService::analyze({barcode, name, {}, {}}, sources, &context,
+                                    [&](const SmartItemFillResult& r) { answer = r; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
     return answer.value_or(SmartItemFillResult{});
   }
@@ -228,7 +232,8 @@ TEST_F(SmartFillServicesTest, EveryFailureOfTheProductDatabaseFallsBackToTheOffl
     EXPECT_EQ(r.name, expected.name);
     EXPECT_EQ(r.hsnCode, expected.hsnCode);
     EXPECT_EQ(r.unit, expected.unit);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(SmartItemFillerService::kProductDbTimeoutMs + 500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(SmartItemFillerService::kProductDbTimeoutMs + 500));
   }
 }
 

@@ -3,10 +3,10 @@
 #include "platform/barcode_scanner.h"
 #include "support/scripted_barcode_scanner.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QTimer>
 
 #define ZX_USE_UTF8 1
@@ -57,19 +57,19 @@ TEST(BarcodeHelperLookup, PassesFindTheFirstItemInTheirOrder) {
   };
   const Case cases[] = {
       {"   ", std::nullopt},
-      {"  ABC-01 ", 3},          // exact code, case and blanks ignored
-      {"0012345", -1},           // exact code beats the digits pass
-      {"00012345", 1},           // digits without leading zeros: SKU-12345 is first
-      {"12", 12},                // fewer than three digits: straight to the id
-      {"A12", std::nullopt},     // not a code, not an id, no name starts with it
+      {"  ABC-01 ", 3},       // exact code, case and blanks ignored
+      {"0012345", -1},        // exact code beats the digits pass
+      {"00012345", 1},        // digits without leading zeros: SKU-12345 is first
+      {"12", 12},             // fewer than three digits: straight to the id
+      {"A12", std::nullopt},  // not a code, not an id, no name starts with it
       {"ITM12", 12},
       {"itm 12", 12},
-      {"000", 24},               // all zeros on both sides
-      {"SN002", 20},             // one of the serial numbers
-      {"b-77", 21},              // batch number
-      {"8471", 22},              // HSN code
-      {"usb cable", 2},          // whole name
-      {"lap", 1},                // name prefix: the earlier of Laptop and Lapel
+      {"000", 24},       // all zeros on both sides
+      {"SN002", 20},     // one of the serial numbers
+      {"b-77", 21},      // batch number
+      {"8471", 22},      // HSN code
+      {"usb cable", 2},  // whole name
+      {"lap", 1},        // name prefix: the earlier of Laptop and Lapel
       {"lape", 23},
   };
   for (const Case& c : cases) {
@@ -99,17 +99,18 @@ TEST(BarcodeHelperFilter, KeepsMatchesInListOrder) {
   };
   const Case cases[] = {
       {"itm", {1, 2, 3, 12, 20, 21, 22, 23, 24}},  // every item with an id
-      {"t", {1, 2, 3, 12, 20, 21, 22, 23, 24}},     // "itm…" contains t; the unsaved one has no t
+      {"t", {1, 2, 3, 12, 20, 21, 22, 23, 24}},    // "itm…" contains t; the unsaved one has no t
       {"8471", {22}},
       {"ITM 12", {12}},
       {"2", {1, 2, 12, 20, 21, 22, 23, 24, 0}},
       {"12345", {1, 2, 0}},
-      {"b-77", {}},                                  // batch numbers are not searched
-      {"sn002", {}},                                 // nor serial numbers
+      {"b-77", {}},   // batch numbers are not searched
+      {"sn002", {}},  // nor serial numbers
   };
   for (const Case& c : cases) {
     std::vector<qint64> ids;
-    for (const Item& i : BarcodeHelper::filterMatchingItems(items, QString::fromUtf8(c.query))) ids.push_back(i.id.value_or(0));
+    for (const Item& i : BarcodeHelper::filterMatchingItems(items, QString::fromUtf8(c.query)))
+      ids.push_back(i.id.value_or(0));
     EXPECT_EQ(ids, c.ids) << c.query;
   }
 }

@@ -28,8 +28,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QResizeEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -141,7 +141,7 @@ std::optional<QString> promptForName(QWidget* parent) {
   QString answer;
   bool answered = false;
   auto* chips = new QGridLayout;
-  const QStringList suggestions = {"iPhone 15 128GB", "Tata Salt 1kg",     "Surf Excel 1kg",   "Nike Shoes UK 9",
+  const QStringList suggestions = {"iPhone 15 128GB", "Tata Salt 1kg",    "Surf Excel 1kg",    "Nike Shoes UK 9",
                                    "Men T-Shirt M",   "Asian Paints 20L", "Ceiling Fan 1200mm"};
   for (int i = 0; i < suggestions.size(); ++i) {
     auto* chip = new QPushButton(suggestions[i]);
@@ -205,7 +205,8 @@ std::optional<ItemPicture> preparePicture(const PickedFile& file, QString* error
   const bool alpha = scaled.hasAlphaChannel();
   QString text = alpha ? encodedAs(scaled, "PNG") : encodedAs(scaled, "JPEG", 85);
   while (QByteArray::fromBase64(text.toLatin1()).size() > kMaxPictureBytes && scaled.width() > 64) {
-    scaled = scaled.scaled(scaled.width() * 3 / 4, scaled.height() * 3 / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled =
+        scaled.scaled(scaled.width() * 3 / 4, scaled.height() * 3 / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     text = alpha ? encodedAs(scaled, "PNG") : encodedAs(scaled, "JPEG", 85);
   }
   picture.base64 = text;
@@ -338,9 +339,10 @@ QWidget* AddItemDialog::banner(const QString& line, const QString& button, bool 
   auto* frame = new TapFrame([this] { runSmartFill(); });
   frame->setObjectName(QStringLiteral("smartFillBanner"));
   frame->setCursor(Qt::PointingHandCursor);
-  frame->setStyleSheet(QStringLiteral("QFrame#smartFillBanner { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                           .arg(theme::tint(theme::kIndigo, 0.08).name(), theme::tint(theme::kIndigo, 0.3).name())
-                           .arg(theme::kRadius));
+  frame->setStyleSheet(
+      QStringLiteral("QFrame#smartFillBanner { background: %1; border: 1px solid %2; border-radius: %3px; }")
+          .arg(theme::tint(theme::kIndigo, 0.08).name(), theme::tint(theme::kIndigo, 0.3).name())
+          .arg(theme::kRadius));
   auto* layout = new QHBoxLayout(frame);
   layout->setContentsMargins(14, 10, 10, 10);
   auto* texts = new QVBoxLayout;
@@ -367,7 +369,8 @@ QWidget* AddItemDialog::banner(const QString& line, const QString& button, bool 
 }
 
 static QToolButton* smartFillIcon(AddItemDialog* dialog) {
-  auto* button = symbolButton(Symbol::star, QStringLiteral("✨ Smart Auto-Fill details"), QStringLiteral("nameSmartFill"), 16);
+  auto* button =
+      symbolButton(Symbol::star, QStringLiteral("✨ Smart Auto-Fill details"), QStringLiteral("nameSmartFill"), 16);
   QObject::connect(button, &QToolButton::clicked, dialog, [dialog] { dialog->runSmartFill(); });
   return button;
 }
@@ -380,7 +383,8 @@ QWidget* AddItemDialog::expiryInput() {
   auto* field = textField(QStringLiteral("expiryDate"), &Draft::expiryDate, QStringLiteral("YYYY-MM-DD"));
   field->setReadOnly(true);
   layout->addWidget(field, 1);
-  auto* calendar = textToolButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("pickExpiry"));
+  auto* calendar =
+      textToolButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("pickExpiry"));
   connect(calendar, &QToolButton::clicked, this, [this] { pickExpiry(); });
   layout->addWidget(calendar);
   return labelled(QStringLiteral("Expiry Date"), box);
@@ -496,7 +500,8 @@ QWidget* AddItemDialog::pictureBox(bool compact) {
   picturePreview_->setObjectName(QStringLiteral("picturePreview"));
   picturePreview_->setFixedSize(side, side);
   picturePreview_->setScaledContents(true);
-  picturePreview_->setStyleSheet(QStringLiteral("QLabel#picturePreview { border: 1px solid %1; border-radius: 4px; }").arg(theme::kBorder.name()));
+  picturePreview_->setStyleSheet(
+      QStringLiteral("QLabel#picturePreview { border: 1px solid %1; border-radius: 4px; }").arg(theme::kBorder.name()));
   shown->addWidget(picturePreview_);
   pictureName_ = new QLabel;
   pictureName_->setObjectName(QStringLiteral("pictureName"));
@@ -570,8 +575,9 @@ QWidget* AddItemDialog::buildFullLayout() {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(20, 16, 20, 16);
   column->setSpacing(14);
-  column->addWidget(banner(QStringLiteral("Enter model name or upload packaging photo to auto-fill title, HSN code, GST rate & unit!"),
-                           QStringLiteral("Auto-Fill Details ✨"), false));
+  column->addWidget(banner(
+      QStringLiteral("Enter model name or upload packaging photo to auto-fill title, HSN code, GST rate & unit!"),
+      QStringLiteral("Auto-Fill Details ✨"), false));
 
   // First row: name, HSN, code, unit.
   auto* nameBox = new QWidget;
@@ -643,10 +649,11 @@ QWidget* AddItemDialog::buildFullLayout() {
   pictureLayout->setSpacing(4);
   pictureLayout->addWidget(new QLabel(QStringLiteral(" ")));
   pictureLayout->addWidget(pictureBox(false));
-  column->addWidget(row({labelled(QStringLiteral("Category"), categoryBox),
-                         labelled(QStringLiteral("Description"), textField(QStringLiteral("description"), &Draft::description)),
-                         pictureColumn},
-                        {4, 5, 3}));
+  column->addWidget(
+      row({labelled(QStringLiteral("Category"), categoryBox),
+           labelled(QStringLiteral("Description"), textField(QStringLiteral("description"), &Draft::description)),
+           pictureColumn},
+          {4, 5, 3}));
 
   // Tabs.
   auto* tabs = new QTabWidget;
@@ -680,23 +687,25 @@ QWidget* AddItemDialog::buildFullLayout() {
   auto* mrpInfo = mrpField->addAction(symbolIcon(Symbol::info, theme::kMutedText, 14), QLineEdit::TrailingPosition);
   mrpInfo->setToolTip(QStringLiteral("Maximum retail price"));
   pricingLayout->addWidget(group(
-      QStringLiteral("MRP"),
-      row({labelled(QStringLiteral("MRP"), mrpField),
-           labelled(QStringLiteral("Disc. On MRP For Sale (%)"),
-                    textField(QStringLiteral("saleDiscountOnMrp"), &Draft::saleDiscountOnMrp)),
-           labelled(QStringLiteral("Disc. On MRP For Wholesale (%)"), textField(QStringLiteral("wholesale"), &Draft::wholesale))})));
+      QStringLiteral("MRP"), row({labelled(QStringLiteral("MRP"), mrpField),
+                                  labelled(QStringLiteral("Disc. On MRP For Sale (%)"),
+                                           textField(QStringLiteral("saleDiscountOnMrp"), &Draft::saleDiscountOnMrp)),
+                                  labelled(QStringLiteral("Disc. On MRP For Wholesale (%)"),
+                                           textField(QStringLiteral("wholesale"), &Draft::wholesale))})));
   auto* withoutTax = new QLabel(QStringLiteral("Without Tax  ▾"));
   withoutTax->setObjectName(QStringLiteral("withoutTax"));
   withoutTax->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: %2px; padding: 6px 10px; }")
                                 .arg(theme::kBorder.name())
                                 .arg(theme::kRadius));
-  auto* saleBox = row({labelled(QStringLiteral("Sale Price *"), textField(QStringLiteral("salePrice"), &Draft::salePrice)),
-                       labelled(QStringLiteral(" "), withoutTax)},
-                      {3, 2});
+  auto* saleBox =
+      row({labelled(QStringLiteral("Sale Price *"), textField(QStringLiteral("salePrice"), &Draft::salePrice)),
+           labelled(QStringLiteral(" "), withoutTax)},
+          {3, 2});
   pricingLayout->addWidget(group(QStringLiteral("Sale Price"), saleBox));
   pricingLayout->addWidget(
       row({group(QStringLiteral("Purchase Price"),
-                 labelled(QStringLiteral("Purchase Price"), textField(QStringLiteral("purchasePrice"), &Draft::purchasePrice))),
+                 labelled(QStringLiteral("Purchase Price"),
+                          textField(QStringLiteral("purchasePrice"), &Draft::purchasePrice))),
            group(QStringLiteral("Taxes"), labelled(QStringLiteral("Taxes"), taxPicker(Layout::full)))}));
   pricingLayout->addStretch();
   tabs->addTab(scrolled(pricing), QStringLiteral("Pricing"));
@@ -708,15 +717,17 @@ QWidget* AddItemDialog::buildFullLayout() {
   auto* stockHeading = new QLabel(QStringLiteral("Inventory Stock Settings"));
   stockHeading->setStyleSheet(QStringLiteral("font-weight: 700;"));
   stockLayout->addWidget(stockHeading);
-  stockLayout->addWidget(row({labelled(QStringLiteral("Opening Stock Quantity"),
-                                       textField(QStringLiteral("openingStock"), &Draft::openingStock, QStringLiteral("0"))),
-                              labelled(QStringLiteral("Minimum Stock Alert Limit"),
-                                       textField(QStringLiteral("minimumStock"), &Draft::minimumStock, QStringLiteral("5")))}));
-  stockLayout->addWidget(row({labelled(QStringLiteral("Batch Number (Optional)"),
-                                       textField(QStringLiteral("batchNumber"), &Draft::batchNumber,
-                                                 QStringLiteral("e.g. BATCH-2026-01"))),
-                              expiryInput()}));
-  stockLayout->addWidget(mutedLabel(QStringLiteral("Opening stock is recorded automatically into the Main Godown inventory.")));
+  stockLayout->addWidget(
+      row({labelled(QStringLiteral("Opening Stock Quantity"),
+                    textField(QStringLiteral("openingStock"), &Draft::openingStock, QStringLiteral("0"))),
+           labelled(QStringLiteral("Minimum Stock Alert Limit"),
+                    textField(QStringLiteral("minimumStock"), &Draft::minimumStock, QStringLiteral("5")))}));
+  stockLayout->addWidget(row(
+      {labelled(QStringLiteral("Batch Number (Optional)"),
+                textField(QStringLiteral("batchNumber"), &Draft::batchNumber, QStringLiteral("e.g. BATCH-2026-01"))),
+       expiryInput()}));
+  stockLayout->addWidget(
+      mutedLabel(QStringLiteral("Opening stock is recorded automatically into the Main Godown inventory.")));
   stockLayout->addStretch();
   tabs->addTab(scrolled(stock), QStringLiteral("Stock"));
   auto textTab = [&](const QString& text) {
@@ -738,7 +749,8 @@ QWidget* AddItemDialog::buildFullLayout() {
 
   // Bottom row.
   auto* bottom = new QFrame;
-  bottom->setStyleSheet(QStringLiteral("QFrame#editorActions { border-top: 1px solid %1; }").arg(theme::kBorder.name()));
+  bottom->setStyleSheet(
+      QStringLiteral("QFrame#editorActions { border-top: 1px solid %1; }").arg(theme::kBorder.name()));
   bottom->setObjectName(QStringLiteral("editorActions"));
   auto* actions = new QHBoxLayout(bottom);
   actions->setContentsMargins(20, 12, 20, 12);
@@ -784,22 +796,26 @@ QWidget* AddItemDialog::buildCompactLayout() {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(16, 12, 16, 12);
   column->setSpacing(12);
-  column->addWidget(banner(QStringLiteral("Type Model or Photo: Auto-fills Details, HSN & GST!"), QStringLiteral("Fill ✨"), true));
+  column->addWidget(
+      banner(QStringLiteral("Type Model or Photo: Auto-fills Details, HSN & GST!"), QStringLiteral("Fill ✨"), true));
 
   auto* nameBox = new QWidget;
   auto* nameRow = new QHBoxLayout(nameBox);
   nameRow->setContentsMargins(0, 0, 0, 0);
   nameRow->setSpacing(2);
-  auto* name = textField(QStringLiteral("itemName"), &Draft::name, QStringLiteral("e.g. Parle-G 100g, Tata Salt 1kg, iPhone 15"));
+  auto* name = textField(QStringLiteral("itemName"), &Draft::name,
+                         QStringLiteral("e.g. Parle-G 100g, Tata Salt 1kg, iPhone 15"));
   nameRow->addWidget(name, 1);
   nameRow->addWidget(smartFillIcon(this));
   column->addWidget(labelled(QStringLiteral("Item Name *"), nameBox));
   QTimer::singleShot(0, name, [name] { name->setFocus(); });
 
   column->addWidget(pictureBox(true));
-  column->addWidget(row({labelled(QStringLiteral("Sale Price (₹) *"), textField(QStringLiteral("salePrice"), &Draft::salePrice, QStringLiteral("0"))),
-                         labelled(QStringLiteral("Purchase Price (₹)"),
-                                  textField(QStringLiteral("purchasePrice"), &Draft::purchasePrice, QStringLiteral("0")))}));
+  column->addWidget(
+      row({labelled(QStringLiteral("Sale Price (₹) *"),
+                    textField(QStringLiteral("salePrice"), &Draft::salePrice, QStringLiteral("0"))),
+           labelled(QStringLiteral("Purchase Price (₹)"),
+                    textField(QStringLiteral("purchasePrice"), &Draft::purchasePrice, QStringLiteral("0")))}));
 
   auto on = [this](BoolKey key) { return [this, key] { return setting(key.key, key.defaultValue); }; };
   auto both = [this](BoolKey a, BoolKey b) {
@@ -852,16 +868,19 @@ QWidget* AddItemDialog::buildCompactLayout() {
   };
   add(labelled(QStringLiteral("GST Tax Rate (%)"), taxPicker(Layout::compact)), on(kItemWiseTax));
 
-  auto* hsn = labelled(QStringLiteral("HSN Code"), textField(QStringLiteral("hsnCode"), &Draft::hsnCode, QStringLiteral("e.g. 1905")));
+  auto* hsn = labelled(QStringLiteral("HSN Code"),
+                       textField(QStringLiteral("hsnCode"), &Draft::hsnCode, QStringLiteral("e.g. 1905")));
   conditional_.push_back({hsn, on(kHsnSacCode)});
   auto* codeBox = new QWidget;
   auto* codeRow = new QHBoxLayout(codeBox);
   codeRow->setContentsMargins(0, 0, 0, 0);
   codeRow->setSpacing(2);
   codeRow->addWidget(textField(QStringLiteral("itemCode"), &Draft::itemCode, QStringLiteral("e.g. ITM-01")), 1);
-  auto* generate = textToolButton(QStringLiteral("⟳"), QStringLiteral("Generate Unique Barcode"), QStringLiteral("generateBarcode"));
+  auto* generate =
+      textToolButton(QStringLiteral("⟳"), QStringLiteral("Generate Unique Barcode"), QStringLiteral("generateBarcode"));
   connect(generate, &QToolButton::clicked, this, [this] { drawCode(false); });
-  auto* scan = textToolButton(QStringLiteral("⌗"), QStringLiteral("Scan Barcode with Camera"), QStringLiteral("scanBarcode"));
+  auto* scan =
+      textToolButton(QStringLiteral("⌗"), QStringLiteral("Scan Barcode with Camera"), QStringLiteral("scanBarcode"));
   connect(scan, &QToolButton::clicked, this, [this] { scanCode(); });
   codeRow->addWidget(generate);
   codeRow->addWidget(scan);
@@ -884,8 +903,10 @@ QWidget* AddItemDialog::buildCompactLayout() {
   secondaryPicker_->setObjectName(QStringLiteral("secondaryUnit"));
   secondaryPicker_->addItems(item_editor::secondaryUnitChoices());
   connect(secondaryPicker_, &QComboBox::activated, this, [this](int index) {
-    if (index == 0) draft_.secondaryUnit.reset();
-    else draft_.secondaryUnit = secondaryPicker_->itemText(index);
+    if (index == 0)
+      draft_.secondaryUnit.reset();
+    else
+      draft_.secondaryUnit = secondaryPicker_->itemText(index);
     refresh();
   });
   auto* conversionBox = new QWidget;
@@ -894,18 +915,23 @@ QWidget* AddItemDialog::buildCompactLayout() {
   conversionColumn->setSpacing(4);
   conversionLabel_ = mutedLabel(QString());
   conversionColumn->addWidget(conversionLabel_);
-  conversionColumn->addWidget(textField(QStringLiteral("conversionRate"), &Draft::conversionRate, QStringLiteral("10")));
+  conversionColumn->addWidget(
+      textField(QStringLiteral("conversionRate"), &Draft::conversionRate, QStringLiteral("10")));
   conditional_.push_back({conversionBox, [this] { return draft_.secondaryUnit.has_value(); }});
   add(row({labelled(QStringLiteral("Secondary Unit (Optional)"), secondaryPicker_), conversionBox}), on(kUnits));
 
-  add(labelled(QStringLiteral("Wholesale Price (₹) (Optional)"), textField(QStringLiteral("wholesale"), &Draft::wholesale)),
+  add(labelled(QStringLiteral("Wholesale Price (₹) (Optional)"),
+               textField(QStringLiteral("wholesale"), &Draft::wholesale)),
       on(kWholesalePrice));
-  add(labelled(QStringLiteral("Item Description (Optional)"), textField(QStringLiteral("description"), &Draft::description)),
+  add(labelled(QStringLiteral("Item Description (Optional)"),
+               textField(QStringLiteral("description"), &Draft::description)),
       on(kDescription));
-  add(row({labelled(QStringLiteral("Batch No. (Optional)"), textField(QStringLiteral("batchNumber"), &Draft::batchNumber)),
-           expiryInput()}));
-  add(labelled(QStringLiteral("Serial Numbers / IMEI (Optional)"),
-               textField(QStringLiteral("serialNumbers"), &Draft::serialNumbers, QStringLiteral("e.g. SN1001, SN1002"))));
+  add(row(
+      {labelled(QStringLiteral("Batch No. (Optional)"), textField(QStringLiteral("batchNumber"), &Draft::batchNumber)),
+       expiryInput()}));
+  add(labelled(
+      QStringLiteral("Serial Numbers / IMEI (Optional)"),
+      textField(QStringLiteral("serialNumbers"), &Draft::serialNumbers, QStringLiteral("e.g. SN1001, SN1002"))));
   column->addWidget(extraSection_);
   column->addStretch();
   scroll->setWidget(body);
@@ -915,7 +941,8 @@ QWidget* AddItemDialog::buildCompactLayout() {
 
   auto* bottom = new QFrame;
   bottom->setObjectName(QStringLiteral("editorActions"));
-  bottom->setStyleSheet(QStringLiteral("QFrame#editorActions { border-top: 1px solid %1; }").arg(theme::kBorder.name()));
+  bottom->setStyleSheet(
+      QStringLiteral("QFrame#editorActions { border-top: 1px solid %1; }").arg(theme::kBorder.name()));
   auto* actions = new QHBoxLayout(bottom);
   actions->setContentsMargins(16, 10, 16, 10);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
@@ -972,7 +999,8 @@ void AddItemDialog::refresh() {
     unitPicker_->setCurrentText(draft_.unit);
   }
   if (secondaryPicker_) {
-    secondaryPicker_->setCurrentIndex(draft_.secondaryUnit ? std::max(0, static_cast<int>(secondaryPicker_->findText(*draft_.secondaryUnit))) : 0);
+    secondaryPicker_->setCurrentIndex(
+        draft_.secondaryUnit ? std::max(0, static_cast<int>(secondaryPicker_->findText(*draft_.secondaryUnit))) : 0);
     if (draft_.secondaryUnit) {
       conversionLabel_->setText(QStringLiteral("1 ") + *draft_.secondaryUnit + QStringLiteral(" = ? ") + draft_.unit);
     }
@@ -985,8 +1013,8 @@ void AddItemDialog::refresh() {
     picturePreview_->setPixmap(preview);
     const bool compact = editorLayout() == Layout::compact;
     pictureName_->setText(!draft_.pictureFileName.isEmpty() ? draft_.pictureFileName
-                          : compact                          ? QStringLiteral("Photo selected")
-                                                             : QStringLiteral("Attached"));
+                          : compact                         ? QStringLiteral("Photo selected")
+                                                            : QStringLiteral("Attached"));
   }
   if (productLabel_) {
     const QString active = QStringLiteral("color: %1; font-weight: 700;").arg(theme::kPrimary.name());
@@ -1074,7 +1102,8 @@ void AddItemDialog::save(bool andNew) {
     }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error saving item: "), error);
-    showMessageBar(this, QStringLiteral("Could not save the item: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+    showMessageBar(this, QStringLiteral("Could not save the item: ") + QString::fromUtf8(error.what()),
+                   MessageKind::Error);
     return;
   }
   QPointer<AddItemDialog> self(this);

@@ -54,7 +54,8 @@ CreateCategoryModal::CreateCategoryModal(AppProvider& state, QWidget* parent) : 
 void CreateCategoryModal::create(bool fromEnter) {
   const QString name = name_->text().trimmed();
   if (name.isEmpty()) {
-    if (!fromEnter) zelk::showMessageBar(this, QStringLiteral("Please enter a category name"), zelk::MessageKind::Error);
+    if (!fromEnter)
+      zelk::showMessageBar(this, QStringLiteral("Please enter a category name"), zelk::MessageKind::Error);
     return;
   }
   if (!state_.canAccess(QStringLiteral("Items"), QStringLiteral("create"))) {
@@ -75,7 +76,8 @@ void CreateCategoryModal::create(bool fromEnter) {
 
 namespace zelk {
 
-void showCreateCategoryModal(QWidget* context, AppProvider& state, const std::function<void(const QString&)>& onCreated) {
+void showCreateCategoryModal(QWidget* context, AppProvider& state,
+                             const std::function<void(const QString&)>& onCreated) {
   QPointer<QWidget> opener(context);
   CreateCategoryModal modal(state, context);
   if (modal.exec() != QDialog::Accepted || modal.created().isEmpty()) return;

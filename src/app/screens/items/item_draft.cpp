@@ -32,7 +32,9 @@ QString taxLabel(double rate, Layout layout) {
 
 QStringList unitChoices(Layout layout) {
   QStringList units = {"Pcs", "Box", "Kg", "Ltr", "Mtr", "Bags", "Doz"};
-  if (layout == Layout::compact) units << "Gm" << "Pack";
+  if (layout == Layout::compact)
+    units << "Gm"
+          << "Pack";
   return units;
 }
 
@@ -155,8 +157,10 @@ Built buildItem(const Draft& d, Layout layout, const std::vector<Item>& existing
       {&d.wholesale, full ? QStringLiteral("Disc. On MRP For Wholesale (%)") : QStringLiteral("Wholesale Price"), 0,
        &wholesale},
   };
-  if (full) fields.push_back({&d.mrp, QStringLiteral("MRP"), 0, &mrp});
-  else fields.push_back({&d.conversionRate, QStringLiteral("Conversion Rate"), 1, &conversion});
+  if (full)
+    fields.push_back({&d.mrp, QStringLiteral("MRP"), 0, &mrp});
+  else
+    fields.push_back({&d.conversionRate, QStringLiteral("Conversion Rate"), 1, &conversion});
   for (const NumberField& field : fields) {
     const auto value = readNumber(*field.text, field.emptyValue);
     if (!value) {
@@ -170,7 +174,8 @@ Built buildItem(const Draft& d, Layout layout, const std::vector<Item>& existing
     mrp = readNumber(d.mrp, 0).value_or(0);
   }
   if (const Item* holder = itemWithCode(existing, d.itemCode)) {
-    built.message = QStringLiteral("Item code \"%1\" is already used by \"%2\"").arg(d.itemCode.trimmed(), holder->name);
+    built.message =
+        QStringLiteral("Item code \"%1\" is already used by \"%2\"").arg(d.itemCode.trimmed(), holder->name);
     return built;
   }
 

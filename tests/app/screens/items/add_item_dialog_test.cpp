@@ -5,10 +5,13 @@
 #include "../../providers/scripted_services.h"
 #include "providers/app_provider.h"
 #include "screens/items/create_category_modal.h"
+#include "services/http_client.h"
 #include "support/fake_clock.h"
+#include "support/loopback_server.h"
 #include "support/qt_printers.h"
 #include "support/scripted_barcode_scanner.h"
 #include "support/test_env.h"
+#include "support/test_tls.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/theme.h"
 
@@ -29,9 +32,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -50,7 +55,8 @@ class ItemStore final : public OperationsStore {
     const qint64 id = OperationsStore::insertItem(item);
     inserted.push_back(company(activeId).items.back());
     auto& items = company(activeId).items;
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name.toLower() < b.name.toLower(); });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.name.toLower() < b.name.toLower(); });
     return id;
   }
   void updateItem(const Item& item) override {
@@ -61,7 +67,8 @@ class ItemStore final : public OperationsStore {
   qint64 insertCategory(const QString& name) override {
     if (failWrites) throw std::runtime_error("database is locked");
     auto& names = company(activeId).categories;
-    const bool known = std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    const bool known = std::any_of(names.begin(), names.end(),
+                                   [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
     if (!known) {
       names.push_back(name);
       std::sort(names.begin(), names.end());
@@ -120,13 +127,13 @@ class AddItemDialogTest : public ::testing::Test {
     return *state;
   }
 
-  AddItemDialog* open(const QString& initialName = {}) {
+  AddItemDialog* open(const QString& initialName = {}, std::optional<SmartItemFillerService::Sources> sources = {}) {
     AddItemOptions options;
     options.initialName = initialName;
     options.onItemCreated = [this](const Item& item) { created.push_back(item); };
     ItemEditorHooks hooks;
     hooks.clock = &clock;
-    hooks.smartFill = SmartItemFillerService::Sources{};
+    hooks.smartFill = sources ? *sources : SmartItemFillerService::Sources{};
     hooks.pickFile = [this] { return nextFile; };
     AddItemDialog* dialog = showAddItemDialog(page.get(), *state, options, hooks);
     QApplication::processEvents();
@@ -199,7 +206,8 @@ TEST_F(AddItemDialogTest, FullLayoutFillsTataSaltAndSavesItUnderItsOwnCode) {
   EXPECT_EQ(dialog->findChild<QComboBox*>("taxRate")->currentText(), "0% GST");
   EXPECT_EQ(dialog->findChild<QPushButton*>("unitButton")->text(), "Unit (Kg)");
   EXPECT_EQ(dialog->findChild<QComboBox*>("category")->currentText(), "Grocery & Staples");
-  EXPECT_NE(std::find(state->categories().begin(), state->categories().end(), "Grocery & Staples"), state->categories().end());
+  EXPECT_NE(std::find(state->categories().begin(), state->categories().end(), "Grocery & Staples"),
+            state->categories().end());
   EXPECT_EQ(bar(page.get()), "✨ Auto-filled! HSN: 25010010 | GST: 0% | Unit: Kg. Now enter Sale Price!");
   type(dialog, "salePrice", "20");
   screenshot(*dialog, "add_item_full_1200");
@@ -244,7 +252,8 @@ TEST_F(AddItemDialogTest, CompactLayoutFollowsTheItemSwitches) {
                              "description", "unit"}) {
     EXPECT_FALSE(shown(dialog, hidden)) << hidden;
   }
-  for (const char* visible : {"batchNumber", "expiryDate", "serialNumbers"}) EXPECT_TRUE(shown(dialog, visible)) << visible;
+  for (const char* visible : {"batchNumber", "expiryDate", "serialNumbers"})
+    EXPECT_TRUE(shown(dialog, visible)) << visible;
   screenshot(*dialog, "add_item_compact_700_switches_off");
 
   // Item units on: the secondary unit row, without the unit list (stock maintenance is off).
@@ -379,7 +388,8 @@ TEST_F(AddItemDialogTest, SmartFillWithNothingTypedAsksForAName) {
   click(dialog, "smartFillButton");
   EXPECT_EQ(field(dialog, "itemName")->text(), "");
   EXPECT_EQ(field(dialog, "hsnCode")->text(), "");
-  whenModal("smartFillPrompt", [](QWidget* prompt) { prompt->findChild<QPushButton*>("suggestion:Ceiling Fan 1200mm")->click(); });
+  whenModal("smartFillPrompt",
+            [](QWidget* prompt) { prompt->findChild<QPushButton*>("suggestion:Ceiling Fan 1200mm")->click(); });
   click(dialog, "smartFillButton");
   EXPECT_EQ(field(dialog, "hsnCode")->text(), "84145120");
   EXPECT_EQ(dialog->draft().category, "Home Appliances");
@@ -485,6 +495,46 @@ TEST_F(AddItemDialogTest, CompactLayoutScansCodesAndFillsAfterAPicture) {
   EXPECT_EQ(field(dialog, "hsnCode")->text(), "04059020");
   EXPECT_TRUE(shown(dialog, "extraDetails"));  // smart fill opened the extra details
   screenshot(*dialog, "add_item_compact_700_filled");
+}
+
+TEST_F(AddItemDialogTest, OnlyTheNewestSmartFillWritesAndLateRepliesAreDropped) {
+  test::TestPki pki;
+  ASSERT_TRUE(pki.ok());
+  const auto cert = pki.serverCert("localhost");
+  test::LoopbackHttps server(cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str());
+  std::atomic<int> replies{0};
+  server.routes().Get("/complete/search", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("q").find("slow") != std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    res.set_content(R"(["x", ["paracetamol tablet"]])", "application/json");
+    ++replies;
+  });
+  ASSERT_TRUE(server.start());
+  HttpClient http;
+  ConnectionPolicy policy;
+  policy.caBundlePath = pki.caCertPath();
+  http.setPolicy(policy);
+  SmartItemFillerService::Sources sources;
+  sources.http = &http;
+  sources.suggestionUrl = QStringLiteral("https://localhost:%1").arg(server.port());
+
+  loaded({1200, 800});
+  AddItemDialog* dialog = open({}, sources);
+  type(dialog, "itemName", "slow pen");
+  click(dialog, "smartFillButton");
+  type(dialog, "itemName", "Tata Salt 1kg");
+  click(dialog, "smartFillButton");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return replies == 2; }, 5000));
+  QTest::qWait(100);
+  // The later fill answered first; the earlier one's reply (a tablet) came after and was dropped.
+  EXPECT_EQ(dialog->draft().hsnCode, "25010010");
+
+  type(dialog, "itemName", "slow syrup");
+  click(dialog, "smartFillButton");
+  dialog->reject();
+  // Closing deletes the editor, which cancels its request or drops a reply already on its way.
+  QTest::qWait(1200);
+  EXPECT_EQ(bar(page.get()), "✨ Auto-filled! HSN: 25010010 | GST: 0% | Unit: Kg. Now enter Sale Price!");
 }
 
 }  // namespace

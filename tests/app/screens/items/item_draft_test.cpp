@@ -36,19 +36,44 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
   }();
   const std::vector<Case> cases = {
       {"blank name", [](Draft& d) { d.name = "   "; }, Layout::full, "Please enter Item Name and Sale Price", true, {}},
-      {"blank sale price", [](Draft& d) { d.salePrice = " "; }, Layout::compact, "Please enter Item Name and Sale Price",
-       true, {}},
-      {"letters in the sale price", [](Draft& d) { d.salePrice = "abc"; }, Layout::full,
-       "Sale Price must be a number (\"abc\")", false, {}},
-      {"letters in the opening stock", [](Draft& d) { d.openingStock = "ten"; }, Layout::compact,
-       "Opening Stock must be a number (\"ten\")", false, {}},
-      {"a stray comma", [](Draft& d) { d.purchasePrice = "1,5"; }, Layout::full,
-       "Purchase Price must be a number (\"1,5\")", false, {}},
-      {"a code another item has", [](Draft& d) { d.itemCode = " pen-1 "; }, Layout::full,
-       "Item code \"pen-1\" is already used by \"Old Pen\"", false, {}},
-      {"another item's implicit code", [](Draft& d) { d.itemCode = "ITM9"; }, Layout::full,
-       "Item code \"ITM9\" is already used by \"Old Ink\"", false, {}},
-      {"Indian grouping and defaults", [](Draft& d) {
+      {"blank sale price",
+       [](Draft& d) { d.salePrice = " "; },
+       Layout::compact,
+       "Please enter Item Name and Sale Price",
+       true,
+       {}},
+      {"letters in the sale price",
+       [](Draft& d) { d.salePrice = "abc"; },
+       Layout::full,
+       "Sale Price must be a number (\"abc\")",
+       false,
+       {}},
+      {"letters in the opening stock",
+       [](Draft& d) { d.openingStock = "ten"; },
+       Layout::compact,
+       "Opening Stock must be a number (\"ten\")",
+       false,
+       {}},
+      {"a stray comma",
+       [](Draft& d) { d.purchasePrice = "1,5"; },
+       Layout::full,
+       "Purchase Price must be a number (\"1,5\")",
+       false,
+       {}},
+      {"a code another item has",
+       [](Draft& d) { d.itemCode = " pen-1 "; },
+       Layout::full,
+       "Item code \"pen-1\" is already used by \"Old Pen\"",
+       false,
+       {}},
+      {"another item's implicit code",
+       [](Draft& d) { d.itemCode = "ITM9"; },
+       Layout::full,
+       "Item code \"ITM9\" is already used by \"Old Ink\"",
+       false,
+       {}},
+      {"Indian grouping and defaults",
+       [](Draft& d) {
          d.salePrice = "1,500";
          d.purchasePrice = "1,00,000.5";
          d.minimumStock = "";
@@ -63,7 +88,8 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
          EXPECT_FALSE(i.itemCode);
          EXPECT_FALSE(i.expiryDate);
        }},
-      {"wholesale as a discount on MRP", [](Draft& d) {
+      {"wholesale as a discount on MRP",
+       [](Draft& d) {
          d.mrp = "200";
          d.wholesale = "10";
          d.secondaryUnit = "Box";  // the full layout keeps none of the compact-only values
@@ -80,7 +106,8 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
        }},
       {"a discount without an MRP", [](Draft& d) { d.wholesale = "10"; }, Layout::full, "", false,
        [](const Item& i) { EXPECT_EQ(i.wholesalePrice, 0); }},
-      {"compact values", [](Draft& d) {
+      {"compact values",
+       [](Draft& d) {
          d.name = "  Milk  ";
          d.wholesale = "45.5";
          d.conversionRate = "12";
@@ -175,10 +202,14 @@ TEST(ItemEditorRules, ExpiriesAsDates) {
     std::optional<QString> iso;
   };
   const Case cases[] = {
-      {"12/2026", QStringLiteral("2026-12-31")}, {"Mar 26", QStringLiteral("2026-03-31")},
-      {"31/12/2026", QStringLiteral("2026-12-31")}, {"02-28", QStringLiteral("2028-02-29")},
-      {"feb/2027", QStringLiteral("2027-02-28")}, {"13/2026", std::nullopt},
-      {"31/02/2026", std::nullopt}, {"Foo 26", std::nullopt},
+      {"12/2026", QStringLiteral("2026-12-31")},
+      {"Mar 26", QStringLiteral("2026-03-31")},
+      {"31/12/2026", QStringLiteral("2026-12-31")},
+      {"02-28", QStringLiteral("2028-02-29")},
+      {"feb/2027", QStringLiteral("2027-02-28")},
+      {"13/2026", std::nullopt},
+      {"31/02/2026", std::nullopt},
+      {"Foo 26", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(expiryAsIsoDate(c.written), c.iso) << c.written;
 
