@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -535,6 +536,49 @@ TEST_F(AddItemDialogTest, OnlyTheNewestSmartFillWritesAndLateRepliesAreDropped) 
   // Closing deletes the editor, which cancels its request or drops a reply already on its way.
   QTest::qWait(1200);
   EXPECT_EQ(bar(page.get()), "✨ Auto-filled! HSN: 25010010 | GST: 0% | Unit: Kg. Now enter Sale Price!");
+}
+
+TEST_F(AddItemDialogTest, ExpiryComesOnlyFromThePicker) {
+  loaded({1200, 800});
+  AddItemDialog* dialog = open();
+  EXPECT_TRUE(field(dialog, "expiryDate")->isReadOnly());
+  whenModal("expiryPicker", [](QWidget* picker) {
+    auto* calendar = picker->findChild<QCalendarWidget*>("expiryCalendar");
+    EXPECT_EQ(calendar->selectedDate(), QDate(2027, 3, 14));  // today plus 90 days
+    EXPECT_EQ(calendar->minimumDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(2040, 1, 1));
+    qobject_cast<QDialog*>(picker)->reject();
+  });
+  click(dialog, "pickExpiry");
+  EXPECT_EQ(field(dialog, "expiryDate")->text(), "");
+  whenModal("expiryPicker", [](QWidget* picker) {
+    picker->findChild<QCalendarWidget*>("expiryCalendar")->setSelectedDate(QDate(2028, 2, 5));
+    qobject_cast<QDialog*>(picker)->accept();
+  });
+  click(dialog, "pickExpiry");
+  EXPECT_EQ(field(dialog, "expiryDate")->text(), "2028-02-05");
+}
+
+TEST_F(AddItemDialogTest, ACategoryNeedsTheCreateRight) {
+  loaded({1200, 800});
+  SyncUser staff;
+  staff.id = 7;
+  staff.role = "Salesman";
+  PermissionMap map;
+  for (const QString& module : SyncUser::allModules())
+    for (const QString& action : SyncUser::allActions()) map[module][action] = action == "view";
+  staff.permissions = map;
+  state->setCurrentUser(staff);
+  AddItemDialog* dialog = open();
+  whenModal("createCategoryModal", [](QWidget* modal) {
+    modal->findChild<QLineEdit*>("categoryName")->setText("Toys");
+    modal->findChild<QPushButton*>("createCategory")->click();
+    EXPECT_EQ(bar(modal), "🔒 Access Denied: Your assigned role cannot perform \"Add Category\".");
+    modal->findChild<QPushButton*>("cancelCategory")->click();
+  });
+  click(dialog, "addCategory");
+  EXPECT_EQ(dialog->draft().category, "Electronics");
+  EXPECT_EQ(store.company(1).categories.size(), 4u);
 }
 
 }  // namespace
