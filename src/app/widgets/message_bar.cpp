@@ -34,4 +34,8 @@ void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int 
   });
 }
 
+QString accessDeniedMessage(const QString& action) {
+  return QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"") + action + QStringLiteral("\".");
+}
+
 }  // namespace zelk

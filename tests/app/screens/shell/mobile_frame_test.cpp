@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "screens/items/add_item_dialog.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/mobile_frame.h"
@@ -262,6 +263,19 @@ TEST_F(MobileFrameTest, QuickCreateButtonOnPartiesAndItemsWithTheCreateRight) {
   EXPECT_FALSE(fab->isVisible());
   screen.shell().setSelectedIndex(kPageItems);
   EXPECT_TRUE(fab->isVisible());
+}
+
+TEST_F(MobileFrameTest, QuickCreateOnTheItemsPageOpensTheItemEditor) {
+  makeState();
+  auto& screen = makeShell({700, 800});
+  screen.shell().setSelectedIndex(kPageItems);
+  frame().quickCreateButton()->click();
+  settle();
+  auto* editor = screen.findChild<AddItemDialog*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->editorLayout(), item_editor::Layout::compact);
+  editor->reject();
 }
 
 TEST_F(MobileFrameTest, SystemBackStepsBackOnlyOnNarrowWindows) {
