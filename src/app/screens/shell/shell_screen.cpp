@@ -4,6 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -645,6 +646,11 @@ void ShellScreen::rebuildPage() {
 
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
+  if (shell_.selectedIndex() == kPageCashBank) {
+    CashBankScreen::Services services;
+    services.timers = &timers_;
+    return new CashBankScreen(state_, shell_.cashBankSubTab, services);
+  }
   return new UnavailablePage(pageTitle(shell_));
 }
 
