@@ -87,8 +87,7 @@ class AccountRowDelegate : public QStyledItemDelegate {
     const int textLeft = r.left() + 14;
     const int textWidth = std::max(40, right - amountWidth - 12 - textLeft);
     QFont nameFont = option.font;
-    nameFont.setBold(displayed);
-    nameFont.setWeight(displayed ? QFont::Bold : QFont::DemiBold);
+    nameFont.setWeight(displayed ? QFont::Bold : QFont::Normal);
     painter->setFont(nameFont);
     painter->setPen(displayed ? theme::kPrimary : theme::kText);
     const QFontMetrics nameMetrics(nameFont);
@@ -192,6 +191,7 @@ void BankAccountsView::build() {
   bar->addWidget(addBank_);
   topMenu_ = symbolButton(Symbol::dots, QStringLiteral("More"), QStringLiteral("banksMenu"));
   topMenu_->setPopupMode(QToolButton::InstantPopup);
+  topMenu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
   auto* top = new QMenu(topMenu_);
   top->setObjectName(QStringLiteral("menu:banks"));
   QAction* reload = top->addAction(QStringLiteral("Refresh Banks"));
@@ -319,6 +319,9 @@ void BankAccountsView::build() {
   moneyMenu_ = new QPushButton(QStringLiteral("Deposit / Withdraw"));
   moneyMenu_->setObjectName(QStringLiteral("depositWithdraw"));
   theme::setRole(moneyMenu_, "outline");
+  moneyMenu_->setStyleSheet(QStringLiteral("QPushButton { padding-right: 26px; }"
+                                           " QPushButton::menu-indicator { subcontrol-origin: padding;"
+                                           " subcontrol-position: right center; right: 8px; }"));
   cardHead->addWidget(moneyMenu_);
   card->body()->addLayout(cardHead);
   auto* info = new QHBoxLayout;
@@ -401,7 +404,7 @@ void BankAccountsView::build() {
   openingSentence_->setObjectName(QStringLiteral("openingSentence"));
   openingSentence_->setWordWrap(true);
   openingSentence_->setAlignment(Qt::AlignCenter);
-  openingSentence_->setMaximumWidth(460);
+  openingSentence_->setContentsMargins(24, 0, 24, 0);
   theme::setRole(openingSentence_, "muted");
   auto* emptyButtons = new QHBoxLayout;
   emptyButtons->addStretch(1);
@@ -416,7 +419,7 @@ void BankAccountsView::build() {
   emptyButtons->addStretch(1);
   emptyLayout->addWidget(wallet);
   emptyLayout->addWidget(emptyTitle);
-  emptyLayout->addWidget(openingSentence_, 0, Qt::AlignHCenter);
+  emptyLayout->addWidget(openingSentence_);
   emptyLayout->addLayout(emptyButtons);
   emptyLayout->addStretch(1);
   passbookStack_->addWidget(empty);

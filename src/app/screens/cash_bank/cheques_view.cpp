@@ -142,7 +142,7 @@ ChequesView::ChequesView(AppProvider& state, Clock& clock, TimerSource& timers, 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(16, 12, 16, 12);
   root->setSpacing(10);
-  auto* head = new QHBoxLayout;
+  auto* head = head_ = new QHBoxLayout;
   title_ = new QLabel(QStringLiteral("Cheques"));
   title_->setObjectName(QStringLiteral("chequesTitle"));
   theme::setRole(title_, "heading");
@@ -229,6 +229,9 @@ void ChequesView::applyLayout() {
   wide_ = width >= kTableMinWidth;
   title_->setVisible(wide_);
   add_->setSizePolicy(wide_ ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Narrow: the button alone takes the whole row.
+  head_->setStretch(1, wide_ ? 1 : 0);
+  head_->setStretch(2, wide_ ? 0 : 1);
   // Relative widths 3, 2, 4, 3, 3, 2 and a narrow column for the menu.
   const int menu = 40;
   const int available = std::max(300, table_->viewport()->width() - menu);

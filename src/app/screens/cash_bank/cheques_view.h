@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppProvider;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QMenu;
@@ -66,6 +67,7 @@ class ChequesView : public QWidget {
   bool wide_ = true;
   ChequesModel* model_;
   RowFilterProxy* proxy_;
+  QHBoxLayout* head_ = nullptr;
   QLabel* title_ = nullptr;
   QPushButton* add_ = nullptr;
   QTabBar* tabs_ = nullptr;

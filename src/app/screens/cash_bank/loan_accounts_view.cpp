@@ -22,7 +22,7 @@
 namespace zelk {
 namespace {
 
-constexpr int kWideCardHeight = 104;
+constexpr int kWideCardHeight = 112;
 constexpr int kNarrowCardHeight = 132;
 
 // One loan as a card: the bank (taken) or people (given) symbol on a tinted disc, the name,
@@ -147,7 +147,7 @@ LoanAccountsView::LoanAccountsView(AppProvider& state, Clock& clock, TimerSource
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(16, 12, 16, 12);
   root->setSpacing(10);
-  auto* head = new QHBoxLayout;
+  auto* head = head_ = new QHBoxLayout;
   title_ = new QLabel(QStringLiteral("Loan Accounts"));
   title_->setObjectName(QStringLiteral("loansTitle"));
   theme::setRole(title_, "heading");
@@ -212,6 +212,9 @@ void LoanAccountsView::applyLayout() {
   const bool wide = width >= kHeaderMinWidth;
   title_->setVisible(wide);
   add_->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Narrow: the button alone takes the whole row.
+  head_->setStretch(1, wide ? 1 : 0);
+  head_->setStretch(2, wide ? 0 : 1);
   // The card height follows the width class.
   cards_->doItemsLayout();
 }

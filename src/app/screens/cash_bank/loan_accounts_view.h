@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppProvider;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -56,6 +57,7 @@ class LoanAccountsView : public QWidget {
   std::unique_ptr<TimerHandle> pending_;
   LoanAccountsModel* model_;
   RowFilterProxy* proxy_;
+  QHBoxLayout* head_ = nullptr;
   QLabel* title_ = nullptr;
   QPushButton* add_ = nullptr;
   QTabBar* tabs_ = nullptr;
