@@ -283,9 +283,10 @@ void BankAccountsView::build() {
   accountsProxy_->accepts = [this](int r) {
     return AccountSearch{accountSearch_->text()}.accepts(accounts_->rowAt(r));
   };
+  accountsProxy_->refilter();
   connect(accountSearch_, &QLineEdit::textChanged, this, [this] {
     accountsProxy_->refilter();
-    refresh();
+    showCurrent();
   });
   row->addWidget(accountPanel_);
 
@@ -434,9 +435,10 @@ void BankAccountsView::build() {
   passbookProxy_->accepts = [this](int r) {
     return PassbookSearch{passbookSearch_->text()}.accepts(passbook_->rowAt(r));
   };
+  passbookProxy_->refilter();
   connect(passbookSearch_, &QLineEdit::textChanged, this, [this] {
     passbookProxy_->refilter();
-    refresh();
+    showCurrent();
   });
   detailStack_->addWidget(detailPage);
   detailsLayout->addWidget(detailStack_);
@@ -499,6 +501,10 @@ void BankAccountsView::refresh() {
   pending_.reset();
   accounts_->refresh();
   passbook_->refresh();
+  showCurrent();
+}
+
+void BankAccountsView::showCurrent() {
   const std::optional<BankAccount> shown = displayedAccount();
   accounts_->setDisplayedId(shown && shown->id ? *shown->id : -1);
   accountStack_->setCurrentIndex(accountsProxy_->rowCount() == 0 ? 1 : 0);

@@ -82,6 +82,8 @@ class BankAccountsView : public QWidget {
   void applyLayout();
   void scheduleRefresh();
   void refresh();
+  // The parts that follow the searches and the selection, over the rows the models hold.
+  void showCurrent();
   void fillDetails(const BankAccount* account);
   void popup(QMenu* menu, const QPoint& globalPos);
   void openDialog(QWidget* dialog);

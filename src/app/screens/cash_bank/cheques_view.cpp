@@ -165,6 +165,7 @@ ChequesView::ChequesView(AppProvider& state, Clock& clock, TimerSource& timers, 
   proxy_->accepts = [this](int r) {
     return chequeTabAccepts(static_cast<ChequeTab>(tabs_->currentIndex()), model_->rowAt(r).status);
   };
+  proxy_->refilter();
   connect(tabs_, &QTabBar::currentChanged, this, [this] {
     proxy_->refilter();
     refresh();

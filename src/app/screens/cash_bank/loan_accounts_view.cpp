@@ -171,6 +171,7 @@ LoanAccountsView::LoanAccountsView(AppProvider& state, Clock& clock, TimerSource
   proxy_->accepts = [this](int r) {
     return (model_->rowAt(r).type == LoanType::given) == (tabs_->currentIndex() == 1);
   };
+  proxy_->refilter();
   connect(tabs_, &QTabBar::currentChanged, this, [this] {
     proxy_->refilter();
     refresh();

@@ -2,7 +2,9 @@
 
 #include "screens/cash_bank/cash_bank_format.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace zelk {
 
@@ -51,8 +53,6 @@ std::vector<PassbookRow> passbookRows(const std::vector<BankTransaction>& transa
     row.partyName = t.partyName;
     row.referenceNumber = t.referenceNumber;
     row.notes = t.notes;
-    row.nameKey = party.toLower();
-    row.amountKey = cash_bank::searchNumber(t.amount);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -65,7 +65,18 @@ QString passbookAmountText(const PassbookRow& row) {
 bool PassbookSearch::accepts(const PassbookRow& row) const {
   if (query.isEmpty()) return true;
   const QString q = query.toLower();
-  return row.nameKey.contains(q) || lowerLabel(row.type).contains(q) || row.amountKey.contains(q);
+  if (row.partyName && row.partyName->contains(q, Qt::CaseInsensitive)) return true;
+  if (lowerLabel(row.type).contains(q)) return true;
+  // The amount's shortest decimal, written on the stack: a keystroke over a long passbook
+  // allocates nothing per row.
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer - 2, row.amount);
+  char* end = written.ptr;
+  if (std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e' || c == 'n' || c == 'i'; }) == end) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  return QLatin1String(buffer, end - buffer).contains(q);
 }
 
 QStringList passbookDetailLines(const PassbookRow& row) {

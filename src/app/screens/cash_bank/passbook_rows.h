@@ -14,7 +14,9 @@ namespace zelk {
 // "Deposit", "Transfer In", "Payment-Out", ...
 QString bankTxLabel(BankTxType type);
 
-// One passbook line: what the row and its detail dialog show, and the search keys.
+// One passbook line: what the row and its detail dialog show. It shares the record's texts
+// and makes none of its own, so a passbook of many thousand rows builds without allocating
+// per row.
 struct PassbookRow {
   qint64 id = -1;
   BankTxType type = BankTxType::deposit;
@@ -23,7 +25,6 @@ struct PassbookRow {
   QString date;  // as stored
   double amount = 0;
   std::optional<QString> partyName, referenceNumber, notes;
-  QString nameKey, amountKey;
 
   bool operator==(const PassbookRow&) const = default;
 };

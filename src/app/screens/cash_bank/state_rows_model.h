@@ -3,8 +3,9 @@
 #include "core/utils/clock.h"
 #include "providers/app_provider.h"
 
+#include "screens/cash_bank/row_filter_proxy.h"
+
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
 
 #include <functional>
 #include <memory>
@@ -85,19 +86,6 @@ class StateRowsModel : public QAbstractTableModel {
   Build build_;
   std::vector<Row> rows_;
   std::unique_ptr<TimerHandle> pending_;
-};
-
-// The index over a model's rows that a view shows: the rows `accepts` lets through, in the
-// model's order.
-class RowFilterProxy : public QSortFilterProxyModel {
- public:
-  using QSortFilterProxyModel::QSortFilterProxyModel;
-  std::function<bool(int sourceRow)> accepts;
-  // After the filter's inputs (search text, tab) changed.
-  void refilter() { invalidateFilter(); }
-
- protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override { return !accepts || accepts(sourceRow); }
 };
 
 }  // namespace zelk

@@ -67,3 +67,34 @@ TEST_F(CashBankModelsTest, NewRowsResetThePassbookAndTheCurrentRowStaysById) {
 
 }  // namespace
 }  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+TEST_F(CashBankModelsTest, TheFilterIndexFollowsItsModelAndItsFilter) {
+  makeState();
+  PassbookModel model(*state, timers);
+  RowFilterProxy proxy;
+  proxy.setSourceModel(&model);
+  QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  for (double amount : {10.0, 1500.0, 20.0}) deposit(amount);
+  timers.advance(0);
+  ASSERT_EQ(proxy.rowCount(), 3);
+  QString query = QStringLiteral("500");
+  proxy.accepts = [&](int r) { return PassbookSearch{query}.accepts(model.rowAt(r)); };
+  proxy.refilter();
+  ASSERT_EQ(proxy.rowCount(), 1);
+  EXPECT_EQ(proxy.index(0, PassbookModel::Amount).data().toString(), QStringLiteral("+ ₹ 1,500.00"));
+  EXPECT_EQ(proxy.mapFromSource(model.index(0, 0)), QModelIndex());
+  EXPECT_EQ(proxy.mapToSource(proxy.index(0, 0)).row(), 1);
+  // A new row that passes the filter shows after the model's rebuild.
+  deposit(500);
+  timers.advance(0);
+  EXPECT_EQ(proxy.rowCount(), 2);
+  query.clear();
+  proxy.refilter();
+  EXPECT_EQ(proxy.rowCount(), 4);
+}
+
+}  // namespace
+}  // namespace zelk::test
