@@ -4,12 +4,12 @@
 #include "screens/cash_bank/bank_accounts_view.h"
 #include "screens/cash_bank/passbook_model.h"
 
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <memory>
 

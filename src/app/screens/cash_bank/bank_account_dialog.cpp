@@ -25,12 +25,13 @@ BankAccountDialog::BankAccountDialog(QWidget* parent, AppProvider& state, Clock&
       edited_(std::move(edited)) {
   setObjectName(edited_ ? QStringLiteral("editBankDialog") : QStringLiteral("addBankDialog"));
   const bool add = !edited_;
-  const BankAccountEntry start = edited_ ? entryOf(*edited_) : BankAccountEntry{{}, {}, {}, {}, {}, {}, QStringLiteral("0")};
+  const BankAccountEntry start =
+      edited_ ? entryOf(*edited_) : BankAccountEntry{{}, {}, {}, {}, {}, {}, QStringLiteral("0")};
   auto hint = [add](const char* text) { return add ? QString::fromUtf8(text) : QString(); };
   addField(QStringLiteral("Account Display Name *"), QStringLiteral("field:displayName"),
            hint("e.g. HDFC Current A/c or BANK"), start.displayName);
-  addField(QStringLiteral("Bank Name *"), QStringLiteral("field:bankName"), hint("e.g. State Bank of India, HDFC, ICICI"),
-           start.bankName);
+  addField(QStringLiteral("Bank Name *"), QStringLiteral("field:bankName"),
+           hint("e.g. State Bank of India, HDFC, ICICI"), start.bankName);
   addField(QStringLiteral("Account Number"), QStringLiteral("field:accountNumber"), hint("Enter bank account number"),
            start.accountNumber);
   // IFSC and branch share one row.
@@ -59,14 +60,13 @@ BankAccountDialog::BankAccountDialog(QWidget* parent, AppProvider& state, Clock&
 }
 
 void BankAccountDialog::confirm() {
-  BankAccountEntry entry{field(QStringLiteral("field:displayName"))->text(),
-                         field(QStringLiteral("field:bankName"))->text(),
-                         field(QStringLiteral("field:accountNumber"))->text(),
-                         field(QStringLiteral("field:ifsc"))->text(),
-                         field(QStringLiteral("field:branch"))->text(),
-                         field(QStringLiteral("field:upi"))->text(),
-                         field(QStringLiteral("field:opening"))->text()};
-  if (const auto problem = bankAccountEntryProblem(entry, state_.bankAccounts(), edited_ ? edited_->id : std::nullopt)) {
+  BankAccountEntry entry{
+      field(QStringLiteral("field:displayName"))->text(),   field(QStringLiteral("field:bankName"))->text(),
+      field(QStringLiteral("field:accountNumber"))->text(), field(QStringLiteral("field:ifsc"))->text(),
+      field(QStringLiteral("field:branch"))->text(),        field(QStringLiteral("field:upi"))->text(),
+      field(QStringLiteral("field:opening"))->text()};
+  if (const auto problem =
+          bankAccountEntryProblem(entry, state_.bankAccounts(), edited_ ? edited_->id : std::nullopt)) {
     tell(*problem);
     return;
   }
@@ -84,7 +84,8 @@ void BankAccountDialog::confirm() {
   QPointer<QWidget> anchor = parentWidget();
   accept();
   if (anchor) {
-    showMessageBar(anchor, QStringLiteral("Bank \"") + account.accountDisplayName + QStringLiteral("\" updated successfully!"),
+    showMessageBar(anchor,
+                   QStringLiteral("Bank \"") + account.accountDisplayName + QStringLiteral("\" updated successfully!"),
                    MessageKind::Success);
   }
 }

@@ -18,7 +18,8 @@ class BankAccountDialog : public CashBankDialog {
   Q_OBJECT
  public:
   // Without `edited` the dialog adds an account.
-  BankAccountDialog(QWidget* parent, AppProvider& state, Clock& clock, std::optional<BankAccount> edited = std::nullopt);
+  BankAccountDialog(QWidget* parent, AppProvider& state, Clock& clock,
+                    std::optional<BankAccount> edited = std::nullopt);
   // After an add: the account as stored, with its id; none before or when cancelled.
   const std::optional<BankAccount>& storedAccount() const { return stored_; }
 

@@ -11,8 +11,13 @@ QString bankAccountSecondLine(const BankAccount& account) {
 }
 
 BankAccountRow bankAccountRow(const BankAccount& a) {
-  return {a.id.value_or(-1), a.accountDisplayName, bankAccountSecondLine(a), a.currentBalance,
-          a.accountDisplayName.toLower(), a.bankName.toLower(), cash_bank::searchNumber(a.currentBalance)};
+  return {a.id.value_or(-1),
+          a.accountDisplayName,
+          bankAccountSecondLine(a),
+          a.currentBalance,
+          a.accountDisplayName.toLower(),
+          a.bankName.toLower(),
+          cash_bank::searchNumber(a.currentBalance)};
 }
 
 std::vector<BankAccountRow> bankAccountRows(const std::vector<BankAccount>& accounts) {
@@ -28,8 +33,8 @@ bool AccountSearch::accepts(const BankAccountRow& row) const {
   return row.nameKey.contains(q) || row.bankKey.contains(q) || row.amountKey.contains(q);
 }
 
-const BankAccount* displayedAccount(const std::vector<BankAccount>& accounts, const std::optional<BankAccount>& selected,
-                                    const AccountSearch& search) {
+const BankAccount* displayedAccount(const std::vector<BankAccount>& accounts,
+                                    const std::optional<BankAccount>& selected, const AccountSearch& search) {
   if (selected) {
     // The state's copy may lag a reload by one notice; the list holds the current figures.
     for (const BankAccount& a : accounts)

@@ -36,7 +36,7 @@ struct AccountSearch {
 
 // The account whose details are shown: the selected one, else the first the search lists,
 // else none.
-const BankAccount* displayedAccount(const std::vector<BankAccount>& accounts, const std::optional<BankAccount>& selected,
-                                    const AccountSearch& search);
+const BankAccount* displayedAccount(const std::vector<BankAccount>& accounts,
+                                    const std::optional<BankAccount>& selected, const AccountSearch& search);
 
 }  // namespace zelk

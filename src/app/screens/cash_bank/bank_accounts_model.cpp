@@ -6,7 +6,8 @@
 namespace zelk {
 
 BankAccountsModel::BankAccountsModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel(state, timers, [](const AppProvider& s) { return bankAccountRows(s.bankAccounts()); }, parent) {}
+    : StateRowsModel(
+          state, timers, [](const AppProvider& s) { return bankAccountRows(s.bankAccounts()); }, parent) {}
 
 void BankAccountsModel::setDisplayedId(qint64 id) {
   if (id == displayedId_) return;

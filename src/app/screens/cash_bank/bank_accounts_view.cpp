@@ -51,9 +51,15 @@ class AccountRowDelegate : public QStyledItemDelegate {
  public:
   AccountRowDelegate(const BankAccountsModel& model, const RowFilterProxy& proxy, std::function<bool()> narrow,
                      std::function<bool()> hasMenu, QObject* parent)
-      : QStyledItemDelegate(parent), model_(model), proxy_(proxy), narrow_(std::move(narrow)), hasMenu_(std::move(hasMenu)) {}
+      : QStyledItemDelegate(parent),
+        model_(model),
+        proxy_(proxy),
+        narrow_(std::move(narrow)),
+        hasMenu_(std::move(hasMenu)) {}
 
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {kAccountListWidth, kRowHeight}; }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {kAccountListWidth, kRowHeight};
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QModelIndex source = proxy_.mapToSource(index);
@@ -67,8 +73,9 @@ class AccountRowDelegate : public QStyledItemDelegate {
     painter->drawLine(r.bottomLeft(), r.bottomRight());
     int right = r.right() - 10;
     if (narrow_()) {
-      painter->drawPixmap(QRect(right - 16, r.center().y() - 8, 16, 16),
-                          symbolPixmap(Symbol::chevronRight, theme::kMutedText, 16, painter->device()->devicePixelRatioF()));
+      painter->drawPixmap(
+          QRect(right - 16, r.center().y() - 8, 16, 16),
+          symbolPixmap(Symbol::chevronRight, theme::kMutedText, 16, painter->device()->devicePixelRatioF()));
       right -= kChevronZone;
     }
     if (hasMenu_()) {
@@ -92,8 +99,10 @@ class AccountRowDelegate : public QStyledItemDelegate {
     painter->setPen(displayed ? theme::kPrimary : theme::kText);
     const QFontMetrics nameMetrics(nameFont);
     const bool twoLines = !row.secondLine.isEmpty();
-    const QRect nameRect(textLeft, twoLines ? r.top() + 9 : r.top(), textWidth, twoLines ? nameMetrics.height() : r.height());
-    painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, nameMetrics.elidedText(row.name, Qt::ElideRight, textWidth));
+    const QRect nameRect(textLeft, twoLines ? r.top() + 9 : r.top(), textWidth,
+                         twoLines ? nameMetrics.height() : r.height());
+    painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      nameMetrics.elidedText(row.name, Qt::ElideRight, textWidth));
     if (twoLines) {
       QFont small = option.font;
       small.setPixelSize(theme::kFontSmall + 1);
@@ -101,7 +110,8 @@ class AccountRowDelegate : public QStyledItemDelegate {
       painter->setPen(theme::kMutedText);
       const QFontMetrics smallMetrics(small);
       painter->drawText(QRect(textLeft, nameRect.bottom() + 3, textWidth, smallMetrics.height()),
-                        Qt::AlignVCenter | Qt::AlignLeft, smallMetrics.elidedText(row.secondLine, Qt::ElideRight, textWidth));
+                        Qt::AlignVCenter | Qt::AlignLeft,
+                        smallMetrics.elidedText(row.secondLine, Qt::ElideRight, textWidth));
     }
     painter->restore();
   }
@@ -213,7 +223,8 @@ void BankAccountsView::build() {
   back->setObjectName(QStringLiteral("bankDetailBack"));
   back->setToolTip(QStringLiteral("Back"));
   back->setText(QStringLiteral("←"));
-  back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; font-size: 20px; padding: 4px 10px; }"));
+  back->setStyleSheet(
+      QStringLiteral("QToolButton { color: white; border: none; font-size: 20px; padding: 4px 10px; }"));
   connect(back, &QToolButton::clicked, this, [this] { closeDetail(); });
   detailTitle_ = new QLabel;
   detailTitle_->setObjectName(QStringLiteral("bankDetailTitle"));
@@ -222,8 +233,9 @@ void BankAccountsView::build() {
   detailHeaderMenu_ = new QToolButton;
   detailHeaderMenu_->setObjectName(QStringLiteral("bankDetailMenu"));
   detailHeaderMenu_->setIcon(symbolIcon(Symbol::dots, Qt::white, 20));
-  detailHeaderMenu_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 6px; }"
-                                                  " QToolButton::menu-indicator { image: none; }"));
+  detailHeaderMenu_->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; padding: 6px; }"
+                     " QToolButton::menu-indicator { image: none; }"));
   detailHeaderMenu_->setPopupMode(QToolButton::InstantPopup);
   header->addWidget(back);
   header->addWidget(detailTitle_, 1);
@@ -320,9 +332,10 @@ void BankAccountsView::build() {
   moneyMenu_ = new QPushButton(QStringLiteral("Deposit / Withdraw"));
   moneyMenu_->setObjectName(QStringLiteral("depositWithdraw"));
   theme::setRole(moneyMenu_, "outline");
-  moneyMenu_->setStyleSheet(QStringLiteral("QPushButton { padding-right: 26px; }"
-                                           " QPushButton::menu-indicator { subcontrol-origin: padding;"
-                                           " subcontrol-position: right center; right: 8px; }"));
+  moneyMenu_->setStyleSheet(
+      QStringLiteral("QPushButton { padding-right: 26px; }"
+                     " QPushButton::menu-indicator { subcontrol-origin: padding;"
+                     " subcontrol-position: right center; right: 8px; }"));
   cardHead->addWidget(moneyMenu_);
   card->body()->addLayout(cardHead);
   auto* info = new QHBoxLayout;
@@ -363,9 +376,10 @@ void BankAccountsView::build() {
   passbookTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
   passbookTable_->setSelectionMode(QAbstractItemView::SingleSelection);
   passbookTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  passbookTable_->setStyleSheet(QStringLiteral("QTableView { border: none; } QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"
-                                               " QTableView::item:selected { background: %2; color: %3; }")
-                                    .arg(theme::kBorder.name(), theme::tint(theme::kPrimary, 0.07).name(), theme::kText.name()));
+  passbookTable_->setStyleSheet(
+      QStringLiteral("QTableView { border: none; } QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"
+                     " QTableView::item:selected { background: %2; color: %3; }")
+          .arg(theme::kBorder.name(), theme::tint(theme::kPrimary, 0.07).name(), theme::kText.name()));
   passbookTable_->verticalHeader()->hide();
   passbookTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   passbookTable_->verticalHeader()->setDefaultSectionSize(40);
@@ -385,8 +399,7 @@ void BankAccountsView::build() {
     const QModelIndex source = passbookProxy_->mapToSource(index);
     if (!source.isValid()) return;
     const QRect cell = passbookTable_->visualRect(index);
-    popup(passbookRowMenu(passbook_->rowAt(source.row())),
-          passbookTable_->viewport()->mapToGlobal(cell.bottomLeft()));
+    popup(passbookRowMenu(passbook_->rowAt(source.row())), passbookTable_->viewport()->mapToGlobal(cell.bottomLeft()));
   });
   passbookStack_->addWidget(passbookTable_);
 
@@ -409,7 +422,8 @@ void BankAccountsView::build() {
   theme::setRole(openingSentence_, "muted");
   auto* emptyButtons = new QHBoxLayout;
   emptyButtons->addStretch(1);
-  syncButton_ = new QPushButton(symbolIcon(Symbol::sync, theme::kPrimary, 16), QStringLiteral("Sync Past Bank Invoices"));
+  syncButton_ =
+      new QPushButton(symbolIcon(Symbol::sync, theme::kPrimary, 16), QStringLiteral("Sync Past Bank Invoices"));
   syncButton_->setObjectName(QStringLiteral("emptySync"));
   theme::setRole(syncButton_, "outline");
   openingButton_ = new QPushButton(QStringLiteral("Set Opening Balance"));
@@ -447,8 +461,8 @@ void BankAccountsView::build() {
 }
 
 std::optional<BankAccount> BankAccountsView::displayedAccount() const {
-  const BankAccount* shown =
-      zelk::displayedAccount(state_.bankAccounts(), state_.selectedBankAccount(), AccountSearch{accountSearch_->text()});
+  const BankAccount* shown = zelk::displayedAccount(state_.bankAccounts(), state_.selectedBankAccount(),
+                                                    AccountSearch{accountSearch_->text()});
   return shown ? std::optional<BankAccount>(*shown) : std::nullopt;
 }
 
@@ -537,8 +551,9 @@ void BankAccountsView::fillDetails(const BankAccount* account) {
   ifsc_->setText(ifsc);
   ifscBox_->setVisible(!ifsc.isEmpty());
   passbookStack_->setCurrentIndex(passbookProxy_->rowCount() == 0 ? 1 : 0);
-  openingSentence_->setText(QStringLiteral("Opening balance is currently ₹ ") + cash_bank::amountText(account->openingBalance) +
-                            QStringLiteral(". You can set an opening balance or sync past bank-paid invoices into this ledger."));
+  openingSentence_->setText(
+      QStringLiteral("Opening balance is currently ₹ ") + cash_bank::amountText(account->openingBalance) +
+      QStringLiteral(". You can set an opening balance or sync past bank-paid invoices into this ledger."));
   const bool mayEdit = cash_bank::may(state_, "edit");
   syncButton_->setVisible(mayEdit);
   openingButton_->setVisible(mayEdit);
@@ -576,8 +591,8 @@ QMenu* BankAccountsView::detailMenu(bool wide) {
     connect(action, &QAction::triggered, this, std::move(run));
   };
   auto nextGroup = [&] { groupOpen = true; };
-  add("edit", wide ? QStringLiteral("Edit Account / Opening Balance") : QStringLiteral("Edit / Opening Balance"), "edit",
-      [this, account] { openEditBank(account); });
+  add("edit", wide ? QStringLiteral("Edit Account / Opening Balance") : QStringLiteral("Edit / Opening Balance"),
+      "edit", [this, account] { openEditBank(account); });
   add("edit", QStringLiteral("Sync Past Bank Invoices"), "sync", [this, account] { confirmSync(account); });
   nextGroup();
   add("create", wide ? QStringLiteral("Deposit Cash into Bank") : QStringLiteral("Deposit Cash"), "deposit",
@@ -629,7 +644,8 @@ void BankAccountsView::confirmSync(const BankAccount& account) {
   if (!cash_bank::allowed(this, state_, "edit", QStringLiteral("Sync Past Bank Invoices"))) return;
   auto* dialog = new ConfirmationDialog(
       this, QStringLiteral("Sync Past Bank Invoices?"),
-      QStringLiteral("This will scan all invoices paid via Bank Transfer and reconstruct the complete passbook ledger for \"") +
+      QStringLiteral(
+          "This will scan all invoices paid via Bank Transfer and reconstruct the complete passbook ledger for \"") +
           account.accountDisplayName +
           QStringLiteral("\".\n\nYour calculated bank balance from invoices will be credited automatically."),
       Symbol::sync, theme::kPrimary, QStringLiteral("Sync Now"));
@@ -641,7 +657,8 @@ void BankAccountsView::confirmSync(const BankAccount& account) {
     try {
       const double balance = state_.syncBankTransactionsFromInvoices(*account.id);
       if (self) {
-        showMessageBar(this, QStringLiteral("Synced successfully! Current Bank Balance: ₹ ") + cash_bank::amountText(balance),
+        showMessageBar(this,
+                       QStringLiteral("Synced successfully! Current Bank Balance: ₹ ") + cash_bank::amountText(balance),
                        MessageKind::Success);
       }
     } catch (const std::exception& error) {
@@ -668,7 +685,8 @@ void BankAccountsView::openTransfer(const BankAccount& account) {
   for (const BankAccount& a : state_.bankAccounts())
     if (a.id != account.id) targets.push_back(a);
   if (targets.empty()) {
-    showMessageBar(this, QStringLiteral("Please add another bank account first to transfer funds."), MessageKind::Error);
+    showMessageBar(this, QStringLiteral("Please add another bank account first to transfer funds."),
+                   MessageKind::Error);
     return;
   }
   openDialog(new MoneyMoveDialog(this, state_, clock_, MoneyMoveDialog::Kind::transfer, account, std::move(targets)));
@@ -676,11 +694,11 @@ void BankAccountsView::openTransfer(const BankAccount& account) {
 
 void BankAccountsView::confirmDelete(const BankAccount& account) {
   if (!cash_bank::allowed(this, state_, "delete", QStringLiteral("Delete Bank Account"))) return;
-  auto* dialog = new ConfirmationDialog(
-      this, QStringLiteral("Delete Bank Account?"),
-      QStringLiteral("Are you sure you want to delete \"") + account.accountDisplayName +
-          QStringLiteral("\"? All transaction records for this bank will be deleted."),
-      Symbol::trash, theme::kDanger, QStringLiteral("Delete"));
+  auto* dialog =
+      new ConfirmationDialog(this, QStringLiteral("Delete Bank Account?"),
+                             QStringLiteral("Are you sure you want to delete \"") + account.accountDisplayName +
+                                 QStringLiteral("\"? All transaction records for this bank will be deleted."),
+                             Symbol::trash, theme::kDanger, QStringLiteral("Delete"));
   dialog->setObjectName(QStringLiteral("deleteBankDialog"));
   QPointer<BankAccountsView> self(this);
   connect(dialog, &QDialog::accepted, this, [this, self, account] {

@@ -49,8 +49,9 @@ CashBankDialog::CashBankDialog(QWidget* parent, const QString& title, Symbol sym
   form_->setSpacing(10);
   scroll->setWidget(fields);
   // The fields sit on the dialog's white, not on the page colour behind scroll areas.
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget"
-                                       " { background: transparent; }"));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget"
+                     " { background: transparent; }"));
   outer->addWidget(scroll, 1);
 }
 

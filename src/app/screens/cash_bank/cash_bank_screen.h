@@ -20,7 +20,7 @@ class CashBankScreen : public QWidget {
   Q_OBJECT
  public:
   struct Services {
-    Clock* clock = nullptr;        // the system clock when null
+    Clock* clock = nullptr;         // the system clock when null
     TimerSource* timers = nullptr;  // the system timers when null
     // Given for a pushed page: what the app bar's back button does.
     std::function<void()> back;

@@ -22,7 +22,11 @@
 namespace zelk {
 
 CashInHandView::CashInHandView(AppProvider& state, Clock& clock, TimerSource& timers, QWidget* parent)
-    : QWidget(parent), state_(state), clock_(clock), timers_(timers), ledger_(new CashLedgerModel(state, timers, this)) {
+    : QWidget(parent),
+      state_(state),
+      clock_(clock),
+      timers_(timers),
+      ledger_(new CashLedgerModel(state, timers, this)) {
   setObjectName(QStringLiteral("cashInHandView"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -81,9 +85,10 @@ CashInHandView::CashInHandView(AppProvider& state, Clock& clock, TimerSource& ti
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setTextElideMode(Qt::ElideRight);
-  table_->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"
-                                       " QTableView::item:selected { background: %2; color: %3; }")
-                            .arg(theme::kBorder.name(), theme::tint(theme::kPrimary, 0.07).name(), theme::kText.name()));
+  table_->setStyleSheet(
+      QStringLiteral("QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"
+                     " QTableView::item:selected { background: %2; color: %3; }")
+          .arg(theme::kBorder.name(), theme::tint(theme::kPrimary, 0.07).name(), theme::kText.name()));
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(38);

@@ -8,7 +8,8 @@
 namespace zelk {
 
 CashLedgerModel::CashLedgerModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel(state, timers, [](const AppProvider& s) { return cashLedgerRows(s.cashTransactions()); }, parent) {}
+    : StateRowsModel(
+          state, timers, [](const AppProvider& s) { return cashLedgerRows(s.cashTransactions()); }, parent) {}
 
 QVariant CashLedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};

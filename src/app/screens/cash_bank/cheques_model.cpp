@@ -14,7 +14,8 @@ QColor chequeStatusColor(ChequeStatus status) {
 }
 
 ChequesModel::ChequesModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel(state, timers, [](const AppProvider& s) { return chequeRows(s.cheques()); }, parent) {}
+    : StateRowsModel(
+          state, timers, [](const AppProvider& s) { return chequeRows(s.cheques()); }, parent) {}
 
 QVariant ChequesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
@@ -24,7 +25,8 @@ QVariant ChequesModel::headerData(int section, Qt::Orientation orientation, int 
     return QVariant::fromValue<int>(Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (role != Qt::DisplayRole) return {};
-  static const char* const titles[] = {"Cheque No.", "Type", "Party & Bank", "Issue / Due Date", "Amount", "Status", ""};
+  static const char* const titles[] = {"Cheque No.", "Type", "Party & Bank", "Issue / Due Date", "Amount",
+                                       "Status",     ""};
   return QString::fromUtf8(titles[section]);
 }
 

@@ -71,7 +71,8 @@ class StatusBadgeDelegate : public QStyledItemDelegate {
 // dates, the state badge and the menu.
 class ChequeCardDelegate : public QStyledItemDelegate {
  public:
-  ChequeCardDelegate(const ChequesModel& model, const RowFilterProxy& proxy, std::function<bool()> hasMenu, QObject* parent)
+  ChequeCardDelegate(const ChequesModel& model, const RowFilterProxy& proxy, std::function<bool()> hasMenu,
+                     QObject* parent)
       : QStyledItemDelegate(parent), model_(model), proxy_(proxy), hasMenu_(std::move(hasMenu)) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
     return {option.rect.width(), kCardHeight};
@@ -108,8 +109,9 @@ class ChequeCardDelegate : public QStyledItemDelegate {
     painter->setFont(option.font);
     painter->setPen(theme::kText);
     const QFontMetrics plain(option.font);
-    painter->drawText(second, Qt::AlignVCenter | Qt::AlignLeft,
-                      plain.elidedText(row.partyName + QStringLiteral("  ·  ") + row.bankName, Qt::ElideRight, second.width()));
+    painter->drawText(
+        second, Qt::AlignVCenter | Qt::AlignLeft,
+        plain.elidedText(row.partyName + QStringLiteral("  ·  ") + row.bankName, Qt::ElideRight, second.width()));
     painter->setPen(theme::kMutedText);
     const int menu = hasMenu_() ? kMenuZone : 0;
     painter->drawText(third, Qt::AlignVCenter | Qt::AlignLeft, chequeCardDateText(row));
@@ -180,10 +182,11 @@ ChequesView::ChequesView(AppProvider& state, Clock& clock, TimerSource& timers, 
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid %1; border-radius: 10px; }"
-                                       " QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"
-                                       " QTableView::item:selected { background: %2; color: %3; }")
-                            .arg(theme::kBorder.name(), theme::tint(theme::kPrimary, 0.07).name(), theme::kText.name()));
+  table_->setStyleSheet(
+      QStringLiteral("QTableView { background: white; border: 1px solid %1; border-radius: 10px; }"
+                     " QTableView::item { border-bottom: 1px solid %1; padding: 0 6px; }"
+                     " QTableView::item:selected { background: %2; color: %3; }")
+          .arg(theme::kBorder.name(), theme::tint(theme::kPrimary, 0.07).name(), theme::kText.name()));
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(52);
@@ -207,8 +210,8 @@ ChequesView::ChequesView(AppProvider& state, Clock& clock, TimerSource& timers, 
   cards_->setSelectionMode(QAbstractItemView::NoSelection);
   cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   cards_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  cards_->setItemDelegate(
-      new ChequeCardDelegate(*model_, *proxy_, [this] { return cash_bank::may(state_, "edit"); }, cards_));
+  cards_->setItemDelegate(new ChequeCardDelegate(
+      *model_, *proxy_, [this] { return cash_bank::may(state_, "edit"); }, cards_));
   cards_->viewport()->installEventFilter(this);
   stack_->addWidget(cards_);
   auto* empty = new QLabel(QStringLiteral("No cheques found in this category."));
@@ -262,9 +265,9 @@ QMenu* ChequesView::chequeMenu(qint64 chequeId) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu:cheque"));
   if (!cash_bank::may(state_, "edit")) return menu;
-  for (const auto& [text, status] : {std::pair{"Mark as Cleared", ChequeStatus::cleared},
-                                     std::pair{"Mark as Bounced", ChequeStatus::bounced},
-                                     std::pair{"Mark as Cancelled", ChequeStatus::cancelled}}) {
+  for (const auto& [text, status] :
+       {std::pair{"Mark as Cleared", ChequeStatus::cleared}, std::pair{"Mark as Bounced", ChequeStatus::bounced},
+        std::pair{"Mark as Cancelled", ChequeStatus::cancelled}}) {
     QAction* action = menu->addAction(QString::fromLatin1(text));
     action->setData(chequeStatusName(status));
     connect(action, &QAction::triggered, this, [this, chequeId, status = status] { setStatus(chequeId, status); });

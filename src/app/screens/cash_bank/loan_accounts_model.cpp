@@ -3,7 +3,8 @@
 namespace zelk {
 
 LoanAccountsModel::LoanAccountsModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel(state, timers, [](const AppProvider& s) { return loanRows(s.loanAccounts()); }, parent) {}
+    : StateRowsModel(
+          state, timers, [](const AppProvider& s) { return loanRows(s.loanAccounts()); }, parent) {}
 
 QVariant LoanAccountsModel::cell(const LoanRow& row, int, int role) const {
   if (role == Qt::DisplayRole) return row.name;

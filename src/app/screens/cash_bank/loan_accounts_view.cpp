@@ -94,11 +94,12 @@ class LoanCardDelegate : public QStyledItemDelegate {
       painter->drawText(QRect(textLeft, inner.top(), textWidth, 22), Qt::AlignVCenter | Qt::AlignLeft,
                         boldMetrics.elidedText(row.name, Qt::ElideRight, textWidth));
       painter->setPen(tone);
-      painter->drawText(QRect(inner.right() - balanceWidth, inner.top(), balanceWidth, 22), Qt::AlignVCenter | Qt::AlignRight,
-                        balance);
+      painter->drawText(QRect(inner.right() - balanceWidth, inner.top(), balanceWidth, 22),
+                        Qt::AlignVCenter | Qt::AlignRight, balance);
       painter->setFont(small);
       painter->setPen(theme::kMutedText);
-      painter->drawText(QRect(textLeft, inner.top() + 22, inner.right() - textLeft, 20), Qt::AlignVCenter | Qt::AlignLeft,
+      painter->drawText(QRect(textLeft, inner.top() + 22, inner.right() - textLeft, 20),
+                        Qt::AlignVCenter | Qt::AlignLeft,
                         smallMetrics.elidedText(loanPartyLine(row), Qt::ElideRight, inner.right() - textLeft));
       painter->setPen(theme::kBorder);
       painter->drawLine(inner.left(), inner.top() + 52, inner.right(), inner.top() + 52);

@@ -9,8 +9,8 @@ std::vector<LoanRow> loanRows(const std::vector<LoanAccount>& loans) {
   std::vector<LoanRow> rows;
   rows.reserve(loans.size());
   for (const LoanAccount& l : loans) {
-    rows.push_back({l.id.value_or(-1), l.accountName, l.type, l.lenderBorrowerName, l.principalAmount,
-                    l.currentBalance, l.interestRate});
+    rows.push_back({l.id.value_or(-1), l.accountName, l.type, l.lenderBorrowerName, l.principalAmount, l.currentBalance,
+                    l.interestRate});
   }
   return rows;
 }

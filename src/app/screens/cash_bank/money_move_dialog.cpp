@@ -24,21 +24,41 @@ Texts textsOf(MoneyMoveDialog::Kind kind, const QString& name) {
   using Kind = MoneyMoveDialog::Kind;
   switch (kind) {
     case Kind::deposit:
-      return {QStringLiteral("Deposit Cash to ") + name, {}, QStringLiteral("Deposit Amount (₹)"),
-              QStringLiteral("Notes / Reference"), QStringLiteral("e.g. Counter cash deposit"), QStringLiteral("Deposit"),
-              theme::kSuccess, Symbol::download};
+      return {QStringLiteral("Deposit Cash to ") + name,
+              {},
+              QStringLiteral("Deposit Amount (₹)"),
+              QStringLiteral("Notes / Reference"),
+              QStringLiteral("e.g. Counter cash deposit"),
+              QStringLiteral("Deposit"),
+              theme::kSuccess,
+              Symbol::download};
     case Kind::withdraw:
-      return {QStringLiteral("Withdraw Cash from ") + name, {}, QStringLiteral("Withdrawal Amount (₹)"),
-              QStringLiteral("Notes / Reference"), QStringLiteral("e.g. ATM withdrawal for petty expenses"),
-              QStringLiteral("Withdraw"), theme::kDanger, Symbol::wallet};
+      return {QStringLiteral("Withdraw Cash from ") + name,
+              {},
+              QStringLiteral("Withdrawal Amount (₹)"),
+              QStringLiteral("Notes / Reference"),
+              QStringLiteral("e.g. ATM withdrawal for petty expenses"),
+              QStringLiteral("Withdraw"),
+              theme::kDanger,
+              Symbol::wallet};
     case Kind::transfer:
-      return {QStringLiteral("Transfer from ") + name, QStringLiteral("Transfer To Bank"),
-              QStringLiteral("Transfer Amount (₹)"), QStringLiteral("Notes / UTR Reference"), {},
-              QStringLiteral("Transfer Funds"), theme::kPrimary, Symbol::sync};
+      return {QStringLiteral("Transfer from ") + name,
+              QStringLiteral("Transfer To Bank"),
+              QStringLiteral("Transfer Amount (₹)"),
+              QStringLiteral("Notes / UTR Reference"),
+              {},
+              QStringLiteral("Transfer Funds"),
+              theme::kPrimary,
+              Symbol::sync};
     case Kind::cashToBank:
-      return {QStringLiteral("Transfer Cash to Bank"), QStringLiteral("Deposit Into Bank"),
-              QStringLiteral("Amount to Deposit (₹)"), QStringLiteral("Notes"), {}, QStringLiteral("Transfer to Bank"),
-              theme::kPrimary, Symbol::bank};
+      return {QStringLiteral("Transfer Cash to Bank"),
+              QStringLiteral("Deposit Into Bank"),
+              QStringLiteral("Amount to Deposit (₹)"),
+              QStringLiteral("Notes"),
+              {},
+              QStringLiteral("Transfer to Bank"),
+              theme::kPrimary,
+              Symbol::bank};
   }
   return {};
 }

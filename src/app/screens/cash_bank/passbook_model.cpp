@@ -7,7 +7,8 @@
 namespace zelk {
 
 PassbookModel::PassbookModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel(state, timers, [](const AppProvider& s) { return passbookRows(s.bankTransactions()); }, parent) {}
+    : StateRowsModel(
+          state, timers, [](const AppProvider& s) { return passbookRows(s.bankTransactions()); }, parent) {}
 
 QVariant PassbookModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};

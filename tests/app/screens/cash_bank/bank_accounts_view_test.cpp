@@ -1,7 +1,7 @@
+#include "screens/cash_bank/bank_accounts_view.h"
 #include "cash_bank_fixture.h"
 #include "screens/cash_bank/bank_account_dialog.h"
 #include "screens/cash_bank/bank_accounts_model.h"
-#include "screens/cash_bank/bank_accounts_view.h"
 #include "screens/cash_bank/cash_in_hand_view.h"
 #include "screens/cash_bank/cheques_view.h"
 #include "screens/cash_bank/loan_accounts_view.h"
@@ -50,12 +50,10 @@ class BankAccountsViewTest : public CashBankTest {
 };
 
 TEST_F(BankAccountsViewTest, TheTitleChoosesTheView) {
-  const std::pair<const char*, const char*> cases[] = {{"Bank Accounts", "bankAccountsView"},
-                                                       {"Cash In Hand", "cashInHandView"},
-                                                       {"Cash-In-Hand", "cashInHandView"},
-                                                       {"Cheques", "chequesView"},
-                                                       {"Loan Accounts", "loanAccountsView"},
-                                                       {"", "bankAccountsView"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"Bank Accounts", "bankAccountsView"}, {"Cash In Hand", "cashInHandView"},
+      {"Cash-In-Hand", "cashInHandView"},    {"Cheques", "chequesView"},
+      {"Loan Accounts", "loanAccountsView"}, {"", "bankAccountsView"}};
   for (const auto& [title, name] : cases) {
     makeScreen(QString::fromLatin1(title));
     EXPECT_EQ(screen->view()->objectName(), QString::fromLatin1(name)) << title;
@@ -75,7 +73,8 @@ TEST_F(BankAccountsViewTest, OpenedOnItsOwnThePageHasAnAppBarWithTheTitleAndABac
 
 TEST_F(BankAccountsViewTest, ListSearchesDetailsAndTheEmptyPassbook) {
   makeState();
-  const qint64 hdfc = addAccount(QStringLiteral("HDFC Current"), QStringLiteral("HDFC Bank"), 1500, QStringLiteral("Fort"));
+  const qint64 hdfc =
+      addAccount(QStringLiteral("HDFC Current"), QStringLiteral("HDFC Bank"), 1500, QStringLiteral("Fort"));
   addAccount(QStringLiteral("Overdrawn"), QStringLiteral("Overdrawn"), -2500);
   const qint64 empty = addAccount(QStringLiteral("Fresh"), QStringLiteral("Axis"), 750);
   makeScreen(QStringLiteral("Bank Accounts"));
@@ -101,12 +100,10 @@ TEST_F(BankAccountsViewTest, ListSearchesDetailsAndTheEmptyPassbook) {
     const char* query;
     QStringList listed;
   };
-  const Case cases[] = {{"1500", {"HDFC Current"}},
-                        {"1,500", {}},
-                        {"hdfc", {"HDFC Current"}},
-                        {"axis", {"Fresh"}},
-                        {"-2500", {"Overdrawn"}},
-                        {"", {"Primary Bank Account", "HDFC Current", "Overdrawn", "Fresh"}}};
+  const Case cases[] = {
+      {"1500", {"HDFC Current"}}, {"1,500", {}},
+      {"hdfc", {"HDFC Current"}}, {"axis", {"Fresh"}},
+      {"-2500", {"Overdrawn"}},   {"", {"Primary Bank Account", "HDFC Current", "Overdrawn", "Fresh"}}};
   auto* search = child<QLineEdit>("accountSearch");
   for (const Case& c : cases) {
     search->setText(QString::fromLatin1(c.query));
@@ -179,9 +176,8 @@ TEST_F(BankAccountsViewTest, MenusHoldTheirEntries) {
   for (QAction* a : wide->actions()) separators += a->isSeparator();
   EXPECT_EQ(separators, 2);
   std::unique_ptr<QMenu> narrow(bank().detailMenu(false));
-  EXPECT_EQ(actionTexts(narrow.get()),
-            QStringList({"Edit / Opening Balance", "Sync Past Bank Invoices", "Deposit Cash", "Withdraw Cash",
-                         "Transfer Bank Funds", "Delete Account"}));
+  EXPECT_EQ(actionTexts(narrow.get()), QStringList({"Edit / Opening Balance", "Sync Past Bank Invoices", "Deposit Cash",
+                                                    "Withdraw Cash", "Transfer Bank Funds", "Delete Account"}));
 }
 
 TEST_F(BankAccountsViewTest, NarrowWindowsOpenTheDetailScreenAndBothBacksReturn) {
@@ -263,8 +259,8 @@ TEST_F(BankAccountsViewTest, AUserWhoMayOnlyViewSeesNoAddEditDeleteOrMoneyEntrie
     makeScreen(QString::fromLatin1(title));
     const QString suffix = QString::fromLatin1(title).replace(' ', '_').toLower();
     screenshot(window.get(), QStringLiteral("view_only_") + suffix);
-    for (const char* button : {"addBank", "depositWithdraw", "emptySync", "emptyOpening", "adjustCash", "transferToBank",
-                               "addCheque", "addLoan"}) {
+    for (const char* button : {"addBank", "depositWithdraw", "emptySync", "emptyOpening", "adjustCash",
+                               "transferToBank", "addCheque", "addLoan"}) {
       if (auto* b = child<QPushButton>(button)) {
         EXPECT_FALSE(b->isVisible()) << title << " " << button;
       }
@@ -283,7 +279,8 @@ TEST_F(BankAccountsViewTest, AUserWhoMayOnlyViewSeesNoAddEditDeleteOrMoneyEntrie
   EXPECT_EQ(openDialog<MoneyMoveDialog>(), nullptr);
   EXPECT_EQ(messageBarText(), QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"Deposit Cash\"."));
   EXPECT_FALSE(showAddBankDialog(screen, *state, clock));
-  EXPECT_EQ(messageBarText(), QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"Add Bank Account\"."));
+  EXPECT_EQ(messageBarText(),
+            QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"Add Bank Account\"."));
   bank().confirmDelete(primary);
   EXPECT_EQ(openDialog<ConfirmationDialog>(), nullptr);
   EXPECT_EQ(state->bankAccounts().size(), 1u);

@@ -159,7 +159,8 @@ TEST_F(CashBankFlowTest, AccountsMoneyAndTheRebuildFromAddingToDeleting) {
 
   // 7. The rebuild: Main's 2000 (opening 1000 and its own rows), then a sale of 1000, a sale
   // of 500 and a purchase of 300 paid by bank transfer.
-  const char* documents[][3] = {{"sale", "1000", "2026-12-01"}, {"sale", "500", "2026-12-02"}, {"purchase", "300", "2026-12-03"}};
+  const char* documents[][3] = {
+      {"sale", "1000", "2026-12-01"}, {"sale", "500", "2026-12-02"}, {"purchase", "300", "2026-12-03"}};
   int number = 0;
   for (const auto& [type, amount, date] : documents) {
     db().execute(
@@ -215,7 +216,8 @@ TEST_F(CashBankFlowTest, TheAddAndEditDialogsRefuseARepeatedAccountAndKeepTheirE
 
 TEST_F(CashBankFlowTest, AStoreErrorKeepsTheDialogOpenAndSaysWhy) {
   makeScreen(QStringLiteral("Bank Accounts"));
-  MoneyMoveDialog* deposit = openMoneyDialog(QStringLiteral("Primary Bank Account"), QStringLiteral("Deposit Cash into Bank"));
+  MoneyMoveDialog* deposit =
+      openMoneyDialog(QStringLiteral("Primary Bank Account"), QStringLiteral("Deposit Cash into Bank"));
   ASSERT_NE(deposit, nullptr);
   db().exec("DROP TABLE cash_transactions");
   fillAndConfirm(deposit, {{"field:amount", "25"}});

@@ -13,7 +13,9 @@ namespace {
 class CashBankModelsTest : public CashBankTest {
  protected:
   qint64 primaryId() { return *state->bankAccounts().front().id; }
-  void deposit(double amount) { state->depositCashToBank(primaryId(), QStringLiteral("14/12/2026, 03:15 PM"), {}, amount); }
+  void deposit(double amount) {
+    state->depositCashToBank(primaryId(), QStringLiteral("14/12/2026, 03:15 PM"), {}, amount);
+  }
 };
 
 TEST_F(CashBankModelsTest, ABurstOfNoticesIsOneRebuildOnTheNextTurn) {

@@ -55,7 +55,8 @@ TEST(CashBankFormat, AmountsReadStrictlyAndShowInIndianGroups) {
 }
 
 TEST(BankAccountRows, SecondLineAndSearch) {
-  const std::vector<BankAccount> accounts{account(1, "HDFC", "HDFC", 1500), account(2, "Main", "SBI", -2500, "", "Fort"),
+  const std::vector<BankAccount> accounts{account(1, "HDFC", "HDFC", 1500),
+                                          account(2, "Main", "SBI", -2500, "", "Fort"),
                                           account(3, "Cash box", "Axis", 0, "", "")};
   const auto rows = bankAccountRows(accounts);
   EXPECT_EQ(rows[0].secondLine, QString());
@@ -65,7 +66,7 @@ TEST(BankAccountRows, SecondLineAndSearch) {
     const char* query;
     std::vector<qint64> ids;
   };
-  const Case cases[] = {{"", {1, 2, 3}}, {"1500", {1}}, {"1,500", {}}, {"-2500", {2}}, {"sbi", {2}},
+  const Case cases[] = {{"", {1, 2, 3}}, {"1500", {1}}, {"1,500", {}}, {"-2500", {2}},    {"sbi", {2}},
                         {"MAIN", {2}},   {" main", {}}, {"a", {2, 3}}, {"0.0", {1, 2, 3}}};
   for (const Case& c : cases) {
     std::vector<qint64> found;
@@ -91,9 +92,9 @@ TEST(PassbookRows, KindsDirectionsNamesAndSearch) {
   notesOnly.partyName.reset();
   notesOnly.notes = QStringLiteral("Rent");
   BankTransaction bare = tx(6, BankTxType::adjustment, QString(), 1);
-  const auto rows = passbookRows({tx(1, BankTxType::sale, "Ramesh", 1500), tx(2, BankTxType::transferIn, "Transfer from A", 500),
-                                  tx(3, BankTxType::transferOut, "Transfer to B", 200), tx(4, BankTxType::withdraw, "ATM", 99),
-                                  notesOnly, bare});
+  const auto rows = passbookRows(
+      {tx(1, BankTxType::sale, "Ramesh", 1500), tx(2, BankTxType::transferIn, "Transfer from A", 500),
+       tx(3, BankTxType::transferOut, "Transfer to B", 200), tx(4, BankTxType::withdraw, "ATM", 99), notesOnly, bare});
   EXPECT_EQ(bankTxLabel(rows[0].type), QStringLiteral("Sale"));
   EXPECT_EQ(passbookAmountText(rows[0]), QStringLiteral("+ ₹ 1,500.00"));
   EXPECT_EQ(passbookAmountText(rows[2]), QStringLiteral("- ₹ 200.00"));
@@ -119,20 +120,20 @@ TEST(PassbookRows, DetailLinesShowReferenceAndNotesOnlyWhenPresent) {
   t.date = QStringLiteral("14/12/2026, 03:15 PM");
   t.notes = QString();
   EXPECT_EQ(passbookDetailLines(passbookRows({t}).front()),
-            QStringList({"Party / Description: Cash Deposit", "Date: 14/12/2026, 03:15 PM", "Amount: ₹ 2,000.00",
-                         "Notes: "}));
+            QStringList(
+                {"Party / Description: Cash Deposit", "Date: 14/12/2026, 03:15 PM", "Amount: ₹ 2,000.00", "Notes: "}));
   t.partyName.reset();
   t.notes.reset();
   t.referenceNumber = QStringLiteral("INV-7");
-  EXPECT_EQ(passbookDetailLines(passbookRows({t}).front()),
-            QStringList({"Party / Description: -", "Date: 14/12/2026, 03:15 PM", "Amount: ₹ 2,000.00",
-                         "Reference: INV-7"}));
+  EXPECT_EQ(
+      passbookDetailLines(passbookRows({t}).front()),
+      QStringList({"Party / Description: -", "Date: 14/12/2026, 03:15 PM", "Amount: ₹ 2,000.00", "Reference: INV-7"}));
 }
 
 TEST(CashLedgerRows, TypesDecideTheDirection) {
-  const std::pair<const char*, bool> types[] = {{"cash_in", true},   {"", true},           {"sale", true},
-                                                {"payment_in", true}, {"bank_withdrawal", true}, {"cash_out", false},
-                                                {"bank_deposit", false}, {"expense", false}};
+  const std::pair<const char*, bool> types[] = {
+      {"cash_in", true},         {"", true},          {"sale", true},          {"payment_in", true},
+      {"bank_withdrawal", true}, {"cash_out", false}, {"bank_deposit", false}, {"expense", false}};
   for (const auto& [type, in] : types) EXPECT_EQ(cashTypeAddsMoney(QString::fromLatin1(type)), in) << type;
   RowList stored{{{"id", 2}, {"type", "cash_out"}, {"amount", 200.0}, {"date", "2026-12-14"}, {"description", "Tea"}},
                  {{"id", 1}, {"amount", 5}, {"partyName", "Cash Added"}}};
@@ -146,10 +147,11 @@ TEST(CashLedgerRows, TypesDecideTheDirection) {
 }
 
 TEST(ChequeRows, TabsDatesAndTheNewCheque) {
-  const std::pair<ChequeStatus, std::vector<bool>> tabs[] = {
-      {ChequeStatus::pending, {true, true, false, false}},  {ChequeStatus::deposited, {true, false, false, false}},
-      {ChequeStatus::cleared, {true, false, true, false}},  {ChequeStatus::bounced, {true, false, false, true}},
-      {ChequeStatus::cancelled, {true, false, false, true}}};
+  const std::pair<ChequeStatus, std::vector<bool>> tabs[] = {{ChequeStatus::pending, {true, true, false, false}},
+                                                             {ChequeStatus::deposited, {true, false, false, false}},
+                                                             {ChequeStatus::cleared, {true, false, true, false}},
+                                                             {ChequeStatus::bounced, {true, false, false, true}},
+                                                             {ChequeStatus::cancelled, {true, false, false, true}}};
   for (const auto& [status, shown] : tabs)
     for (int t = 0; t < 4; ++t) EXPECT_EQ(chequeTabAccepts(static_cast<ChequeTab>(t), status), shown[t]) << t;
 
@@ -189,7 +191,8 @@ TEST(LoanRows, TheNewLoanAndItsPartyLine) {
 }
 
 TEST(BankAccountEntry, ANewAccountFromOnlyADisplayName) {
-  const BankAccount a = newBankAccount({"  Main ", "", "", "", "", "", "abc"}, QStringLiteral("2026-12-14T15:15:00.000"));
+  const BankAccount a =
+      newBankAccount({"  Main ", "", "", "", "", "", "abc"}, QStringLiteral("2026-12-14T15:15:00.000"));
   EXPECT_EQ(a.accountDisplayName, QStringLiteral("Main"));
   EXPECT_EQ(a.bankName, QStringLiteral("Main"));
   EXPECT_EQ(a.accountNumber, QString());

@@ -1,7 +1,7 @@
+#include "screens/cash_bank/cash_in_hand_view.h"
 #include "../../providers/memory_books_store.h"
 #include "cash_bank_fixture.h"
 #include "screens/cash_bank/adjust_cash_dialog.h"
-#include "screens/cash_bank/cash_in_hand_view.h"
 #include "screens/cash_bank/cash_ledger_model.h"
 #include "screens/cash_bank/money_move_dialog.h"
 #include "widgets/chip.h"
@@ -74,12 +74,9 @@ TEST_F(CashInHandViewTest, StoredRowTypesCountByTheirDirection) {
   const auto rows = ledger();
   ASSERT_EQ(rows.size(), 6u);
   const std::vector<QStringList> expected{
-      {"2026-12-04", "Cash Inflow", "-", "₹ 3.00"},
-      {"2026-12-04", "Cash Inflow", "Old sale", "₹ 7.00"},
-      {"2026-12-03", "Cash Outflow", "Odd", "₹ 5.00"},
-      {"02/12/2026, 10:00 AM", "Cash Outflow", "To bank", "₹ 20.00"},
-      {"2026-12-02", "Cash Outflow", "Tea", "₹ 30.00"},
-      {"2026-12-01", "Cash Inflow", "Opening", "₹ 100.00"},
+      {"2026-12-04", "Cash Inflow", "-", "₹ 3.00"},     {"2026-12-04", "Cash Inflow", "Old sale", "₹ 7.00"},
+      {"2026-12-03", "Cash Outflow", "Odd", "₹ 5.00"},  {"02/12/2026, 10:00 AM", "Cash Outflow", "To bank", "₹ 20.00"},
+      {"2026-12-02", "Cash Outflow", "Tea", "₹ 30.00"}, {"2026-12-01", "Cash Inflow", "Opening", "₹ 100.00"},
   };
   EXPECT_EQ(rows, expected);
   screenshot(window.get(), QStringLiteral("cash_in_hand_1366"));

@@ -1,7 +1,7 @@
+#include "screens/cash_bank/cheques_view.h"
 #include "cash_bank_fixture.h"
 #include "screens/cash_bank/add_cheque_dialog.h"
 #include "screens/cash_bank/cheques_model.h"
-#include "screens/cash_bank/cheques_view.h"
 #include "widgets/chip.h"
 
 #include <QListView>
@@ -26,7 +26,9 @@ class ChequesViewTest : public CashBankTest {
     return listedNumbers();
   }
   qint64 booksRows() {
-    return db().queryOne("SELECT (SELECT COUNT(*) FROM cash_transactions) + (SELECT COUNT(*) FROM bank_transactions) AS n")["n"]
+    return db()
+        .queryOne(
+            "SELECT (SELECT COUNT(*) FROM cash_transactions) + (SELECT COUNT(*) FROM bank_transactions) AS n")["n"]
         .get<qint64>();
   }
 };
@@ -40,7 +42,8 @@ TEST_F(ChequesViewTest, RecordingACheque) {
   auto* dialog = openDialog<AddChequeDialog>();
   ASSERT_NE(dialog, nullptr);
   for (const char* bad : {"0", "-5", "abc"}) {
-    fillAndConfirm(dialog, {{"field:number", "000123"}, {"field:party", "Ramesh"}, {"field:amount", QString::fromLatin1(bad)}});
+    fillAndConfirm(dialog,
+                   {{"field:number", "000123"}, {"field:party", "Ramesh"}, {"field:amount", QString::fromLatin1(bad)}});
     EXPECT_TRUE(dialog->isVisible()) << bad;
   }
   fillAndConfirm(dialog, {{"field:number", ""}, {"field:amount", "5"}});
@@ -82,7 +85,8 @@ TEST_F(ChequesViewTest, StatesChangeFreelyAndDecideTheTabs) {
   settle();
   EXPECT_EQ(cheques().proxy()->index(1, ChequesModel::Status).data().toString(), QStringLiteral("Deposited"));
   EXPECT_EQ(chequeStatusColor(ChequeStatus::deposited), theme::kDanger);
-  EXPECT_EQ(cheques().proxy()->index(1, ChequesModel::Dates).data().toString(), QStringLiteral("2026-12-01 / 2026-12-20"));
+  EXPECT_EQ(cheques().proxy()->index(1, ChequesModel::Dates).data().toString(),
+            QStringLiteral("2026-12-01 / 2026-12-20"));
 
   const qint64 id = *state->cheques().front().id;
   const Cheque before = state->cheques().front();
@@ -94,8 +98,9 @@ TEST_F(ChequesViewTest, StatesChangeFreelyAndDecideTheTabs) {
     ChequeStatus status;
     int tab;
   };
-  for (const Step& step : {Step{"Mark as Bounced", ChequeStatus::bounced, 3}, Step{"Mark as Cleared", ChequeStatus::cleared, 2},
-                           Step{"Mark as Cancelled", ChequeStatus::cancelled, 3}}) {
+  for (const Step& step :
+       {Step{"Mark as Bounced", ChequeStatus::bounced, 3}, Step{"Mark as Cleared", ChequeStatus::cleared, 2},
+        Step{"Mark as Cancelled", ChequeStatus::cancelled, 3}}) {
     std::unique_ptr<QMenu> fresh(cheques().chequeMenu(id));
     trigger(fresh.get(), QString::fromLatin1(step.entry));
     settle();
@@ -115,7 +120,8 @@ TEST_F(ChequesViewTest, StatesChangeFreelyAndDecideTheTabs) {
   EXPECT_FALSE(cheques().showsTable());
   EXPECT_TRUE(cheques().cards()->isVisible());
   EXPECT_FALSE(child<QLabel>("chequesTitle")->isVisible());
-  EXPECT_EQ(chequeCardDateText(cheques().chequesModel()->rowAt(1)), QStringLiteral("Date: 2026-12-01 | Due: 2026-12-20"));
+  EXPECT_EQ(chequeCardDateText(cheques().chequesModel()->rowAt(1)),
+            QStringLiteral("Date: 2026-12-01 | Due: 2026-12-20"));
   screenshot(window.get(), QStringLiteral("cheques_600"));
   // The card's "⋮" opens its menu.
   const QRect card = cheques().cards()->visualRect(cheques().proxy()->index(0, 0));

@@ -1,8 +1,8 @@
+#include "screens/cash_bank/loan_accounts_view.h"
 #include "cash_bank_fixture.h"
 #include "screens/cash_bank/add_loan_dialog.h"
 #include "screens/cash_bank/cash_bank_format.h"
 #include "screens/cash_bank/loan_accounts_model.h"
-#include "screens/cash_bank/loan_accounts_view.h"
 #include "widgets/chip.h"
 
 #include <QListView>
@@ -20,7 +20,8 @@ class LoanAccountsViewTest : public CashBankTest {
     auto* dialog = openDialog<AddLoanDialog>();
     ASSERT_NE(dialog, nullptr);
     dialog->kind()->setSelectedIndex(given ? 1 : 0);
-    fillAndConfirm(dialog, {{"field:name", name}, {"field:party", party}, {"field:principal", principal}, {"field:rate", rate}});
+    fillAndConfirm(
+        dialog, {{"field:name", name}, {"field:party", party}, {"field:principal", principal}, {"field:rate", rate}});
     EXPECT_FALSE(dialog->isVisible());
   }
   // Presses the card's "Record Payment" and pays `amount`.
@@ -39,7 +40,9 @@ class LoanAccountsViewTest : public CashBankTest {
     return -1;
   }
   qint64 booksRows() {
-    return db().queryOne("SELECT (SELECT COUNT(*) FROM cash_transactions) + (SELECT COUNT(*) FROM bank_transactions) AS n")["n"]
+    return db()
+        .queryOne(
+            "SELECT (SELECT COUNT(*) FROM cash_transactions) + (SELECT COUNT(*) FROM bank_transactions) AS n")["n"]
         .get<qint64>();
   }
 };
@@ -54,7 +57,8 @@ TEST_F(LoanAccountsViewTest, ALoanTakenIsRepaidDownToZero) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->field(QStringLiteral("field:rate"))->text(), QStringLiteral("0"));
   for (const char* bad : {"0", "-5", "abc"}) {
-    fillAndConfirm(dialog, {{"field:name", "Car loan"}, {"field:party", "HDFC"}, {"field:principal", QString::fromLatin1(bad)}});
+    fillAndConfirm(
+        dialog, {{"field:name", "Car loan"}, {"field:party", "HDFC"}, {"field:principal", QString::fromLatin1(bad)}});
     EXPECT_TRUE(dialog->isVisible()) << bad;
   }
   screenshot(dialog, QStringLiteral("add_loan_dialog"));
@@ -65,7 +69,8 @@ TEST_F(LoanAccountsViewTest, ALoanTakenIsRepaidDownToZero) {
   EXPECT_EQ(loanPartyLine(row), QStringLiteral("Party: HDFC | Interest: 12.0%"));
   EXPECT_EQ(row.principal, 50000);
   EXPECT_EQ(row.balance, 50000);
-  EXPECT_EQ(QStringLiteral("Principal: ₹ ") + cash_bank::amountText(row.principal), QStringLiteral("Principal: ₹ 50,000.00"));
+  EXPECT_EQ(QStringLiteral("Principal: ₹ ") + cash_bank::amountText(row.principal),
+            QStringLiteral("Principal: ₹ 50,000.00"));
   screenshot(window.get(), QStringLiteral("loans_1366"));
 
   pay(0, QStringLiteral("abc"));
