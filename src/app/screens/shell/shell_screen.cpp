@@ -5,6 +5,7 @@
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
 #include "screens/parties/parties_screen.h"
+#include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -13,8 +14,8 @@
 #include "screens/shell/shell_operations.h"
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
-#include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/unavailable_page.h"
+#include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "services/file_download_service.h"
 #include "services/rating_service.h"
@@ -651,6 +652,11 @@ QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
   if (shell_.selectedIndex() == kPageParties)
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
+  if (shell_.selectedIndex() == kPageCashBank) {
+    CashBankScreen::Services services;
+    services.timers = &timers_;
+    return new CashBankScreen(state_, shell_.cashBankSubTab, services);
+  }
   return new UnavailablePage(pageTitle(shell_));
 }
 
