@@ -1,5 +1,6 @@
 #include "core/database/db_helper.h"
 
+#include "support/read_only_folder.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -175,34 +174,6 @@ QByteArray hashOf(const QString& path) {
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// The folder made read-only the way the running user meets it: by its mode, and for root
-// (whom modes do not stop) by the immutable flag.
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path)) {
-    chmod(path_.constData(), 0555);
-    if (geteuid() == 0) setImmutable(true);
-  }
-  ~ReadOnlyFolder() {
-    if (geteuid() == 0) setImmutable(false);
-    chmod(path_.constData(), 0755);
-  }
-  bool holds() const { return access(path_.constData(), W_OK) != 0; }
-
- private:
-  void setImmutable(bool on) {
-    const int fd = open(path_.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    int flags = 0;
-    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    close(fd);
-  }
-  QByteArray path_;
-};
-
 TEST(BooksFileTest, ReadOnlyFolderIsNamedAndItsBooksAreLeftUntouched) {
   DBHelper& books = DBHelper::instance();
   books.insertParty(partyNamed("Kept"));
@@ -210,7 +181,7 @@ TEST(BooksFileTest, ReadOnlyFolderIsNamedAndItsBooksAreLeftUntouched) {
   const QString folder = zelk::test::documentsDir();
   const QByteArray before = hashOf(booksFile());
 
-  ReadOnlyFolder readOnly(folder);
+  zelk::test::ReadOnlyFolder readOnly(folder);
   if (!readOnly.holds()) GTEST_SKIP() << "this file system cannot make a folder read-only";
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
