@@ -1,4 +1,5 @@
 #include "core/database/db_helper.h"
+#include "providers/app_provider.h"
 
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
@@ -159,6 +160,12 @@ TEST(BooksFileTest, BooksTheirSideFilesAndBackupsAreTheOwnersAlone) {
   const QString backup = QDir(zelk::test::homeDir()).filePath("copy.db");
   books.backupDatabaseTo(backup);
   EXPECT_EQ(modeOf(backup), 0600u);
+  AppProvider::Services services;
+  services.autoStart = false;
+  AppProvider state(services);
+  const QString jsonBackup = QDir(zelk::test::homeDir()).filePath("books.json");
+  state.saveBackupFile(jsonBackup);
+  EXPECT_EQ(modeOf(jsonBackup), 0600u);
 
   // Books left readable by an earlier version are narrowed at the next opening.
   books.closeDatabase();
