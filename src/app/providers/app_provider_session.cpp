@@ -171,7 +171,9 @@ void AppProvider::saveBackupFile(const QString& path) {
   const QByteArray text = store_.exportFullDatabaseJson().toUtf8();
   // A half-written file at the chosen name would pass for a backup later.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+  // The backup holds the whole books: the owner's alone, like the books file.
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(text) != text.size() || !file.commit()) {
     throw std::runtime_error("could not write " + path.toStdString() + ": " + file.errorString().toStdString());
   }
 }

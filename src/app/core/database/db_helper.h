@@ -55,6 +55,10 @@ class DBHelper : public zelk::SettingsAccess {
   // current directory when that folder cannot be found in time. Creates nothing.
   QString getDbFile();
 
+  // Why the books cannot be opened in `folder`: it is read-only (or cannot be made), so not
+  // even reading them would work. Nothing when the folder can hold the books.
+  static std::optional<QString> booksFolderProblem(const QString& folder);
+
   // A consistent copy of the open database (pending write-ahead pages included) written
   // whole to `path`, replacing a file there. Throws when the copy cannot be made.
   void backupDatabaseTo(const QString& path);
@@ -280,7 +284,11 @@ class DBHelper : public zelk::SettingsAccess {
   std::unique_ptr<sql::Connection> openDatabase();
   void createDB(sql::Connection& db);
   void ensureAllTables(sql::Connection& db);
-  void cleanupMockData(sql::Connection& db);
+  // The opening's mending writes share one transaction (db_helper.cpp).
+  struct OpeningUpkeep;
+  void backfillCompanyKeys(sql::Connection& db, OpeningUpkeep& upkeep);
+  void normaliseSeedCategories(sql::Connection& db, OpeningUpkeep& upkeep);
+  void cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep);
 
   sql::Connection& executor(sql::Connection* db) { return db ? *db : database(); }
 

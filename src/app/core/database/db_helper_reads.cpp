@@ -150,15 +150,7 @@ std::vector<Item> DBHelper::getAllItems(std::optional<qint64> businessId) {
 QStringList DBHelper::getAllCategories(std::optional<qint64> businessId) {
   sql::Connection& db = database();
   const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
-  for (const char* name : {"General", "Hardware", "Grocery", "Electronics"}) {
-    // A seed that a company holds becomes the shared row again (keeping its id); only when
-    // none exists is a new shared row added, and copies held by companies go, so the name is
-    // listed once.
-    db.execute("UPDATE OR IGNORE categories SET business_id = 0 WHERE name = ? AND business_id != 0", {name});
-    db.execute("INSERT OR IGNORE INTO categories (name, business_id, createdAt) VALUES (?, 0, ?)",
-               {name, nowIsoText().toStdString()});
-    db.execute("DELETE FROM categories WHERE name = ? AND business_id != 0", {name});
-  }
+  // Reads only: the shared seed rows are put right once, when the books are opened.
   QStringList names;
   for (const auto& row :
        db.query("SELECT name FROM categories WHERE business_id = ? OR business_id = 0 ORDER BY name ASC", {company})) {

@@ -65,46 +65,6 @@ RowMap failure(const std::string& message) {
   return result;
 }
 
-std::string describe(const RowMap& value) {
-  switch (value.type()) {
-    case RowMap::value_t::object: return "an object";
-    case RowMap::value_t::array: return "a list";
-    case RowMap::value_t::string: return "a text";
-    case RowMap::value_t::boolean: return "a boolean";
-    case RowMap::value_t::null: return "null";
-    default: return "a number";
-  }
-}
-
-// Refuses a value that SQLite would store but the books cannot read back: structured
-// values, numbers beyond 64 bits, words in numeric columns and oversized texts.
-void checkValue(const std::string& table, const schema::Column& column, const RowMap& value) {
-  using schema::Affinity;
-  auto refuse = [&](const std::string& why) {
-    throw std::runtime_error("column " + column.name + " of " + table + " " + why);
-  };
-  switch (value.type()) {
-    case RowMap::value_t::object:
-    case RowMap::value_t::array:
-      refuse("holds " + describe(value));
-      break;
-    case RowMap::value_t::number_unsigned:
-      if (value.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-        refuse("holds a number out of range");
-      break;
-    case RowMap::value_t::string: {
-      const auto& text = value.get_ref<const std::string&>();
-      if (text.size() > JsonBackup::kMaxValueBytes) refuse("holds a value that is too large");
-      const bool numeric = column.affinity == Affinity::Integer || column.affinity == Affinity::Real ||
-                           column.affinity == Affinity::Numeric;
-      if (numeric && !schema::isNumericText(text)) refuse("holds a text where a number belongs");
-      break;
-    }
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 bool JsonBackup::isCredentialSetting(const std::string& key) {
@@ -177,10 +137,10 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
   }
   if (!root.is_object() || !root.contains("tables")) return invalid;
   const RowMap& tables = root["tables"];
-  if (!tables.is_object()) return failure("Restore failed: \"tables\" is " + describe(tables) + ", not an object");
+  if (!tables.is_object()) return failure("Restore failed: \"tables\" is " + schema::describe(tables) + ", not an object");
   // Every member is checked before anything is written, so a malformed file changes nothing.
   for (const auto& [name, rows] : tables.items()) {
-    if (!rows.is_array()) return failure("Restore failed: table " + name + " holds " + describe(rows) + ", not a list");
+    if (!rows.is_array()) return failure("Restore failed: table " + name + " holds " + schema::describe(rows) + ", not a list");
   }
 
   try {
@@ -218,7 +178,7 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
           for (const auto& [column, value] : row.items()) {
             const schema::Column* target = schema::findColumn(columns, column);
             if (!target) throw std::runtime_error("table " + table + " has no column named " + column);
-            checkValue(table, *target, value);
+            schema::checkValue(table, *target, value);
             names += (names.empty() ? "" : ", ") + sql::quoteIdentifier(column);
             marks += marks.empty() ? "?" : ", ?";
             values.push_back(value);
