@@ -130,7 +130,7 @@ struct Gstr1CdnurEntry {
   QString urType;  // "B2CL"
   QString noteNumber;
   QString noteDate;
-  QString noteType;  // "C"
+  QString noteType;       // "C"
   QString placeOfSupply;  // empty, with placeOfSupplyUnknown, when the buyer's state is not on record
   double noteValue = 0;
   QString applicablePercent;

@@ -605,11 +605,11 @@ double ReportEngine::b2clLimit(const QDate& invoiceDate) {
   return limit;
 }
 
-SupplyPlace ReportEngine::placeOfSupply(const QString& businessGstin, const QString& businessState,
-                                       const Invoice& doc, const QString& partyState) {
+SupplyPlace ReportEngine::placeOfSupply(const QString& businessGstin, const QString& businessState, const Invoice& doc,
+                                        const QString& partyState) {
   const HomeState home = homeState(businessGstin, businessState);
-  const Counterparty party = classify(
-      doc, home, purchaseSide(doc.type) ? kPurchaseSideUnregistered : kSaleSideUnregistered, partyState);
+  const Counterparty party =
+      classify(doc, home, purchaseSide(doc.type) ? kPurchaseSideUnregistered : kSaleSideUnregistered, partyState);
   SupplyPlace place;
   place.registered = party.registered;
   place.gstin = party.gstin;
@@ -963,8 +963,7 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
       const double igst = party.interState ? tax : 0;
       const double half = party.interState ? 0 : round2(tax / 2);
       report.cdnr.append({party.gstin, note.partyName, note.invoiceNumber, dated.date->portal, QStringLiteral("D"),
-                          party.label,
-                          party.interState ? QStringLiteral("Inter State") : QStringLiteral("Intra State"),
+                          party.label, party.interState ? QStringLiteral("Inter State") : QStringLiteral("Intra State"),
                           note.grandTotal, rate, taxable, igst, half, half, 0, inputs});
     };
     if (note.items.empty()) {
@@ -1011,8 +1010,7 @@ Gstr3BSetOff ReportEngine::setOffCredit(const TaxHeads& output, const TaxHeads& 
 }
 
 Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QString& period,
-                                               const std::vector<Invoice>& purchases,
-                                               const std::vector<Invoice>& sales,
+                                               const std::vector<Invoice>& purchases, const std::vector<Invoice>& sales,
                                                const std::vector<Invoice>& saleReturns,
                                                const std::vector<Invoice>& purchaseReturns,
                                                const std::optional<QDateTime>& startDate,

@@ -253,10 +253,12 @@ TEST_F(InvoiceLayoutTest, InterStateBillsPrintIgstAndTheBuyersStateInEveryTheme)
       {"GST Theme 2",
        {"IGST", "IGST Rs. 1000.00 18.0% Rs. 180.00", "IGST Rs. 360.00 5.0% Rs. 18.00"},
        {"CGST", "SGST", "SGST Rs. 1000.00 9.0% Rs. 90.00"}},
-      {"GST Theme 4", {"HSN/SAC Taxable Value IGST Amt Total Tax", "1006 Rs. 1360.00 Rs. 198.00 Rs. 198.00",
-                       "Place of Supply: Karnataka", "Destination: Karnataka"},
+      {"GST Theme 4",
+       {"HSN/SAC Taxable Value IGST Amt Total Tax", "1006 Rs. 1360.00 Rs. 198.00 Rs. 198.00",
+        "Place of Supply: Karnataka", "Destination: Karnataka"},
        {"CGST Amt SGST Amt", "Place of Supply: Maharashtra", "Destination: Maharashtra"}},
-      {"GST Theme 1", {"Place of Supply: Karnataka", "Destination: Karnataka"},
+      {"GST Theme 1",
+       {"Place of Supply: Karnataka", "Destination: Karnataka"},
        {"Place of Supply: Maharashtra", "Destination: Maharashtra"}},
       {"GST Theme 3", {"Place of Supply: Karnataka"}, {"Place of Supply: Maharashtra"}},
   };
@@ -264,7 +266,8 @@ TEST_F(InvoiceLayoutTest, InterStateBillsPrintIgstAndTheBuyersStateInEveryTheme)
   inter.partyGstin = "29AABCK1234L1Z9";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.theme);
-    const QString across = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inter, c.theme)));
+    const QString across =
+        squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inter, c.theme)));
     const QString within =
         squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), twoLineInvoice(), c.theme)));
     for (const char* e : c.interState) {
@@ -277,14 +280,16 @@ TEST_F(InvoiceLayoutTest, InterStateBillsPrintIgstAndTheBuyersStateInEveryTheme)
     }
     EXPECT_FALSE(QRegularExpression("\\b[CS]GST\\b").match(across).hasMatch()) << across.toStdString();
   }
-  render(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inter, "GST Theme 2"), "theme_gst_theme2_inter_state");
+  render(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inter, "GST Theme 2"),
+         "theme_gst_theme2_inter_state");
 
   // Without a GSTIN, the notes' mark decides, as in the returns; the buyer's state is then
   // not on record and is not guessed.
   Invoice marked = twoLineInvoice();
   marked.partyGstin.reset();
   marked.notes = QString("Interstate delivery");
-  const QString unknown = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), marked, "GST Theme 4")));
+  const QString unknown =
+      squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), marked, "GST Theme 4")));
   EXPECT_TRUE(unknown.contains("IGST Amt"));
   EXPECT_TRUE(unknown.contains("Place of Supply: -")) << unknown.toStdString();
 }
@@ -292,7 +297,8 @@ TEST_F(InvoiceLayoutTest, InterStateBillsPrintIgstAndTheBuyersStateInEveryTheme)
 TEST_F(InvoiceLayoutTest, CancelledBillsAskForNoPaymentAndKeepTheirMark) {
   Invoice cancelled = twoLineInvoice();
   cancelled.isCancelled = true;
-  for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 (Landscape)", "Thermal Receipt"}) {
+  for (const char* theme :
+       {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 (Landscape)", "Thermal Receipt"}) {
     SCOPED_TRACE(theme);
     const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), cancelled, theme);
     const QString text = squeezed(tools::text(pdf));

@@ -9,8 +9,8 @@
 #include <numeric>
 
 using fixture::Doc;
-using fixture::Line;
 using fixture::docWithLines;
+using fixture::Line;
 
 namespace {
 
@@ -20,12 +20,20 @@ const QString kHome = "10AAACZ1234B1Z5";  // Bihar
 
 Invoice withLines(const QString& number, const QString& date, std::optional<QString> gstin,
                   std::optional<QString> notes, QList<Line> lines, InvoiceType type = InvoiceType::sale) {
-  return docWithLines(
-      {.number = number, .date = date, .party = "Party " + number, .gstin = gstin, .notes = notes, .lines = lines,
-       .type = type});
+  return docWithLines({.number = number,
+                       .date = date,
+                       .party = "Party " + number,
+                       .gstin = gstin,
+                       .notes = notes,
+                       .lines = lines,
+                       .type = type});
 }
 Line taxed(double taxable, double rate) {
-  return {.name = "Widget", .hsn = "8471", .unitPrice = taxable, .rate = rate, .tax = taxable * rate / 100,
+  return {.name = "Widget",
+          .hsn = "8471",
+          .unitPrice = taxable,
+          .rate = rate,
+          .tax = taxable * rate / 100,
           .total = taxable * (1 + rate / 100)};
 }
 
@@ -95,7 +103,8 @@ TEST(TaxRules, CreditNotesEnterGstr1AndLowerOutwardSupplies) {
   Invoice cancelled = withLines("CN-4", "2024-09-12", "27ABCDE1234F1Z5", {}, {taxed(700, 18)}, InvoiceType::saleReturn);
   cancelled.isCancelled = true;
   const std::vector<Invoice> notes = {
-      withLines("CN-1", "2024-09-10", " 27abcde1234f1z5 ", {}, {taxed(200, 18), taxed(100, 5)}, InvoiceType::saleReturn),
+      withLines("CN-1", "2024-09-10", " 27abcde1234f1z5 ", {}, {taxed(200, 18), taxed(100, 5)},
+                InvoiceType::saleReturn),
       withLines("CN-2", "2024-09-11", {}, {}, {taxed(100, 18)}, InvoiceType::saleReturn),
       withLines("CN-3", "2024-09-11", "29ABC", "Interstate", {taxed(200000, 18)}, InvoiceType::saleReturn),
       cancelled,
@@ -154,7 +163,8 @@ TEST(TaxRules, DebitNotesEnterGstr2AndLowerTheCredit) {
       withLines("B-1", "2024-09-02", "27ABCDE1234F1Z5", {}, {taxed(1000, 18)}, InvoiceType::purchase),
       withLines("B-2", "2024-09-03", "10BBBBB1234C1Z1", {}, {taxed(500, 18)}, InvoiceType::purchase),
   };
-  Invoice cancelled = withLines("DN-3", "2024-09-12", "27ABCDE1234F1Z5", {}, {taxed(300, 18)}, InvoiceType::purchaseReturn);
+  Invoice cancelled =
+      withLines("DN-3", "2024-09-12", "27ABCDE1234F1Z5", {}, {taxed(300, 18)}, InvoiceType::purchaseReturn);
   cancelled.isCancelled = true;
   const std::vector<Invoice> notes = {
       withLines("DN-1", "2024-09-10", "27ABCDE1234F1Z5", {}, {taxed(200, 18)}, InvoiceType::purchaseReturn),
@@ -191,8 +201,10 @@ TEST(TaxRules, HsnTaxableTotalEqualsTheOutwardTablesWithTaxInclusiveLines) {
     return Line{.name = "Sweets", .hsn = QString(hsn), .unitPrice = total, .rate = rate, .tax = 0, .total = total};
   };
   const std::vector<Invoice> sales = {
-      withLines("INV-1", "2024-09-02", "27ABCDE1234F1Z5", {}, {inclusive(118, 18, "1704"), inclusive(99.99, 12, "2106")}),
-      withLines("INV-2", "2024-09-03", {}, {}, {inclusive(10.01, 5, "1704"), inclusive(33.33, 5, "1704"), taxed(100, 18)}),
+      withLines("INV-1", "2024-09-02", "27ABCDE1234F1Z5", {},
+                {inclusive(118, 18, "1704"), inclusive(99.99, 12, "2106")}),
+      withLines("INV-2", "2024-09-03", {}, {},
+                {inclusive(10.01, 5, "1704"), inclusive(33.33, 5, "1704"), taxed(100, 18)}),
       withLines("INV-3", "2024-09-04", {}, "interstate", {inclusive(150000.07, 28, "2202")}),
   };
   const Gstr1DetailedReport r = gstr1(sales);

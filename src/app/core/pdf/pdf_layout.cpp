@@ -36,14 +36,18 @@ void loadFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
     static const char* const kFiles[] = {
-        "NotoSans-Regular.ttf",           "NotoSans-Bold.ttf",           "NotoSans-Italic.ttf",
-        "NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf", "NotoSansBengali-Regular.ttf",
-        "NotoSansBengali-Bold.ttf",       "NotoSansGujarati-Regular.ttf", "NotoSansGujarati-Bold.ttf",
-        "NotoSansGurmukhi-Regular.ttf",   "NotoSansGurmukhi-Bold.ttf",   "NotoSansOriya-Regular.ttf",
-        "NotoSansOriya-Bold.ttf",         "NotoSansTamil-Regular.ttf",   "NotoSansTamil-Bold.ttf",
-        "NotoSansTelugu-Regular.ttf",     "NotoSansTelugu-Bold.ttf",     "NotoSansKannada-Regular.ttf",
-        "NotoSansKannada-Bold.ttf",       "NotoSansMalayalam-Regular.ttf", "NotoSansMalayalam-Bold.ttf",
-        "DejaVuSans.ttf",                 "DejaVuSans-Bold.ttf",
+        "NotoSans-Regular.ttf",        "NotoSans-Bold.ttf",
+        "NotoSans-Italic.ttf",         "NotoSansDevanagari-Regular.ttf",
+        "NotoSansDevanagari-Bold.ttf", "NotoSansBengali-Regular.ttf",
+        "NotoSansBengali-Bold.ttf",    "NotoSansGujarati-Regular.ttf",
+        "NotoSansGujarati-Bold.ttf",   "NotoSansGurmukhi-Regular.ttf",
+        "NotoSansGurmukhi-Bold.ttf",   "NotoSansOriya-Regular.ttf",
+        "NotoSansOriya-Bold.ttf",      "NotoSansTamil-Regular.ttf",
+        "NotoSansTamil-Bold.ttf",      "NotoSansTelugu-Regular.ttf",
+        "NotoSansTelugu-Bold.ttf",     "NotoSansKannada-Regular.ttf",
+        "NotoSansKannada-Bold.ttf",    "NotoSansMalayalam-Regular.ttf",
+        "NotoSansMalayalam-Bold.ttf",  "DejaVuSans.ttf",
+        "DejaVuSans-Bold.ttf",
     };
     // A build run from its tree has the copies beside the library; a machine without them
     // still has the system packages the copies came from.
@@ -81,8 +85,8 @@ QFont documentFont(double size, bool bold, bool italic) {
   // from its bundled companions, never from whatever the machine has; DejaVu for whatever
   // symbol they lack.
   font.setFamilies({"Noto Sans", "Noto Sans Devanagari", "Noto Sans Bengali", "Noto Sans Gujarati",
-                    "Noto Sans Gurmukhi", "Noto Sans Oriya", "Noto Sans Tamil", "Noto Sans Telugu",
-                    "Noto Sans Kannada", "Noto Sans Malayalam", "DejaVu Sans"});
+                    "Noto Sans Gurmukhi", "Noto Sans Oriya", "Noto Sans Tamil", "Noto Sans Telugu", "Noto Sans Kannada",
+                    "Noto Sans Malayalam", "DejaVu Sans"});
   font.setPointSizeF(size);
   font.setBold(bold);
   font.setItalic(italic);
@@ -153,7 +157,8 @@ bool readsBackAsDrawn(QChar c) {
 
 // Draws each line as glyph runs: the words of shaped scripts on their own, each noted with
 // its text, and what lies between them as it is.
-void drawWithTextLayer(QPainter& painter, const QTextLayout& layout, const QPointF& origin, TextLayerRecorder& recorder) {
+void drawWithTextLayer(QPainter& painter, const QTextLayout& layout, const QPointF& origin,
+                       TextLayerRecorder& recorder) {
   const QString& text = layout.text();
   auto drawRange = [&](int from, int length, const QString& actualText) {
     if (length <= 0) return;

@@ -61,7 +61,8 @@ std::optional<std::vector<ObjectSpan>> objectSpans(const QByteArray& pdf, qsizet
 }
 
 std::optional<int> reference(const QByteArray& object, const char* key) {
-  const QRegularExpression pattern(QRegularExpression::escape(QString::fromLatin1(key)) + QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
+  const QRegularExpression pattern(QRegularExpression::escape(QString::fromLatin1(key)) +
+                                   QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
   const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(object));
   if (!m.hasMatch()) return std::nullopt;
   return m.captured(1).toInt();
@@ -180,7 +181,8 @@ TextLayerRecorder::Scope::~Scope() { activeRecorder = previous_; }
 QByteArray withTextLayer(const QByteArray& pdf, const TextLayerRecorder& recorder) {
   const auto& pages = recorder.pages();
   const bool anyText = std::any_of(pages.begin(), pages.end(), [](const auto& runs) {
-    return std::any_of(runs.begin(), runs.end(), [](const TextLayerRecorder::Run& r) { return !r.actualText.isEmpty(); });
+    return std::any_of(runs.begin(), runs.end(),
+                       [](const TextLayerRecorder::Run& r) { return !r.actualText.isEmpty(); });
   });
   if (!anyText) return pdf;
 

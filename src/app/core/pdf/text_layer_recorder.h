@@ -18,8 +18,8 @@ namespace zelk::pdf {
 class TextLayerRecorder {
  public:
   struct Run {
-    int blocks = 0;       // text objects (BT ... ET) the writer emits for it, in order
-    QString actualText;   // empty: the glyphs read back right as they are
+    int blocks = 0;      // text objects (BT ... ET) the writer emits for it, in order
+    QString actualText;  // empty: the glyphs read back right as they are
   };
 
   void beginPage() { pages_.emplace_back(); }

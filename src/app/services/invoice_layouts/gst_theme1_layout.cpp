@@ -39,7 +39,8 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
   }
   // The record keeps no due date, so none is printed.
   NodePtr docBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kBlue)), spacer(1, 1),
-                               text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + inv.date, sized(8).withColor(kGrey)),
+                               text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
+                               text("Date: " + inv.date, sized(8).withColor(kGrey)),
                                text("Place of Supply: " + supplyStateText(doc), sized(8).withColor(kGrey))},
                               ColumnStyle{2, CrossAlign::Stretch, false}),
                        BoxStyle{{}, kFrame, 0.8, 4, Insets::all(8)});

@@ -114,7 +114,8 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
 // the CGST and SGST halves.
 NodePtr itemsTable(const Invoice& inv, bool interState) {
   std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
-  std::vector<const char*> headings = {"#", "Item Name", "HSC/SAC", "Quantity", "Price/unit", "Discount", "CGST", "SGST", "Amount"};
+  std::vector<const char*> headings = {"#",        "Item Name", "HSC/SAC", "Quantity", "Price/unit",
+                                       "Discount", "CGST",      "SGST",    "Amount"};
   if (interState) {
     cols.erase(cols.begin() + 7);
     headings.erase(headings.begin() + 6, headings.begin() + 8);
@@ -131,10 +132,12 @@ NodePtr itemsTable(const Invoice& inv, bool interState) {
   for (const InvoiceItem& line : inv.items) {
     ++position;
     quantitySum += line.quantity;
-    std::vector<NodePtr> cells{gst2Cell(QString::number(position), Qt::AlignHCenter), gst2Cell(line.itemName),
+    std::vector<NodePtr> cells{gst2Cell(QString::number(position), Qt::AlignHCenter),
+                               gst2Cell(line.itemName),
                                gst2Cell(line.hsnCode ? *line.hsnCode : QStringLiteral("-"), Qt::AlignHCenter),
                                gst2Cell(quantity(line.quantity) + " " + line.unit, Qt::AlignHCenter),
-                               gst2Cell(rupees(line.unitPrice), Qt::AlignRight), gst2Cell(rupees(line.discount), Qt::AlignRight)};
+                               gst2Cell(rupees(line.unitPrice), Qt::AlignRight),
+                               gst2Cell(rupees(line.discount), Qt::AlignRight)};
     if (interState) {
       cells.push_back(gst2Cell(rupees(line.taxAmount) + "\n(" + rate(line.taxRate) + "%)", Qt::AlignRight));
     } else {
@@ -151,9 +154,9 @@ NodePtr itemsTable(const Invoice& inv, bool interState) {
     for (int i = 1; i < columns; ++i) filler.cells.push_back(gst2Cell(QString()));
     body.push_back(std::move(filler));
   }
-  std::vector<NodePtr> totals{gst2Cell(QString()), gst2Cell("Total", Qt::AlignLeft, true), gst2Cell(QString()),
-                              gst2Cell(quantity(quantitySum), Qt::AlignHCenter, true), gst2Cell(QString()),
-                              gst2Cell(rupees(inv.discountAmount), Qt::AlignRight, true)};
+  std::vector<NodePtr> totals{gst2Cell(QString()), gst2Cell("Total", Qt::AlignLeft, true),
+                              gst2Cell(QString()), gst2Cell(quantity(quantitySum), Qt::AlignHCenter, true),
+                              gst2Cell(QString()), gst2Cell(rupees(inv.discountAmount), Qt::AlignRight, true)};
   if (interState) {
     totals.push_back(gst2Cell(rupees(inv.taxAmount), Qt::AlignRight, true));
   } else {
@@ -261,10 +264,10 @@ QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
   std::vector<NodePtr> sections{
       text(doc.documentTitle, topSized(16, true).withAlign(Qt::AlignHCenter)),
       businessHeader(doc),
-      section(boxColumns({flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
-                          flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3),
-                          flexed(detailsColumn(doc), 2)},
-                         60)),
+      section(boxColumns(
+          {flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
+           flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3), flexed(detailsColumn(doc), 2)},
+          60)),
       section(itemsTable(inv, doc.supply.interState)),
       // The totals, words and bank boxes and the footer close the document together, so a
       // long bill ends on a page that shows what it comes to.

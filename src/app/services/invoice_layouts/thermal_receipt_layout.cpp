@@ -77,7 +77,8 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
     parts.push_back(ends(text("GRAND TOTAL", sized(10, true)), text(inr(inv.grandTotal), sized(10.5, true))));
     parts.push_back(dottedRule());
     parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount)));
-    if (inv.balanceDue > 0 && showsAmountDue(inv)) parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
+    if (inv.balanceDue > 0 && showsAmountDue(inv))
+      parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
   }
   if (doc.upiPaymentLink) {
     parts.push_back(column({qr(*doc.upiPaymentLink, 50), text("Scan with GPay/PhonePe/Paytm", sized(6).withColor(kGrey))},

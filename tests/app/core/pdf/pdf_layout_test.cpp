@@ -162,10 +162,10 @@ TEST(PdfText, NamesInEveryScriptOfTheLanguagesReadBackExactlyFromBundledFaces) {
   // Vowel signs drawn before their consonant, conjuncts and reph are what the text layer
   // must give back in reading order.
   const Case cases[] = {
-      {"NotoSansDevanagari", "शर्मा किराना स्टोर"},  {"NotoSansBengali", "রহিম স্টোর্স"},
-      {"NotoSansGujarati", "પટેલ ટ્રેડર્સ"},           {"NotoSansGurmukhi", "ਸਿੰਘ ਕਰਿਆਨਾ ਸਟੋਰ"},
+      {"NotoSansDevanagari", "शर्मा किराना स्टोर"}, {"NotoSansBengali", "রহিম স্টোর্স"},
+      {"NotoSansGujarati", "પટેલ ટ્રેડર્સ"},          {"NotoSansGurmukhi", "ਸਿੰਘ ਕਰਿਆਨਾ ਸਟੋਰ"},
       {"NotoSansOriya", "ମହାପାତ୍ର ଷ୍ଟୋର୍ସ"},         {"NotoSansTamil", "முருகன் ஸ்டோர்ஸ் கை"},
-      {"NotoSansTelugu", "లక్ష్మి ట్రేడర్స్"},         {"NotoSansKannada", "ಶ್ರೀ ಗಣೇಶ ಸ್ಟೋರ್ಸ್"},
+      {"NotoSansTelugu", "లక్ష్మి ట్రేడర్స్"},           {"NotoSansKannada", "ಶ್ರೀ ಗಣೇಶ ಸ್ಟೋರ್ಸ್"},
       {"NotoSansMalayalam", "കൃഷ്ണ സ്റ്റോഴ്സ്"},
   };
   std::vector<NodePtr> lines;
