@@ -1,0 +1,71 @@
+#pragma once
+
+#include "models/invoice.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+// The documents of one kind, in the order of the list they are taken from, without copies:
+// positions into that list. Valid until the list it views changes; the state keeps its views
+// in step with its documents.
+class DocumentView {
+ public:
+  using value_type = Invoice;
+  using size_type = std::size_t;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Invoice;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Invoice*;
+    using reference = const Invoice&;
+
+    const_iterator() = default;
+    const_iterator(const std::vector<Invoice>* all, const std::uint32_t* at) : all_(all), at_(at) {}
+    reference operator*() const { return (*all_)[*at_]; }
+    pointer operator->() const { return &(*all_)[*at_]; }
+    reference operator[](difference_type n) const { return (*all_)[at_[n]]; }
+    const_iterator& operator++() { ++at_; return *this; }
+    const_iterator operator++(int) { const_iterator before = *this; ++at_; return before; }
+    const_iterator& operator--() { --at_; return *this; }
+    const_iterator operator--(int) { const_iterator before = *this; --at_; return before; }
+    const_iterator& operator+=(difference_type n) { at_ += n; return *this; }
+    const_iterator& operator-=(difference_type n) { at_ -= n; return *this; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.at_ - b.at_; }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
+
+   private:
+    const std::vector<Invoice>* all_ = nullptr;
+    const std::uint32_t* at_ = nullptr;
+  };
+  using iterator = const_iterator;
+
+  // Explicit, so that a braced empty list still means a plain vector where both are taken.
+  explicit DocumentView() = default;
+  explicit DocumentView(const std::vector<Invoice>* all) : all_(all) {}
+
+  size_type size() const { return at_.size(); }
+  bool empty() const { return at_.empty(); }
+  const Invoice& operator[](size_type n) const { return (*all_)[at_[n]]; }
+  const Invoice& front() const { return (*all_)[at_.front()]; }
+  const Invoice& back() const { return (*all_)[at_.back()]; }
+  const_iterator begin() const { return {all_, at_.data()}; }
+  const_iterator end() const { return {all_, at_.data() + at_.size()}; }
+  // A copy, for the few callers that must own or hand on a plain list.
+  std::vector<Invoice> toVector() const { return std::vector<Invoice>(begin(), end()); }
+
+  // The positions in the viewed list, ascending. The state's own bookkeeping.
+  std::vector<std::uint32_t>& positions() { return at_; }
+  const std::vector<std::uint32_t>& positions() const { return at_; }
+
+ private:
+  const std::vector<Invoice>* all_ = nullptr;
+  std::vector<std::uint32_t> at_;
+};
