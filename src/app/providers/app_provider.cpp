@@ -66,7 +66,6 @@ AppProvider::AppProvider(Services services, QObject* parent)
       backupRestore_(services.backupRestore ? *services.backupRestore : BackupRestoreService::instance()),
       clock_(services.clock ? *services.clock : zelk::systemClock()),
       timers_(services.timers ? *services.timers : zelk::systemTimers()) {
-  for (auto& view : invoicesByKind_) view = DocumentView(&invoices_);
   for (const char* key : {"totalSales", "totalReceivables", "totalPayables", "lowStockCount"}) {
     dashboardMetrics_.insert(QString::fromLatin1(key), 0.0);
   }
@@ -148,7 +147,7 @@ void AppProvider::loadAllData(bool silent) {
     parties_ = std::move(books.parties);
     items_ = std::move(books.items);
     categories_ = std::move(books.categories);
-    invoices_ = std::move(books.invoices);
+    setDocuments(std::move(books.invoices));
     godowns_ = std::move(books.godowns);
     stockTransfers_ = std::move(books.stockTransfers);
     bankAccounts_ = std::move(books.bankAccounts);
@@ -215,7 +214,7 @@ void AppProvider::restoreAfterReinstall(const QString& phone, bool silent) {
       self->parties_ = db.getAllParties();
       self->items_ = db.getAllItems();
       self->categories_ = db.getAllCategories();
-      self->invoices_ = db.getAllInvoices();
+      self->setDocuments(db.getAllInvoices());
       self->godowns_ = db.getAllGodowns();
       self->stockTransfers_ = db.getAllStockTransfers();
       self->bankAccounts_ = db.getAllBankAccounts();
@@ -420,8 +419,7 @@ std::vector<Party> AppProvider::suppliers() const {
 
 InventoryAnalyticsSummary AppProvider::inventoryAnalytics() const {
   if (inventoryAnalytics_) return *inventoryAnalytics_;
-  return InventoryAnalyticsService::analyzeInventory(invoices_, items_,
-                                                     QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+  return analyzeInventory();
 }
 
 // ---- Settings cache ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,8 +91,9 @@ class AppProvider : public QObject {
   const QHash<qint64, double>& paymentAllocations() const { return paymentAllocations_; }
   const std::vector<Item>& items() const { return items_; }
   const std::vector<QString>& categories() const { return categories_; }
-  // Every document once, newest first; the per-kind lists below are views over it.
-  const std::vector<Invoice>& invoices() const { return invoices_; }
+  // Every document, newest first. The state holds each document once; this list and the
+  // per-kind lists below are views of them.
+  const DocumentView& invoices() const { return invoices_; }
   const DocumentView& sales() const { return byKind(InvoiceType::sale); }
   const DocumentView& purchases() const { return byKind(InvoiceType::purchase); }
   const DocumentView& estimates() const { return byKind(InvoiceType::estimate); }
@@ -382,11 +384,12 @@ class AppProvider : public QObject {
   void collectBefore(Touched& touched);
   void refreshFrom(const Touched& touched);
   void rebuildDerivedAfterLoad();
-  void rebuildKindViews();
+  // Takes the documents of a full load, newest first.
+  void setDocuments(std::vector<Invoice> documents);
   void placeDocument(Invoice document);
-  void removeDocumentAt(size_t position);
-  std::optional<size_t> positionOfDocument(qint64 id);
-  void ensureDocumentKeys();
+  void removeDocument(Invoice* document);
+  Invoice* documentWithId(qint64 id);
+  InventoryAnalyticsSummary analyzeInventory() const;
   void ensureCashRowIndex();
   void countSaleDates(const Invoice& document, int sign);
   void countDue(const Invoice& document, int sign);
@@ -439,15 +442,16 @@ class AppProvider : public QObject {
   QHash<qint64, double> paymentAllocations_;
   std::vector<Item> items_;
   std::vector<QString> categories_;
-  std::vector<Invoice> invoices_;
+  // The documents: those of the last full load where it put them, those written since in
+  // slots that never move (freed slots are used again), so that views can point at them.
+  std::vector<Invoice> loadedDocuments_;
+  std::deque<Invoice> addedDocuments_;
+  std::vector<Invoice*> freeDocumentSlots_;
+  DocumentView invoices_;
   DocumentView invoicesByKind_[13];
   // Bookkeeping to follow writes (app_provider_refresh.cpp), built on the first write.
-  struct DocumentKey {
-    QString date;
-    QString number;
-  };
-  QHash<qint64, DocumentKey> documentKeys_;
-  bool documentKeysBuilt_ = false;
+  QHash<qint64, Invoice*> documentById_;
+  bool documentIndexBuilt_ = false;
   QMultiHash<qint64, qint64> cashRowsOfDocument_;
   bool cashRowIndexBuilt_ = false;
   // Per item id and per item name key: how many sale lines of each moment, for the analysis.

@@ -6,11 +6,6 @@
 
 namespace {
 
-const Invoice* findDocument(const std::vector<Invoice>& documents, qint64 id) {
-  const auto it = std::find_if(documents.begin(), documents.end(), [id](const Invoice& d) { return d.id == id; });
-  return it == documents.end() ? nullptr : &*it;
-}
-
 bool paysIntoBank(PaymentMode mode) {
   return mode == PaymentMode::bankTransfer || mode == PaymentMode::upi || mode == PaymentMode::cheque;
 }
@@ -90,7 +85,7 @@ qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldV
 }
 
 void AppProvider::deleteInvoice(qint64 id) {
-  const Invoice* found = findDocument(invoices_, id);
+  const Invoice* found = documentWithId(id);
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
   Touched touched;
   touched.money = true;
@@ -104,7 +99,7 @@ void AppProvider::deleteInvoice(qint64 id) {
 }
 
 void AppProvider::cancelInvoice(qint64 id) {
-  const Invoice* found = findDocument(invoices_, id);
+  const Invoice* found = documentWithId(id);
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
   Touched touched;
   touched.money = true;
@@ -252,7 +247,7 @@ const DocumentView& AppProvider::getInvoicesByPurchaseFeature(const QString& lab
 
 namespace {
 
-std::vector<Invoice> openDocuments(const std::vector<Invoice>& all, InvoiceType type, std::optional<qint64> partyId,
+std::vector<Invoice> openDocuments(const DocumentView& all, InvoiceType type, std::optional<qint64> partyId,
                                    const QSet<qint64>& keep) {
   std::vector<Invoice> open;
   if (!partyId) return open;
@@ -267,10 +262,10 @@ std::vector<Invoice> openDocuments(const std::vector<Invoice>& all, InvoiceType 
 
 std::vector<Invoice> AppProvider::getUnpaidInvoicesForParty(std::optional<qint64> partyId,
                                                             const QSet<qint64>& keep) const {
-  return openDocuments(invoices_, InvoiceType::sale, partyId, keep);
+  return openDocuments(byKind(InvoiceType::sale), InvoiceType::sale, partyId, keep);
 }
 
 std::vector<Invoice> AppProvider::getUnpaidPurchasesForParty(std::optional<qint64> partyId,
                                                              const QSet<qint64>& keep) const {
-  return openDocuments(invoices_, InvoiceType::purchase, partyId, keep);
+  return openDocuments(byKind(InvoiceType::purchase), InvoiceType::purchase, partyId, keep);
 }

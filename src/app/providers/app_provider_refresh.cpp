@@ -106,9 +106,9 @@ void AppProvider::collectBefore(Touched& touched) {
     }
   }
   auto noteDocument = [&](qint64 id, bool lines) {
-    const std::optional<size_t> at = positionOfDocument(id);
-    if (!at) return;
-    const Invoice& document = invoices_[*at];
+    const Invoice* found = documentWithId(id);
+    if (!found) return;
+    const Invoice& document = *found;
     if (document.partyId) touched.parties.insert(*document.partyId);
     if (!lines) return;
     for (const InvoiceItem& line : document.items) {
@@ -143,16 +143,14 @@ void AppProvider::refreshFrom(const Touched& touched) {
   if (!touched.documents.isEmpty()) {
     change.areas |= StateChange::documents;
     change.documentIds = touched.documents;
-    ensureDocumentKeys();
     double salesTotal = dashboardMetrics_.value(QStringLiteral("totalSales"));
     auto saleValue = [](const Invoice& d) { return d.type == InvoiceType::sale && !d.isCancelled ? d.grandTotal : 0.0; };
     for (const qint64 id : query.documents) {
-      if (const std::optional<size_t> at = positionOfDocument(id)) {
-        const Invoice& old = invoices_[*at];
-        salesTotal -= saleValue(old);
-        countSaleDates(old, -1);
-        countDue(old, -1);
-        removeDocumentAt(*at);
+      if (Invoice* old = documentWithId(id)) {
+        salesTotal -= saleValue(*old);
+        countSaleDates(*old, -1);
+        countDue(*old, -1);
+        removeDocument(old);
       }
     }
     for (Invoice& document : changes.documents) {
@@ -275,75 +273,78 @@ void AppProvider::refreshFrom(const Touched& touched) {
 
 // ---- The document list and its views -------------------------------------------------------
 
-void AppProvider::rebuildKindViews() {
-  for (auto& view : invoicesByKind_) {
-    view = DocumentView(&invoices_);
-  }
-  for (size_t i = 0; i < invoices_.size(); ++i) {
-    invoicesByKind_[kindIndex(invoices_[i].type)].positions().push_back(static_cast<std::uint32_t>(i));
+void AppProvider::setDocuments(std::vector<Invoice> documents) {
+  loadedDocuments_ = std::move(documents);
+  addedDocuments_.clear();
+  freeDocumentSlots_.clear();
+  documentById_.clear();
+  documentIndexBuilt_ = false;
+  auto& all = invoices_.entries();
+  all.clear();
+  all.reserve(loadedDocuments_.size());
+  for (auto& view : invoicesByKind_) view.entries().clear();
+  for (const Invoice& document : loadedDocuments_) {
+    all.push_back(&document);
+    invoicesByKind_[kindIndex(document.type)].entries().push_back(&document);
   }
 }
 
-void AppProvider::ensureDocumentKeys() {
-  if (documentKeysBuilt_) return;
-  documentKeys_.clear();
-  documentKeys_.reserve(static_cast<qsizetype>(invoices_.size()));
-  for (const Invoice& document : invoices_) {
-    if (document.id) documentKeys_.insert(*document.id, {document.date, document.invoiceNumber});
+Invoice* AppProvider::documentWithId(qint64 id) {
+  if (!documentIndexBuilt_) {
+    documentById_.clear();
+    documentById_.reserve(static_cast<qsizetype>(invoices_.size()));
+    for (const Invoice* document : invoices_.entries()) {
+      if (document->id) documentById_.insert(*document->id, const_cast<Invoice*>(document));
+    }
+    documentIndexBuilt_ = true;
   }
-  documentKeysBuilt_ = true;
+  return documentById_.value(id, nullptr);
 }
 
-std::optional<size_t> AppProvider::positionOfDocument(qint64 id) {
-  ensureDocumentKeys();
-  const auto key = documentKeys_.constFind(id);
-  if (key == documentKeys_.cend()) return std::nullopt;
-  Invoice probe;
-  probe.id = id;
-  probe.date = key->date;
-  probe.invoiceNumber = key->number;
-  const auto at = std::lower_bound(invoices_.begin(), invoices_.end(), probe, DBHelper::listsBefore);
-  if (at != invoices_.end() && at->id == id) return static_cast<size_t>(at - invoices_.begin());
-  // The order is total, so this only happens if the list was put out of order.
-  const auto found = std::find_if(invoices_.begin(), invoices_.end(), [id](const Invoice& d) { return d.id == id; });
-  if (found == invoices_.end()) return std::nullopt;
-  return static_cast<size_t>(found - invoices_.begin());
+namespace {
+
+bool pointsBefore(const Invoice* a, const Invoice* b) { return DBHelper::listsBefore(*a, *b); }
+
+void insertInOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+  list.insert(std::upper_bound(list.begin(), list.end(), document, pointsBefore), document);
 }
+
+void eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+  auto it = std::lower_bound(list.begin(), list.end(), document, pointsBefore);
+  while (it != list.end() && *it != document && !pointsBefore(document, *it)) ++it;
+  if (it == list.end() || *it != document) it = std::find(list.begin(), list.end(), document);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
 
 void AppProvider::placeDocument(Invoice document) {
-  const auto at = std::upper_bound(invoices_.begin(), invoices_.end(), document, DBHelper::listsBefore);
-  const auto position = static_cast<std::uint32_t>(at - invoices_.begin());
-  const int kind = kindIndex(document.type);
-  if (document.id) documentKeys_.insert(*document.id, {document.date, document.invoiceNumber});
-  invoices_.insert(at, std::move(document));
-  for (auto& view : invoicesByKind_) {
-    auto& positions = view.positions();
-    for (auto it = std::lower_bound(positions.begin(), positions.end(), position); it != positions.end(); ++it) ++*it;
+  documentWithId(0);  // the index is built before it is kept up to date
+  Invoice* slot = nullptr;
+  if (!freeDocumentSlots_.empty()) {
+    slot = freeDocumentSlots_.back();
+    freeDocumentSlots_.pop_back();
+    *slot = std::move(document);
+  } else {
+    slot = &addedDocuments_.emplace_back(std::move(document));
   }
-  auto& own = invoicesByKind_[kind].positions();
-  own.insert(std::lower_bound(own.begin(), own.end(), position), position);
+  if (slot->id) documentById_.insert(*slot->id, slot);
+  insertInOrder(invoices_.entries(), slot);
+  insertInOrder(invoicesByKind_[kindIndex(slot->type)].entries(), slot);
 }
 
-void AppProvider::removeDocumentAt(size_t position) {
-  const auto at = static_cast<std::uint32_t>(position);
-  const Invoice& document = invoices_[position];
-  if (document.id) documentKeys_.remove(*document.id);
-  auto& own = invoicesByKind_[kindIndex(document.type)].positions();
-  const auto mine = std::lower_bound(own.begin(), own.end(), at);
-  if (mine != own.end() && *mine == at) own.erase(mine);
-  invoices_.erase(invoices_.begin() + static_cast<std::ptrdiff_t>(position));
-  for (auto& view : invoicesByKind_) {
-    auto& positions = view.positions();
-    for (auto it = std::upper_bound(positions.begin(), positions.end(), at); it != positions.end(); ++it) --*it;
-  }
+void AppProvider::removeDocument(Invoice* document) {
+  eraseFromOrder(invoices_.entries(), document);
+  eraseFromOrder(invoicesByKind_[kindIndex(document->type)].entries(), document);
+  if (document->id) documentById_.remove(*document->id);
+  // The slot gives its lines' memory back and waits for the next document.
+  *document = Invoice();
+  freeDocumentSlots_.push_back(document);
 }
 
 // ---- Derived caches ------------------------------------------------------------------------
 
 void AppProvider::rebuildDerivedAfterLoad() {
-  rebuildKindViews();
-  documentKeysBuilt_ = false;
-  documentKeys_.clear();
   cashRowIndexBuilt_ = false;
   cashRowsOfDocument_.clear();
   saleMomentsById_.clear();
@@ -351,9 +352,9 @@ void AppProvider::rebuildDerivedAfterLoad() {
   dueTotal_ = 0;
   dueCount_ = 0;
   dueParties_.clear();
-  for (const size_t at : byKind(InvoiceType::sale).positions()) {
-    countSaleDates(invoices_[at], 1);
-    countDue(invoices_[at], 1);
+  for (const Invoice& sale : byKind(InvoiceType::sale)) {
+    countSaleDates(sale, 1);
+    countDue(sale, 1);
   }
   refreshItemDerived();
 }
@@ -400,7 +401,11 @@ void AppProvider::refreshItemDerived() {
   for (const Item& item : items_) {
     if (item.stockQuantity <= item.lowStockThreshold) lowStockItems_.push_back(item);
   }
-  inventoryAnalytics_ = InventoryAnalyticsService::analyzeInventory(
+  inventoryAnalytics_ = analyzeInventory();
+}
+
+InventoryAnalyticsSummary AppProvider::analyzeInventory() const {
+  return InventoryAnalyticsService::analyzeInventory(
       items_,
       [this](const Item& item) -> std::optional<QDateTime> {
         if (item.id) {

@@ -100,7 +100,7 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   parties_.clear();
   items_.clear();
   categories_.clear();
-  invoices_.clear();
+  setDocuments({});
   godowns_.clear();
   stockTransfers_.clear();
   bankAccounts_.clear();

@@ -3,13 +3,12 @@
 #include "models/invoice.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
 #include <vector>
 
-// The documents of one kind, in the order of the list they are taken from, without copies:
-// positions into that list. Valid until the list it views changes; the state keeps its views
-// in step with its documents.
+// Documents in a fixed order without copies: the state owns each document once and hands out
+// views of it (all documents, those of one kind). A view is valid until the state changes;
+// the state keeps its views in step with its documents.
 class DocumentView {
  public:
   using value_type = Invoice;
@@ -24,10 +23,10 @@ class DocumentView {
     using reference = const Invoice&;
 
     const_iterator() = default;
-    const_iterator(const std::vector<Invoice>* all, const std::uint32_t* at) : all_(all), at_(at) {}
-    reference operator*() const { return (*all_)[*at_]; }
-    pointer operator->() const { return &(*all_)[*at_]; }
-    reference operator[](difference_type n) const { return (*all_)[at_[n]]; }
+    explicit const_iterator(const Invoice* const* at) : at_(at) {}
+    reference operator*() const { return **at_; }
+    pointer operator->() const { return *at_; }
+    reference operator[](difference_type n) const { return *at_[n]; }
     const_iterator& operator++() { ++at_; return *this; }
     const_iterator operator++(int) { const_iterator before = *this; ++at_; return before; }
     const_iterator& operator--() { --at_; return *this; }
@@ -42,30 +41,26 @@ class DocumentView {
     friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
 
    private:
-    const std::vector<Invoice>* all_ = nullptr;
-    const std::uint32_t* at_ = nullptr;
+    const Invoice* const* at_ = nullptr;
   };
   using iterator = const_iterator;
 
   // Explicit, so that a braced empty list still means a plain vector where both are taken.
   explicit DocumentView() = default;
-  explicit DocumentView(const std::vector<Invoice>* all) : all_(all) {}
 
   size_type size() const { return at_.size(); }
   bool empty() const { return at_.empty(); }
-  const Invoice& operator[](size_type n) const { return (*all_)[at_[n]]; }
-  const Invoice& front() const { return (*all_)[at_.front()]; }
-  const Invoice& back() const { return (*all_)[at_.back()]; }
-  const_iterator begin() const { return {all_, at_.data()}; }
-  const_iterator end() const { return {all_, at_.data() + at_.size()}; }
+  const Invoice& operator[](size_type n) const { return *at_[n]; }
+  const Invoice& front() const { return *at_.front(); }
+  const Invoice& back() const { return *at_.back(); }
+  const_iterator begin() const { return const_iterator(at_.data()); }
+  const_iterator end() const { return const_iterator(at_.data() + at_.size()); }
   // A copy, for the few callers that must own or hand on a plain list.
   std::vector<Invoice> toVector() const { return std::vector<Invoice>(begin(), end()); }
 
-  // The positions in the viewed list, ascending. The state's own bookkeeping.
-  std::vector<std::uint32_t>& positions() { return at_; }
-  const std::vector<std::uint32_t>& positions() const { return at_; }
+  // The documents in order. The state's own bookkeeping.
+  std::vector<const Invoice*>& entries() { return at_; }
 
  private:
-  const std::vector<Invoice>* all_ = nullptr;
-  std::vector<std::uint32_t> at_;
+  std::vector<const Invoice*> at_;
 };
