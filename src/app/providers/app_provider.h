@@ -389,6 +389,9 @@ class AppProvider : public QObject {
   void placeDocument(Invoice document);
   void removeDocument(Invoice* document);
   Invoice* documentWithId(qint64 id);
+  qint64 listingMomentOf(const QString& date);
+  void insertInOrder(std::vector<const Invoice*>& list, const Invoice* document);
+  void eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document);
   InventoryAnalyticsSummary analyzeInventory() const;
   void ensureCashRowIndex();
   void countSaleDates(const Invoice& document, int sign);
@@ -452,6 +455,9 @@ class AppProvider : public QObject {
   // Bookkeeping to follow writes (app_provider_refresh.cpp), built on the first write.
   QHash<qint64, Invoice*> documentById_;
   bool documentIndexBuilt_ = false;
+  // What each date text means as a moment, for the document order and for the analysis.
+  QHash<QString, qint64> listingMoments_;
+  QHash<QString, std::optional<qint64>> saleMoments_;
   QMultiHash<qint64, qint64> cashRowsOfDocument_;
   bool cashRowIndexBuilt_ = false;
   // Per item id and per item name key: how many sale lines of each moment, for the analysis.

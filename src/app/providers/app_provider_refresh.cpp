@@ -301,22 +301,31 @@ Invoice* AppProvider::documentWithId(qint64 id) {
   return documentById_.value(id, nullptr);
 }
 
-namespace {
-
-bool pointsBefore(const Invoice* a, const Invoice* b) { return DBHelper::listsBefore(*a, *b); }
-
-void insertInOrder(std::vector<const Invoice*>& list, const Invoice* document) {
-  list.insert(std::upper_bound(list.begin(), list.end(), document, pointsBefore), document);
+qint64 AppProvider::listingMomentOf(const QString& date) {
+  // Dates repeat from document to document, and turning one into a moment goes through the
+  // time zone: each is worked out once.
+  auto it = listingMoments_.constFind(date);
+  if (it == listingMoments_.cend()) it = listingMoments_.insert(date, DBHelper::listingMoment(date));
+  return it.value();
 }
 
-void eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document) {
-  auto it = std::lower_bound(list.begin(), list.end(), document, pointsBefore);
-  while (it != list.end() && *it != document && !pointsBefore(document, *it)) ++it;
+void AppProvider::insertInOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+  const qint64 moment = listingMomentOf(document->date);
+  list.insert(std::upper_bound(list.begin(), list.end(), document,
+                               [&](const Invoice* a, const Invoice* b) {
+                                 return DBHelper::listsBefore(*a, moment, *b, listingMomentOf(b->date));
+                               }),
+              document);
+}
+
+void AppProvider::eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+  const qint64 moment = listingMomentOf(document->date);
+  auto it = std::lower_bound(list.begin(), list.end(), document, [&](const Invoice* a, const Invoice* b) {
+    return DBHelper::listsBefore(*a, listingMomentOf(a->date), *b, moment);
+  });
   if (it == list.end() || *it != document) it = std::find(list.begin(), list.end(), document);
   if (it != list.end()) list.erase(it);
 }
-
-}  // namespace
 
 void AppProvider::placeDocument(Invoice document) {
   documentWithId(0);  // the index is built before it is kept up to date
@@ -371,9 +380,13 @@ void AppProvider::ensureCashRowIndex() {
 void AppProvider::countSaleDates(const Invoice& document, int sign) {
   // Cancelled sales still count: the goods left the shelf when the bill was made.
   if (document.type != InvoiceType::sale || document.items.empty()) return;
-  const std::optional<QDateTime> date = parseIsoDateTime(document.date);
-  if (!date) return;
-  const qint64 moment = date->toMSecsSinceEpoch();
+  auto cached = saleMoments_.constFind(document.date);
+  if (cached == saleMoments_.cend()) {
+    const std::optional<QDateTime> date = parseIsoDateTime(document.date);
+    cached = saleMoments_.insert(document.date, date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
+  }
+  if (!cached.value()) return;
+  const qint64 moment = *cached.value();
   for (const InvoiceItem& line : document.items) {
     if (line.itemId) {
       auto& moments = saleMomentsById_[*line.itemId];
@@ -407,15 +420,15 @@ void AppProvider::refreshItemDerived() {
 InventoryAnalyticsSummary AppProvider::analyzeInventory() const {
   return InventoryAnalyticsService::analyzeInventory(
       items_,
-      [this](const Item& item) -> std::optional<QDateTime> {
+      [this](const Item& item) -> std::optional<qint64> {
         if (item.id) {
           if (const auto it = saleMomentsById_.constFind(*item.id); it != saleMomentsById_.cend()) {
-            return QDateTime::fromMSecsSinceEpoch(it->rbegin()->first);
+            return it->rbegin()->first;
           }
         }
         const auto it = saleMomentsByName_.constFind(InventoryAnalyticsService::saleNameKey(item.name));
         if (it == saleMomentsByName_.cend()) return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch(it->rbegin()->first);
+        return it->rbegin()->first;
       },
       QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
 }

@@ -46,9 +46,11 @@ InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std:
 
   return analyzeInventory(
       items,
-      [&](const Item& item) -> std::optional<QDateTime> {
-        if (item.id && lastSaleById.contains(*item.id)) return lastSaleById.value(*item.id);
-        if (auto it = lastSaleByName.constFind(nameKey(item.name)); it != lastSaleByName.cend()) return it.value();
+      [&](const Item& item) -> std::optional<qint64> {
+        if (item.id && lastSaleById.contains(*item.id)) return lastSaleById.value(*item.id).toMSecsSinceEpoch();
+        if (auto it = lastSaleByName.constFind(nameKey(item.name)); it != lastSaleByName.cend()) {
+          return it.value().toMSecsSinceEpoch();
+        }
         return std::nullopt;
       },
       now);
@@ -60,12 +62,13 @@ InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std:
                                                                       const LastSaleLookup& lastSaleOf,
                                                                       const QDateTime& now) {
   const QDate todayDate = now.date();
-  const QDateTime today(todayDate, QTime(0, 0));
+  // Converted once: a local-time conversion per item costs more than the rest of the item.
+  const qint64 today = QDateTime(todayDate, QTime(0, 0)).toMSecsSinceEpoch();
   InventoryAnalyticsSummary summary;
   for (const Item& item : items) {
     if (item.stockQuantity <= 0) continue;
-    const std::optional<QDateTime> lastSale = lastSaleOf(item);
-    const qint64 idleDays = lastSale ? lastSale->msecsTo(today) / kDayMs : kNeverSoldDays;
+    const std::optional<qint64> lastSale = lastSaleOf(item);
+    const qint64 idleDays = lastSale ? (today - *lastSale) / kDayMs : kNeverSoldDays;
     if (idleDays >= kDeadStockDays) {
       const double value = stockValue(item);
       summary.deadStockItems.push_back(DeadStockItem{item, value});

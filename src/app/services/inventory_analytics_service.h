@@ -33,8 +33,9 @@ class InventoryAnalyticsService {
   static InventoryAnalyticsSummary analyzeInventory(const std::vector<Invoice>& invoices, const std::vector<Item>& items,
                                                     const QDateTime& now = QDateTime::currentDateTime());
 
-  // The same analysis from each item's last sale, for a caller that keeps those dates itself.
-  using LastSaleLookup = std::function<std::optional<QDateTime>(const Item&)>;
+  // The same analysis from each item's last sale (milliseconds since the epoch), for a caller
+  // that keeps those moments itself.
+  using LastSaleLookup = std::function<std::optional<qint64>(const Item&)>;
   static InventoryAnalyticsSummary analyzeInventory(const std::vector<Item>& items, const LastSaleLookup& lastSaleOf,
                                                     const QDateTime& now);
   // Sale lines without an item id count for the item of this name key.

@@ -130,8 +130,10 @@ class DBHelper : public zelk::SettingsAccess {
   // The account's passbook rows linked to the documents or newer than `afterId`, newest first.
   std::vector<BankTransaction> getBankTransactionsLinkedOrAfter(qint64 bankAccountId,
                                                                 const std::vector<qint64>& documentIds, qint64 afterId);
-  // The order of getAllInvoices: true when `a` is listed before `b`.
-  static bool listsBefore(const Invoice& a, const Invoice& b);
+  // The order of getAllInvoices: true when `a` is listed before `b`, given the listing
+  // moments of their dates.
+  static bool listsBefore(const Invoice& a, qint64 momentA, const Invoice& b, qint64 momentB);
+  static qint64 listingMoment(const QString& date);
   // The cash-in-hand rule: rows of these types add to the cash, every other type takes away.
   static bool cashRowAddsMoney(const RowMap& type);
 

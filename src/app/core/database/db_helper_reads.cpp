@@ -388,13 +388,14 @@ bool DBHelper::cashRowAddsMoney(const RowMap& type) {
   return name == "cash_in" || name == "sale" || name == "payment_in" || name == "bank_withdrawal";
 }
 
-bool DBHelper::listsBefore(const Invoice& a, const Invoice& b) {
-  auto keyOf = [](const Invoice& inv) {
+qint64 DBHelper::listingMoment(const QString& date) { return parseFlexibleDate(date).toMSecsSinceEpoch(); }
+
+bool DBHelper::listsBefore(const Invoice& a, qint64 momentA, const Invoice& b, qint64 momentB) {
+  auto keyOf = [](const Invoice& inv, qint64 moment) {
     const qint64 sequence = sequenceOf(inv.invoiceNumber);
-    return DocumentKey{parseFlexibleDate(inv.date).toMSecsSinceEpoch(), sequence >= 1, sequence, inv.invoiceNumber,
-                       inv.id.value_or(0), 0};
+    return DocumentKey{moment, sequence >= 1, sequence, inv.invoiceNumber, inv.id.value_or(0), 0};
   };
-  return keyOf(a) < keyOf(b);
+  return keyOf(a, momentA) < keyOf(b, momentB);
 }
 
 namespace {
@@ -481,7 +482,9 @@ RowList DBHelper::getCashTransactionsLinkedOrAfter(const std::vector<qint64>& do
   sql::Connection& db = database();
   std::vector<RowMap> params{RowMap(getActiveBusinessId(&db)), RowMap(afterId)};
   for (const qint64 id : documentIds) params.emplace_back(id);
-  return db.query("SELECT * FROM cash_transactions WHERE business_id = ? AND (id > ? OR linkedInvoiceId IN (" +
+  // Each branch on its own index: an OR of the two would scan the whole table.
+  return db.query("SELECT * FROM cash_transactions WHERE business_id = ? AND id IN (SELECT id FROM cash_transactions "
+                  "WHERE id > ? UNION SELECT id FROM cash_transactions WHERE linkedInvoiceId IN (" +
                       placeholders(documentIds.size()) + ")) ORDER BY id DESC",
                   params);
 }
@@ -492,8 +495,9 @@ std::vector<BankTransaction> DBHelper::getBankTransactionsLinkedOrAfter(qint64 b
   std::vector<RowMap> params{RowMap(bankAccountId), RowMap(afterId)};
   for (const qint64 id : documentIds) params.emplace_back(id);
   return readRecords<BankTransaction>(database(),
-                                      "SELECT * FROM bank_transactions WHERE bankAccountId = ? AND (id > ? OR "
-                                      "linkedInvoiceId IN (" +
+                                      "SELECT * FROM bank_transactions WHERE bankAccountId = ? AND id IN (SELECT id "
+                                      "FROM bank_transactions WHERE id > ? UNION SELECT id FROM bank_transactions "
+                                      "WHERE linkedInvoiceId IN (" +
                                           placeholders(documentIds.size()) + ")) ORDER BY id DESC",
                                       params);
 }
