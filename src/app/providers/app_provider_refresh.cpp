@@ -418,7 +418,7 @@ void AppProvider::refreshItemDerived() {
 }
 
 InventoryAnalyticsSummary AppProvider::analyzeInventory() const {
-  return InventoryAnalyticsService::analyzeInventory(
+  return InventoryAnalyticsService::analyzeInventoryFrom(
       items_,
       [this](const Item& item) -> std::optional<qint64> {
         if (item.id) {

@@ -45,8 +45,7 @@ class DocumentView {
   };
   using iterator = const_iterator;
 
-  // Explicit, so that a braced empty list still means a plain vector where both are taken.
-  explicit DocumentView() = default;
+  DocumentView() = default;
 
   size_type size() const { return at_.size(); }
   bool empty() const { return at_.empty(); }

@@ -44,7 +44,7 @@ InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std:
     }
   }
 
-  return analyzeInventory(
+  return analyzeInventoryFrom(
       items,
       [&](const Item& item) -> std::optional<qint64> {
         if (item.id && lastSaleById.contains(*item.id)) return lastSaleById.value(*item.id).toMSecsSinceEpoch();
@@ -58,9 +58,9 @@ InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std:
 
 QString InventoryAnalyticsService::saleNameKey(const QString& name) { return nameKey(name); }
 
-InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std::vector<Item>& items,
-                                                                      const LastSaleLookup& lastSaleOf,
-                                                                      const QDateTime& now) {
+InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventoryFrom(const std::vector<Item>& items,
+                                                                          const LastSaleLookup& lastSaleOf,
+                                                                          const QDateTime& now) {
   const QDate todayDate = now.date();
   // Converted once: a local-time conversion per item costs more than the rest of the item.
   const qint64 today = QDateTime(todayDate, QTime(0, 0)).toMSecsSinceEpoch();

@@ -36,8 +36,8 @@ class InventoryAnalyticsService {
   // The same analysis from each item's last sale (milliseconds since the epoch), for a caller
   // that keeps those moments itself.
   using LastSaleLookup = std::function<std::optional<qint64>(const Item&)>;
-  static InventoryAnalyticsSummary analyzeInventory(const std::vector<Item>& items, const LastSaleLookup& lastSaleOf,
-                                                    const QDateTime& now);
+  static InventoryAnalyticsSummary analyzeInventoryFrom(const std::vector<Item>& items,
+                                                        const LastSaleLookup& lastSaleOf, const QDateTime& now);
   // Sale lines without an item id count for the item of this name key.
   static QString saleNameKey(const QString& name);
 

@@ -86,8 +86,8 @@ std::vector<GlobalSearchSection> searchBooks(const QString& typed, const std::ve
   return searchIn(typed, parties, items, sales);
 }
 
-std::vector<GlobalSearchSection> searchBooks(const QString& typed, const std::vector<Party>& parties,
-                                             const std::vector<Item>& items, const DocumentView& sales) {
+std::vector<GlobalSearchSection> searchBookViews(const QString& typed, const std::vector<Party>& parties,
+                                                 const std::vector<Item>& items, const DocumentView& sales) {
   return searchIn(typed, parties, items, sales);
 }
 
@@ -132,7 +132,7 @@ GlobalSearchDialog::GlobalSearchDialog(const AppProvider& state, QWidget* parent
 
 void GlobalSearchDialog::rebuild() {
   results_->clear();
-  const auto sections = searchBooks(field_->text(), state_.parties(), state_.items(), state_.sales());
+  const auto sections = searchBookViews(field_->text(), state_.parties(), state_.items(), state_.sales());
   for (const GlobalSearchSection& section : sections) {
     auto* heading = new QListWidgetItem(section.heading, results_);
     QFont font = heading->font();
