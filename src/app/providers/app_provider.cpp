@@ -704,7 +704,8 @@ void AppProvider::performAutoCloudPush() {
     }
   };
   try {
-    sync_.backupToCloud(true, [self, finish](bool accepted) {
+    // Unforced: an empty device must not replace the account's cloud copy.
+    sync_.backupToCloud(false, [self, finish](bool accepted) {
       if (!self) return;
       if (accepted) {
         self->hasPendingCloudChanges_ = false;

@@ -79,7 +79,7 @@ void AppProvider::refreshNotificationsQuietly(std::function<void()> done) {
     if (done) done();
   };
   try {
-    sync_.fetchBroadcastNotice([self, list, finish](std::optional<RowMap> answer) {
+    sync_.fetchBroadcastNotice(ownerAccountPhone(), [self, list, finish](std::optional<RowMap> answer) {
       if (!self) return;
       try {
         if (answer) {
