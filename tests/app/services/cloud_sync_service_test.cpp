@@ -149,6 +149,9 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   timers.advance(299);
   QTest::qWait(100);
   EXPECT_TRUE(callsOf("POST").empty());
+  // The load's own tag probe must have arrived before counting, or a slow machine counts it
+  // as the push's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !callsOf("HEAD").empty(); }, 5000));
   const size_t probes = callsOf("HEAD").size();
   timers.advance(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return helper.getSetting("last_synced_cloud_etag").has_value(); }, 15000));
