@@ -680,6 +680,7 @@ void AppProvider::purgeForeignAndDummyCompaniesIfNeeded() {
 void AppProvider::scheduleAutoCloudSync() {
   if (disposed_) return;
   hasPendingCloudChanges_ = true;
+  cloudStatusMayHaveMoved();
   if (cloudPushTimer_) cloudPushTimer_->cancel();
   QPointer<AppProvider> self(this);
   cloudPushTimer_ = timers_.singleShot(kCloudPushDebounceMs, [self] {
@@ -694,6 +695,7 @@ void AppProvider::performAutoCloudPush() {
     return;
   }
   isCloudPushing_ = true;
+  cloudStatusMayHaveMoved();
   QPointer<AppProvider> self(this);
   auto finish = [self] {
     if (!self) return;
@@ -701,7 +703,9 @@ void AppProvider::performAutoCloudPush() {
     if (self->cloudPushQueued_) {
       self->cloudPushQueued_ = false;
       self->performAutoCloudPush();
+      return;
     }
+    self->cloudStatusMayHaveMoved();
   };
   try {
     // Unforced: an empty device must not replace the account's cloud copy.
@@ -715,10 +719,12 @@ void AppProvider::performAutoCloudPush() {
         debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Pushed local changes to VPS (ETag: ") + tag +
                  QStringLiteral(")"));
       }
+      self->cloudOutcome_ = accepted ? CloudOutcome::succeeded : CloudOutcome::failed;
       finish();
     });
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks Real-Time Sync push error: "), error);
+    cloudOutcome_ = CloudOutcome::failed;
     finish();
   }
 }
@@ -757,10 +763,15 @@ void AppProvider::checkForCloudUpdates(std::function<void()> done) {
         if (cached != self->settings_.cend()) self->lastSyncedCloudEtag_ = cached.value();
       }
       const QString local = self->lastSyncedCloudEtag_.value_or(QString());
-      if (!local.isEmpty() && local == *cloudTag) return settle();
+      if (!local.isEmpty() && local == *cloudTag) {
+        // Nothing waits to go up and the cloud holds what this PC last saw.
+        if (!self->hasPendingCloudChanges_) self->setCloudOutcome(CloudOutcome::succeeded);
+        return settle();
+      }
       debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Cloud state update detected (%1 vs local %2). Syncing...")
                    .arg(*cloudTag, local));
       self->isCloudPushing_ = true;
+      self->cloudStatusMayHaveMoved();
       const QString tag = *cloudTag;
       try {
         self->sync_.restoreFromCloud(owner, std::nullopt, [self, tag, settle](bool restored) {
@@ -776,13 +787,16 @@ void AppProvider::checkForCloudUpdates(std::function<void()> done) {
             }
           } catch (const std::exception& error) {
             debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+            restored = false;
           }
           self->isCloudPushing_ = false;
+          self->setCloudOutcome(restored ? CloudOutcome::succeeded : CloudOutcome::failed);
           settle();
         });
       } catch (const std::exception& error) {
         debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
         self->isCloudPushing_ = false;
+        self->setCloudOutcome(CloudOutcome::failed);
         settle();
       }
     });
@@ -793,6 +807,8 @@ void AppProvider::checkForCloudUpdates(std::function<void()> done) {
 }
 
 void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
+  manualSyncRunning_ = true;
+  cloudStatusMayHaveMoved();
   isLoading_ = true;
   notifyListeners();
   const QString owner = ownerAccountPhone();
@@ -887,6 +903,31 @@ void AppProvider::completeManualSync(bool synced, bool inStep, std::function<voi
     result["message"] = std::string("Cloud sync error: ") + error.what();
   }
   isLoading_ = false;
+  manualSyncRunning_ = false;
+  cloudOutcome_ = result["success"].get<bool>() ? CloudOutcome::succeeded : CloudOutcome::failed;
   notifyListeners();
+  cloudStatusMayHaveMoved();
   if (done) done(result);
+}
+
+AppProvider::CloudStatus AppProvider::cloudStatus() const {
+  if (!sync_.canPush()) return CloudStatus::offline;
+  if (isCloudPushing_ || manualSyncRunning_) return CloudStatus::syncing;
+  if (cloudOutcome_ == CloudOutcome::failed) return CloudStatus::failed;
+  if (hasPendingCloudChanges_) return CloudStatus::syncing;
+  if (cloudOutcome_ == CloudOutcome::succeeded) return CloudStatus::synced;
+  // Never in touch with the cloud since the start: nothing says the copy there is current.
+  return CloudStatus::offline;
+}
+
+void AppProvider::setCloudOutcome(CloudOutcome outcome) {
+  cloudOutcome_ = outcome;
+  cloudStatusMayHaveMoved();
+}
+
+void AppProvider::cloudStatusMayHaveMoved() {
+  const CloudStatus now = cloudStatus();
+  if (shownCloudStatus_ == now) return;
+  shownCloudStatus_ = now;
+  emit cloudStatusChanged();
 }

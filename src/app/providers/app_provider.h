@@ -199,6 +199,12 @@ class AppProvider : public QObject {
   // The manual two-way sync: pull, push, reload. Answers `success` and a `message` to show.
   void syncWithCloud(std::function<void(const RowMap&)> done);
   bool hasPendingCloudChanges() const { return hasPendingCloudChanges_; }
+  // What the books' cloud copy is known to be: offline while no push can go out (no server
+  // address or access, nobody signed in), syncing while a push or pull runs or changes wait,
+  // failed after a failed push or pull until the next success, synced only after one succeeded
+  // with the current data. cloudStatusChanged() follows it.
+  enum class CloudStatus { offline, syncing, synced, failed };
+  CloudStatus cloudStatus() const;
   const std::optional<QString>& lastSyncedCloudEtag() const { return lastSyncedCloudEtag_; }
 
   // ---- Master data and companies (app_provider_operations.cpp) -----------------------
@@ -327,6 +333,7 @@ class AppProvider : public QObject {
  signals:
   // Emitted once per change; lastChange() says what changed.
   void changed();
+  void cloudStatusChanged();
 
  private:
   void notifyListeners() { notifyListeners(StateChange{}); }
@@ -435,6 +442,12 @@ class AppProvider : public QObject {
   bool cloudPushQueued_ = false;
   std::optional<QString> lastSyncedCloudEtag_;
   bool hasPendingCloudChanges_ = false;
+  enum class CloudOutcome { none, succeeded, failed };
+  CloudOutcome cloudOutcome_ = CloudOutcome::none;
+  bool manualSyncRunning_ = false;
+  std::optional<CloudStatus> shownCloudStatus_;
+  void setCloudOutcome(CloudOutcome outcome);
+  void cloudStatusMayHaveMoved();
   bool isLoading_ = true;
   bool disposed_ = false;
 

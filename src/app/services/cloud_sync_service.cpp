@@ -116,6 +116,17 @@ QString CloudSyncService::signedInPhoneText() {
 
 // ---- Push ----------------------------------------------------------------------------
 
+QString CloudSyncService::pushAccount() {
+  const QString account = accountDigits(signedInPhoneText());
+  // An unregistered PC has no account to keep its books under.
+  if (setting(zelk::settings_keys::kIsRegistered).value_or(QString()) != QLatin1String("true") ||
+      account.size() != 10)
+    return {};
+  return account;
+}
+
+bool CloudSyncService::canPush() { return config().has_value() && !pushAccount().isEmpty(); }
+
 void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
   auto answer = [done](bool ok) {
     if (done) done(ok);
@@ -127,10 +138,8 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
   int entryCount = 0;
   long long documents = 0, items = 0, parties = 0;
   try {
-    account = accountDigits(signedInPhoneText());
-    // An unregistered PC has no account to keep its books under.
-    if (setting(zelk::settings_keys::kIsRegistered).value_or(QString()) != QLatin1String("true") ||
-        account.size() != 10) {
+    account = pushAccount();
+    if (account.isEmpty()) {
       debugLog(QStringLiteral("ZelkBooks: Cloud backup skipped: no signed-in account."));
       return answer(false);
     }

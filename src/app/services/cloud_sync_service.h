@@ -54,6 +54,7 @@ class CloudSyncService final : public SyncService {
   void restoreFromCloud(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
                         BoolCallback done) override;
   PullOutcome lastPullOutcome() const override { return lastPull_; }
+  bool canPush() override;
   std::optional<QString> lastEtag() const override { return lastEtag_; }
   bool importSnapshotData(const RowMap& snapshot) override;
   void fetchBroadcastNotice(NoticeCallback done) override;
@@ -75,6 +76,8 @@ class CloudSyncService final : public SyncService {
   DeviceIdentityService& identity();
   std::optional<QString> setting(const char* key);
   QString signedInPhoneText();
+  // The signed-in account's 10 digits, or empty when no owner is signed in.
+  QString pushAccount();
 
   Sources sources_;
   std::unique_ptr<QObject> context_;

@@ -39,6 +39,9 @@ class SyncService {
   virtual void restoreFromCloud(const std::optional<QString>& businessPhone,
                                 const std::optional<QString>& businessEmail, BoolCallback done) = 0;
   virtual PullOutcome lastPullOutcome() const { return PullOutcome::none; }
+  // True when a push could go out now: the server's address and access are set and an owner
+  // is signed in. Without a client nothing can.
+  virtual bool canPush() { return false; }
   // The change tag of the snapshot last pushed or fetched.
   virtual std::optional<QString> lastEtag() const = 0;
   // Imports a pulled snapshot into the local books; true when it was imported.

@@ -109,6 +109,49 @@ TEST_F(OperationsTest, AddItemAnswersTheNewId) {
   EXPECT_TRUE(state->hasPendingCloudChanges());
 }
 
+TEST_F(OperationsTest, TheCloudStatusTellsWhatTheCloudCopyIsKnownToBe) {
+  using Status = AppProvider::CloudStatus;
+  loadedState();
+  sync.holdRequests = true;
+  int moves = 0;
+  QObject::connect(state.get(), &AppProvider::cloudStatusChanged, [&] { ++moves; });
+  // Never in touch since the start: nothing says the cloud copy is current.
+  EXPECT_EQ(state->cloudStatus(), Status::offline);
+
+  state->createInvoice(sale(1));
+  EXPECT_EQ(state->cloudStatus(), Status::syncing);  // waiting for the debounce
+  timers.advance(300);
+  ASSERT_EQ(sync.backupCalls, 1);
+  EXPECT_EQ(state->cloudStatus(), Status::syncing);
+  sync.answerBackup(false);
+  EXPECT_EQ(state->cloudStatus(), Status::failed);
+
+  // A failure stays shown while the next change waits, until a push succeeds.
+  state->createInvoice(sale(2));
+  EXPECT_EQ(state->cloudStatus(), Status::failed);
+  timers.advance(300);
+  EXPECT_EQ(state->cloudStatus(), Status::syncing);
+  sync.answerBackup(true);
+  EXPECT_EQ(state->cloudStatus(), Status::synced);
+  EXPECT_GE(moves, 4);
+
+  // No address or nobody signed in: offline, whatever went before.
+  sync.pushReady = false;
+  EXPECT_EQ(state->cloudStatus(), Status::offline);
+  sync.pushReady = true;
+
+  // A failed manual sync is a failure too.
+  sync.holdRequests = false;
+  sync.restoreResult = false;
+  sync.backupResult = false;
+  sync.etagAnswer = QStringLiteral("other-tag");
+  std::optional<bool> success;
+  state->syncWithCloud([&](const RowMap& result) { success = result["success"].get<bool>(); });
+  ASSERT_TRUE(success.has_value());
+  EXPECT_FALSE(*success);
+  EXPECT_EQ(state->cloudStatus(), Status::failed);
+}
+
 // ---- The poll's decisions -------------------------------------------------------------
 
 TEST_F(OperationsTest, PollDecisionTable) {

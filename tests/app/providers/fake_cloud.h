@@ -20,6 +20,7 @@ class ScriptedSyncService : public SyncService {
   bool restoreResult = false;
   std::optional<QString> etagAnswer;
   std::optional<QString> etagAfterSuccess;
+  bool pushReady = true;
 
   int backupCalls = 0;
   QStringList restorePhones;
@@ -54,6 +55,7 @@ class ScriptedSyncService : public SyncService {
     done(restoreResult);
   }
   std::optional<QString> lastEtag() const override { return lastEtag_; }
+  bool canPush() override { return pushReady; }
   bool importSnapshotData(const RowMap&) override { return false; }
   void fetchBroadcastNotice(NoticeCallback done) override { done(std::nullopt); }
 

@@ -287,13 +287,10 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   row->addWidget(b.shortcuts);
   b.cloud = new QToolButton;
   b.cloud->setObjectName(QStringLiteral("cloudChip"));
-  b.cloud->setIcon(symbolIcon(Symbol::cloudDone, theme::kSuccess));
   b.cloud->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b.cloud->setCursor(Qt::PointingHandCursor);
-  b.cloud->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 14px; padding: 4px 10px;"
-                                        " font-weight: 700; border: none; }")
-                             .arg(theme::tint(theme::kSuccess, 0.12).name(), theme::kSuccess.name()));
   connect(b.cloud, &QToolButton::clicked, this, [this] { showAccountCloudSyncDialog(); });
+  connect(&state_, &AppProvider::cloudStatusChanged, this, [this] { showCloudStatus(); });
   row->addWidget(b.cloud);
   b.lock = iconButton(Symbol::lock, QStringLiteral("Lock App"), QStringLiteral("lockButton"));
   connect(b.lock, &QToolButton::clicked, this, [this] { state_.lockPasscode(); });
@@ -493,8 +490,7 @@ void ShellScreen::rebuildTopBar() {
   b.bellBadge->setVisible(!badge.isEmpty());
   b.bellBadge->adjustSize();
   b.shortcuts->setVisible(width >= 1100);
-  b.cloud->setText(width >= 1050 ? QStringLiteral("Cloud Synced") : QString());
-  b.cloud->setToolButtonStyle(width >= 1050 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  showCloudStatus();
   b.lock->setVisible(state_.isPasscodeEnabled());
   const QString name = displayName(state_);
   const QString role = roleName(state_);
@@ -508,6 +504,47 @@ void ShellScreen::rebuildTopBar() {
   b.userText->setVisible(width >= 1080);
   b.account->setToolTip(name + " (" + role + ")");
   b.account->setMinimumSize(b.account->layout()->sizeHint());
+}
+
+void ShellScreen::showCloudStatus() {
+  QToolButton* chip = bar_->cloud;
+  QString text;
+  QColor color;
+  Symbol symbol = Symbol::cloudDone;
+  switch (state_.cloudStatus()) {
+    case AppProvider::CloudStatus::synced:
+      text = QStringLiteral("Cloud Synced");
+      color = theme::kSuccess;
+      break;
+    case AppProvider::CloudStatus::syncing:
+      text = QStringLiteral("Syncing…");
+      color = theme::kStaffAccent;
+      symbol = Symbol::sync;
+      break;
+    case AppProvider::CloudStatus::failed:
+      text = QStringLiteral("Sync failed");
+      color = theme::kDanger;
+      symbol = Symbol::sync;
+      break;
+    case AppProvider::CloudStatus::offline:
+      text = QStringLiteral("Offline");
+      color = theme::kMutedText;
+      break;
+  }
+  const int width = window() ? window()->width() : this->width();
+  const bool wide = width >= 1050;
+  chip->setText(wide ? text : QString());
+  chip->setToolTip(text);
+  chip->setAccessibleName(text);
+  chip->setToolButtonStyle(wide ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  if (chip->property("cloudColor").value<QColor>() == color && chip->property("cloudSymbol").toInt() == int(symbol))
+    return;
+  chip->setProperty("cloudColor", color);
+  chip->setProperty("cloudSymbol", int(symbol));
+  chip->setIcon(symbolIcon(symbol, color));
+  chip->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 14px; padding: 4px 10px;"
+                                     " font-weight: 700; border: none; }")
+                          .arg(theme::tint(color, 0.12).name(), color.name()));
 }
 
 void ShellScreen::rebuildSidebar() {

@@ -119,6 +119,8 @@ class ShellScreen : public QWidget {
   void showBarcodeGenerator();
   void openCompanionApp();
   void showRatingDialog();
+  // The cloud chip shows the state's cloud status.
+  void showCloudStatus();
   void rebuildTopBar();
   void rebuildSidebar();
   void rebuildPage();

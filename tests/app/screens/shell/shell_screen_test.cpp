@@ -251,6 +251,26 @@ TEST_F(ShellTest, NarrowTopBarDropsTheOptionalParts) {
   EXPECT_EQ(Badge::countText(0), QString());
 }
 
+TEST_F(ShellTest, TheCloudChipShowsWhatTheCloudCopyIsKnownToBe) {
+  auto& screen = makeShell();
+  auto* chip = screen.findChild<QToolButton*>(QStringLiteral("cloudChip"));
+  EXPECT_EQ(chip->text(), QStringLiteral("Offline"));
+  sync.holdRequests = true;
+  state->scheduleAutoCloudSync();
+  EXPECT_EQ(chip->text(), QStringLiteral("Syncing…"));
+  timers.advance(300);
+  sync.answerBackup(false);
+  EXPECT_EQ(chip->text(), QStringLiteral("Sync failed"));
+  state->scheduleAutoCloudSync();
+  timers.advance(300);
+  sync.answerBackup(true);
+  EXPECT_EQ(chip->text(), QStringLiteral("Cloud Synced"));
+  window->resize(1000, 700);
+  settle();
+  EXPECT_TRUE(chip->text().isEmpty());
+  EXPECT_EQ(chip->toolTip(), QStringLiteral("Cloud Synced"));
+}
+
 TEST_F(ShellTest, ScreenshotsOfTheDesktopFrame) {
   makeState();
   Business business;
