@@ -73,6 +73,10 @@ const char* shape(Symbol s) {
     case Symbol::desktop: return "<rect x='3' y='4' width='18' height='12' rx='2'/><path d='M9 20h6M12 16v4'/>";
     case Symbol::check: return "<circle cx='12' cy='12' r='9'/><path d='M8 12l3 3 5-6'/>";
     case Symbol::download: return "<path d='M12 4v11M7 10l5 5 5-5'/><path d='M5 20h14'/>";
+    case Symbol::block: return "<circle cx='12' cy='12' r='8'/><path d='M6.5 6.5l11 11'/>";
+    case Symbol::calculator:
+      return "<rect x='5' y='3' width='14' height='18' rx='2'/><path d='M8 7h8M8 12h.5M12 12h.5M16 12h.5M8 16h.5M12 16h.5M16 16h.5'/>";
+    case Symbol::fullscreen: return "<path d='M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5'/>";
   }
   return "";
 }

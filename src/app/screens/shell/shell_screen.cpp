@@ -772,8 +772,7 @@ void ShellScreen::runCreateAction(const QString& value) {
 }
 
 void ShellScreen::showAccessDenied(const QString& action) {
-  showMessageBar(this, QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"") + action + "\".",
-                 MessageKind::Error);
+  showMessageBar(this, accessDeniedMessage(action), MessageKind::Error);
 }
 
 void ShellScreen::notAvailable(const QString& what) {
