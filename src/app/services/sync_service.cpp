@@ -29,3 +29,9 @@ bool UnavailableSyncService::importSnapshotData(const RowMap&) { return false; }
 void UnavailableSyncService::fetchBroadcastNotice(NoticeCallback done) {
   if (done) done(std::nullopt);
 }
+
+// The PATCH to the store's order comes with the sync client; until then no order is updated.
+void SyncService::updateStoreOrderStatus(const QString&, const QString&, const QString&, const std::optional<QString>&,
+                                         BoolCallback done) {
+  if (done) done(false);
+}

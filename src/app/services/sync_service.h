@@ -37,6 +37,11 @@ class SyncService {
   virtual bool importSnapshotData(const RowMap& snapshot) = 0;
   // The current broadcast announcement, or none.
   virtual void fetchBroadcastNotice(NoticeCallback done) = 0;
+  // Tells the online store that its order `orderId` of store `storeId` (the company's phone
+  // digits) moved to `status`, with the payment status when given. True when the server took
+  // it; every failure is logged and answers false. Without a sync client nothing is sent.
+  virtual void updateStoreOrderStatus(const QString& orderId, const QString& status, const QString& storeId,
+                                      const std::optional<QString>& paymentStatus, BoolCallback done);
 };
 
 // Stands in until the real client exists: there is no cloud, so every push, pull and
