@@ -4,6 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/sales/sale_party_section.h"
 #include "services/pdf_invoice_service.h"
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
@@ -65,6 +66,7 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   body_->addWidget(desktopBody_);
   body_->addWidget(narrowBody_);
   root->addWidget(body_, 1);
+  slotLayout(Slot::party)->addWidget(new SalePartySection(*state_));
 
   connect(state_, &CreateSaleScreenState::changed, this, &CreateSaleScreen::refresh);
   refresh();

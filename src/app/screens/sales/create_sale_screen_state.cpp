@@ -311,7 +311,64 @@ QStringList CreateSaleScreenState::godownChoices() const {
   return choices;
 }
 
+std::vector<Party> CreateSaleScreenState::filterCustomers(const std::vector<Party>& customers,
+                                                          const QString& query) {
+  if (query.isEmpty()) return customers;
+  const QString needle = query.toLower();
+  std::vector<Party> matches;
+  for (const Party& party : customers) {
+    if (party.name.toLower().contains(needle) || party.phone.toLower().contains(needle) ||
+        (party.gstin && party.gstin->toLower().contains(needle)))
+      matches.push_back(party);
+  }
+  return matches;
+}
+
+void CreateSaleScreenState::dropRedemption() {
+  draft_.redeemLoyalty = false;
+  draft_.redeemPoints.clear();
+}
+
+void CreateSaleScreenState::chooseCustomer(const Party& party, bool makeCredit) {
+  const bool sameParty = draft_.selectedParty && draft_.selectedParty->id == party.id;
+  if (!sameParty) dropRedemption();
+  draft_.selectedParty = party;
+  if (makeCredit) {
+    draft_.isCashSale = false;
+    draft_.paymentType = QStringLiteral("Credit");
+  }
+  draft_.partyName = party.name;
+  draft_.phone = party.phone;
+  // The addresses follow the customer, so a bill never carries the previous customer's.
+  draft_.billingAddress = party.address.value_or(QString());
+  draft_.shippingAddress = party.shippingAddress.value_or(QString());
+  recalculateAll();
+}
+
+void CreateSaleScreenState::chooseWalkIn() {
+  dropRedemption();
+  draft_.selectedParty.reset();
+  draft_.isCashSale = true;
+  draft_.paymentType = QStringLiteral("Cash");
+  draft_.isReceived = true;
+  draft_.partyName.clear();
+  draft_.phone.clear();
+  draft_.billingAddress.clear();
+  draft_.shippingAddress.clear();
+  recalculateAll();
+}
+
+void CreateSaleScreenState::clearParty() {
+  dropRedemption();
+  draft_.selectedParty.reset();
+  draft_.partyName.clear();
+  draft_.phone.clear();
+  draft_.billingAddress.clear();
+  recalculateAll();
+}
+
 void CreateSaleScreenState::resetNewInvoice() {
+  dropRedemption();
   draft_.rows.clear();
   draft_.rows.resize(2);
   draft_.selectedParty.reset();

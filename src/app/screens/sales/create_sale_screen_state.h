@@ -119,6 +119,19 @@ class CreateSaleScreenState : public QObject {
   // The godown picker's choices: "Main Godown", then the company's godowns.
   QStringList godownChoices() const;
 
+  // ---- The party ----------------------------------------------------------------------------
+  // The customers whose lower-cased name, phone or GSTIN contains the lower-cased query as
+  // typed (blanks included), in the list's order; an empty query keeps them all.
+  static std::vector<Party> filterCustomers(const std::vector<Party>& customers, const QString& query);
+  // Makes `party` the document's customer: its name, phone and own addresses (empty when it
+  // has none) replace the fields. `makeCredit` also turns the bill into a credit sale, as the
+  // search and its "+ Add New" do. A redemption of the previous party's points is dropped.
+  void chooseCustomer(const Party& party, bool makeCredit = true);
+  // The walk-in entry: no party, empty party fields, a received cash sale.
+  void chooseWalkIn();
+  // The picker's clear control: no party; the shipping address and the cash choice stay.
+  void clearParty();
+
   // "Start New": two empty rows, no party, no addresses, discounts or charges, a new number;
   // the next save creates a document of the label's kind.
   void resetNewInvoice();
@@ -165,6 +178,7 @@ class CreateSaleScreenState : public QObject {
   void loadOnlineOrder(const QVariantMap& order);
   void loadStored(const Invoice& stored);
   void fetchNextNumber();
+  void dropRedemption();
   std::optional<Party> customerById(std::optional<qint64> id) const;
   QString companyPrefix() const;
   QString setting(const QString& key) const;
