@@ -100,11 +100,13 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   parties_.clear();
   items_.clear();
   categories_.clear();
-  invoices_.clear();
+  setDocuments({});
   godowns_.clear();
   stockTransfers_.clear();
   bankAccounts_.clear();
   paymentAllocations_.clear();
+  // The derived lists go with the records they came from.
+  rebuildInvoiceCaches();
   hasPendingCloudChanges_ = false;
   isLoading_ = false;
   notifyListeners();

@@ -2,6 +2,7 @@
 
 #include "core/database/schema_info.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/device_only_settings.h"
 
 #include <QString>
 
@@ -16,8 +17,6 @@ const char* const JsonBackup::kAppName = "ZelkBooks ERP";
 const char* const JsonBackup::kFormatVersion = "2.1.0";
 
 namespace {
-
-const char* const kCredentialSettings[] = {"whatsapp_access_token", "sync_api_token"};
 
 const char* const kExportOrder[] = {
     "businesses",       "app_settings",      "categories",     "godowns",         "parties",
@@ -67,11 +66,7 @@ RowMap failure(const std::string& message) {
 
 }  // namespace
 
-bool JsonBackup::isCredentialSetting(const std::string& key) {
-  for (const char* credential : kCredentialSettings)
-    if (key == credential) return true;
-  return false;
-}
+bool JsonBackup::isCredentialSetting(const std::string& key) { return device_only_settings::contains(key); }
 
 std::string JsonBackup::exportFullDatabaseJson() { return exportFullDatabaseJson(localTimestampNow()); }
 
@@ -161,9 +156,12 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
         // One savepoint per table: a table that fails keeps the rows it had.
         sql::Transaction tableStep(db_);
         if (table == "app_settings") {
-          std::vector<RowMap> keep;
-          for (const char* key : kCredentialSettings) keep.emplace_back(key);
-          db_.execute("DELETE FROM app_settings WHERE key NOT IN (?, ?)", keep);
+          std::vector<RowMap> drop;
+          for (auto keys = db_.prepare("SELECT key FROM app_settings"); keys.step();) {
+            const RowMap key = keys.row()["key"];
+            if (!key.is_string() || !isCredentialSetting(key.get<std::string>())) drop.push_back(key);
+          }
+          for (const RowMap& key : drop) db_.execute("DELETE FROM app_settings WHERE key IS ?", {key});
         } else {
           db_.execute("DELETE FROM " + quotedTable);
         }
@@ -172,6 +170,10 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
         long long count = 0;
         for (const auto& row : rows) {
           if (!row.is_object()) continue;
+          // This PC's credentials and addresses stay as they are.
+          if (table == "app_settings" && row.contains("key") && row["key"].is_string() &&
+              isCredentialSetting(row["key"].get<std::string>()))
+            continue;
           std::string names;
           std::string marks;
           std::vector<RowMap> values;

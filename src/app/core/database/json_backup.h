@@ -26,7 +26,8 @@ class JsonBackup {
   // A single value larger than this cannot come from the books and is not written.
   static constexpr size_t kMaxValueBytes = schema::kMaxValueBytes;
 
-  // Settings that hold an outside service's access credential; never written to a backup.
+  // Settings that belong to this PC (credentials, service addresses, lock-out counters, the
+  // signed-in team user): never written to a backup, kept as they are by a restore.
   static bool isCredentialSetting(const std::string& key);
 
  private:
