@@ -271,6 +271,7 @@ void CreateSaleScreenState::load() {
       draft_.received = QStringLiteral("0");
     }
   }
+  emit rowsReset();
   loaded_ = true;
   // A stored document keeps its stored paid amount: the opening never marks a partly paid
   // cash bill as fully paid.
@@ -371,6 +372,7 @@ void CreateSaleScreenState::resetNewInvoice() {
   dropRedemption();
   draft_.rows.clear();
   draft_.rows.resize(2);
+  emit rowsReset();
   draft_.selectedParty.reset();
   draft_.partyName.clear();
   draft_.phone.clear();

@@ -5,6 +5,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "models/party.h"
+#include "services/voice_parsed_item.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <optional>
 
 class AppProvider;
+class QWidget;
 class SyncService;
 
 namespace zelk {
@@ -136,6 +138,61 @@ class CreateSaleScreenState : public QObject {
   // the next save creates a document of the label's kind.
   void resetNewInvoice();
 
+  // ---- The items grid and item entry --------------------------------------------------------
+  // Each operation tells the grid what it changed in `draft().rows` (`rowsInserted`,
+  // `rowRemoved`, `rowsChanged`) before the `changed` of its recalculation, so an edit redraws
+  // only its own row. Row indices count from 0; an index outside the rows does nothing.
+  enum class RowText { description, expiry, mrp, qty, rate };
+  // A text cell of a row. The quantity and the rate recalculate; the others change no amount.
+  void setRowText(int row, RowText field, const QString& text);
+  // The item cell typed: the row's name becomes the text as typed. An exact name or item code
+  // (trimmed, ignoring case) picks that item; a text that no longer names the row's item, by
+  // name or item code, unlinks it, so a retyped row never saves or moves the old item.
+  void typeItemName(int row, const QString& text);
+  void setRowUnit(int row, const QString& unit);
+  void setRowTaxRate(int row, double rate);
+  // Fills the row from the catalogue item: name, rate (the sale price), unit, GST, MRP and,
+  // when the item has them, description and expiry; the quantity, discounts and serials stay.
+  void onItemSelect(int row, const Item& item);
+  // Appends an empty row in the bill's tax mode.
+  void addNewRow();
+  // Removes the row; the only row is replaced by an empty one instead, so a bill keeps a row.
+  void removeRow(int row);
+  // Where a scanned or picked catalogue item goes: one more of it on the first row that holds
+  // it (same id, or the same trimmed name ignoring case), else the item on the first row
+  // without a name, else on a new last row.
+  struct Placement {
+    int row = -1;
+    bool counted = false;  // an existing row's quantity went up
+    QString quantity;      // that row's quantity text afterwards
+  };
+  Placement placeItem(const Item& item);
+  // An item just created from the grid's "Add Item": the first row with neither an item nor a
+  // name receives it, else a new last row. Answers the row.
+  int addCreatedItem(const Item& item);
+  // The bill-wide "With Tax" / "Without Tax" choice; every row is read again in that mode.
+  void setPriceIncludesTax(bool withTax);
+  enum class OptionalColumn { serial, description, expiry, mrp };
+  bool columnShown(OptionalColumn column) const;
+  void setColumnShown(OptionalColumn column, bool shown);
+  // How many serial numbers a row asks for: the whole part of its quantity, at least 1.
+  static int requiredSerialCount(const billing::BillRowData& row);
+  // The serial dialog's "Save": the list becomes the row's serials and serial text; a longer
+  // list than the row asks for raises the quantity to its count (never lowers it).
+  void saveSerials(int row, const QStringList& serials);
+  // Voice lines, each into the first row without a name or a new last row. Answers the
+  // message to show; none for an empty list.
+  std::optional<QString> addVoiceItemsToBill(const std::vector<VoiceParsedItem>& lines);
+  // One code from the barcode scanner over `context`, placed as `placeItem` does.
+  struct ScanOutcome {
+    enum class Kind { none, notFound, counted, added, failed };
+    Kind kind = Kind::none;  // none: the scan was cancelled or read nothing
+    QString code;            // the trimmed code read
+    QString message;         // to show; empty for none
+    int row = -1;
+  };
+  ScanOutcome scanBarcodeDirectlyWithCamera(QWidget* context);
+
   // ---- Saving ------------------------------------------------------------------------------
   enum class SaveAction { save, saveAndPrint, saveAndNew, share };
   struct SaveOutcome {
@@ -172,6 +229,13 @@ class CreateSaleScreenState : public QObject {
 
  signals:
   void changed();
+  // The rows were replaced as a whole (opening, Start New).
+  void rowsReset();
+  void rowsInserted(int first, int last);
+  void rowRemoved(int row);
+  // Values of these rows changed, computed ones included.
+  void rowsChanged(int first, int last);
+  void columnsChanged();
 
  private:
   void openSynchronously();
@@ -179,6 +243,9 @@ class CreateSaleScreenState : public QObject {
   void loadStored(const Invoice& stored);
   void fetchNextNumber();
   void dropRedemption();
+  billing::BillRowData* rowAt(int row);
+  billing::BillRowData emptyRow() const;
+  void rowEdited(int row);
   std::optional<Party> customerById(std::optional<qint64> id) const;
   QString companyPrefix() const;
   QString setting(const QString& key) const;
