@@ -5,6 +5,7 @@
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "screens/sales/sale_party_section.h"
+#include "screens/sales/sale_items_grid.h"
 #include "services/pdf_invoice_service.h"
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
@@ -67,6 +68,7 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   body_->addWidget(narrowBody_);
   root->addWidget(body_, 1);
   slotLayout(Slot::party)->addWidget(new SalePartySection(*state_));
+  slotLayout(Slot::items)->addWidget(new SaleItemsGrid(*state_));
 
   connect(state_, &CreateSaleScreenState::changed, this, &CreateSaleScreen::refresh);
   refresh();
