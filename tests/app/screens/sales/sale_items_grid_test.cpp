@@ -1,5 +1,6 @@
 #include "sale_editor_fixture.h"
 
+#include "screens/items/add_item_dialog.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/sales/sale_customize_columns_dialog.h"
 #include "screens/sales/sale_item_cell_editor.h"
@@ -15,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -384,6 +386,94 @@ TEST_F(SaleItemsGridTest, DeletingTheOnlyRowLeavesAnEmptyOne) {
   click(0, Column::actions);
   ASSERT_EQ(grid()->model()->rowCount(), 1);
   EXPECT_EQ(cell(0, Column::item), "");
+  EXPECT_EQ(cell(0, Column::qty), "1");
+}
+
+TEST_F(SaleItemsGridTest, TheUnitAndGstDropDownsSetTheRow) {
+  openPage();
+  type(0, Column::item, QStringLiteral("Pen"));
+  EXPECT_EQ(cell(0, Column::amount), "100.0");
+  auto* unit = qobject_cast<QComboBox*>(edit(0, Column::unit));
+  ASSERT_NE(unit, nullptr);
+  ASSERT_EQ(unit->count(), 11);
+  const int box = unit->findText(QStringLiteral("Box"));
+  unit->setCurrentIndex(box);  // as a choice in the list does, before `activated`
+  emit unit->activated(box);
+  settle();
+  EXPECT_EQ(row(0).unit, "Box");
+  EXPECT_EQ(cell(0, Column::amount), "100.0");
+
+  auto* gst = qobject_cast<QComboBox*>(edit(0, Column::taxRate));
+  ASSERT_NE(gst, nullptr);
+  ASSERT_EQ(gst->count(), 6);
+  EXPECT_EQ(gst->itemText(0), "None (0%)");
+  const int five = gst->findText(QStringLiteral("GST@5%"));
+  gst->setCurrentIndex(five);
+  emit gst->activated(five);
+  settle();
+  EXPECT_DOUBLE_EQ(row(0).taxRate, 5);
+  EXPECT_EQ(cell(0, Column::taxAmount), "4.8");
+}
+
+TEST_F(SaleItemsGridTest, ItemsCreatedFromTheGridGoIntoTheirRows) {
+  openPage();
+  const auto saveNewItem = [this](const QString& price) {
+    whenOpen<AddItemDialog>([price](AddItemDialog* d) {
+      QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("salePrice")), price);
+      if (d->findChild<QLineEdit*>(QStringLiteral("itemName"))->text().isEmpty())
+        QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("itemName")), QStringLiteral("Tea"));
+      d->findChild<QAbstractButton*>(QStringLiteral("save"))->click();
+    });
+  };
+  // The chip: the first free row.
+  saveNewItem(QStringLiteral("30"));
+  QTest::mouseClick(grid()->header()->viewport(), Qt::LeftButton, {}, grid()->header()->addItemChipRect().center());
+  for (int i = 0; i < 40 && !row(0).item; ++i) settle();
+  ASSERT_TRUE(row(0).item.has_value());
+  EXPECT_EQ(row(0).name, "Tea");
+  EXPECT_EQ(row(0).rate, "30.00");
+
+  // The create entry of a row: named as typed, and that row gets it.
+  state().addNewRow();
+  auto* field = qobject_cast<SaleItemCellEditor*>(edit(1, Column::item));
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, QStringLiteral("Coffee"));
+  EXPECT_EQ(field->suggestions()->index(0, 0).data().toString(), "+ Add \"Coffee\" as New Item");
+  saveNewItem(QStringLiteral("80"));
+  field->chooseSuggestion(0);
+  for (int i = 0; i < 40 && !row(1).item; ++i) settle();
+  ASSERT_TRUE(row(1).item.has_value());
+  EXPECT_EQ(row(1).name, "Coffee");
+  EXPECT_EQ(row(1).rate, "80.00");
+  EXPECT_EQ(state().draft().rows.size(), 2u);
+}
+
+TEST_F(SaleItemsGridTest, ARoleWithoutItemCreateCannotOpenTheItemEditor) {
+  SyncUser clerk;
+  clerk.id = 7;
+  clerk.name = QStringLiteral("Ravi");
+  clerk.phone = QStringLiteral("9811122233");
+  clerk.role = QStringLiteral("Salesman");
+  clerk.permissions = PermissionMap{{"Sale", ActionPermissions{{"view", true}, {"create", true}}},
+                                    {"Items", ActionPermissions{{"view", true}}}};
+  app->setCurrentUser(clerk);
+  openPage();
+  QTest::mouseClick(grid()->header()->viewport(), Qt::LeftButton, {}, grid()->header()->addItemChipRect().center());
+  settle();
+  EXPECT_EQ(message(), accessDeniedMessage(QStringLiteral("Add Item")));
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<AddItemDialog*>(w), nullptr);
+}
+
+TEST_F(SaleItemsGridTest, ClosingTheSerialDialogLeavesTheRow) {
+  openPage();
+  type(0, Column::item, QStringLiteral("Pen"));
+  whenOpen<SaleSerialNumbersDialog>([](SaleSerialNumbersDialog* d) {
+    d->findChild<QLineEdit*>(QStringLiteral("sale:serialField"))->setText(QStringLiteral("Z1"));
+    d->addSerial();
+    d->findChild<QPushButton*>(QStringLiteral("sale:serialClose"))->click();
+  });
+  click(0, Column::serial);
+  EXPECT_TRUE(row(0).currentSerials().isEmpty());
   EXPECT_EQ(cell(0, Column::qty), "1");
 }
 
