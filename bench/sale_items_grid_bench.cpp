@@ -9,14 +9,14 @@
 #include "screens/sales/sale_items_model.h"
 #include "support/books_generator.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
 
 #include <memory>
 

@@ -254,7 +254,8 @@ std::optional<QString> CreateSaleScreenState::addVoiceItemsToBill(const std::vec
 
 CreateSaleScreenState::ScanOutcome CreateSaleScreenState::scanBarcodeDirectlyWithCamera(QWidget* context) {
   ScanOutcome outcome;
-  const std::optional<QString> code = BarcodeHelper::scanBarcodeHalfScreen(context, QStringLiteral("Scan Product Barcode"));
+  const std::optional<QString> code =
+      BarcodeHelper::scanBarcodeHalfScreen(context, QStringLiteral("Scan Product Barcode"));
   if (!code) return outcome;
   outcome.code = code->trimmed();
   try {

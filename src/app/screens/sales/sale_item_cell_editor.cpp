@@ -89,8 +89,9 @@ class SuggestionDelegate : public QStyledItemDelegate {
       small.setPointSizeF(small.pointSizeF() * 0.85);
       const QString price = QStringLiteral("₹") + fixedDecimals(s->salePrice, 0);
       const QString cost = s->cost ? QStringLiteral("Cost: ₹") + fixedDecimals(*s->cost, 0) : QString();
-      const int right = std::max(QFontMetrics(option.font).horizontalAdvance(price),
-                                 QFontMetrics(small).horizontalAdvance(cost)) + 10;
+      const int right =
+          std::max(QFontMetrics(option.font).horizontalAdvance(price), QFontMetrics(small).horizontalAdvance(cost)) +
+          10;
       const QRect left = r.adjusted(10, 3, -right - 6, -3);
       QFont bold = option.font;
       bold.setBold(true);
@@ -212,7 +213,12 @@ void SaleItemCellEditor::chooseSuggestion(int row) {
 void SaleItemCellEditor::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   // Queued: the view places the editor after giving it focus.
-  QMetaObject::invokeMethod(this, [this] { if (hasFocus()) refreshSuggestions(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (hasFocus()) refreshSuggestions();
+      },
+      Qt::QueuedConnection);
 }
 
 bool SaleItemCellEditor::eventFilter(QObject* watched, QEvent* event) {

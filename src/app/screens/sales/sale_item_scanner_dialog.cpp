@@ -105,7 +105,8 @@ class MatchDelegate : public QStyledItemDelegate {
     if (event->type() != QEvent::MouseButtonRelease) return false;
     if (!buttonRect(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) return false;
     const int row = index.row();
-    QMetaObject::invokeMethod(this, [this, row] { add_(row); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row] { add_(row); }, Qt::QueuedConnection);
     return true;
   }
 
@@ -116,8 +117,8 @@ class MatchDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-SaleItemScannerDialog::SaleItemScannerDialog(const std::vector<Item>& catalogue, const QString& search,
-                                             int windowWidth, QWidget* parent)
+SaleItemScannerDialog::SaleItemScannerDialog(const std::vector<Item>& catalogue, const QString& search, int windowWidth,
+                                             QWidget* parent)
     : QDialog(parent), catalogue_(catalogue) {
   setObjectName(QStringLiteral("sale:itemScanner"));
   setWindowTitle(QStringLiteral("Barcode / Item Scanner"));
@@ -156,7 +157,8 @@ SaleItemScannerDialog::SaleItemScannerDialog(const std::vector<Item>& catalogue,
   list_->setObjectName(QStringLiteral("sale:scannerMatches"));
   list_->setModel(model);
   list_->setUniformItemSizes(true);
-  list_->setItemDelegate(new MatchDelegate(model, [this](int row) { addMatchToBill(row); }, list_));
+  list_->setItemDelegate(new MatchDelegate(
+      model, [this](int row) { addMatchToBill(row); }, list_));
   auto* none = new QLabel(QStringLiteral("No item found matching query."));
   none->setObjectName(QStringLiteral("sale:scannerNoMatch"));
   none->setAlignment(Qt::AlignCenter);

@@ -30,7 +30,8 @@ const QPixmap& symbolFor(Symbol symbol, const QColor& color, int size, qreal rat
 }
 
 void drawText(QPainter* painter, const QRect& box, const QString& text, Qt::Alignment align) {
-  painter->drawText(box, align | Qt::AlignVCenter, painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
+  painter->drawText(box, align | Qt::AlignVCenter,
+                    painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
 }
 
 }  // namespace
@@ -163,8 +164,17 @@ QWidget* SaleItemsDelegate::createEditor(QWidget* parent, const QStyleOptionView
   }
   auto* edit = new QLineEdit(parent);
   edit->setFrame(false);
-  static const char* names[Column::columnTotal] = {"", "", "", "", "", "sale:descriptionCell", "sale:expiryCell",
-                                                   "sale:mrpCell", "sale:qtyCell", "", "sale:rateCell"};
+  static const char* names[Column::columnTotal] = {"",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "sale:descriptionCell",
+                                                   "sale:expiryCell",
+                                                   "sale:mrpCell",
+                                                   "sale:qtyCell",
+                                                   "",
+                                                   "sale:rateCell"};
   if (column < Column::columnTotal) edit->setObjectName(QString::fromLatin1(names[column]));
   if (column == Column::qty || column == Column::price || column == Column::mrp)
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -238,13 +248,15 @@ bool SaleItemsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
   const int row = index.row();
   // Queued: removing a row or opening a dialog must not happen inside the view's own event.
   if (column == Column::serial) {
-    QMetaObject::invokeMethod(this, [this, row] { emit serialClicked(row); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row] { emit serialClicked(row); }, Qt::QueuedConnection);
   } else if (column == Column::actions) {
-    QMetaObject::invokeMethod(this, [this, row] { emit deleteClicked(row); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row] { emit deleteClicked(row); }, Qt::QueuedConnection);
   } else {
     const QString typed = index.data(Qt::EditRole).toString().trimmed();
-    QMetaObject::invokeMethod(this, [this, row, typed] { emit createItemRequested(row, typed); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row, typed] { emit createItemRequested(row, typed); }, Qt::QueuedConnection);
   }
   return true;
 }

@@ -58,7 +58,8 @@ SaleItemsGrid::SaleItemsGrid(CreateSaleScreenState& state, QWidget* parent) : QW
   header_->setAddItemText(app.tr(QStringLiteral("add_item")));
   table_->setHorizontalHeader(header_);
   table_->setModel(model_);
-  delegate_ = new SaleItemsDelegate(app, [this] { return createShown(); }, table_);
+  delegate_ = new SaleItemsDelegate(
+      app, [this] { return createShown(); }, table_);
   table_->setItemDelegate(delegate_);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -215,9 +216,7 @@ void SaleItemsGrid::scanBarcodeDirectlyWithCamera() {
       openBarcodeScannerDialog(outcome.code);
       break;
     case Kind::counted:
-    case Kind::added:
-      showMessageBar(this, outcome.message, MessageKind::Success, 2000);
-      break;
+    case Kind::added: showMessageBar(this, outcome.message, MessageKind::Success, 2000); break;
     default: showMessageBar(this, outcome.message, MessageKind::Error); break;
   }
 }

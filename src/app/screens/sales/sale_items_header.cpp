@@ -144,8 +144,9 @@ void SaleItemsHeader::mousePressEvent(QMouseEvent* event) {
 
 void SaleItemsHeader::mouseMoveEvent(QMouseEvent* event) {
   const int at = logicalIndexAt(event->position().toPoint());
-  const bool clickable = at == Column::scan || at == Column::voice || at == Column::price || at == Column::actions ||
-                         (at == Column::item && addItemShown_ && addItemChipRect().contains(event->position().toPoint()));
+  const bool clickable =
+      at == Column::scan || at == Column::voice || at == Column::price || at == Column::actions ||
+      (at == Column::item && addItemShown_ && addItemChipRect().contains(event->position().toPoint()));
   viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
   event->accept();
 }

@@ -18,7 +18,7 @@ class SaleItemsModel : public QAbstractTableModel {
 
  public:
   enum Column {
-    scan,  // the header's camera scan button; blank in rows
+    scan,   // the header's camera scan button; blank in rows
     voice,  // the header's voice billing button; blank in rows
     number,
     item,

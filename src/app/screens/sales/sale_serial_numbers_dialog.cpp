@@ -39,7 +39,8 @@ class SerialEntryDelegate : public QStyledItemDelegate {
     painter->setPen(theme::kText);
     painter->drawText(r.adjusted(12, 0, -40, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       QStringLiteral("%1. %2").arg(index.row() + 1).arg(index.data().toString()));
-    painter->drawPixmap(deleteRect(r), symbolPixmap(Symbol::trash, theme::kDanger, 18, painter->device()->devicePixelRatioF()));
+    painter->drawPixmap(deleteRect(r),
+                        symbolPixmap(Symbol::trash, theme::kDanger, 18, painter->device()->devicePixelRatioF()));
     painter->setPen(theme::kBorder);
     painter->drawLine(r.bottomLeft(), r.bottomRight());
     painter->restore();
@@ -50,7 +51,8 @@ class SerialEntryDelegate : public QStyledItemDelegate {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (!deleteRect(option.rect).contains(mouse->position().toPoint())) return false;
     const int row = index.row();
-    QMetaObject::invokeMethod(this, [this, row] { remove_(row); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row] { remove_(row); }, Qt::QueuedConnection);
     return true;
   }
 
@@ -186,7 +188,8 @@ void SaleSerialNumbersDialog::removeSerial(int index) {
 
 void SaleSerialNumbersDialog::scanSerial() {
   try {
-    const std::optional<QString> code = BarcodeHelper::scanBarcodeHalfScreen(this, QStringLiteral("Scan Serial Number"));
+    const std::optional<QString> code =
+        BarcodeHelper::scanBarcodeHalfScreen(this, QStringLiteral("Scan Serial Number"));
     if (!code || code->trimmed().isEmpty()) return;
     field_->setText(code->trimmed());
     addSerial();

@@ -18,8 +18,7 @@ class SaleSerialNumbersDialog : public QDialog {
   Q_OBJECT
 
  public:
-  SaleSerialNumbersDialog(const QString& itemName, const QStringList& serials, int required,
-                          QWidget* parent = nullptr);
+  SaleSerialNumbersDialog(const QString& itemName, const QStringList& serials, int required, QWidget* parent = nullptr);
 
   QStringList serials() const;
   int required() const { return required_; }

@@ -208,8 +208,8 @@ TEST_F(SaleItemEntryTest, SerialNumbersAskForTheWholeQuantityAndOnlyRaiseIt) {
     const char* qty;
     int required;
   };
-  for (const Count& c : {Count{"2.7", 2}, Count{"5", 5}, Count{"abc", 1}, Count{"0", 1}, Count{"-3", 1},
-                         Count{"0.5", 1}}) {
+  for (const Count& c :
+       {Count{"2.7", 2}, Count{"5", 5}, Count{"abc", 1}, Count{"0", 1}, Count{"-3", 1}, Count{"0.5", 1}}) {
     billing::BillRowData r;
     r.qty = QString::fromUtf8(c.qty);
     EXPECT_EQ(CreateSaleScreenState::requiredSerialCount(r), c.required) << c.qty;

@@ -372,7 +372,8 @@ TEST_F(SaleItemsGridTest, WithEveryOptionalColumnOffTheHeaderHasElevenCellsAndSt
   clickHeader(Column::actions);
   EXPECT_EQ(header->count() - header->hiddenSectionCount(), 11);
   EXPECT_GE(header->length(), SaleItemsModel::kMinimumTableWidth);
-  for (int c : {Column::serial, Column::description, Column::expiry, Column::mrp}) EXPECT_TRUE(header->isSectionHidden(c));
+  for (int c : {Column::serial, Column::description, Column::expiry, Column::mrp})
+    EXPECT_TRUE(header->isSectionHidden(c));
 
   // A narrow page keeps the 1000 px and scrolls sideways instead.
   window->resize(980, 700);
