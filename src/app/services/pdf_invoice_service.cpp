@@ -1,4 +1,5 @@
 #include "services/pdf_invoice_service.h"
+#include "services/private_share_folder.h"
 
 #include "core/database/db_helper.h"
 #include "core/utils/debug_log.h"
@@ -389,13 +390,8 @@ void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& busin
 
 void PdfInvoiceService::shareInvoice(const Business& business, const Invoice& invoice, const QString& theme) {
   const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
-  // The desktop shares files, not bytes: the document goes to the temporary folder first.
-  const QString path = QDir::temp().filePath(sharedFileName(invoice));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size() || !file.flush()) {
-    throw std::runtime_error(("cannot write " + path).toStdString());
-  }
-  file.close();
+  // The desktop shares files, not bytes: the document goes to the run's private folder first.
+  const QString path = private_share_folder::writeFile(sharedFileName(invoice), pdf);
   auto* share = zelk::platformRegistry().get<zelk::SharePlugin>(zelk::channels::kShare);
   if (!share) throw std::runtime_error("sharing is not available");
   if (!share->shareFiles({path}, QStringLiteral("Invoice #") + invoice.invoiceNumber, sharedFileName(invoice))) {

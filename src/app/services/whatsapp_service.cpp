@@ -5,6 +5,9 @@
 #include "core/utils/product_info.h"
 #include "services/file_download_service.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QUrl>
 
 #include <stdexcept>
@@ -12,7 +15,26 @@
 namespace zelk {
 
 namespace {
+
 const char* const kSendLink = "https://api.whatsapp.com/send";
+const char* const kHistoryKey = "whatsapp_msg_history";
+
+// Money in messages: "₹" and two decimals, no grouping.
+QString rupees(double amount) { return QStringLiteral("₹") + QString::number(amount, 'f', 2); }
+
+// The closing business name, with the trimmed phone on its own line when there is one.
+QString signature(const QString& businessName, const QString& businessPhone) {
+  const QString phone = businessPhone.trimmed();
+  return phone.isEmpty() ? businessName : businessName + "\n" + phone;
+}
+
+QString lastTenDigits(const QString& phone) {
+  const QString digits = db_rows::digitsOf(phone);
+  return digits.size() >= 10 ? digits.right(10) : digits;
+}
+
+QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
 }  // namespace
 
 QString WhatsAppService::directSendLink(const QString& text, const QString& phone) {
@@ -38,6 +60,241 @@ bool WhatsAppService::sendDirectWhatsApp(const QString& text, const QString& pho
     debugLog("Direct WhatsApp launch error: ", e);
     return false;
   }
+}
+
+bool DefaultWhatsAppTransport::sendBusinessMessage(const WhatsAppDocumentMessage&) {
+  debugLog(QStringLiteral("[WhatsApp Auto-Send] Cloud API unavailable (data off or offline). Browser popup suppressed."));
+  return false;
+}
+
+bool DefaultWhatsAppTransport::openChatLink(const QString& text, const QString& phone) {
+  return WhatsAppService::sendDirectWhatsApp(text, phone);
+}
+
+QJsonObject WhatsAppMessage::toJson() const {
+  QJsonObject json;
+  json.insert(QStringLiteral("id"), id);
+  json.insert(QStringLiteral("partyName"), partyName);
+  json.insert(QStringLiteral("partyPhone"), partyPhone);
+  json.insert(QStringLiteral("messageText"), messageText);
+  json.insert(QStringLiteral("invoiceNumber"), invoiceNumber ? QJsonValue(*invoiceNumber) : QJsonValue());
+  json.insert(QStringLiteral("invoiceAmount"), invoiceAmount ? QJsonValue(*invoiceAmount) : QJsonValue());
+  json.insert(QStringLiteral("timestamp"), timestamp);
+  json.insert(QStringLiteral("isSent"), isSent);
+  return json;
+}
+
+WhatsAppMessage WhatsAppMessage::fromJson(const QJsonObject& json) {
+  auto text = [&json](const char* key) {
+    const QJsonValue v = json.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull()) return QString();
+    if (!v.isString()) throw std::runtime_error(std::string("wrong type of ") + key);
+    return v.toString();
+  };
+  WhatsAppMessage m;
+  m.id = text("id");
+  m.partyName = text("partyName");
+  m.partyPhone = text("partyPhone");
+  m.messageText = text("messageText");
+  m.timestamp = text("timestamp");
+  const QJsonValue number = json.value(QLatin1String("invoiceNumber"));
+  if (!number.isUndefined() && !number.isNull()) m.invoiceNumber = text("invoiceNumber");
+  const QJsonValue amount = json.value(QLatin1String("invoiceAmount"));
+  if (!amount.isUndefined() && !amount.isNull()) {
+    if (!amount.isDouble()) throw std::runtime_error("wrong type of invoiceAmount");
+    m.invoiceAmount = amount.toDouble();
+  }
+  const QJsonValue sent = json.value(QLatin1String("isSent"));
+  if (!sent.isUndefined() && !sent.isNull()) {
+    if (!sent.isBool()) throw std::runtime_error("wrong type of isSent");
+    m.isSent = sent.toBool();
+  }
+  return m;
+}
+
+WhatsAppService::WhatsAppService(Dependencies deps) : deps_(std::move(deps)) {}
+
+std::optional<QString> WhatsAppService::setting(const char* key) const {
+  if (!deps_.setting) return std::nullopt;
+  return deps_.setting(QString::fromLatin1(key));
+}
+
+QString WhatsAppService::formatInvoiceMessage(const QString& businessName, const QString& invoiceNumber,
+                                              const QString& partyName, double balance, double amount,
+                                              const InvoiceMessageOptions& options) {
+  const QString business = businessName.isEmpty() ? QStringLiteral("My Business") : businessName;
+  const QString party = partyName.trimmed().isEmpty() ? QStringLiteral("Valued Customer") : partyName.trimmed();
+  QStringList lines{QStringLiteral("Hi ") + party + ",",
+                    QStringLiteral("Your Sale Invoice from ") + business + " has been updated",
+                    QStringLiteral("Sale Invoice: ") + invoiceNumber,
+                    QStringLiteral("Invoice Amount: ") + rupees(amount)};
+  if (options.showBalance) lines << QStringLiteral("Updated Balance: ") + rupees(balance);
+  if (db_rows::digitsOf(options.partyPhone).size() >= 10 && (options.showPaymentLink || options.showWebLink)) {
+    lines << QString() << (options.showPaymentLink ? QStringLiteral("🔗 1-Click UPI Payment & Live Khata:")
+                                                   : QStringLiteral("🔗 Live Passbook & UPI Pay:"));
+    lines << generateLivePassbookUrl(options.businessPhone, party, options.partyPhone);
+  }
+  lines << QStringLiteral("-") << QStringLiteral("Thank you for doing business with us,")
+        << signature(business, options.businessPhone);
+  return lines.join('\n');
+}
+
+QString WhatsAppService::estimateMessage(const QString& businessName, const QString& businessPhone,
+                                         const QString& estimateNumber, const QString& partyName, double amount) {
+  return QStringLiteral("Hi ") + partyName + ",\nPlease find your Estimate from " + businessName +
+         ".\nEstimate No: " + estimateNumber + "\nTotal Amount: " + rupees(amount) +
+         "\n-\nThis is an estimate only. Prices may vary.\n" + signature(businessName, businessPhone);
+}
+
+QString WhatsAppService::saleReturnMessage(const QString& businessName, const QString& businessPhone,
+                                           const QString& noteNumber, const QString& partyName, double amount) {
+  return QStringLiteral("Hi ") + partyName + ",\nYour Credit Note from " + businessName +
+         " has been processed.\nCredit Note No: " + noteNumber + "\nCredit Amount: " + rupees(amount) +
+         "\n-\nThank you,\n" + signature(businessName, businessPhone);
+}
+
+QString WhatsAppService::generateLivePassbookUrl(const std::optional<QString>& businessPhone,
+                                                 const QString& partyName, const QString& partyPhone,
+                                                 const std::optional<QString>& businessName,
+                                                 std::optional<qint64> partyId) {
+  QStringList parts;
+  const QString party = lastTenDigits(partyPhone);
+  if (!party.isEmpty()) parts << QStringLiteral("p=") + party;
+  const QString business = lastTenDigits(businessPhone.value_or(QString()));
+  if (!business.isEmpty()) {
+    parts << QStringLiteral("b=") + business;
+  } else if (businessName && !businessName->trimmed().isEmpty()) {
+    parts << QStringLiteral("b=") + encoded(businessName->trimmed());
+  }
+  if (!partyName.trimmed().isEmpty()) parts << QStringLiteral("n=") + encoded(partyName.trimmed());
+  if (partyId && *partyId > 0) parts << QStringLiteral("id=") + QString::number(*partyId);
+  QString link = QString::fromLatin1(product::kWebsite) + QStringLiteral("/khata.html");
+  if (!parts.isEmpty()) link += "?" + parts.join('&');
+  return link;
+}
+
+WhatsAppSendOutcome WhatsAppService::sendOne(const WhatsAppDocumentMessage& message, bool personalRoute) {
+  WhatsAppTransport& transport = deps_.transport ? *deps_.transport : defaultTransport_;
+  try {
+    const bool ok = personalRoute ? transport.openChatLink(message.text, message.phone)
+                                  : transport.sendBusinessMessage(message);
+    return ok ? WhatsAppSendOutcome::sent : WhatsAppSendOutcome::failed;
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("WhatsApp send error: "), e);
+    return WhatsAppSendOutcome::failed;
+  }
+}
+
+WhatsAppDispatchResult WhatsAppService::dispatch(const WhatsAppDocumentMessage& message, const QString& autoSendKey) {
+  WhatsAppDispatchResult result;
+  result.text = message.text;
+  QString partner = autoSendKey;
+  partner.replace(QLatin1String("wa_auto_"), QLatin1String("msg_trigger_"));
+  const auto read = [this](const QString& key) {
+    return deps_.setting ? deps_.setting(key) : std::optional<QString>();
+  };
+  const std::optional<QString> primary = read(autoSendKey);
+  const std::optional<QString> partnerValue = read(partner);
+  const QString first = primary ? *primary : partnerValue.value_or(QStringLiteral("true"));
+  if (first == QLatin1String("false") || partnerValue.value_or(QString()) == QLatin1String("false")) return result;
+
+  const bool personal = setting("wa_send_via_mode").value_or(QStringLiteral("ZelkBooks")) == QLatin1String("DizaDivaruz");
+  const QString partyDigits = db_rows::digitsOf(message.phone);
+  if (partyDigits.size() >= 10 && setting("msg_send_to_party").value_or(QStringLiteral("true")) != QLatin1String("false")) {
+    result.party = sendOne(message, personal);
+  }
+
+  const std::optional<QString> copyKey = setting("msg_send_copy_to_self");
+  const QString copy = copyKey ? *copyKey : setting("wa_copy_to_self").value_or(QString());
+  const std::optional<QString> selfKey = setting("msg_self_phone");
+  const QString self = selfKey ? *selfKey : setting("wa_self_phone").value_or(QString());
+  const QString selfDigits = db_rows::digitsOf(self);
+  if (copy == QLatin1String("true") && selfDigits.size() >= 10 && selfDigits != partyDigits) {
+    WhatsAppDocumentMessage own = message;
+    own.phone = self;
+    if (personal) {
+      own.text = QStringLiteral("[Self Copy]\n") + message.text;
+    } else {
+      own.partyName = QStringLiteral("Self (") + message.businessName + ")";
+    }
+    result.selfCopy = sendOne(own, personal);
+  }
+  return result;
+}
+
+WhatsAppDispatchResult WhatsAppService::sendInvoiceNotification(const QString& businessName, const QString& invoiceNumber,
+                                                                const QString& partyName, const QString& partyPhone,
+                                                                double balance, double amount,
+                                                                const QString& businessPhone, const QByteArray& pdfBytes,
+                                                                const QString& pdfFileName) {
+  InvoiceMessageOptions options;
+  options.businessPhone = businessPhone;
+  options.partyPhone = partyPhone;
+  options.showBalance = setting("msg_party_balance").value_or(QString()) != QLatin1String("false");
+  options.showWebLink = setting("msg_web_invoice_link").value_or(QString()) != QLatin1String("false");
+  options.showPaymentLink = setting("msg_payment_link").value_or(QString()) == QLatin1String("true");
+  WhatsAppDocumentMessage m{partyPhone,   formatInvoiceMessage(businessName, invoiceNumber, partyName, balance, amount, options),
+                            businessName, businessPhone, invoiceNumber, partyName, QStringLiteral("Sale Invoice"),
+                            balance,      amount,        pdfBytes,      pdfFileName};
+  return dispatch(m, QStringLiteral("wa_auto_sales"));
+}
+
+WhatsAppDispatchResult WhatsAppService::sendEstimateNotification(const QString& businessName, const QString& businessPhone,
+                                                                 const QString& estimateNumber, const QString& partyName,
+                                                                 const QString& partyPhone, double amount) {
+  WhatsAppDocumentMessage m{partyPhone,   estimateMessage(businessName, businessPhone, estimateNumber, partyName, amount),
+                            businessName, businessPhone, estimateNumber, partyName, QStringLiteral("Estimate"), 0, amount,
+                            {},           {}};
+  return dispatch(m, QStringLiteral("wa_auto_estimate"));
+}
+
+WhatsAppDispatchResult WhatsAppService::sendSaleReturnNotification(const QString& businessName,
+                                                                   const QString& businessPhone, const QString& noteNumber,
+                                                                   const QString& partyName, const QString& partyPhone,
+                                                                   double amount) {
+  WhatsAppDocumentMessage m{partyPhone,   saleReturnMessage(businessName, businessPhone, noteNumber, partyName, amount),
+                            businessName, businessPhone, noteNumber, partyName, QStringLiteral("Credit Note"), 0, amount,
+                            {},           {}};
+  return dispatch(m, QStringLiteral("wa_auto_sales_return"));
+}
+
+void WhatsAppService::logSentMessage(const WhatsAppMessage& message) {
+  try {
+    QJsonArray list;
+    const QString stored = setting(kHistoryKey).value_or(QString());
+    if (!stored.isEmpty()) {
+      const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8());
+      if (doc.isArray()) list = doc.array();
+    }
+    list.prepend(message.toJson());
+    while (list.size() > kHistoryLimit) list.removeLast();
+    if (!deps_.writeSetting ||
+        !deps_.writeSetting(QString::fromLatin1(kHistoryKey),
+                            QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)))) {
+      throw std::runtime_error("the history could not be stored");
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error logging WhatsApp message: "), e);
+  }
+}
+
+std::vector<WhatsAppMessage> WhatsAppService::getMessageHistory() const {
+  std::vector<WhatsAppMessage> history;
+  const QString stored = setting(kHistoryKey).value_or(QString());
+  if (stored.isEmpty()) return history;
+  try {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &error);
+    if (!doc.isArray()) throw std::runtime_error("the history is not a list");
+    for (const QJsonValue& entry : doc.array()) {
+      if (!entry.isObject()) throw std::runtime_error("an entry is not a map");
+      history.push_back(WhatsAppMessage::fromJson(entry.toObject()));
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error loading WhatsApp message history: "), e);
+    history.clear();
+  }
+  return history;
 }
 
 }  // namespace zelk

@@ -2,6 +2,7 @@
 
 #include "core/database/db_helper.h"
 #include "core/utils/debug_log.h"
+#include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "services/pdf_invoice_service.h"
 #include "widgets/message_bar.h"
@@ -21,26 +22,6 @@
 namespace {
 
 constexpr int kPageWidthPx = 760;
-
-// The team-user permission row that governs a document of this kind.
-QString permissionModule(InvoiceType type) {
-  switch (type) {
-    case InvoiceType::sale:
-    case InvoiceType::jobWork: return QStringLiteral("Sale");
-    case InvoiceType::purchase: return QStringLiteral("Purchase");
-    case InvoiceType::paymentIn: return QStringLiteral("Payment In");
-    case InvoiceType::paymentOut: return QStringLiteral("Payment Out");
-    case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
-    case InvoiceType::purchaseOrder: return QStringLiteral("Purchase Order");
-    case InvoiceType::estimate:
-    case InvoiceType::proforma: return QStringLiteral("Estimate");
-    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
-    case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
-    case InvoiceType::purchaseReturn: return QStringLiteral("Debit Note");
-    case InvoiceType::expense: return QStringLiteral("Expenses");
-  }
-  return QStringLiteral("Sale");
-}
 
 }  // namespace
 
@@ -185,7 +166,7 @@ void InvoicePrintPreviewDialog::setDefaultTheme() {
 }
 
 bool InvoicePrintPreviewDialog::mayShare() {
-  if (!state_ || state_->canAccess(permissionModule(invoice_.type), QStringLiteral("share"))) return true;
+  if (!state_ || state_->canAccess(rightsModuleFor(invoice_.type), QStringLiteral("share"))) return true;
   message(QStringLiteral("Access Restricted"), true);
   return false;
 }

@@ -1,11 +1,29 @@
 #include "widgets/message_bar.h"
 
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace zelk {
+
+namespace {
+
+QColor backgroundOf(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Success: return theme::kSuccess;
+    case MessageKind::Error:
+    case MessageKind::Blocking: return theme::kDanger;
+    case MessageKind::Warning: return theme::kWarning;
+    case MessageKind::Info: break;
+  }
+  return theme::kText;
+}
+
+}  // namespace
 
 void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int durationMs) {
   if (!anchor) return;
@@ -14,18 +32,26 @@ void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int 
   if (auto* old = window->findChild<QLabel*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly)) old->deleteLater();
   auto* bar = new QLabel(text, window);
   bar->setObjectName(QStringLiteral("messageBar"));
-  const char* background = kind == MessageKind::Success ? "#16A34A"
-                           : kind == MessageKind::Error ? "#DC2626"
-                           : kind == MessageKind::Warning ? "#EA580C"
-                                                          : "#0F172A";
-  bar->setStyleSheet(QStringLiteral("QLabel#messageBar { background: %1; color: white; padding: 12px 18px;"
-                                    " border-radius: 8px; font-weight: 600; }")
-                         .arg(QLatin1String(background)));
+  bar->setProperty("kind", static_cast<int>(kind));
+  const bool blocking = kind == MessageKind::Blocking;
+  // The block symbol sits in the bar's left padding, so the bar's text stays the message alone.
+  bar->setStyleSheet(QStringLiteral("QLabel#messageBar { background: %1; color: white; padding: 12px 18px 12px %2px;"
+                                    " border-radius: 8px; font-weight: 600;%3 }")
+                         .arg(backgroundOf(kind).name())
+                         .arg(blocking ? 48 : 18)
+                         .arg(blocking ? QStringLiteral(" font-size: 12.5pt;") : QString()));
   bar->setTextFormat(Qt::PlainText);
   bar->setWordWrap(true);
   const int width = std::min(window->width() - 32, 560);
   bar->setFixedWidth(std::max(width, 120));
   bar->adjustSize();
+  if (blocking) {
+    auto* icon = new QLabel(bar);
+    icon->setObjectName(QStringLiteral("messageBarIcon"));
+    icon->setStyleSheet(QStringLiteral("background: transparent;"));
+    icon->setPixmap(symbolPixmap(Symbol::block, Qt::white, 20, bar->devicePixelRatioF()));
+    icon->setGeometry(16, (bar->height() - 20) / 2, 20, 20);
+  }
   bar->move((window->width() - bar->width()) / 2, window->height() - bar->height() - 24);
   bar->show();
   bar->raise();

@@ -6,13 +6,16 @@ class QWidget;
 
 namespace zelk {
 
-enum class MessageKind { Info, Success, Error, Warning };
+// Blocking: a check refused the action (red, block symbol, semi-bold 12.5 pt). Warning: the
+// action went through but something after it did not (orange).
+enum class MessageKind { Info, Success, Error, Blocking, Warning };
 
 // The short message at the bottom of the window that screens report outcomes in; it goes away
 // by itself. The text is shown as plain text, never as markup (it may carry a party's name). `anchor` is any widget of the window.
 void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int durationMs = 4000);
 
-// The refusal a role without the right to `action` sees: "🔒 Access Denied: …".
+// The refusal every screen shows when the team user's role does not allow `action`
+// ("Create Sale Invoice").
 QString accessDeniedMessage(const QString& action);
 
 }  // namespace zelk

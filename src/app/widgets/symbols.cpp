@@ -80,6 +80,16 @@ const char* shape(Symbol s) {
     case Symbol::arrowRight: return "<path d='M5 12h14M13 6l6 6-6 6'/>";
     case Symbol::bolt: return "<path d='M13 3L5 14h6l-1 7 8-11h-6z'/>";
     case Symbol::document: return "<path d='M6 3h8l4 4v14H6z'/><path d='M14 3v4h4M9 12h6M9 16h6'/>";
+    case Symbol::block: return "<circle cx='12' cy='12' r='8'/><path d='M6.5 6.5l11 11'/>";
+    case Symbol::calculator:
+      return "<rect x='5' y='3' width='14' height='18' rx='2'/><path d='M8 7h8M8 12h.5M12 12h.5M16 12h.5M8 16h.5M12 16h.5M16 16h.5'/>";
+    case Symbol::fullscreen: return "<path d='M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5'/>";
+    case Symbol::barcode: return "<path d='M4 6v12M7 6v12M10 6v12M14 6v12M16 6v12M20 6v12'/>";
+    case Symbol::microphone:
+      return "<rect x='9' y='3' width='6' height='11' rx='3'/><path d='M6 11a6 6 0 0 0 12 0M12 17v4M9 21h6'/>";
+    case Symbol::listNumbered: return "<path d='M10 6h10M10 12h10M10 18h10M4 5l1.5-1v5M4 13h3l-3 3h3'/>";
+    case Symbol::columns: return "<rect x='4' y='4' width='16' height='16' rx='2'/><path d='M9.3 4v16M14.7 4v16'/>";
+    case Symbol::addCircle: return "<circle cx='12' cy='12' r='8'/><path d='M12 8v8M8 12h8'/>";
   }
   return "";
 }

@@ -15,7 +15,8 @@ enum class Symbol {
   chevronRight, close, box, rupee, megaphone, shield, person, logout, switchAccount, sync, dashboard,
   analytics, people, cart, bag, wallet, bank, store, star, chat, backup, report, tools, company,
   language, help, info, receipt, dots, trash, verified, lockPerson, phone, mail, copy, headset, desktop, check,
-  download, lockOpen, timer, backspace, arrowLeft, arrowRight, bolt, document,
+  download, lockOpen, timer, backspace, arrowLeft, arrowRight, bolt, document, block, calculator, fullscreen,
+  barcode, microphone, listNumbered, columns, addCircle,
 };
 
 // `symbol` in `color`, `size` logical pixels square (drawn for the screen's pixel ratio).

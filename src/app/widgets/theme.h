@@ -31,6 +31,7 @@ inline const QColor kSidebarText{"#94A3B8"};
 inline const QColor kSuccess{"#16A34A"};
 inline const QColor kDanger{"#DC2626"};
 inline const QColor kWarning{"#EA580C"};
+inline const QColor kInfo{"#2563EB"};  // highlights that carry information (a row's picked serials)
 
 // Sizes in logical pixels.
 inline constexpr int kRadiusSmall = 6;

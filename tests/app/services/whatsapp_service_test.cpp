@@ -1,5 +1,6 @@
 #include "services/whatsapp_service.h"
 
+#include "core/utils/product_info.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
 
@@ -51,6 +52,86 @@ TEST(WhatsAppServiceTest, SendingHandsTheLinkToTheLauncher) {
   EXPECT_EQ(url.scheme(), "https");
   EXPECT_EQ(QUrlQuery(url).queryItemValue("phone"), "919876543210");
   EXPECT_EQ(QUrlQuery(url).queryItemValue("text", QUrl::FullyDecoded), "Hello there");
+}
+
+}  // namespace
+}  // namespace zelk
+
+namespace zelk {
+namespace {
+
+TEST(WhatsAppTextsTest, TheInvoiceMessageDefaultsItsNamesAndAddsThePassbookOnlyForFullNumbers) {
+  WhatsAppService::InvoiceMessageOptions plain;
+  EXPECT_EQ(WhatsAppService::formatInvoiceMessage(QString(), "INV-001", "  ", 14425, 990, plain),
+            QString::fromUtf8("Hi Valued Customer,\nYour Sale Invoice from My Business has been updated\n"
+                              "Sale Invoice: INV-001\nInvoice Amount: ₹990.00\nUpdated Balance: ₹14425.00\n-\n"
+                              "Thank you for doing business with us,\nMy Business"));
+  struct Case {
+    const char* phone;
+    bool paymentLink;
+    bool webLink;
+    const char* heading;  // empty: no link lines
+  };
+  const Case cases[] = {{"9876543210", false, true, "🔗 Live Passbook & UPI Pay:"},
+                        {"9876543210", true, false, "🔗 1-Click UPI Payment & Live Khata:"},
+                        {"9876543210", false, false, ""},
+                        {"987654321", false, true, ""}};
+  for (const Case& c : cases) {
+    WhatsAppService::InvoiceMessageOptions o;
+    o.partyPhone = QString::fromLatin1(c.phone);
+    o.businessPhone = QStringLiteral(" 0612-2200 ");
+    o.showPaymentLink = c.paymentLink;
+    o.showWebLink = c.webLink;
+    const QString text = WhatsAppService::formatInvoiceMessage("Sharma Traders", "INV-1", "", 0, 10, o);
+    EXPECT_EQ(text.contains("khata.html"), *c.heading != '\0') << c.phone;
+    if (*c.heading) EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << c.phone;
+    if (*c.heading) EXPECT_TRUE(text.contains("n=Valued%20Customer")) << c.phone;
+    EXPECT_TRUE(text.endsWith("Sharma Traders\n0612-2200")) << c.phone;
+  }
+  EXPECT_TRUE(WhatsAppService::estimateMessage("B", "", "EST-1", "", 5).startsWith("Hi ,\nPlease find your Estimate"));
+  EXPECT_TRUE(WhatsAppService::saleReturnMessage("B", "", "CN-1", "Asha", 5).endsWith("Thank you,\nB"));
+}
+
+TEST(WhatsAppTextsTest, ThePassbookLinkCarriesTheLastTenDigitsAndTheNames) {
+  const QString base = QString::fromLatin1(product::kWebsite) + "/khata.html";
+  EXPECT_EQ(WhatsAppService::generateLivePassbookUrl(std::nullopt, "", ""), base);
+  EXPECT_EQ(WhatsAppService::generateLivePassbookUrl(QStringLiteral("22001234"), "Asha K", "+91 98765 43210"),
+            base + "?p=9876543210&b=22001234&n=Asha%20K");
+  EXPECT_EQ(WhatsAppService::generateLivePassbookUrl(std::nullopt, "", "9876543210", QStringLiteral(" Sharma Traders "), 0),
+            base + "?p=9876543210&b=Sharma%20Traders");
+  EXPECT_EQ(WhatsAppService::generateLivePassbookUrl(std::nullopt, "", "", std::nullopt, 12), base + "?id=12");
+}
+
+TEST(WhatsAppHistoryTest, TheHistoryKeepsTheNewestHundredAndSurvivesAnUnreadableValue) {
+  QHash<QString, QString> settings{{"whatsapp_msg_history", "{}"}};
+  WhatsAppService::Dependencies deps;
+  deps.setting = [&settings](const QString& key) -> std::optional<QString> {
+    if (!settings.contains(key)) return std::nullopt;
+    return settings.value(key);
+  };
+  deps.writeSetting = [&settings](const QString& key, const QString& value) {
+    settings.insert(key, value);
+    return true;
+  };
+  WhatsAppService service(deps);
+  EXPECT_TRUE(service.getMessageHistory().empty());
+  for (int i = 1; i <= 101; ++i) {
+    WhatsAppMessage m;
+    m.id = QString::number(i);
+    m.invoiceAmount = 990;
+    m.isSent = i != 101;
+    service.logSentMessage(m);
+  }
+  const auto history = service.getMessageHistory();
+  ASSERT_EQ(history.size(), 100u);
+  EXPECT_EQ(history.front().id, "101");
+  EXPECT_FALSE(history.front().isSent);
+  EXPECT_EQ(history.back().id, "2");
+  EXPECT_EQ(history.back().invoiceAmount, 990.0);
+  EXPECT_FALSE(history.back().invoiceNumber.has_value());
+
+  settings.insert("whatsapp_msg_history", R"([{"id":"1","partyName":5}])");
+  EXPECT_TRUE(service.getMessageHistory().empty());
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ void MobileDrawer::rebuild() {
 
   DrawerContext context;
   context.canAccess = [this](const QString& m, const QString& a) { return shell_.state_.canAccess(m, a); };
-  context.push = [this](const QString& title) { shell_.pushUnavailable(title); };
+  context.push = [this](const QString& title) { shell_.pushEditor(title); };
   context.logout = [this] { shell_.handleUserLogout(); };
   context.help = [this] { shell_.showHelpAndSupportSheet(); };
   const std::vector<DrawerGroup> groups = buildDrawerGroups(shell_.shell_, context);

@@ -14,6 +14,7 @@
 #include "screens/shell/shell_operations.h"
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
+#include "screens/sales/create_sale_screen.h"
 #include "screens/shell/unavailable_page.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
@@ -823,8 +824,35 @@ void ShellScreen::runCreateAction(const QString& value) {
     showAccessDenied(refusals.value(value, QStringLiteral("Create ") + QString::fromLatin1(a->title)));
     return;
   }
-  const QString title = QString::fromLatin1(a->title);
-  pushFullPage(fullPageFrame(title, new UnavailablePage(title), [this] { popFullPage(); }));
+  pushEditor(QString::fromLatin1(a->title));
+}
+
+void ShellScreen::openSaleEditor(SaleEditorInputs inputs) {
+  auto* editor = new CreateSaleScreen(state_, std::move(inputs), services_.saleEditor);
+  QPointer<ShellScreen> self(this);
+  QPointer<CreateSaleScreen> page(editor);
+  connect(editor, &CreateSaleScreen::closeRequested, this, [self, page] {
+    if (!self || !page) return;
+    // Only the editor itself leaves; a page opened over it stays.
+    self->fullPages_.removeAll(QPointer<QWidget>(page.data()));
+    page->hide();
+    page->deleteLater();
+    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+  });
+  pushFullPage(editor);
+}
+
+void ShellScreen::pushEditor(const QString& title) {
+  static const QStringList saleLabels{"Sale Invoice",     "Estimate / Quotation",      "Proforma Invoice",
+                                      "Sale Order",       "Delivery Challan",          "Sale Return / Credit Note",
+                                      "Sale Return",      "Job Work Out (Challan)",    "Sale Invoices"};
+  if (saleLabels.contains(title)) {
+    SaleEditorInputs inputs;
+    inputs.documentLabel = title;
+    openSaleEditor(std::move(inputs));
+    return;
+  }
+  pushUnavailable(title);
 }
 
 void ShellScreen::showAccessDenied(const QString& action) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/sales/create_sale_screen_state.h"
 #include "screens/shell/shell_state.h"
 
 #include <QPointer>
@@ -50,6 +51,8 @@ class ShellScreen : public QWidget {
     // Asks where to save a backup file, starting at `suggested`; empty when cancelled. A file
     // dialog when null.
     std::function<QString(QWidget* parent, const QString& suggested)> chooseBackupPath;
+    // What the sale editor's follow-ups reach; the shared services when left empty.
+    SaleEditorServices saleEditor;
   };
 
   static constexpr int kNotificationRefreshMs = 30000;
@@ -88,6 +91,10 @@ class ShellScreen : public QWidget {
   // Opens a full page over the shell; Escape or its back button closes it.
   void pushFullPage(QWidget* page);
   void popFullPage();
+  // The sale editor over the shell, for every sale-side label and opening.
+  void openSaleEditor(SaleEditorInputs inputs);
+  // The editor a title names: the sale editor for its labels, else the placeholder page.
+  void pushEditor(const QString& title);
 
   static QString businessName(const AppProvider& state);
   static QString displayName(const AppProvider& state);

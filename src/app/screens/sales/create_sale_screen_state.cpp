@@ -1,0 +1,560 @@
+#include "screens/sales/create_sale_screen_state.h"
+
+#include "core/billing/bill_lines.h"
+#include "core/billing/notes_tags.h"
+#include "core/billing/sale_document_rules.h"
+#include "core/database/db_rows.h"
+#include "core/utils/debug_log.h"
+#include "models/document_rights.h"
+#include "providers/app_provider.h"
+#include "services/pdf_invoice_service.h"
+#include "services/sync_service.h"
+#include "services/whatsapp_service.h"
+#include "utils/money_format.h"
+#include "widgets/message_bar.h"
+
+#include <QTimer>
+#include <QVariantList>
+
+namespace zelk {
+
+namespace {
+
+// What the refusal of a save names: "Create Sale Invoice", "Edit Credit Note".
+QString kindTitle(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::estimate: return QStringLiteral("Estimate");
+    case InvoiceType::proforma: return QStringLiteral("Proforma Invoice");
+    case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
+    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
+    case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
+    case InvoiceType::jobWork: return QStringLiteral("Job Work Out (Challan)");
+    default: break;
+  }
+  return QStringLiteral("Sale Invoice");
+}
+
+QString text(const QVariantMap& map, const char* key, const QString& fallback = QString()) {
+  const auto it = map.constFind(QLatin1String(key));
+  if (it == map.cend() || !it->isValid() || it->isNull()) return fallback;
+  return it->toString();
+}
+
+double number(const QVariantMap& map, const char* key) {
+  return readDecimal(text(map, key).trimmed()).value_or(0.0);
+}
+
+// The save outcome of a refusal.
+CreateSaleScreenState::SaveOutcome refusal(const QString& message, MessageKind kind) {
+  CreateSaleScreenState::SaveOutcome outcome;
+  outcome.status = CreateSaleScreenState::SaveOutcome::Status::refused;
+  outcome.message = message;
+  outcome.messageKind = static_cast<int>(kind);
+  return outcome;
+}
+
+}  // namespace
+
+const QStringList& CreateSaleScreenState::states() {
+  static const QStringList list{"Bihar",     "Delhi",     "Uttar Pradesh", "Maharashtra", "West Bengal",
+                                "Gujarat",   "Rajasthan", "Karnataka",     "Tamil Nadu",  "Madhya Pradesh",
+                                "Punjab",    "Haryana",   "Jharkhand",     "Assam",       "Odisha",
+                                "Uttarakhand", "Kerala",  "Telangana",     "Andhra Pradesh"};
+  return list;
+}
+
+CreateSaleScreenState::CreateSaleScreenState(AppProvider& app, SaleEditorInputs inputs, SaleEditorServices services,
+                                             QObject* parent)
+    : QObject(parent), app_(app), inputs_(std::move(inputs)), services_(std::move(services)) {
+  openSynchronously();
+}
+
+QDateTime CreateSaleScreenState::now() const {
+  return services_.now ? services_.now() : QDateTime::currentDateTime();
+}
+
+QString CreateSaleScreenState::setting(const QString& key) const { return app_.getSetting(key, QString()); }
+
+QString CreateSaleScreenState::companyPrefix() const {
+  const auto& business = app_.currentBusiness();
+  return business ? business->invoicePrefix : QString();
+}
+
+std::optional<Party> CreateSaleScreenState::customerById(std::optional<qint64> id) const {
+  if (!id) return std::nullopt;
+  for (const Party& p : app_.customers()) {
+    if (p.id == id) return p;
+  }
+  return std::nullopt;
+}
+
+QString CreateSaleScreenState::fullNumber() const { return billing::joinNumber(draft_.numberPrefix, draft_.number); }
+
+void CreateSaleScreenState::openSynchronously() {
+  const QString& label = inputs_.documentLabel;
+  if (inputs_.invoice) {
+    mode_ = inputs_.saveAsNew ? Mode::saveAsNew : Mode::edit;
+  } else {
+    mode_ = inputs_.onlineOrder ? Mode::onlineOrder : Mode::newDocument;
+  }
+  // An edited document keeps its own kind whatever label opened it.
+  draft_.type = mode_ == Mode::edit ? inputs_.invoice->type : billing::saleKindForLabel(label);
+  draft_.numberPrefix = billing::salePrefix(label, [this](const QString& k) { return setting(k); }, companyPrefix());
+  const QDateTime at = now();
+  draft_.date = at.date();
+  display_.invoiceTime = at.time();
+  display_.dueDate = at.date();
+  draft_.notes = QStringLiteral("Thanks for doing business with us!");
+  draft_.loyaltyRedeemRate = app_.loyaltyRedeemRate();
+
+  if (mode_ == Mode::newDocument && inputs_.party) {
+    const Party& party = *inputs_.party;
+    draft_.selectedParty = party;
+    draft_.partyName = party.name;
+    if (party.phone != QLatin1String("-")) draft_.phone = party.phone;
+    if (party.address) draft_.billingAddress = *party.address;
+    if (party.shippingAddress) draft_.shippingAddress = *party.shippingAddress;
+  } else if (mode_ == Mode::onlineOrder) {
+    loadOnlineOrder(*inputs_.onlineOrder);
+  } else if (inputs_.invoice) {
+    loadStored(*inputs_.invoice);
+  }
+  if (draft_.rows.empty()) draft_.rows.emplace_back();
+}
+
+void CreateSaleScreenState::loadOnlineOrder(const QVariantMap& order) {
+  draft_.partyName = text(order, "customerName");
+  draft_.phone = text(order, "customerPhone");
+  QString address = text(order, "deliveryAddress");
+  const QString pincode = text(order, "pincode");
+  if (!pincode.isEmpty()) address += QStringLiteral(" (PIN: ") + pincode + ")";
+  draft_.billingAddress = address;
+  draft_.shippingAddress = address;
+  draft_.notes = (QStringLiteral("Online Order #") + text(order, "orderNo") + "\n" + text(order, "notes")).trimmed();
+  const double charge = number(order, "deliveryCharge");
+  if (charge > 0) draft_.freight = fixedDecimals(charge, 2);
+  const QVariant items = order.value(QStringLiteral("items"));
+  if (items.typeId() == QMetaType::QVariantList || items.typeId() == QMetaType::QStringList) {
+    for (const QVariant& entry : items.toList()) {
+      const QVariantMap line = entry.toMap();
+      billing::BillRowData row;
+      row.name = text(line, "name");
+      row.qty = text(line, "quantity", QStringLiteral("1"));
+      row.rate = text(line, "price", QStringLiteral("0"));
+      row.unit = text(line, "unit", QStringLiteral("Pcs"));
+      row.taxRate = number(line, "taxRate");
+      row.priceIncludesTax = true;
+      row.recalculate();
+      draft_.rows.push_back(row);
+    }
+  }
+  if (text(order, "paymentMethod") == QLatin1String("ONLINE_UPI")) {
+    draft_.isCashSale = true;
+    draft_.isReceived = true;
+    draft_.received = fixedDecimals(number(order, "grandTotal"), 2);
+    draft_.paymentType = QStringLiteral("UPI / Online");
+  } else {
+    draft_.isCashSale = false;
+    draft_.isReceived = false;
+    draft_.received = QStringLiteral("0");
+    draft_.paymentType = QStringLiteral("Credit (COD)");
+  }
+}
+
+void CreateSaleScreenState::loadStored(const Invoice& stored) {
+  if (mode_ == Mode::edit) {
+    stored_ = stored;
+    draft_.id = stored.id;
+    if (const QDate date = QDate::fromString(stored.date.left(10), Qt::ISODate); date.isValid()) draft_.date = date;
+    draft_.number = stored.invoiceNumber;  // split by the loader
+    if (stored.isCancelled) openingNotice_ = QString::fromLatin1(kCancelledMessage);
+  }
+  draft_.partyName = stored.partyName;
+  if (stored.partyPhone) draft_.phone = *stored.partyPhone;
+  if (stored.billingAddress) draft_.billingAddress = *stored.billingAddress;
+  if (stored.shippingAddress) draft_.shippingAddress = *stored.shippingAddress;
+
+  // The library's restore rules: what saved unchanged stores the same record.
+  billing::StoredBill bill = billing::loadStoredBill(stored, app_.items());
+  draft_.rows = std::move(bill.rows);
+  draft_.priceIncludesTax = bill.priceIncludesTax;
+  draft_.notes = bill.notes;
+  draft_.billDiscountAmount = bill.billDiscountAmount;
+  draft_.freight = bill.freight;
+  draft_.freightGstOption = bill.freightGstOption;
+  draft_.additionalCharges = bill.additionalCharges;
+  draft_.otherCharges = bill.otherCharges;
+  draft_.roundOffEnabled = bill.roundOffEnabled;
+  draft_.isCashSale = bill.isCashSale;
+  draft_.isReceived = bill.isReceived;
+  draft_.received = bill.received;
+  draft_.paymentType = bill.paymentType;
+}
+
+void CreateSaleScreenState::fetchNextNumber() {
+  const QString prefix =
+      billing::numberingPrefix(inputs_.documentLabel, [this](const QString& k) { return setting(k); }, companyPrefix());
+  try {
+    const billing::NumberParts parts = billing::splitNextNumber(app_.getNextInvoiceNumber(prefix), prefix);
+    draft_.numberPrefix = parts.prefix;
+    draft_.number = parts.number;
+  } catch (const std::exception& e) {
+    // The number field keeps what it shows; the user may type one.
+    debugLog(QStringLiteral("Error fetching the next bill number: "), e);
+  }
+}
+
+void CreateSaleScreenState::load() {
+  if (loaded_) return;
+  const auto& business = app_.currentBusiness();
+  if (mode_ == Mode::edit) {
+    const QString companyCandidate = business ? business->invoicePrefix : QStringLiteral("INV-");
+    const billing::NumberParts parts = billing::splitStoredNumber(
+        inputs_.invoice->invoiceNumber, {draft_.numberPrefix, companyCandidate, QStringLiteral("INV-")});
+    draft_.numberPrefix = parts.prefix;
+    draft_.number = parts.number;
+    if (inputs_.invoice->paymentMode == PaymentMode::bankTransfer) {
+      const QString named = billing::bankTagName(inputs_.invoice->notes);
+      const auto& accounts = app_.bankAccounts();
+      if (!named.isEmpty()) {
+        for (const BankAccount& account : accounts) {
+          if (account.bankName == named || account.accountDisplayName == named) {
+            draft_.paymentType = QStringLiteral("Bank: ") + account.bankName;
+            break;
+          }
+        }
+      } else if (!accounts.empty() && !draft_.paymentType.startsWith(QLatin1String("Bank:"))) {
+        draft_.paymentType = QStringLiteral("Bank: ") + accounts.front().bankName;
+      }
+    }
+  }
+  if (inputs_.invoice) draft_.selectedParty = customerById(inputs_.invoice->partyId);
+
+  if (mode_ == Mode::onlineOrder) {
+    const QVariantMap& order = *inputs_.onlineOrder;
+    if (!draft_.selectedParty) {
+      const QString digits = db_rows::digitsOf(text(order, "customerPhone"));
+      const QString name = text(order, "customerName").trimmed().toLower();
+      for (const Party& customer : app_.customers()) {
+        const QString own = db_rows::digitsOf(customer.phone);
+        const bool phoneMatches =
+            !digits.isEmpty() && !own.isEmpty() && (own == digits || own.endsWith(digits) || digits.endsWith(own));
+        if (phoneMatches || (!name.isEmpty() && customer.name.trimmed().toLower() == name)) {
+          draft_.selectedParty = customer;
+          break;
+        }
+      }
+    }
+    for (billing::BillRowData& row : draft_.rows) {
+      if (row.item || row.name.trimmed().isEmpty()) continue;
+      const std::optional<Item> item = billing::itemNamed(row.name, app_.items());
+      if (!item) continue;
+      row.item = item;
+      billing::completeRowFromItem(row);
+      if (row.unit.isEmpty()) row.unit = item->unit;
+      if (row.taxRate == 0 && item->taxRate > 0) row.taxRate = item->taxRate;
+      row.recalculate();
+    }
+  }
+
+  if (mode_ != Mode::edit) fetchNextNumber();
+  if (business && states().contains(business->state)) display_.stateOfSupply = business->state;
+  if (mode_ == Mode::newDocument) {
+    if (setting(QStringLiteral("tx_cash_sale_by_default")) == QLatin1String("true")) {
+      draft_.isCashSale = true;
+      draft_.paymentType = QStringLiteral("Cash");
+      draft_.isReceived = true;
+    } else if (inputs_.party) {
+      draft_.isCashSale = false;
+      draft_.paymentType = QStringLiteral("Credit");
+      draft_.isReceived = false;
+      draft_.received = QStringLiteral("0");
+    }
+  }
+  emit rowsReset();
+  loaded_ = true;
+  // A stored document keeps its stored paid amount: the opening never marks a partly paid
+  // cash bill as fully paid.
+  if (inputs_.invoice) {
+    billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_);
+    emit changed();
+  } else {
+    recalculateAll();
+  }
+}
+
+void CreateSaleScreenState::recalculateAll() {
+  if (const auto received = billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_)) {
+    draft_.received = *received;
+    totals_ = billing::computeTotals(draft_.rows, draft_.billInputs());
+  }
+  emit changed();
+}
+
+void CreateSaleScreenState::setCashSale(bool cash) {
+  draft_.isCashSale = cash;
+  draft_.paymentType = cash ? QStringLiteral("Cash") : QStringLiteral("Credit");
+  draft_.isReceived = cash;
+  draft_.received = cash ? fixedDecimals(totals_.grandTotal, 0) : QStringLiteral("0");
+  recalculateAll();
+}
+
+void CreateSaleScreenState::setGodown(const QString& godown) {
+  display_.selectedGodown = godown;
+  emit changed();
+}
+
+QStringList CreateSaleScreenState::godownChoices() const {
+  QStringList choices{QStringLiteral("Main Godown")};
+  for (const Godown& g : app_.godowns()) {
+    if (!choices.contains(g.name)) choices << g.name;
+  }
+  return choices;
+}
+
+std::vector<Party> CreateSaleScreenState::filterCustomers(const std::vector<Party>& customers,
+                                                          const QString& query) {
+  if (query.isEmpty()) return customers;
+  const QString needle = query.toLower();
+  std::vector<Party> matches;
+  for (const Party& party : customers) {
+    if (party.name.toLower().contains(needle) || party.phone.toLower().contains(needle) ||
+        (party.gstin && party.gstin->toLower().contains(needle)))
+      matches.push_back(party);
+  }
+  return matches;
+}
+
+void CreateSaleScreenState::dropRedemption() {
+  draft_.redeemLoyalty = false;
+  draft_.redeemPoints.clear();
+}
+
+void CreateSaleScreenState::chooseCustomer(const Party& party, bool makeCredit) {
+  const bool sameParty = draft_.selectedParty && draft_.selectedParty->id == party.id;
+  if (!sameParty) dropRedemption();
+  draft_.selectedParty = party;
+  if (makeCredit) {
+    draft_.isCashSale = false;
+    draft_.paymentType = QStringLiteral("Credit");
+  }
+  draft_.partyName = party.name;
+  draft_.phone = party.phone;
+  // The addresses follow the customer, so a bill never carries the previous customer's.
+  draft_.billingAddress = party.address.value_or(QString());
+  draft_.shippingAddress = party.shippingAddress.value_or(QString());
+  recalculateAll();
+}
+
+void CreateSaleScreenState::chooseWalkIn() {
+  dropRedemption();
+  draft_.selectedParty.reset();
+  draft_.isCashSale = true;
+  draft_.paymentType = QStringLiteral("Cash");
+  draft_.isReceived = true;
+  draft_.partyName.clear();
+  draft_.phone.clear();
+  draft_.billingAddress.clear();
+  draft_.shippingAddress.clear();
+  recalculateAll();
+}
+
+void CreateSaleScreenState::clearParty() {
+  dropRedemption();
+  draft_.selectedParty.reset();
+  draft_.partyName.clear();
+  draft_.phone.clear();
+  draft_.billingAddress.clear();
+  recalculateAll();
+}
+
+void CreateSaleScreenState::resetNewInvoice() {
+  dropRedemption();
+  draft_.rows.clear();
+  draft_.rows.resize(2);
+  emit rowsReset();
+  draft_.selectedParty.reset();
+  draft_.partyName.clear();
+  draft_.phone.clear();
+  draft_.billingAddress.clear();
+  draft_.shippingAddress.clear();
+  display_.poNumber.clear();
+  draft_.billDiscountAmount.clear();
+  draft_.billDiscountPercent.clear();
+  draft_.freight.clear();
+  draft_.additionalCharges.clear();
+  draft_.otherCharges.clear();
+  draft_.billDescription.reset();
+  display_.imageName.clear();
+  display_.imageBytes.clear();
+  display_.documentName.clear();
+  display_.documentBytes.clear();
+  // From here the page writes a new document of the label's kind.
+  stored_.reset();
+  draft_.id.reset();
+  draft_.type = billing::saleKindForLabel(inputs_.documentLabel);
+  mode_ = Mode::newDocument;
+  openingNotice_.reset();
+  fetchNextNumber();
+  recalculateAll();
+}
+
+CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction) {
+  if (isSaving_) {
+    SaveOutcome busy;
+    busy.status = SaveOutcome::Status::busy;
+    return busy;
+  }
+  isSaving_ = true;
+  struct Release {
+    bool& flag;
+    ~Release() { flag = false; }
+  } release{isSaving_};
+
+  const bool updating = stored_.has_value();
+  const QString action = (updating ? QStringLiteral("Edit ") : QStringLiteral("Create ")) + kindTitle(draft_.type);
+  if (!app_.canAccess(rightsModuleFor(draft_.type), updating ? QStringLiteral("edit") : QStringLiteral("create"))) {
+    SaveOutcome denied = refusal(accessDeniedMessage(action), MessageKind::Error);
+    denied.deniedAction = action;
+    return denied;
+  }
+  if (updating && stored_->isCancelled) return refusal(QString::fromLatin1(kCancelledMessage), MessageKind::Blocking);
+
+  // The received field stays as the user left it: a stored partly paid bill keeps its amount.
+  billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_);
+  const std::vector<Item>& catalogue = app_.items();
+  billing::SaleSaveSettings checks;
+  checks.stopSaleOnNegativeStock = setting(QStringLiteral("stop_sale_negative_stock")) == QLatin1String("true");
+  checks.blockNewItems = setting(QStringLiteral("block_new_items_txn")) == QLatin1String("true");
+  checks.blockNewParties = setting(QStringLiteral("block_new_parties_txn")) == QLatin1String("true");
+  if (const auto block = billing::saleSaveBlock(draft_, catalogue, checks, updating ? &*stored_ : nullptr)) {
+    const bool noRow = *block == QLatin1String(billing::kNoNamedRowMessage);
+    return refusal(*block, noRow ? MessageKind::Error : MessageKind::Blocking);
+  }
+
+  Invoice record = billing::buildSaleInvoice(draft_, catalogue);
+  try {
+    if (updating) {
+      record.id = stored_->id;
+      app_.updateInvoice(record, *stored_);
+    } else {
+      record.id = app_.createInvoice(record);
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error saving bill: "), e);
+    return refusal(QStringLiteral("Error: ") + QString::fromUtf8(e.what()), MessageKind::Error);
+  }
+
+  // Stored: from here a save updates this document, whatever fails after it.
+  stored_ = record;
+  draft_.id = record.id;
+  SaveOutcome outcome;
+  outcome.status = SaveOutcome::Status::saved;
+  outcome.document = record;
+  outcome.updated = updating;
+  outcome.message = QStringLiteral("Bill ") + record.invoiceNumber + (updating ? " updated" : " saved") +
+                    QStringLiteral(" successfully!");
+  outcome.messageKind = static_cast<int>(MessageKind::Success);
+
+  const std::optional<Party>& party = draft_.selectedParty;
+  if (party && party->id && record.type == InvoiceType::sale) {
+    try {
+      const std::optional<qint64> id = record.id && *record.id >= 1 ? record.id : std::nullopt;
+      app_.processInvoiceLoyalty(record.date, id, record.invoiceNumber, *party->id, record.partyName, record.grandTotal,
+                                 totals_.redeemedPoints);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Error processing loyalty points: "), e);
+      outcome.warning = QStringLiteral("Bill ") + record.invoiceNumber +
+                        QStringLiteral(" was saved, but its loyalty points were not updated: ") +
+                        QString::fromUtf8(e.what());
+      outcome.message = outcome.warning;
+      outcome.messageKind = static_cast<int>(MessageKind::Warning);
+    }
+  }
+
+  FollowUps values;
+  values.business = app_.currentBusiness();
+  values.document = record;
+  values.theme = app_.selectedPrintTheme();
+  values.newDocument = !updating;
+  if (!updating && inputs_.onlineOrder && mode_ == Mode::onlineOrder) {
+    values.orderId = text(*inputs_.onlineOrder, "id");
+    if (values.orderId.isEmpty()) values.orderId = text(*inputs_.onlineOrder, "orderNo");
+    // Only the company's own store; without its phone there is none.
+    if (values.business) values.storeId = db_rows::digitsOf(values.business->phone.trimmed());
+  }
+  // Automatic messages go to a registered party's stored phone, never to a typed number.
+  if (party && party->id) values.registeredPartyPhone = party->phone;
+  values.at = now();
+  // After the save has returned, on the copied values; the page may be gone by then.
+  QTimer::singleShot(0, &app_, [values, app = &app_, services = services_] { runFollowUps(values, *app, services); });
+  return outcome;
+}
+
+void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& app, const SaleEditorServices& services) {
+  const Invoice& doc = values.document;
+  if (!values.orderId.isEmpty() && !values.storeId.isEmpty()) {
+    try {
+      SyncService& sync = services.sync ? *services.sync : SyncService::instance();
+      sync.updateStoreOrderStatus(values.orderId, QStringLiteral("CONVERTED_TO_SALE"), values.storeId, std::nullopt,
+                                  [](bool) {});
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Error updating order status: "), e);
+    }
+  }
+  if (!values.newDocument) return;
+
+  try {
+    WhatsAppService::Dependencies deps;
+    deps.setting = [&app](const QString& key) -> std::optional<QString> {
+      const auto it = app.settings().constFind(key);
+      if (it == app.settings().cend()) return std::nullopt;
+      return it.value();
+    };
+    deps.writeSetting = [&app](const QString& key, const QString& value) { return app.updateSetting(key, value); };
+    deps.transport = services.whatsapp;
+    WhatsAppService whatsapp(deps);
+    const QString businessName = values.business ? values.business->name : QStringLiteral("My Business");
+    const QString businessPhone = values.business ? values.business->phone : QString();
+    const QString& phone = values.registeredPartyPhone;
+    std::optional<WhatsAppDispatchResult> result;
+    if (doc.type == InvoiceType::sale) {
+      QByteArray pdf;
+      if (values.business) {
+        try {
+          pdf = services.pdf ? services.pdf(*values.business, doc, values.theme)
+                             : PdfInvoiceService::generateTaxInvoicePdf(*values.business, doc, values.theme);
+        } catch (const std::exception& e) {
+          debugLog(QStringLiteral("Could not generate PDF for auto WhatsApp: "), e);
+        }
+      }
+      result = whatsapp.sendInvoiceNotification(businessName, doc.invoiceNumber, doc.partyName, phone, doc.balanceDue,
+                                                doc.grandTotal, businessPhone, pdf,
+                                                pdf.isEmpty() ? QString() : PdfInvoiceService::sharedFileName(doc));
+    } else if (doc.type == InvoiceType::estimate) {
+      result = whatsapp.sendEstimateNotification(businessName, businessPhone, doc.invoiceNumber, doc.partyName, phone,
+                                                 doc.grandTotal);
+    } else if (doc.type == InvoiceType::saleReturn) {
+      result = whatsapp.sendSaleReturnNotification(businessName, businessPhone, doc.invoiceNumber, doc.partyName, phone,
+                                                   doc.grandTotal);
+    }
+    // The history holds what really went to the party; a skipped message leaves no entry.
+    if (result && result->party != WhatsAppSendOutcome::skipped) {
+      WhatsAppMessage entry;
+      entry.id = QString::number(values.at.toMSecsSinceEpoch());
+      entry.partyName = doc.partyName;
+      entry.partyPhone = phone;
+      entry.messageText = result->text;
+      entry.invoiceNumber = doc.invoiceNumber;
+      entry.invoiceAmount = doc.grandTotal;
+      entry.timestamp = values.at.time().toString(QStringLiteral("h:mm AP"));
+      entry.isSent = result->party == WhatsAppSendOutcome::sent;
+      whatsapp.logSentMessage(entry);
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("WhatsApp auto-send background error: "), e);
+  }
+  if (services.rating) services.rating();
+}
+
+}  // namespace zelk

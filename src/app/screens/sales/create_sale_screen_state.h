@@ -1,0 +1,267 @@
+#pragma once
+
+#include "core/billing/bill_totals.h"
+#include "core/billing/sale_draft.h"
+#include "models/business.h"
+#include "models/invoice.h"
+#include "models/party.h"
+#include "services/voice_parsed_item.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class AppProvider;
+class QWidget;
+class SyncService;
+
+namespace zelk {
+
+class WhatsAppTransport;
+
+// How the sale editor was opened; fixed for the life of the page.
+struct SaleEditorInputs {
+  QString documentLabel = QStringLiteral("Sale Invoice");
+  std::optional<Invoice> invoice{};  // to edit, or to copy when `saveAsNew`
+  std::optional<Party> party{};      // preselected for a new document
+  bool saveAsNew = false;
+  std::optional<QVariantMap> onlineOrder{};
+};
+
+// What the editor reaches after a save; tests put in fakes. Everything left empty is the
+// shared service.
+struct SaleEditorServices {
+  SyncService* sync = nullptr;
+  WhatsAppTransport* whatsapp = nullptr;
+  // The document's PDF for the WhatsApp notice; throws when it cannot be built.
+  std::function<QByteArray(const Business&, const Invoice&, const QString& theme)> pdf;
+  // The rating prompt after a new document; the page passes one that shows it over itself.
+  std::function<void()> rating;
+  std::function<QDateTime()> now;
+};
+
+// The sale editor without its widgets: the opening modes, the values every section reads and
+// writes, the totals, Start New and the save with its checks and follow-ups. The sections call
+// `recalculateAll` (or `touch`) after they change `draft()`; one `changed` tells the page.
+class CreateSaleScreenState : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Mode { newDocument, onlineOrder, edit, saveAsNew };
+
+  static const QStringList& states();
+  static constexpr const char* kCancelledMessage = "A cancelled document cannot be edited.";
+
+  CreateSaleScreenState(AppProvider& app, SaleEditorInputs inputs, SaleEditorServices services = {},
+                        QObject* parent = nullptr);
+
+  // The loader: the number, the party and rows linked to the catalogue, the recalculation.
+  // The page runs it once after its first frame; headless callers call it directly.
+  void load();
+  bool isLoaded() const { return loaded_; }
+
+  AppProvider& app() const { return app_; }
+  const SaleEditorInputs& inputs() const { return inputs_; }
+  Mode mode() const { return mode_; }
+  // True while a save would update a stored document: edit mode, and after any save.
+  bool isEditingStored() const { return stored_.has_value(); }
+  const std::optional<Invoice>& storedDocument() const { return stored_; }
+  InvoiceType documentKind() const { return draft_.type; }
+  QString documentLabel() const { return inputs_.documentLabel; }
+  // A message the page shows as soon as it opens (a cancelled document), or none.
+  const std::optional<QString>& openingNotice() const { return openingNotice_; }
+
+  // ---- The values of the page ------------------------------------------------------------
+  billing::SaleDraft& draft() { return draft_; }
+  const billing::SaleDraft& draft() const { return draft_; }
+  const billing::BillTotals& totals() const { return totals_; }
+  QString fullNumber() const;
+
+  // Shown only; none of these reaches the stored document.
+  struct Display {
+    QString selectedGodown = QStringLiteral("Main Godown");
+    QString poNumber;
+    std::optional<QDate> poDate;
+    QTime invoiceTime;
+    QString paymentTerms = QStringLiteral("Due on Receipt");
+    QDate dueDate;
+    QString stateOfSupply = QStringLiteral("Bihar");
+    bool showSerialColumn = true;
+    bool showDescriptionColumn = true;
+    bool showExpiryColumn = true;
+    bool showMrpColumn = true;
+    QString termsTemplate = QStringLiteral("Sale Invoice");
+    QString copyLabel = QStringLiteral("Original");
+    QString reference;
+    QString imageName;
+    QByteArray imageBytes;
+    QString documentName;
+    QByteArray documentBytes;
+  };
+  Display& display() { return display_; }
+  const Display& display() const { return display_; }
+
+  // Gives every row the bill's tax mode, recalculates, puts the grand total into the received
+  // field of a ticked cash sale, and tells the page.
+  void recalculateAll();
+  // Tells the page about a change that needs no recalculation.
+  void touch() { emit changed(); }
+
+  // The Cash/Credit switch.
+  void setCashSale(bool cash);
+  void setGodown(const QString& godown);
+  // The godown picker's choices: "Main Godown", then the company's godowns.
+  QStringList godownChoices() const;
+
+  // ---- The party ----------------------------------------------------------------------------
+  // The customers whose lower-cased name, phone or GSTIN contains the lower-cased query as
+  // typed (blanks included), in the list's order; an empty query keeps them all.
+  static std::vector<Party> filterCustomers(const std::vector<Party>& customers, const QString& query);
+  // Makes `party` the document's customer: its name, phone and own addresses (empty when it
+  // has none) replace the fields. `makeCredit` also turns the bill into a credit sale, as the
+  // search and its "+ Add New" do. A redemption of the previous party's points is dropped.
+  void chooseCustomer(const Party& party, bool makeCredit = true);
+  // The walk-in entry: no party, empty party fields, a received cash sale.
+  void chooseWalkIn();
+  // The picker's clear control: no party; the shipping address and the cash choice stay.
+  void clearParty();
+
+  // "Start New": two empty rows, no party, no addresses, discounts or charges, a new number;
+  // the next save creates a document of the label's kind.
+  void resetNewInvoice();
+
+  // ---- The items grid and item entry --------------------------------------------------------
+  // Each operation tells the grid what it changed in `draft().rows` (`rowsInserted`,
+  // `rowRemoved`, `rowsChanged`) before the `changed` of its recalculation, so an edit redraws
+  // only its own row. Row indices count from 0; an index outside the rows does nothing.
+  enum class RowText { description, expiry, mrp, qty, rate };
+  // A text cell of a row. The quantity and the rate recalculate; the others change no amount.
+  void setRowText(int row, RowText field, const QString& text);
+  // The item cell typed: the row's name becomes the text as typed. An exact name or item code
+  // (trimmed, ignoring case) picks that item; a text that no longer names the row's item, by
+  // name or item code, unlinks it, so a retyped row never saves or moves the old item.
+  void typeItemName(int row, const QString& text);
+  void setRowUnit(int row, const QString& unit);
+  void setRowTaxRate(int row, double rate);
+  // Fills the row from the catalogue item: name, rate (the sale price), unit, GST, MRP and,
+  // when the item has them, description and expiry; the quantity, discounts and serials stay.
+  void onItemSelect(int row, const Item& item);
+  // Appends an empty row in the bill's tax mode.
+  void addNewRow();
+  // Removes the row; the only row is replaced by an empty one instead, so a bill keeps a row.
+  void removeRow(int row);
+  // Where a scanned or picked catalogue item goes: one more of it on the first row that holds
+  // it (same id, or the same trimmed name ignoring case), else the item on the first row
+  // without a name, else on a new last row.
+  struct Placement {
+    int row = -1;
+    bool counted = false;  // an existing row's quantity went up
+    QString quantity;      // that row's quantity text afterwards
+  };
+  Placement placeItem(const Item& item);
+  // An item just created from the grid's "Add Item": the first row with neither an item nor a
+  // name receives it, else a new last row. Answers the row.
+  int addCreatedItem(const Item& item);
+  // The bill-wide "With Tax" / "Without Tax" choice; every row is read again in that mode.
+  void setPriceIncludesTax(bool withTax);
+  enum class OptionalColumn { serial, description, expiry, mrp };
+  bool columnShown(OptionalColumn column) const;
+  void setColumnShown(OptionalColumn column, bool shown);
+  // How many serial numbers a row asks for: the whole part of its quantity, at least 1.
+  static int requiredSerialCount(const billing::BillRowData& row);
+  // The serial dialog's "Save": the list becomes the row's serials and serial text; a longer
+  // list than the row asks for raises the quantity to its count (never lowers it).
+  void saveSerials(int row, const QStringList& serials);
+  // Voice lines, each into the first row without a name or a new last row. Answers the
+  // message to show; none for an empty list.
+  std::optional<QString> addVoiceItemsToBill(const std::vector<VoiceParsedItem>& lines);
+  // One code from the barcode scanner over `context`, placed as `placeItem` does.
+  struct ScanOutcome {
+    enum class Kind { none, notFound, counted, added, failed };
+    Kind kind = Kind::none;  // none: the scan was cancelled or read nothing
+    QString code;            // the trimmed code read
+    QString message;         // to show; empty for none
+    int row = -1;
+  };
+  ScanOutcome scanBarcodeDirectlyWithCamera(QWidget* context);
+
+  // ---- Saving ------------------------------------------------------------------------------
+  enum class SaveAction { save, saveAndPrint, saveAndNew, share };
+  struct SaveOutcome {
+    enum class Status { saved, refused, failed, busy };
+    Status status = Status::refused;
+    std::optional<Invoice> document;  // the stored record, with its id, when saved
+    bool updated = false;             // the save updated a stored document
+    QString message;                  // to show; empty: nothing
+    int messageKind = 0;              // a zelk::MessageKind
+    QString deniedAction;             // set when the team user's role refused it
+    QString warning;                  // saved, but a step after the store failed
+  };
+  bool isSaving() const { return isSaving_; }
+  // The one save of every action. A second call while one runs answers `busy`.
+  SaveOutcome save(SaveAction action = SaveAction::save);
+  // Marks a save as running while the caller works on its result (the preview), so presses in
+  // between are refused as well.
+  void setSaving(bool saving) { isSaving_ = saving; }
+
+  // ---- Follow-ups ----------------------------------------------------------------------------
+  // The values the follow-ups of one save work on, copied before they start.
+  struct FollowUps {
+    std::optional<Business> business;
+    Invoice document;
+    QString theme;
+    bool newDocument = false;
+    QString orderId;  // empty: no order
+    QString storeId;  // the company's phone digits; empty: nothing is sent
+    QString registeredPartyPhone;
+    QDateTime at;
+  };
+  // Runs them: the order status, the WhatsApp notice with its history entry, the rating.
+  static void runFollowUps(const FollowUps& values, AppProvider& app, const SaleEditorServices& services);
+
+ signals:
+  void changed();
+  // The rows were replaced as a whole (opening, Start New).
+  void rowsReset();
+  void rowsInserted(int first, int last);
+  void rowRemoved(int row);
+  // Values of these rows changed, computed ones included.
+  void rowsChanged(int first, int last);
+  void columnsChanged();
+
+ private:
+  void openSynchronously();
+  void loadOnlineOrder(const QVariantMap& order);
+  void loadStored(const Invoice& stored);
+  void fetchNextNumber();
+  void dropRedemption();
+  billing::BillRowData* rowAt(int row);
+  billing::BillRowData emptyRow() const;
+  void rowEdited(int row);
+  std::optional<Party> customerById(std::optional<qint64> id) const;
+  QString companyPrefix() const;
+  QString setting(const QString& key) const;
+  QDateTime now() const;
+
+  AppProvider& app_;
+  SaleEditorInputs inputs_;
+  SaleEditorServices services_;
+  Mode mode_ = Mode::newDocument;
+  billing::SaleDraft draft_;
+  billing::BillTotals totals_;
+  Display display_;
+  std::optional<Invoice> stored_;  // what a save updates
+  std::optional<QString> openingNotice_;
+  bool loaded_ = false;
+  bool isSaving_ = false;
+};
+
+}  // namespace zelk

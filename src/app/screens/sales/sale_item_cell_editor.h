@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLineEdit>
+
+class AppProvider;
+class QAbstractItemModel;
+class QAbstractItemView;
+class QCompleter;
+
+namespace zelk {
+
+// The item cell of a grid row while it is edited: a text field with the add icon at its end
+// and, while it has focus, the suggestion list under it (a create entry first unless new items
+// are blocked, then the catalogue items whose name contains the trimmed text). Entries are
+// chosen with the mouse; Enter never chooses one.
+class SaleItemCellEditor : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  static constexpr int kListWidth = 280;
+  static constexpr int kListMaxHeight = 260;
+  static constexpr int IdRole = Qt::UserRole + 1;  // the item's id; -1 on the create entry
+
+  // `createShown` answers, when asked, whether the create entry and the add icon are offered.
+  SaleItemCellEditor(AppProvider& app, std::function<bool()> createShown, QWidget* parent = nullptr);
+
+  // The list's entries for the current text.
+  QAbstractItemModel* suggestions() const;
+  QAbstractItemView* suggestionList() const;
+  // Builds the entries again and shows or hides the list.
+  void refreshSuggestions();
+  // Chooses the entry at `row` of the list, as a click on it does.
+  void chooseSuggestion(int row);
+
+ signals:
+  void itemChosen(qint64 id);
+  // The create entry, with the trimmed text.
+  void createChosen(const QString& typed);
+  void addIconClicked(const QString& typed);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  AppProvider& app_;
+  std::function<bool()> createShown_;
+  QCompleter* completer_ = nullptr;
+  QAction* addAction_ = nullptr;
+};
+
+}  // namespace zelk

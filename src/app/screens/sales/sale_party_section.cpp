@@ -1,0 +1,252 @@
+#include "screens/sales/sale_party_section.h"
+
+#include "providers/app_provider.h"
+#include "screens/parties/add_party_dialog.h"
+#include "screens/sales/create_sale_screen_state.h"
+#include "widgets/message_bar.h"
+#include "widgets/theme.h"
+
+#include <QAbstractListModel>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zelk {
+
+namespace {
+
+// Whole rupees, halves away from zero.
+QString wholeRupees(double value) { return QString::number(static_cast<qint64>(std::round(value))); }
+
+// The matching customers of the search, one line each: name, phone and balance chip.
+class CustomerListModel : public QAbstractListModel {
+ public:
+  explicit CustomerListModel(std::vector<Party> customers, QObject* parent)
+      : QAbstractListModel(parent), all_(std::move(customers)), shown_(all_) {}
+
+  void setQuery(const QString& query) {
+    beginResetModel();
+    shown_ = CreateSaleScreenState::filterCustomers(all_, query);
+    endResetModel();
+  }
+  const Party& at(int row) const { return shown_[static_cast<size_t>(row)]; }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    const Party& party = at(index.row());
+    QString chip;
+    if (party.currentBalance > 0)
+      chip = QStringLiteral("⚠ Due: ₹") + wholeRupees(party.currentBalance);
+    else if (party.currentBalance < 0)
+      chip = QStringLiteral("✓ Adv: ₹") + wholeRupees(-party.currentBalance);
+    else
+      chip = QStringLiteral("✓ No Due");
+    QString line = party.name;
+    if (!party.phone.isEmpty()) line += QStringLiteral("\n") + party.phone + QStringLiteral("  ") + chip;
+    else line += QStringLiteral("\n") + chip;
+    return line;
+  }
+
+ private:
+  std::vector<Party> all_;
+  std::vector<Party> shown_;
+};
+
+QLineEdit* lineField(const QString& hint, const QString& name) {
+  auto* field = new QLineEdit;
+  field->setPlaceholderText(hint);
+  field->setObjectName(name);
+  return field;
+}
+
+QPlainTextEdit* addressField(const QString& hint, const QString& name) {
+  auto* field = new QPlainTextEdit;
+  field->setPlaceholderText(hint);
+  field->setObjectName(name);
+  field->setFixedHeight(64);
+  return field;
+}
+
+}  // namespace
+
+SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+  setObjectName(QStringLiteral("sale:partySection"));
+  AppProvider& app = state_.app();
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(12, 12, 12, 12);
+  grid->setHorizontalSpacing(12);
+
+  auto* pickerBox = new QVBoxLayout;
+  picker_ = new QPushButton;
+  picker_->setObjectName(QStringLiteral("sale:partyPicker"));
+  picker_->setCursor(Qt::PointingHandCursor);
+  connect(picker_, &QPushButton::clicked, this, &SalePartySection::openCustomerSearch);
+  auto* pickerLine = new QHBoxLayout;
+  balance_ = new QLabel;
+  balance_->setObjectName(QStringLiteral("sale:partyBalance"));
+  balance_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kDanger.name()));
+  auto* add = new QPushButton(QStringLiteral("+ ") + app.tr(QStringLiteral("add_party")));
+  add->setObjectName(QStringLiteral("sale:addParty"));
+  add->setFlat(true);
+  connect(add, &QPushButton::clicked, this, &SalePartySection::addParty);
+  auto* clear = new QPushButton(QStringLiteral("✕"));
+  clear->setObjectName(QStringLiteral("sale:clearParty"));
+  clear->setFlat(true);
+  clear->setFixedWidth(28);
+  connect(clear, &QPushButton::clicked, this, [this] { state_.clearParty(); });
+  auto* pickerRow = new QHBoxLayout;
+  pickerRow->addWidget(picker_, 1);
+  pickerRow->addWidget(clear);
+  pickerLine->addWidget(balance_);
+  pickerLine->addStretch(1);
+  pickerLine->addWidget(add);
+  pickerBox->addLayout(pickerRow);
+  pickerBox->addLayout(pickerLine);
+  grid->addLayout(pickerBox, 0, 0);
+
+  billingName_ = lineField(app.tr(QStringLiteral("billing_name")), QStringLiteral("sale:billingName"));
+  phone_ = lineField(app.tr(QStringLiteral("phone_number")), QStringLiteral("sale:phone"));
+  billingAddress_ = addressField(app.tr(QStringLiteral("billing_address")), QStringLiteral("sale:billingAddress"));
+  shippingAddress_ = addressField(app.tr(QStringLiteral("shipping_address")), QStringLiteral("sale:shippingAddress"));
+  poNumber_ = lineField(QStringLiteral("PO No."), QStringLiteral("sale:poNumber"));
+  grid->addWidget(billingName_, 0, 1, Qt::AlignTop);
+  grid->addWidget(phone_, 0, 2, Qt::AlignTop);
+  grid->addWidget(billingAddress_, 1, 0);
+  grid->addWidget(shippingAddress_, 1, 1);
+  grid->addWidget(poNumber_, 1, 2, Qt::AlignTop);
+  grid->setColumnStretch(0, 4);
+  grid->setColumnStretch(1, 4);
+  grid->setColumnStretch(2, 3);
+
+  // Typing changes only the draft's text; no recalculation depends on these fields.
+  connect(billingName_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().partyName = t; });
+  connect(phone_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().phone = t; });
+  connect(poNumber_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.display().poNumber = t; });
+  connect(billingAddress_, &QPlainTextEdit::textChanged, this,
+          [this] { state_.draft().billingAddress = billingAddress_->toPlainText(); });
+  connect(shippingAddress_, &QPlainTextEdit::textChanged, this,
+          [this] { state_.draft().shippingAddress = shippingAddress_->toPlainText(); });
+
+  connect(&state_, &CreateSaleScreenState::changed, this, &SalePartySection::refresh);
+  refresh();
+}
+
+void SalePartySection::refresh() {
+  const auto& draft = state_.draft();
+  const auto& party = draft.selectedParty;
+  picker_->setText(party ? party->name
+                         : state_.app().tr(QStringLiteral("customer")) + QStringLiteral(" * — Search"));
+  balance_->setText(QStringLiteral("BAL: ₹") + wholeRupees(party ? party->currentBalance : 0));
+  const auto put = [](QLineEdit* field, const QString& text) {
+    if (field->text() != text) field->setText(text);
+  };
+  put(billingName_, draft.partyName);
+  put(phone_, draft.phone);
+  put(poNumber_, state_.display().poNumber);
+  for (auto [field, text] : {std::pair{billingAddress_, draft.billingAddress},
+                             std::pair{shippingAddress_, draft.shippingAddress}}) {
+    if (field->toPlainText() != text) {
+      const QSignalBlocker quiet(field);
+      field->setPlainText(text);
+    }
+  }
+}
+
+void SalePartySection::addParty() {
+  AppProvider& app = state_.app();
+  if (!app.canAccess(QStringLiteral("Parties"), QStringLiteral("create"))) {
+    showMessageBar(this, QStringLiteral("You do not have permission to create parties."), MessageKind::Error);
+    return;
+  }
+  QPointer<SalePartySection> self(this);
+  showAddPartyDialog(this, app, {}, PartyType::customer, [self](const Party& saved) {
+    if (self) self->state_.chooseCustomer(saved, false);
+  });
+}
+
+void SalePartySection::openCustomerSearch() {
+  AppProvider& app = state_.app();
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("sale:customerSearch"));
+  dialog.setWindowTitle(QStringLiteral("Select Customer"));
+  dialog.setMaximumSize(500, 600);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* title = new QHBoxLayout;
+  title->addWidget(new QLabel(QStringLiteral("Select Customer")), 1);
+  auto* addNew = new QPushButton(QStringLiteral("+ Add New"));
+  addNew->setObjectName(QStringLiteral("sale:searchAddNew"));
+  title->addWidget(addNew);
+  layout->addLayout(title);
+  auto* query = lineField(QStringLiteral("Search by name, phone or GSTIN..."), QStringLiteral("sale:customerQuery"));
+  layout->addWidget(query);
+  auto* walkIn = new QPushButton(QStringLiteral("Cash Customer (Walk-in)\nDirect cash sale"));
+  walkIn->setObjectName(QStringLiteral("sale:walkIn"));
+  layout->addWidget(walkIn);
+  auto* model = new CustomerListModel(app.customers(), &dialog);
+  auto* list = new QListView;
+  list->setObjectName(QStringLiteral("sale:customerList"));
+  list->setModel(model);
+  list->setUniformItemSizes(true);
+  layout->addWidget(list, 1);
+  auto* empty = new QLabel(QStringLiteral("No customers found"));
+  empty->setObjectName(QStringLiteral("sale:noCustomers"));
+  auto* create = new QPushButton(QStringLiteral("+ Create Party"));
+  create->setObjectName(QStringLiteral("sale:createParty"));
+  layout->addWidget(empty);
+  layout->addWidget(create);
+  const bool blockNew = app.getSetting(QStringLiteral("block_new_parties_txn"), QStringLiteral("false")) ==
+                        QLatin1String("true");
+  const auto showEmpty = [=] {
+    const bool none = model->rowCount() == 0;
+    list->setVisible(!none);
+    empty->setVisible(none);
+    create->setVisible(none && !blockNew);
+  };
+  connect(query, &QLineEdit::textChanged, &dialog, [=](const QString& text) {
+    model->setQuery(text);
+    showEmpty();
+  });
+  showEmpty();
+  connect(list, &QListView::clicked, &dialog, [this, model, &dialog](const QModelIndex& index) {
+    const Party chosen = model->at(index.row());
+    dialog.accept();
+    state_.chooseCustomer(chosen, true);
+  });
+  connect(walkIn, &QPushButton::clicked, &dialog, [this, &dialog] {
+    dialog.accept();
+    state_.chooseWalkIn();
+  });
+  enum class After { nothing, addNew, create };
+  After after = After::nothing;
+  connect(addNew, &QPushButton::clicked, &dialog, [&] { after = After::addNew; dialog.reject(); });
+  connect(create, &QPushButton::clicked, &dialog, [&] { after = After::create; dialog.reject(); });
+  query->setFocus();
+  dialog.exec();
+  if (after == After::nothing) return;
+  if (!app.canAccess(QStringLiteral("Parties"), QStringLiteral("create"))) {
+    showMessageBar(this, QStringLiteral("You do not have permission to create parties."), MessageKind::Error);
+    return;
+  }
+  if (after == After::create) {
+    showAddPartyDialog(this, app, {}, PartyType::customer);
+    return;
+  }
+  QPointer<SalePartySection> self(this);
+  showAddPartyDialog(this, app, {}, PartyType::customer, [self](const Party& saved) {
+    if (self) self->state_.chooseCustomer(saved, true);
+  });
+}
+
+}  // namespace zelk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zelk {
+
+class CreateSaleScreenState;
+
+// The customer card of the desktop editor: the party picker with its balance, the billing
+// name, phone and both addresses, and the PO number. Every field writes the draft at once.
+class SalePartySection : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SalePartySection(CreateSaleScreenState& state, QWidget* parent = nullptr);
+
+  // Opens the customer search over the page's current customers.
+  void openCustomerSearch();
+  // "+ Add Party": the party editor for a new customer, which is chosen once saved.
+  void addParty();
+
+ private:
+  void refresh();
+
+  CreateSaleScreenState& state_;
+  QPushButton* picker_ = nullptr;
+  QLabel* balance_ = nullptr;
+  QLineEdit* billingName_ = nullptr;
+  QLineEdit* phone_ = nullptr;
+  QPlainTextEdit* billingAddress_ = nullptr;
+  QPlainTextEdit* shippingAddress_ = nullptr;
+  QLineEdit* poNumber_ = nullptr;
+};
+
+}  // namespace zelk

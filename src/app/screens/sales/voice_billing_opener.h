@@ -1,0 +1,18 @@
+#pragma once
+
+#include "services/voice_parsed_item.h"
+
+#include <functional>
+#include <vector>
+
+class AppProvider;
+class QWidget;
+
+namespace zelk {
+
+// The one way the bill editors open voice billing over `context` with the catalogue of `app`;
+// `onConfirm` receives the parsed lines when the user confirms at least one.
+void openVoiceBillingDialog(QWidget* context, AppProvider& app,
+                            std::function<void(const std::vector<VoiceParsedItem>&)> onConfirm);
+
+}  // namespace zelk

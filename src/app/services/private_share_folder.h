@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files handed to other programs (share, print, send) live in one folder of this run that only
+// the user can open; it goes away when the application ends.
+namespace private_share_folder {
+
+// Writes `bytes` under `fileName` (a bare name, no folders) in a fresh sub-folder of the private
+// folder, created for this file alone, and answers its path. The file is created exclusively
+// and readable by the owner only. Throws std::runtime_error when it cannot be written.
+QString writeFile(const QString& fileName, const QByteArray& bytes);
+
+// The private folder itself; empty when it cannot be made.
+QString folderPath();
+
+}  // namespace private_share_folder

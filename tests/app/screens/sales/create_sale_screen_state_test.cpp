@@ -1,0 +1,399 @@
+#include "sale_editor_fixture.h"
+
+#include "widgets/message_bar.h"
+
+#include <cmath>
+
+namespace zelk::test {
+namespace {
+
+using Status = CreateSaleScreenState::SaveOutcome::Status;
+
+TEST_F(SaleEditorTest, ANewSaleIsStoredAndAnEditUpdatesTheSameDocument) {
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  EXPECT_EQ(editor->draft().numberPrefix, "INV-");
+  EXPECT_EQ(editor->draft().number, "001");
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  const auto saved = saveAndSettle(*editor);
+  ASSERT_EQ(saved.status, Status::saved) << saved.message.toStdString();
+  EXPECT_EQ(saved.message, "Bill INV-001 saved successfully!");
+
+  const Invoice sale = onlyDocument(InvoiceType::sale);
+  EXPECT_DOUBLE_EQ(sale.grandTotal, 100);
+  EXPECT_NEAR(sale.taxAmount, 15.25, 0.005);
+  EXPECT_EQ(sale.partyName, "Credit Customer");
+  ASSERT_EQ(sale.items.size(), 1u);
+  EXPECT_DOUBLE_EQ(app->items().front().stockQuantity, 9);
+
+  auto reopened = edit(sale);
+  EXPECT_EQ(reopened->draft().number, "001");
+  ASSERT_FALSE(reopened->draft().rows.empty());
+  EXPECT_EQ(reopened->draft().rows[0].name, "Pen");
+  EXPECT_EQ(reopened->draft().rows[0].qty, "1.0");
+  EXPECT_EQ(reopened->draft().rows[0].rate, "100.0");
+  reopened->draft().rows[0].qty = QStringLiteral("2");
+  reopened->recalculateAll();
+  const auto updated = saveAndSettle(*reopened);
+  EXPECT_EQ(updated.message, "Bill INV-001 updated successfully!");
+  EXPECT_DOUBLE_EQ(onlyDocument(InvoiceType::sale).grandTotal, 200);
+}
+
+TEST_F(SaleEditorTest, AStoredBillSavedUnchangedStaysAsStored) {
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  editor->draft().priceIncludesTax = false;
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("1000"));
+  editor->draft().rows[0].discountAmount = QStringLiteral("15");
+  editor->draft().freight = QStringLiteral("100");
+  editor->draft().freightGstOption = QStringLiteral("GST@12%");
+  editor->draft().otherCharges = QStringLiteral("5");
+  editor->draft().roundOffEnabled = false;
+  editor->setCashSale(true);
+  editor->draft().received = QStringLiteral("500");
+  editor->recalculateAll();
+  editor->draft().received = QStringLiteral("500");  // typed after the switch filled in the total
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  const Invoice first = onlyDocument(InvoiceType::sale);
+  EXPECT_NEAR(first.grandTotal, 1279.30, 1e-9);
+  EXPECT_DOUBLE_EQ(first.paidAmount, 500);
+
+  auto reopened = edit(first);
+  ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
+  const Invoice again = onlyDocument(InvoiceType::sale);
+  EXPECT_EQ(again.invoiceNumber, first.invoiceNumber);
+  EXPECT_EQ(again.partyName, first.partyName);
+  EXPECT_EQ(again.date, first.date);
+  EXPECT_DOUBLE_EQ(again.subtotal, first.subtotal);
+  EXPECT_DOUBLE_EQ(again.discountAmount, first.discountAmount);
+  EXPECT_DOUBLE_EQ(again.taxAmount, first.taxAmount);
+  EXPECT_DOUBLE_EQ(again.roundOff, first.roundOff);
+  EXPECT_DOUBLE_EQ(again.grandTotal, first.grandTotal);
+  EXPECT_DOUBLE_EQ(again.paidAmount, first.paidAmount);
+  EXPECT_DOUBLE_EQ(again.balanceDue, first.balanceDue);
+  EXPECT_EQ(again.paymentMode, first.paymentMode);
+  EXPECT_EQ(again.notes, first.notes);
+  ASSERT_EQ(again.items.size(), first.items.size());
+  const InvoiceItem& a = again.items[0];
+  const InvoiceItem& b = first.items[0];
+  EXPECT_EQ(a.itemName, b.itemName);
+  EXPECT_EQ(a.itemId, b.itemId);
+  EXPECT_DOUBLE_EQ(a.quantity, b.quantity);
+  EXPECT_DOUBLE_EQ(a.unitPrice, b.unitPrice);
+  EXPECT_DOUBLE_EQ(a.discount, b.discount);
+  EXPECT_DOUBLE_EQ(a.taxRate, b.taxRate);
+  EXPECT_DOUBLE_EQ(a.taxAmount, b.taxAmount);
+  EXPECT_DOUBLE_EQ(a.totalAmount, b.totalAmount);
+}
+
+TEST_F(SaleEditorTest, AnEditedDocumentKeepsItsKindAndACopyTakesTheLabels) {
+  Invoice estimate;
+  estimate.type = InvoiceType::estimate;
+  estimate.invoiceNumber = QStringLiteral("EST-005");
+  estimate.date = QStringLiteral("2026-11-02");
+  estimate.items.push_back(InvoiceItem{});
+  estimate.items[0].itemName = QStringLiteral("Pen");
+  estimate.items[0].quantity = 1;
+  estimate.items[0].unitPrice = 100;
+  estimate.items[0].taxRate = 18;
+  estimate.items[0].totalAmount = 100;
+  estimate.subtotal = estimate.grandTotal = 100;
+  estimate.paymentMode = PaymentMode::credit;
+  app->createInvoice(estimate);
+
+  auto editor = edit(onlyDocument(InvoiceType::estimate));
+  EXPECT_EQ(editor->documentKind(), InvoiceType::estimate);
+  EXPECT_EQ(editor->fullNumber(), "EST-005");
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  EXPECT_EQ(onlyDocument(InvoiceType::estimate).invoiceNumber, "EST-005");
+  EXPECT_TRUE(app->sales().empty());
+
+  Invoice sale = estimate;
+  sale.type = InvoiceType::sale;
+  sale.invoiceNumber = QStringLiteral("INV-007");
+  app->createInvoice(sale);
+  const Invoice source = onlyDocument(InvoiceType::sale);
+  auto credit = edit(source, QStringLiteral("Sale Return"), true);
+  ASSERT_EQ(saveAndSettle(*credit).status, Status::saved);
+  const Invoice note = onlyDocument(InvoiceType::saleReturn);
+  EXPECT_EQ(note.invoiceNumber, "CN-001");
+  EXPECT_NE(note.id, source.id);
+  const Invoice after = onlyDocument(InvoiceType::sale);
+  EXPECT_EQ(after.invoiceNumber, "INV-007");
+  EXPECT_DOUBLE_EQ(after.grandTotal, source.grandTotal);
+}
+
+TEST_F(SaleEditorTest, ACancelledDocumentCannotBeEditedButItsCopyIsLive) {
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  app->cancelInvoice(*onlyDocument(InvoiceType::sale).id);
+  const Invoice cancelled = onlyDocument(InvoiceType::sale);
+  ASSERT_TRUE(cancelled.isCancelled);
+
+  auto reopened = edit(cancelled);
+  EXPECT_EQ(reopened->openingNotice().value_or(QString()), "A cancelled document cannot be edited.");
+  reopened->draft().rows[0].qty = QStringLiteral("3");
+  reopened->recalculateAll();
+  const auto refused = saveAndSettle(*reopened);
+  EXPECT_EQ(refused.status, Status::refused);
+  EXPECT_EQ(refused.message, "A cancelled document cannot be edited.");
+  EXPECT_DOUBLE_EQ(onlyDocument(InvoiceType::sale).grandTotal, 100);
+
+  auto copy = edit(cancelled, QStringLiteral("Sale Invoice"), true);
+  ASSERT_EQ(saveAndSettle(*copy).status, Status::saved);
+  ASSERT_EQ(app->sales().size(), 2u);
+  int live = 0;
+  for (const Invoice& doc : app->sales()) live += doc.isCancelled ? 0 : 1;
+  EXPECT_EQ(live, 1);
+}
+
+TEST_F(SaleEditorTest, AnOnlineOrderFillsTheBillAndReportsItsConversion) {
+  Party online;
+  online.name = QStringLiteral("Order Customer");
+  online.phone = QStringLiteral("+91 9876543210");
+  online.type = PartyType::customer;
+  app->addParty(online);
+  QVariantMap order{{"id", "42"},
+                    {"orderNo", "ORD-9"},
+                    {"customerName", "Ravi"},
+                    {"customerPhone", "98765 43210"},
+                    {"deliveryAddress", "Boring Road, Patna"},
+                    {"pincode", 800001},
+                    {"deliveryCharge", 40},
+                    {"paymentMethod", "ONLINE_UPI"},
+                    {"grandTotal", 287.2},
+                    {"items", QVariantList{QVariantMap{{"name", "pen"}, {"quantity", 1}, {"price", 100}},
+                                           QVariantMap{{"name", "Ink"}, {"quantity", 2}, {"price", 50}, {"taxRate", 5}}}}};
+  SaleEditorInputs in;
+  in.onlineOrder = order;
+  auto editor = open(in);
+  EXPECT_TRUE(editor->draft().billingAddress.endsWith("(PIN: 800001)"));
+  EXPECT_TRUE(editor->draft().shippingAddress.endsWith("(PIN: 800001)"));
+  EXPECT_EQ(editor->draft().freight, "40.00");
+  EXPECT_EQ(editor->draft().paymentType, "UPI / Online");
+  ASSERT_TRUE(editor->draft().selectedParty);
+  EXPECT_EQ(editor->draft().selectedParty->phone, "+91 9876543210");
+  ASSERT_EQ(editor->draft().rows.size(), 2u);
+  EXPECT_TRUE(editor->draft().rows[0].item.has_value());  // linked to "Pen" by name
+  EXPECT_DOUBLE_EQ(editor->draft().rows[0].taxRate, 18);
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  EXPECT_EQ(orders.updates, QStringList{"42|CONVERTED_TO_SALE|9876543210"});
+
+  // No order id, or no company phone: no store is told anything.
+  order.remove("id");
+  order.remove("orderNo");
+  in.onlineOrder = order;
+  auto anonymous = open(in);
+  ASSERT_EQ(saveAndSettle(*anonymous).status, Status::saved);
+  order.insert("id", "43");
+  db().execute("UPDATE businesses SET phone = '' WHERE id = 1");
+  app->loadAllData();
+  in.onlineOrder = order;
+  auto phoneless = open(in);
+  ASSERT_EQ(saveAndSettle(*phoneless).status, Status::saved);
+  EXPECT_EQ(orders.updates.size(), 1);
+}
+
+TEST_F(SaleEditorTest, ANewSaleHandsItsPdfToWhatsApp) {
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  ASSERT_EQ(transport.business.size(), 1u);
+  EXPECT_TRUE(transport.business[0].pdfBytes.startsWith("%PDF"));
+  EXPECT_EQ(transport.business[0].pdfFileName, "INV-001.pdf");
+  EXPECT_EQ(transport.business[0].phone, asha.phone);
+  EXPECT_EQ(ratings, 1);
+  ASSERT_EQ(history().size(), 1);
+  EXPECT_TRUE(history()[0].toObject()["isSent"].toBool());
+  EXPECT_EQ(history()[0].toObject()["invoiceNumber"].toString(), "INV-001");
+
+  auto slashed = openLabel(QStringLiteral("Sale Invoice"));
+  choose(*slashed, asha);
+  slashed->draft().numberPrefix = QStringLiteral("INV/24-25/");
+  slashed->draft().number = QStringLiteral("007");
+  setRow(*slashed, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  ASSERT_EQ(saveAndSettle(*slashed).status, Status::saved);
+  ASSERT_EQ(transport.business.size(), 2u);
+  EXPECT_EQ(transport.business[1].pdfFileName, "INV_24-25_007.pdf");
+
+  // An edit sends nothing and starts no rating.
+  auto reopened = edit(app->sales().front());
+  ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
+  EXPECT_EQ(transport.business.size(), 2u);
+  EXPECT_EQ(ratings, 2);
+}
+
+TEST_F(SaleEditorTest, EachKindSendsItsOwnNoticeOrNone) {
+  struct Case {
+    const char* label;
+    const char* documentType;  // empty: nothing is sent
+  };
+  const Case cases[] = {{"Estimate / Quotation", "Estimate"},
+                        {"Sale Return / Credit Note", "Credit Note"},
+                        {"Delivery Challan", ""},
+                        {"Proforma Invoice", ""}};
+  for (const Case& c : cases) {
+    transport.business.clear();
+    auto editor = openLabel(QString::fromUtf8(c.label));
+    choose(*editor, asha);
+    setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    ASSERT_EQ(saveAndSettle(*editor).status, Status::saved) << c.label;
+    if (!*c.documentType) {
+      EXPECT_TRUE(transport.business.empty()) << c.label;
+      continue;
+    }
+    ASSERT_EQ(transport.business.size(), 1u) << c.label;
+    EXPECT_EQ(transport.business[0].documentType, c.documentType);
+    EXPECT_TRUE(transport.business[0].pdfBytes.isEmpty()) << c.label;
+    EXPECT_TRUE(transport.business[0].text.startsWith("Hi Asha,\n")) << c.label;
+  }
+}
+
+TEST_F(SaleEditorTest, TheSwitchesAndThePhoneDecideWhetherAMessageGoesAndIsLogged) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings;
+    const char* phone;
+    bool succeed;
+    int sent;
+    int logged;  // -1: nothing logged; 0: logged as not sent; 1: logged as sent
+  };
+  const Case cases[] = {
+      {"partner switch off", {{"wa_auto_sales", "true"}, {"msg_trigger_sales", "false"}}, "9876501234", true, 0, -1},
+      {"sending to parties off", {{"msg_send_to_party", "false"}}, "9876501234", true, 0, -1},
+      {"nine digits", {}, "987650123", true, 0, -1},
+      {"failing send", {}, "9876501234", false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    db().execute("DELETE FROM app_settings WHERE key IN ('wa_auto_sales', 'msg_trigger_sales', 'msg_send_to_party', "
+                 "'whatsapp_msg_history')");
+    for (const auto& [key, value] : c.settings) helper.setSetting(key, value);
+    db().execute("UPDATE parties SET phone = ? WHERE id = ?", {std::string(c.phone), *asha.id});
+    app->loadAllData();
+    transport.business.clear();
+    transport.succeed = c.succeed;
+    auto editor = openLabel(QStringLiteral("Sale Invoice"));
+    choose(*editor, *[&] {
+      for (const Party& p : app->parties())
+        if (p.id == asha.id) return std::optional<Party>(p);
+      return std::optional<Party>();
+    }());
+    setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    ASSERT_EQ(saveAndSettle(*editor).status, Status::saved) << c.name;
+    EXPECT_EQ(int(transport.business.size()), c.sent) << c.name;
+    const QJsonArray log = history();
+    if (c.logged < 0) {
+      EXPECT_TRUE(log.isEmpty()) << c.name;
+    } else {
+      ASSERT_EQ(log.size(), 1) << c.name;
+      EXPECT_EQ(log[0].toObject()["isSent"].toBool(), c.logged == 1) << c.name;
+    }
+  }
+}
+
+TEST_F(SaleEditorTest, ATypedPhoneGetsNoAutomaticMessage) {
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  editor->draft().partyName = QStringLiteral("Walk-in");
+  editor->draft().phone = QStringLiteral("9876501234");
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  EXPECT_TRUE(transport.business.empty());
+  EXPECT_TRUE(history().isEmpty());
+}
+
+TEST_F(SaleEditorTest, ABillEarnsItsLoyaltyPointsOnce) {
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("1062"));
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  EXPECT_DOUBLE_EQ(pointsOf(*asha.id), 10);
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  auto reopened = edit(onlyDocument(InvoiceType::sale));
+  ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
+  EXPECT_DOUBLE_EQ(pointsOf(*asha.id), 10);
+}
+
+TEST_F(SaleEditorTest, AFailureAfterTheStoreWarnsAndTheNextSaveUpdates) {
+  db().exec("CREATE TRIGGER refuse_points BEFORE INSERT ON loyalty_transactions BEGIN SELECT RAISE(ABORT, 'full'); END");
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("1062"));
+  const auto first = saveAndSettle(*editor);
+  EXPECT_EQ(first.status, Status::saved);
+  EXPECT_EQ(first.messageKind, int(MessageKind::Warning));
+  EXPECT_TRUE(first.message.contains("INV-001")) << first.message.toStdString();
+  EXPECT_TRUE(editor->isEditingStored());
+  db().exec("DROP TRIGGER refuse_points");
+  const auto second = saveAndSettle(*editor);
+  EXPECT_TRUE(second.updated);
+  onlyDocument(InvoiceType::sale);
+}
+
+TEST_F(SaleEditorTest, BlockingSettingsAndRightsStoreNothing) {
+  struct Case {
+    const char* name;
+    const char* setting;
+    const char* rowName;
+    const char* qty;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no named row", nullptr, "  ", "1", "Please add at least one item with a name."},
+      {"stock", "stop_sale_negative_stock", "Pen", "11",
+       "Sale blocked: \"Pen\" has only 10 in stock (required: 11). \"Stop Sale on Negative Stock\" is active."},
+      {"new item", "block_new_items_txn", " Eraser ", "1",
+       "Sale blocked: \"Eraser\" is not in Items master. \"Block New Items from Txn Form\" is active."},
+      {"party", "block_new_parties_txn", "Pen", "1",
+       "Sale blocked: Please select a registered party. \"Block New Parties from Txn Form\" is active."},
+  };
+  for (const Case& c : cases) {
+    db().execute("DELETE FROM app_settings WHERE key LIKE '%_txn' OR key = 'stop_sale_negative_stock'");
+    if (c.setting) helper.setSetting(c.setting, "true");
+    app->loadAllData();
+    auto editor = openLabel(QStringLiteral("Sale Invoice"));
+    setRow(*editor, 0, QString::fromUtf8(c.rowName), QString::fromUtf8(c.qty), QStringLiteral("100"));
+    const auto outcome = saveAndSettle(*editor);
+    EXPECT_EQ(outcome.status, Status::refused) << c.name;
+    EXPECT_EQ(outcome.message, QString::fromUtf8(c.message)) << c.name;
+    EXPECT_EQ(outcome.messageKind, int(c.setting ? MessageKind::Blocking : MessageKind::Error)) << c.name;
+    EXPECT_TRUE(app->sales().empty()) << c.name;
+  }
+
+  SyncUser staff;
+  staff.id = 7;
+  staff.name = QStringLiteral("Ravi");
+  staff.phone = QStringLiteral("9811122233");
+  staff.role = QStringLiteral("Salesman");
+  staff.permissions = PermissionMap{{"Sale", ActionPermissions{{"view", true}}}};
+  db().execute("DELETE FROM app_settings WHERE key LIKE '%_txn' OR key = 'stop_sale_negative_stock'");
+  app->loadAllData();
+  app->setCurrentUser(staff);
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  const auto denied = saveAndSettle(*editor);
+  EXPECT_EQ(denied.status, Status::refused);
+  EXPECT_EQ(denied.deniedAction, "Create Sale Invoice");
+  EXPECT_TRUE(denied.message.contains("Access Denied"));
+  EXPECT_TRUE(app->sales().empty());
+}
+
+TEST_F(SaleEditorTest, StartNewLeavesTwoEmptyRowsAndANewDocument) {
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  editor->draft().freight = QStringLiteral("20");
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  editor->resetNewInvoice();
+  EXPECT_EQ(editor->draft().rows.size(), 2u);
+  EXPECT_FALSE(editor->draft().rows[0].isNamed());
+  EXPECT_FALSE(editor->draft().selectedParty);
+  EXPECT_TRUE(editor->draft().freight.isEmpty());
+  EXPECT_EQ(editor->draft().number, "002");
+  EXPECT_FALSE(editor->isEditingStored());
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  EXPECT_EQ(app->sales().size(), 2u);
+}
+
+}  // namespace
+}  // namespace zelk::test

@@ -1,0 +1,165 @@
+#include "sale_editor_fixture.h"
+
+#include "screens/sales/create_sale_screen.h"
+#include "screens/shell/shell_screen.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/invoice_print_preview_dialog.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zelk::test {
+namespace {
+
+class CreateSaleScreenTest : public SaleEditorTest {
+ protected:
+  std::unique_ptr<QWidget> window;
+  ShellScreen* shell = nullptr;
+
+  void SetUp() override {
+    SaleEditorTest::SetUp();
+    theme::apply();
+  }
+  void TearDown() override { window.reset(); }
+
+  ShellScreen& makeShell(QSize size) {
+    window = std::make_unique<QWidget>();
+    window->resize(size);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    ShellScreen::Services s;
+    s.checkForUpdates = [](QWidget*, bool) {};
+    s.saleEditor = services();
+    shell = new ShellScreen(*app, s);
+    layout->addWidget(shell);
+    window->show();
+    window->activateWindow();
+    settle();
+    return *shell;
+  }
+
+  void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+
+  CreateSaleScreen* editor() const { return qobject_cast<CreateSaleScreen*>(shell->topFullPage()); }
+
+  template <typename Widget>
+  Widget* find(const char* name) const {
+    return editor() ? editor()->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+  }
+
+  // Runs `act` on the next modal dialog of type D once it is open.
+  template <typename D>
+  static void whenOpen(std::function<void(D*)> act) {
+    QTimer::singleShot(0, [act] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) {
+          act(d);
+          return;
+        }
+      }
+    });
+  }
+
+  void screenshot(QWidget* widget, const QString& name) {
+    const QString dir = outputDir() + "/sales";
+    QDir().mkpath(dir);
+    const QImage image = widget->grab().toImage();
+    ASSERT_TRUE(image.save(dir + "/" + name + ".png"));
+    // Not blank: the page draws more than its background.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+      for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
+  }
+};
+
+TEST_F(CreateSaleScreenTest, F2OpensTheEditorAndItsBarSavesOnce) {
+  makeShell({1366, 768});
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  settle();
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_TRUE(editor()->showsTabStrip());
+  EXPECT_TRUE(editor()->showsDesktopBody());
+  EXPECT_EQ(find<QLabel>("sale:tabText")->text(), "Sharma Traders");
+  EXPECT_EQ(find<QLabel>("sale:title")->text(), app->tr(QStringLiteral("sale")));
+  EXPECT_NE(find<QPushButton>("sale:save"), nullptr);
+  EXPECT_NE(find<QPushButton>("sale:saveAndPrint"), nullptr);
+  EXPECT_EQ(editor()->state().draft().number, "001");
+  screenshot(window.get(), "create_sale_1366x768");
+
+  // "+" asks first; "Start New" leaves two empty rows and a new number.
+  setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  QString asked;
+  whenOpen<ConfirmationDialog>([&asked](ConfirmationDialog* d) {
+    asked = d->windowTitle();
+    for (QLabel* l : d->findChildren<QLabel*>()) asked += "|" + l->text();
+    d->confirmButton()->click();
+  });
+  find<QToolButton>("sale:startNew")->click();
+  EXPECT_TRUE(asked.contains("Start New Invoice?")) << asked.toStdString();
+  EXPECT_EQ(editor()->state().draft().rows.size(), 2u);
+  EXPECT_FALSE(editor()->state().draft().rows[0].isNamed());
+
+  setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  // A double click: two presses before the page has gone.
+  QPushButton* save = find<QPushButton>("sale:save");
+  QTest::mouseClick(save, Qt::LeftButton);
+  QTest::mouseClick(save, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(app->sales().size(), 1u);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("messageBar"))->text(), "Bill INV-001 saved successfully!");
+}
+
+TEST_F(CreateSaleScreenTest, SaveAndPrintOpensThePreviewInTheSelectedThemeAndClosesAfterIt) {
+  makeShell({1366, 768});
+  app->setSelectedPrintTheme(QStringLiteral("GST Theme 4"));
+  shell->runCreateAction(QStringLiteral("sale"));
+  settle();
+  ASSERT_NE(editor(), nullptr);
+  setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  QString theme;
+  bool pageOpenDuringPreview = false;
+  whenOpen<InvoicePrintPreviewDialog>([&](InvoicePrintPreviewDialog* d) {
+    theme = d->selectedTheme();
+    pageOpenDuringPreview = editor() != nullptr;
+    d->reject();
+  });
+  find<QPushButton>("sale:saveAndPrint")->click();
+  settle();
+  EXPECT_EQ(theme, "GST Theme 4");
+  EXPECT_TRUE(pageOpenDuringPreview);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(app->sales().size(), 1u);
+}
+
+TEST_F(CreateSaleScreenTest, ANarrowWindowShowsTheTabStripOverTheNarrowBody) {
+  makeShell({800, 900});
+  SaleEditorInputs in;
+  in.documentLabel = QStringLiteral("Sale Return / Credit Note");
+  shell->openSaleEditor(in);
+  settle();
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_TRUE(editor()->showsTabStrip());
+  EXPECT_FALSE(editor()->showsDesktopBody());
+  EXPECT_EQ(editor()->state().fullNumber(), "CN-001");
+  screenshot(window.get(), "create_sale_800x900");
+
+  window->resize(700, 900);
+  settle();
+  EXPECT_FALSE(editor()->showsTabStrip());
+  EXPECT_EQ(find<QLabel>("sale:appBarTitle")->text(), "Credit Note");
+  screenshot(window.get(), "create_sale_700x900");
+}
+
+}  // namespace
+}  // namespace zelk::test
