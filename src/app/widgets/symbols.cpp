@@ -84,6 +84,11 @@ const char* shape(Symbol s) {
     case Symbol::calculator:
       return "<rect x='5' y='3' width='14' height='18' rx='2'/><path d='M8 7h8M8 12h.5M12 12h.5M16 12h.5M8 16h.5M12 16h.5M16 16h.5'/>";
     case Symbol::fullscreen: return "<path d='M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5'/>";
+    case Symbol::calendar: return "<rect x='4' y='5' width='16' height='15' rx='2'/><path d='M4 10h16M8 3v4M16 3v4'/>";
+    case Symbol::clock: return "<circle cx='12' cy='12' r='8'/><path d='M12 8v4l3 2'/>";
+    case Symbol::camera:
+      return "<path d='M4 8h3l2-3h6l2 3h3v11H4z'/><circle cx='12' cy='13' r='3.5'/>";
+    case Symbol::upload: return "<path d='M12 16V4M7 9l5-5 5 5M5 20h14'/>";
   }
   return "";
 }

@@ -16,6 +16,7 @@ enum class Symbol {
   analytics, people, cart, bag, wallet, bank, store, star, chat, backup, report, tools, company,
   language, help, info, receipt, dots, trash, verified, lockPerson, phone, mail, copy, headset, desktop, check,
   download, lockOpen, timer, backspace, arrowLeft, arrowRight, bolt, document, block, calculator, fullscreen,
+  calendar, clock, camera, upload,
 };
 
 // `symbol` in `color`, `size` logical pixels square (drawn for the screen's pixel ratio).
