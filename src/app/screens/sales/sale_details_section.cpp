@@ -123,7 +123,7 @@ void SaleDetailsSection::refresh() {
   }
   const QStringList states = state_.stateOfSupplyChoices();
   const QSignalBlocker quiet(stateOfSupply_);
-  if (stateOfSupply_->count() != states.size()) {
+  if (stateOfSupply_->count() != states.size() || stateOfSupply_->itemText(stateOfSupply_->count() - 1) != states.last()) {
     stateOfSupply_->clear();
     stateOfSupply_->addItems(states);
   }

@@ -183,11 +183,12 @@ void SalePartySection::refresh() {
   put(poNumber_, state_.display().poNumber);
   const auto& poDate = state_.display().poDate;
   poDate_->setText(poDate ? poDate->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("PO Date"));
-  poDate_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; background: white;"
+  const QString poStyle = (QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; background: white;"
                                         " border: 1px solid %1; border-radius: %2px; color: %3; }")
                              .arg(theme::kBorder.name())
                              .arg(theme::kRadiusSmall)
                              .arg((poDate ? theme::kText : theme::kMutedText).name()));
+  if (poDate_->styleSheet() != poStyle) poDate_->setStyleSheet(poStyle);
   for (auto [field, text] : {std::pair{billingAddress_, draft.billingAddress},
                              std::pair{shippingAddress_, draft.shippingAddress}}) {
     if (field->toPlainText() != text) {

@@ -108,6 +108,11 @@ QPushButton* SalePaymentSection::attachmentButton(const QString& name) {
 }
 
 void SalePaymentSection::showAttachment(QPushButton* button, const QString& label, bool highlighted) {
+  // Restyling is slow; every keystroke of the bill refreshes the section.
+  const QString shown = label + (highlighted ? QStringLiteral("|on|") : QStringLiteral("|off|")) +
+                        QString::number(button->width());
+  if (button->property("shown").toString() == shown) return;
+  button->setProperty("shown", shown);
   const QColor ink = highlighted ? theme::kStaffAccent : theme::kMutedText;
   Symbol symbol = Symbol::plus;
   if (button == photo_) symbol = Symbol::camera;
@@ -121,6 +126,11 @@ void SalePaymentSection::showAttachment(QPushButton* button, const QString& labe
                             .arg(ink.name(), highlighted ? theme::tint(theme::kStaffAccent, 0.10).name() : QStringLiteral("white"),
                                  highlighted ? theme::kStaffAccent.name() : theme::kBorder.name())
                             .arg(theme::kRadiusSmall));
+}
+
+void SalePaymentSection::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  refresh();  // the attachment labels are cut to the new width
 }
 
 void SalePaymentSection::refresh() {

@@ -28,6 +28,9 @@ class SalePaymentSection : public QWidget {
   void pickPhoto();
   void pickDocument();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void refresh();
   QPushButton* attachmentButton(const QString& name);
