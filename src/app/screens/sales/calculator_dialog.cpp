@@ -101,7 +101,7 @@ void CalculatorDialog::press(const QString& key) {
   if (key == QLatin1String("C")) {
     expression_.clear();
     result_ = QStringLiteral("0");
-  } else if (key == QLatin1String("⌫")) {
+  } else if (key == QStringLiteral("⌫")) {
     if (!expression_.isEmpty()) expression_.chop(1);
   } else if (key == QLatin1String("=")) {
     result_ = billing::evaluateCalculator(expression_);

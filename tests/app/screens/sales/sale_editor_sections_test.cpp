@@ -2,10 +2,13 @@
 
 #include "core/billing/bill_totals.h"
 #include "screens/sales/attachment_dialog.h"
+#include "screens/sales/bill_description_dialog.h"
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/calculator_dialog.h"
 #include "screens/sales/create_sale_screen.h"
+#include "screens/sales/freight_sac_dialog.h"
 #include "screens/sales/invoice_settings_dialog.h"
+#include "screens/sales/payment_type_dialog.h"
 #include "support/fake_platform.h"
 #include "utils/money_format.h"
 #include "widgets/date_picker.h"
@@ -363,6 +366,92 @@ TEST_F(SaleEditorSectionsTest, Dialogs) {
   EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), "12 Main Road, Patna");
   editAddress(QStringLiteral("4 Station Road"), true);
   EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), "4 Station Road");
+}
+
+TEST_F(SaleEditorSectionsTest, TheRoundOffBoxCarriesItsSignAndTheTotalHasNoDecimals) {
+  openPage();
+  const struct {
+    const char* rate;
+    bool roundOff;
+    const char* shown;
+    const char* total;
+  } cases[] = {{"99.60", true, "+0.40", "100"}, {"100.25", true, "-0.25", "100"}, {"1234.56", false, "+0.00", "1235"}};
+  for (const auto& c : cases) {
+    setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QString::fromLatin1(c.rate));
+    if (find<QCheckBox>("sale:roundOffBox")->isChecked() != c.roundOff) find<QCheckBox>("sale:roundOffBox")->click();
+    EXPECT_EQ(find<QLabel>("sale:roundOff")->text(), c.shown) << c.rate;
+    EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), c.total) << c.rate;
+  }
+  find<QCheckBox>("sale:receivedBox")->click();
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "1235");
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ 0.00"));
+  find<QCheckBox>("sale:receivedBox")->click();
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "0");
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ 1234.56"));
+
+  // The SAC line takes the trimmed code and changes no amount.
+  whenOpen<FreightSacDialog>([](FreightSacDialog* d) {
+    d->field()->setText(QStringLiteral("  996791 "));
+    d->setButton()->click();
+  });
+  find<QPushButton>("sale:freightSac")->click();
+  settle();
+  EXPECT_EQ(find<QPushButton>("sale:freightSac")->text(), "SAC: 996791");
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1235");
+}
+
+TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
+  BankAccount hdfc;
+  hdfc.accountDisplayName = QStringLiteral("HDFC Current");
+  hdfc.bankName = QStringLiteral("HDFC");
+  hdfc.accountNumber = QStringLiteral("5010");
+  hdfc.openingBalance = 2500.4;
+  hdfc.currentBalance = 9000;
+  app->addBankAccount(hdfc);
+  openPage();
+  setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  QStringList entries;
+  whenOpen<PaymentTypeDialog>([&entries](PaymentTypeDialog* d) {
+    QAbstractItemModel* model = d->list()->model();
+    QModelIndex bank;
+    for (int r = 0; r < model->rowCount(); ++r) {
+      entries << model->index(r, 0).data().toString();
+      if (entries.last().startsWith("HDFC")) bank = model->index(r, 0);
+    }
+    QTest::mouseClick(d->list()->viewport(), Qt::LeftButton, {}, d->list()->visualRect(bank).center());
+  });
+  find<QPushButton>("sale:addPaymentType")->click();
+  settle();
+  EXPECT_EQ(entries.first(), "Cash");
+  EXPECT_EQ(entries.last(), "Credit");
+  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2500"))) << entries.join(" / ").toStdString();
+  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC");
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "100");  // nothing received yet: the grand total
+
+  // An empty description counts as added.
+  whenOpen<BillDescriptionDialog>([](BillDescriptionDialog* d) {
+    d->field()->setPlainText(QStringLiteral("   "));
+    d->saveButton()->click();
+  });
+  find<QPushButton>("sale:addDescription")->click();
+  settle();
+  EXPECT_EQ(find<QPushButton>("sale:addDescription")->toolTip(), QStringLiteral("✓ Description Added"));
+}
+
+TEST_F(SaleEditorSectionsTest, CalculatorKeysClearAndRubOut) {
+  CalculatorDialog calculator;
+  const struct {
+    const char* key;
+    const char* expression;
+    const char* result;
+  } steps[] = {{"1", "1", "0"}, {"2", "12", "0"}, {"+", "12+", "0"}, {"3", "12+3", "0"}, {"=", "12+3", "15"},
+               {"⌫", "12+", "15"}, {"C", "", "0"}, {"⌫", "", "0"}, {"=", "", "0"}};
+  for (const auto& step : steps) {
+    calculator.press(QString::fromUtf8(step.key));
+    EXPECT_EQ(calculator.expression(), QString::fromUtf8(step.expression)) << step.key;
+    EXPECT_EQ(calculator.result(), QString::fromUtf8(step.result)) << step.key;
+  }
+  EXPECT_EQ(calculator.findChild<QLabel*>(QStringLiteral("sale:calculatorExpression"))->text(), "0");
 }
 
 TEST_F(SaleEditorSectionsTest, InvoiceSettingsInAnEstimate) {
