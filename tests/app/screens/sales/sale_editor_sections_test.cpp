@@ -306,6 +306,9 @@ TEST_F(SaleEditorSectionsTest, Dialogs) {
   whenOpen<CalculatorDialog>([&](CalculatorDialog* d) {
     for (const char* key : {"2", "×", "3", "+", "4", "="}) d->key(QString::fromUtf8(key))->click();
     shown = d->findChild<QLabel*>(QStringLiteral("sale:calculatorResult"))->text();
+    const QString dir = outputDir() + "/sales";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(d->grab().save(dir + "/sale_calculator_dialog.png"));
     d->copyButton()->click();
   });
   find<QToolButton>("sale:calculator")->click();
