@@ -23,6 +23,7 @@ class FakeDesktopShell final : public DesktopShell {
   QStringList revealed;
   QList<QUrl> openedWithSystem;
   int pickCalls = 0;
+  QStringList pickFilters;  // the name filter of each pick, in order
 
   QString downloadsFolder() override { return downloads; }
   QString documentsFolder() override { return documents; }
@@ -34,8 +35,9 @@ class FakeDesktopShell final : public DesktopShell {
     openedWithSystem << url;
     return systemOpens;
   }
-  std::optional<QString> pickFile(const QString&) override {
+  std::optional<QString> pickFile(const QString&, const QString& nameFilter) override {
     ++pickCalls;
+    pickFilters << nameFilter;
     return pickAnswer;
   }
 };

@@ -24,8 +24,8 @@ class QtDesktopShell final : public DesktopShell {
 
   bool openWithSystem(const QUrl& url) override { return url.isValid() && QDesktopServices::openUrl(url); }
 
-  std::optional<QString> pickFile(const QString& title) override {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title);
+  std::optional<QString> pickFile(const QString& title, const QString& nameFilter) override {
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), nameFilter);
     if (path.isEmpty()) return std::nullopt;
     return path;
   }

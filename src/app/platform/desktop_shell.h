@@ -20,8 +20,9 @@ class DesktopShell {
   virtual bool revealFile(const QString& path) = 0;
   // The system's own handler for a link, the last resort after the URL launcher.
   virtual bool openWithSystem(const QUrl& url) = 0;
-  // A file-open dialog for one file of any type; none when cancelled.
-  virtual std::optional<QString> pickFile(const QString& title) = 0;
+  // A file-open dialog for one file; none when cancelled. `nameFilter` restricts what it offers
+  // ("Images (*.png *.jpg)"); empty: any file.
+  virtual std::optional<QString> pickFile(const QString& title, const QString& nameFilter = QString()) = 0;
 };
 
 DesktopShell& desktopShell();

@@ -90,6 +90,11 @@ const char* shape(Symbol s) {
     case Symbol::listNumbered: return "<path d='M10 6h10M10 12h10M10 18h10M4 5l1.5-1v5M4 13h3l-3 3h3'/>";
     case Symbol::columns: return "<rect x='4' y='4' width='16' height='16' rx='2'/><path d='M9.3 4v16M14.7 4v16'/>";
     case Symbol::addCircle: return "<circle cx='12' cy='12' r='8'/><path d='M12 8v8M8 12h8'/>";
+    case Symbol::calendar: return "<rect x='4' y='5' width='16' height='15' rx='2'/><path d='M4 10h16M8 3v4M16 3v4'/>";
+    case Symbol::clock: return "<circle cx='12' cy='12' r='8'/><path d='M12 8v4l3 2'/>";
+    case Symbol::camera:
+      return "<path d='M4 8h3l2-3h6l2 3h3v11H4z'/><circle cx='12' cy='13' r='3.5'/>";
+    case Symbol::upload: return "<path d='M12 16V4M7 9l5-5 5 5M5 20h14'/>";
   }
   return "";
 }

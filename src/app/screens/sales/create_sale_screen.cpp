@@ -6,6 +6,12 @@
 #include "providers/app_provider.h"
 #include "screens/sales/sale_party_section.h"
 #include "screens/sales/sale_items_grid.h"
+#include "screens/sales/calculator_dialog.h"
+#include "screens/sales/invoice_settings_dialog.h"
+#include "screens/sales/sale_details_section.h"
+#include "screens/sales/sale_payment_section.h"
+#include "screens/sales/sale_remarks_section.h"
+#include "screens/sales/sale_totals_panel.h"
 #include "services/pdf_invoice_service.h"
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
@@ -69,6 +75,10 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   root->addWidget(body_, 1);
   slotLayout(Slot::party)->addWidget(new SalePartySection(*state_));
   slotLayout(Slot::items)->addWidget(new SaleItemsGrid(*state_));
+  slotLayout(Slot::details)->addWidget(new SaleDetailsSection(*state_));
+  slotLayout(Slot::remarks)->addWidget(new SaleRemarksSection(*state_));
+  slotLayout(Slot::payment)->addWidget(new SalePaymentSection(*state_));
+  slotLayout(Slot::totals)->addWidget(new SaleTotalsPanel(*state_));
 
   connect(state_, &CreateSaleScreenState::changed, this, &CreateSaleScreen::refresh);
   refresh();
@@ -138,11 +148,8 @@ QWidget* CreateSaleScreen::buildTabStrip() {
   auto* settings = symbolButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("sale:settings"));
   auto* fullscreen = symbolButton(Symbol::fullscreen, QStringLiteral("Fullscreen"), QStringLiteral("sale:fullscreen"));
   auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("sale:close"));
-  const auto later = [this](const QString& what) {
-    showMessageBar(this, what + QStringLiteral(" is not available in this build yet."), MessageKind::Info);
-  };
-  connect(calculator, &QToolButton::clicked, this, [later] { later(QStringLiteral("The calculator")); });
-  connect(settings, &QToolButton::clicked, this, [later] { later(QStringLiteral("The editor settings")); });
+  connect(calculator, &QToolButton::clicked, this, &CreateSaleScreen::openCalculator);
+  connect(settings, &QToolButton::clicked, this, &CreateSaleScreen::openSettings);
   connect(fullscreen, &QToolButton::clicked, this, [this] {
     showMessageBar(this, QStringLiteral("Fullscreen mode toggled (F11 in browser)."), MessageKind::Info);
   });
@@ -198,9 +205,7 @@ QWidget* CreateSaleScreen::buildAppBar() {
   row->addWidget(appBarTitle_, 1);
   row->addWidget(cashCreditSwitch(QStringLiteral("sale:barSwitch")));
   auto* settings = symbolButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("sale:barSettings"));
-  connect(settings, &QToolButton::clicked, this, [this] {
-    showMessageBar(this, QStringLiteral("The editor settings are not available in this build yet."), MessageKind::Info);
-  });
+  connect(settings, &QToolButton::clicked, this, &CreateSaleScreen::openSettings);
   row->addWidget(settings);
   return bar;
 }
@@ -470,6 +475,16 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
     return;
   }
   closePage();
+}
+
+void CreateSaleScreen::openCalculator() {
+  CalculatorDialog dialog(this);
+  dialog.exec();
+}
+
+void CreateSaleScreen::openSettings() {
+  InvoiceSettingsDialog dialog(*state_, this);
+  dialog.exec();
 }
 
 }  // namespace zelk

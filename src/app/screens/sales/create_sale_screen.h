@@ -54,6 +54,9 @@ class CreateSaleScreen : public QWidget {
   // The "Start New Invoice?" question; true when the user chose "Start New".
   bool confirmStartNew();
   void closePage();
+  // The header's "Calculator" and "Settings" (Invoice Settings) dialogs.
+  void openCalculator();
+  void openSettings();
 
  signals:
   // The page is done; whoever pushed it takes it away.

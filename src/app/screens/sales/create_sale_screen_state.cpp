@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zelk {
 
 namespace {
@@ -276,7 +279,7 @@ void CreateSaleScreenState::load() {
   // A stored document keeps its stored paid amount: the opening never marks a partly paid
   // cash bill as fully paid.
   if (inputs_.invoice) {
-    billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_);
+    recalculateBill();
     emit changed();
   } else {
     recalculateAll();
@@ -284,9 +287,9 @@ void CreateSaleScreenState::load() {
 }
 
 void CreateSaleScreenState::recalculateAll() {
-  if (const auto received = billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_)) {
+  if (const auto received = recalculateBill()) {
     draft_.received = *received;
-    totals_ = billing::computeTotals(draft_.rows, draft_.billInputs());
+    totals_ = billing::computeTotals(draft_.rows, billInputs());
   }
   emit changed();
 }
@@ -421,7 +424,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction) {
   if (updating && stored_->isCancelled) return refusal(QString::fromLatin1(kCancelledMessage), MessageKind::Blocking);
 
   // The received field stays as the user left it: a stored partly paid bill keeps its amount.
-  billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_);
+  recalculateBill();
   const std::vector<Item>& catalogue = app_.items();
   billing::SaleSaveSettings checks;
   checks.stopSaleOnNegativeStock = setting(QStringLiteral("stop_sale_negative_stock")) == QLatin1String("true");
@@ -432,7 +435,10 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction) {
     return refusal(*block, noRow ? MessageKind::Error : MessageKind::Blocking);
   }
 
-  Invoice record = billing::buildSaleInvoice(draft_, catalogue);
+  // The document carries only the points that will really be deducted.
+  billing::SaleDraft counted = draft_;
+  counted.redeemPoints = billInputs().redeemPoints;
+  Invoice record = billing::buildSaleInvoice(counted, catalogue);
   try {
     if (updating) {
       record.id = stored_->id;
@@ -555,6 +561,247 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
     debugLog(QStringLiteral("WhatsApp auto-send background error: "), e);
   }
   if (services.rating) services.rating();
+}
+
+// ---- Loyalty points that count -----------------------------------------------------------
+
+double CreateSaleScreenState::countedRedeemPoints(double itemsTotal) const {
+  const std::optional<Party>& party = draft_.selectedParty;
+  if (!draft_.redeemLoyalty || !party || !party->id) return 0;
+  double points = readDecimal(draft_.redeemPoints.trimmed()).value_or(0.0);
+  if (draft_.loyaltyRedeemRate > 0) points = std::min(points, std::floor(itemsTotal / draft_.loyaltyRedeemRate));
+  return app_.redeemablePoints(*party->id, points);
+}
+
+billing::BillInputs CreateSaleScreenState::billInputs() const {
+  billing::BillInputs in = draft_.billInputs();
+  if (!in.redeemLoyalty) return in;
+  double itemsTotal = 0;
+  for (const billing::BillRowData& row : draft_.rows)
+    if (row.isNamed()) itemsTotal += row.total;
+  in.redeemPoints = shortestDecimal(countedRedeemPoints(itemsTotal));
+  return in;
+}
+
+std::optional<QString> CreateSaleScreenState::recalculateBill() {
+  const billing::BillInputs typed = draft_.billInputs();
+  std::optional<QString> received = billing::recalculateAll(draft_.rows, typed, &totals_);
+  if (!typed.redeemLoyalty) return received;
+  // The rows are current now, so the points can be held to what they are worth.
+  return billing::recalculateAll(draft_.rows, billInputs(), &totals_);
+}
+
+// ---- Document details --------------------------------------------------------------------
+
+const QStringList& CreateSaleScreenState::paymentTermChoices() {
+  static const QStringList terms{"Due on Receipt", "Net 15", "Net 30", "Net 60"};
+  return terms;
+}
+
+void CreateSaleScreenState::setInvoiceDate(const QDate& date) {
+  if (!date.isValid()) return;
+  draft_.date = date;
+  emit changed();
+}
+
+void CreateSaleScreenState::setInvoiceTime(const QTime& time) {
+  if (!time.isValid()) return;
+  display_.invoiceTime = time;
+  emit changed();
+}
+
+void CreateSaleScreenState::choosePaymentTerms(const QString& term) {
+  int days = 0;
+  if (term == QLatin1String("Net 15")) days = 15;
+  else if (term == QLatin1String("Net 30")) days = 30;
+  else if (term == QLatin1String("Net 60")) days = 60;
+  display_.paymentTerms = term;
+  display_.dueDate = draft_.date.addDays(days);
+  emit changed();
+}
+
+void CreateSaleScreenState::setDueDate(const QDate& date) {
+  if (!date.isValid()) return;
+  display_.dueDate = date;
+  emit changed();
+}
+
+void CreateSaleScreenState::setStateOfSupply(const QString& state) {
+  display_.stateOfSupply = state;
+  emit changed();
+}
+
+QStringList CreateSaleScreenState::stateOfSupplyChoices() const {
+  QStringList choices = states();
+  if (!choices.contains(display_.stateOfSupply)) choices << display_.stateOfSupply;
+  return choices;
+}
+
+void CreateSaleScreenState::setPoDate(const QDate& date) {
+  if (!date.isValid()) return;
+  display_.poDate = date;
+  emit changed();
+}
+
+void CreateSaleScreenState::setBillingAddress(const QString& address) {
+  draft_.billingAddress = address;
+  emit changed();
+}
+
+// ---- Remarks, payment type and attachments -----------------------------------------------
+
+QStringList CreateSaleScreenState::paymentTypeChoices() const {
+  QStringList choices{"Cash", "Bank Transfer", "UPI / QR", "Cheque", "Credit"};
+  for (const BankAccount& account : app_.bankAccounts()) {
+    const QString entry = QStringLiteral("Bank: ") + account.bankName;
+    if (!choices.contains(entry)) choices << entry;
+  }
+  if (!choices.contains(draft_.paymentType)) choices << draft_.paymentType;
+  return choices;
+}
+
+void CreateSaleScreenState::choosePaymentType(const QString& type) {
+  draft_.paymentType = type;
+  const bool credit = type == QLatin1String("Credit");
+  draft_.isCashSale = !credit;
+  draft_.isReceived = !credit;
+  draft_.received = credit ? QStringLiteral("0") : fixedDecimals(totals_.grandTotal, 0);
+  recalculateAll();
+}
+
+void CreateSaleScreenState::choosePaymentInDialog(const QString& type) {
+  draft_.paymentType = type;
+  if (type == QLatin1String("Credit")) {
+    draft_.isCashSale = false;
+    draft_.received = QStringLiteral("0");
+  } else {
+    draft_.isCashSale = true;
+    draft_.isReceived = true;
+    const std::optional<double> received = readDecimal(draft_.received.trimmed());
+    if (!received || *received <= 0) draft_.received = fixedDecimals(totals_.grandTotal, 0);
+  }
+  // No recalculation: it would replace a received amount the dialog keeps.
+  totals_ = billing::computeTotals(draft_.rows, billInputs());
+  emit changed();
+}
+
+void CreateSaleScreenState::setBillDescription(const QString& text) {
+  draft_.billDescription = text.trimmed();
+  emit changed();
+}
+
+void CreateSaleScreenState::attachPhoto(const QString& name, const QByteArray& bytes) {
+  display_.imageName = name;
+  display_.imageBytes = bytes;
+  emit changed();
+}
+
+void CreateSaleScreenState::removePhoto() {
+  display_.imageName.clear();
+  display_.imageBytes.clear();
+  emit changed();
+}
+
+void CreateSaleScreenState::attachDocument(const QString& name, const QByteArray& bytes) {
+  display_.documentName = name;
+  display_.documentBytes = bytes;
+  emit changed();
+}
+
+void CreateSaleScreenState::removeDocument() {
+  display_.documentName.clear();
+  display_.documentBytes.clear();
+  emit changed();
+}
+
+QString CreateSaleScreenState::attachmentSizeText(qint64 bytes) {
+  return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+}
+
+// ---- Totals panel ------------------------------------------------------------------------
+
+bool CreateSaleScreenState::offersLoyalty() const {
+  const std::optional<Party>& party = draft_.selectedParty;
+  return app_.getBoolSetting(QStringLiteral("loyalty_enabled"), true) && party && party->loyaltyPoints > 0;
+}
+
+double CreateSaleScreenState::redeemPointsLimit() const {
+  const double held = draft_.selectedParty ? std::max(0.0, draft_.selectedParty->loyaltyPoints) : 0.0;
+  const double rate = draft_.loyaltyRedeemRate;
+  if (!(rate > 0)) return std::floor(held);
+  return std::max(0.0, std::min(std::floor(totals_.itemsTotalAmount / rate), std::floor(held)));
+}
+
+void CreateSaleScreenState::setRedeemLoyalty(bool on) {
+  draft_.redeemLoyalty = on;
+  draft_.redeemPoints = on ? fixedDecimals(redeemPointsLimit(), 0) : QString();
+  recalculateAll();
+}
+
+QString CreateSaleScreenState::setRedeemPointsText(const QString& text) {
+  const double limit = redeemPointsLimit();
+  const std::optional<double> typed = readDecimal(text.trimmed());
+  draft_.redeemPoints = typed && *typed > limit ? fixedDecimals(limit, 0) : text;
+  recalculateAll();
+  return draft_.redeemPoints;
+}
+
+void CreateSaleScreenState::setReceivedTicked(bool ticked) {
+  draft_.isReceived = ticked;
+  draft_.received = ticked ? fixedDecimals(totals_.grandTotal, 0) : QStringLiteral("0");
+  totals_ = billing::computeTotals(draft_.rows, billInputs());
+  emit changed();
+}
+
+void CreateSaleScreenState::setReceivedText(const QString& text) {
+  draft_.received = text;
+  totals_ = billing::computeTotals(draft_.rows, billInputs());
+  emit changed();
+}
+
+void CreateSaleScreenState::setFreightSac(const QString& code) {
+  freightSac_ = code.trimmed();
+  emit changed();
+}
+
+// ---- Invoice Settings ----------------------------------------------------------------------
+
+QString CreateSaleScreenState::prefixSettingKey() const {
+  switch (draft_.type) {
+    case InvoiceType::estimate: return QStringLiteral("prefix_estimate");
+    case InvoiceType::proforma: return QStringLiteral("prefix_proforma");
+    case InvoiceType::saleOrder: return QStringLiteral("prefix_sale_order");
+    case InvoiceType::deliveryChallan: return QStringLiteral("prefix_delivery_challan");
+    case InvoiceType::saleReturn: return QStringLiteral("prefix_credit_note");
+    case InvoiceType::jobWork: return QStringLiteral("prefix_job_work");
+    default: break;
+  }
+  return QStringLiteral("prefix_sale");
+}
+
+std::optional<QString> CreateSaleScreenState::saveInvoiceSettings(const QString& prefix, const QString& terms) {
+  if (!app_.canAccess(QStringLiteral("Settings"), QStringLiteral("edit")))
+    return accessDeniedMessage(QStringLiteral("Save Settings"));
+  const QString cleanPrefix = prefix.trimmed();
+  const QString cleanTerms = terms.trimmed();
+  if (const auto& business = app_.currentBusiness()) {
+    Business updated = *business;
+    // Only a sale's prefix is the company's: an estimate's "EST-" must not renumber invoices.
+    if (draft_.type == InvoiceType::sale) updated.invoicePrefix = cleanPrefix;
+    updated.terms = cleanTerms;
+    try {
+      app_.updateBusiness(updated);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Error updating invoice settings: "), e);
+      return QStringLiteral("Could not save the settings: ") + QString::fromUtf8(e.what());
+    }
+  }
+  if (!app_.updateSetting(prefixSettingKey(), cleanPrefix))
+    return QStringLiteral("Could not save the prefix setting.");
+  draft_.numberPrefix = cleanPrefix;
+  draft_.notes = cleanTerms;
+  emit changed();
+  return std::nullopt;
 }
 
 }  // namespace zelk

@@ -192,6 +192,72 @@ class CreateSaleScreenState : public QObject {
     int row = -1;
   };
   ScanOutcome scanBarcodeDirectlyWithCamera(QWidget* context);
+  // ---- Document details ----------------------------------------------------------------------
+  static const QStringList& paymentTermChoices();
+  // A picked invoice date; the due date and the terms stay as they are.
+  void setInvoiceDate(const QDate& date);
+  void setInvoiceTime(const QTime& time);
+  // Sets the terms and, from the current invoice date, the due date ("Net 30": 30 days on).
+  // Choosing a term is the only way the due date follows the invoice date.
+  void choosePaymentTerms(const QString& term);
+  // A due date picked by hand; the terms stay as shown.
+  void setDueDate(const QDate& date);
+  void setStateOfSupply(const QString& state);
+  // `states()`, followed by the current state of supply when it is none of them.
+  QStringList stateOfSupplyChoices() const;
+  void setPoDate(const QDate& date);
+  // The billing address as a whole ("Save Address" of the address dialog, "remove").
+  void setBillingAddress(const QString& address);
+
+  // ---- Remarks, payment type and attachments -------------------------------------------------
+  // The drop-down's entries: "Cash", "Bank Transfer", "UPI / QR", "Cheque", "Credit", one
+  // "Bank: " entry per bank name of the company's accounts, then the current type when it is
+  // none of those.
+  QStringList paymentTypeChoices() const;
+  // The drop-down: "Credit" makes an unpaid credit bill; anything else a cash bill received in
+  // full.
+  void choosePaymentType(const QString& type);
+  // The payment-type dialog: "Cash", "UPI / QR" or "Bank: …" keep a positive received amount
+  // (none: the grand total); "Credit" empties it and leaves the received tick as it was.
+  void choosePaymentInDialog(const QString& type);
+  // Saved from the description dialog, trimmed; an empty text counts as added but tags nothing.
+  void setBillDescription(const QString& text);
+  void attachPhoto(const QString& name, const QByteArray& bytes);
+  void removePhoto();
+  void attachDocument(const QString& name, const QByteArray& bytes);
+  void removeDocument();
+  bool hasPhoto() const { return !display_.imageName.isEmpty() || !display_.imageBytes.isEmpty(); }
+  bool hasDocument() const { return !display_.documentName.isEmpty() || !display_.documentBytes.isEmpty(); }
+  // "1.5 KB": the bytes over 1024 with one decimal.
+  static QString attachmentSizeText(qint64 bytes);
+
+  // ---- Totals panel ------------------------------------------------------------------------
+  // The redeem box is offered: loyalty on, a chosen party holding points.
+  bool offersLoyalty() const;
+  // The most points this bill may take: the party's points, and no more than the items are
+  // worth at the redeem rate.
+  double redeemPointsLimit() const;
+  // Ticking fills the limit; unticking empties the points.
+  void setRedeemLoyalty(bool on);
+  // Typed points; more than the limit are put back to it. Answers the text the field keeps.
+  QString setRedeemPointsText(const QString& text);
+  // The received tick: ticked, the field takes the grand total; unticked, "0".
+  void setReceivedTicked(bool ticked);
+  // Typed received amount; only the balance follows.
+  void setReceivedText(const QString& text);
+  // The freight's SAC code, shown only: "9965" until the SAC dialog sets another.
+  const QString& freightSac() const { return freightSac_; }
+  void setFreightSac(const QString& code);
+
+  // ---- Invoice Settings ------------------------------------------------------------------------
+  // The open kind's own prefix setting: "prefix_estimate" for an estimate, "prefix_sale" for a
+  // sale.
+  QString prefixSettingKey() const;
+  // "Save Settings": the trimmed prefix goes to the kind's prefix setting (and, for a sale
+  // only, to the company's invoice prefix), the trimmed terms to the company's terms; then the
+  // editor shows both. Answers the message to show when the role refuses or a write fails;
+  // the editor's values then stay as they were.
+  std::optional<QString> saveInvoiceSettings(const QString& prefix, const QString& terms);
 
   // ---- Saving ------------------------------------------------------------------------------
   enum class SaveAction { save, saveAndPrint, saveAndNew, share };
@@ -250,6 +316,15 @@ class CreateSaleScreenState : public QObject {
   QString companyPrefix() const;
   QString setting(const QString& key) const;
   QDateTime now() const;
+  // The bill's inputs with the points that really count (see `countedRedeemPoints`).
+  billing::BillInputs billInputs() const;
+  // Recalculates the rows and the totals with the counted points; answers the received text
+  // of a ticked cash sale, as `billing::recalculateAll`.
+  std::optional<QString> recalculateBill();
+  // The points a redemption takes off this bill: none without a registered party, held to
+  // what the items are worth, and as many as the application will deduct from the party (its
+  // minimum included), so no bill is discounted for points that are never deducted.
+  double countedRedeemPoints(double itemsTotal) const;
 
   AppProvider& app_;
   SaleEditorInputs inputs_;
@@ -262,6 +337,7 @@ class CreateSaleScreenState : public QObject {
   std::optional<QString> openingNotice_;
   bool loaded_ = false;
   bool isSaving_ = false;
+  QString freightSac_ = QStringLiteral("9965");
 };
 
 }  // namespace zelk

@@ -2,8 +2,11 @@
 
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
+#include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "widgets/message_bar.h"
+#include "widgets/date_picker.h"
+#include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QAbstractListModel>
@@ -126,6 +129,29 @@ SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent
   grid->addWidget(billingAddress_, 1, 0);
   grid->addWidget(shippingAddress_, 1, 1);
   grid->addWidget(poNumber_, 1, 2, Qt::AlignTop);
+  // Under the billing address its "remove" and "Change" links; under the PO number its date.
+  auto* addressLinks = new QHBoxLayout;
+  auto* remove = new QPushButton(app.tr(QStringLiteral("remove")));
+  remove->setObjectName(QStringLiteral("sale:removeAddress"));
+  auto* change = new QPushButton(app.tr(QStringLiteral("change")));
+  change->setObjectName(QStringLiteral("sale:changeAddress"));
+  for (QPushButton* link : {remove, change}) {
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 4px; }").arg(theme::kPrimary.name()));
+    addressLinks->addWidget(link);
+  }
+  addressLinks->addStretch(1);
+  grid->addLayout(addressLinks, 2, 0);
+  connect(remove, &QPushButton::clicked, this, [this] { state_.setBillingAddress(QString()); });
+  connect(change, &QPushButton::clicked, this, &SalePartySection::editBillingAddress);
+  poDate_ = new QPushButton;
+  poDate_->setObjectName(QStringLiteral("sale:poDate"));
+  poDate_->setIcon(symbolIcon(Symbol::calendar, theme::kMutedText, 16));
+  poDate_->setCursor(Qt::PointingHandCursor);
+  poDate_->setLayoutDirection(Qt::RightToLeft);
+  grid->addWidget(poDate_, 2, 2, Qt::AlignTop);
+  connect(poDate_, &QPushButton::clicked, this, &SalePartySection::pickPoDate);
   grid->setColumnStretch(0, 4);
   grid->setColumnStretch(1, 4);
   grid->setColumnStretch(2, 3);
@@ -155,6 +181,14 @@ void SalePartySection::refresh() {
   put(billingName_, draft.partyName);
   put(phone_, draft.phone);
   put(poNumber_, state_.display().poNumber);
+  const auto& poDate = state_.display().poDate;
+  poDate_->setText(poDate ? poDate->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("PO Date"));
+  const QString poStyle = (QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; background: white;"
+                                        " border: 1px solid %1; border-radius: %2px; color: %3; }")
+                             .arg(theme::kBorder.name())
+                             .arg(theme::kRadiusSmall)
+                             .arg((poDate ? theme::kText : theme::kMutedText).name()));
+  if (poDate_->styleSheet() != poStyle) poDate_->setStyleSheet(poStyle);
   for (auto [field, text] : {std::pair{billingAddress_, draft.billingAddress},
                              std::pair{shippingAddress_, draft.shippingAddress}}) {
     if (field->toPlainText() != text) {
@@ -162,6 +196,16 @@ void SalePartySection::refresh() {
       field->setPlainText(text);
     }
   }
+}
+
+void SalePartySection::editBillingAddress() {
+  if (const auto address = BillingAddressDialog::edit(this, state_.draft().billingAddress))
+    state_.setBillingAddress(*address);
+}
+
+void SalePartySection::pickPoDate() {
+  if (const auto date = DatePicker::pick(this, state_.display().poDate.value_or(QDate::currentDate())))
+    state_.setPoDate(*date);
 }
 
 void SalePartySection::addParty() {

@@ -23,6 +23,10 @@ class SalePartySection : public QWidget {
   void openCustomerSearch();
   // "+ Add Party": the party editor for a new customer, which is chosen once saved.
   void addParty();
+  // "Change": the billing address dialog, over a copy of the address.
+  void editBillingAddress();
+  // The PO date box: the date picker at the PO date, or today while there is none.
+  void pickPoDate();
 
  private:
   void refresh();
@@ -35,6 +39,7 @@ class SalePartySection : public QWidget {
   QPlainTextEdit* billingAddress_ = nullptr;
   QPlainTextEdit* shippingAddress_ = nullptr;
   QLineEdit* poNumber_ = nullptr;
+  QPushButton* poDate_ = nullptr;
 };
 
 }  // namespace zelk

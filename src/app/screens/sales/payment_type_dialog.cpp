@@ -1,0 +1,64 @@
+#include "screens/sales/payment_type_dialog.h"
+
+#include "utils/money_format.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+namespace {
+constexpr int kTypeRole = Qt::UserRole + 1;
+}
+
+PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("sale:paymentTypeDialog"));
+  setWindowTitle(QStringLiteral("Select / Add Payment Mode"));
+  setFixedWidth(350);
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QLabel(QStringLiteral("Select / Add Payment Mode"));
+  theme::setRole(title, "title");
+  layout->addWidget(title);
+
+  auto* model = new QStandardItemModel(this);
+  const auto add = [model](Symbol symbol, const QString& text, const QString& type) {
+    auto* entry = new QStandardItem(symbolIcon(symbol, theme::kPrimary, 20), text);
+    entry->setData(type, kTypeRole);
+    entry->setEditable(false);
+    model->appendRow(entry);
+  };
+  add(Symbol::wallet, QStringLiteral("Cash"), QStringLiteral("Cash"));
+  add(Symbol::receipt, QStringLiteral("UPI / QR Code"), QStringLiteral("UPI / QR"));
+  for (const BankAccount& account : accounts) {
+    // An account stored without a number shows its bank name alone.
+    QString line = account.bankName;
+    if (account.accountNumber && !account.accountNumber->isEmpty()) line += " (" + *account.accountNumber + ")";
+    line += QStringLiteral("\nBalance: ₹") + fixedDecimals(account.openingBalance, 0);
+    add(Symbol::bank, line, QStringLiteral("Bank: ") + account.bankName);
+  }
+  add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));
+
+  list_ = new QListView;
+  list_->setObjectName(QStringLiteral("sale:paymentTypeList"));
+  list_->setModel(model);
+  list_->setSpacing(3);
+  list_->setIconSize(QSize(20, 20));
+  list_->setMinimumHeight(std::min(420, 56 * model->rowCount()));
+  layout->addWidget(list_);
+  connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    chosen_ = index.data(kTypeRole).toString();
+    accept();
+  });
+}
+
+std::optional<QString> PaymentTypeDialog::choose(QWidget* parent, const std::vector<BankAccount>& accounts) {
+  PaymentTypeDialog dialog(accounts, parent);
+  dialog.exec();
+  return dialog.chosen();
+}
+
+}  // namespace zelk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/bank_account.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QListView;
+
+namespace zelk {
+
+// "Select / Add Payment Mode": Cash, UPI / QR Code, each bank account with its opening
+// balance, and Credit. A click outside closes it without a choice.
+class PaymentTypeDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  PaymentTypeDialog(const std::vector<BankAccount>& accounts, QWidget* parent = nullptr);
+
+  QListView* list() const { return list_; }
+  // The payment type of the entry clicked: "Cash", "UPI / QR", "Bank: " + the bank name or
+  // "Credit"; none until one is.
+  const std::optional<QString>& chosen() const { return chosen_; }
+
+  static std::optional<QString> choose(QWidget* parent, const std::vector<BankAccount>& accounts);
+
+ private:
+  QListView* list_;
+  std::optional<QString> chosen_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,233 @@
+#include "screens/sales/sale_payment_section.h"
+
+#include "core/utils/debug_log.h"
+#include "platform/desktop_shell.h"
+#include "providers/app_provider.h"
+#include "screens/sales/attachment_dialog.h"
+#include "screens/sales/bill_description_dialog.h"
+#include "screens/sales/create_sale_screen_state.h"
+#include "screens/sales/payment_type_dialog.h"
+#include "services/file_download_service.h"
+#include "widgets/message_bar.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace zelk {
+
+namespace {
+
+constexpr const char* kImageFilter = "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)";
+constexpr const char* kDocumentFilter = "Documents (*.pdf *.doc *.docx *.xls *.xlsx *.txt)";
+
+// The second picker: one file under `filter`, read whole; none when cancelled. Throws when the
+// chosen file cannot be read.
+std::optional<PickedFile> pickFiltered(const QString& title, const char* filter) {
+  const std::optional<QString> path = desktopShell().pickFile(title, QString::fromLatin1(filter));
+  if (!path) return std::nullopt;
+  QFile file(*path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+  PickedFile picked{QFileInfo(*path).fileName(), file.readAll(), QFileInfo(*path).absoluteFilePath()};
+  if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
+  return picked;
+}
+
+}  // namespace
+
+SalePaymentSection::SalePaymentSection(CreateSaleScreenState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+  setObjectName(QStringLiteral("sale:paymentSection"));
+  AppProvider& app = state_.app();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+
+  auto* choices = new QHBoxLayout;
+  paymentType_ = new QComboBox;
+  paymentType_->setObjectName(QStringLiteral("sale:paymentType"));
+  copy_ = new QComboBox;
+  copy_->setObjectName(QStringLiteral("sale:copyLabel"));
+  copy_->addItems({QStringLiteral("Original"), QStringLiteral("Duplicate"), QStringLiteral("Triplicate")});
+  choices->addWidget(paymentType_, 1);
+  choices->addWidget(copy_, 1);
+  layout->addLayout(choices);
+  connect(paymentType_, &QComboBox::activated, this,
+          [this](int index) { state_.choosePaymentType(paymentType_->itemText(index)); });
+  connect(copy_, &QComboBox::activated, this, [this](int index) {
+    state_.display().copyLabel = copy_->itemText(index);
+    state_.touch();
+  });
+
+  reference_ = new QLineEdit;
+  reference_->setObjectName(QStringLiteral("sale:reference"));
+  reference_->setPlaceholderText(app.tr(QStringLiteral("reference_no")));
+  reference_->setStyleSheet(QStringLiteral("background: white;"));
+  layout->addWidget(reference_);
+  connect(reference_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.display().reference = t; });
+
+  auto* addType = new QPushButton(app.tr(QStringLiteral("add_payment_type")));
+  addType->setObjectName(QStringLiteral("sale:addPaymentType"));
+  addType->setFlat(true);
+  addType->setCursor(Qt::PointingHandCursor);
+  addType->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; border: none; text-align: left; }")
+                             .arg(theme::kPrimary.name()));
+  layout->addWidget(addType);
+  connect(addType, &QPushButton::clicked, this, &SalePaymentSection::openPaymentTypeDialog);
+
+  description_ = attachmentButton(QStringLiteral("sale:addDescription"));
+  photo_ = attachmentButton(QStringLiteral("sale:addImage"));
+  document_ = attachmentButton(QStringLiteral("sale:addDocument"));
+  for (QPushButton* b : {description_, photo_, document_}) layout->addWidget(b);
+  connect(description_, &QPushButton::clicked, this, &SalePaymentSection::openDescriptionDialog);
+  connect(photo_, &QPushButton::clicked, this, &SalePaymentSection::openPhoto);
+  connect(document_, &QPushButton::clicked, this, &SalePaymentSection::openDocument);
+  layout->addStretch(1);
+
+  connect(&state_, &CreateSaleScreenState::changed, this, &SalePaymentSection::refresh);
+  refresh();
+}
+
+QPushButton* SalePaymentSection::attachmentButton(const QString& name) {
+  auto* button = new QPushButton;
+  button->setObjectName(name);
+  button->setFixedHeight(36);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return button;
+}
+
+void SalePaymentSection::showAttachment(QPushButton* button, const QString& label, bool highlighted) {
+  // Restyling is slow; every keystroke of the bill refreshes the section.
+  const QString shown = label + (highlighted ? QStringLiteral("|on|") : QStringLiteral("|off|")) +
+                        QString::number(button->width());
+  if (button->property("shown").toString() == shown) return;
+  button->setProperty("shown", shown);
+  const QColor ink = highlighted ? theme::kStaffAccent : theme::kMutedText;
+  Symbol symbol = Symbol::plus;
+  if (button == photo_) symbol = Symbol::camera;
+  if (button == document_) symbol = Symbol::document;
+  button->setIcon(symbolIcon(symbol, ink, 16));
+  button->setToolTip(label);
+  const int room = std::max(120, button->width() - 48);
+  button->setText(button->fontMetrics().elidedText(label, Qt::ElideRight, room));
+  button->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; color: %1; background: %2;"
+                                       " border: 1px solid %3; border-radius: %4px; }")
+                            .arg(ink.name(), highlighted ? theme::tint(theme::kStaffAccent, 0.10).name() : QStringLiteral("white"),
+                                 highlighted ? theme::kStaffAccent.name() : theme::kBorder.name())
+                            .arg(theme::kRadiusSmall));
+}
+
+void SalePaymentSection::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  refresh();  // the attachment labels are cut to the new width
+}
+
+void SalePaymentSection::refresh() {
+  AppProvider& app = state_.app();
+  const auto& draft = state_.draft();
+  const auto& shown = state_.display();
+  const QStringList types = state_.paymentTypeChoices();
+  {
+    const QSignalBlocker quiet(paymentType_);
+    QStringList current;
+    for (int i = 0; i < paymentType_->count(); ++i) current << paymentType_->itemText(i);
+    if (current != types) {
+      paymentType_->clear();
+      paymentType_->addItems(types);
+    }
+    paymentType_->setCurrentIndex(static_cast<int>(types.indexOf(draft.paymentType)));
+  }
+  {
+    const QSignalBlocker quiet(copy_);
+    copy_->setCurrentText(shown.copyLabel);
+  }
+  if (reference_->text() != shown.reference) reference_->setText(shown.reference);
+  showAttachment(description_,
+                 draft.billDescription ? QStringLiteral("✓ Description Added") : app.tr(QStringLiteral("add_description")),
+                 draft.billDescription.has_value());
+  showAttachment(photo_, state_.hasPhoto() ? QStringLiteral("✓ ") + shown.imageName : app.tr(QStringLiteral("add_image")),
+                 state_.hasPhoto());
+  showAttachment(document_,
+                 state_.hasDocument() ? QStringLiteral("✓ ") + shown.documentName : app.tr(QStringLiteral("add_document")),
+                 state_.hasDocument());
+}
+
+void SalePaymentSection::openPaymentTypeDialog() {
+  if (const auto type = PaymentTypeDialog::choose(this, state_.app().bankAccounts())) state_.choosePaymentInDialog(*type);
+}
+
+void SalePaymentSection::openDescriptionDialog() {
+  if (const auto text = BillDescriptionDialog::edit(this, state_.draft().billDescription.value_or(QString())))
+    state_.setBillDescription(*text);
+}
+
+void SalePaymentSection::openPhoto() {
+  if (!state_.hasPhoto()) {
+    pickPhoto();
+    return;
+  }
+  const auto& shown = state_.display();
+  switch (AttachmentDialog::ask(this, AttachmentDialog::Kind::photo, shown.imageName, shown.imageBytes)) {
+    case AttachmentDialog::Choice::remove: state_.removePhoto(); break;
+    case AttachmentDialog::Choice::change: pickPhoto(); break;
+    case AttachmentDialog::Choice::none: break;
+  }
+}
+
+void SalePaymentSection::openDocument() {
+  if (!state_.hasDocument()) {
+    pickDocument();
+    return;
+  }
+  const auto& shown = state_.display();
+  switch (AttachmentDialog::ask(this, AttachmentDialog::Kind::document, shown.documentName, shown.documentBytes)) {
+    case AttachmentDialog::Choice::remove: state_.removeDocument(); break;
+    case AttachmentDialog::Choice::change: pickDocument(); break;
+    case AttachmentDialog::Choice::none: break;
+  }
+}
+
+void SalePaymentSection::pickPhoto() {
+  QPointer<SalePaymentSection> self(this);
+  std::optional<PickedFile> picked = FileDownloadService::pickImage();
+  if (!picked) {
+    try {
+      picked = pickFiltered(QStringLiteral("Select image"), kImageFilter);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Fallback pick error: "), e);
+    }
+  }
+  if (!picked || !self) return;
+  state_.attachPhoto(picked->name, picked->bytes);
+  showMessageBar(this, QStringLiteral("Photo \"") + picked->name + QStringLiteral("\" attached successfully!"),
+                 MessageKind::Success);
+}
+
+void SalePaymentSection::pickDocument() {
+  QPointer<SalePaymentSection> self(this);
+  std::optional<PickedFile> picked = FileDownloadService::pickImage();
+  if (!picked) {
+    try {
+      picked = pickFiltered(QStringLiteral("Select document"), kDocumentFilter);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Fallback doc pick error: "), e);
+    }
+  }
+  if (!picked || !self) return;
+  state_.attachDocument(picked->name, picked->bytes);
+  showMessageBar(this, QStringLiteral("Document \"") + picked->name + QStringLiteral("\" attached successfully!"),
+                 MessageKind::Success);
+}
+
+}  // namespace zelk

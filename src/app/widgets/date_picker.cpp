@@ -1,0 +1,54 @@
+#include "widgets/date_picker.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+QDate DatePicker::openingDate(const QDate& value) {
+  const QDate date = value.isValid() ? value : QDate::currentDate();
+  if (date < firstDate()) return firstDate();
+  if (date > lastDate()) return lastDate();
+  return date;
+}
+
+DatePicker::DatePicker(const QDate& value, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("datePicker"));
+  setWindowTitle(QStringLiteral("Select Date"));
+  auto* layout = new QVBoxLayout(this);
+  calendar_ = new QCalendarWidget;
+  calendar_->setObjectName(QStringLiteral("datePicker:calendar"));
+  calendar_->setDateRange(firstDate(), lastDate());
+  calendar_->setGridVisible(false);
+  calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calendar_->setSelectedDate(openingDate(value));
+  layout->addWidget(calendar_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  cancel->setObjectName(QStringLiteral("datePicker:cancel"));
+  cancel->setProperty("role", "outline");
+  ok_ = new QPushButton(QStringLiteral("OK"));
+  ok_->setObjectName(QStringLiteral("datePicker:ok"));
+  ok_->setProperty("role", "primary");
+  ok_->setDefault(true);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok_);
+  layout->addLayout(buttons);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  // A double click on a day picks it, as in the system pickers.
+  connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
+}
+
+QDate DatePicker::selectedDate() const { return calendar_->selectedDate(); }
+
+std::optional<QDate> DatePicker::pick(QWidget* parent, const QDate& value) {
+  DatePicker picker(value, parent);
+  if (picker.exec() != QDialog::Accepted) return std::nullopt;
+  return picker.selectedDate();
+}
+
+}  // namespace zelk

@@ -1,0 +1,248 @@
+#include "sale_editor_fixture.h"
+
+#include "models/sync_user.h"
+#include "screens/sales/create_sale_screen_state.h"
+#include "widgets/date_picker.h"
+
+#include <QCalendarWidget>
+
+#include <gtest/gtest.h>
+
+namespace zelk::test {
+namespace {
+
+class SaleBillSectionsTest : public SaleEditorTest {
+ protected:
+  Party rich;  // 800 points, with an address
+
+  void SetUp() override {
+    SaleEditorTest::SetUp();
+    Party a;
+    a.name = QStringLiteral("A");
+    a.phone = QStringLiteral("9812345678");
+    a.address = QStringLiteral("12 Main Road");
+    a.loyaltyPoints = 800;
+    a.type = PartyType::customer;
+    rich = app->addParty(a);
+  }
+
+  void addBank(const QString& display, const QString& bank, const QString& number, double opening) {
+    BankAccount account;
+    account.accountDisplayName = display;
+    account.bankName = bank;
+    account.accountNumber = number;
+    account.openingBalance = opening;
+    account.currentBalance = opening;
+    app->addBankAccount(account);
+  }
+};
+
+TEST_F(SaleBillSectionsTest, ATermSetsTheDueDateFromTheInvoiceDateOnlyWhenChosen) {
+  auto editor = open();
+  editor->setInvoiceDate(QDate(2025, 1, 20));
+  const struct {
+    const char* term;
+    QDate due;
+  } cases[] = {{"Net 30", {2025, 2, 19}}, {"Net 15", {2025, 2, 4}}, {"Net 60", {2025, 3, 21}}, {"Due on Receipt", {2025, 1, 20}}};
+  for (const auto& c : cases) {
+    editor->choosePaymentTerms(QString::fromLatin1(c.term));
+    EXPECT_EQ(editor->display().dueDate, c.due) << c.term;
+    EXPECT_EQ(editor->display().paymentTerms, c.term);
+  }
+  editor->choosePaymentTerms(QStringLiteral("Net 30"));
+  editor->setInvoiceDate(QDate(2025, 3, 1));
+  EXPECT_EQ(editor->display().dueDate, QDate(2025, 2, 19));  // the date alone does not move it
+  editor->choosePaymentTerms(QStringLiteral("Net 30"));
+  EXPECT_EQ(editor->display().dueDate, QDate(2025, 3, 31));
+  editor->setDueDate(QDate(2025, 4, 2));
+  EXPECT_EQ(editor->display().paymentTerms, "Net 30");  // a hand-picked date keeps the term
+}
+
+TEST_F(SaleBillSectionsTest, TheDatePickerOpensAtTheValueHeldToItsRange) {
+  const struct {
+    QDate value, opens;
+  } cases[] = {{{2025, 1, 20}, {2025, 1, 20}}, {{2019, 12, 31}, {2020, 1, 1}}, {{2035, 1, 2}, {2035, 1, 1}},
+               {{2020, 1, 1}, {2020, 1, 1}},   {{2035, 1, 1}, {2035, 1, 1}}};
+  for (const auto& c : cases) {
+    DatePicker picker(c.value);
+    EXPECT_EQ(picker.selectedDate(), c.opens) << c.value.toString().toStdString();
+    EXPECT_EQ(picker.calendar()->minimumDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(picker.calendar()->maximumDate(), QDate(2035, 1, 1));
+  }
+}
+
+TEST_F(SaleBillSectionsTest, StateOfSupplyKeepsTheNineteenStatesAndAnOutsideOne) {
+  auto editor = open();
+  EXPECT_EQ(editor->stateOfSupplyChoices().size(), 19);
+  editor->setStateOfSupply(QStringLiteral("Goa"));
+  EXPECT_EQ(editor->stateOfSupplyChoices().size(), 20);
+  EXPECT_EQ(editor->stateOfSupplyChoices().last(), "Goa");
+}
+
+TEST_F(SaleBillSectionsTest, PaymentTypesOfTheDropDownAndOfTheDialogDiffer) {
+  addBank(QStringLiteral("HDFC Current"), QStringLiteral("HDFC"), QStringLiteral("5010"), 2500);
+  addBank(QStringLiteral("HDFC Savings"), QStringLiteral("HDFC"), QStringLiteral("5020"), 100);
+  addBank(QStringLiteral("ICICI"), QStringLiteral("ICICI"), QStringLiteral("6010"), 0);
+  SaleEditorInputs in;
+  in.onlineOrder = QVariantMap{{"customerName", "Ravi"}, {"paymentMethod", "ONLINE_UPI"}};
+  auto online = open(in);
+  // One entry per bank name, after the fresh book's own account; the order's type comes last.
+  EXPECT_EQ(online->paymentTypeChoices().join("|"),
+            "Cash|Bank Transfer|UPI / QR|Cheque|Credit|Bank: Primary Bank|Bank: HDFC|Bank: ICICI|UPI / Online");
+
+  auto editor = open();
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("10"), QStringLiteral("100"));  // 1000
+  // The drop-down replaces the received amount; the dialog keeps a positive one.
+  editor->draft().received = QStringLiteral("500");
+  editor->choosePaymentInDialog(QStringLiteral("Cash"));
+  EXPECT_EQ(editor->draft().received, "500");
+  EXPECT_TRUE(editor->draft().isCashSale && editor->draft().isReceived);
+  EXPECT_DOUBLE_EQ(editor->totals().balanceDue, 500);
+  editor->choosePaymentType(QStringLiteral("Cash"));
+  EXPECT_EQ(editor->draft().received, "1000");
+
+  editor->choosePaymentInDialog(QStringLiteral("Credit"));
+  EXPECT_EQ(editor->draft().received, "0");
+  EXPECT_TRUE(editor->draft().isReceived);  // the dialog leaves the tick
+  EXPECT_FALSE(editor->draft().isCashSale);
+  editor->choosePaymentInDialog(QStringLiteral("Bank: HDFC"));
+  EXPECT_EQ(editor->draft().received, "1000");  // nothing received: the grand total
+  editor->choosePaymentType(QStringLiteral("Credit"));
+  EXPECT_FALSE(editor->draft().isReceived);
+  EXPECT_EQ(editor->draft().received, "0");
+}
+
+TEST_F(SaleBillSectionsTest, TheRedeemBoxFillsWhatThePartyAndTheBillAllow) {
+  const struct {
+    const char* rate;
+    double points;
+    const char* qty;
+    const char* price;
+    QString filled;
+  } cases[] = {
+      {"2", 800, "21", "50", "525"},   // 1,050 at 2 per point
+      {"2", 300, "21", "50", "300"},   // held to the party's points
+      {"1", 500, "1", "99.90", "99"},  // whole points only
+  };
+  for (const auto& c : cases) {
+    app->updateSetting(QStringLiteral("loyalty_redeem_rate"), QString::fromLatin1(c.rate));
+    Party party = rich;
+    party.loyaltyPoints = c.points;
+    app->updateParty(party);
+    auto editor = open();
+    setRow(*editor, 0, QStringLiteral("Pen"), QString::fromLatin1(c.qty), QString::fromLatin1(c.price), 5);
+    editor->chooseCustomer(party);
+    ASSERT_TRUE(editor->offersLoyalty());
+    editor->setRedeemLoyalty(true);
+    EXPECT_EQ(editor->draft().redeemPoints, c.filled) << c.rate << " " << c.points;
+    EXPECT_DOUBLE_EQ(editor->totals().loyaltyDiscountAmount, c.filled.toDouble() * QString(c.rate).toDouble());
+    editor->setRedeemLoyalty(false);
+    EXPECT_TRUE(editor->draft().redeemPoints.isEmpty());
+  }
+}
+
+TEST_F(SaleBillSectionsTest, TypedPointsAreHeldToThePartyAndTheBillAndCountOnlyWhenDeducted) {
+  auto editor = open();
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("5"), QStringLiteral("100"));  // 500 at rate 1
+  editor->chooseCustomer(rich);
+  editor->setRedeemLoyalty(true);
+  const struct {
+    const char* typed;
+    const char* kept;
+    double discount;
+  } cases[] = {
+      {"5000", "500", 500},  // more than the party holds and the bill is worth
+      {"700", "500", 500},   // the bill is worth 500 points only
+      {"120", "120", 120},
+      {"5", "5", 0},  // below the minimum of 10: never deducted, so no discount
+      {"abc", "abc", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(editor->setRedeemPointsText(QString::fromLatin1(c.typed)), c.kept) << c.typed;
+    EXPECT_DOUBLE_EQ(editor->totals().loyaltyDiscountAmount, c.discount) << c.typed;
+  }
+
+  // A typed name without a registered party redeems nothing.
+  auto walkIn = open();
+  setRow(*walkIn, 0, QStringLiteral("Pen"), QStringLiteral("5"), QStringLiteral("100"));
+  Party unregistered = rich;
+  unregistered.id.reset();
+  choose(*walkIn, unregistered);
+  walkIn->draft().redeemLoyalty = true;
+  walkIn->draft().redeemPoints = QStringLiteral("100");
+  walkIn->recalculateAll();
+  EXPECT_DOUBLE_EQ(walkIn->totals().loyaltyDiscountAmount, 0);
+
+  // The saved bill and the party's balance agree.
+  editor->setRedeemPointsText(QStringLiteral("5"));
+  ASSERT_EQ(saveAndSettle(*editor).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  const Invoice& doc = onlyDocument(InvoiceType::sale);
+  EXPECT_DOUBLE_EQ(doc.discountAmount, 0);
+  EXPECT_FALSE(doc.notes.value_or(QString()).contains("Loyalty Discount"));
+  EXPECT_GE(pointsOf(*rich.id), 800);
+}
+
+TEST_F(SaleBillSectionsTest, InvoiceSettingsWriteTheKindsOwnPrefixAndOnlyASaleTheCompanys) {
+  const QString companyPrefix = app->currentBusiness()->invoicePrefix;
+  auto estimate = openLabel(QStringLiteral("Estimate / Quotation"));
+  EXPECT_EQ(estimate->prefixSettingKey(), "prefix_estimate");
+  EXPECT_EQ(estimate->saveInvoiceSettings(QStringLiteral(" QT- "), QStringLiteral(" Valid for 7 days ")), std::nullopt);
+  EXPECT_EQ(app->getSetting(QStringLiteral("prefix_estimate")), "QT-");
+  EXPECT_EQ(app->currentBusiness()->invoicePrefix, companyPrefix);
+  EXPECT_EQ(app->currentBusiness()->terms, "Valid for 7 days");
+  EXPECT_EQ(estimate->draft().numberPrefix, "QT-");
+  EXPECT_EQ(estimate->draft().notes, "Valid for 7 days");
+  EXPECT_EQ(openLabel(QStringLiteral("Estimate / Quotation"))->fullNumber(), "QT-001");
+
+  auto sale = openLabel(QStringLiteral("Sale Invoices"));
+  EXPECT_EQ(sale->saveInvoiceSettings(QStringLiteral("S-"), QStringLiteral("Thanks")), std::nullopt);
+  EXPECT_EQ(app->getSetting(QStringLiteral("prefix_sale")), "S-");
+  EXPECT_EQ(app->currentBusiness()->invoicePrefix, "S-");
+
+  // A failed company update changes nothing in the editor.
+  db().execute("CREATE TRIGGER refuse BEFORE UPDATE ON businesses BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+  auto failing = openLabel(QStringLiteral("Estimate / Quotation"));
+  const auto problem = failing->saveInvoiceSettings(QStringLiteral("X-"), QStringLiteral("Other"));
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_TRUE(problem->contains("disk is full")) << problem->toStdString();
+  EXPECT_EQ(failing->draft().numberPrefix, "QT-");
+  EXPECT_EQ(app->getSetting(QStringLiteral("prefix_estimate")), "QT-");
+  db().execute("DROP TRIGGER refuse");
+
+  // A team user needs the right to edit settings.
+  SyncUser staff;
+  staff.id = 7;
+  staff.name = QStringLiteral("Ravi");
+  staff.phone = QStringLiteral("9811122233");
+  staff.role = QStringLiteral("Salesman");
+  staff.permissions = PermissionMap{{"Sale", ActionPermissions{{"view", true}, {"create", true}}}};
+  app->setCurrentUser(staff);
+  auto refused = openLabel(QStringLiteral("Estimate / Quotation"));
+  const auto denied = refused->saveInvoiceSettings(QStringLiteral("Y-"), QStringLiteral("Other"));
+  ASSERT_TRUE(denied.has_value());
+  EXPECT_TRUE(denied->contains("Access Denied")) << denied->toStdString();
+  EXPECT_EQ(app->getSetting(QStringLiteral("prefix_estimate")), "QT-");
+}
+
+TEST_F(SaleBillSectionsTest, AttachmentsAndTheDescriptionAreWholeValues) {
+  const struct {
+    qint64 bytes;
+    const char* shown;
+  } sizes[] = {{1536, "1.5 KB"}, {100, "0.1 KB"}, {0, "0.0 KB"}, {1048576, "1024.0 KB"}};
+  for (const auto& c : sizes) EXPECT_EQ(CreateSaleScreenState::attachmentSizeText(c.bytes), c.shown);
+
+  auto editor = open();
+  editor->attachPhoto(QStringLiteral("shop.png"), QByteArray("png"));
+  editor->attachDocument(QStringLiteral("po.pdf"), QByteArray(1536, 'x'));
+  editor->setBillDescription(QStringLiteral("   "));
+  EXPECT_TRUE(editor->hasPhoto() && editor->hasDocument());
+  EXPECT_EQ(editor->draft().billDescription, QString());  // added, though empty
+  editor->removePhoto();
+  EXPECT_FALSE(editor->hasPhoto());
+  editor->resetNewInvoice();
+  EXPECT_FALSE(editor->hasDocument());
+  EXPECT_FALSE(editor->draft().billDescription.has_value());
+}
+
+}  // namespace
+}  // namespace zelk::test

@@ -1,0 +1,496 @@
+#include "sale_editor_fixture.h"
+
+#include "core/billing/bill_totals.h"
+#include "screens/sales/attachment_dialog.h"
+#include "screens/sales/bill_description_dialog.h"
+#include "screens/sales/billing_address_dialog.h"
+#include "screens/sales/calculator_dialog.h"
+#include "screens/sales/create_sale_screen.h"
+#include "screens/sales/freight_sac_dialog.h"
+#include "screens/sales/invoice_settings_dialog.h"
+#include "screens/sales/payment_type_dialog.h"
+#include "support/fake_platform.h"
+#include "utils/money_format.h"
+#include "widgets/date_picker.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace zelk::test {
+namespace {
+
+// The editor at 1366×768 over a catalogue of Sugar ("SG1", 50 at 5 %) and Pen (100 at 18 %),
+// customer A (address, phone 9812345678, 800 points) and customer B (no address).
+class SaleEditorSectionsTest : public SaleEditorTest {
+ protected:
+  std::unique_ptr<QWidget> window;
+  CreateSaleScreen* page = nullptr;
+  Party a, b;
+
+  void SetUp() override {
+    SaleEditorTest::SetUp();
+    theme::apply();
+    Item sugar;
+    sugar.name = QStringLiteral("Sugar");
+    sugar.itemCode = QStringLiteral("SG1");
+    sugar.salePrice = 50;
+    sugar.taxRate = 5;
+    sugar.stockQuantity = 100;
+    app->addItem(sugar);
+    Party pa;
+    pa.name = QStringLiteral("A");
+    pa.phone = QStringLiteral("9812345678");
+    pa.address = QStringLiteral("12 Main Road, Patna");
+    pa.loyaltyPoints = 800;
+    pa.type = PartyType::customer;
+    a = app->addParty(pa);
+    Party pb;
+    pb.name = QStringLiteral("B");
+    pb.phone = QStringLiteral("9700000000");
+    pb.type = PartyType::customer;
+    b = app->addParty(pb);
+  }
+  void TearDown() override { window.reset(); }
+
+  CreateSaleScreen& openPage(const QString& label = QStringLiteral("Sale Invoice")) {
+    window = std::make_unique<QWidget>();
+    window->resize(1366, 768);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    SaleEditorInputs in;
+    in.documentLabel = label;
+    page = new CreateSaleScreen(*app, in, services());
+    layout->addWidget(page);
+    window->show();
+    settle();
+    return *page;
+  }
+  CreateSaleScreenState& state() { return page->state(); }
+
+  static void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+
+  template <typename W>
+  W* find(const char* name) const {
+    return window->findChild<W*>(QString::fromLatin1(name));
+  }
+
+  // Runs `act` on the next modal dialog of type D once it is open.
+  template <typename D>
+  static void whenOpen(std::function<void(D*)> act, const QString& name = QString()) {
+    QTimer::singleShot(0, [act, name] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<D*>(w);
+        if (d && d->isVisible() && (name.isEmpty() || d->objectName() == name)) {
+          act(d);
+          return;
+        }
+      }
+      ADD_FAILURE() << "no dialog open";
+    });
+  }
+
+  // The latest message bar's text; a replaced bar lingers until its deferred deletion.
+  QString message() const { return bars().isEmpty() ? QString() : bars().last()->text(); }
+  QList<QLabel*> bars() const {
+    return window->findChildren<QLabel*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+  }
+
+  static void type(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+  }
+
+  static void pick(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+
+  // The customer search: types `query`, answers the names listed, then clicks `choose` (an
+  // empty name clicks the walk-in entry).
+  QStringList search(const QString& query, const QString& choose) {
+    QStringList listed;
+    whenOpen<QDialog>(
+        [&](QDialog* d) {
+          QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("sale:customerQuery")), query);
+          auto* list = d->findChild<QListView*>(QStringLiteral("sale:customerList"));
+          for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QModelIndex index = list->model()->index(r, 0);
+            const QString name = index.data().toString().section('\n', 0, 0);
+            listed << name;
+            if (name == choose) {
+              QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+              return;
+            }
+          }
+          if (choose.isEmpty()) d->findChild<QPushButton*>(QStringLiteral("sale:walkIn"))->click();
+          else d->reject();
+        },
+        QStringLiteral("sale:customerSearch"));
+    find<QPushButton>("sale:partyPicker")->click();
+    settle();
+    return listed;
+  }
+
+  void screenshot(const QString& name) {
+    const QString dir = outputDir() + "/sales";
+    QDir().mkpath(dir);
+    const QImage image = window->grab().toImage();
+    ASSERT_TRUE(image.save(dir + "/" + name + ".png"));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+      for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
+  }
+};
+
+TEST_F(SaleEditorSectionsTest, PartyAndDates) {
+  openPage();
+  setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+
+  EXPECT_EQ(search(QStringLiteral("98"), QStringLiteral("A")), (QStringList{"A"}));
+  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Credit");
+  EXPECT_EQ(find<QLineEdit>("sale:billingName")->text(), "A");
+  EXPECT_EQ(find<QLineEdit>("sale:phone")->text(), "9812345678");
+  EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), "12 Main Road, Patna");
+
+  search(QStringLiteral("B"), QStringLiteral("B"));
+  EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), QString());
+  EXPECT_EQ(find<QPlainTextEdit>("sale:shippingAddress")->toPlainText(), QString());
+
+  search(QString(), QString());  // the walk-in entry
+  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Cash");
+  EXPECT_TRUE(find<QCheckBox>("sale:receivedBox")->isChecked());
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), find<QLabel>("sale:grandTotal")->text());
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "100");
+
+  // "Net 30" on 20/01/2025, then another invoice date.
+  const auto pickDate = [this](const char* box, QDate date) {
+    whenOpen<DatePicker>([date](DatePicker* d) {
+      d->calendar()->setSelectedDate(date);
+      d->okButton()->click();
+    });
+    find<QPushButton>(box)->click();
+    settle();
+  };
+  pickDate("sale:invoiceDate", QDate(2025, 1, 20));
+  EXPECT_EQ(find<QPushButton>("sale:invoiceDate")->text(), "20/01/2025");
+  pick(find<QComboBox>("sale:paymentTerms"), QStringLiteral("Net 30"));
+  EXPECT_EQ(find<QPushButton>("sale:dueDate")->text(), "19/02/2025");
+  pickDate("sale:invoiceDate", QDate(2025, 1, 25));
+  EXPECT_EQ(find<QPushButton>("sale:dueDate")->text(), "19/02/2025");
+  EXPECT_EQ(find<QComboBox>("sale:paymentTerms")->currentText(), "Net 30");
+
+  // The PO date starts empty and takes the picked date; a dismissed picker changes nothing.
+  EXPECT_EQ(find<QPushButton>("sale:poDate")->text(), "PO Date");
+  pickDate("sale:poDate", QDate(2025, 1, 18));
+  EXPECT_EQ(find<QPushButton>("sale:poDate")->text(), "18/01/2025");
+  whenOpen<DatePicker>([](DatePicker* d) {
+    d->calendar()->setSelectedDate(QDate(2026, 1, 1));
+    d->reject();
+  });
+  find<QPushButton>("sale:poDate")->click();
+  settle();
+  EXPECT_EQ(find<QPushButton>("sale:poDate")->text(), "18/01/2025");
+  screenshot(QStringLiteral("sale_party_and_dates_1366x768"));
+}
+
+TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
+  app->updateSetting(QStringLiteral("loyalty_redeem_rate"), QStringLiteral("2"));
+  BankAccount hdfc;
+  hdfc.accountDisplayName = QStringLiteral("HDFC Current");
+  hdfc.bankName = QStringLiteral("HDFC");
+  hdfc.accountNumber = QStringLiteral("50100012345678");
+  app->addBankAccount(hdfc);
+  BankAccount icici;
+  icici.accountDisplayName = QStringLiteral("ICICI Savings");
+  icici.bankName = QStringLiteral("ICICI");
+  app->addBankAccount(icici);
+  openPage();
+  setRow(state(), 0, QStringLiteral("Sugar"), QStringLiteral("21"), QStringLiteral("50"), 5);  // 1,050
+  search(QStringLiteral("A"), QStringLiteral("A"));
+
+  // 10 % off, freight 100 at GST@12 %, round-off on: the panel shows the library's figures.
+  type(find<QLineEdit>("sale:discountPercent"), QStringLiteral("10"));
+  type(find<QLineEdit>("sale:freight"), QStringLiteral("100"));
+  pick(find<QComboBox>("sale:freightGst"), QStringLiteral("GST@12%"));
+  ASSERT_TRUE(find<QCheckBox>("sale:roundOffBox")->isChecked());
+  const auto expected = [this] { return billing::computeTotals(state().draft().rows, state().draft().billInputs()); };
+  billing::BillTotals t = expected();
+  EXPECT_DOUBLE_EQ(t.discountAmount, 105);
+  EXPECT_DOUBLE_EQ(t.freightTaxAmount, 12);
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), fixedDecimals(t.grandTotal, 0));
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1057");
+  EXPECT_EQ(find<QLabel>("sale:roundOff")->text(), "+0.00");
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ ") + fixedDecimals(t.balanceDue, 2));
+  pick(find<QComboBox>("sale:freightGst"), QStringLiteral("None"));
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1045");
+  pick(find<QComboBox>("sale:freightGst"), QStringLiteral("GST@12%"));
+
+  // Loyalty at 2 rupees a point: ticking fills 525; choosing another party unticks it.
+  type(find<QLineEdit>("sale:discountPercent"), QString());
+  type(find<QLineEdit>("sale:freight"), QString());
+  auto* redeem = find<QCheckBox>("sale:redeemLoyalty");
+  ASSERT_TRUE(redeem->isVisible());
+  EXPECT_EQ(redeem->text(), QStringLiteral("★ Redeem Loyalty Pts (800 avail)"));
+  redeem->click();
+  EXPECT_EQ(find<QLineEdit>("sale:redeemPoints")->text(), "525");
+  EXPECT_EQ(find<QLabel>("sale:loyaltyDiscount")->text(), QStringLiteral("- ₹1050.00"));
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "0");
+  search(QStringLiteral("B"), QStringLiteral("B"));
+  EXPECT_FALSE(state().draft().redeemLoyalty);
+  EXPECT_TRUE(state().draft().redeemPoints.isEmpty());
+  EXPECT_FALSE(find<QFrame>("sale:loyaltyBox")->isVisible());  // B holds no points
+
+  // Saved with "Bank: HDFC" while the notes mention another bank.
+  search(QStringLiteral("A"), QStringLiteral("A"));
+  pick(find<QComboBox>("sale:paymentType"), QStringLiteral("Bank: HDFC"));
+  EXPECT_TRUE(find<QCheckBox>("sale:receivedBox")->isChecked());
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "1050");
+  auto* notes = find<QPlainTextEdit>("sale:notes");
+  notes->setFocus();
+  notes->selectAll();
+  QTest::keyClicks(notes, QStringLiteral("Bank: ICICI"));
+  type(find<QLineEdit>("sale:vehicle"), QStringLiteral("BR01 1234"));
+  screenshot(QStringLiteral("sale_totals_and_payment_1366x768"));
+
+  find<QPushButton>("sale:save")->click();
+  settle();
+  const Invoice& doc = onlyDocument(InvoiceType::sale);
+  EXPECT_TRUE(doc.notes->startsWith("Bank: ICICI")) << doc.notes->toStdString();
+  EXPECT_TRUE(doc.notes->contains("\n[Bank: HDFC]")) << doc.notes->toStdString();
+  EXPECT_TRUE(doc.notes->endsWith("\n[Bank: HDFC]\n[Vehicle: BR01 1234]")) << doc.notes->toStdString();
+  EXPECT_EQ(doc.paymentMode, PaymentMode::bankTransfer);
+  qint64 hdfcId = 0, iciciId = 0;
+  for (const BankAccount& account : app->bankAccounts()) {
+    if (account.bankName == "HDFC") hdfcId = *account.id;
+    if (account.bankName == "ICICI") iciciId = *account.id;
+  }
+  const auto rowsOf = [&](qint64 account) {
+    int count = 0;
+    for (const BankTransaction& row : helper.getBankTransactions(account)) count += row.linkedInvoiceId == doc.id;
+    return count;
+  };
+  const int hdfcRows = rowsOf(hdfcId), iciciRows = rowsOf(iciciId);
+  EXPECT_EQ(hdfcRows, 1);
+  EXPECT_EQ(iciciRows, 0);
+}
+
+TEST_F(SaleEditorSectionsTest, Dialogs) {
+  openPage();
+
+  // The calculator evaluates with the billing library and copies its result.
+  QString shown;
+  whenOpen<CalculatorDialog>([&](CalculatorDialog* d) {
+    for (const char* key : {"2", "×", "3", "+", "4", "="}) d->key(QString::fromUtf8(key))->click();
+    shown = d->findChild<QLabel*>(QStringLiteral("sale:calculatorResult"))->text();
+    const QString dir = outputDir() + "/sales";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(d->grab().save(dir + "/sale_calculator_dialog.png"));
+    d->copyButton()->click();
+  });
+  find<QToolButton>("sale:calculator")->click();
+  settle();
+  EXPECT_EQ(shown, "10");
+  EXPECT_EQ(QApplication::clipboard()->text(), "10");
+  EXPECT_EQ(message(), "Result 10 copied!");
+
+  // Both photo pickers cancelled: nothing changes and nothing is shown.
+  ScopedDesktop desktop;
+  QTest::qWait(0);
+  const auto before = bars();
+  find<QPushButton>("sale:addImage")->click();
+  settle();
+  EXPECT_EQ(desktop.shell.pickCalls, 2);
+  ASSERT_EQ(desktop.shell.pickFilters.size(), 2);
+  EXPECT_TRUE(desktop.shell.pickFilters[0].isEmpty());
+  EXPECT_TRUE(desktop.shell.pickFilters[1].contains("*.png"));
+  EXPECT_FALSE(state().hasPhoto());
+  EXPECT_EQ(bars(), before);
+  EXPECT_EQ(find<QPushButton>("sale:addImage")->text(), app->tr(QStringLiteral("add_image")));
+
+  // A document of 1,536 bytes.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("order.pdf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+  }
+  desktop.shell.pickAnswer = path;
+  find<QPushButton>("sale:addDocument")->click();
+  settle();
+  EXPECT_EQ(find<QPushButton>("sale:addDocument")->toolTip(), QStringLiteral("✓ order.pdf"));
+  EXPECT_EQ(message(), QStringLiteral("Document \"order.pdf\" attached successfully!"));
+  QString size;
+  whenOpen<AttachmentDialog>([&](AttachmentDialog* d) {
+    size = d->sizeLabel()->text();
+    d->removeButton()->click();
+  });
+  find<QPushButton>("sale:addDocument")->click();
+  settle();
+  EXPECT_EQ(size, "1.5 KB");
+  EXPECT_FALSE(state().hasDocument());
+
+  // "Cancel" in the address dialog keeps the address; "Save Address" writes it.
+  state().setBillingAddress(QStringLiteral("12 Main Road, Patna"));
+  const auto editAddress = [this](const QString& text, bool save) {
+    whenOpen<BillingAddressDialog>([text, save](BillingAddressDialog* d) {
+      d->field()->setPlainText(text);
+      d->findChild<QPushButton*>(save ? QStringLiteral("sale:addressSave") : QStringLiteral("sale:addressCancel"))->click();
+    });
+    find<QPushButton>("sale:changeAddress")->click();
+    settle();
+  };
+  editAddress(QStringLiteral("Somewhere else"), false);
+  EXPECT_EQ(state().draft().billingAddress, "12 Main Road, Patna");
+  EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), "12 Main Road, Patna");
+  editAddress(QStringLiteral("4 Station Road"), true);
+  EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), "4 Station Road");
+}
+
+TEST_F(SaleEditorSectionsTest, TheRoundOffBoxCarriesItsSignAndTheTotalHasNoDecimals) {
+  openPage();
+  const struct {
+    const char* rate;
+    bool roundOff;
+    const char* shown;
+    const char* total;
+  } cases[] = {{"99.60", true, "+0.40", "100"}, {"100.25", true, "-0.25", "100"}, {"1234.56", false, "+0.00", "1235"}};
+  for (const auto& c : cases) {
+    setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QString::fromLatin1(c.rate));
+    if (find<QCheckBox>("sale:roundOffBox")->isChecked() != c.roundOff) find<QCheckBox>("sale:roundOffBox")->click();
+    EXPECT_EQ(find<QLabel>("sale:roundOff")->text(), c.shown) << c.rate;
+    EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), c.total) << c.rate;
+  }
+  find<QCheckBox>("sale:receivedBox")->click();
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "1235");
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ 0.00"));
+  find<QCheckBox>("sale:receivedBox")->click();
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "0");
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ 1234.56"));
+
+  // The SAC line takes the trimmed code and changes no amount.
+  whenOpen<FreightSacDialog>([](FreightSacDialog* d) {
+    d->field()->setText(QStringLiteral("  996791 "));
+    d->setButton()->click();
+  });
+  find<QPushButton>("sale:freightSac")->click();
+  settle();
+  EXPECT_EQ(find<QPushButton>("sale:freightSac")->text(), "SAC: 996791");
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1235");
+}
+
+TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
+  BankAccount hdfc;
+  hdfc.accountDisplayName = QStringLiteral("HDFC Current");
+  hdfc.bankName = QStringLiteral("HDFC");
+  hdfc.accountNumber = QStringLiteral("5010");
+  hdfc.openingBalance = 2500.4;
+  hdfc.currentBalance = 9000;
+  app->addBankAccount(hdfc);
+  openPage();
+  setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  QStringList entries;
+  whenOpen<PaymentTypeDialog>([&entries](PaymentTypeDialog* d) {
+    QAbstractItemModel* model = d->list()->model();
+    QModelIndex bank;
+    for (int r = 0; r < model->rowCount(); ++r) {
+      entries << model->index(r, 0).data().toString();
+      if (entries.last().startsWith("HDFC")) bank = model->index(r, 0);
+    }
+    QTest::mouseClick(d->list()->viewport(), Qt::LeftButton, {}, d->list()->visualRect(bank).center());
+  });
+  find<QPushButton>("sale:addPaymentType")->click();
+  settle();
+  EXPECT_EQ(entries.first(), "Cash");
+  EXPECT_EQ(entries.last(), "Credit");
+  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2500"))) << entries.join(" / ").toStdString();
+  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC");
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "100");  // nothing received yet: the grand total
+
+  // An empty description counts as added.
+  whenOpen<BillDescriptionDialog>([](BillDescriptionDialog* d) {
+    d->field()->setPlainText(QStringLiteral("   "));
+    d->saveButton()->click();
+  });
+  find<QPushButton>("sale:addDescription")->click();
+  settle();
+  EXPECT_EQ(find<QPushButton>("sale:addDescription")->toolTip(), QStringLiteral("✓ Description Added"));
+}
+
+TEST_F(SaleEditorSectionsTest, CalculatorKeysClearAndRubOut) {
+  CalculatorDialog calculator;
+  const struct {
+    const char* key;
+    const char* expression;
+    const char* result;
+  } steps[] = {{"1", "1", "0"}, {"2", "12", "0"}, {"+", "12+", "0"}, {"3", "12+3", "0"}, {"=", "12+3", "15"},
+               {"⌫", "12+", "15"}, {"C", "", "0"}, {"⌫", "", "0"}, {"=", "", "0"}};
+  for (const auto& step : steps) {
+    calculator.press(QString::fromUtf8(step.key));
+    EXPECT_EQ(calculator.expression(), QString::fromUtf8(step.expression)) << step.key;
+    EXPECT_EQ(calculator.result(), QString::fromUtf8(step.result)) << step.key;
+  }
+  EXPECT_EQ(calculator.findChild<QLabel*>(QStringLiteral("sale:calculatorExpression"))->text(), "0");
+}
+
+TEST_F(SaleEditorSectionsTest, InvoiceSettingsInAnEstimate) {
+  const QString companyPrefix = app->currentBusiness()->invoicePrefix;
+  openPage(QStringLiteral("Estimate / Quotation"));
+  whenOpen<InvoiceSettingsDialog>([](InvoiceSettingsDialog* d) {
+    d->prefixField()->setText(QStringLiteral(" QT- "));
+    d->saveButton()->click();
+  });
+  find<QToolButton>("sale:settings")->click();
+  settle();
+  EXPECT_EQ(app->getSetting(QStringLiteral("prefix_estimate")), "QT-");
+  EXPECT_EQ(app->currentBusiness()->invoicePrefix, companyPrefix);
+  EXPECT_EQ(find<QLabel>("sale:numberPrefix")->text(), "QT-");
+  EXPECT_EQ(message(), "Settings updated!");
+
+  // A failing update shows its error and keeps the dialog open.
+  db().execute("CREATE TRIGGER refuse BEFORE UPDATE ON businesses BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+  bool stillOpen = false;
+  QString error;
+  whenOpen<InvoiceSettingsDialog>([&](InvoiceSettingsDialog* d) {
+    d->prefixField()->setText(QStringLiteral("Q2-"));
+    d->saveButton()->click();
+    stillOpen = d->isVisible();
+    auto* bar = d->findChild<QLabel*>(QStringLiteral("messageBar"));
+    if (!bar) bar = d->window()->findChild<QLabel*>(QStringLiteral("messageBar"));
+    error = bar ? bar->text() : QString();
+    d->reject();
+  });
+  find<QToolButton>("sale:settings")->click();
+  settle();
+  db().execute("DROP TRIGGER refuse");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(error.contains("disk is full")) << error.toStdString();
+  EXPECT_EQ(find<QLabel>("sale:numberPrefix")->text(), "QT-");
+}
+
+}  // namespace
+}  // namespace zelk::test
