@@ -84,8 +84,10 @@ TEST(WhatsAppTextsTest, TheInvoiceMessageDefaultsItsNamesAndAddsThePassbookOnlyF
     o.showWebLink = c.webLink;
     const QString text = WhatsAppService::formatInvoiceMessage("Sharma Traders", "INV-1", "", 0, 10, o);
     EXPECT_EQ(text.contains("khata.html"), *c.heading != '\0') << c.phone;
-    if (*c.heading) EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << c.phone;
-    if (*c.heading) EXPECT_TRUE(text.contains("n=Valued%20Customer")) << c.phone;
+    if (*c.heading) {
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << c.phone;
+      EXPECT_TRUE(text.contains("n=Valued%20Customer")) << c.phone;
+    }
     EXPECT_TRUE(text.endsWith("Sharma Traders\n0612-2200")) << c.phone;
   }
   EXPECT_TRUE(WhatsAppService::estimateMessage("B", "", "EST-1", "", 5).startsWith("Hi ,\nPlease find your Estimate"));
