@@ -45,7 +45,7 @@ AddItemPageFrame::AddItemPageFrame(const QString& title, QWidget* parent) : QWid
   theme::setRole(bottom, "bar");
   auto* bottomRow = new QHBoxLayout(bottom);
   bottomRow->setContentsMargins(12, 8, 12, 8);
-  saveAndNew_ = new QPushButton(QStringLiteral("Save & New"));
+  saveAndNew_ = new QPushButton(QStringLiteral("Save && New"));
   saveAndNew_->setObjectName(QStringLiteral("addItemPage:saveAndNew"));
   theme::setRole(saveAndNew_, "outline");
   save_ = new QPushButton(QStringLiteral("Save"));

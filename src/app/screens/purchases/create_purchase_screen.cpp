@@ -428,6 +428,8 @@ QWidget* CreatePurchaseScreen::buildCards() {
   cards_->setUniformItemSizes(true);
   cards_->setFrameShape(QFrame::NoFrame);
   cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cards_->setResizeMode(QListView::Adjust);
   connect(cards_, &QListView::clicked, this, [this](const QModelIndex& index) {
     const QPoint at = cards_->viewport()->mapFromGlobal(QCursor::pos());
     if (cards_->visualRect(index).right() - at.x() < PurchaseCardDelegate::kDeleteWidth) {
@@ -600,11 +602,13 @@ QWidget* CreatePurchaseScreen::buildActionBar() {
     theme::setRole(summary_, "heading");
     dueBadge_ = new QLabel;
     dueBadge_->setObjectName(QStringLiteral("purchase:dueBadge"));
-    theme::setRole(dueBadge_, "badge");
+    QFont bold = dueBadge_->font();
+    bold.setBold(true);
+    dueBadge_->setFont(bold);
     summaryRow->addWidget(summary_, 1);
     summaryRow->addWidget(dueBadge_);
     column->addLayout(summaryRow);
-    QPushButton* shareButton = button(QStringLiteral("Save & Share"), "purchase:saveAndShare", "outline");
+    QPushButton* shareButton = button(QStringLiteral("Save && Share"), "purchase:saveAndShare", "outline");
     QPushButton* saveButton = button(QStringLiteral("Save Bill"), "purchase:saveBill", "primary");
     connect(shareButton, &QPushButton::clicked, this, &CreatePurchaseScreen::saveAndShare);
     connect(saveButton, &QPushButton::clicked, this, &CreatePurchaseScreen::saveBill);

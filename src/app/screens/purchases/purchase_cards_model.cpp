@@ -91,8 +91,8 @@ void PurchaseCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
-QSize PurchaseCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kHeight};
+QSize PurchaseCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {1, kHeight};  // as wide as the list, whatever its width
 }
 
 }  // namespace zelk

@@ -289,6 +289,13 @@ TEST_F(CreatePurchaseScreenTest, TheNarrowPageAddsRowsThroughTheAddItemPage) {
             "1.0 Pcs x 139.24 = ₹ 139.24");
   screen->setSupplier(stored(supplier));
   screenshot(QStringLiteral("purchase_editor_narrow"));
+  window->resize(600, 768);
+  QApplication::processEvents();
+  EXPECT_TRUE(screen->isNarrow());
+  EXPECT_EQ(find<QLabel>("purchase:subtitle")->text(), "Ravi Traders");
+  EXPECT_EQ(find<QLabel>("purchase:summary")->text(), "Total Amount  ₹ 375.00");
+  EXPECT_EQ(find<QLabel>("purchase:dueBadge")->text(), "Due: ₹ 375.00");
+  screenshot(QStringLiteral("purchase_editor_600"));
 
   // A blank name is refused on the page, which stays open.
   click("purchase:addItems");
