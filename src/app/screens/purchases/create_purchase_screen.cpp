@@ -328,9 +328,16 @@ QWidget* CreatePurchaseScreen::buildGrid() {
   grid_->setModel(rowsModel_);
   PurchaseGridDelegate::Hooks hooks;
   hooks.addNewItem = [this](int row, const QString& initialName) {
-    openItemEditor(initialName, [this, row](const Item& item) {
-      editor_->selectItem(row, item);
-      rowsModel_->refreshAll();
+    // The first item saved fills the row; more from "Save & New" fill the next free rows.
+    auto first = std::make_shared<bool>(true);
+    openItemEditor(initialName, [this, row, first](const Item& item) {
+      if (*first && row < static_cast<int>(editor_->rows().size())) {
+        *first = false;
+        editor_->selectItem(row, item);
+      } else {
+        editor_->placeCreatedItem(item);
+      }
+      rowsModel_->reload();
     });
   };
   hooks.chooseItem = [this](int row, int catalogueIndex) {

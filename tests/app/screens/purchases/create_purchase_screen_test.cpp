@@ -385,3 +385,71 @@ TEST_F(CreatePurchaseScreenTest, RightsAreCheckedForTheKindAndMode) {
 
 }  // namespace
 }  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+class PurchaseSharingTest : public PurchaseScreenTest {
+ protected:
+  void SetUp() override {
+    PurchaseScreenTest::SetUp();
+    addItem(QStringLiteral("Sugar"), 118, 18);
+    state->updateSetting(QStringLiteral("wa_send_via_mode"), QStringLiteral("DizaDivaruz"));
+  }
+};
+
+TEST_F(PurchaseSharingTest, ShareSavesThenPrintsWithoutAPreview) {
+  open(1366);
+  typeName(0, QStringLiteral("sugar"));
+  click("purchase:share");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  ASSERT_EQ(platform->printing->jobNames.size(), 1);
+  EXPECT_EQ(platform->printing->jobNames[0], "Invoice_PUR-001.pdf");
+  EXPECT_TRUE(platform->printing->previewed.isEmpty());
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PurchaseSharingTest, SaveAndShareSendsTheBillToTheTypedPhone) {
+  open(700);
+  typeName(0, QStringLiteral("sugar"));
+  typeInto("purchase:supplierPhone", QStringLiteral("98765 43210"));
+  click("purchase:saveAndShare");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].partyName, "Cash Supplier");
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].partyPhone, "98765 43210");
+  const QStringList texts = noticeTexts();
+  ASSERT_EQ(texts.size(), 2);  // the automatic notice, then the share
+  EXPECT_TRUE(texts[0].startsWith("Hi Cash Supplier,"));
+  EXPECT_EQ(texts[1], "Purchase Bill #PUR-001 recorded. Total: ₹ 118.00.");
+  EXPECT_EQ(platform->urls->launched[1].host(), "wa.me");
+  EXPECT_EQ(platform->urls->launched[1].path(), "/919876543210");
+}
+
+TEST_F(PurchaseSharingTest, ItemsSavedInOneEditorOpeningFillTheNextRows) {
+  std::function<void(const Item&)> created;
+  window = std::make_unique<QWidget>();
+  CreatePurchaseScreen::Services services;
+  services.clock = &clock;
+  services.addItem = [&](QWidget*, const QString&, std::function<void(const Item&)> onCreated) {
+    created = std::move(onCreated);
+  };
+  screen = new CreatePurchaseScreen(*state, QStringLiteral("Purchase Bills"), std::nullopt, false, services,
+                                    window.get());
+  screen->addItemFromHeader();
+  ASSERT_TRUE(created);
+  for (const char* name : {"Tea", "Coffee", "Jaggery"}) {
+    Item item;
+    item.name = QString::fromLatin1(name);
+    item.purchasePrice = 50;
+    item.id = state->addItem(item);
+    created(item);
+  }
+  const auto& rows = screen->editor().rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "Tea");
+  EXPECT_EQ(rows[1].name, "Coffee");
+  EXPECT_EQ(rows[2].name, "Jaggery");
+}
+
+}  // namespace
+}  // namespace zelk::test
