@@ -277,6 +277,7 @@ QLineEdit* CreatePurchaseScreen::boundField(QString purchase::PurchaseDraft::*me
       editor_->recalculateAll();
       rowsModel_->refreshAll();
     } else {
+      editor_->refreshTotals();
       refreshTotals();
     }
   });

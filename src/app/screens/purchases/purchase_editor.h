@@ -71,6 +71,9 @@ class PurchaseEditor {
   // Gives every row the bill's tax mode, recalculates it and the totals; while "Paid" is
   // ticked the paid field takes the grand total.
   void recalculateAll();
+  // The totals again after a bill value changed that moves no row (the paid field): the paid
+  // text stays as typed, also while "Paid" is ticked.
+  void refreshTotals() { totals_ = draft_.totals(); }
   void setPriceIncludesTax(bool on);
   void setFullyPaid(bool on);
   // An item created in the item editor from the header's "Add Item": into the first row with

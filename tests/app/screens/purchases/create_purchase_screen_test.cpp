@@ -47,6 +47,7 @@ TEST_F(CreatePurchaseScreenTest, ANewBillIsStoredWithItsStockBalanceCashAndNotic
   fillSugarBill(QStringLiteral("Cash"));
   EXPECT_EQ(screen->editor().rows()[0].name, "Sugar");
   EXPECT_TRUE(find<QLabel>("purchase:footer")->text().contains("Amount: ₹236.00"));
+  EXPECT_EQ(find<QLabel>("purchase:balance")->text(), "₹ 136.00");
   screenshot(QStringLiteral("purchase_editor_wide"));
   EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Ravi Traders");
 
