@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,6 +131,17 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   rebuildLayout();
+  if (const std::optional<QString> refused = refusedAction(state_, label_, original_, saveAsNew)) {
+    // Openers check first; a page opened anyway shows the refusal and closes, storing nothing.
+    saved_ = true;
+    setSaving(true);
+    QPointer<CreatePurchaseScreen> self(this);
+    QTimer::singleShot(0, this, [self, action = *refused] {
+      if (!self) return;
+      showMessageBar(self, accessDeniedMessage(action), MessageKind::Error);
+      emit self->closeRequested();
+    });
+  }
 }
 
 CreatePurchaseScreen::~CreatePurchaseScreen() = default;

@@ -206,7 +206,7 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   if (auto vehicle = takeLineTag(notes, QLatin1String("[Vehicle: "))) draft.vehicleNumber = *vehicle;
   if (auto po = takeLineTag(notes, QLatin1String("[PO No: "))) draft.poNumber = *po;
   const std::optional<QString> bank = takeLineTag(notes, QLatin1String("[Bank: "));
-  draft.terms = stored.notes ? notes : QString();
+  if (stored.notes) draft.terms = notes;  // a document without notes starts from the default terms
 
   if (stored.discountAmount > 0) draft.discountAmount = exactAmountText(stored.discountAmount);
   draft.roundOffEnabled = stored.grandTotal == std::trunc(stored.grandTotal);

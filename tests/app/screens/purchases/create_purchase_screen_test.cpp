@@ -382,6 +382,18 @@ TEST_F(CreatePurchaseScreenTest, RightsAreCheckedForTheKindAndMode) {
   bill.type = InvoiceType::purchase;
   EXPECT_FALSE(CreatePurchaseScreen::refusedAction(*state, "Purchase Bills", bill, true));
   EXPECT_EQ(CreatePurchaseScreen::refusedAction(*state, "Purchase Bills", bill, false), "Edit Purchase Bill");
+
+  // A page opened without the right says so and closes; its save stores nothing.
+  SyncUser salesman;
+  salesman.role = QStringLiteral("Salesman");
+  state->setCurrentUser(salesman);
+  open(1366);
+  QApplication::processEvents();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(message().contains("Create Purchase Bill")) << message().toStdString();
+  typeName(0, QStringLiteral("sugar"));
+  EXPECT_FALSE(screen->savePurchaseInvoice());
+  EXPECT_TRUE(docs(InvoiceType::purchase).empty());
 }
 
 }  // namespace
