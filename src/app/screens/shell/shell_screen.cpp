@@ -5,6 +5,7 @@
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
 #include "screens/parties/parties_screen.h"
+#include "screens/purchases/create_purchase_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
@@ -822,6 +823,16 @@ void ShellScreen::runCreateAction(const QString& value) {
                                                    {"payment_in", "Create Payment-In"},
                                                    {"payment_out", "Create Payment-Out"}};
     showAccessDenied(refusals.value(value, QStringLiteral("Create ") + QString::fromLatin1(a->title)));
+    return;
+  }
+  if (value == QLatin1String("purchase")) {
+    auto* editor = new CreatePurchaseScreen(state_, QStringLiteral("Purchase Bills"));
+    editor->setProperty("title", QString::fromLatin1(a->title));
+    QPointer<ShellScreen> self(this);
+    connect(editor, &CreatePurchaseScreen::closeRequested, this, [self] {
+      if (self) self->popFullPage();
+    }, Qt::QueuedConnection);
+    pushFullPage(editor);
     return;
   }
   pushEditor(QString::fromLatin1(a->title));

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "providers/app_provider_root_state.h"
+#include "screens/purchases/create_purchase_screen.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "zelk_books_app.h"
 
@@ -119,6 +120,7 @@ TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
   QTest::keyClick(screen.searchField(), Qt::Key_F3);
   ASSERT_NE(screen.topFullPage(), nullptr);
   EXPECT_EQ(screen.topFullPage()->property("title").toString(), QStringLiteral("Purchase Bill"));
+  EXPECT_NE(qobject_cast<CreatePurchaseScreen*>(screen.topFullPage()), nullptr);
   // While a page over the shell has the focus, the shell's keys stay quiet.
   QTest::keyClick(screen.topFullPage(), Qt::Key_F2);
   EXPECT_EQ(screen.topFullPage()->property("title").toString(), QStringLiteral("Purchase Bill"));

@@ -1,0 +1,958 @@
+#include "screens/purchases/create_purchase_screen.h"
+
+#include "core/utils/clock.h"
+#include "core/utils/date_format.h"
+#include "core/utils/debug_log.h"
+#include "providers/app_provider.h"
+#include "screens/items/add_item_dialog.h"
+#include "screens/purchases/add_item_to_purchase_screen.h"
+#include "screens/purchases/purchase_cards_model.h"
+#include "screens/purchases/purchase_grid_delegate.h"
+#include "screens/purchases/purchase_rows_model.h"
+#include "services/pdf_invoice_service.h"
+#include "services/whatsapp_service.h"
+#include "utils/money_format.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/customize_columns_dialog.h"
+#include "widgets/message_bar.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace zelk {
+
+namespace {
+
+constexpr int kNarrowBelow = 750;
+constexpr int kHeadingFrom = 800;
+constexpr int kThreeColumnsFrom = 960;
+constexpr int kRowHeight = 36;
+
+const QString kBills = QStringLiteral("Purchase Bills");
+const QStringList kGodowns{"Main Godown", "Warehouse 1", "Store Room"};
+
+purchase::EditorMode modeOf(const std::optional<Invoice>& invoice, bool saveAsNew) {
+  if (!invoice) return purchase::EditorMode::create;
+  return saveAsNew ? purchase::EditorMode::copy : purchase::EditorMode::edit;
+}
+
+InvoiceType kindOf(const QString& label, const std::optional<Invoice>& invoice, bool saveAsNew) {
+  return invoice && !saveAsNew ? invoice->type : purchase::kindForLabel(label);
+}
+
+QLabel* caption(const QString& text) {
+  auto* label = new QLabel(text);
+  theme::setRole(label, "caption");
+  return label;
+}
+
+QFrame* card() {
+  auto* frame = new QFrame;
+  theme::setRole(frame, "card");
+  return frame;
+}
+
+bool isReturnLabel(const QString& label) {
+  return label == QLatin1String("Purchase Return") || label == QLatin1String("Purchase Return/ Dr. Note");
+}
+
+}  // namespace
+
+struct CreatePurchaseScreen::Binding {
+  QPointer<QLineEdit> field;
+  QString purchase::PurchaseDraft::*member;
+};
+
+std::optional<QString> CreatePurchaseScreen::refusedAction(const AppProvider& state, const QString& label,
+                                                           const std::optional<Invoice>& invoice, bool saveAsNew) {
+  const InvoiceType kind = kindOf(label, invoice, saveAsNew);
+  const bool edit = modeOf(invoice, saveAsNew) == purchase::EditorMode::edit;
+  if (state.canAccess(purchase::rightsModule(kind), edit ? QStringLiteral("edit") : QStringLiteral("create")))
+    return std::nullopt;
+  return (edit ? QStringLiteral("Edit ") : QStringLiteral("Create ")) + purchase::shortLabel(kind);
+}
+
+CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentLabel, std::optional<Invoice> invoice,
+                                           bool saveAsNew, Services services, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      label_(std::move(documentLabel)),
+      original_(std::move(invoice)),
+      services_(std::move(services)) {
+  setObjectName(QStringLiteral("createPurchase"));
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  theme::setRole(this, "page");
+  const Clock& clock = services_.clock ? *services_.clock : systemClock();
+  const QDate today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
+  editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
+  editor_->draft().billDate = today;
+  const purchase::EditorMode mode = modeOf(original_, saveAsNew);
+  if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);
+  if (mode != purchase::EditorMode::edit) {
+    try {
+      editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
+          purchase::kindForLabel(label_), [this](const QString& key) { return state_.getSetting(key); }));
+    } catch (const std::exception& e) {
+      debugLog("Purchase number error: ", e);
+    }
+  }
+  rowsModel_ = new PurchaseRowsModel(*editor_, this);
+  cardsModel_ = new PurchaseCardsModel(*editor_, this);
+  connect(rowsModel_, &PurchaseRowsModel::billChanged, this, &CreatePurchaseScreen::billChanged);
+  connect(&state_, &AppProvider::changed, this, [this] {
+    rowsModel_->refreshAll();
+    refreshTitle();
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  rebuildLayout();
+  if (const std::optional<QString> refused = refusedAction(state_, label_, original_, saveAsNew)) {
+    // Openers check first; a page opened anyway shows the refusal and closes, storing nothing.
+    saved_ = true;
+    setSaving(true);
+    QPointer<CreatePurchaseScreen> self(this);
+    QTimer::singleShot(0, this, [self, action = *refused] {
+      if (!self) return;
+      showMessageBar(self, accessDeniedMessage(action), MessageKind::Error);
+      emit self->closeRequested();
+    });
+  }
+}
+
+CreatePurchaseScreen::~CreatePurchaseScreen() = default;
+
+void CreatePurchaseScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  rebuildLayout();
+  if (addItemPage_) addItemPage_->setGeometry(rect());
+}
+
+void CreatePurchaseScreen::rebuildLayout() {
+  const int w = width();
+  const int key = (w >= kNarrowBelow ? 1 : 0) + (w >= kHeadingFrom ? 2 : 0) + (w >= kThreeColumnsFrom ? 4 : 0);
+  if (key == layoutKey_) return;
+  layoutKey_ = key;
+  narrow_ = w < kNarrowBelow;
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+  }
+  bindings_.clear();
+  saveButtons_.clear();
+  // Every pointer into the old content goes with it.
+  title_ = subtitle_ = numberChip_ = supplierName_ = footer_ = cardsHead_ = nullptr;
+  roundOffAmount_ = grandTotal_ = balance_ = summary_ = dueBadge_ = nullptr;
+  grid_ = nullptr;
+  cards_ = nullptr;
+  cardsTaxMode_ = nullptr;
+  paymentType_ = freightGst_ = itc_ = nullptr;
+  terms_ = nullptr;
+  billDate_ = nullptr;
+  roundOff_ = fullyPaid_ = nullptr;
+  content_ = new QWidget;
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildHeader());
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("purchase:body"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(buildBody());
+  column->addWidget(scroll, 1);
+  column->addWidget(buildActionBar());
+  static_cast<QVBoxLayout*>(layout())->addWidget(content_);
+  setSaving(saving_ || saved_);
+  refreshFromDraft();
+}
+
+QWidget* CreatePurchaseScreen::buildHeader() {
+  auto* bar = new QFrame;
+  theme::setRole(bar, "bar");
+  bar->setFixedHeight(52);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 0, 12, 0);
+  title_ = new QLabel;
+  title_->setObjectName(QStringLiteral("purchase:title"));
+  theme::setRole(title_, "title");
+  subtitle_ = nullptr;
+  numberChip_ = nullptr;
+  if (!narrow_) {
+    auto* closeTab = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("purchase:closeTab"), 14);
+    connect(closeTab, &QToolButton::clicked, this, &CreatePurchaseScreen::closeRequested);
+    auto* startNew = symbolButton(Symbol::plus, QStringLiteral("Start New"), QStringLiteral("purchase:startNew"));
+    connect(startNew, &QToolButton::clicked, this, &CreatePurchaseScreen::resetNewPurchase);
+    row->addWidget(title_);
+    row->addWidget(closeTab);
+    row->addWidget(startNew);
+    row->addStretch(1);
+    auto* settings = symbolButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("purchase:settings"));
+    connect(settings, &QToolButton::clicked, this, [this] {
+      showMessageBar(this, QStringLiteral("Purchase settings available!"), MessageKind::Info, 4000);
+    });
+    auto* fullscreen = symbolButton(Symbol::desktop, QStringLiteral("Fullscreen"), QStringLiteral("purchase:fullscreen"));
+    auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("purchase:close"));
+    connect(close, &QToolButton::clicked, this, &CreatePurchaseScreen::closeRequested);
+    row->addWidget(settings);
+    row->addWidget(fullscreen);
+    row->addWidget(close);
+  } else {
+    auto* back = symbolButton(Symbol::arrowLeft, QStringLiteral("Back"), QStringLiteral("purchase:back"));
+    connect(back, &QToolButton::clicked, this, &CreatePurchaseScreen::closeRequested);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    subtitle_ = new QLabel;
+    subtitle_->setObjectName(QStringLiteral("purchase:subtitle"));
+    theme::setRole(subtitle_, "muted");
+    titles->addWidget(title_);
+    titles->addWidget(subtitle_);
+    numberChip_ = new QLabel;
+    numberChip_->setObjectName(QStringLiteral("purchase:numberChip"));
+    theme::setRole(numberChip_, "chip");
+    numberChip_->setMaximumWidth(120);
+    row->addWidget(back);
+    row->addLayout(titles, 1);
+    row->addWidget(numberChip_);
+  }
+  return bar;
+}
+
+QWidget* CreatePurchaseScreen::buildBody() {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(12);
+  auto* godown = new QComboBox;
+  godown->setObjectName(QStringLiteral("purchase:godown"));
+  for (const QString& name : kGodowns) godown->addItem(QStringLiteral("Godown: ") + name, name);
+  godown->setCurrentIndex(std::max<qsizetype>(0, kGodowns.indexOf(godown_)));
+  connect(godown, &QComboBox::activated, this, [this, godown] { godown_ = godown->currentData().toString(); });
+  auto* headingRow = new QHBoxLayout;
+  if (width() >= kHeadingFrom) {
+    auto* heading = new QLabel(label_ == kBills ? QStringLiteral("Purchase") : label_);
+    theme::setRole(heading, "heading");
+    headingRow->addWidget(heading, 1);
+  } else {
+    headingRow->addStretch(1);
+  }
+  headingRow->addWidget(godown);
+  column->addLayout(headingRow);
+  column->addWidget(buildSupplierStrip());
+  column->addWidget(narrow_ ? buildCards() : buildGrid());
+  if (width() >= kThreeColumnsFrom) {
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(12);
+    bottom->addWidget(buildBillExtras(), 6);
+    bottom->addWidget(buildTotals(), 4);
+    column->addLayout(bottom);
+  } else {
+    column->addWidget(buildBillExtras());
+    column->addWidget(buildTotals());
+  }
+  column->addStretch(1);
+  return body;
+}
+
+QLineEdit* CreatePurchaseScreen::boundField(QString purchase::PurchaseDraft::*member, const QString& name,
+                                            bool recalculates) {
+  auto* field = new QLineEdit;
+  field->setObjectName(name);
+  field->setText(editor_->draft().*member);
+  connect(field, &QLineEdit::textEdited, this, [this, member, recalculates](const QString& text) {
+    editor_->draft().*member = text;
+    if (recalculates) {
+      editor_->recalculateAll();
+      rowsModel_->refreshAll();
+    } else {
+      editor_->refreshTotals();
+      refreshTotals();
+    }
+  });
+  bindings_.push_back({field, member});
+  return field;
+}
+
+QWidget* CreatePurchaseScreen::buildSupplierStrip() {
+  auto* frame = card();
+  frame->setObjectName(QStringLiteral("purchase:supplierStrip"));
+  auto* grid = new QGridLayout(frame);
+  grid->setContentsMargins(12, 10, 12, 10);
+  supplierName_ = new QLabel;
+  supplierName_->setObjectName(QStringLiteral("purchase:supplierName"));
+  theme::setRole(supplierName_, "heading");
+  billDate_ = new QDateEdit(editor_->draft().billDate);
+  billDate_->setObjectName(QStringLiteral("purchase:billDate"));
+  billDate_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  billDate_->setCalendarPopup(true);
+  connect(billDate_, &QDateEdit::dateChanged, this, [this](const QDate& date) { editor_->draft().billDate = date; });
+  QLineEdit* phone = boundField(&purchase::PurchaseDraft::supplierPhone, QStringLiteral("purchase:supplierPhone"), false);
+  phone->setPlaceholderText(QStringLiteral("Phone No."));
+  QLineEdit* number = boundField(&purchase::PurchaseDraft::number, QStringLiteral("purchase:billNumber"), false);
+  QLineEdit* po = boundField(&purchase::PurchaseDraft::poNumber, QStringLiteral("purchase:poNumber"), false);
+  const int columns = narrow_ ? 2 : 5;
+  const std::pair<QString, QWidget*> cells[] = {{QStringLiteral("Supplier"), supplierName_},
+                                                {QStringLiteral("Phone No."), phone},
+                                                {QStringLiteral("Bill Number"), number},
+                                                {QStringLiteral("Bill Date"), billDate_},
+                                                {QStringLiteral("PO No."), po}};
+  int at = 0;
+  for (const auto& [text, widget] : cells) {
+    auto* cell = new QVBoxLayout;
+    cell->addWidget(caption(text));
+    cell->addWidget(widget);
+    grid->addLayout(cell, at / columns, at % columns);
+    ++at;
+  }
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::buildGrid() {
+  auto* frame = card();
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  grid_ = new QTableView;
+  grid_->setObjectName(QStringLiteral("purchase:grid"));
+  grid_->setModel(rowsModel_);
+  PurchaseGridDelegate::Hooks hooks;
+  hooks.addNewItem = [this](int row, const QString& initialName) {
+    // The first item saved fills the row; more from "Save & New" fill the next free rows.
+    auto first = std::make_shared<bool>(true);
+    openItemEditor(initialName, [this, row, first](const Item& item) {
+      if (*first && row < static_cast<int>(editor_->rows().size())) {
+        *first = false;
+        editor_->selectItem(row, item);
+      } else {
+        editor_->placeCreatedItem(item);
+      }
+      rowsModel_->reload();
+    });
+  };
+  hooks.chooseItem = [this](int row, int catalogueIndex) {
+    if (catalogueIndex < static_cast<int>(state_.items().size())) {
+      editor_->selectItem(row, state_.items()[catalogueIndex]);
+      rowsModel_->refreshAll();
+    }
+  };
+  grid_->setItemDelegate(new PurchaseGridDelegate(*editor_, hooks, grid_));
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid_->horizontalHeader()->setMinimumHeight(44);
+  grid_->horizontalHeader()->setSectionsClickable(true);
+  grid_->horizontalHeader()->setStretchLastSection(false);
+  for (int c = 0; c < PurchaseRowsModel::ColumnCount; ++c) {
+    grid_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+    grid_->setColumnWidth(c, PurchaseRowsModel::columnWidth(c));
+  }
+  for (int i = 0; i < 4; ++i) grid_->setColumnHidden(PurchaseRowsModel::Serial + i, !columnShown_[i]);
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() == PurchaseRowsModel::Remove) {
+      editor_->removeRow(index.row());
+      rowsModel_->reload();
+    }
+  });
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (section == PurchaseRowsModel::ItemName) {
+      addItemFromHeader();
+    } else if (section == PurchaseRowsModel::Customize) {
+      openCustomizeColumnsDialog();
+    } else if (section == PurchaseRowsModel::Price) {
+      QMenu menu(this);
+      menu.setToolTip(QStringLiteral("Toggle Tax Inclusive/Exclusive"));
+      const bool on = editor_->draft().priceIncludesTax;
+      QAction* with = menu.addAction(QStringLiteral("With Tax ") + (on ? QStringLiteral("✓") : QString()));
+      QAction* without = menu.addAction(QStringLiteral("Without Tax ") + (on ? QString() : QStringLiteral("✓")));
+      QAction* chosen = menu.exec(QCursor::pos());
+      if (chosen == with) setPriceIncludesTax(true);
+      if (chosen == without) setPriceIncludesTax(false);
+    }
+  });
+  column->addWidget(grid_);
+
+  auto* footer = new QHBoxLayout;
+  footer->setContentsMargins(12, 6, 12, 6);
+  auto* addRow = new QPushButton(QStringLiteral("ADD ROW"));
+  addRow->setObjectName(QStringLiteral("purchase:addRow"));
+  theme::setRole(addRow, "outline");
+  connect(addRow, &QPushButton::clicked, this, [this] {
+    editor_->addNewRow();
+    rowsModel_->reload();
+  });
+  footer_ = new QLabel;
+  footer_->setObjectName(QStringLiteral("purchase:footer"));
+  theme::setRole(footer_, "heading");
+  footer->addWidget(addRow);
+  footer->addStretch(1);
+  footer->addWidget(footer_);
+  column->addLayout(footer);
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::buildCards() {
+  auto* frame = card();
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(8, 8, 8, 8);
+  auto* head = new QHBoxLayout;
+  cardsHead_ = new QLabel;
+  cardsHead_->setObjectName(QStringLiteral("purchase:cardsHead"));
+  theme::setRole(cardsHead_, "heading");
+  cardsTaxMode_ = new QToolButton;
+  cardsTaxMode_->setObjectName(QStringLiteral("purchase:cardsTaxMode"));
+  cardsTaxMode_->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(cardsTaxMode_);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    menu->clear();
+    const bool on = editor_->draft().priceIncludesTax;
+    menu->addAction(QStringLiteral("With Tax (Price includes GST) ") + (on ? QStringLiteral("✓") : QString()), this,
+                    [this] { setPriceIncludesTax(true); });
+    menu->addAction(QStringLiteral("Without Tax (GST added on price) ") + (on ? QString() : QStringLiteral("✓")), this,
+                    [this] { setPriceIncludesTax(false); });
+  });
+  cardsTaxMode_->setMenu(menu);
+  head->addWidget(cardsHead_, 1);
+  head->addWidget(cardsTaxMode_);
+  column->addLayout(head);
+  cards_ = new QListView;
+  cards_->setObjectName(QStringLiteral("purchase:cards"));
+  cards_->setModel(cardsModel_);
+  cards_->setItemDelegate(new PurchaseCardDelegate(cards_));
+  cards_->setUniformItemSizes(true);
+  cards_->setFrameShape(QFrame::NoFrame);
+  cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cards_->setResizeMode(QListView::Adjust);
+  connect(cards_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const QPoint at = cards_->viewport()->mapFromGlobal(QCursor::pos());
+    if (cards_->visualRect(index).right() - at.x() < PurchaseCardDelegate::kDeleteWidth) {
+      removeCard(index.row());
+      return;
+    }
+    openAddItemScreen(index.data(PurchaseCardsModel::RowIndexRole).toInt());
+  });
+  column->addWidget(cards_);
+  auto* add = new QPushButton(QStringLiteral("+ Add Items"));
+  add->setObjectName(QStringLiteral("purchase:addItems"));
+  theme::setRole(add, "primary");
+  add->setMinimumHeight(40);
+  connect(add, &QPushButton::clicked, this, [this] { openAddItemScreen(); });
+  column->addWidget(add);
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::buildBillExtras() {
+  auto* frame = card();
+  frame->setObjectName(QStringLiteral("purchase:extras"));
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(12, 10, 12, 10);
+  column->addWidget(caption(QStringLiteral("Payment Type")));
+  paymentType_ = new QComboBox;
+  paymentType_->setObjectName(QStringLiteral("purchase:paymentType"));
+  connect(paymentType_, &QComboBox::activated, this,
+          [this] { editor_->draft().paymentType = paymentType_->currentText(); });
+  column->addWidget(paymentType_);
+  column->addWidget(caption(QStringLiteral("Vehicle No.")));
+  column->addWidget(boundField(&purchase::PurchaseDraft::vehicleNumber, QStringLiteral("purchase:vehicle"), false));
+  column->addWidget(caption(QStringLiteral("Terms & Remarks")));
+  terms_ = new QTextEdit;
+  terms_->setObjectName(QStringLiteral("purchase:terms"));
+  terms_->setFixedHeight(64);
+  terms_->setPlainText(editor_->draft().terms);
+  connect(terms_, &QTextEdit::textChanged, this, [this] { editor_->draft().terms = terms_->toPlainText(); });
+  column->addWidget(terms_);
+  column->addStretch(1);
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::buildTotals() {
+  auto* frame = card();
+  frame->setObjectName(QStringLiteral("purchase:totals"));
+  auto* grid = new QGridLayout(frame);
+  grid->setContentsMargins(12, 10, 12, 10);
+  int row = 0;
+  QLineEdit* percent =
+      boundField(&purchase::PurchaseDraft::discountPercent, QStringLiteral("purchase:discountPercent"), true);
+  percent->setPlaceholderText(QStringLiteral("%"));
+  QLineEdit* amount =
+      boundField(&purchase::PurchaseDraft::discountAmount, QStringLiteral("purchase:discountAmount"), true);
+  amount->setPlaceholderText(QStringLiteral("₹"));
+  // Only one kind of discount is held at a time.
+  connect(percent, &QLineEdit::textEdited, this, [this, amount] {
+    amount->clear();
+    editor_->draft().discountAmount.clear();
+    editor_->recalculateAll();
+    rowsModel_->refreshAll();
+  });
+  connect(amount, &QLineEdit::textEdited, this, [this, percent] {
+    percent->clear();
+    editor_->draft().discountPercent.clear();
+    editor_->recalculateAll();
+    rowsModel_->refreshAll();
+  });
+  grid->addWidget(new QLabel(state_.tr(QStringLiteral("discount"))), row, 0);
+  grid->addWidget(percent, row, 1);
+  grid->addWidget(amount, row, 2);
+  ++row;
+  freightGst_ = new QComboBox;
+  freightGst_->setObjectName(QStringLiteral("purchase:freightGst"));
+  freightGst_->addItems(purchase::freightGstOptions());
+  connect(freightGst_, &QComboBox::activated, this, [this] {
+    editor_->draft().freightGstOption = freightGst_->currentText();
+    editor_->recalculateAll();
+    rowsModel_->refreshAll();
+  });
+  QLineEdit* freight = boundField(&purchase::PurchaseDraft::freight, QStringLiteral("purchase:freight"), true);
+  freight->setPlaceholderText(QStringLiteral("0"));
+  grid->addWidget(new QLabel(QStringLiteral("Freight charges")), row, 0);
+  grid->addWidget(freightGst_, row, 1);
+  grid->addWidget(freight, row, 2);
+  ++row;
+  itc_ = new QComboBox;
+  itc_->setObjectName(QStringLiteral("purchase:itc"));
+  itc_->addItems(purchase::itcOptions());
+  connect(itc_, &QComboBox::activated, this, [this] { editor_->draft().itcEligibility = itc_->currentText(); });
+  grid->addWidget(new QLabel(QStringLiteral("Eligible for ITC")), row, 0);
+  grid->addWidget(itc_, row, 1, 1, 2);
+  ++row;
+  QLineEdit* additional =
+      boundField(&purchase::PurchaseDraft::additionalCharges, QStringLiteral("purchase:additional"), true);
+  additional->setPlaceholderText(QStringLiteral("0"));
+  grid->addWidget(new QLabel(QStringLiteral("Additional Charge ...")), row, 0);
+  grid->addWidget(additional, row, 2);
+  ++row;
+  QLineEdit* other = boundField(&purchase::PurchaseDraft::otherCharges, QStringLiteral("purchase:other"), true);
+  other->setPlaceholderText(QStringLiteral("0"));
+  grid->addWidget(new QLabel(QStringLiteral("Other Charges")), row, 0);
+  grid->addWidget(other, row, 2);
+  ++row;
+  roundOff_ = new QCheckBox(state_.tr(QStringLiteral("round_off")));
+  roundOff_->setObjectName(QStringLiteral("purchase:roundOff"));
+  connect(roundOff_, &QCheckBox::clicked, this, [this](bool on) {
+    editor_->draft().roundOffEnabled = on;
+    editor_->recalculateAll();
+    rowsModel_->refreshAll();
+  });
+  roundOffAmount_ = new QLabel;
+  roundOffAmount_->setObjectName(QStringLiteral("purchase:roundOffAmount"));
+  grandTotal_ = new QLabel;
+  grandTotal_->setObjectName(QStringLiteral("purchase:grandTotal"));
+  theme::setRole(grandTotal_, "heading");
+  grid->addWidget(roundOff_, row, 0);
+  grid->addWidget(roundOffAmount_, row, 1);
+  grid->addWidget(grandTotal_, row, 2, Qt::AlignRight);
+  ++row;
+  fullyPaid_ = new QCheckBox(QStringLiteral("Paid"));
+  fullyPaid_->setObjectName(QStringLiteral("purchase:fullyPaid"));
+  connect(fullyPaid_, &QCheckBox::clicked, this, [this](bool on) {
+    editor_->setFullyPaid(on);
+    rowsModel_->refreshAll();
+  });
+  QLineEdit* paid = boundField(&purchase::PurchaseDraft::paid, QStringLiteral("purchase:paid"), false);
+  grid->addWidget(fullyPaid_, row, 0);
+  grid->addWidget(paid, row, 2);
+  ++row;
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  grid->addWidget(line, row++, 0, 1, 3);
+  balance_ = new QLabel;
+  balance_->setObjectName(QStringLiteral("purchase:balance"));
+  theme::setRole(balance_, "heading");
+  grid->addWidget(new QLabel(QStringLiteral("Balance Due")), row, 0);
+  grid->addWidget(balance_, row, 2, Qt::AlignRight);
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::buildActionBar() {
+  auto* bar = new QFrame;
+  theme::setRole(bar, "bar");
+  auto* column = new QVBoxLayout(bar);
+  column->setContentsMargins(12, 8, 12, 8);
+  summary_ = nullptr;
+  dueBadge_ = nullptr;
+  auto* buttons = new QHBoxLayout;
+  auto button = [this](const QString& text, const char* name, const char* role) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    theme::setRole(b, role);
+    b->setMinimumHeight(38);
+    saveButtons_.push_back(b);
+    return b;
+  };
+  if (!narrow_) {
+    buttons->addStretch(1);
+    QPushButton* shareButton = button(QStringLiteral("Share ▾"), "purchase:share", "outline");
+    QPushButton* saveButton = button(state_.tr(QStringLiteral("save")), "purchase:save", "primary");
+    saveButton->setMinimumWidth(120);
+    connect(shareButton, &QPushButton::clicked, this, &CreatePurchaseScreen::share);
+    connect(saveButton, &QPushButton::clicked, this, &CreatePurchaseScreen::save);
+    buttons->addWidget(shareButton);
+    buttons->addWidget(saveButton);
+  } else {
+    auto* summaryRow = new QHBoxLayout;
+    summary_ = new QLabel;
+    summary_->setObjectName(QStringLiteral("purchase:summary"));
+    theme::setRole(summary_, "heading");
+    dueBadge_ = new QLabel;
+    dueBadge_->setObjectName(QStringLiteral("purchase:dueBadge"));
+    QFont bold = dueBadge_->font();
+    bold.setBold(true);
+    dueBadge_->setFont(bold);
+    summaryRow->addWidget(summary_, 1);
+    summaryRow->addWidget(dueBadge_);
+    column->addLayout(summaryRow);
+    QPushButton* shareButton = button(QStringLiteral("Save && Share"), "purchase:saveAndShare", "outline");
+    QPushButton* saveButton = button(QStringLiteral("Save Bill"), "purchase:saveBill", "primary");
+    connect(shareButton, &QPushButton::clicked, this, &CreatePurchaseScreen::saveAndShare);
+    connect(saveButton, &QPushButton::clicked, this, &CreatePurchaseScreen::saveBill);
+    buttons->addWidget(shareButton, 1);
+    buttons->addWidget(saveButton, 1);
+  }
+  column->addLayout(buttons);
+  return bar;
+}
+
+void CreatePurchaseScreen::refreshFromDraft() {
+  const purchase::PurchaseDraft& draft = editor_->draft();
+  for (const Binding& binding : bindings_) {
+    if (binding.field && binding.field->text() != draft.*binding.member) binding.field->setText(draft.*binding.member);
+  }
+  if (terms_ && terms_->toPlainText() != draft.terms) terms_->setPlainText(draft.terms);
+  if (billDate_ && billDate_->date() != draft.billDate) billDate_->setDate(draft.billDate);
+  if (paymentType_) {
+    QStringList types{"Cash", "Credit", "Bank Transfer", "Cheque"};
+    for (const BankAccount& account : state_.bankAccounts()) {
+      const QString name = account.accountDisplayName.isEmpty() ? account.bankName : account.accountDisplayName;
+      if (!name.isEmpty() && !types.contains(name)) types << name;
+    }
+    if (!types.contains(draft.paymentType)) types << draft.paymentType;
+    paymentType_->clear();
+    paymentType_->addItems(types);
+    paymentType_->setCurrentText(draft.paymentType);
+  }
+  if (freightGst_) freightGst_->setCurrentText(draft.freightGstOption);
+  if (itc_) itc_->setCurrentText(draft.itcEligibility);
+  if (roundOff_) roundOff_->setChecked(draft.roundOffEnabled);
+  if (fullyPaid_) fullyPaid_->setChecked(draft.fullyPaid);
+  rowsModel_->reload();
+}
+
+void CreatePurchaseScreen::billChanged() {
+  cardsModel_->reload();
+  if (grid_) {
+    const int header = grid_->horizontalHeader()->height();
+    const int bar = grid_->horizontalScrollBar()->isVisible() ? grid_->horizontalScrollBar()->height() : 0;
+    grid_->setFixedHeight(header + kRowHeight * rowsModel_->rowCount() + bar + 4);
+  }
+  if (cards_) cards_->setFixedHeight(std::max(8, PurchaseCardDelegate::kHeight * cardsModel_->rowCount() + 4));
+  if (cardsHead_) cardsHead_->setText(QStringLiteral("Billed Items (%1)").arg(cardsModel_->rowCount()));
+  if (cardsTaxMode_)
+    cardsTaxMode_->setText(editor_->draft().priceIncludesTax ? QStringLiteral("Rate incl. tax ▾")
+                                                             : QStringLiteral("Rate excl. tax ▾"));
+  refreshTotals();
+}
+
+void CreatePurchaseScreen::refreshTotals() {
+  const billing::BillTotals& t = editor_->totals();
+  const purchase::PurchaseDraft& draft = editor_->draft();
+  for (const Binding& binding : bindings_) {
+    // Only the paid field changes under the user's hands (while "Paid" is ticked).
+    if (binding.member == &purchase::PurchaseDraft::paid && binding.field && binding.field->text() != draft.paid &&
+        !binding.field->hasFocus())
+      binding.field->setText(draft.paid);
+  }
+  if (footer_) {
+    footer_->setText(QStringLiteral("TOTAL    Qty: %1    Tax: ₹%2    Amount: ₹%3")
+                         .arg(fixedDecimals(t.totalQuantity, 0), fixedDecimals(t.itemsTaxAmount, 2),
+                              fixedDecimals(t.itemsTotalAmount, 2)));
+  }
+  if (roundOffAmount_)
+    roundOffAmount_->setText((t.roundOff >= 0 ? QStringLiteral("+") : QString()) + fixedDecimals(t.roundOff, 2));
+  if (grandTotal_) grandTotal_->setText(state_.tr(QStringLiteral("total")) + ' ' + fixedDecimals(t.grandTotal, 0));
+  if (balance_) {
+    balance_->setText(QStringLiteral("₹ ") + fixedDecimals(t.balanceDue, 2));
+    balance_->setStyleSheet(QStringLiteral("color: %1;").arg((t.balanceDue > 0 ? theme::kDanger : theme::kSuccess).name()));
+  }
+  if (summary_) summary_->setText(QStringLiteral("Total Amount  ") + formatRupees(t.grandTotal));
+  if (dueBadge_) {
+    const bool due = t.grandTotal - t.paidAmount > 0.001;
+    dueBadge_->setText(due ? QStringLiteral("Due: ") + formatRupees(t.balanceDue) : QStringLiteral("Fully Paid"));
+    dueBadge_->setStyleSheet(QStringLiteral("color: %1;").arg((due ? theme::kDanger : theme::kSuccess).name()));
+  }
+  refreshTitle();
+}
+
+void CreatePurchaseScreen::refreshTitle() {
+  const purchase::PurchaseDraft& draft = editor_->draft();
+  QString supplier = draft.supplier ? draft.supplier->name : QString();
+  if (!draft.supplier && draft.keptParty) supplier = draft.keptParty->name;
+  const QString number = original_ && editor_->mode() == purchase::EditorMode::edit ? original_->invoiceNumber
+                                                                                    : draft.number;
+  if (title_)
+    title_->setText(narrow_ ? purchase::narrowTitle(label_, editor_->mode(), number)
+                            : purchase::wideTitle(label_, editor_->mode(), supplier, number));
+  if (subtitle_) subtitle_->setText(supplier.isEmpty() ? QStringLiteral("Cash Supplier / Vendor") : supplier);
+  if (numberChip_) {
+    numberChip_->setVisible(!draft.number.isEmpty());
+    numberChip_->setText(numberChip_->fontMetrics().elidedText(QStringLiteral("#") + draft.number, Qt::ElideRight, 110));
+  }
+  if (supplierName_)
+    supplierName_->setText(supplier.isEmpty() ? QString::fromLatin1(purchase::kCashSupplier) : supplier);
+}
+
+void CreatePurchaseScreen::setSupplier(const std::optional<Party>& supplier) {
+  editor_->draft().supplier = supplier;
+  editor_->draft().keptParty.reset();
+  if (supplier) editor_->draft().supplierPhone = supplier->phone;
+  refreshFromDraft();
+}
+
+void CreatePurchaseScreen::setPaymentType(const QString& type) {
+  editor_->draft().paymentType = type;
+  refreshFromDraft();
+}
+
+void CreatePurchaseScreen::setPriceIncludesTax(bool on) {
+  editor_->setPriceIncludesTax(on);
+  rowsModel_->refreshAll();
+}
+
+void CreatePurchaseScreen::openItemEditor(const QString& initialName, std::function<void(const Item&)> onCreated) {
+  if (services_.addItem) {
+    services_.addItem(this, initialName, std::move(onCreated));
+    return;
+  }
+  AddItemOptions options;
+  options.initialName = initialName;
+  QPointer<CreatePurchaseScreen> self(this);
+  options.onItemCreated = [self, onCreated = std::move(onCreated)](const Item& item) {
+    if (self) onCreated(item);
+  };
+  showAddItemDialog(this, state_, options);
+}
+
+void CreatePurchaseScreen::addItemFromHeader() {
+  openItemEditor(QString(), [this](const Item& item) {
+    editor_->placeCreatedItem(item);
+    rowsModel_->reload();
+  });
+}
+
+void CreatePurchaseScreen::openCustomizeColumnsDialog() {
+  const QString labels[] = {QStringLiteral("Serial No. / IMEI"), QStringLiteral("Description"),
+                            QStringLiteral("Expiration Date"), QStringLiteral("MRP")};
+  std::vector<CustomizeColumnsDialog::Column> columns;
+  for (int i = 0; i < 4; ++i) {
+    columns.push_back({labels[i], columnShown_[i], [this, i](bool shown) {
+                         columnShown_[i] = shown;
+                         if (grid_) grid_->setColumnHidden(PurchaseRowsModel::Serial + i, !shown);
+                       }});
+  }
+  auto* dialog = new CustomizeColumnsDialog(std::move(columns), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
+void CreatePurchaseScreen::removeCard(int cardPosition) {
+  const QModelIndex index = cardsModel_->index(cardPosition, 0);
+  if (!index.isValid()) return;
+  const QString name = index.data(Qt::DisplayRole).toString();
+  editor_->removeRow(index.data(PurchaseCardsModel::RowIndexRole).toInt());
+  rowsModel_->reload();
+  showMessageBar(this, QStringLiteral("✓ ") + (name.isEmpty() ? QStringLiteral("Item") : name) +
+                           QStringLiteral(" deleted from bill"),
+                 MessageKind::Success, 2000);
+}
+
+void CreatePurchaseScreen::openAddItemScreen(std::optional<int> existingIndex) {
+  if (addItemPage_) return;
+  AddItemInputs inputs;
+  if (existingIndex && *existingIndex >= 0 && *existingIndex < static_cast<int>(editor_->rows().size()))
+    inputs = AddItemInputs::fromRow(editor_->rows()[*existingIndex]);
+  else
+    existingIndex.reset();
+  auto* page = new AddItemToPurchaseScreen(state_, inputs, this);
+  addItemPage_ = page;
+  page->setGeometry(rect());
+  connect(page, &AddItemToPurchaseScreen::finished, this,
+          [this, page, existingIndex](const std::optional<purchase::AddItemResult>& result) {
+            page->hide();
+            page->deleteLater();
+            addItemPage_ = nullptr;
+            applyAddItemResult(result, existingIndex);
+          });
+  page->show();
+  page->raise();
+}
+
+void CreatePurchaseScreen::applyAddItemResult(const std::optional<purchase::AddItemResult>& result,
+                                              std::optional<int> existingIndex) {
+  if (!result || result->name.isEmpty()) return;
+  editor_->applyAddItemResult(*result, existingIndex);
+  rowsModel_->reload();
+  if (result->isNew) openAddItemScreen();
+}
+
+void CreatePurchaseScreen::resetNewPurchase() {
+  if (!ConfirmationDialog::ask(this, QStringLiteral("Start New Purchase?"),
+                               QStringLiteral("This will clear current draft items and generate a new bill number."),
+                               Symbol::refresh, theme::kWarning, QStringLiteral("Start New")))
+    return;
+  startNew();
+}
+
+void CreatePurchaseScreen::startNew() {
+  editor_->startNew();
+  try {
+    editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
+        purchase::kindForLabel(label_), [this](const QString& key) { return state_.getSetting(key); }));
+  } catch (const std::exception& e) {
+    debugLog("Purchase number error: ", e);
+  }
+  editor_->recalculateAll();
+  refreshFromDraft();
+}
+
+QString CreatePurchaseScreen::numberForSave() {
+  const QString typed = editor_->draft().number.trimmed();
+  if (!typed.isEmpty()) return typed;
+  return state_.getNextInvoiceNumber(
+      purchase::prefixForKind(editor_->draft().type, [this](const QString& key) { return state_.getSetting(key); }));
+}
+
+void CreatePurchaseScreen::setSaving(bool on) {
+  for (QPushButton* button : saveButtons_) button->setEnabled(!on);
+}
+
+std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
+  if (saving_ || saved_) return std::nullopt;
+  if (const std::optional<QString> refused = refusedAction(state_, label_, original_, editor_->mode() ==
+                                                                                          purchase::EditorMode::copy)) {
+    showMessageBar(this, accessDeniedMessage(*refused), MessageKind::Error);
+    return std::nullopt;
+  }
+  if (const std::optional<QString> block = purchase::saveBlock(editor_->draft())) {
+    showMessageBar(this, *block, MessageKind::Error, 4000);
+    return std::nullopt;
+  }
+  saving_ = true;
+  setSaving(true);
+  Invoice doc;
+  try {
+    doc = purchase::buildPurchaseInvoice(editor_->draft(), numberForSave(), state_.items(), state_.bankAccounts());
+    if (editor_->mode() == purchase::EditorMode::edit) {
+      state_.updateInvoice(doc, *original_);
+    } else {
+      doc.id = state_.createInvoice(doc);
+    }
+  } catch (const std::exception& e) {
+    debugLog("Purchase save error: ", e);
+    showMessageBar(this, QStringLiteral("Could not save the purchase: ") + QString::fromUtf8(e.what()),
+                   MessageKind::Error, 6000);
+    saving_ = false;
+    setSaving(false);
+    return std::nullopt;
+  }
+  saving_ = false;
+  saved_ = true;
+  if (editor_->mode() != purchase::EditorMode::edit && (label_ == kBills || isReturnLabel(label_))) {
+    const std::optional<Business>& business = state_.currentBusiness();
+    const QString businessName =
+        business && !business->name.isEmpty() ? business->name : QStringLiteral("My Business");
+    const QString businessPhone = business ? business->phone : QString();
+    const QString partyPhone = doc.partyPhone.value_or(QString());
+    const WhatsAppService::SettingLookup setting = [this](const QString& key) -> std::optional<QString> {
+      const auto it = state_.settings().constFind(key);
+      if (it == state_.settings().constEnd()) return std::nullopt;
+      return *it;
+    };
+    try {
+      if (label_ == kBills) {
+        WhatsAppService::sendPurchaseNotification(setting, doc.invoiceNumber, businessName, businessPhone,
+                                                  doc.partyName, partyPhone, doc.balanceDue, doc.grandTotal);
+      } else {
+        WhatsAppService::sendPurchaseReturnNotification(setting, businessName, businessPhone, doc.invoiceNumber,
+                                                        doc.partyName, partyPhone, doc.grandTotal);
+      }
+    } catch (const std::exception& e) {
+      debugLog("WhatsApp Purchase auto-send error: ", e);
+    }
+  }
+  return doc;
+}
+
+void CreatePurchaseScreen::finishSave(const QString& message) {
+  if (!message.isEmpty()) showMessageBar(this, message, MessageKind::Success);
+  emit closeRequested();
+}
+
+void CreatePurchaseScreen::save() {
+  const std::optional<Invoice> doc = savePurchaseInvoice();
+  if (!doc) return;
+  const bool edited = editor_->mode() == purchase::EditorMode::edit;
+  finishSave(QStringLiteral("Purchase Bill ") + doc->invoiceNumber +
+             (edited ? QStringLiteral(" updated successfully!") : QStringLiteral(" saved successfully!")));
+}
+
+void CreatePurchaseScreen::saveBill() {
+  const std::optional<Invoice> doc = savePurchaseInvoice();
+  if (!doc) return;
+  finishSave(QStringLiteral("Bill #") + doc->invoiceNumber + QStringLiteral(" saved successfully!"));
+}
+
+void CreatePurchaseScreen::share() {
+  const std::optional<Invoice> doc = savePurchaseInvoice();
+  if (!doc) return;
+  if (const std::optional<Business>& business = state_.currentBusiness()) {
+    try {
+      PdfInvoiceService::printInvoice(*business, *doc, state_.selectedPrintTheme());
+    } catch (const std::exception& e) {
+      debugLog("Purchase print error: ", e);
+      showMessageBar(this, QStringLiteral("Purchase saved, but printing failed: ") + QString::fromUtf8(e.what()),
+                     MessageKind::Error);
+    }
+  }
+  finishSave(QString());
+}
+
+void CreatePurchaseScreen::saveAndShare() {
+  const std::optional<Invoice> doc = savePurchaseInvoice();
+  if (!doc) return;
+  const QString phone = doc->partyPhone.value_or(QString());
+  if (!phone.isEmpty()) {
+    WhatsAppService::sendWhatsAppMessage(QStringLiteral("Purchase Bill #") + doc->invoiceNumber +
+                                             QStringLiteral(" recorded. Total: ") + formatRupees(doc->grandTotal) +
+                                             '.',
+                                         phone);
+  }
+  finishSave(QString());
+}
+
+}  // namespace zelk

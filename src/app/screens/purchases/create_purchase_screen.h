@@ -1,0 +1,161 @@
+#pragma once
+
+#include "screens/purchases/add_item_to_purchase_screen.h"
+#include "screens/purchases/purchase_editor.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppProvider;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTableView;
+class QTextEdit;
+class QToolButton;
+
+namespace zelk {
+
+class Clock;
+class PurchaseCardsModel;
+class PurchaseRowsModel;
+
+// What tests replace in the purchase editor.
+struct CreatePurchaseServices {
+  const Clock* clock = nullptr;  // the system clock when null
+  // Opens the item editor with an initial name; `onCreated` runs once per item it saves.
+  // The shared item editor when empty.
+  std::function<void(QWidget* context, const QString& initialName, std::function<void(const Item&)> onCreated)>
+      addItem;
+};
+
+// The full page on which purchase bills, purchase orders and debit notes are written and
+// edited. The label names the kind of a new document or a copy; an edited document keeps its
+// own kind. The page closes itself (closeRequested) after a successful save.
+class CreatePurchaseScreen : public QWidget {
+  Q_OBJECT
+ public:
+  using Services = CreatePurchaseServices;
+
+  // The action the current team user may not take here ("Create Purchase Bill", "Edit Debit
+  // Note"), none when the page may open: "create" for new documents and copies, "edit" for an
+  // edit, of the kind's rights module.
+  static std::optional<QString> refusedAction(const AppProvider& state, const QString& label,
+                                              const std::optional<Invoice>& invoice, bool saveAsNew);
+
+  CreatePurchaseScreen(AppProvider& state, QString documentLabel, std::optional<Invoice> invoice = std::nullopt,
+                       bool saveAsNew = false, Services services = {}, QWidget* parent = nullptr);
+  ~CreatePurchaseScreen() override;
+
+  purchase::PurchaseEditor& editor() { return *editor_; }
+  PurchaseRowsModel* rowsModel() const { return rowsModel_; }
+  PurchaseCardsModel* cardsModel() const { return cardsModel_; }
+  bool isNarrow() const { return narrow_; }
+  // The add-item page while it is open.
+  AddItemToPurchaseScreen* addItemPage() const { return addItemPage_; }
+
+  // The supplier (its card and search come with their own page section) and the payment type.
+  void setSupplier(const std::optional<Party>& supplier);
+  void setPaymentType(const QString& type);
+  // The bill-wide "With Tax" switch of the grid's header and the card list.
+  void setPriceIncludesTax(bool on);
+  // The draft's values changed outside the fields: every field and figure shows them again.
+  void refreshFromDraft();
+
+  // Stores the page's document; the record, or none when it stopped (a message says why).
+  std::optional<Invoice> savePurchaseInvoice();
+  // The action bar's buttons: "Save" (wide), "Save Bill" (narrow), "Share", "Save & Share".
+  void save();
+  void saveBill();
+  void share();
+  void saveAndShare();
+  // "Start New" after its question; `startNew` is the confirmed reset.
+  void resetNewPurchase();
+  void startNew();
+  // The add-item page for the row at `existingIndex`, or for a new row.
+  void openAddItemScreen(std::optional<int> existingIndex = std::nullopt);
+  // The "Add Item" button of the ITEM header: each item saved fills the next free row.
+  void addItemFromHeader();
+  void openCustomizeColumnsDialog();
+  // Removes the row of a card, reporting it as the delete button does.
+  void removeCard(int cardPosition);
+
+ signals:
+  void closeRequested();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Binding;
+  void rebuildLayout();
+  QWidget* buildHeader();
+  QWidget* buildBody();
+  QWidget* buildSupplierStrip();
+  QWidget* buildGrid();
+  QWidget* buildCards();
+  QWidget* buildBillExtras();
+  QWidget* buildTotals();
+  QWidget* buildActionBar();
+  QLineEdit* boundField(QString purchase::PurchaseDraft::*member, const QString& name, bool recalculates);
+  void billChanged();
+  void refreshTotals();
+  void refreshTitle();
+  void openItemEditor(const QString& initialName, std::function<void(const Item&)> onCreated);
+  void applyAddItemResult(const std::optional<purchase::AddItemResult>& result, std::optional<int> existingIndex);
+  void finishSave(const QString& message);
+  void setSaving(bool on);
+  QString numberForSave();
+
+  AppProvider& state_;
+  QString label_;
+  std::optional<Invoice> original_;
+  Services services_;
+  std::unique_ptr<purchase::PurchaseEditor> editor_;
+  PurchaseRowsModel* rowsModel_;
+  PurchaseCardsModel* cardsModel_;
+  bool columnShown_[4] = {true, true, true, true};  // serial, description, expiry, MRP
+  QString godown_ = QStringLiteral("Main Godown");
+  bool saving_ = false;
+  bool saved_ = false;
+  bool narrow_ = false;
+  int layoutKey_ = -1;
+  QPointer<AddItemToPurchaseScreen> addItemPage_;
+
+  // Rebuilt with the layout.
+  QWidget* content_ = nullptr;
+  std::vector<Binding> bindings_;
+  QLabel* title_ = nullptr;
+  QLabel* subtitle_ = nullptr;
+  QLabel* numberChip_ = nullptr;
+  QLabel* supplierName_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QLabel* footer_ = nullptr;
+  QListView* cards_ = nullptr;
+  QLabel* cardsHead_ = nullptr;
+  QToolButton* cardsTaxMode_ = nullptr;
+  QComboBox* paymentType_ = nullptr;
+  QTextEdit* terms_ = nullptr;
+  QDateEdit* billDate_ = nullptr;
+  QComboBox* freightGst_ = nullptr;
+  QComboBox* itc_ = nullptr;
+  QCheckBox* roundOff_ = nullptr;
+  QCheckBox* fullyPaid_ = nullptr;
+  QLabel* roundOffAmount_ = nullptr;
+  QLabel* grandTotal_ = nullptr;
+  QLabel* balance_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QLabel* dueBadge_ = nullptr;
+  std::vector<QPushButton*> saveButtons_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,233 @@
+#include "screens/purchases/purchase_draft.h"
+
+#include "core/billing/bill_lines.h"
+#include "core/billing/notes_tags.h"
+#include "core/billing/sale_draft.h"
+#include "core/database/posting_rules.h"
+#include "core/utils/date_format.h"
+#include "utils/money_format.h"
+
+#include <cmath>
+
+namespace zelk::purchase {
+
+namespace {
+
+std::optional<QString> present(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+// A field text that reads back as exactly the stored amount: two decimals where they suffice.
+QString exactAmountText(double value) {
+  const QString text = amountFieldText(value);
+  return readDecimal(text) == value ? text : shortestDecimal(value);
+}
+
+bool namesBank(const BankAccount& account, const QString& name) {
+  return (!account.accountDisplayName.isEmpty() && account.accountDisplayName == name) ||
+         (!account.bankName.isEmpty() && account.bankName == name);
+}
+
+// Takes every line "<head>…]" out of the notes and answers the last one's value.
+std::optional<QString> takeLineTag(QString& notes, QLatin1String head) {
+  QStringList lines = notes.split(QLatin1Char('\n'));
+  std::optional<QString> value;
+  for (qsizetype i = 0; i < lines.size();) {
+    const QString line = lines.at(i).trimmed();
+    if (line.startsWith(head) && line.endsWith(QLatin1Char(']'))) {
+      value = line.mid(head.size(), line.size() - head.size() - 1);
+      lines.removeAt(i);
+    } else {
+      ++i;
+    }
+  }
+  if (value) notes = lines.join(QLatin1Char('\n'));
+  return value;
+}
+
+}  // namespace
+
+const QStringList& itcOptions() {
+  static const QStringList options{QStringLiteral("Eligible for ITC - Input"),
+                                   QStringLiteral("Eligible for ITC - Capital goods"),
+                                   QStringLiteral("Eligible for ITC - Input services"),
+                                   QStringLiteral("Ineligible for ITC")};
+  return options;
+}
+
+const QStringList& freightGstOptions() {
+  static const QStringList options{QStringLiteral("GST@0%"), QStringLiteral("GST@5%"), QStringLiteral("GST@12%"),
+                                   QStringLiteral("GST@18%")};
+  return options;
+}
+
+billing::BillInputs PurchaseDraft::billInputs() const {
+  billing::BillInputs in;
+  in.discountAmount = discountAmount;
+  in.discountPercent = discountPercent;
+  in.freight = freight;
+  in.freightGstRate = billing::freightGstRate(freightGstOption);
+  in.additionalCharges = additionalCharges;
+  in.otherCharges = otherCharges;
+  in.roundOff = roundOffEnabled;
+  in.isReceived = true;
+  in.isCashSale = fullyPaid;
+  in.received = paid;
+  in.priceIncludesTax = priceIncludesTax;
+  return in;
+}
+
+PaymentChoice paymentChoice(const QString& paymentType, double paid, double grandTotal,
+                            const std::vector<BankAccount>& banks) {
+  if (paid > posting::kPaidThreshold && paymentType != QLatin1String("Credit")) {
+    if (paymentType == QLatin1String("Cash")) return {PaymentMode::cash, {}};
+    if (paymentType == QLatin1String("Cheque")) return {PaymentMode::cheque, {}};
+    if (paymentType == QLatin1String("Bank Transfer")) return {PaymentMode::bankTransfer, {}};
+    for (const BankAccount& account : banks) {
+      if (namesBank(account, paymentType)) return {PaymentMode::bankTransfer, paymentType};
+    }
+  }
+  return {paid >= grandTotal ? PaymentMode::cash : PaymentMode::credit, {}};
+}
+
+std::optional<QString> saveBlock(const PurchaseDraft& draft) {
+  bool anyNamed = false;
+  for (const billing::BillRowData& row : draft.rows) anyNamed = anyNamed || row.isNamed();
+  if (!anyNamed) return QString::fromLatin1(billing::kNoNamedRowMessage);
+  for (std::size_t i = 0; i < draft.rows.size(); ++i) {
+    const billing::BillRowData& row = draft.rows[i];
+    if (!row.isNamed() && (row.total > 0 || row.unitRate() > 0))
+      return QStringLiteral("Row %1 has an amount but no item name.").arg(i + 1);
+  }
+  const billing::BillTotals totals = draft.totals();
+  if (totals.receivedAmount < 0 || totals.receivedAmount - totals.grandTotal > posting::kPaidThreshold) {
+    return QStringLiteral("Paid amount must be between ₹ 0 and ₹ %1 (the bill total).")
+        .arg(fixedDecimals(totals.grandTotal, 2));
+  }
+  return std::nullopt;
+}
+
+QString notesFor(const PurchaseDraft& draft, const QString& bank, const billing::BillTotals& totals) {
+  QString notes = draft.terms.trimmed();
+  if (!draft.itcEligibility.isEmpty()) billing::appendTag(notes, QStringLiteral("[ITC: ") + draft.itcEligibility + ']');
+  if (draft.billDescription && !draft.billDescription->isEmpty())
+    billing::appendTag(notes, QStringLiteral("[Description: ") + *draft.billDescription + ']');
+  const QString vehicle = draft.vehicleNumber.trimmed();
+  if (!vehicle.isEmpty()) billing::appendTag(notes, QStringLiteral("[Vehicle: ") + vehicle + ']');
+  const QString po = draft.poNumber.trimmed();
+  if (!po.isEmpty()) billing::appendTag(notes, QStringLiteral("[PO No: ") + po + ']');
+  if (!bank.isEmpty()) billing::appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
+  billing::appendChargeTags(notes, {totals.freightCharges, draft.freightGstOption, totals.additionalCharges,
+                                    totals.otherCharges});
+  return notes;
+}
+
+Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, const std::vector<Item>& catalogue,
+                             const std::vector<BankAccount>& banks) {
+  const billing::BillTotals totals = draft.totals();
+  Invoice doc;
+  doc.id = draft.id;
+  doc.invoiceNumber = number;
+  doc.type = draft.type;
+  const QString typedPhone = draft.supplierPhone.trimmed();
+  if (const std::optional<Party>& party = draft.supplier) {
+    doc.partyId = party->id;
+    doc.partyName = party->name;
+    doc.partyPhone = present(typedPhone);
+    if (!doc.partyPhone) doc.partyPhone = present(party->phone);
+    doc.partyGstin = party->gstin;
+    doc.billingAddress = party->address;
+    doc.shippingAddress = party->shippingAddress ? party->shippingAddress : party->address;
+  } else if (const std::optional<StoredParty>& kept = draft.keptParty) {
+    doc.partyId = kept->id;
+    doc.partyName = kept->name;
+    doc.partyPhone = present(typedPhone);
+    if (!doc.partyPhone) doc.partyPhone = kept->phone;
+    doc.partyGstin = kept->gstin;
+    doc.billingAddress = kept->billingAddress;
+    doc.shippingAddress = kept->shippingAddress;
+  } else {
+    doc.partyName = QString::fromLatin1(kCashSupplier);
+    doc.partyPhone = present(typedPhone);
+  }
+  doc.date = formatIsoDate(draft.billDate);
+  doc.subtotal = totals.itemsSubtotal;
+  doc.discountAmount = totals.discountAmount;
+  doc.taxAmount = totals.totalGstAmount;
+  doc.roundOff = totals.roundOff;
+  doc.grandTotal = totals.grandTotal;
+  doc.paidAmount = totals.paidAmount;
+  doc.balanceDue = totals.balanceDue;
+  const PaymentChoice payment = paymentChoice(draft.paymentType, totals.paidAmount, totals.grandTotal, banks);
+  doc.paymentMode = payment.mode;
+  doc.notes = present(notesFor(draft, payment.bank, totals));
+  for (const billing::BillRowData& row : draft.rows) {
+    if (row.isNamed()) doc.items.push_back(billing::lineFromRow(row, billing::lineItemFor(row, catalogue)));
+  }
+  doc.isCancelled = false;
+  return doc;
+}
+
+PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& catalogue,
+                              const std::vector<Party>& parties, const std::vector<BankAccount>& banks) {
+  PurchaseDraft draft;
+  draft.id = stored.id;
+  draft.type = stored.type;
+  draft.number = stored.invoiceNumber;
+  if (const std::optional<QDateTime> date = readFlexibleDate(stored.date)) draft.billDate = date->date();
+  draft.supplierPhone = stored.partyPhone.value_or(QString());
+
+  if (stored.partyId) {
+    for (const Party& party : parties) {
+      if (party.id == stored.partyId) {
+        draft.supplier = party;
+        break;
+      }
+    }
+  }
+  if (!draft.supplier && (stored.partyId || stored.partyName != QLatin1String(kCashSupplier))) {
+    draft.keptParty = StoredParty{stored.partyId,      stored.partyName,      stored.partyPhone,
+                                  stored.partyGstin,   stored.billingAddress, stored.shippingAddress};
+  }
+
+  for (const InvoiceItem& line : stored.items) draft.rows.push_back(billing::rowFromStoredLine(line, catalogue));
+  if (draft.rows.empty()) draft.rows.emplace_back();
+  draft.priceIncludesTax = billing::storedLinesIncludeTax(stored.items);
+
+  const billing::ReadCharges read = billing::takeChargeTags(stored.notes.value_or(QString()));
+  QString notes = read.notes;
+  if (read.charges.freight != 0) draft.freight = exactAmountText(read.charges.freight);
+  draft.freightGstOption = read.charges.freightGstOption;
+  if (read.charges.additionalCharges != 0) draft.additionalCharges = exactAmountText(read.charges.additionalCharges);
+  if (read.charges.otherCharges != 0) draft.otherCharges = exactAmountText(read.charges.otherCharges);
+  if (auto itc = takeLineTag(notes, QLatin1String("[ITC: "))) draft.itcEligibility = *itc;
+  if (auto text = takeLineTag(notes, QLatin1String("[Description: "))) draft.billDescription = *text;
+  if (auto vehicle = takeLineTag(notes, QLatin1String("[Vehicle: "))) draft.vehicleNumber = *vehicle;
+  if (auto po = takeLineTag(notes, QLatin1String("[PO No: "))) draft.poNumber = *po;
+  const std::optional<QString> bank = takeLineTag(notes, QLatin1String("[Bank: "));
+  if (stored.notes) draft.terms = notes;  // a document without notes starts from the default terms
+
+  if (stored.discountAmount > 0) draft.discountAmount = exactAmountText(stored.discountAmount);
+  draft.roundOffEnabled = stored.grandTotal == std::trunc(stored.grandTotal);
+  if (stored.paidAmount > 0) draft.paid = exactAmountText(stored.paidAmount);
+
+  switch (stored.paymentMode) {
+    case PaymentMode::cheque: draft.paymentType = QStringLiteral("Cheque"); break;
+    case PaymentMode::credit: draft.paymentType = QStringLiteral("Credit"); break;
+    case PaymentMode::bankTransfer:
+    case PaymentMode::upi: {
+      draft.paymentType = QStringLiteral("Bank Transfer");
+      if (bank) {
+        for (const BankAccount& account : banks) {
+          if (namesBank(account, *bank)) draft.paymentType = *bank;
+        }
+      }
+      break;
+    }
+    case PaymentMode::cash: draft.paymentType = QStringLiteral("Cash"); break;
+  }
+  return draft;
+}
+
+}  // namespace zelk::purchase

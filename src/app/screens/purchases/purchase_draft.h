@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/billing/bill_row.h"
+#include "core/billing/bill_totals.h"
+#include "models/bank_account.h"
+#include "models/invoice.h"
+#include "models/item.h"
+#include "models/party.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The values of the purchase editor that reach the stored document, and the rules that turn
+// them into a record and a stored record back into them. No widget, no state.
+namespace zelk::purchase {
+
+inline constexpr const char* kDefaultTerms = "Thanks for doing business with us!";
+inline constexpr const char* kCashSupplier = "Cash Supplier";
+const QStringList& itcOptions();
+// "GST@0%", "GST@5%", "GST@12%", "GST@18%".
+const QStringList& freightGstOptions();
+
+// The party of an opened document that is none of the company's parties any more (or was
+// never one): kept as stored, so saving again does not lose it.
+struct StoredParty {
+  std::optional<qint64> id{};
+  QString name{};
+  std::optional<QString> phone{};
+  std::optional<QString> gstin{};
+  std::optional<QString> billingAddress{};
+  std::optional<QString> shippingAddress{};
+};
+
+struct PurchaseDraft {
+  std::optional<qint64> id{};  // the edited document's; none for a new document or a copy
+  InvoiceType type = InvoiceType::purchase;
+  QString number{};  // the number field; the save numbers an empty one
+  std::optional<Party> supplier{};
+  std::optional<StoredParty> keptParty{};  // only while no supplier is chosen
+  QString supplierPhone{};
+  QString poNumber{};
+  QDate billDate{};
+  QString vehicleNumber{};
+  QString terms = QString::fromLatin1(kDefaultTerms);
+  QString paymentType = QStringLiteral("Cash");
+  std::optional<QString> billDescription{};
+  QString itcEligibility = QStringLiteral("Eligible for ITC - Input");
+  QString discountPercent{};
+  QString discountAmount{};
+  QString freightGstOption = QStringLiteral("GST@18%");
+  QString freight{};
+  QString additionalCharges{};
+  QString otherCharges{};
+  bool roundOffEnabled = true;
+  bool fullyPaid = false;
+  QString paid = QStringLiteral("0");
+  bool priceIncludesTax = true;
+  std::vector<billing::BillRowData> rows{};
+
+  // The bill-level inputs of the shared arithmetic, set for the purchase side: no loyalty,
+  // the paid field always counts, an unreadable one meaning the whole bill while "Paid" is
+  // ticked.
+  billing::BillInputs billInputs() const;
+  billing::BillTotals totals() const { return billing::computeTotals(rows, billInputs()); }
+};
+
+// Where the paid amount is posted.
+struct PaymentChoice {
+  PaymentMode mode = PaymentMode::credit;
+  QString bank{};  // the account the posting goes to, written as "[Bank: …]"; "" for none
+};
+// With something paid and a type other than "Credit": "Cash" cash, "Cheque" cheque, "Bank
+// Transfer" a bank transfer, a bank account's display or bank name a bank transfer into that
+// account. Otherwise cash when the whole total is paid, else credit.
+PaymentChoice paymentChoice(const QString& paymentType, double paid, double grandTotal,
+                            const std::vector<BankAccount>& banks);
+
+// The message that stops a save, or none: no named row; a row with an amount but no name
+// ("Row 2 has an amount but no item name."); a paid amount outside 0 … the grand total.
+std::optional<QString> saveBlock(const PurchaseDraft& draft);
+
+// The notes of the record: the trimmed terms, then "[ITC: …]", "[Description: …]",
+// "[Vehicle: …]", "[PO No: …]", "[Bank: …]" and the charge tags, each on a line of its own.
+QString notesFor(const PurchaseDraft& draft, const QString& bank, const billing::BillTotals& totals);
+
+// The record the draft saves under `number`, one line per named row.
+Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, const std::vector<Item>& catalogue,
+                             const std::vector<BankAccount>& banks);
+
+// A stored document opened again: every value that, saved unchanged, stores the same record.
+// The supplier is looked up among all parties by id (kept as stored when none has it); the
+// lines become rows linked to the catalogue; the tags are taken out of the terms. The id,
+// number and date are set for editing; a copy clears what it must.
+PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& catalogue,
+                              const std::vector<Party>& parties, const std::vector<BankAccount>& banks);
+
+}  // namespace zelk::purchase

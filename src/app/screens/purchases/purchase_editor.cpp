@@ -1,0 +1,223 @@
+#include "screens/purchases/purchase_editor.h"
+
+#include "utils/money_format.h"
+
+#include <cmath>
+
+namespace zelk::purchase {
+
+namespace {
+
+QString folded(const QString& text) { return text.trimmed().toLower(); }
+
+bool isWhole(double value) { return value == std::trunc(value); }
+
+bool namesItem(const Item& item, const QString& key) {
+  return folded(item.name) == key || (item.itemCode && folded(*item.itemCode) == key);
+}
+
+}  // namespace
+
+QString newItemOptionLabel(const QString& typed) {
+  const QString text = typed.trimmed();
+  return text.isEmpty() ? QStringLiteral("+ Add New Item") : QStringLiteral("+ Add \"") + text + "\" as New Item";
+}
+
+QString newItemOptionName(const QString& label) {
+  if (!label.startsWith(QLatin1String("+ Add \""))) return QString();
+  const qsizetype last = label.lastIndexOf(QLatin1Char('"'));
+  return last <= 6 ? QString() : label.mid(7, last - 7).trimmed();
+}
+
+std::vector<int> itemSuggestions(const std::vector<Item>& catalogue, const QString& typed) {
+  const QString key = typed.trimmed();
+  std::vector<int> out;
+  out.reserve(key.isEmpty() ? catalogue.size() : 64);
+  for (std::size_t i = 0; i < catalogue.size(); ++i) {
+    if (key.isEmpty() || catalogue[i].name.contains(key, Qt::CaseInsensitive)) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+std::optional<Item> exactItemMatch(const std::vector<Item>& catalogue, const QString& typed) {
+  const QString key = folded(typed);
+  if (key.isEmpty()) return std::nullopt;
+  for (const Item& item : catalogue) {
+    if (namesItem(item, key)) return item;
+  }
+  return std::nullopt;
+}
+
+PurchaseEditor::PurchaseEditor(QString label, const std::vector<Item>& catalogue)
+    : label_(std::move(label)), catalogue_(catalogue) {
+  draft_.type = kindForLabel(label_);
+  draft_.rows = {blankRow(), blankRow()};
+  recalculateAll();
+}
+
+void PurchaseEditor::open(const Invoice& stored, EditorMode mode, const std::vector<Party>& parties,
+                          const std::vector<BankAccount>& banks, const QDate& today) {
+  mode_ = mode;
+  draft_ = draftFromStored(stored, catalogue_, parties, banks);
+  if (mode == EditorMode::copy) {
+    draft_.id.reset();
+    draft_.number.clear();
+    draft_.billDate = today;
+    draft_.type = kindForLabel(label_);
+  } else if (!draft_.billDate.isValid()) {
+    draft_.billDate = today;
+  }
+  recalculateAll();
+}
+
+billing::BillRowData PurchaseEditor::blankRow() const {
+  billing::BillRowData row;
+  row.priceIncludesTax = draft_.priceIncludesTax;
+  return row;
+}
+
+void PurchaseEditor::addNewRow() {
+  draft_.rows.push_back(blankRow());
+  recalculateAll();
+}
+
+void PurchaseEditor::removeRow(int index) {
+  if (index < 0 || index >= static_cast<int>(draft_.rows.size())) return;
+  if (draft_.rows.size() > 1)
+    draft_.rows.erase(draft_.rows.begin() + index);
+  else
+    draft_.rows[0] = blankRow();
+  recalculateAll();
+}
+
+void PurchaseEditor::selectItem(int index, const Item& item) {
+  if (index < 0 || index >= static_cast<int>(draft_.rows.size())) return;
+  billing::BillRowData& row = draft_.rows[index];
+  row.item = item;
+  row.name = item.name;
+  if (item.description && !item.description->trimmed().isEmpty()) row.description = item.description->trimmed();
+  row.mrp = item.mrp > 0 ? fixedDecimals(item.mrp, isWhole(item.mrp) ? 0 : 2) : QString();
+  row.rate = fixedDecimals(item.purchasePrice > 0 ? item.purchasePrice : item.salePrice, 2);
+  row.unit = item.unit;
+  row.taxRate = item.taxRate;
+  if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) row.expiry = item.expiryDate->trimmed();
+  recalculateAll();
+}
+
+std::optional<Item> PurchaseEditor::typeName(int index, const QString& text) {
+  if (index < 0 || index >= static_cast<int>(draft_.rows.size())) return std::nullopt;
+  billing::BillRowData& row = draft_.rows[index];
+  row.name = text;
+  const QString key = folded(text);
+  if (row.item && !key.isEmpty() && namesItem(*row.item, key)) {
+    recalculateAll();
+    return std::nullopt;
+  }
+  if (std::optional<Item> match = exactItemMatch(catalogue_, text)) {
+    selectItem(index, *match);
+    return match;
+  }
+  row.item.reset();
+  recalculateAll();
+  return std::nullopt;
+}
+
+void PurchaseEditor::recalculateAll() {
+  if (const std::optional<QString> paid = billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_)) {
+    draft_.paid = *paid;
+    totals_ = draft_.totals();  // with the paid amount it now holds
+  }
+}
+
+void PurchaseEditor::setPriceIncludesTax(bool on) {
+  draft_.priceIncludesTax = on;
+  recalculateAll();
+}
+
+void PurchaseEditor::setFullyPaid(bool on) {
+  draft_.fullyPaid = on;
+  if (!on) draft_.paid = QStringLiteral("0");
+  recalculateAll();
+}
+
+int PurchaseEditor::placeCreatedItem(const Item& item) {
+  int target = -1;
+  for (std::size_t i = 0; i < draft_.rows.size(); ++i) {
+    if (!draft_.rows[i].item && !draft_.rows[i].isNamed()) {
+      target = static_cast<int>(i);
+      break;
+    }
+  }
+  if (target < 0) {
+    draft_.rows.push_back(blankRow());
+    target = static_cast<int>(draft_.rows.size()) - 1;
+  }
+  selectItem(target, item);
+  return target;
+}
+
+int PurchaseEditor::applyAddItemResult(const AddItemResult& result, std::optional<int> existingIndex) {
+  int target = -1;
+  if (existingIndex && *existingIndex >= 0 && *existingIndex < static_cast<int>(draft_.rows.size())) {
+    target = *existingIndex;
+  } else if (draft_.rows.size() == 1 && !draft_.rows[0].isNamed()) {
+    target = 0;
+  } else {
+    draft_.rows.emplace_back();
+    target = static_cast<int>(draft_.rows.size()) - 1;
+  }
+  billing::BillRowData& row = draft_.rows[target];
+  row.name = result.name;
+  row.qty = fixedDecimals(result.qty, isWhole(result.qty) ? 0 : 2);
+  const double rate =
+      billing::rateInBillMode(result.rate, result.taxRate, result.isPriceWithTax, draft_.priceIncludesTax);
+  row.rate = fixedDecimals(rate, 2);
+  row.description = result.description;
+  row.serial = result.serialNumbers;
+  row.unit = result.unit;
+  row.taxRate = result.taxRate;
+  if (result.item) row.item = result.item;
+  recalculateAll();
+  return target;
+}
+
+void PurchaseEditor::startNew() {
+  draft_.rows = {blankRow(), blankRow()};
+  draft_.supplier.reset();
+  draft_.keptParty.reset();
+  draft_.supplierPhone.clear();
+  draft_.poNumber.clear();
+  draft_.discountAmount.clear();
+  draft_.discountPercent.clear();
+  draft_.freight.clear();
+  draft_.additionalCharges.clear();
+  draft_.otherCharges.clear();
+  draft_.billDescription.reset();
+  draft_.number.clear();
+  recalculateAll();
+}
+
+std::vector<int> PurchaseEditor::namedRows() const {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < draft_.rows.size(); ++i) {
+    if (draft_.rows[i].isNamed()) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+AddItemFigures addItemFigures(double qty, double rate, bool withTax, double taxRate) {
+  const double base = qty * rate;
+  AddItemFigures f;
+  if (withTax) {
+    f.total = base;
+    f.subtotal = taxRate > 0 ? base / (1 + taxRate / 100) : base;
+    f.tax = base - f.subtotal;
+  } else {
+    f.subtotal = base;
+    f.tax = taxRate * base / 100;
+    f.total = base + f.tax;
+  }
+  return f;
+}
+
+}  // namespace zelk::purchase

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "screens/purchases/purchase_document_rules.h"
+#include "screens/purchases/purchase_draft.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The purchase editor's rows and bill values with the operations the page offers on them,
+// without a widget: the page draws it and routes every edit here.
+namespace zelk::purchase {
+
+// What the add-item page hands back for one row.
+struct AddItemResult {
+  std::optional<Item> item{};
+  QString name{};
+  double qty = 1;
+  QString unit = QStringLiteral("Pcs");
+  double rate = 0;
+  bool isPriceWithTax = true;
+  double taxRate = 18;
+  double taxAmount = 0;
+  double totalAmount = 0;
+  QString description{};
+  QString serialNumbers{};
+  bool isNew = false;  // "Save & New": the page opens again for a further row
+};
+
+// The name field's suggestions: the new-item option's label ("+ Add \"tea\" as New Item", or
+// "+ Add New Item" for blank text) and the positions in the catalogue of the items whose name
+// contains the trimmed text, ignoring case (every item for blank text), in catalogue order.
+QString newItemOptionLabel(const QString& typed);
+std::vector<int> itemSuggestions(const std::vector<Item>& catalogue, const QString& typed);
+// The initial name the new-item option gives the item editor: the text between its quotes.
+QString newItemOptionName(const QString& label);
+// The first catalogue item whose trimmed name or item code equals the trimmed text, ignoring
+// case; none for blank text.
+std::optional<Item> exactItemMatch(const std::vector<Item>& catalogue, const QString& typed);
+
+class PurchaseEditor {
+ public:
+  // `catalogue` is the state's item list; it must outlive the editor.
+  PurchaseEditor(QString label, const std::vector<Item>& catalogue);
+
+  // Fills the editor from a stored document: edit keeps its id, number, date and kind; a copy
+  // takes the label's kind, `today` and no number.
+  void open(const Invoice& stored, EditorMode mode, const std::vector<Party>& parties,
+            const std::vector<BankAccount>& banks, const QDate& today);
+
+  const QString& label() const { return label_; }
+  EditorMode mode() const { return mode_; }
+  PurchaseDraft& draft() { return draft_; }
+  const PurchaseDraft& draft() const { return draft_; }
+  std::vector<billing::BillRowData>& rows() { return draft_.rows; }
+  const billing::BillTotals& totals() const { return totals_; }
+  const std::vector<Item>& catalogue() const { return catalogue_; }
+
+  // A blank row in the bill's tax mode at the end.
+  void addNewRow();
+  // Removes the row; the only row becomes a blank one instead.
+  void removeRow(int index);
+  // Links the row to the item and fills it: name, description, MRP, rate (purchase price,
+  // else sale price), unit, GST rate, expiry. Quantity, discounts and serials stay.
+  void selectItem(int index, const Item& item);
+  // The name field's text changed: the row takes it; a text that is a catalogue item's name or
+  // code links that item (answered, so the field shows its stored name); a text that is neither
+  // its linked item's name nor code drops the link.
+  std::optional<Item> typeName(int index, const QString& text);
+  // Gives every row the bill's tax mode, recalculates it and the totals; while "Paid" is
+  // ticked the paid field takes the grand total.
+  void recalculateAll();
+  // The totals again after a bill value changed that moves no row (the paid field): the paid
+  // text stays as typed, also while "Paid" is ticked.
+  void refreshTotals() { totals_ = draft_.totals(); }
+  void setPriceIncludesTax(bool on);
+  void setFullyPaid(bool on);
+  // An item created in the item editor from the header's "Add Item": into the first row with
+  // neither item nor name, else into a new last row. Answers the row's position.
+  int placeCreatedItem(const Item& item);
+  // The add-item page's result: into `existingIndex`, else into the only row when it is the one
+  // blank row, else a new last row. A rate given in the other tax mode is converted into the
+  // bill's, so the row keeps the total the page showed. Answers the row's position.
+  int applyAddItemResult(const AddItemResult& result, std::optional<int> existingIndex);
+  // "Start New": two blank rows, no supplier, the discount, freight, charges, PO number,
+  // description and number cleared; everything else stays.
+  void startNew();
+
+  // The rows of the narrow card list: the positions of the named rows.
+  std::vector<int> namedRows() const;
+
+ private:
+  billing::BillRowData blankRow() const;
+
+  QString label_;
+  EditorMode mode_ = EditorMode::create;
+  const std::vector<Item>& catalogue_;
+  PurchaseDraft draft_;
+  billing::BillTotals totals_;
+};
+
+// The add-item page's figures for quantity, rate, tax mode and GST rate: the taxable value,
+// the tax and the total.
+struct AddItemFigures {
+  double subtotal = 0;
+  double tax = 0;
+  double total = 0;
+};
+AddItemFigures addItemFigures(double qty, double rate, bool withTax, double taxRate);
+
+}  // namespace zelk::purchase

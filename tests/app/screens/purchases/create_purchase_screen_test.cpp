@@ -1,0 +1,468 @@
+#include "purchase_fixture.h"
+
+#include "screens/purchases/add_item_to_purchase_screen.h"
+#include "screens/purchases/purchase_cards_model.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace zelk::test {
+namespace {
+
+class CreatePurchaseScreenTest : public PurchaseScreenTest {
+ protected:
+  Party supplier;
+  Item sugar;
+
+  void SetUp() override {
+    PurchaseScreenTest::SetUp();
+    supplier = party(QStringLiteral("Ravi Traders"), 0, PartyType::supplier);
+    sugar = addItem(QStringLiteral("Sugar"), 118, 18, QStringLiteral("SUG-01"));
+    state->updateSetting(QStringLiteral("wa_send_via_mode"), QStringLiteral("DizaDivaruz"));
+  }
+
+  // The walk of a new bill: the supplier, "sugar" typed, quantity 2, paid 100.
+  void fillSugarBill(const QString& paymentType) {
+    screen->setSupplier(stored(supplier));
+    typeName(0, QStringLiteral("sugar"));
+    setCell(0, PurchaseRowsModel::Quantity, QStringLiteral("2"));
+    typeInto("purchase:paid", QStringLiteral("100"));
+    screen->setPaymentType(paymentType);
+  }
+
+  double cashOut(qint64 invoiceId) {
+    return db().queryOne("SELECT COALESCE(SUM(amount), 0) AS s FROM cash_transactions WHERE type = 'cash_out' AND "
+                         "linkedInvoiceId = ?",
+                         {invoiceId})["s"]
+        .get<double>();
+  }
+};
+
+TEST_F(CreatePurchaseScreenTest, ANewBillIsStoredWithItsStockBalanceCashAndNotice) {
+  open(1366);
+  EXPECT_EQ(find<QLineEdit>("purchase:billNumber")->text(), "PUR-001");
+  fillSugarBill(QStringLiteral("Cash"));
+  EXPECT_EQ(screen->editor().rows()[0].name, "Sugar");
+  EXPECT_TRUE(find<QLabel>("purchase:footer")->text().contains("Amount: ₹236.00"));
+  EXPECT_EQ(find<QLabel>("purchase:balance")->text(), "₹ 136.00");
+  screenshot(QStringLiteral("purchase_editor_wide"));
+  EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Ravi Traders");
+
+  click("purchase:save");
+  EXPECT_EQ(message(), "Purchase Bill PUR-001 saved successfully!");
+  EXPECT_EQ(closes, 1);
+  const std::vector<Invoice> bills = docs(InvoiceType::purchase);
+  ASSERT_EQ(bills.size(), 1u);
+  const Invoice& bill = bills[0];
+  EXPECT_EQ(bill.invoiceNumber, "PUR-001");
+  EXPECT_EQ(bill.date, QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().toString("yyyy-MM-dd"));
+  EXPECT_DOUBLE_EQ(bill.subtotal, 200);
+  EXPECT_DOUBLE_EQ(bill.taxAmount, 36);
+  EXPECT_DOUBLE_EQ(bill.grandTotal, 236);
+  EXPECT_DOUBLE_EQ(bill.paidAmount, 100);
+  EXPECT_DOUBLE_EQ(bill.balanceDue, 136);
+  EXPECT_EQ(bill.paymentMode, PaymentMode::cash);
+  EXPECT_EQ(bill.partyId, supplier.id);
+  EXPECT_EQ(bill.notes, "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]");
+  ASSERT_EQ(bill.items.size(), 1u);
+  EXPECT_EQ(bill.items[0].itemId, sugar.id);
+  EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity + 2);
+  EXPECT_DOUBLE_EQ(stored(supplier).currentBalance, -136);
+  EXPECT_DOUBLE_EQ(cashOut(*bill.id), 100);
+  const QStringList notices = noticeTexts();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].contains("Bill No: PUR-001"));
+  EXPECT_TRUE(notices[0].contains("Bill Amount: ₹236.00"));
+  EXPECT_TRUE(notices[0].contains("Balance: ₹136.00"));
+  EXPECT_TRUE(notices[0].startsWith("Hi Ravi Traders,\nYour Purchase Bill from Sharma Traders has been recorded."));
+}
+
+TEST_F(CreatePurchaseScreenTest, APaymentTypeNamingABankPostsTheWithdrawalThere) {
+  BankAccount bank;
+  bank.accountDisplayName = QStringLiteral("Main Bank");
+  bank.bankName = QStringLiteral("HDFC");
+  bank.openingBalance = bank.currentBalance = 5000;
+  bank.printDetailsInInvoice = false;  // not the default account: only the tag leads there
+  state->addBankAccount(bank);
+  qint64 bankId = 0;
+  for (const BankAccount& a : state->bankAccounts())
+    if (a.accountDisplayName == "Main Bank") bankId = *a.id;
+  open(1366);
+  fillSugarBill(QStringLiteral("Main Bank"));
+  click("purchase:save");
+  const std::vector<Invoice> bills = docs(InvoiceType::purchase);
+  ASSERT_EQ(bills.size(), 1u);
+  EXPECT_EQ(bills[0].paymentMode, PaymentMode::bankTransfer);
+  EXPECT_TRUE(bills[0].notes->contains("\n[Bank: Main Bank]"));
+  EXPECT_EQ(cashOut(*bills[0].id), 0);
+  const RowMap row = db().queryOne(
+      "SELECT COUNT(*) AS n, COALESCE(SUM(amount), 0) AS s FROM bank_transactions WHERE type = 'withdrawal' AND "
+      "bankAccountId = ? AND linkedInvoiceId = ?",
+      {bankId, *bills[0].id});
+  EXPECT_EQ(row["n"].get<qint64>(), 1);
+  EXPECT_DOUBLE_EQ(row["s"].get<double>(), 100);
+}
+
+TEST_F(CreatePurchaseScreenTest, ReopeningAndSavingUnchangedStoresTheSameRecord) {
+  open(1366);
+  fillSugarBill(QStringLiteral("Cash"));
+  purchase::PurchaseDraft& d = screen->editor().draft();
+  d.rows[0].discountAmount = QStringLiteral("10");
+  d.discountPercent = QStringLiteral("10");
+  d.freight = QStringLiteral("100");
+  d.freightGstOption = QStringLiteral("GST@12%");
+  d.otherCharges = QStringLiteral("20");
+  d.vehicleNumber = QStringLiteral("BR01 AB 1234");
+  d.poNumber = QStringLiteral("PO-77");
+  d.billDescription = QStringLiteral("Rack 4");
+  screen->setPriceIncludesTax(false);  // lines stored without GST included
+  screen->refreshFromDraft();
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  const Invoice first = docs(InvoiceType::purchase)[0];
+  EXPECT_GT(first.discountAmount, 0);
+
+  open(1366, QStringLiteral("Purchase Bills"), first);
+  EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Edit Bill (PUR-001)");
+  EXPECT_FALSE(screen->editor().draft().priceIncludesTax);
+  EXPECT_EQ(screen->editor().draft().rows[0].discountAmount, "10.0");
+  EXPECT_EQ(screen->editor().draft().terms, "Thanks for doing business with us!");
+  click("purchase:save");
+  EXPECT_EQ(message(), "Purchase Bill PUR-001 updated successfully!");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  const Invoice again = docs(InvoiceType::purchase)[0];
+  EXPECT_EQ(again.id, first.id);
+  EXPECT_EQ(again.invoiceNumber, first.invoiceNumber);
+  EXPECT_EQ(again.type, first.type);
+  EXPECT_EQ(again.partyId, first.partyId);
+  EXPECT_EQ(again.partyName, first.partyName);
+  EXPECT_EQ(again.partyPhone, first.partyPhone);
+  EXPECT_EQ(again.date, first.date);
+  EXPECT_DOUBLE_EQ(again.subtotal, first.subtotal);
+  EXPECT_DOUBLE_EQ(again.discountAmount, first.discountAmount);
+  EXPECT_DOUBLE_EQ(again.taxAmount, first.taxAmount);
+  EXPECT_DOUBLE_EQ(again.roundOff, first.roundOff);
+  EXPECT_DOUBLE_EQ(again.grandTotal, first.grandTotal);
+  EXPECT_DOUBLE_EQ(again.paidAmount, first.paidAmount);
+  EXPECT_DOUBLE_EQ(again.balanceDue, first.balanceDue);
+  EXPECT_EQ(again.paymentMode, first.paymentMode);
+  EXPECT_EQ(again.notes, first.notes);
+  for (const char* tag : {"[ITC: ", "[Description: Rack 4]", "[Vehicle: BR01 AB 1234]", "[PO No: PO-77]",
+                          "[Freight: 100.0, GST@12%]", "[Other Charges: 20.0]"})
+    EXPECT_EQ(again.notes->count(QString::fromUtf8(tag)), 1) << tag;
+  ASSERT_EQ(again.items.size(), first.items.size());
+  EXPECT_EQ(again.items[0].itemName, first.items[0].itemName);
+  EXPECT_DOUBLE_EQ(again.items[0].discount, 10);
+  EXPECT_DOUBLE_EQ(again.items[0].totalAmount, first.items[0].totalAmount);
+  EXPECT_DOUBLE_EQ(again.items[0].taxAmount, first.items[0].taxAmount);
+  EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity + 2);
+}
+
+TEST_F(CreatePurchaseScreenTest, AnOrderKeepsItsKindAndItsOwnNumbering) {
+  open(1366, QStringLiteral("Purchase Order"));
+  EXPECT_EQ(find<QLineEdit>("purchase:billNumber")->text(), "PO-001");
+  typeName(0, QStringLiteral("sugar"));
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchaseOrder).size(), 1u);
+  const Invoice order = docs(InvoiceType::purchaseOrder)[0];
+  EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity);
+
+  open(1366, QStringLiteral("Purchase Bills"), order);
+  setCell(0, PurchaseRowsModel::Quantity, QStringLiteral("3"));
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchaseOrder).size(), 1u);
+  EXPECT_TRUE(docs(InvoiceType::purchase).empty());
+  EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity);
+
+  // An emptied number field takes the next number of the kind's own prefix.
+  open(1366, QStringLiteral("Purchase Order"));
+  typeName(0, QStringLiteral("sugar"));
+  typeInto("purchase:billNumber", QString());
+  click("purchase:save");
+  QStringList numbers;
+  for (const Invoice& doc : docs(InvoiceType::purchaseOrder)) numbers << doc.invoiceNumber;
+  numbers.sort();
+  EXPECT_EQ(numbers, QStringList({"PO-001", "PO-002"}));
+}
+
+TEST_F(CreatePurchaseScreenTest, AnOpenedBillKeepsItsPartyWhateverItsType) {
+  const Party customer = party(QStringLiteral("Walk-in Kumar"), 0, PartyType::customer);
+  open(1366);
+  screen->setSupplier(stored(customer));
+  typeName(0, QStringLiteral("sugar"));
+  click("purchase:save");
+  const Invoice bill = docs(InvoiceType::purchase)[0];
+  open(1366, QStringLiteral("Purchase Bills"), bill);
+  ASSERT_TRUE(screen->editor().draft().supplier);
+  EXPECT_EQ(screen->editor().draft().supplier->id, customer.id);
+
+  // A party no longer among the parties stays as stored.
+  Invoice orphan = bill;
+  orphan.partyId = 9999;
+  orphan.partyName = QStringLiteral("Gone Traders");
+  orphan.partyGstin = QStringLiteral("10ABCDE1234F1Z5");
+  open(1366, QStringLiteral("Purchase Bills"), orphan, true);
+  click("purchase:save");
+  bool found = false;
+  for (const Invoice& doc : docs(InvoiceType::purchase)) {
+    if (doc.partyName != "Gone Traders") continue;
+    found = true;
+    EXPECT_EQ(doc.partyId, 9999);
+    EXPECT_EQ(doc.partyGstin, "10ABCDE1234F1Z5");
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(CreatePurchaseScreenTest, TheGridLinksRetypesAndSwitchesTheTaxMode) {
+  const Item turmeric = addItem(QStringLiteral("Turmeric"), 103, 3, QStringLiteral("TUR-3"));
+  open(1366);
+  auto* model = screen->rowsModel();
+  typeName(0, QStringLiteral("sugar"));
+  ASSERT_TRUE(screen->editor().rows()[0].item);
+  typeName(0, QStringLiteral("salt"));  // over Sugar: the link goes
+  EXPECT_FALSE(screen->editor().rows()[0].item);
+  EXPECT_EQ(screen->editor().rows()[0].name, "salt");
+  setCell(1, PurchaseRowsModel::ItemName, QStringLiteral("tur-3"));  // an item code links its item
+  ASSERT_TRUE(screen->editor().rows()[1].item);
+  EXPECT_EQ(screen->editor().rows()[1].item->id, turmeric.id);
+  EXPECT_TRUE(model->index(1, PurchaseRowsModel::Tax).data().toString().startsWith("GST@3%"));
+  EXPECT_TRUE(PurchaseRowsModel::taxChoices(3).contains(3));
+  EXPECT_EQ(PurchaseRowsModel::taxChoices(18).size(), 5);
+
+  EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
+  screen->setPriceIncludesTax(false);
+  EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "106.09");
+  EXPECT_TRUE(find<QLabel>("purchase:footer")->text().endsWith("Tax: ₹24.33    Amount: ₹245.33"));
+  EXPECT_TRUE(model->headerData(PurchaseRowsModel::Price, Qt::Horizontal, Qt::DisplayRole).toString().contains("Without Tax"));
+  screen->setPriceIncludesTax(true);
+  EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
+
+  // Deleting rows down to the last leaves one blank row.
+  auto* grid = find<QTableView>("purchase:grid");
+  for (int i = 0; i < 2; ++i) {
+    const QRect cell = grid->visualRect(model->index(0, PurchaseRowsModel::Remove));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_FALSE(screen->editor().rows()[0].isNamed());
+  EXPECT_EQ(find<QLabel>("purchase:footer")->text(), "TOTAL    Qty: 0    Tax: ₹0.00    Amount: ₹0.00");
+}
+
+TEST_F(CreatePurchaseScreenTest, TheNarrowPageAddsRowsThroughTheAddItemPage) {
+  open(700);
+  ASSERT_TRUE(screen->isNarrow());
+  EXPECT_EQ(find<QLabel>("purchase:title")->text(), "New Purchase Bill");
+  EXPECT_EQ(find<QLabel>("purchase:cardsHead")->text(), "Billed Items (0)");
+  click("purchase:addItems");
+  const char* names[] = {"Ghee", "Oil", "Rice"};
+  for (int i = 0; i < 3; ++i) {
+    AddItemToPurchaseScreen* page = screen->addItemPage();
+    ASSERT_NE(page, nullptr) << i;
+    auto* name = page->findChild<QLineEdit*>("addItem:name");
+    name->setText(QString::fromLatin1(names[i]));
+    page->findChild<QLineEdit*>("addItem:rate")->setText("118");
+    if (i == 0) {
+      auto* mode = page->findChild<QComboBox*>("addItem:taxMode");
+      mode->setCurrentIndex(1);
+      emit mode->activated(1);
+      EXPECT_EQ(page->findChild<QLabel*>("addItem:total")->text(), "₹ 139.24");
+      EXPECT_EQ(page->findChild<QLabel*>("addItem:subtotal")->text(), "₹ 118.00");
+      screenshot(QStringLiteral("purchase_add_item_page"));
+    }
+    page->findChild<QPushButton*>(i < 2 ? "addItemPage:saveAndNew" : "addItemPage:save")->click();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(screen->addItemPage(), nullptr);
+  const auto& rows = screen->editor().rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_FALSE(rows[0].isNamed());
+  EXPECT_FALSE(rows[1].isNamed());
+  EXPECT_EQ(rows[2].name, "Ghee");
+  EXPECT_EQ(rows[3].name, "Oil");
+  EXPECT_EQ(rows[4].name, "Rice");
+  EXPECT_NEAR(rows[2].total, 139.24, 1e-9);
+  EXPECT_TRUE(rows[2].priceIncludesTax);
+  EXPECT_EQ(find<QLabel>("purchase:cardsHead")->text(), "Billed Items (3)");
+  EXPECT_EQ(screen->cardsModel()->index(0, 0).data(PurchaseCardsModel::SubtotalLineRole).toString(),
+            "1.0 Pcs x 139.24 = ₹ 139.24");
+  screen->setSupplier(stored(supplier));
+  screenshot(QStringLiteral("purchase_editor_narrow"));
+  window->resize(600, 768);
+  QApplication::processEvents();
+  EXPECT_TRUE(screen->isNarrow());
+  EXPECT_EQ(find<QLabel>("purchase:subtitle")->text(), "Ravi Traders");
+  EXPECT_EQ(find<QLabel>("purchase:summary")->text(), "Total Amount  ₹ 375.00");
+  EXPECT_EQ(find<QLabel>("purchase:dueBadge")->text(), "Due: ₹ 375.00");
+  screenshot(QStringLiteral("purchase_editor_600"));
+
+  // A blank name is refused on the page, which stays open.
+  click("purchase:addItems");
+  AddItemToPurchaseScreen* page = screen->addItemPage();
+  ASSERT_NE(page, nullptr);
+  page->findChild<QPushButton*>("addItemPage:save")->click();
+  EXPECT_EQ(message(), "Please enter an item name");
+  EXPECT_EQ(screen->addItemPage(), page);
+  page->findChild<QToolButton*>("addItemPage:back")->click();
+  EXPECT_EQ(screen->editor().rows().size(), 5u);
+
+  screen->removeCard(1);
+  EXPECT_EQ(message(), "✓ Oil deleted from bill");
+  EXPECT_EQ(screen->editor().rows()[3].name, "Rice");
+
+  click("purchase:saveBill");
+  EXPECT_EQ(message(), "Bill #PUR-001 saved successfully!");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].items.size(), 2u);
+}
+
+TEST_F(CreatePurchaseScreenTest, RefusedSavesStoreNothingAndKeepThePage) {
+  open(1366);
+  click("purchase:save");
+  EXPECT_EQ(message(), "Please add at least one item with a name.");
+  setCell(1, PurchaseRowsModel::Price, QStringLiteral("50"));
+  typeName(0, QStringLiteral("sugar"));
+  click("purchase:save");
+  EXPECT_EQ(message(), "Row 2 has an amount but no item name.");
+  setCell(1, PurchaseRowsModel::Price, QString());
+  // 1200 paid on a bill of 118.
+  typeInto("purchase:paid", QStringLiteral("1200"));
+  click("purchase:save");
+  EXPECT_TRUE(message().startsWith("Paid amount must be between ₹ 0 and ₹ 118.00")) << message().toStdString();
+  EXPECT_TRUE(docs(InvoiceType::purchase).empty());
+  EXPECT_EQ(closes, 0);
+
+  // A store that fails: its error in red, the page and its values kept, the buttons usable.
+  typeInto("purchase:paid", QStringLiteral("0"));
+  db().execute("CREATE TRIGGER refuse BEFORE INSERT ON invoices BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+  click("purchase:save");
+  EXPECT_TRUE(message().startsWith("Could not save the purchase: ")) << message().toStdString();
+  EXPECT_TRUE(message().contains("disk is full"));
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(screen->editor().rows()[0].name, "Sugar");
+  EXPECT_TRUE(find<QPushButton>("purchase:save")->isEnabled());
+  db().execute("DROP TRIGGER refuse");
+
+  // A double click stores one bill.
+  auto* save = find<QPushButton>("purchase:save");
+  save->click();
+  save->click();
+  QApplication::processEvents();
+  EXPECT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(CreatePurchaseScreenTest, StartNewClearsTheBillAndTakesTheNextNumber) {
+  open(1366);
+  screen->setSupplier(stored(supplier));
+  typeName(0, QStringLiteral("sugar"));
+  typeInto("purchase:discountAmount", QStringLiteral("5"));
+  typeInto("purchase:vehicle", QStringLiteral("BR01"));
+  screen->startNew();
+  EXPECT_FALSE(screen->editor().draft().supplier);
+  EXPECT_EQ(screen->editor().rows().size(), 2u);
+  EXPECT_EQ(find<QLineEdit>("purchase:discountAmount")->text(), "");
+  EXPECT_EQ(find<QLineEdit>("purchase:vehicle")->text(), "BR01");
+  EXPECT_EQ(find<QLineEdit>("purchase:billNumber")->text(), "PUR-001");
+  EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Purchase Bill #1");
+}
+
+TEST_F(CreatePurchaseScreenTest, RightsAreCheckedForTheKindAndMode) {
+  EXPECT_FALSE(CreatePurchaseScreen::refusedAction(*state, "Purchase Bills", std::nullopt, false));
+  SyncUser clerk;
+  clerk.role = QStringLiteral("Salesman");
+  state->setCurrentUser(clerk);
+  EXPECT_EQ(CreatePurchaseScreen::refusedAction(*state, "Purchase Return", std::nullopt, false), "Create Debit Note");
+  SyncUser keeper;
+  keeper.role = QStringLiteral("Stock Keeper");  // creates purchases, edits none
+  state->setCurrentUser(keeper);
+  Invoice bill;
+  bill.type = InvoiceType::purchase;
+  EXPECT_FALSE(CreatePurchaseScreen::refusedAction(*state, "Purchase Bills", bill, true));
+  EXPECT_EQ(CreatePurchaseScreen::refusedAction(*state, "Purchase Bills", bill, false), "Edit Purchase Bill");
+
+  // A page opened without the right says so and closes; its save stores nothing.
+  SyncUser salesman;
+  salesman.role = QStringLiteral("Salesman");
+  state->setCurrentUser(salesman);
+  open(1366);
+  QApplication::processEvents();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(message().contains("Create Purchase Bill")) << message().toStdString();
+  typeName(0, QStringLiteral("sugar"));
+  EXPECT_FALSE(screen->savePurchaseInvoice());
+  EXPECT_TRUE(docs(InvoiceType::purchase).empty());
+}
+
+}  // namespace
+}  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+class PurchaseSharingTest : public PurchaseScreenTest {
+ protected:
+  void SetUp() override {
+    PurchaseScreenTest::SetUp();
+    addItem(QStringLiteral("Sugar"), 118, 18);
+    state->updateSetting(QStringLiteral("wa_send_via_mode"), QStringLiteral("DizaDivaruz"));
+  }
+};
+
+TEST_F(PurchaseSharingTest, ShareSavesThenPrintsWithoutAPreview) {
+  open(1366);
+  typeName(0, QStringLiteral("sugar"));
+  click("purchase:share");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  ASSERT_EQ(platform->printing->jobNames.size(), 1);
+  EXPECT_EQ(platform->printing->jobNames[0], "Invoice_PUR-001.pdf");
+  EXPECT_TRUE(platform->printing->previewed.isEmpty());
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PurchaseSharingTest, SaveAndShareSendsTheBillToTheTypedPhone) {
+  open(700);
+  typeName(0, QStringLiteral("sugar"));
+  typeInto("purchase:supplierPhone", QStringLiteral("98765 43210"));
+  click("purchase:saveAndShare");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].partyName, "Cash Supplier");
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].partyPhone, "98765 43210");
+  const QStringList texts = noticeTexts();
+  ASSERT_EQ(texts.size(), 2);  // the automatic notice, then the share
+  EXPECT_TRUE(texts[0].startsWith("Hi Cash Supplier,"));
+  EXPECT_EQ(texts[1], "Purchase Bill #PUR-001 recorded. Total: ₹ 118.00.");
+  EXPECT_EQ(platform->urls->launched[1].host(), "wa.me");
+  EXPECT_EQ(platform->urls->launched[1].path(), "/919876543210");
+}
+
+TEST_F(PurchaseSharingTest, ItemsSavedInOneEditorOpeningFillTheNextRows) {
+  std::function<void(const Item&)> created;
+  window = std::make_unique<QWidget>();
+  CreatePurchaseScreen::Services services;
+  services.clock = &clock;
+  services.addItem = [&](QWidget*, const QString&, std::function<void(const Item&)> onCreated) {
+    created = std::move(onCreated);
+  };
+  screen = new CreatePurchaseScreen(*state, QStringLiteral("Purchase Bills"), std::nullopt, false, services,
+                                    window.get());
+  screen->addItemFromHeader();
+  ASSERT_TRUE(created);
+  for (const char* name : {"Tea", "Coffee", "Jaggery"}) {
+    Item item;
+    item.name = QString::fromLatin1(name);
+    item.purchasePrice = 50;
+    item.id = state->addItem(item);
+    created(item);
+  }
+  const auto& rows = screen->editor().rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "Tea");
+  EXPECT_EQ(rows[1].name, "Coffee");
+  EXPECT_EQ(rows[2].name, "Jaggery");
+}
+
+}  // namespace
+}  // namespace zelk::test
