@@ -345,6 +345,12 @@ QString quoteField(const QString& value) {
   return '"' + text + '"';
 }
 
+QString escapeCsv(const QString& value) {
+  const bool needsQuotes = value.contains(',') || value.contains('"') || value.contains('\n') || value.contains('\r');
+  const bool guarded = !value.isEmpty() && QStringLiteral("=+-@").contains(value.at(0));
+  return needsQuotes || guarded ? quoteField(value) : value;
+}
+
 QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now) {
   QString out = preamble(kPartiesPreamble, QStringLiteral("Total Parties: "), parties.size(), now);
   out += kPartiesExportHeader + '\n';

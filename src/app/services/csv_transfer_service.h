@@ -24,6 +24,9 @@ QStringList parseCsvRow(const QString& line);
 // A field written in double quotes, with inner quotes doubled, line breaks turned into
 // spaces, and a leading "=", "+", "-" or "@" guarded so a spreadsheet keeps it as text.
 QString quoteField(const QString& value);
+// A field left bare unless it holds a comma, a quote or a line break, then quoted as above;
+// the same guard on a leading "=", "+", "-" or "@".
+QString escapeCsv(const QString& value);
 using ::shortestDecimal;
 
 QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now);

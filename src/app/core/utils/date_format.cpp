@@ -66,21 +66,24 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
 
 QDateTime unreadableDate() { return localMidnight(QDate(1970, 1, 1)); }
 
-QDateTime parseFlexibleDate(const QString& text) {
+std::optional<QDateTime> tryParseFlexibleDate(const QString& text) {
   const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return unreadableDate();
+  if (trimmed.isEmpty()) return std::nullopt;
   if (const auto iso = parseIsoDateTime(trimmed)) return *iso;
   const QStringList parts =
       trimmed.split(trimmed.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
-  if (parts.size() != 3) return unreadableDate();
+  if (parts.size() != 3) return std::nullopt;
   const bool yearFirst = parts[0].size() == 4;
   const auto first = decimalInteger(parts[0]);
   const auto month = decimalInteger(parts[1]);
   const auto last = decimalInteger(parts[2]);
-  if (!first || !month || !last) return unreadableDate();
+  if (!first || !month || !last) return std::nullopt;
   const auto date = yearFirst ? rolledDate(*first, *month, *last) : rolledDate(*last, *month, *first);
-  return date ? localMidnight(*date) : unreadableDate();
+  if (!date) return std::nullopt;
+  return localMidnight(*date);
 }
+
+QDateTime parseFlexibleDate(const QString& text) { return tryParseFlexibleDate(text).value_or(unreadableDate()); }
 
 QString formatIsoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 

@@ -21,6 +21,9 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text);
 // months beyond their range rolling over into the following months. Never fails: what cannot
 // be read is 1 January 1970, local midnight, so such rows sort after every dated one.
 QDateTime parseFlexibleDate(const QString& text);
+// The same reader, answering none where `parseFlexibleDate` answers 1 January 1970, for
+// callers that must tell an unreadable text from a real date (periods, sorts).
+std::optional<QDateTime> tryParseFlexibleDate(const QString& text);
 
 // Local midnight of 1 January 1970, the date of an unreadable text.
 QDateTime unreadableDate();
