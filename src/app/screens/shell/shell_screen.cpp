@@ -4,6 +4,8 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "screens/expenses/expense_dialog.h"
+#include "screens/expenses/expenses_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -645,6 +647,7 @@ void ShellScreen::rebuildPage() {
 
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
+  if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
   return new UnavailablePage(pageTitle(shell_));
 }
 
@@ -765,6 +768,12 @@ void ShellScreen::runCreateAction(const QString& value) {
                                                    {"payment_in", "Create Payment-In"},
                                                    {"payment_out", "Create Payment-Out"}};
     showAccessDenied(refusals.value(value, QStringLiteral("Create ") + QString::fromLatin1(a->title)));
+    return;
+  }
+  if (value == QLatin1String("expense")) {
+    auto* dialog = new ExpenseDialog(state_, std::nullopt, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
     return;
   }
   const QString title = QString::fromLatin1(a->title);
