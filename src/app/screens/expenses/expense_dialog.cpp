@@ -45,7 +45,8 @@ QWidget* labelled(const QString& label, QWidget* field) {
 }
 
 QPushButton* typeCard(const QString& title, const QString& line, const QString& name) {
-  auto* card = new QPushButton(title + '\n' + line);
+  // A button reads "&" as a shortcut mark; "(P&L)" must show as written.
+  auto* card = new QPushButton(QString(title + '\n' + line).replace('&', QStringLiteral("&&")));
   card->setObjectName(name);
   card->setCheckable(true);
   card->setMinimumHeight(58);

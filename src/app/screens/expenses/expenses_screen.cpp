@@ -166,7 +166,6 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   menu->addAction(QStringLiteral("Download PDF"), this, [this] { downloadPdf(); });
   menu->addAction(QStringLiteral("Print Report"), this, [this] { printPdf(); });
   mobileMenu_->setMenu(menu);
-  mobileMenu_->setVisible(mayShare);
   header->addWidget(mobileMenu_);
   const bool mayCreate = state_.canAccess(QStringLiteral("Expenses"), QStringLiteral("create"));
   auto* add = new QPushButton(QStringLiteral("+ Add Expense"));
@@ -191,7 +190,7 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   indirectCard_->setObjectName(QStringLiteral("expenses:card:indirect"));
   countCard_->setObjectName(QStringLiteral("expenses:card:count"));
   for (KeyFigureTile* card : {totalCard_, directCard_, indirectCard_, countCard_}) {
-    card->setFixedWidth(175);
+    card->setMinimumWidth(175);
     cardRow->addWidget(card);
   }
   cardRow->addStretch(1);
@@ -250,7 +249,8 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   auto* first = new QPushButton(QStringLiteral("+ Record First Expense"));
   first->setObjectName(QStringLiteral("expenses:recordFirst"));
   theme::setRole(first, "primary");
-  first->setVisible(mayCreate);
+  // Hidden only: showing a widget before it has a parent would open it as a window.
+  if (!mayCreate) first->hide();
   connect(first, &QPushButton::clicked, this, &ExpensesScreen::openNewExpense);
   emptyLayout->addWidget(first, 0, Qt::AlignHCenter);
   emptyLayout->addStretch(1);
@@ -325,6 +325,8 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   floating->setObjectName(QStringLiteral("expenses:floatingAdd"));
   theme::setRole(floating, "primary");
   connect(floating, &QPushButton::clicked, this, &ExpensesScreen::openNewExpense);
+  floating->adjustSize();
+  floating->hide();
   floatingAdd_ = floating;
   addButton_->setVisible(mayCreate);
 

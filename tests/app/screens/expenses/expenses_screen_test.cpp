@@ -2,6 +2,7 @@
 
 #include "app/providers/state_fixture.h"
 #include "platform/platform_plugin.h"
+#include "screens/expenses/expense_dialog.h"
 #include "screens/expenses/expense_register_model.h"
 #include "services/file_download_service.h"
 #include "support/fake_platform.h"
@@ -92,6 +93,7 @@ class ExpensesScreenTest : public StateTest {
 
   void shoot(QWidget& page, const char* name) {
     QDir().mkpath(outputDir() + "/expenses");
+    QCoreApplication::processEvents();
     const QImage image = page.grab().toImage();
     ASSERT_FALSE(image.isNull());
     image.save(outputDir() + "/expenses/" + name + ".png");
@@ -202,6 +204,27 @@ TEST_F(ExpensesScreenTest, AFileThatCannotBeWrittenGivesNoSuccessMessage) {
   EXPECT_FALSE(page->exportCsv());
   EXPECT_FALSE(page->downloadPdf());
   EXPECT_FALSE(page->window()->findChild<QLabel*>("messageBar"));
+}
+
+TEST_F(ExpensesScreenTest, TheDialogStacksItsFieldsOnANarrowWindow) {
+  loadedState();
+  for (const auto& [width, name] : std::vector<std::pair<int, const char*>>{{1366, "dialog_wide"}, {440, "dialog_narrow"}}) {
+    SCOPED_TRACE(name);
+    QWidget window;
+    window.resize(width, 768);
+    window.show();
+    ExpenseDialog dialog(*state, state->expenses().front(), &window, clock);
+    dialog.resize(std::min(width, 520), 700);
+    dialog.show();
+    QCoreApplication::processEvents();
+    auto* amount = dialog.findChild<QWidget*>("expense:amount");
+    auto* date = dialog.findChild<QWidget*>("expense:date");
+    ASSERT_TRUE(amount && date);
+    const bool sameRow = date->mapTo(&dialog, QPoint()).x() > amount->mapTo(&dialog, QPoint()).x();
+    EXPECT_EQ(sameRow, width >= 480);
+    EXPECT_EQ(dialog.findChild<QLabel*>("expense:title")->text(), "Edit Business Expense");
+    shoot(dialog, name);
+  }
 }
 
 }  // namespace
