@@ -24,10 +24,13 @@ QStringList parseCsvRow(const QString& line);
 // A field written in double quotes, with inner quotes doubled, line breaks turned into
 // spaces, and a leading "=", "+", "-" or "@" guarded so a spreadsheet keeps it as text.
 QString quoteField(const QString& value);
-// A field left bare unless it holds a comma, a quote or a line break, then quoted as above;
-// the same guard on a leading "=", "+", "-" or "@".
-QString escapeCsv(const QString& value);
 using ::shortestDecimal;
+// The same guard in the quoted-when-needed form: a value holding a comma, a double quote or a
+// line break is quoted with inner quotes doubled; any other value is written bare.
+QString escapeCsv(const QString& value);
+// A value a spreadsheet would read as a formula: it starts with "=", "+", "-", "@", a tab or a
+// carriage return.
+bool startsAsFormula(const QString& value);
 
 QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now);
 QString itemsExportCsv(const std::vector<Item>& items, const QDateTime& now);

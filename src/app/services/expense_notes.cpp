@@ -152,7 +152,7 @@ DialogFields restoreFields(const Invoice& expense, const QDate& today) {
     fields.customCategoryName = readCategory;
   }
   if (!expense.partyName.isEmpty() && expense.partyName != readCategory) fields.paidTo = expense.partyName;
-  if (const auto date = tryParseFlexibleDate(expense.date)) fields.date = date->date();
+  if (const auto date = readFlexibleDate(expense.date)) fields.date = date->date();
   return fields;
 }
 

@@ -1,6 +1,7 @@
 #include "utils/money_format.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
@@ -144,4 +145,35 @@ std::optional<double> readDecimal(QStringView text) {
   // An exponent beyond the double's range is no amount either.
   if (parsed.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+QString formatRowBalance(double amount) {
+  return QStringLiteral("₹ ") + QString::number(std::abs(roundTo2(amount)), 'f', 2);
+}
+
+QString formatWholeNumber(double amount) {
+  const double rounded = roundToWhole(amount);
+  // No "-0" for amounts that round to nothing.
+  return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+QString formatPdfRupees(double amount, int decimals) {
+  if (decimals == 0) return QStringLiteral("Rs. ") + formatWholeNumber(amount);
+  const double rounded = roundTo2(amount);
+  return QStringLiteral("Rs. ") + QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+}
+
+std::optional<double> parseTypedAmount(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return 0.0;
+  // Groups of two between commas, three before the point (en_IN), or no commas at all.
+  static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{2})*,\\d{3}|\\d+)(\\.\\d*)?$"));
+  const QRegularExpressionMatch match = pattern.match(trimmed);
+  if (!match.hasMatch()) return std::nullopt;
+  QString digits = match.captured(2);
+  digits.remove(QLatin1Char(','));
+  bool ok = false;
+  const double value = (digits + match.captured(3)).toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return match.captured(1) == QLatin1String("-") ? -value : value;
 }

@@ -39,3 +39,16 @@ QString quantityText(double value);
 // Reads what a user typed as a decimal number, surrounding blanks allowed: "2.", ".5", "-2",
 // "+3", "1.5e3". None for empty text and for "nan", "inf", hex, "1,000" or "1.2.3".
 std::optional<double> readDecimal(QStringView text);
+
+// The plain forms, without digit grouping:
+// "₹ 2450.75" for 2450.75 and -2450.75 alike: a list row's balance, whose colour tells the sign.
+QString formatRowBalance(double amount);
+// "1235" for 1234.5, "-40" for -40.2: rounded halves away from zero, no separators, no symbol.
+QString formatWholeNumber(double amount);
+// "Rs. 1235" (whole) or "Rs. 1234.50" (two decimals): printed tables, whose fonts may lack "₹".
+QString formatPdfRupees(double amount, int decimals = 0);
+
+// An amount typed by a user: blanks around it, an optional sign, digits with commas between
+// groups as en_IN writes them ("1,500", "1,00,000") or none, and an optional fraction.
+// Empty text gives 0; anything else is unreadable (none).
+std::optional<double> parseTypedAmount(const QString& text);

@@ -28,6 +28,8 @@ ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, co
   layout->addLayout(head);
   auto* body = new QLabel(text);
   body->setObjectName(QStringLiteral("confirmationText"));
+  // The question may carry a party's name, which is never read as markup.
+  body->setTextFormat(Qt::PlainText);
   body->setWordWrap(true);
   body->setMinimumWidth(360);
   layout->addWidget(body);

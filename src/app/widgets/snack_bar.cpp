@@ -14,6 +14,7 @@ void showSnackBar(QWidget* host, const QString& text, const QColor& background, 
   if (auto* old = window->findChild<QLabel*>(kObjectName, Qt::FindDirectChildrenOnly)) old->deleteLater();
 
   auto* bar = new QLabel(text, window);
+  bar->setTextFormat(Qt::PlainText);
   bar->setObjectName(kObjectName);
   bar->setWordWrap(true);
   bar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px;"

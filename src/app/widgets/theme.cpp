@@ -88,6 +88,13 @@ void apply() {
   qApp->setStyleSheet(styleSheet());
 }
 
+void withSymbolFonts(QWidget* widget) {
+  QFont font = widget->font();
+  font.setFamilies({font.family(), QStringLiteral("Segoe UI Emoji"), QStringLiteral("Segoe UI Symbol"),
+                    QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans Symbols2")});
+  widget->setFont(font);
+}
+
 void setRole(QWidget* widget, const char* role) {
   if (!widget) return;
   widget->setProperty("role", QString::fromLatin1(role));

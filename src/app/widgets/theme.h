@@ -50,6 +50,9 @@ QString styleSheet();
 void setRole(QWidget* widget, const char* role);
 // `color` with the alpha of `opacity` (0 … 1), as "rgba(...)" for style sheets of one widget.
 QString rgba(const QColor& color, double opacity);
+// Puts the system's emoji and symbol fonts after `widget`'s own, so a text with a pictograph
+// ("✨ Smart AI Auto-Fill") shows it whatever the body font holds.
+void withSymbolFonts(QWidget* widget);
 // A light tint of a kind colour for backgrounds behind symbols.
 QColor tint(const QColor& color, double strength = 0.12);
 

@@ -36,7 +36,17 @@ qint64 DBHelper::insertParty(const Party& party) {
 
 int DBHelper::updateParty(const Party& party) {
   sql::Connection& db = database();
-  return db_rows::updateById(db, "parties", stamped(party.toMap(), getActiveBusinessId(&db)), idOf(party.id));
+  const qint64 company = getActiveBusinessId(&db);
+  // The caller's copy may predate a posting or a points change: the balance is derived again
+  // from the books and the points stay as stored.
+  RowMap row = stamped(party.toMap(), company);
+  row.erase("currentBalance");
+  row.erase("loyaltyPoints");
+  sql::Transaction transaction(db);
+  const int changed = db_rows::updateById(db, "parties", row, idOf(party.id));
+  if (changed > 0 && party.id) recalculatePartyBalance(*party.id, db);
+  transaction.commit();
+  return changed;
 }
 
 int DBHelper::deleteParty(qint64 id) { return database().execute("DELETE FROM parties WHERE id = ?", {id}); }

@@ -92,21 +92,12 @@ double DBHelper::recalculatePartyBalance(qint64 partyId, sql::Connection& db) {
       "FROM invoices i WHERE i.partyId = ? AND (i.isCancelled = 0 OR i.isCancelled IS NULL)",
       {partyId});
   for (const auto& doc : documents) {
-    const std::string type = doc["type"].is_string() ? doc["type"].get<std::string>() : std::string();
-    const double due = numberOr0(doc["balanceDue"]);
-    const double paid = numberOr0(doc["paidAmount"]);
-    const double allocated = numberOr0(doc["allocated"]);
-    // A negative payment cannot carry allocations; it counts as it stands.
-    const double rest = allocated > posting::kPaidThreshold && paid > 0 ? std::clamp(paid - allocated, 0.0, paid) : paid;
-    if (type == "sale" || type == "purchaseReturn") {
-      balance += due;
-    } else if (type == "saleReturn" || type == "purchase") {
-      balance -= due;
-    } else if (type == "paymentIn") {
-      balance -= rest;
-    } else if (type == "paymentOut") {
-      balance += rest;
-    }
+    // A type text that names no kind moves nothing.
+    const QString typeText = doc["type"].is_string() ? QString::fromStdString(doc["type"].get<std::string>()) : QString();
+    const InvoiceType type = invoiceTypeFromName(typeText);
+    if (invoiceTypeName(type) != typeText) continue;
+    balance += posting::partyBalanceChange(type, false, numberOr0(doc["balanceDue"]), numberOr0(doc["paidAmount"]),
+                                           numberOr0(doc["allocated"]));
   }
   db.execute("UPDATE parties SET currentBalance = ? WHERE id = ?", {balance, partyId});
   return balance;

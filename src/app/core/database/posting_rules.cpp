@@ -41,6 +41,29 @@ bool bankRowAddsMoney(const std::string& type) {
   return type == "deposit" || type == "transferIn" || type == "paymentIn" || type == "sale";
 }
 
+double unallocatedPart(double paidAmount, double allocated) {
+  if (allocated <= kPaidThreshold || paidAmount <= 0) return paidAmount;
+  return std::clamp(paidAmount - allocated, 0.0, paidAmount);
+}
+
+double partyBalanceChange(InvoiceType type, bool cancelled, double balanceDue, double paidAmount, double allocated) {
+  if (cancelled) return 0;
+  switch (type) {
+    case InvoiceType::sale:
+    case InvoiceType::purchaseReturn:
+      return balanceDue;
+    case InvoiceType::saleReturn:
+    case InvoiceType::purchase:
+      return -balanceDue;
+    case InvoiceType::paymentIn:
+      return -unallocatedPart(paidAmount, allocated);
+    case InvoiceType::paymentOut:
+      return unallocatedPart(paidAmount, allocated);
+    default:
+      return 0;
+  }
+}
+
 double numberOr0(const RowMap& value) { return value.is_number() ? value.get<double>() : 0.0; }
 
 std::optional<qint64> idOf(const RowMap& value) {

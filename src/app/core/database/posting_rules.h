@@ -25,6 +25,14 @@ int stockDirection(InvoiceType type);
 // The passbook rule: these row types raise the account's balance, every other type lowers it.
 bool bankRowAddsMoney(const std::string& type);
 
+// What a payment's links leave of it: the paid amount less what they allocated, within 0 and
+// the paid amount; links of 0.001 or less count as none. A negative payment cannot carry
+// allocations and counts as it stands.
+double unallocatedPart(double paidAmount, double allocated);
+// The one rule by which a document moves its party's balance (positive: the party owes the
+// business). `allocated` is what the payment's links settled; cancelled documents move nothing.
+double partyBalanceChange(InvoiceType type, bool cancelled, double balanceDue, double paidAmount, double allocated);
+
 double numberOr0(const RowMap& value);
 std::optional<qint64> idOf(const RowMap& value);
 

@@ -19,6 +19,8 @@ class SettingsAccess {
 // Settings keys read below the application state.
 namespace settings_keys {
 inline constexpr const char* kApiBaseUrl = "api_base_url";
+// The public GST-number directory the party editor asks after the maker; not asked while unset.
+inline constexpr const char* kGstDirectoryBaseUrl = "gst_directory_base_url";
 inline constexpr const char* kApiFallbackIPv4 = "api_fallback_ipv4";
 inline constexpr const char* kUserPhone = "user_phone";
 inline constexpr const char* kIsRegistered = "is_registered";

@@ -13,7 +13,7 @@
 namespace zelk {
 
 QString expenseDisplayDate(const QString& stored) {
-  const auto date = tryParseFlexibleDate(stored);
+  const auto date = readFlexibleDate(stored);
   if (!date) return stored;
   return QLocale::c().toString(date->date(), QStringLiteral("dd MMM yyyy"));
 }
@@ -34,7 +34,7 @@ ExpenseRow expenseRow(const Invoice& e) {
   row.id = e.id.value_or(0);
   row.number = e.invoiceNumber;
   row.storedDate = e.date;
-  row.date = tryParseFlexibleDate(e.date);
+  row.date = readFlexibleDate(e.date);
   row.displayDate = row.date ? QLocale::c().toString(row.date->date(), QStringLiteral("dd MMM yyyy")) : e.date;
   row.category = expense_notes::category(e);
   row.type = expense_notes::type(e);
@@ -49,12 +49,18 @@ ExpenseRow expenseRow(const Invoice& e) {
   return row;
 }
 
-std::vector<ExpenseRow> expenseRows(const std::vector<Invoice>& expenses) {
+namespace {
+template <typename Expenses>
+std::vector<ExpenseRow> rowsOf(const Expenses& expenses) {
   std::vector<ExpenseRow> rows;
   rows.reserve(expenses.size());
   for (const Invoice& e : expenses) rows.push_back(expenseRow(e));
   return rows;
 }
+}  // namespace
+
+std::vector<ExpenseRow> expenseRows(const std::vector<Invoice>& expenses) { return rowsOf(expenses); }
+std::vector<ExpenseRow> expenseRows(const DocumentView& expenses) { return rowsOf(expenses); }
 
 QStringList expenseCategoryOptions(const std::vector<ExpenseRow>& rows) {
   QStringList options{QStringLiteral("All Categories")};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/invoice.h"
+#include "providers/document_view.h"
 
 #include <QColor>
 #include <QDate>
@@ -34,6 +35,7 @@ struct ExpenseRow {
 
 ExpenseRow expenseRow(const Invoice& expense);
 std::vector<ExpenseRow> expenseRows(const std::vector<Invoice>& expenses);
+std::vector<ExpenseRow> expenseRows(const DocumentView& expenses);
 
 // "05 Mar 2025"; an unreadable text as stored.
 QString expenseDisplayDate(const QString& stored);

@@ -1,6 +1,8 @@
 #include "screens/shell/mobile_frame.h"
 
 #include "providers/app_provider.h"
+#include "screens/items/add_item_dialog.h"
+#include "screens/parties/add_party_dialog.h"
 #include "screens/shell/drawer_entries.h"
 #include "screens/shell/shell_screen.h"
 #include "widgets/badge.h"
@@ -436,7 +438,13 @@ MobileFrame::MobileFrame(ShellScreen& shell, QVBoxLayout* frameLayout) : shell_(
   fab_->setFixedHeight(44);
   connect(fab_, &QPushButton::clicked, this, [this] {
     const auto quick = mobile::quickCreateFor(shell_.shell_.selectedIndex(), shell_.state_);
-    if (!quick.labelKey.isEmpty()) shell_.pushUnavailable(quick.title);
+    if (quick.labelKey == QLatin1String("add_party")) {
+      showAddPartyDialog(&shell_, shell_.state_, {}, PartyType::customer);
+    } else if (quick.labelKey == QLatin1String("add_new_item")) {
+      showAddItemDialog(&shell_, shell_.state_);
+    } else if (!quick.labelKey.isEmpty()) {
+      shell_.pushUnavailable(quick.title);
+    }
   });
   fab_->hide();
   appBar_->hide();

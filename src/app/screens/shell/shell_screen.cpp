@@ -6,6 +6,8 @@
 #include "providers/app_provider.h"
 #include "screens/expenses/expense_dialog.h"
 #include "screens/expenses/expenses_screen.h"
+#include "screens/parties/parties_screen.h"
+#include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -14,8 +16,8 @@
 #include "screens/shell/shell_operations.h"
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
-#include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/unavailable_page.h"
+#include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "services/file_download_service.h"
 #include "services/rating_service.h"
@@ -24,6 +26,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/search_field.h"
+#include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -400,7 +403,10 @@ void ShellScreen::installShortcuts() {
   bind(QKeySequence(Qt::Key_F5), [this] { runCreateAction(QStringLiteral("payment_out")); });
   // The system's back request: on narrow windows it steps back through the shell's pages.
   bind(QKeySequence(Qt::Key_Back), [this] {
-    if (narrow_) shell_.navigateBack();
+    if (!narrow_) return;
+    // An open party panel takes the request first.
+    if (auto* parties = qobject_cast<PartiesScreen*>(page_.data()); parties && parties->handleBack()) return;
+    shell_.navigateBack();
   });
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     if (search_->isVisible()) search_->setFocus(Qt::ShortcutFocusReason);
@@ -464,6 +470,12 @@ void ShellScreen::rebuild() {
   loading_->setVisible(loading);
   frame_->setVisible(!loading);
   if (loading) return;
+  // A load that could not read the books keeps the last lists; the user is told, once.
+  const QString failure = state_.loadFailure().value_or(QString());
+  if (failure != shownLoadFailure_) {
+    shownLoadFailure_ = failure;
+    if (!failure.isEmpty()) showSnackBar(this, failure, theme::kDanger, 8000);
+  }
   applyFrameMode();
   rebuildTopBar();
   rebuildSidebar();
@@ -648,6 +660,13 @@ void ShellScreen::rebuildPage() {
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
   if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
+  if (shell_.selectedIndex() == kPageParties)
+    return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
+  if (shell_.selectedIndex() == kPageCashBank) {
+    CashBankScreen::Services services;
+    services.timers = &timers_;
+    return new CashBankScreen(state_, shell_.cashBankSubTab, services);
+  }
   return new UnavailablePage(pageTitle(shell_));
 }
 
@@ -781,8 +800,7 @@ void ShellScreen::runCreateAction(const QString& value) {
 }
 
 void ShellScreen::showAccessDenied(const QString& action) {
-  showMessageBar(this, QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"") + action + "\".",
-                 MessageKind::Error);
+  showMessageBar(this, accessDeniedMessage(action), MessageKind::Error);
 }
 
 void ShellScreen::notAvailable(const QString& what) {

@@ -37,7 +37,7 @@ TEST(ExpenseRegisterRowsTest, StoredDatesDisplayAndReadInEveryForm) {
     EXPECT_EQ(expenseDisplayDate(text), "05 Mar 2025") << text;
   for (const char* text : {"05/03/2025 10:30", "yesterday", "", "1/2"}) {
     EXPECT_EQ(expenseDisplayDate(text), text);
-    EXPECT_FALSE(tryParseFlexibleDate(text)) << text;
+    EXPECT_FALSE(readFlexibleDate(text)) << text;
   }
   // The older reader keeps answering 1 January 1970 for the same texts.
   EXPECT_EQ(parseFlexibleDate("yesterday"), unreadableDate());

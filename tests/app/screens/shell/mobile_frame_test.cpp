@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "screens/items/add_item_dialog.h"
+#include "screens/parties/add_party_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/unavailable_page.h"
@@ -250,13 +252,30 @@ TEST_F(MobileFrameTest, QuickCreateButtonOnPartiesAndItemsWithTheCreateRight) {
   EXPECT_GT(fab->geometry().left(), screen.width() / 2);
   fab->click();
   settle();
-  EXPECT_EQ(topTitle(), QStringLiteral("Add Party"));
-  screen.popFullPage();
+  auto* editor = screen.window()->findChild<AddPartyDialog*>();
+  ASSERT_NE(editor, nullptr) << "the party editor opens over the shell";
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->partyType(), PartyType::customer);
+  editor->close();
+  settle();
 
   state->setCurrentUser(staffWith({{"Parties", {"view"}}, {"Items", {"view", "create"}}}));
   EXPECT_FALSE(fab->isVisible());
   screen.shell().setSelectedIndex(kPageItems);
   EXPECT_TRUE(fab->isVisible());
+}
+
+TEST_F(MobileFrameTest, QuickCreateOnTheItemsPageOpensTheItemEditor) {
+  makeState();
+  auto& screen = makeShell({700, 800});
+  screen.shell().setSelectedIndex(kPageItems);
+  frame().quickCreateButton()->click();
+  settle();
+  auto* editor = screen.findChild<AddItemDialog*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->editorLayout(), item_editor::Layout::compact);
+  editor->reject();
 }
 
 TEST_F(MobileFrameTest, SystemBackStepsBackOnlyOnNarrowWindows) {

@@ -96,7 +96,7 @@ TEST_F(ShellTest, StaffUserIsRefusedByFKeyAndSeesRestrictedPagesInsideTheFrame) 
 TEST_F(ShellTest, RightsTakeEffectAtTheNextRebuild) {
   auto& screen = makeShell();
   screen.shell().setSelectedIndex(1);
-  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("unavailablePage"));
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("partiesScreen"));
   state->setCurrentUser(staffWith({{"Items", {"view"}}}));
   EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("accessDenied"));
   screen.shell().setSelectedIndex(5);  // godowns open with the items right

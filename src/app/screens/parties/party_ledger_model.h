@@ -1,0 +1,28 @@
+#pragma once
+
+#include "screens/parties/row_table_model.h"
+#include "services/party_ledger.h"
+
+namespace zelk {
+
+// The listed ledger rows of the selected party, newest first.
+class PartyLedgerModel : public RowTableModel<party_ledger::LedgerRow> {
+  Q_OBJECT
+ public:
+  enum Column { Type, Number, Date, Total, TxnBalance, RunningBalance, Status, Menu, ColumnCount };
+  enum Role { IdRole = Qt::UserRole + 1, SortRole, KindRole, StatusRole };
+  using RowTableModel::RowTableModel;
+
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // The rows of `ledger` that pass the filter, newest first.
+  static std::vector<party_ledger::LedgerRow> listedRows(const party_ledger::Ledger& ledger, const QString& filterText);
+
+ protected:
+  qint64 idOf(const party_ledger::LedgerRow& row) const override { return row.document.id; }
+  bool sameRow(const party_ledger::LedgerRow& a, const party_ledger::LedgerRow& b) const override;
+};
+
+}  // namespace zelk

@@ -1,0 +1,158 @@
+#include "screens/parties/party_row_delegate.h"
+
+#include "screens/parties/party_list_model.h"
+#include "utils/money_format.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zelk {
+
+namespace {
+
+constexpr int kIcon = 24;
+constexpr int kBalanceWidth = 104;
+
+bool hasPhone(const QModelIndex& index) { return !index.data(PartyListModel::PhoneRole).toString().isEmpty(); }
+double balanceOf(const QModelIndex& index) { return index.data(PartyListModel::BalanceRole).toDouble(); }
+
+QColor balanceColor(double balance) {
+  if (balance > 0) return theme::kSuccess;
+  if (balance < 0) return theme::kDanger;
+  return theme::kMutedText;
+}
+
+// A small rounded label at x when it ends before `limit`; answers the width it took.
+int paintChip(QPainter* p, int x, int y, int limit, const QString& text, const QColor& color) {
+  QFont font = p->font();
+  font.setPixelSize(10);
+  font.setBold(true);
+  const int w = QFontMetrics(font).horizontalAdvance(text) + 10;
+  if (x + w > limit) return 0;
+  p->setFont(font);
+  const QRect r(x, y, w, 16);
+  p->setPen(Qt::NoPen);
+  p->setBrush(theme::tint(color, 0.14));
+  p->drawRoundedRect(r, 4, 4);
+  p->setPen(color);
+  p->drawText(r, Qt::AlignCenter, text);
+  return w + 6;
+}
+
+}  // namespace
+
+QRect PartyRowDelegate::passbookRect(const QRect& row, const QModelIndex& index) {
+  if (!hasPhone(index)) return {};
+  return QRect(row.right() - kBalanceWidth - 2 * kIcon - 10, row.center().y() - kIcon / 2, kIcon, kIcon);
+}
+
+QRect PartyRowDelegate::reminderRect(const QRect& row, const QModelIndex& index) {
+  if (!hasPhone(index) || !(balanceOf(index) > 0)) return {};
+  return QRect(row.right() - kBalanceWidth - kIcon - 6, row.center().y() - kIcon / 2, kIcon, kIcon);
+}
+
+QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // The width follows the view; only the height is the row's own.
+  return QSize(1, kRowHeight);
+}
+
+void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing);
+  const QRect r = option.rect;
+  const bool selected = index.data(PartyListModel::IdRole).toLongLong() == selectedId_;
+  p->fillRect(r, selected ? theme::tint(theme::kPrimary, 0.07) : theme::kSurface);
+  if (selected) p->fillRect(QRect(r.left(), r.top(), 3, r.height()), theme::kPrimary);
+  p->setPen(theme::kBorder);
+  p->drawLine(r.bottomLeft(), r.bottomRight());
+
+  const QString name = index.data(Qt::DisplayRole).toString();
+  const QRect avatar(r.left() + 14, r.center().y() - 18, 36, 36);
+  p->setPen(Qt::NoPen);
+  p->setBrush(selected ? theme::kPrimary : theme::tint(theme::kPrimary, 0.12));
+  p->drawEllipse(avatar);
+  QFont font = option.font;
+  font.setPixelSize(15);
+  font.setBold(true);
+  p->setFont(font);
+  p->setPen(selected ? Qt::white : theme::kPrimary);
+  p->drawText(avatar, Qt::AlignCenter, avatarLetter(name));
+
+  const int textLeft = avatar.right() + 12;
+  const int iconsLeft = r.right() - kBalanceWidth - 2 * kIcon - 14;
+  font.setPixelSize(14);
+  font.setBold(selected);
+  p->setFont(font);
+  p->setPen(theme::kText);
+  const QRect nameRect(textLeft, r.top() + 12, iconsLeft - textLeft - 4, 20);
+  p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(name, Qt::ElideRight, nameRect.width()));
+
+  int x = textLeft;
+  const int lineY = r.top() + 36;
+  const QString phone = index.data(PartyListModel::PhoneRole).toString();
+  QFont small = option.font;
+  small.setPixelSize(12);
+  if (!phone.isEmpty()) {
+    p->setFont(small);
+    p->setPen(theme::kMutedText);
+    p->drawText(QRect(x, lineY, 110, 16), Qt::AlignLeft | Qt::AlignVCenter, phone);
+    x += QFontMetrics(small).horizontalAdvance(phone) + 8;
+  }
+  const QString group = index.data(PartyListModel::GroupRole).toString();
+  if (group != QLatin1String("General")) x += paintChip(p, x, lineY, iconsLeft, group, theme::kIndigo);
+  const double points = index.data(PartyListModel::PointsRole).toDouble();
+  const bool customer = index.data(PartyListModel::TypeRole).toInt() == int(PartyType::customer);
+  if (customer && points > 0)
+    x += paintChip(p, x, lineY, iconsLeft, QStringLiteral("★ ") + QString::number(points, 'f', 0) + QStringLiteral(" pts"), theme::kWarning);
+  const double limit = index.data(PartyListModel::LimitRole).toDouble();
+  if (limit > 0) paintChip(p, x, lineY, iconsLeft, QStringLiteral("Limit: ₹") + QString::number(limit, 'f', 0), theme::kMutedText);
+
+  const double balance = balanceOf(index);
+  const QColor color = balanceColor(balance);
+  const QRect balanceRect(r.right() - kBalanceWidth - 4, r.top() + 12, kBalanceWidth - 6, 20);
+  font.setPixelSize(14);
+  font.setBold(true);
+  p->setFont(font);
+  p->setPen(color);
+  p->drawText(balanceRect, Qt::AlignRight | Qt::AlignVCenter, formatRowBalance(balance));
+  small.setPixelSize(11);
+  p->setFont(small);
+  const QString captionText = balance > 0 ? QStringLiteral("You'll Get") : balance < 0 ? QStringLiteral("You'll Give") : QStringLiteral("Settled");
+  p->drawText(balanceRect.translated(0, 22), Qt::AlignRight | Qt::AlignVCenter, captionText);
+
+  if (const QRect link = passbookRect(r, index); !link.isNull()) {
+    p->setPen(Qt::NoPen);
+    p->setBrush(theme::tint(theme::kPrimary, 0.08));
+    p->drawRoundedRect(link, 6, 6);
+    p->drawPixmap(link.adjusted(4, 4, -4, -4), symbolPixmap(Symbol::wallet, theme::kPrimary, 16, p->device()->devicePixelRatioF()));
+  }
+  if (const QRect share = reminderRect(r, index); !share.isNull()) {
+    p->setPen(Qt::NoPen);
+    p->setBrush(theme::tint(theme::kSuccess, 0.12));
+    p->drawRoundedRect(share, 6, 6);
+    p->drawPixmap(share.adjusted(4, 4, -4, -4), symbolPixmap(Symbol::chat, theme::kSuccess, 16, p->device()->devicePixelRatioF()));
+  }
+  p->restore();
+}
+
+bool PartyRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const qint64 id = index.data(PartyListModel::IdRole).toLongLong();
+    if (passbookRect(option.rect, index).contains(at)) {
+      emit passbookRequested(id);
+      return true;
+    }
+    if (reminderRect(option.rect, index).contains(at)) {
+      emit reminderRequested(id);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+}  // namespace zelk

@@ -1,0 +1,163 @@
+#include "services/party_ledger.h"
+
+#include "core/database/posting_rules.h"
+#include "core/utils/date_format.h"
+#include "services/csv_transfer_service.h"
+
+#include <algorithm>
+
+namespace party_ledger {
+
+LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double>& allocations,
+                              QHash<QString, qint64>* days) {
+  LedgerDocument d;
+  d.id = invoice.id.value_or(0);
+  d.invoiceNumber = invoice.invoiceNumber;
+  d.type = invoice.type;
+  d.date = invoice.date;
+  d.grandTotal = invoice.grandTotal;
+  d.paidAmount = invoice.paidAmount;
+  d.balanceDue = invoice.balanceDue;
+  d.paymentMode = invoice.paymentMode;
+  d.notes = invoice.notes.value_or(QString());
+  d.isCancelled = invoice.isCancelled;
+  if (invoice.type == InvoiceType::paymentIn || invoice.type == InvoiceType::paymentOut)
+    d.allocated = allocations.value(d.id, 0.0);
+  if (days) {
+    auto found = days->constFind(invoice.date);
+    if (found == days->constEnd()) found = days->insert(invoice.date, parseFlexibleDate(invoice.date).date().toJulianDay());
+    d.day = *found;
+  } else {
+    d.day = parseFlexibleDate(invoice.date).date().toJulianDay();
+  }
+  return d;
+}
+
+QHash<qint64, std::vector<int>> indexByParty(const DocumentView& invoices) {
+  QHash<qint64, std::vector<int>> index;
+  for (int i = 0; i < static_cast<int>(invoices.size()); ++i)
+    if (invoices[i].partyId) index[*invoices[i].partyId].push_back(i);
+  return index;
+}
+
+int sameDayRank(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale:
+    case InvoiceType::purchase:
+    case InvoiceType::deliveryChallan:
+      return 1;
+    case InvoiceType::saleReturn:
+    case InvoiceType::purchaseReturn:
+      return 2;
+    case InvoiceType::paymentIn:
+    case InvoiceType::paymentOut:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+static bool movesBalance(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale:
+    case InvoiceType::purchase:
+    case InvoiceType::saleReturn:
+    case InvoiceType::purchaseReturn:
+    case InvoiceType::paymentIn:
+    case InvoiceType::paymentOut:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents) {
+  std::sort(documents.begin(), documents.end(), [](const LedgerDocument& a, const LedgerDocument& b) {
+    if (a.day != b.day) return a.day < b.day;
+    const int ra = sameDayRank(a.type), rb = sameDayRank(b.type);
+    if (ra != rb) return ra < rb;
+    return a.id < b.id;
+  });
+  Ledger ledger;
+  ledger.openingBalance = openingBalance;
+  ledger.rows.reserve(documents.size());
+  double balance = openingBalance;
+  for (LedgerDocument& d : documents) {
+    LedgerRow row;
+    row.change = posting::partyBalanceChange(d.type, d.isCancelled, d.balanceDue, d.paidAmount, d.allocated);
+    balance += row.change;
+    row.running = balance;
+    if (movesBalance(d.type)) {
+      const bool payment = d.type == InvoiceType::paymentIn || d.type == InvoiceType::paymentOut;
+      row.txnBalance = payment ? posting::unallocatedPart(d.paidAmount, d.allocated) : d.balanceDue;
+    }
+    row.document = std::move(d);
+    ledger.rows.push_back(std::move(row));
+  }
+  ledger.closingBalance = balance;
+  return ledger;
+}
+
+Ledger buildLedger(const Party& party, const DocumentView& invoices, const std::vector<int>& partyDocuments,
+                   const QHash<qint64, double>& allocations) {
+  std::vector<LedgerDocument> documents;
+  documents.reserve(partyDocuments.size());
+  // Many documents share a day; each date text is read once per rebuild.
+  QHash<QString, qint64> days;
+  for (int index : partyDocuments) documents.push_back(ledgerDocument(invoices[index], allocations, &days));
+  return buildLedger(party.openingBalance, std::move(documents));
+}
+
+QString kindName(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale: return QStringLiteral("Sale");
+    case InvoiceType::purchase: return QStringLiteral("Purchase");
+    case InvoiceType::estimate: return QStringLiteral("Estimate");
+    case InvoiceType::proforma: return QStringLiteral("Proforma");
+    case InvoiceType::paymentIn: return QStringLiteral("Payment-In");
+    case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
+    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
+    case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
+    case InvoiceType::paymentOut: return QStringLiteral("Payment-Out");
+    case InvoiceType::purchaseReturn: return QStringLiteral("Debit Note");
+    default: return invoiceTypeName(type);
+  }
+}
+
+QString displayDate(const QString& stored) {
+  const QStringList pieces = stored.split(QLatin1Char('-'));
+  if (pieces.size() != 3) return stored;
+  return pieces[2] + QLatin1Char('/') + pieces[1] + QLatin1Char('/') + pieces[0];
+}
+
+Status statusOf(const LedgerDocument& d) {
+  if (d.isCancelled) return Status::cancelled;
+  switch (d.type) {
+    case InvoiceType::paymentIn: return Status::received;
+    case InvoiceType::paymentOut: return Status::paid;
+    case InvoiceType::saleReturn: return Status::credited;
+    case InvoiceType::purchaseReturn: return Status::debited;
+    default: return d.balanceDue > 0.01 ? Status::unpaid : Status::paid;
+  }
+}
+
+QString statusText(Status status) {
+  switch (status) {
+    case Status::received: return QStringLiteral("Received");
+    case Status::paid: return QStringLiteral("Paid");
+    case Status::credited: return QStringLiteral("Credited");
+    case Status::debited: return QStringLiteral("Debited");
+    case Status::unpaid: return QStringLiteral("Unpaid");
+    case Status::cancelled: return QStringLiteral("Cancelled");
+  }
+  return {};
+}
+
+bool filterAccepts(const LedgerDocument& d, const QString& filterText) {
+  if (filterText.trimmed().isEmpty()) return true;
+  const QString q = filterText.toLower();
+  return d.invoiceNumber.toLower().contains(q) || csv_transfer::shortestDecimal(d.grandTotal).contains(q) ||
+         invoiceTypeName(d.type).toLower().contains(q) || kindName(d.type).toLower().contains(q);
+}
+
+}  // namespace party_ledger

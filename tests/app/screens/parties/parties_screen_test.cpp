@@ -1,0 +1,172 @@
+#include "screens/parties/parties_screen.h"
+
+#include "parties_fixture.h"
+#include "screens/parties/party_ledger_view.h"
+#include "screens/parties/party_rows.h"
+#include "services/file_download_service.h"
+#include "services/party_statement_service.h"
+#include "support/fake_platform.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace zelk::test {
+namespace {
+
+std::vector<QString> listedNames(PartiesScreen& page) {
+  std::vector<QString> names;
+  const auto& proxy = page.listedParties();
+  for (int r = 0; r < proxy.rowCount(); ++r) names.push_back(proxy.index(r, 0).data().toString());
+  return names;
+}
+
+QString nameOf(PartiesScreen& page) { return page.selectedParty() ? page.selectedParty()->name : QString(); }
+
+TEST(PartyRows, FilterSortAndSelectionRules) {
+  Party a, b, c;
+  a.id = 1, a.name = "Zed", a.phone = "98100", a.currentBalance = 0;
+  b.id = 2, b.name = "amit", b.phone = "-", b.currentBalance = -50, b.type = PartyType::supplier;
+  c.id = 3, c.name = "Bala", c.phone = "97200", c.currentBalance = 100;
+  const auto rows = partyRows({a, b, c});
+  EXPECT_EQ(rows[1].phone, "") << "\"-\" is no phone";
+  PartyFilter filter{"981", PartyKindFilter::all};
+  EXPECT_TRUE(filter.accepts(rows[0]));
+  EXPECT_FALSE(filter.accepts(rows[2]));
+  filter = {"AMI", PartyKindFilter::suppliers};
+  EXPECT_TRUE(filter.accepts(rows[1]));
+  filter = {"", PartyKindFilter::customers};
+  EXPECT_FALSE(filter.accepts(rows[1]));
+  EXPECT_TRUE(partyLessThan(rows[2], rows[0], PartySort::balance));
+  EXPECT_TRUE(partyLessThan(rows[0], rows[1], PartySort::balance));
+  EXPECT_TRUE(partyLessThan(rows[1], rows[2], PartySort::name)) << "names compare in lower case";
+  EXPECT_EQ(keptSelection(std::nullopt, {3, 1}), 3);
+  EXPECT_EQ(keptSelection(1, {3, 1}), 1);
+  EXPECT_EQ(keptSelection(2, {3, 1}), 3);
+  EXPECT_EQ(keptSelection(2, {}), std::nullopt);
+  EXPECT_EQ(avatarLetter(""), "P");
+  EXPECT_EQ(avatarLetter("ravi"), "R");
+}
+
+class PartiesScreenTest : public PartiesPageTest {};
+
+TEST_F(PartiesScreenTest, SearchFilterSortAndTheSelectionFollowTheList) {
+  const Party settled = party("Chopra & Co", 0);
+  party("Arora Stores", 100);
+  const Party supplier = party("Bhatia Supplies", -50, PartyType::supplier);
+  PartiesScreen& page = open(1280);
+  QAbstractItemModelTester tester(&page.partyModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(listedNames(page), (std::vector<QString>{"Arora Stores", "Bhatia Supplies", "Chopra & Co"}));
+  EXPECT_EQ(nameOf(page), "Arora Stores") << "the first listed party is chosen";
+
+  page.setSortKey(PartySort::balance);
+  EXPECT_EQ(listedNames(page), (std::vector<QString>{"Arora Stores", "Chopra & Co", "Bhatia Supplies"}));
+
+  page.setSearchText("chopra");
+  EXPECT_EQ(nameOf(page), "Chopra & Co") << "a search that hides the selection moves it";
+  page.setSearchText("");
+  EXPECT_EQ(nameOf(page), "Chopra & Co") << "clearing the search keeps the new selection";
+
+  page.setKindFilter(PartyKindFilter::suppliers);
+  EXPECT_EQ(page.selectedPartyId(), supplier.id);
+  page.setSearchText("nobody");
+  EXPECT_FALSE(page.selectedPartyId());
+  EXPECT_TRUE(page.findChild<QLabel*>("parties:none")->isVisible());
+  EXPECT_TRUE(page.findChild<QLabel*>("parties:noSelection")->isVisible());
+  (void)settled;
+}
+
+TEST_F(PartiesScreenTest, TheDesktopPageShowsTheSelectedPartysLedger) {
+  Party mehta;
+  mehta.name = "Mehta Stores";
+  mehta.phone = "9876500000";
+  mehta.gstin = "27AAPFU0939F1ZV";
+  mehta.address = "14 Station Road, Pune";
+  mehta.partyGroup = "Retailer";
+  mehta.creditLimit = 50000;
+  mehta.openingBalance = mehta.currentBalance = 1000;
+  mehta = state->addParty(mehta);
+  party("Arora Stores", 2500);
+  party("Bhatia Supplies", -2500, PartyType::supplier);
+  post(mehta, InvoiceType::sale, 500);
+  post(mehta, InvoiceType::saleReturn, 200);
+  pay(mehta, true, 300);
+  PartiesScreen& page = open(1280);
+  page.openParty(*mehta.id);
+  const PartyLedgerModel& ledger = page.ledgerView()->model();
+  ASSERT_EQ(ledger.rowCount(), 3);
+  EXPECT_EQ(ledger.index(0, PartyLedgerModel::Type).data().toString(), "Payment-In");
+  EXPECT_EQ(ledger.index(0, PartyLedgerModel::TxnBalance).data().toString(), "-");
+  EXPECT_EQ(ledger.index(0, PartyLedgerModel::RunningBalance).data().toString(), "₹ 1,000.00");
+  EXPECT_EQ(ledger.index(2, PartyLedgerModel::RunningBalance).data().toString(), "₹ 1,500.00");
+  EXPECT_EQ(page.findChild<QLabel*>("parties:name")->text(), "Mehta Stores");
+  EXPECT_EQ(page.findChild<QLabel*>("parties:gstin")->text(), "27AAPFU0939F1ZV");
+  EXPECT_TRUE(page.findChild<QWidget*>("parties:desktopBar")->isVisible());
+  EXPECT_FALSE(page.findChild<QWidget*>("parties:youGot")->isVisible());
+  screenshot(*window, "parties_desktop");
+
+  page.ledgerView()->setFilterText("payment");
+  EXPECT_EQ(ledger.rowCount(), 1);
+  page.ledgerView()->setFilterText("1500");
+  EXPECT_EQ(ledger.rowCount(), 0) << "no number or total holds 1500";
+  page.ledgerView()->setFilterText("");
+  EXPECT_EQ(ledger.rowCount(), 3);
+}
+
+TEST_F(PartiesScreenTest, APostedDocumentReachesTheListAndTheLedgerOnTheNextTurn) {
+  const Party p = party("Mehta Stores", 0);
+  PartiesScreen& page = open(1280);
+  post(p, InvoiceType::sale, 700);
+  settle();
+  EXPECT_EQ(page.ledgerView()->model().rowCount(), 1);
+  EXPECT_DOUBLE_EQ(page.partyModel().index(0, 0).data(PartyListModel::BalanceRole).toDouble(), 700);
+  EXPECT_EQ(page.selectedPartyId(), p.id);
+  EXPECT_DOUBLE_EQ(page.selectedParty()->currentBalance, 700) << "the panel uses the current record";
+}
+
+TEST_F(PartiesScreenTest, TheNarrowPageShowsOnePaneAtATime) {
+  const Party p = party("Mehta Stores", 1200);
+  party("Bhatia Supplies", -300, PartyType::supplier);
+  post(p, InvoiceType::sale, 450);
+  PartiesScreen& page = open(420, 760);
+  EXPECT_FALSE(page.isDesktopLayout());
+  EXPECT_TRUE(page.findChild<QWidget*>("parties:listPane")->isVisible());
+  EXPECT_FALSE(page.findChild<QWidget*>("parties:panel")->isVisible()) << "the automatic choice opens no panel";
+  EXPECT_EQ(page.findChild<QLabel*>("parties:toReceive")->text(), "₹ 1,650.00");
+  EXPECT_EQ(page.findChild<QLabel*>("parties:toPay")->text(), "₹ 300.00");
+  screenshot(*window, "parties_narrow_list");
+
+  page.openParty(*p.id);
+  EXPECT_TRUE(page.findChild<QWidget*>("parties:panel")->isVisible());
+  EXPECT_FALSE(page.findChild<QWidget*>("parties:listPane")->isVisible());
+  screenshot(*window, "parties_narrow_panel");
+  QTest::mouseClick(page.findChild<QPushButton*>("parties:youGot"), Qt::LeftButton);
+  EXPECT_EQ(unavailable, QStringList{"The payment-in editor"});
+  EXPECT_TRUE(page.handleBack());
+  EXPECT_TRUE(page.findChild<QWidget*>("parties:listPane")->isVisible());
+  EXPECT_FALSE(page.handleBack()) << "a further back request goes to the shell";
+}
+
+TEST_F(PartiesScreenTest, StatementsAreSavedAndPrintedUnderTheirNames) {
+  ScopedDesktop desktop;
+  ScopedFakePlatform platform;
+  const Party p = party("A&B Traders", 0);
+  post(p, InvoiceType::sale, 1000, 400, "2025-03-04");
+  clock.set(QDateTime(QDate(2025, 3, 5), QTime(14, 25, 1)).toMSecsSinceEpoch());
+  PartiesScreen& page = open(1280);
+  page.ledgerView()->exportCsv();
+  QFile csv(FileDownloadService::exportFolder() + "/Statement_A_B_Traders.csv");
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(csv.readAll().contains("04/03/2025,Sale,"));
+  page.ledgerView()->downloadPdf();
+  EXPECT_TRUE(QFile::exists(FileDownloadService::exportFolder() + "/Statement_A_B_Traders_20250305_142501.pdf"));
+  page.ledgerView()->printPdf();
+  EXPECT_EQ(platform.printing->jobNames, QStringList{"Statement_A&B Traders.pdf"});
+}
+
+}  // namespace
+}  // namespace zelk::test
