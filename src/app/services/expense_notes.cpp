@@ -15,10 +15,6 @@ QStringList parts(const Invoice& expense) {
   return expense.notes->split(QString::fromLatin1(kSeparator));
 }
 
-bool isTagged(const QString& part) {
-  return part.startsWith(kTypeTag) || part.startsWith(kCategoryTag) || part.startsWith(kRefTag);
-}
-
 bool isTypeValue(const QString& value) { return value == QLatin1String(kDirect) || value == QLatin1String(kIndirect); }
 
 QString joinParts(const QStringList& list) { return list.join(QString::fromLatin1(kSeparator)); }
@@ -72,46 +68,45 @@ QString editedExpenseNotes(const QString& type, const QString& category, const Q
   return joinParts(list);
 }
 
-QString category(const Invoice& expense) {
-  for (const QString& part : parts(expense)) {
-    if (!part.startsWith(kCategoryTag)) continue;
-    const QString value = part.mid(kCategoryTag.size()).trimmed();
-    if (!value.isEmpty()) return value;
-  }
-  if (!expense.partyName.isEmpty()) return expense.partyName;
-  return QStringLiteral("Miscellaneous Expense");
-}
-
-QString type(const Invoice& expense) {
-  for (const QString& part : parts(expense)) {
-    if (!part.startsWith(kTypeTag)) continue;
-    const QString value = part.mid(kTypeTag.size()).trimmed();
-    if (isTypeValue(value)) return value;
-  }
-  static const char* const directWords[] = {"freight", "transport", "labor", "wages", "factory", "packaging", "customs"};
-  const QString lower = category(expense).toLower();
-  for (const char* word : directWords)
-    if (lower.contains(QLatin1String(word))) return QString::fromLatin1(kDirect);
-  return QString::fromLatin1(kIndirect);
-}
-
-QString reference(const Invoice& expense) {
-  for (const QString& part : parts(expense))
-    if (part.startsWith(kRefTag)) return part.mid(kRefTag.size()).trimmed();
-  return {};
-}
-
-QString paidTo(const Invoice& expense) {
-  if (expense.partyName.isEmpty() || expense.partyName == category(expense)) return {};
-  return expense.partyName;
-}
-
-QString description(const Invoice& expense) {
+Reading read(const Invoice& expense) {
+  Reading reading;
+  bool typeFound = false, referenceFound = false;
   QStringList free;
-  for (const QString& part : parts(expense))
-    if (!isTagged(part)) free << part;
-  return joinParts(free).trimmed();
+  for (const QString& part : parts(expense)) {
+    if (part.startsWith(kCategoryTag)) {
+      if (reading.category.isEmpty()) reading.category = part.mid(kCategoryTag.size()).trimmed();
+    } else if (part.startsWith(kTypeTag)) {
+      const QString value = part.mid(kTypeTag.size()).trimmed();
+      if (!typeFound && isTypeValue(value)) {
+        reading.type = value;
+        typeFound = true;
+      }
+    } else if (part.startsWith(kRefTag)) {
+      if (!referenceFound) reading.reference = part.mid(kRefTag.size()).trimmed();
+      referenceFound = true;
+    } else {
+      free << part;
+    }
+  }
+  if (reading.category.isEmpty())
+    reading.category = expense.partyName.isEmpty() ? QStringLiteral("Miscellaneous Expense") : expense.partyName;
+  if (!typeFound) {
+    static const char* const directWords[] = {"freight", "transport", "labor", "wages", "factory", "packaging", "customs"};
+    const QString lower = reading.category.toLower();
+    reading.type = QString::fromLatin1(kIndirect);
+    for (const char* word : directWords)
+      if (lower.contains(QLatin1String(word))) reading.type = QString::fromLatin1(kDirect);
+  }
+  if (!expense.partyName.isEmpty() && expense.partyName != reading.category) reading.paidTo = expense.partyName;
+  reading.description = joinParts(free).trimmed();
+  return reading;
 }
+
+QString category(const Invoice& expense) { return read(expense).category; }
+QString type(const Invoice& expense) { return read(expense).type; }
+QString reference(const Invoice& expense) { return read(expense).reference; }
+QString paidTo(const Invoice& expense) { return read(expense).paidTo; }
+QString description(const Invoice& expense) { return read(expense).description; }
 
 DialogFields newExpenseFields(const QDate& today) {
   DialogFields fields;

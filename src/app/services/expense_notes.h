@@ -36,6 +36,16 @@ QString editedExpenseNotes(const QString& type, const QString& category, const Q
                            const QString& freeNotes);
 
 // ---- Readers of the register and its exports -------------------------------------------
+// What the five readers below answer, from one pass over the notes: the register reads every
+// expense this way when its list changes.
+struct Reading {
+  QString category;
+  QString type;
+  QString reference;
+  QString paidTo;
+  QString description;
+};
+Reading read(const Invoice& expense);
 // The first non-empty "Category: " value, else the party name, else "Miscellaneous Expense".
 QString category(const Invoice& expense);
 // "Direct" or "Indirect": an exact "Type: " value, else by keywords of the category.

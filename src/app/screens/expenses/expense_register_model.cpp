@@ -9,11 +9,6 @@
 namespace zelk {
 namespace {
 
-bool sameRow(const ExpenseRow& a, const ExpenseRow& b) {
-  return a.id == b.id && a.number == b.number && a.storedDate == b.storedDate && a.notes == b.notes &&
-         a.partyName == b.partyName && a.mode == b.mode && a.amount == b.amount && a.cancelled == b.cancelled;
-}
-
 QString remarks(const ExpenseRow& row) {
   if (!row.paidTo.isEmpty()) return row.paidTo;
   if (!row.description.isEmpty()) return row.description;
@@ -22,31 +17,58 @@ QString remarks(const ExpenseRow& row) {
 
 }  // namespace
 
-void ExpenseRegisterModel::setRows(std::vector<ExpenseRow> rows) {
-  const bool sameIds = rows.size() == rows_.size() &&
-                       std::equal(rows.begin(), rows.end(), rows_.begin(),
-                                  [](const ExpenseRow& a, const ExpenseRow& b) { return a.id == b.id; });
-  if (!sameIds) {
+void ExpenseRegisterModel::setListed(const std::vector<ExpenseRow>* store, std::vector<int> listed,
+                                     const QSet<qint64>& edited, bool whole) {
+  std::vector<qint64> ids;
+  ids.reserve(listed.size());
+  for (int i : listed) ids.push_back((*store)[static_cast<size_t>(i)].id);
+  if (whole || ids != listedIds_ || store != store_) {
     beginResetModel();
-    rows_ = std::move(rows);
+    store_ = store;
+    listed_ = std::move(listed);
+    listedIds_ = std::move(ids);
     endResetModel();
     return;
   }
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (sameRow(rows[i], rows_[i])) continue;
-    rows_[i] = std::move(rows[i]);
-    const int r = static_cast<int>(i);
-    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+  // Positions in the store may have moved while the listed expenses stayed the same.
+  listed_ = std::move(listed);
+  if (edited.isEmpty()) return;
+  for (size_t r = 0; r < listedIds_.size(); ++r) {
+    if (!edited.contains(listedIds_[r])) continue;
+    const int row = static_cast<int>(r);
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
   }
 }
 
+void ExpenseRegisterModel::setRows(std::vector<ExpenseRow> rows) {
+  beginResetModel();
+  own_ = std::move(rows);
+  store_ = &own_;
+  listed_.resize(own_.size());
+  listedIds_.resize(own_.size());
+  for (size_t i = 0; i < own_.size(); ++i) {
+    listed_[i] = static_cast<int>(i);
+    listedIds_[i] = own_[i].id;
+  }
+  endResetModel();
+}
+
+std::vector<ExpenseRow> ExpenseRegisterModel::rows() const {
+  std::vector<ExpenseRow> out;
+  out.reserve(listed_.size());
+  for (int i : listed_) out.push_back((*store_)[static_cast<size_t>(i)]);
+  return out;
+}
+
 const ExpenseRow* ExpenseRegisterModel::rowAt(int row) const {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-  return &rows_[static_cast<size_t>(row)];
+  if (row < 0 || row >= static_cast<int>(listed_.size())) return nullptr;
+  const int at = listed_[static_cast<size_t>(row)];
+  if (at < 0 || at >= static_cast<int>(store_->size())) return nullptr;
+  return &(*store_)[static_cast<size_t>(at)];
 }
 
 int ExpenseRegisterModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(listed_.size());
 }
 
 int ExpenseRegisterModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }

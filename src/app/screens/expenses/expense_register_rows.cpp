@@ -15,7 +15,7 @@ namespace zelk {
 QString expenseDisplayDate(const QString& stored) {
   const auto date = readFlexibleDate(stored);
   if (!date) return stored;
-  return QLocale::c().toString(date->date(), QStringLiteral("dd MMM yyyy"));
+  return QLocale::c().toString(date->toLocalTime().date(), QStringLiteral("dd MMM yyyy"));
 }
 
 QString expenseModeText(PaymentMode mode) { return paymentModeName(mode).toUpper(); }
@@ -29,35 +29,113 @@ QString expenseModeFilterLabel(PaymentMode mode) {
   }
 }
 
-ExpenseRow expenseRow(const Invoice& e) {
+namespace {
+
+qint64 unreadableSortMoment() {
+  static const qint64 moment = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+  return moment;
+}
+
+template <typename Expenses>
+std::vector<ExpenseRow> rowsOf(const Expenses& expenses) {
+  ExpenseRowReader reader;
+  return reader.readAll(expenses);
+}
+
+// One filter made ready for a pass over many rows: the texts and bounds it compares against
+// are worked out once.
+class Matcher {
+ public:
+  explicit Matcher(const ExpenseFilter& f)
+      : f_(f), needle_(f.search.toLower()), today_(f.now.toLocalTime().date()), nowMs_(f.now.toMSecsSinceEpoch()) {
+    anyType_ = f.type == QLatin1String("All Types");
+    anyCategory_ = f.category == QLatin1String("All Categories");
+    anyMode_ = f.mode == QLatin1String("All Modes");
+    if (f.period == QLatin1String("Today")) period_ = Period::today;
+    else if (f.period == QLatin1String("This Month")) period_ = Period::month;
+    else if (f.period == QLatin1String("This Year")) period_ = Period::year;
+    else if (f.period == QLatin1String("Last 30 Days")) period_ = Period::last30;
+    else if (f.period == QLatin1String("Custom Range")) period_ = Period::custom;
+    from_ = QDateTime(f.customStart, QTime(0, 0)).toMSecsSinceEpoch();
+    to_ = QDateTime(f.customEnd, QTime(23, 59, 59)).toMSecsSinceEpoch();
+  }
+
+  bool inPeriod(const ExpenseRow& row) const {
+    if (!row.date) return true;
+    switch (period_) {
+      case Period::today: return row.day == today_;
+      case Period::month: return row.day.year() == today_.year() && row.day.month() == today_.month();
+      case Period::year: return row.day.year() == today_.year();
+      case Period::last30: return row.moment >= nowMs_ - 2'592'000'000LL;
+      case Period::custom: return row.moment >= from_ && row.moment <= to_;
+      case Period::all: return true;
+    }
+    return true;
+  }
+
+  bool operator()(const ExpenseRow& row) const {
+    if (!needle_.isEmpty() && !row.searchText.contains(needle_)) return false;
+    if (!anyType_ && row.type != f_.type) return false;
+    if (!anyCategory_ && row.category != f_.category) return false;
+    if (!anyMode_ && expenseModeFilterLabel(row.mode) != f_.mode) return false;
+    return inPeriod(row);
+  }
+
+ private:
+  enum class Period { today, month, year, last30, custom, all };
+  const ExpenseFilter& f_;
+  QString needle_;
+  QDate today_;
+  qint64 nowMs_ = 0;
+  qint64 from_ = 0, to_ = 0;
+  Period period_ = Period::all;
+  bool anyType_ = true, anyCategory_ = true, anyMode_ = true;
+};
+
+}  // namespace
+
+ExpenseRow ExpenseRowReader::read(const Invoice& e) {
   ExpenseRow row;
   row.id = e.id.value_or(0);
   row.number = e.invoiceNumber;
   row.storedDate = e.date;
-  row.date = readFlexibleDate(e.date);
-  row.displayDate = row.date ? QLocale::c().toString(row.date->date(), QStringLiteral("dd MMM yyyy")) : e.date;
-  row.category = expense_notes::category(e);
-  row.type = expense_notes::type(e);
-  row.paidTo = expense_notes::paidTo(e);
-  row.reference = expense_notes::reference(e);
-  row.description = expense_notes::description(e);
+  auto found = dates_.constFind(e.date);
+  if (found == dates_.cend()) {
+    DateReading reading;
+    reading.date = readFlexibleDate(e.date);
+    if (reading.date) {
+      reading.day = reading.date->toLocalTime().date();
+      reading.display = QLocale::c().toString(reading.day, QStringLiteral("dd MMM yyyy"));
+      reading.moment = reading.date->toMSecsSinceEpoch();
+    } else {
+      reading.display = e.date;
+    }
+    found = dates_.insert(e.date, reading);
+  }
+  row.date = found->date;
+  row.displayDate = found->display;
+  row.day = found->day;
+  row.moment = found->moment;
+  row.sortMoment = row.date ? row.moment : unreadableSortMoment();
+  expense_notes::Reading notes = expense_notes::read(e);
+  row.category = std::move(notes.category);
+  row.type = std::move(notes.type);
+  row.paidTo = std::move(notes.paidTo);
+  row.reference = std::move(notes.reference);
+  row.description = std::move(notes.description);
   row.partyName = e.partyName;
   row.notes = e.notes.value_or(QString());
   row.mode = e.paymentMode;
   row.amount = e.grandTotal;
   row.cancelled = e.isCancelled;
+  const QChar gap('\n');
+  row.searchText = (row.number + gap + row.category + gap + row.type + gap + row.paidTo + gap + row.reference + gap +
+                    row.description + gap + paymentModeName(row.mode))
+                       .toLower();
   return row;
 }
 
-namespace {
-template <typename Expenses>
-std::vector<ExpenseRow> rowsOf(const Expenses& expenses) {
-  std::vector<ExpenseRow> rows;
-  rows.reserve(expenses.size());
-  for (const Invoice& e : expenses) rows.push_back(expenseRow(e));
-  return rows;
-}
-}  // namespace
+ExpenseRow expenseRow(const Invoice& e) { return ExpenseRowReader().read(e); }
 
 std::vector<ExpenseRow> expenseRows(const std::vector<Invoice>& expenses) { return rowsOf(expenses); }
 std::vector<ExpenseRow> expenseRows(const DocumentView& expenses) { return rowsOf(expenses); }
@@ -73,55 +151,47 @@ QStringList expenseCategoryOptions(const std::vector<ExpenseRow>& rows) {
   return options;
 }
 
-bool ExpenseFilter::inPeriod(const ExpenseRow& row) const {
-  if (!row.date) return true;
-  const QDateTime& d = *row.date;
-  const QDate day = d.date(), today = now.date();
-  if (period == QLatin1String("Today")) return day == today;
-  if (period == QLatin1String("This Month")) return day.year() == today.year() && day.month() == today.month();
-  if (period == QLatin1String("This Year")) return day.year() == today.year();
-  if (period == QLatin1String("Last 30 Days")) return d >= now.addSecs(-2'592'000);
-  if (period == QLatin1String("Custom Range"))
-    return d >= QDateTime(customStart, QTime(0, 0)) && d <= QDateTime(customEnd, QTime(23, 59, 59));
-  return true;
+bool ExpenseFilter::inPeriod(const ExpenseRow& row) const { return Matcher(*this).inPeriod(row); }
+
+bool ExpenseFilter::accepts(const ExpenseRow& row) const { return Matcher(*this)(row); }
+
+std::vector<int> expenseOrder(const std::vector<ExpenseRow>& rows) {
+  std::vector<int> order(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const ExpenseRow& ra = rows[static_cast<size_t>(a)];
+    const ExpenseRow& rb = rows[static_cast<size_t>(b)];
+    if (ra.sortMoment != rb.sortMoment) return ra.sortMoment > rb.sortMoment;
+    return ra.id > rb.id;
+  });
+  return order;
 }
 
-bool ExpenseFilter::accepts(const ExpenseRow& row) const {
-  if (!search.isEmpty()) {
-    const QString needle = search.toLower();
-    const QString modeName = paymentModeName(row.mode).toLower();
-    const bool found = row.number.toLower().contains(needle) || row.category.toLower().contains(needle) ||
-                       row.type.toLower().contains(needle) || row.paidTo.toLower().contains(needle) ||
-                       row.reference.toLower().contains(needle) || row.description.toLower().contains(needle) ||
-                       modeName.contains(needle);
-    if (!found) return false;
-  }
-  if (type != QLatin1String("All Types") && row.type != type) return false;
-  if (category != QLatin1String("All Categories") && row.category != category) return false;
-  if (mode != QLatin1String("All Modes") && expenseModeFilterLabel(row.mode) != mode) return false;
-  return inPeriod(row);
+std::vector<int> filteredExpenseIndexes(const std::vector<ExpenseRow>& rows, const std::vector<int>& order,
+                                        ExpenseFilter filter, const QStringList& categoryOptions) {
+  if (!categoryOptions.contains(filter.category)) filter.category = QStringLiteral("All Categories");
+  const Matcher matches(filter);
+  std::vector<int> out;
+  out.reserve(order.size());
+  for (int i : order)
+    if (matches(rows[static_cast<size_t>(i)])) out.push_back(i);
+  return out;
 }
 
 std::vector<ExpenseRow> filteredExpenseRows(const std::vector<ExpenseRow>& rows, ExpenseFilter filter,
                                             const QStringList& categoryOptions) {
-  if (!categoryOptions.contains(filter.category)) filter.category = QStringLiteral("All Categories");
   std::vector<ExpenseRow> out;
-  for (const ExpenseRow& row : rows)
-    if (filter.accepts(row)) out.push_back(row);
-  const QDateTime unreadable(QDate(2000, 1, 1), QTime(0, 0));
-  std::stable_sort(out.begin(), out.end(), [&](const ExpenseRow& a, const ExpenseRow& b) {
-    const QDateTime da = a.date.value_or(unreadable), db = b.date.value_or(unreadable);
-    if (da != db) return da > db;
-    return a.id > b.id;
-  });
+  for (int i : filteredExpenseIndexes(rows, expenseOrder(rows), std::move(filter), categoryOptions))
+    out.push_back(rows[static_cast<size_t>(i)]);
   return out;
 }
 
-ExpenseTotals expenseTotals(const std::vector<ExpenseRow>& rows) {
+ExpenseTotals expenseTotals(const std::vector<ExpenseRow>& rows, const std::vector<int>& listed) {
   ExpenseTotals totals;
-  totals.count = static_cast<int>(rows.size());
+  totals.count = static_cast<int>(listed.size());
   QHash<QString, double> sums;
-  for (const ExpenseRow& row : rows) {
+  for (int i : listed) {
+    const ExpenseRow& row = rows[static_cast<size_t>(i)];
     if (row.cancelled) continue;
     totals.total += row.amount;
     (row.type == QLatin1String("Direct") ? totals.direct : totals.indirect) += row.amount;
@@ -136,6 +206,12 @@ ExpenseTotals expenseTotals(const std::vector<ExpenseRow>& rows) {
     return a.category < b.category;
   });
   return totals;
+}
+
+ExpenseTotals expenseTotals(const std::vector<ExpenseRow>& rows) {
+  std::vector<int> all(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) all[i] = static_cast<int>(i);
+  return expenseTotals(rows, all);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +32,38 @@ struct ExpenseRow {
   PaymentMode mode = PaymentMode::cash;
   double amount = 0;
   bool cancelled = false;
+  // Read once with the row, so a keystroke compares plain values.
+  QDate day;                // the local day of `date`
+  qint64 moment = 0;        // `date` in ms since the epoch
+  qint64 sortMoment = 0;    // `moment`, or 1 January 2000 for an unreadable date
+  QString searchText;       // the searched fields, lower case, one per line
 };
 
 ExpenseRow expenseRow(const Invoice& expense);
+
+// Reads expenses into rows, each distinct date text parsed and formatted once (a register
+// holds thousands of expenses over a few hundred days).
+class ExpenseRowReader {
+ public:
+  ExpenseRow read(const Invoice& expense);
+  template <typename Expenses>
+  std::vector<ExpenseRow> readAll(const Expenses& expenses) {
+    std::vector<ExpenseRow> rows;
+    rows.reserve(expenses.size());
+    for (const Invoice& e : expenses) rows.push_back(read(e));
+    return rows;
+  }
+
+ private:
+  struct DateReading {
+    std::optional<QDateTime> date;
+    QString display;
+    QDate day;
+    qint64 moment = 0;
+  };
+  QHash<QString, DateReading> dates_;
+};
+
 std::vector<ExpenseRow> expenseRows(const std::vector<Invoice>& expenses);
 std::vector<ExpenseRow> expenseRows(const DocumentView& expenses);
 
@@ -70,8 +100,13 @@ struct ExpenseFilter {
   bool inPeriod(const ExpenseRow& row) const;
 };
 
-// The rows that pass, newest first (an unreadable date counts as 1 January 2000), equal dates
-// by id, highest first.
+// The positions of `rows` newest first (an unreadable date counts as 1 January 2000), equal
+// dates by id, highest first.
+std::vector<int> expenseOrder(const std::vector<ExpenseRow>& rows);
+// The positions, taken from `order`, of the rows that pass.
+std::vector<int> filteredExpenseIndexes(const std::vector<ExpenseRow>& rows, const std::vector<int>& order,
+                                        ExpenseFilter filter, const QStringList& categoryOptions);
+// The rows that pass, in the order of expenseOrder.
 std::vector<ExpenseRow> filteredExpenseRows(const std::vector<ExpenseRow>& rows, ExpenseFilter filter,
                                             const QStringList& categoryOptions);
 
@@ -90,6 +125,8 @@ struct ExpenseTotals {
   std::vector<CategoryShare> categories;  // largest sum first, equal sums by name
 };
 ExpenseTotals expenseTotals(const std::vector<ExpenseRow>& rows);
+// The figures of the rows at `listed`.
+ExpenseTotals expenseTotals(const std::vector<ExpenseRow>& rows, const std::vector<int>& listed);
 
 // The colour and icon group of a category by its keywords ("receipt" / rose otherwise).
 QColor expenseCategoryColor(const QString& category);

@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +42,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zelk {
 namespace {
@@ -218,20 +221,20 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   outer->addWidget(horizontalScroller(filters));
   connect(typePill_, &QComboBox::activated, this, [this] {
     filter_.type = typePill_->currentText();
-    refresh();
+    refilter();
   });
   connect(periodPill_, &QComboBox::activated, this, [this] { setPeriod(periodPill_->currentText()); });
   connect(categoryPill_, &QComboBox::activated, this, [this] {
     filter_.category = categoryPill_->currentText();
-    refresh();
+    refilter();
   });
   connect(modePill_, &QComboBox::activated, this, [this] {
     filter_.mode = modePill_->currentText();
-    refresh();
+    refilter();
   });
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     filter_.search = text.trimmed();
-    refresh();
+    refilter();
   });
 
   // Tabs.
@@ -330,8 +333,9 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   floatingAdd_ = floating;
   addButton_->setVisible(mayCreate);
 
-  connect(&state_, &AppProvider::changed, this, &ExpensesScreen::scheduleRefresh);
-  refresh();
+  connect(&state_, &AppProvider::changed, this, &ExpensesScreen::followChange);
+  readAllRows();
+  refilter();
   applyLayout();
 }
 
@@ -341,21 +345,69 @@ bool ExpensesScreen::hindi() const {
   return state_.getSetting(QStringLiteral("app_language"), QStringLiteral("en")) == QLatin1String("hi");
 }
 
-void ExpensesScreen::scheduleRefresh() {
-  // A write may notify twice; one refresh after the burst is enough.
+void ExpensesScreen::followChange() {
+  const StateChange& change = state_.lastChange();
+  if (!change.touches(StateChange::documents)) return;
+  if (change.rebuilds(StateChange::documents)) pendingWhole_ = true;
+  else pendingIds_.unite(change.documentIds);
+  // A write may notify more than once; one pass after the burst is enough.
   if (pending_ && pending_->isActive()) return;
   QPointer<ExpensesScreen> self(this);
   pending_ = hooks_.timers->singleShot(0, [self] {
-    if (self) self->refresh();
+    if (self) self->applyPendingChange();
   });
 }
 
-void ExpensesScreen::refresh() {
+void ExpensesScreen::applyPendingChange() {
+  const bool whole = std::exchange(pendingWhole_, false);
+  const QSet<qint64> ids = std::exchange(pendingIds_, {});
+  if (whole) {
+    readAllRows();
+    refilter({}, true);
+    return;
+  }
+  if (ids.isEmpty()) return;
+  refilter(readChangedRows(ids));
+}
+
+void ExpensesScreen::readAllRows() {
+  rows_ = reader_.readAll(state_.expenses());
+  rowsChanged();
+}
+
+QSet<qint64> ExpensesScreen::readChangedRows(const QSet<qint64>& ids) {
+  // The rows keep the state's order; only the named expenses are read again, the others move
+  // over as they were. A named id the state no longer lists as an expense was removed.
+  QHash<qint64, size_t> previous;
+  previous.reserve(static_cast<qsizetype>(rows_.size()));
+  for (size_t i = 0; i < rows_.size(); ++i) previous.insert(rows_[i].id, i);
+  std::vector<ExpenseRow> rows;
+  rows.reserve(state_.expenses().size());
+  QSet<qint64> edited;
+  for (const Invoice& e : state_.expenses()) {
+    const qint64 id = e.id.value_or(0);
+    const auto found = previous.constFind(id);
+    if (found == previous.cend() || ids.contains(id)) {
+      rows.push_back(reader_.read(e));
+      if (found != previous.cend()) edited.insert(id);
+    } else {
+      rows.push_back(std::move(rows_[*found]));
+    }
+  }
+  rows_ = std::move(rows);
+  rowsChanged();
+  return edited;
+}
+
+void ExpensesScreen::rowsChanged() {
+  order_ = expenseOrder(rows_);
+  categoryOptions_ = expenseCategoryOptions(rows_);
+}
+
+void ExpensesScreen::refilter(const QSet<qint64>& edited, bool whole) {
   filter_.now = QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs());
-  allRows_ = expenseRows(state_.expenses());
-  categoryOptions_ = expenseCategoryOptions(allRows_);
-  std::vector<ExpenseRow> listed = filteredExpenseRows(allRows_, filter_, categoryOptions_);
-  totals_ = expenseTotals(listed);
+  std::vector<int> listed = filteredExpenseIndexes(rows_, order_, filter_, categoryOptions_);
+  totals_ = expenseTotals(rows_, listed);
 
   const QString chosen = categoryOptions_.contains(filter_.category) ? filter_.category : categoryOptions_.first();
   const QSignalBlocker blocker(categoryPill_);
@@ -376,7 +428,7 @@ void ExpensesScreen::refresh() {
   tabs_->setTabText(1, QStringLiteral("Category Breakdown (%1)").arg(totals_.categories.size()));
   categoryModel_->setCategories(totals_.categories);
   breakdownStack_->setCurrentIndex(totals_.categories.empty() ? 0 : 1);
-  model_->setRows(std::move(listed));
+  model_->setListed(&rows_, std::move(listed), edited, whole);
   applyLayout();
 }
 
@@ -418,7 +470,7 @@ void ExpensesScreen::setPeriod(const QString& period) {
       filter_.customEnd = range->second;
     }
   }
-  refresh();
+  refilter();
 }
 
 const Invoice* ExpensesScreen::expenseById(qint64 id) const {

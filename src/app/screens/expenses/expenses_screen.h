@@ -5,6 +5,7 @@
 #include "models/invoice.h"
 #include "screens/expenses/expense_register_rows.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -76,8 +77,16 @@ class ExpensesScreen : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void scheduleRefresh();
-  void refresh();
+  // Notes what the state's notice changed and follows it after the burst of notices.
+  void followChange();
+  void applyPendingChange();
+  // Reads every expense again (a full change) or only those a change names.
+  void readAllRows();
+  QSet<qint64> readChangedRows(const QSet<qint64>& ids);
+  void rowsChanged();
+  // Filters, sums and lists the rows again; `edited` names rows read again in place, `whole`
+  // says every row was read again.
+  void refilter(const QSet<qint64>& edited = {}, bool whole = false);
   void applyLayout();
   const Invoice* expenseById(qint64 id) const;
   bool hindi() const;
@@ -86,10 +95,15 @@ class ExpensesScreen : public QWidget {
   std::function<void()> back_;
   Hooks hooks_;
   ExpenseFilter filter_;
-  std::vector<ExpenseRow> allRows_;
+  ExpenseRowReader reader_;
+  // Every expense as read, in the state's order, and their positions newest first.
+  std::vector<ExpenseRow> rows_;
+  std::vector<int> order_;
   QStringList categoryOptions_;
   ExpenseTotals totals_;
   std::unique_ptr<TimerHandle> pending_;
+  bool pendingWhole_ = false;
+  QSet<qint64> pendingIds_;
 
   ExpenseRegisterModel* model_ = nullptr;
   ExpenseCategoryModel* categoryModel_ = nullptr;
