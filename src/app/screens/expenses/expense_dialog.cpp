@@ -45,23 +45,36 @@ QWidget* labelled(const QString& label, QWidget* field) {
 }
 
 QPushButton* typeCard(const QString& title, const QString& line, const QString& name) {
-  // A button reads "&" as a shortcut mark; "(P&L)" must show as written.
-  auto* card = new QPushButton(QString(title + '\n' + line).replace('&', QStringLiteral("&&")));
+  // The two lines are labels that wrap, so both cards fit side by side on a narrow window.
+  auto* card = new QPushButton;
   card->setObjectName(name);
+  card->setAccessibleName(title);
   card->setCheckable(true);
   card->setMinimumHeight(58);
+  card->setMinimumWidth(0);
+  card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* lines = new QVBoxLayout(card);
+  lines->setContentsMargins(12, 8, 12, 8);
+  lines->setSpacing(2);
+  for (const QString& text : {title, line}) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lines->addWidget(label);
+  }
   return card;
 }
 
 void styleCard(QPushButton* card, bool selected, const QColor& accent) {
   card->setChecked(selected);
-  card->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border-radius: %1px;"
-                                     " border: %2px solid %3; background: %4; color: %5; font-weight: 600; }")
+  const QColor text = selected ? accent : theme::kText;
+  card->setStyleSheet(QStringLiteral("QPushButton { border-radius: %1px; border: %2px solid %3; background: %4; }"
+                                     " QLabel { color: %5; font-weight: 600; background: transparent; }")
                           .arg(theme::kRadius)
                           .arg(selected ? 2 : 1)
                           .arg((selected ? accent : theme::kBorder).name(),
-                               (selected ? theme::tint(accent, 0.10) : theme::kSurface).name(),
-                               (selected ? accent : theme::kText).name()));
+                               (selected ? theme::tint(accent, 0.10) : theme::kSurface).name(), text.name()));
 }
 
 const std::vector<std::pair<QString, PaymentMode>>& modeChoices() {

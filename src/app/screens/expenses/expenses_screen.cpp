@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -49,6 +50,7 @@ namespace zelk {
 namespace {
 
 constexpr int kDesktopWidth = 900;
+constexpr int kCardWidth = 175;
 
 QComboBox* pill(const QString& name, const QStringList& options) {
   auto* box = new QComboBox;
@@ -65,7 +67,10 @@ QWidget* horizontalScroller(QWidget* content) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setFixedHeight(content->sizeHint().height() + 14);
+  // Polished first: the styled fonts, padding and scroll bar decide the height.
+  content->ensurePolished();
+  scroll->ensurePolished();
+  scroll->setFixedHeight(content->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 4);
   return scroll;
 }
 
@@ -193,7 +198,7 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   indirectCard_->setObjectName(QStringLiteral("expenses:card:indirect"));
   countCard_->setObjectName(QStringLiteral("expenses:card:count"));
   for (KeyFigureTile* card : {totalCard_, directCard_, indirectCard_, countCard_}) {
-    card->setMinimumWidth(175);
+    card->setMinimumWidth(kCardWidth);
     cardRow->addWidget(card);
   }
   cardRow->addStretch(1);
@@ -423,6 +428,11 @@ void ExpensesScreen::refilter(const QSet<qint64>& edited, bool whole) {
   directCard_->setValue(formatRupees(totals_.direct));
   indirectCard_->setValue(formatRupees(totals_.indirect));
   countCard_->setValue(QString::number(totals_.count) + QStringLiteral(" Records"));
+  // A large sum widens its card instead of being cut off; the row scrolls sideways.
+  for (KeyFigureTile* card : {totalCard_, directCard_, indirectCard_, countCard_}) {
+    card->ensurePolished();
+    card->setMinimumWidth(std::max(kCardWidth, card->sizeHint().width()));
+  }
   subtitle_->setText(QStringLiteral("%1 records • Direct: %2").arg(totals_.count).arg(formatRupees(totals_.direct)));
   tabs_->setTabText(0, QStringLiteral("All Expenses (%1)").arg(totals_.count));
   tabs_->setTabText(1, QStringLiteral("Category Breakdown (%1)").arg(totals_.categories.size()));

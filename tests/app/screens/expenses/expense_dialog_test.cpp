@@ -3,12 +3,15 @@
 #include "screens/expenses/expenses_screen.h"
 
 #include "app/providers/database_state_fixture.h"
+#include "core/utils/date_format.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QWidget>
 
 namespace zelk::test {
@@ -203,6 +206,100 @@ TEST_F(ExpenseDialogBooksTest, DeletingFromTheRegisterAsksFirstAndRemovesTheCash
   EXPECT_EQ(messageText(), "Expense EXP-001 deleted successfully.");
   timers.advance(1);
   EXPECT_EQ(register_.model()->rowCount(), 0);
+}
+
+TEST_F(ExpenseDialogBooksTest, AFailingStoreKeepsTheDialogOpenWithItsEntries) {
+  auto first = dialog();
+  field<QLineEdit>(*first, "expense:amount")->setText("500");
+  first->save();
+  ASSERT_EQ(state->expenses().size(), 1u);
+  const Invoice stored = state->expenses().front();
+  struct Case {
+    const char* what;
+    const char* trigger;
+    bool edit;
+  };
+  const Case cases[] = {
+      {"a new expense", "CREATE TRIGGER refuse BEFORE INSERT ON invoices BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
+       false},
+      {"an update", "CREATE TRIGGER refuse BEFORE UPDATE ON invoices BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db().execute(c.trigger);
+    auto d = c.edit ? dialog(stored) : dialog();
+    d->show();
+    field<QLineEdit>(*d, "expense:amount")->setText("750");
+    field<QLineEdit>(*d, "expense:reference")->setText("R-9");
+    d->save();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(field<QLineEdit>(*d, "expense:amount")->text(), "750");
+    EXPECT_EQ(field<QLineEdit>(*d, "expense:reference")->text(), "R-9");
+    EXPECT_TRUE(field<QPushButton>(*d, "expense:save")->isEnabled());
+    const auto bars = d->findChildren<QLabel*>("messageBar");
+    ASSERT_FALSE(bars.isEmpty());
+    EXPECT_TRUE(bars.last()->text().startsWith("The expense could not be saved: ")) << bars.last()->text().toStdString();
+    ASSERT_EQ(state->expenses().size(), 1u);
+    EXPECT_DOUBLE_EQ(state->expenses().front().grandTotal, 500);
+    EXPECT_EQ(cashRows("cash_out"), 1);
+    db().execute("DROP TRIGGER refuse");
+  }
+}
+
+// The register follows each write from the state's notice: a new expense joins the list, an
+// edit repaints its own row without resetting the list, a delete leaves it.
+TEST_F(ExpenseDialogBooksTest, TheRegisterFollowsEachWriteRowByRow) {
+  for (const char* amount : {"500", "250"}) {
+    auto d = dialog();
+    field<QLineEdit>(*d, "expense:amount")->setText(amount);
+    d->save();
+  }
+  ExpensesScreen::Hooks hooks;
+  hooks.clock = &clock;
+  hooks.timers = &timers;
+  ExpensesScreen register_(*state, [] {}, hooks, &page);
+  register_.setPeriod("All Time");
+  auto* model = register_.model();
+  QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_DOUBLE_EQ(register_.totals().total, 750);
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy repaints(model, &QAbstractItemModel::dataChanged);
+
+  const QString today = formatDayMonthYear(QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date());
+  const qint64 added = state->recordExpense("Courier & Shipping", today, "Type: Indirect", "Blue Dart",
+                                            PaymentMode::cash, 120, "C-1");
+  timers.advance(1);
+  ASSERT_EQ(model->rowCount(), 3);
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_DOUBLE_EQ(register_.totals().total, 870);
+  bool listed = false;
+  for (int r = 0; r < model->rowCount(); ++r) listed = listed || model->rowAt(r)->id == added;
+  EXPECT_TRUE(listed);
+
+  resets.clear();
+  const Invoice* before = nullptr;
+  for (const Invoice& e : state->expenses())
+    if (e.invoiceNumber == "EXP-001") before = &e;
+  ASSERT_TRUE(before);
+  const Invoice old = *before;
+  Invoice::Changes changes;
+  changes.grandTotal = changes.subtotal = changes.paidAmount = 600.0;
+  state->updateInvoice(old.copyWith(changes), old);
+  timers.advance(1);
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(repaints.count(), 1);
+  const int row = repaints.first().first().value<QModelIndex>().row();
+  EXPECT_EQ(model->rowAt(row)->id, *old.id);
+  EXPECT_DOUBLE_EQ(model->rowAt(row)->amount, 600);
+  EXPECT_DOUBLE_EQ(register_.totals().total, 970);
+
+  state->deleteInvoice(*old.id);
+  timers.advance(1);
+  EXPECT_EQ(model->rowCount(), 2);
+  for (int r = 0; r < model->rowCount(); ++r) EXPECT_NE(model->rowAt(r)->id, *old.id);
+  EXPECT_DOUBLE_EQ(register_.totals().total, 370);
 }
 
 }  // namespace

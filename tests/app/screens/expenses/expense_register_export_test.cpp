@@ -56,6 +56,8 @@ TEST(ExpenseRegisterExportTest, CsvFieldsKeepTheirMeaning) {
       {"a quote inside notes is doubled", row("Category: Pipe | 2\" pipe"), 8, "\"Category: Pipe | 2\"\" pipe\""},
       {"a formula-looking payee is text", row("Category: Rent", "=HYPERLINK(1)"), 4, "\"'=HYPERLINK(1)\""},
       {"a formula-looking category is text", row("Category: +91 calls"), 3, "\"'+91 calls\""},
+      {"formula-looking notes are text", row("@SUM(A1)"), 8, "\"'@SUM(A1)\""},
+      {"a minus-led payee is text", row("Category: Rent", "-Cash"), 4, "\"'-Cash\""},
       {"no payee shows the category", row("Category: Rent", "Rent"), 4, "\"Rent\""},
       {"a whole amount", row("Category: Rent", "X", 1500), 6, "1500.0"},
       {"a fraction", row("Category: Rent", "X", 1234.5), 6, "1234.5"},
@@ -89,7 +91,7 @@ TEST(ExpenseRegisterExportTest, PdfIsA4LandscapeWithTotalsLeavingCancelledOut) {
   EXPECT_TRUE(text.contains("Cancelled"));
   EXPECT_EQ(expensesTotalLine({row("Category: Office & Shop Rent | Type: Indirect"), cancelled}),
             "Total Outflow: Rs. 500.00  (Direct: Rs. 0.00 | Indirect: Rs. 500.00)");
-  EXPECT_TRUE(test::pdf::text(bytes).contains("Total Outflow: Rs. 500.00"));
+  EXPECT_TRUE(text.contains("Total Outflow: Rs. 500.00 (Direct: Rs. 0.00 | Indirect: Rs. 500.00)")) << text.toStdString();
 }
 
 TEST(ExpenseRegisterExportTest, PdfHeaderRepeatsOnEveryPageAndAnEmptyListKeepsIt) {

@@ -8,6 +8,7 @@
 #include "support/fake_platform.h"
 #include "support/test_env.h"
 #include "widgets/key_figure_tile.h"
+#include "widgets/theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -60,6 +61,8 @@ class ExpensesScreenTest : public StateTest {
   std::vector<std::optional<Invoice>> opened;
 
   void SetUp() override {
+    // The screenshots show the page as the application styles it.
+    theme::apply();
     clock.set(QDateTime(QDate(2025, 3, 31), QTime(10, 0), QTimeZone("Asia/Kolkata")).toMSecsSinceEpoch());
     auto& invoices = store.books[store.activeId].invoices;
     invoices = {expense(1, "05/03/2025", 500, "Category: Office & Shop Rent | Type: Indirect", "Office & Shop Rent"),
