@@ -15,16 +15,15 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/date_filter_modal.h"
+#include "widgets/date_range_picker.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/key_figure_tile.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHash>
 #include <QHBoxLayout>
@@ -74,28 +73,9 @@ QWidget* horizontalScroller(QWidget* content) {
   return scroll;
 }
 
-// The default custom range picker: two calendars between the picker's first and last day.
+// The default custom range picker: the kit's range calendar, ending on the picker's last day.
 std::optional<std::pair<QDate, QDate>> pickRangeDialog(QWidget* parent, QDate start, QDate end, QDate last) {
-  QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("Custom Range"));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* row = new QHBoxLayout;
-  auto* from = new QCalendarWidget;
-  auto* to = new QCalendarWidget;
-  for (QCalendarWidget* c : {from, to}) c->setDateRange(QDate(2020, 1, 1), std::max(last, end));
-  from->setSelectedDate(start);
-  to->setSelectedDate(end);
-  row->addWidget(from);
-  row->addWidget(to);
-  layout->addLayout(row);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  QDate a = from->selectedDate(), b = to->selectedDate();
-  if (b < a) std::swap(a, b);
-  return std::make_pair(a, b);
+  return DateRangePicker::pick(parent, start, end, QDate(2020, 1, 1), std::max(last, end));
 }
 
 }  // namespace
