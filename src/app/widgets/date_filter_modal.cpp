@@ -1,8 +1,8 @@
 #include "widgets/date_filter_modal.h"
 
-#include <QCalendarWidget>
+#include "widgets/date_range_picker.h"
+
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,31 +174,9 @@ void DateFilterModal::showFinancialYearPicker() {
 }
 
 void DateFilterModal::showCustomCalendarRange() {
-  QDialog picker(this);
-  picker.setObjectName("rangePicker");
-  auto* layout = new QVBoxLayout(&picker);
-  auto* calendars = new QHBoxLayout;
-  const QDate first(2020, 1, 1);
-  const QDate last = lastSelectableDate(today(clock_));
-  auto* from = new QCalendarWidget;
-  auto* to = new QCalendarWidget;
-  from->setObjectName("rangeStart");
-  to->setObjectName("rangeEnd");
-  for (QCalendarWidget* c : {from, to}) {
-    c->setMinimumDate(first);
-    c->setMaximumDate(last);
-  }
-  from->setSelectedDate(std::clamp(currentFilter_.startDate.date(), first, last));
-  to->setSelectedDate(std::clamp(currentFilter_.endDate.date(), first, last));
-  calendars->addWidget(from);
-  calendars->addWidget(to);
-  layout->addLayout(calendars);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  connect(buttons, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
-  layout->addWidget(buttons);
-  if (picker.exec() != QDialog::Accepted) return;
-  QDate start = from->selectedDate(), end = to->selectedDate();
-  if (end < start) std::swap(start, end);
+  const auto range = zelk::DateRangePicker::pick(this, currentFilter_.startDate.date(), currentFilter_.endDate.date(),
+                                                 QDate(2020, 1, 1), lastSelectableDate(today(clock_)));
+  if (!range) return;
+  const auto [start, end] = *range;
   choose(ReportDateFilter::customRange(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(23, 59, 59))));
 }

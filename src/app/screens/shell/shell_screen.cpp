@@ -4,6 +4,8 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "screens/expenses/expense_dialog.h"
+#include "screens/expenses/expenses_screen.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
@@ -696,6 +698,7 @@ void ShellScreen::rebuildPage() {
 
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
+  if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
   if (shell_.selectedIndex() == kPageParties)
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
   if (shell_.selectedIndex() == kPageCashBank) {
@@ -823,6 +826,12 @@ void ShellScreen::runCreateAction(const QString& value) {
                                                    {"payment_in", "Create Payment-In"},
                                                    {"payment_out", "Create Payment-Out"}};
     showAccessDenied(refusals.value(value, QStringLiteral("Create ") + QString::fromLatin1(a->title)));
+    return;
+  }
+  if (value == QLatin1String("expense")) {
+    auto* dialog = new ExpenseDialog(state_, std::nullopt, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
     return;
   }
   if (value == QLatin1String("purchase")) {
