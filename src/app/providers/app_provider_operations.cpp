@@ -2,6 +2,8 @@
 
 #include "core/utils/debug_log.h"
 
+#include <stdexcept>
+
 // Master data is re-read list by list: a full reload after every keystroke-sized edit would
 // cost more than the write. Company changes move the active company, so they reload all.
 
@@ -32,6 +34,15 @@ void AppProvider::updateItem(const Item& item) {
   store_.updateItem(item);
   reloadItemsAndDerived();
   afterMasterWrite();
+}
+
+Item AppProvider::adjustItemStock(qint64 id, double delta) {
+  if (!store_.adjustItemStock(id, delta)) throw std::runtime_error("The item no longer exists.");
+  reloadItemsAndDerived();
+  afterMasterWrite();
+  for (const Item& item : items_)
+    if (item.id == id) return item;
+  throw std::runtime_error("The item no longer exists.");
 }
 
 void AppProvider::deleteItem(qint64 id) {
