@@ -8,6 +8,7 @@
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
+#include "screens/items/items_screen.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_operations.h"
@@ -651,7 +652,15 @@ QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
   if (shell_.selectedIndex() == kPageParties)
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
+  if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   return new UnavailablePage(pageTitle(shell_));
+}
+
+ItemsScreen::Services ShellScreen::itemsServices() {
+  ItemsScreen::Services services;
+  services.timers = &timers_;
+  services.deny = [this](const QString& action) { showAccessDenied(action); };
+  return services;
 }
 
 QWidget* ShellScreen::buildAccessDeniedScreen() {
@@ -1141,7 +1150,9 @@ void ShellScreen::showNotificationSheet() {
   auto* sheet = new ZelkNotificationSheet(state_, window(), [self](const QString& target) {
     if (!self) return;
     const QString title = target == "items" ? QStringLiteral("Items") : QStringLiteral("Parties");
-    self->pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
+    QWidget* page = target == "items" ? static_cast<QWidget*>(new ItemsScreen(self->state_, self->itemsServices()))
+                                      : new UnavailablePage(title);
+    self->pushFullPage(fullPageFrame(title, page, [self] {
       if (self) self->popFullPage();
     }));
   });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/items/items_screen.h"
+
 #include "screens/shell/shell_state.h"
 
 #include <QPointer>
@@ -124,6 +126,7 @@ class ShellScreen : public QWidget {
   void rebuildPage();
   QWidget* buildPage();
   QWidget* buildAccessDeniedScreen();
+  ItemsScreen::Services itemsServices();
   void installShortcuts();
   void onFirstFrame();
   void refreshNotifications();
