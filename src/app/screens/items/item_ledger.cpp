@@ -48,6 +48,10 @@ double unitPriceOf(const InvoiceItem& line) {
   return line.totalAmount;
 }
 
+template <typename Documents>
+Ledger ledgerOf(const Item& item, const QSet<qint64>& companyItemIds, const Documents& documents,
+                const std::vector<StockTransfer>& transfers, const QString& search);
+
 }  // namespace
 
 QString kindLabel(InvoiceType type) {
@@ -56,8 +60,21 @@ QString kindLabel(InvoiceType type) {
   return invoiceTypeName(type).toUpper();
 }
 
+Ledger buildLedger(const Item& item, const QSet<qint64>& companyItemIds, const DocumentView& documents,
+                   const std::vector<StockTransfer>& transfers, const QString& search) {
+  return ledgerOf(item, companyItemIds, documents, transfers, search);
+}
+
 Ledger buildLedger(const Item& item, const QSet<qint64>& companyItemIds, const std::vector<Invoice>& documents,
                    const std::vector<StockTransfer>& transfers, const QString& search) {
+  return ledgerOf(item, companyItemIds, documents, transfers, search);
+}
+
+namespace {
+
+template <typename Documents>
+Ledger ledgerOf(const Item& item, const QSet<qint64>& companyItemIds, const Documents& documents,
+                const std::vector<StockTransfer>& transfers, const QString& search) {
   Ledger ledger;
   const QString nameKey = normalised(item.name);
   const QString plainKey = item.name.trimmed().toLower();
@@ -148,6 +165,8 @@ Ledger buildLedger(const Item& item, const QSet<qint64>& companyItemIds, const s
   }
   return ledger;
 }
+
+}  // namespace
 
 QString fileStem(const QString& itemName) {
   QString safe = itemName;

@@ -4,6 +4,7 @@
 #include "models/invoice.h"
 #include "models/item.h"
 #include "models/stock_transfer.h"
+#include "providers/document_view.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -48,6 +49,8 @@ QString kindLabel(InvoiceType type);
 // `companyItemIds`. Cancelled documents are listed and move neither total. The opening row is
 // stock − (in − out) whatever the search. Newest first by the flexible date reading; the
 // opening row last.
+Ledger buildLedger(const Item& item, const QSet<qint64>& companyItemIds, const DocumentView& documents,
+                   const std::vector<StockTransfer>& transfers, const QString& search);
 Ledger buildLedger(const Item& item, const QSet<qint64>& companyItemIds, const std::vector<Invoice>& documents,
                    const std::vector<StockTransfer>& transfers, const QString& search);
 

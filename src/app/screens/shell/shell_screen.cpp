@@ -5,6 +5,7 @@
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
 #include "screens/parties/parties_screen.h"
+#include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -14,8 +15,8 @@
 #include "screens/shell/shell_operations.h"
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
-#include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/unavailable_page.h"
+#include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "services/file_download_service.h"
 #include "services/rating_service.h"
@@ -24,6 +25,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/search_field.h"
+#include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -467,6 +469,12 @@ void ShellScreen::rebuild() {
   loading_->setVisible(loading);
   frame_->setVisible(!loading);
   if (loading) return;
+  // A load that could not read the books keeps the last lists; the user is told, once.
+  const QString failure = state_.loadFailure().value_or(QString());
+  if (failure != shownLoadFailure_) {
+    shownLoadFailure_ = failure;
+    if (!failure.isEmpty()) showSnackBar(this, failure, theme::kDanger, 8000);
+  }
   applyFrameMode();
   rebuildTopBar();
   rebuildSidebar();
@@ -653,6 +661,11 @@ QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageParties)
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
+  if (shell_.selectedIndex() == kPageCashBank) {
+    CashBankScreen::Services services;
+    services.timers = &timers_;
+    return new CashBankScreen(state_, shell_.cashBankSubTab, services);
+  }
   return new UnavailablePage(pageTitle(shell_));
 }
 

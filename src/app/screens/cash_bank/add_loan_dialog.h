@@ -1,0 +1,42 @@
+#pragma once
+
+#include "screens/cash_bank/cash_bank_dialog.h"
+
+class AppProvider;
+
+namespace zelk {
+
+class ChipRow;
+class Clock;
+
+// "Add Loan Account": a loan taken or given, its balance starting at the principal.
+class AddLoanDialog : public CashBankDialog {
+  Q_OBJECT
+ public:
+  AddLoanDialog(QWidget* parent, AppProvider& state, Clock& clock);
+  ChipRow* kind() const { return kind_; }
+
+ protected:
+  void confirm() override;
+
+ private:
+  AppProvider& state_;
+  Clock& clock_;
+  ChipRow* kind_;
+};
+
+// "Record Payment for <name>": lowers a loan's balance, never below 0.
+class LoanPaymentDialog : public CashBankDialog {
+  Q_OBJECT
+ public:
+  LoanPaymentDialog(QWidget* parent, AppProvider& state, qint64 loanId, const QString& loanName);
+
+ protected:
+  void confirm() override;
+
+ private:
+  AppProvider& state_;
+  qint64 loanId_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class AppProvider;
+class QHBoxLayout;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace zelk {
+
+class Clock;
+class LoanAccountsModel;
+class RowFilterProxy;
+class TimerHandle;
+class TimerSource;
+
+// Loans taken and given, one card each under two tabs, with their repayments.
+class LoanAccountsView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeaderMinWidth = 650;
+  static constexpr int kWideCardMinWidth = 600;
+
+  LoanAccountsView(AppProvider& state, Clock& clock, TimerSource& timers, QWidget* parent = nullptr);
+  ~LoanAccountsView() override;
+
+  LoanAccountsModel* loansModel() const { return model_; }
+  RowFilterProxy* proxy() const { return proxy_; }
+  QTabBar* tabs() const { return tabs_; }
+  QListView* cards() const { return cards_; }
+  bool wideCards() const;
+  void refreshNow();
+
+  // Each checks the user's rights first.
+  void openAddLoan();
+  void openPayment(qint64 loanId);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void applyLayout();
+  void scheduleRefresh();
+  void refresh();
+
+  AppProvider& state_;
+  Clock& clock_;
+  TimerSource& timers_;
+  std::unique_ptr<TimerHandle> pending_;
+  LoanAccountsModel* model_;
+  RowFilterProxy* proxy_;
+  QHBoxLayout* head_ = nullptr;
+  QLabel* title_ = nullptr;
+  QPushButton* add_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QStackedWidget* stack_ = nullptr;
+  QListView* cards_ = nullptr;
+};
+
+// Where a loan card in `rect` draws its "Record Payment" button: the card's bottom right.
+QRect loanPaymentButtonRect(const QRect& rect);
+
+}  // namespace zelk
