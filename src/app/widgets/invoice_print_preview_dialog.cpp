@@ -22,18 +22,19 @@ namespace {
 
 constexpr int kPageWidthPx = 760;
 
-// The team-user permission row that governs a document of this kind.
+}  // namespace
+
 QString permissionModule(InvoiceType type) {
   switch (type) {
     case InvoiceType::sale:
+    case InvoiceType::proforma:
     case InvoiceType::jobWork: return QStringLiteral("Sale");
     case InvoiceType::purchase: return QStringLiteral("Purchase");
     case InvoiceType::paymentIn: return QStringLiteral("Payment In");
     case InvoiceType::paymentOut: return QStringLiteral("Payment Out");
     case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
     case InvoiceType::purchaseOrder: return QStringLiteral("Purchase Order");
-    case InvoiceType::estimate:
-    case InvoiceType::proforma: return QStringLiteral("Estimate");
+    case InvoiceType::estimate: return QStringLiteral("Estimate");
     case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
     case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
     case InvoiceType::purchaseReturn: return QStringLiteral("Debit Note");
@@ -41,8 +42,6 @@ QString permissionModule(InvoiceType type) {
   }
   return QStringLiteral("Sale");
 }
-
-}  // namespace
 
 InvoicePrintPreviewDialog::InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, AppProvider* state,
                                                      QWidget* parent)

@@ -13,6 +13,10 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+// The team-user rights module that governs a document of this kind; every document action
+// (view, edit, share, print) asks its right of this module.
+QString permissionModule(InvoiceType type);
+
 // The pages of a document in one of the invoice themes, with the theme to switch, print,
 // share, save, and keep as the default print theme.
 class InvoicePrintPreviewDialog : public QDialog {

@@ -11,10 +11,7 @@ QSet<qint64> deadStockIds(const InventoryAnalyticsSummary& analytics) {
   return ids;
 }
 
-std::vector<ItemRow> itemRows(const std::vector<Item>& items, const QSet<qint64>& deadIds, const QDate& today) {
-  std::vector<ItemRow> rows;
-  rows.reserve(items.size());
-  for (const Item& item : items) {
+ItemRow itemRow(const Item& item, const QSet<qint64>& deadIds, const QDate& today) {
     ItemRow row;
     row.id = item.id.value_or(0);
     row.name = item.name;
@@ -31,14 +28,19 @@ std::vector<ItemRow> itemRows(const std::vector<Item>& items, const QSet<qint64>
     row.dead = item.id && deadIds.contains(*item.id);
     row.expiring = item.isExpiredAt(today) || item.isExpiringSoonAt(today);
     row.hasImage = item.image && !item.image->isEmpty();
-    rows.push_back(std::move(row));
-  }
+    if (row.hasImage) row.image = *item.image;
+    return row;
+}
+
+std::vector<ItemRow> itemRows(const std::vector<Item>& items, const QSet<qint64>& deadIds, const QDate& today) {
+  std::vector<ItemRow> rows;
+  rows.reserve(items.size());
+  for (const Item& item : items) rows.push_back(itemRow(item, deadIds, today));
   return rows;
 }
 
-bool ItemQuery::accepts(const ItemRow& row) const {
-  if (!search.isEmpty()) {
-    const QString q = search.toLower();
+bool ItemQuery::acceptsWith(const ItemRow& row, const QString& q) const {
+  if (!q.isEmpty()) {
     if (!row.nameKey.contains(q) && !(!row.code.isEmpty() && row.codeKey.contains(q))) return false;
   }
   if (category && row.categoryKey != category->toLower()) return false;
@@ -52,8 +54,9 @@ bool ItemQuery::accepts(const ItemRow& row) const {
 
 std::vector<ItemRow> listItems(const std::vector<ItemRow>& rows, const ItemQuery& query) {
   std::vector<ItemRow> listed;
+  const QString lowerSearch = query.search.toLower();
   for (const ItemRow& row : rows)
-    if (query.accepts(row)) listed.push_back(row);
+    if (query.acceptsWith(row, lowerSearch)) listed.push_back(row);
   if (query.sortKey == QLatin1String("name_asc")) {
     std::stable_sort(listed.begin(), listed.end(), [](const ItemRow& a, const ItemRow& b) { return a.nameKey < b.nameKey; });
   } else if (query.sortKey == QLatin1String("price_desc")) {

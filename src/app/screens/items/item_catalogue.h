@@ -30,11 +30,14 @@ struct ItemRow {
   bool dead = false;      // in the dead-stock list of the analytics
   bool expiring = false;  // expired, or expiring within the coming 60 days, whatever the stock
   bool hasImage = false;
+  QString image;  // Base64, as stored
+
 
   bool operator==(const ItemRow&) const = default;
 };
 
 // `deadIds` are the ids of the analytics' dead-stock entries.
+ItemRow itemRow(const Item& item, const QSet<qint64>& deadIds, const QDate& today);
 std::vector<ItemRow> itemRows(const std::vector<Item>& items, const QSet<qint64>& deadIds, const QDate& today);
 QSet<qint64> deadStockIds(const InventoryAnalyticsSummary& analytics);
 
@@ -48,7 +51,9 @@ struct ItemQuery {
   QString stockFilter;
   QString sortKey = QStringLiteral("name_asc");
 
-  bool accepts(const ItemRow& row) const;
+  bool accepts(const ItemRow& row) const { return acceptsWith(row, search.toLower()); }
+  // The same with the search already in lower case, for a pass over many rows.
+  bool acceptsWith(const ItemRow& row, const QString& lowerSearch) const;
 };
 
 // The rows the query keeps, in its order.

@@ -110,6 +110,7 @@ Ledger ledgerOf(const Item& item, const QSet<qint64>& companyItemIds, const Docu
       row.totalAmount = line.totalAmount;
       row.status = statusOf(doc);
       row.documentIndex = d;
+      row.documentId = doc.id;
       ledger.rows.push_back(std::move(row));
     }
   }

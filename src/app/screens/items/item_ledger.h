@@ -33,6 +33,7 @@ struct LedgerRow {
   std::optional<double> totalAmount;
   QString status;
   int documentIndex = -1;  // into the documents the ledger was built from
+  std::optional<qint64> documentId;
 };
 
 struct Ledger {

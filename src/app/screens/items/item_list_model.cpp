@@ -1,7 +1,10 @@
 #include "screens/items/item_list_model.h"
 
 #include "utils/money_format.h"
+#include "widgets/symbols.h"
 #include "widgets/theme.h"
+
+#include <QPainter>
 
 #include <QFont>
 
@@ -14,10 +17,17 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case IdRole: return row->id;
     case Qt::DisplayRole:
+      if (index.column() == OptionsColumn) return QStringLiteral("⋮");
       return index.column() == 0 ? row->name + '\n' + row->category : quantityText(row->stock);
+    case Qt::DecorationRole:
+      return index.column() == ItemColumn ? QVariant(thumbnailOf(*row)) : QVariant();
+    case Qt::ToolTipRole:
+      return index.column() == OptionsColumn ? QVariant(QStringLiteral("Item Options")) : QVariant();
     case Qt::TextAlignmentRole:
+      if (index.column() == OptionsColumn) return Qt::AlignCenter;
       return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
+      if (index.column() == OptionsColumn) return theme::kMutedText;
       if (index.column() == 1) return selected ? theme::kPrimary : row->stock <= 0 ? theme::kDanger : theme::kSuccess;
       return selected ? theme::kPrimary : QVariant();
     case Qt::BackgroundRole: return selected ? QVariant(theme::tint(theme::kPrimary, 0.08)) : QVariant();
@@ -35,12 +45,40 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
 void ItemListModel::setSelectedId(qint64 id) {
   if (id == selectedId_) return;
   selectedId_ = id;
-  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QPixmap ItemListModel::thumbnailOf(const ItemRow& row) const {
+  if (row.hasImage) {
+    if (const QPixmap* cached = thumbnails_.object(row.image)) return cached->isNull() ? placeholderPixmap() : *cached;
+    QPixmap decoded;
+    if (decoded.loadFromData(QByteArray::fromBase64(row.image.toLatin1())))
+      decoded = decoded.scaled(32, 32, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation).copy(0, 0, 32, 32);
+    thumbnails_.insert(row.image, new QPixmap(decoded));
+    if (!decoded.isNull()) return decoded;
+  }
+  return placeholderPixmap();
+}
+
+QPixmap ItemListModel::placeholderPixmap() const {
+  if (placeholder_.isNull()) {
+    // A grey box with a stock symbol: no picture, or one that does not decode.
+    placeholder_ = QPixmap(32, 32);
+    placeholder_.fill(Qt::transparent);
+    QPainter painter(&placeholder_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::kBackground);
+    painter.drawRoundedRect(QRectF(0, 0, 32, 32), 6, 6);
+    painter.drawPixmap(6, 6, symbolPixmap(Symbol::box, theme::kMutedText, 20));
+  }
+  return placeholder_;
 }
 
 QVariant ItemLedgerModel::data(const QModelIndex& index, int role) const {
   if (index.row() < 0 || index.row() >= int(rows_.size())) return {};
   const item_ledger::LedgerRow& row = rows_[index.row()];
+  if (role == RowIndexRole) return index.row();
   const bool opening = row.source == item_ledger::RowSource::opening;
   const QColor colour = opening ? theme::kPrimary : row.isPositive ? theme::kSuccess : theme::kDanger;
   switch (role) {

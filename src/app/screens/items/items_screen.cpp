@@ -5,19 +5,28 @@
 #include "providers/app_provider.h"
 #include "screens/items/add_item_dialog.h"
 #include "screens/items/adjust_stock_dialog.h"
+#include "screens/items/edit_item_dialog.h"
+#include "screens/items/item_ledger_delegate.h"
+#include "screens/items/item_overview_sheet.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/shell_utilities.h"
+#include "screens/shell/unavailable_page.h"
+#include "services/pdf_invoice_service.h"
 #include "services/file_download_service.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace zelk {
@@ -93,38 +103,35 @@ ItemsScreen::ItemsScreen(AppProvider& state, Services services, QWidget* parent)
   auto* paneRow = new QHBoxLayout(panes);
   paneRow->setContentsMargins(0, 0, 0, 0);
   paneRow->setSpacing(0);
-  paneRow->addWidget(buildListPane());
-  paneRow->addWidget(buildDetailPane(), 1);
-  tabPlaceholder_ = new QWidget;
-  auto* placeholderColumn = new QVBoxLayout(tabPlaceholder_);
-  tabPlaceholderTitle_ = plainLabel(QString(), QStringLiteral("items:tabPlaceholder"));
-  tabPlaceholderTitle_->setAlignment(Qt::AlignCenter);
-  theme::setRole(tabPlaceholderTitle_, "muted");
-  placeholderColumn->addWidget(tabPlaceholderTitle_);
-  auto* tabStack = new QStackedWidget;
-  tabStack->addWidget(panes);
-  tabStack->addWidget(tabPlaceholder_);
-  wideColumn->addWidget(tabStack, 1);
-  connect(tabs_, &QTabBar::currentChanged, this, [this, tabStack](int index) {
-    const bool managed = index >= 2;
-    if (managed)
-      tabPlaceholderTitle_->setText((index == 2 ? QStringLiteral("Category management") : QStringLiteral("Units management")) +
-                                    QStringLiteral(" is not available in this build yet."));
-    tabStack->setCurrentIndex(managed ? 1 : 0);
+  listPane_ = buildListPane();
+  paneRow->addWidget(listPane_);
+  detailPane_ = buildDetailPane();
+  paneRow->addWidget(detailPane_, 1);
+  narrowList_ = new UnavailablePage(QStringLiteral("Items"));
+  narrowList_->setObjectName(QStringLiteral("items:narrowPlaceholder"));
+  paneRow->addWidget(narrowList_, 1);
+  categoriesPlaceholder_ = new UnavailablePage(QStringLiteral("Item Categories"));
+  categoriesPlaceholder_->setObjectName(QStringLiteral("items:categoriesPlaceholder"));
+  unitsPlaceholder_ = new UnavailablePage(QStringLiteral("Units of Measurement"));
+  unitsPlaceholder_->setObjectName(QStringLiteral("items:unitsPlaceholder"));
+  tabStack_ = new QStackedWidget;
+  tabStack_->addWidget(panes);
+  tabStack_->addWidget(categoriesPlaceholder_);
+  tabStack_->addWidget(unitsPlaceholder_);
+  wideColumn->addWidget(tabStack_, 1);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+    tabStack_->setCurrentIndex(index == 2 ? 1 : index == 3 ? 2 : 0);
   });
   body_->addWidget(wide_);
 
-  narrow_ = new QWidget;
-  auto* narrowColumn = new QVBoxLayout(narrow_);
-  auto* narrowText = plainLabel(QStringLiteral("The items list for narrow windows is not available in this build yet."),
-                                QStringLiteral("items:narrowPlaceholder"));
-  narrowText->setWordWrap(true);
-  narrowText->setAlignment(Qt::AlignCenter);
-  theme::setRole(narrowText, "muted");
-  narrowColumn->addWidget(narrowText);
-  body_->addWidget(narrow_);
-
-  connect(&state_, &AppProvider::changed, this, &ItemsScreen::scheduleRefresh);
+  connect(&state_, &AppProvider::changed, this, [this] {
+    // Read now: the notice holds only while its slot runs.
+    const StateChange& change = state_.lastChange();
+    pendingAreas_ |= change.areas;
+    if (change.everything() || (change.wholeAreas & StateChange::items)) pendingWhole_ = true;
+    pendingItemIds_.unite(change.itemIds);
+    scheduleRefresh();
+  });
   refreshNow();
   applyLayout();
   if (isAction(services_.initialFilter)) pendingAction_ = services_.initialFilter;
@@ -284,12 +291,16 @@ QWidget* ItemsScreen::buildListPane() {
   list_->verticalHeader()->hide();
   list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  list_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+  list_->horizontalHeader()->resizeSection(2, 28);
+  list_->setIconSize(QSize(32, 32));
   list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   list_->verticalHeader()->setDefaultSectionSize(46);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setWordWrap(false);
   list_->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; padding: 2px 4px; }").arg(theme::kBorder.name()));
   connect(list_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() == ItemListModel::OptionsColumn) return showItemMenu(index);
     select(index.data(ItemListModel::IdRole).toLongLong());
   });
   column->addWidget(list_, 1);
@@ -314,6 +325,20 @@ QWidget* ItemsScreen::buildDetailPane() {
   body->setContentsMargins(16, 12, 16, 8);
   body->setSpacing(10);
   auto* top = new QHBoxLayout;
+  back_ = new QToolButton;
+  back_->setObjectName(QStringLiteral("items:back"));
+  back_->setIcon(symbolIcon(Symbol::arrowLeft, theme::kText));
+  back_->setToolTip(QStringLiteral("Back to Items List"));
+  connect(back_, &QToolButton::clicked, this, [this] { handleBack(); });
+  top->addWidget(back_, 0, Qt::AlignTop);
+  thumbnail_ = new QToolButton;
+  thumbnail_->setObjectName(QStringLiteral("items:thumbnail"));
+  thumbnail_->setFixedSize(44, 44);
+  thumbnail_->setIconSize(QSize(40, 40));
+  thumbnail_->setAutoRaise(true);
+  thumbnail_->setToolTip(QStringLiteral("Click to view full image"));
+  connect(thumbnail_, &QToolButton::clicked, this, &ItemsScreen::openImagePreview);
+  top->addWidget(thumbnail_, 0, Qt::AlignTop);
   auto* identity = new QVBoxLayout;
   auto* nameRow = new QHBoxLayout;
   name_ = plainLabel(QString(), QStringLiteral("items:name"));
@@ -329,11 +354,11 @@ QWidget* ItemsScreen::buildDetailPane() {
   theme::setRole(description_, "muted");
   identity->addWidget(description_);
   top->addLayout(identity, 1);
-  auto* adjust = new QPushButton(QStringLiteral("ADJUST ITEM"));
-  adjust->setObjectName(QStringLiteral("items:adjust"));
-  theme::setRole(adjust, "primary");
-  connect(adjust, &QPushButton::clicked, this, &ItemsScreen::adjustSelected);
-  top->addWidget(adjust);
+  adjust_ = new QPushButton(QStringLiteral("ADJUST ITEM"));
+  adjust_->setObjectName(QStringLiteral("items:adjust"));
+  theme::setRole(adjust_, "primary");
+  connect(adjust_, &QPushButton::clicked, this, &ItemsScreen::adjustSelected);
+  top->addWidget(adjust_);
   auto* options = new QToolButton;
   options->setObjectName(QStringLiteral("items:options"));
   options->setText(QStringLiteral("⋮"));
@@ -342,8 +367,7 @@ QWidget* ItemsScreen::buildDetailPane() {
   auto* menu = new QMenu(options);
   QAction* edit = menu->addAction(QStringLiteral("Edit Item Details"));
   connect(edit, &QAction::triggered, this, [this] {
-    if (!allowed(QStringLiteral("Items"), QStringLiteral("edit"), QStringLiteral("Edit Item"))) return;
-    showMessageBar(this, QStringLiteral("Editing an item is not available in this build yet."), MessageKind::Info);
+    if (selectedId_) editItem(*selectedId_);
   });
   QAction* remove = menu->addAction(QStringLiteral("Delete Item"));
   connect(remove, &QAction::triggered, this, [this] {
@@ -397,11 +421,23 @@ QWidget* ItemsScreen::buildDetailPane() {
   ledger_->setSelectionMode(QAbstractItemView::NoSelection);
   ledger_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ledger_->verticalHeader()->setDefaultSectionSize(34);
-  ledger_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  ledger_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ledger_->horizontalHeader()->setStretchLastSection(true);
+  ledger_->viewport()->installEventFilter(this);
+  connect(ledger_, &QTableView::clicked, this, [this](const QModelIndex& index) { openLedgerRow(index.row()); });
   ledger_->setStyleSheet(QStringLiteral("QTableView { border: 1px solid %1; border-radius: 8px; background: white; }"
                                         " QTableView::item { border-bottom: 1px solid %1; }")
                              .arg(theme::kBorder.name()));
   body->addWidget(ledger_, 1);
+  narrowLedger_ = new QListView;
+  narrowLedger_->setObjectName(QStringLiteral("items:narrowLedger"));
+  narrowLedger_->setModel(&ledgerModel_);
+  narrowLedger_->setItemDelegate(new ItemLedgerDelegate(narrowLedger_));
+  narrowLedger_->setUniformItemSizes(true);
+  narrowLedger_->setSelectionMode(QAbstractItemView::NoSelection);
+  narrowLedger_->setFrameShape(QFrame::NoFrame);
+  connect(narrowLedger_, &QListView::clicked, this, [this](const QModelIndex& index) { openLedgerRow(index.row()); });
+  body->addWidget(narrowLedger_, 1);
   noLedger_ = plainLabel(QStringLiteral("No transactions for this product yet.\nCreate a Sale or Purchase bill to see the stock ledger."),
                          QStringLiteral("items:noLedger"));
   noLedger_->setAlignment(Qt::AlignCenter);
@@ -415,23 +451,100 @@ void ItemsScreen::scheduleRefresh() {
   if (pendingRefresh_ && pendingRefresh_->isActive()) return;
   QPointer<ItemsScreen> self(this);
   pendingRefresh_ = timers_.singleShot(0, [self] {
-    if (self) self->refreshNow();
+    if (!self) return;
+    StateChange change = StateChange::records(self->pendingAreas_);
+    if (self->pendingWhole_) change.wholeAreas = StateChange::items;
+    change.itemIds = std::exchange(self->pendingItemIds_, {});
+    self->pendingAreas_ = 0;
+    self->pendingWhole_ = false;
+    self->follow(change);
   });
+}
+
+QDate ItemsScreen::today() const {
+  const Clock& clock = services_.clock ? *services_.clock : systemClock();
+  return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
 }
 
 void ItemsScreen::refreshNow() {
   if (pendingRefresh_) pendingRefresh_->cancel();
-  const InventoryAnalyticsSummary analytics = state_.inventoryAnalytics();
-  const Clock& clock = services_.clock ? *services_.clock : systemClock();
-  allRows_ = itemRows(state_.items(), deadStockIds(analytics), QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date());
+  pendingAreas_ = 0;
+  pendingWhole_ = false;
+  pendingItemIds_.clear();
+  rebuildRows();
+  refreshChips();
+  refreshGodowns();
+  rebuildList();
+  // Looked up by id on every change: the pane shows the stored record, never an older copy.
+  selected_ = storedItem(state_.items(), selectedId_);
+  rebuildLedger();
+  rebuildDetail();
+}
+
+void ItemsScreen::follow(const StateChange& change) {
+  const bool items = change.touches(StateChange::items);
+  const bool documents = change.touches(StateChange::documents);
+  const bool godowns = change.touches(StateChange::godowns);
+  if (!items && !documents && !godowns) return;
+  if (items) {
+    if (change.rebuilds(StateChange::items)) {
+      rebuildRows();
+    } else {
+      // Only the named items moved; the dead-stock flags of the others stay as they were.
+      const QSet<qint64> dead = deadStockIds(state_.inventoryAnalytics());
+      const QDate day = today();
+      QHash<qint64, int> before;
+      before.reserve(int(allRows_.size()));
+      for (int i = 0; i < int(allRows_.size()); ++i) before.insert(allRows_[i].id, i);
+      std::vector<ItemRow> next;
+      next.reserve(state_.items().size());
+      bool complete = true;
+      for (const Item& item : state_.items()) {
+        const qint64 id = item.id.value_or(0);
+        const auto old = before.constFind(id);
+        if (change.itemIds.contains(id) || old == before.constEnd()) {
+          // An item the notice does not name but the rows lack: the notice was not complete.
+          if (!change.itemIds.contains(id)) complete = false;
+          next.push_back(itemRow(item, dead, day));
+        } else {
+          next.push_back(allRows_[*old]);
+        }
+      }
+      allRows_ = std::move(next);
+      if (!complete) rebuildRows();
+      companyIds_.clear();
+      for (const ItemRow& row : allRows_)
+        if (row.id) companyIds_.insert(row.id);
+    }
+    refreshChips();
+    rebuildList();
+  }
+  if (godowns) refreshGodowns();
+  const bool selectionChanged = selectedId_ && change.itemIds.contains(*selectedId_);
+  if (items && (change.rebuilds(StateChange::items) || selectionChanged || !selected_)) {
+    selected_ = storedItem(state_.items(), selectedId_);
+    rebuildDetail();
+  }
+  // The ledger reads the selected item, the documents and the transfers.
+  if (documents || godowns || (items && (change.rebuilds(StateChange::items) || selectionChanged))) rebuildLedger();
+}
+
+void ItemsScreen::rebuildRows() {
+  allRows_ = itemRows(state_.items(), deadStockIds(state_.inventoryAnalytics()), today());
   companyIds_.clear();
   for (const Item& item : state_.items())
     if (item.id) companyIds_.insert(*item.id);
+}
+
+void ItemsScreen::refreshChips() {
+  const InventoryAnalyticsSummary analytics = state_.inventoryAnalytics();
   const ItemChipCounts counts = itemChipCounts(state_.items(), state_.lowStockItems(), analytics);
   const QString labels[] = {QStringLiteral("All (%1)").arg(counts.all), QStringLiteral("⚠️ Low (%1)").arg(counts.low),
                             QStringLiteral("💤 Dead Stock (%1)").arg(counts.dead), QStringLiteral("⏳ Expiring (%1)").arg(counts.expiring)};
   for (int i = 0; i < chips_.size(); ++i) chips_[i]->setText(labels[i]);
+}
 
+void ItemsScreen::refreshGodowns() {
   godowns_->clear();
   godowns_->addItem(QStringLiteral("Godown: All Godowns"));
   for (const Godown& godown : state_.godowns())
@@ -441,11 +554,6 @@ void ItemsScreen::refreshNow() {
     const int at = godowns_->findData(*godownId_);
     if (at >= 0) godowns_->setCurrentIndex(at);
   }
-  rebuildList();
-  // Looked up by id on every change: the pane shows the stored record, never an older copy.
-  selected_ = storedItem(state_.items(), selectedId_);
-  rebuildLedger();
-  rebuildDetail();
 }
 
 void ItemsScreen::rebuildList() {
@@ -473,17 +581,19 @@ void ItemsScreen::rebuildList() {
     rebuildDetail();
   }
   listModel_.setSelectedId(selectedId_.value_or(0));
+  applyLayout();
 }
 
 void ItemsScreen::rebuildLedger() {
   if (!selected_) {
     ledgerModel_.setRows({});
   } else {
+    ++ledgerBuilds_;
     ledgerModel_.setRows(item_ledger::buildLedger(*selected_, companyIds_, state_.invoices(), state_.stockTransfers(), ledgerSearch_).rows);
   }
   const bool none = ledgerModel_.rows().empty();
-  ledger_->setVisible(!none);
   noLedger_->setVisible(none);
+  applyLayout();
 }
 
 void ItemsScreen::rebuildDetail() {
@@ -499,22 +609,32 @@ void ItemsScreen::rebuildDetail() {
   QString badges = badge(item.category, theme::kIndigo);
   if (item.batchNumber && !item.batchNumber->isEmpty()) badges += badge(QStringLiteral("Batch: ") + *item.batchNumber, theme::kMutedText);
   if (item.expiryDate && !item.expiryDate->isEmpty()) {
-    const Clock& clock = services_.clock ? *services_.clock : systemClock();
-    const QDate today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
-    if (item.isExpiredAt(today))
+    const QDate day = today();
+    if (item.isExpiredAt(day))
       badges += badge(QStringLiteral("⚠️ Expired (") + *item.expiryDate + ')', theme::kDanger);
-    else if (item.isExpiringSoonAt(today))
-      badges += badge(QStringLiteral("⏳ Expiring (%1d)").arg(item.daysUntilExpiryAt(today).value_or(0)), theme::kWarning);
+    else if (item.isExpiringSoonAt(day))
+      badges += badge(QStringLiteral("⏳ Expiring (%1d)").arg(item.daysUntilExpiryAt(day).value_or(0)), theme::kWarning);
     else
       badges += badge(QStringLiteral("Exp: ") + *item.expiryDate, theme::kSuccess);
   }
   badges_->setText(badges);
   description_->setVisible(item.description && !item.description->isEmpty());
   description_->setText(item.description.value_or(QString()));
-  prices_->setText(QStringLiteral("SALE PRICE: ") + formatRupees(item.salePrice) + QStringLiteral(" (incl)\nPURCHASE PRICE: ") +
-                   formatRupees(item.purchasePrice) + QStringLiteral(" (incl)"));
-  stock_->setText(QStringLiteral("STOCK QUANTITY: ") + quantityText(item.stockQuantity) + QStringLiteral("\nSTOCK VALUE: ") +
-                  formatRupees(item.stockQuantity * item.purchasePrice));
+  // A picture that does not decode shows nothing in its place.
+  QPixmap picture;
+  if (item.image && !item.image->isEmpty()) picture.loadFromData(QByteArray::fromBase64(item.image->toLatin1()));
+  thumbnail_->setVisible(!picture.isNull());
+  thumbnail_->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+  const bool narrow = !Responsive::isDesktop(this);
+  const QString value = formatRupees(item.stockQuantity * item.purchasePrice);
+  if (narrow) {
+    prices_->setText(QStringLiteral("Sale: ") + formatRupees(item.salePrice) + QStringLiteral("    Purchase: ") + formatRupees(item.purchasePrice));
+    stock_->setText(QStringLiteral("Stock: ") + quantityText(item.stockQuantity) + ' ' + item.unit + QStringLiteral("    Value: ") + value);
+  } else {
+    prices_->setText(QStringLiteral("SALE PRICE: ") + formatRupees(item.salePrice) + QStringLiteral(" (incl)\nPURCHASE PRICE: ") +
+                     formatRupees(item.purchasePrice) + QStringLiteral(" (incl)"));
+    stock_->setText(QStringLiteral("STOCK QUANTITY: ") + quantityText(item.stockQuantity) + QStringLiteral("\nSTOCK VALUE: ") + value);
+  }
 }
 
 void ItemsScreen::setSearchText(const QString& text) {
@@ -549,21 +669,65 @@ void ItemsScreen::select(std::optional<qint64> id) {
   rebuildDetail();
 }
 
+void ItemsScreen::openItemDetails(qint64 id) {
+  select(id);
+  showItemDetails_ = selected_.has_value();
+  applyLayout();
+}
+
+bool ItemsScreen::handleBack() {
+  if (Responsive::isDesktop(this) || !showItemDetails_) return false;
+  showItemDetails_ = false;
+  applyLayout();
+  return true;
+}
+
 void ItemsScreen::addItem() {
   if (!allowed(QStringLiteral("Items"), QStringLiteral("create"), QStringLiteral("Add Item"))) return;
-  showAddItemDialog(this, state_);
+  showAddItemDialog(this, state_, {}, services_.editorHooks);
 }
 
 void ItemsScreen::adjustSelected() {
-  if (!selected_) return;
+  if (selectedId_) adjustItem(*selectedId_);
+}
+
+void ItemsScreen::adjustItem(qint64 id) {
+  const std::optional<Item> item = storedItem(state_.items(), id);
+  if (!item) return;
   if (!allowed(QStringLiteral("Items"), QStringLiteral("edit"), QStringLiteral("Adjust Stock"))) return;
-  auto* dialog = new AdjustStockDialog(state_, *selected_, this);
+  auto* dialog = new AdjustStockDialog(state_, *item, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<ItemsScreen> self(this);
   connect(dialog, &AdjustStockDialog::adjusted, this, [self](const Item& stored) {
     if (self) self->select(stored.id);
   });
   dialog->open();
+}
+
+void ItemsScreen::editItem(qint64 id) {
+  const std::optional<Item> item = storedItem(state_.items(), id);
+  if (!item) return;
+  if (!allowed(QStringLiteral("Items"), QStringLiteral("edit"), QStringLiteral("Edit Item"))) return;
+  QPointer<ItemsScreen> self(this);
+  showEditItemDialog(
+      this, state_, *item,
+      [self](const Item& stored) {
+        if (self) self->select(stored.id);
+      },
+      services_.editorHooks);
+}
+
+void ItemsScreen::showItemMenu(const QModelIndex& index) {
+  const qint64 id = index.data(ItemListModel::IdRole).toLongLong();
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("items:rowMenu"));
+  QAction* edit = menu.addAction(QStringLiteral("Edit Item"));
+  QAction* adjust = menu.addAction(QStringLiteral("Adjust Stock"));
+  QAction* remove = menu.addAction(QStringLiteral("Delete Item"));
+  const QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(list_->visualRect(index).bottomLeft()));
+  if (chosen == edit) editItem(id);
+  else if (chosen == adjust) adjustItem(id);
+  else if (chosen == remove) deleteItem(id);
 }
 
 void ItemsScreen::deleteItem(qint64 id) {
@@ -585,8 +749,11 @@ void ItemsScreen::deleteItem(qint64 id) {
     showMessageBar(this, QStringLiteral("Could not delete the item: ") + QString::fromUtf8(error.what()), MessageKind::Error);
     return;
   }
+  // The next list selects the first listed item.
   selectedId_.reset();
-  refreshNow();
+  selected_.reset();
+  showItemDetails_ = false;
+  rebuildList();
   showMessageBar(this, QStringLiteral("Item \"%1\" deleted.").arg(item->name), MessageKind::Success);
 }
 
@@ -648,11 +815,154 @@ void ItemsScreen::openLabels() {
   showBarcodeLabelModal(this, state_, start);
 }
 
+std::optional<Invoice> ItemsScreen::documentWithId(qint64 id) const {
+  for (const Invoice& document : state_.invoices())
+    if (document.id == id) return document;
+  return std::nullopt;
+}
+
+void ItemsScreen::openLedgerRow(int row) {
+  const std::vector<item_ledger::LedgerRow>& rows = ledgerModel_.rows();
+  if (row < 0 || row >= int(rows.size()) || !rows[row].documentId) return;
+  const std::optional<Invoice> document = documentWithId(*rows[row].documentId);
+  if (!document) return;
+  auto* sheet = new ItemDocumentSheet(window(), *document);
+  QPointer<ItemsScreen> self(this);
+  const Invoice taken = *document;
+  connect(sheet, &ItemDocumentSheet::viewDetails, this, [self, taken] {
+    if (self) self->viewDocument(taken);
+  });
+  connect(sheet, &ItemDocumentSheet::edit, this, [self, taken] {
+    if (self) self->editDocument(taken);
+  });
+  connect(sheet, &ItemDocumentSheet::share, this, [self, taken] {
+    if (self) self->shareDocument(taken);
+  });
+  connect(sheet, &ItemDocumentSheet::print, this, [self, taken] {
+    if (self) self->printDocument(taken);
+  });
+  sheet->open();
+}
+
+void ItemsScreen::viewDocument(const Invoice& document) {
+  if (!allowed(permissionModule(document.type), QStringLiteral("view"), QStringLiteral("View Bill Details"))) return;
+  auto* dialog = new ItemDocumentDetailsDialog(document, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<ItemsScreen> self(this);
+  connect(dialog, &ItemDocumentDetailsDialog::print, this, [self, document] {
+    if (self) self->printDocument(document);
+  });
+  dialog->open();
+}
+
+void ItemsScreen::editDocument(const Invoice& document) {
+  if (!allowed(permissionModule(document.type), QStringLiteral("edit"), QStringLiteral("Edit Bill"))) return;
+  const item_documents::Editor editor = item_documents::editorFor(document.type);
+  if (services_.editDocument) return services_.editDocument(document, editor);
+  const QString name = editor.label.isEmpty() ? QStringLiteral("Editing this document") : editor.label;
+  showMessageBar(this, name + QStringLiteral(" is not available in this build yet."), MessageKind::Info);
+}
+
+void ItemsScreen::shareDocument(const Invoice& document) {
+  if (!allowed(permissionModule(document.type), QStringLiteral("share"), QStringLiteral("Share Bill"))) return;
+  const std::optional<Business> company = state_.currentBusiness();
+  if (!company) return;
+  if (services_.shareDocument) return services_.shareDocument(document);
+  try {
+    PdfInvoiceService::shareInvoice(*company, document, state_.selectedPrintTheme());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Bill share error: "), error);
+    showMessageBar(this, QStringLiteral("Could not share the bill: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+  }
+}
+
+void ItemsScreen::printDocument(const Invoice& document) {
+  if (!allowed(permissionModule(document.type), QStringLiteral("share"), QStringLiteral("Print Bill"))) return;
+  const std::optional<Business> company = state_.currentBusiness();
+  if (!company) return;
+  if (services_.printDocument) return services_.printDocument(document);
+  try {
+    PdfInvoiceService::printInvoice(*company, document, state_.selectedPrintTheme(), this, &state_);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Bill print error: "), error);
+    showMessageBar(this, QStringLiteral("Could not print the bill: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+  }
+}
+
+void ItemsScreen::openImagePreview() {
+  if (!selected_ || !selected_->image || selected_->image->isEmpty()) return;
+  const Item item = *selected_;
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("items:imagePreview"));
+  dialog.setWindowTitle(item.name);
+  dialog.setFixedWidth(480);
+  auto* column = new QVBoxLayout(&dialog);
+  auto* head = new QHBoxLayout;
+  auto* title = plainLabel(QStringLiteral("🖼 ") + item.name);
+  theme::withSymbolFonts(title);
+  title->setStyleSheet(QStringLiteral("font-weight: 800;"));
+  head->addWidget(title, 1);
+  auto* close = new QToolButton;
+  close->setText(QStringLiteral("✕"));
+  connect(close, &QToolButton::clicked, &dialog, &QDialog::reject);
+  head->addWidget(close);
+  column->addLayout(head);
+  QPixmap picture;
+  picture.loadFromData(QByteArray::fromBase64(item.image->toLatin1()));
+  auto* view = new QLabel;
+  view->setObjectName(QStringLiteral("items:imagePreviewPicture"));
+  view->setFixedHeight(320);
+  view->setAlignment(Qt::AlignCenter);
+  if (picture.isNull()) view->setText(QStringLiteral("Could not render image preview"));
+  else view->setPixmap(picture.scaled(456, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  column->addWidget(view);
+  auto* foot = new QHBoxLayout;
+  foot->addWidget(plainLabel(QStringLiteral("Category: ") + item.category), 1);
+  auto* done = new QPushButton(QStringLiteral("Close"));
+  connect(done, &QPushButton::clicked, &dialog, &QDialog::reject);
+  foot->addWidget(done);
+  column->addLayout(foot);
+  dialog.exec();
+}
+
+void ItemsScreen::showItemDetailsOverview() {
+  auto* sheet = new ItemOverviewSheet(window(), state_.items());
+  sheet->open();
+}
+
+bool ItemsScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (ledger_ && watched == ledger_->viewport() && event->type() == QEvent::Resize) {
+    // The columns share the width 3:2:4:3:2:2:2.
+    static constexpr int kWeights[] = {3, 2, 4, 3, 2, 2, 2};
+    const int width = ledger_->viewport()->width();
+    for (int column = 0; column < 6; ++column) ledger_->horizontalHeader()->resizeSection(column, width * kWeights[column] / 18);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void ItemsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   applyLayout();
 }
 
-void ItemsScreen::applyLayout() { body_->setCurrentWidget(Responsive::isDesktop(this) ? wide_ : narrow_); }
+void ItemsScreen::applyLayout() {
+  const bool wide = Responsive::isDesktop(this);
+  if (wide_ && tabs_) tabs_->setVisible(wide);
+  if (!listPane_) return;
+  const bool details = !wide && showItemDetails_ && selected_.has_value();
+  listPane_->setVisible(wide);
+  detailPane_->setVisible(wide || details);
+  narrowList_->setVisible(!wide && !details);
+  back_->setVisible(!wide);
+  adjust_->setText(wide ? QStringLiteral("ADJUST ITEM") : QStringLiteral("ADJUST"));
+  ledgerSearchField_->setFixedWidth(wide ? 200 : 130);
+  const bool rows = !ledgerModel_.rows().empty();
+  ledger_->setVisible(wide && rows);
+  narrowLedger_->setVisible(!wide && rows);
+  if (wide != wideShown_) {
+    wideShown_ = wide;
+    rebuildDetail();
+  }
+}
 
 }  // namespace zelk

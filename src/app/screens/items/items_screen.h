@@ -1,7 +1,10 @@
 #pragma once
 
+#include "models/invoice.h"
 #include "models/item.h"
+#include "screens/items/add_item_dialog.h"
 #include "screens/items/item_catalogue.h"
+#include "screens/items/item_document_actions.h"
 #include "screens/items/item_list_model.h"
 
 #include <QWidget>
@@ -17,7 +20,10 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class QListView;
 class QTableView;
+class QToolButton;
+struct StateChange;
 
 namespace zelk {
 
@@ -26,7 +32,8 @@ class TimerHandle;
 class TimerSource;
 
 // The catalogue of the active company's items beside the selected item's figures and stock
-// ledger. Narrow windows and the category and unit tabs show placeholders until they are built.
+// ledger. On narrow windows the detail pane takes the page when an item is opened; the narrow
+// list and the category and unit tabs show placeholders until they are built.
 class ItemsScreen : public QWidget {
   Q_OBJECT
  public:
@@ -44,6 +51,12 @@ class ItemsScreen : public QWidget {
     std::function<QString(const QByteArray& bytes, const QString& fileName)> savePdf;
     // The label dialog; the shell's when empty.
     std::function<void(const std::optional<Item>&)> labels;
+    // "Edit Bill": the editor of the document's kind; a message bar naming it when empty.
+    std::function<void(const Invoice&, const item_documents::Editor&)> editDocument;
+    // "Share Bill" and "Print"; the invoice PDF service when empty.
+    std::function<void(const Invoice&)> shareDocument;
+    std::function<void(const Invoice&)> printDocument;
+    ItemEditorHooks editorHooks;  // the pickers of the edit dialog
   };
 
   ItemsScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
@@ -58,11 +71,27 @@ class ItemsScreen : public QWidget {
   void setLedgerSearch(const QString& text);
   void select(std::optional<qint64> id);
   void refreshNow();
+  // The narrow layout's card tap: selects the item and shows its details instead of the list.
+  void openItemDetails(qint64 id);
+  // The shell's back request: closes the narrow details first. True when it was taken.
+  bool handleBack();
+  bool showsItemDetails() const { return showItemDetails_; }
 
   // The actions of the menus and buttons, each behind its right.
   void addItem();
   void adjustSelected();
+  void adjustItem(qint64 id);
+  void editItem(qint64 id);
   void deleteItem(qint64 id);
+  // The document sheet of a ledger row (by its row in the shown ledger).
+  void openLedgerRow(int row);
+  void viewDocument(const Invoice& document);
+  void editDocument(const Invoice& document);
+  void shareDocument(const Invoice& document);
+  void printDocument(const Invoice& document);
+  void openImagePreview();
+  // The inventory overview sheet of every item of the company.
+  void showItemDetailsOverview();
   void exportLedgerCsv();
   void downloadLedgerPdf();
   void downloadInventoryPdf();
@@ -76,13 +105,20 @@ class ItemsScreen : public QWidget {
   std::optional<qint64> godownChoice() const { return godownId_; }
   QComboBox* godownSelector() const { return godowns_; }
   int exportsRun() const { return exportsRun_; }
+  int ledgerBuilds() const { return ledgerBuilds_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void scheduleRefresh();
+  // Follows one change notice: the rows it names, the ledger when its inputs changed.
+  void follow(const StateChange& change);
+  void rebuildRows();
+  void refreshChips();
+  void refreshGodowns();
   void rebuildList();
   void rebuildLedger();
   void rebuildDetail();
@@ -92,6 +128,9 @@ class ItemsScreen : public QWidget {
   bool allowed(const QString& module, const QString& action, const QString& what);
   QWidget* buildListPane();
   QWidget* buildDetailPane();
+  void showItemMenu(const QModelIndex& index);
+  std::optional<Invoice> documentWithId(qint64 id) const;
+  QDate today() const;
 
   AppProvider& state_;
   Services services_;
@@ -105,15 +144,29 @@ class ItemsScreen : public QWidget {
   std::optional<Item> selected_;
   std::optional<qint64> godownId_;
   int exportsRun_ = 0;
+  int ledgerBuilds_ = 0;
+  bool showItemDetails_ = false;
+  bool wideShown_ = true;
+  unsigned pendingAreas_ = 0;
+  bool pendingWhole_ = false;
+  QSet<qint64> pendingItemIds_;
   QString pendingAction_;  // a start action waiting for the page to show
 
   ItemListModel listModel_;
   ItemLedgerModel ledgerModel_;
   QStackedWidget* body_ = nullptr;
   QWidget* wide_ = nullptr;
-  QWidget* narrow_ = nullptr;
-  QWidget* tabPlaceholder_ = nullptr;
-  QLabel* tabPlaceholderTitle_ = nullptr;
+  QStackedWidget* tabStack_ = nullptr;
+  QWidget* listPane_ = nullptr;
+  QWidget* detailPane_ = nullptr;
+  QWidget* narrowList_ = nullptr;
+  QWidget* categoriesPlaceholder_ = nullptr;
+  QWidget* unitsPlaceholder_ = nullptr;
+  QToolButton* back_ = nullptr;
+  QToolButton* thumbnail_ = nullptr;
+  QPushButton* adjust_ = nullptr;
+  QWidget* ledgerHeader_ = nullptr;
+  QListView* narrowLedger_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QLineEdit* search_ = nullptr;
   QWidget* categoryBar_ = nullptr;

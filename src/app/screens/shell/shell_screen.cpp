@@ -405,6 +405,7 @@ void ShellScreen::installShortcuts() {
     if (!narrow_) return;
     // An open party panel takes the request first.
     if (auto* parties = qobject_cast<PartiesScreen*>(page_.data()); parties && parties->handleBack()) return;
+    if (auto* items = qobject_cast<ItemsScreen*>(page_.data()); items && items->handleBack()) return;
     shell_.navigateBack();
   });
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
@@ -673,6 +674,10 @@ ItemsScreen::Services ShellScreen::itemsServices() {
   ItemsScreen::Services services;
   services.timers = &timers_;
   services.deny = [this](const QString& action) { showAccessDenied(action); };
+  // Until the bill editors exist, "Edit Bill" opens the page that names the editor.
+  services.editDocument = [this](const Invoice&, const item_documents::Editor& editor) {
+    pushUnavailable(editor.label.isEmpty() ? QStringLiteral("Edit Bill") : editor.label);
+  };
   return services;
 }
 

@@ -1,14 +1,21 @@
 #include "../../services/party_books.h"
 #include "screens/items/adjust_stock_dialog.h"
+#include "screens/items/edit_item_dialog.h"
+#include "screens/items/item_document_actions.h"
+#include "screens/items/item_overview_sheet.h"
 #include "screens/items/items_screen.h"
 #include "support/test_env.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -22,6 +29,8 @@ class ItemsScreenTest : public PartyBooksTest {
   ItemsScreen* screen = nullptr;
   QStringList denied;
   std::vector<std::optional<Item>> labelCalls;
+  std::vector<std::pair<QString, QString>> editorCalls;  // document number, editor label
+  QStringList printed;
   qint64 ballPen = 0, penDrive = 0, stapler = 0, milk = 0, lamp = 0, curd = 0;
 
   QDate today() const { return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date(); }
@@ -79,6 +88,11 @@ class ItemsScreenTest : public PartyBooksTest {
     services.labels = [this](const std::optional<Item>& item) { labelCalls.push_back(item); };
     services.saveCsv = [](const QString&, const QString& name) { return name; };
     services.savePdf = [](const QByteArray&, const QString& name) { return name; };
+    services.editDocument = [this](const Invoice& d, const item_documents::Editor& e) {
+      editorCalls.push_back({d.invoiceNumber, e.label});
+    };
+    services.printDocument = [this](const Invoice& d) { printed << "print " + d.invoiceNumber; };
+    services.shareDocument = [this](const Invoice& d) { printed << "share " + d.invoiceNumber; };
     screen = new ItemsScreen(*state, services);
     window->layout()->addWidget(screen);
     QApplication::processEvents();
@@ -139,8 +153,202 @@ TEST_F(ItemsScreenTest, CatalogueSearchChipsAndSelection) {
 
   window->resize(600, 768);
   QApplication::processEvents();
+  EXPECT_TRUE(page.findChild<QWidget*>("items:narrowPlaceholder")->isVisible())
+      << "a narrower window shows the list, not the details, until an item is opened";
+  EXPECT_FALSE(page.findChild<QWidget*>("items:tabs")->isVisible());
+  page.openItemDetails(lamp);
+  QApplication::processEvents();
   screenshot("items_page_narrow");
-  EXPECT_TRUE(page.findChild<QLabel*>("items:narrowPlaceholder")->isVisible());
+  EXPECT_FALSE(page.findChild<QWidget*>("items:narrowPlaceholder")->isVisible());
+  EXPECT_TRUE(page.findChild<QLabel*>("items:name")->isVisible());
+  EXPECT_TRUE(page.findChild<QToolButton*>("items:back")->isVisible());
+  EXPECT_EQ(page.findChild<QPushButton*>("items:adjust")->text(), "ADJUST");
+  EXPECT_EQ(page.findChild<QLabel*>("items:stock")->text(), "Stock: 8 Pcs    Value: ₹ 80.00");
+  EXPECT_TRUE(page.findChild<QListView*>("items:narrowLedger")->isVisible()) << "the opening row, drawn as a card";
+  EXPECT_TRUE(page.handleBack()) << "back closes the details first";
+  EXPECT_TRUE(page.findChild<QWidget*>("items:narrowPlaceholder")->isVisible());
+  EXPECT_FALSE(page.handleBack()) << "then the shell goes back";
+  window->resize(1366, 768);
+  QApplication::processEvents();
+  EXPECT_FALSE(page.handleBack()) << "wide windows leave the page at once";
+  EXPECT_EQ(page.findChild<QLabel*>("items:stock")->text(), "STOCK QUANTITY: 8\nSTOCK VALUE: ₹ 80.00");
+}
+
+TEST_F(ItemsScreenTest, FollowsTheChangedRowsAndLeavesTheLedgerToItsInputs) {
+  ItemsScreen& page = open(1366);
+  page.select(ballPen);
+  const int builds = page.ledgerBuilds();
+  page.setSearchText("b");
+  page.setSearchText("ba");
+  EXPECT_EQ(page.ledgerBuilds(), builds) << "catalogue keystrokes that keep the selection leave the ledger";
+  page.setSearchText("");
+
+  // A sale posted elsewhere: the list row and the pane show the stored stock at once.
+  Invoice sale;
+  sale.type = InvoiceType::sale;
+  sale.invoiceNumber = "S2";
+  sale.date = today().toString(Qt::ISODate);
+  InvoiceItem line;
+  line.itemId = ballPen;
+  line.itemName = "ball pen";
+  line.quantity = 2;
+  line.unitPrice = 15;
+  line.totalAmount = 30;
+  sale.items.push_back(line);
+  sale.grandTotal = sale.balanceDue = 30;
+  state->createInvoice(sale);
+  timers.advance(1);
+  EXPECT_GT(page.ledgerBuilds(), builds);
+  EXPECT_EQ(page.selectedItem()->stockQuantity, 3);
+  const auto row = std::find_if(page.listed().begin(), page.listed().end(), [&](const ItemRow& r) { return r.id == ballPen; });
+  ASSERT_NE(row, page.listed().end());
+  EXPECT_EQ(row->stock, 3);
+  EXPECT_EQ(page.findChild<QPushButton*>("items:chipLow")->text(), "⚠️ Low (3)");
+  ASSERT_FALSE(page.ledgerRows().empty());
+  EXPECT_EQ(page.ledgerRows().front().invoiceNo, "S2");
+
+  // An item added elsewhere joins the list in its place; a category change alone moves nothing.
+  Item added;
+  added.name = "Apple";
+  added.stockQuantity = 1;
+  state->addItem(added);
+  timers.advance(1);
+  EXPECT_EQ(page.listed().front().name, "Apple");
+  EXPECT_EQ(page.findChild<QPushButton*>("items:chipAll")->text(), "All (7)");
+  const int before = page.ledgerBuilds();
+  state->addCategory("Stationery");
+  timers.advance(1);
+  EXPECT_EQ(page.ledgerBuilds(), before);
+}
+
+TEST_F(ItemsScreenTest, LedgerRowsOpenTheDocumentSheetBehindTheKindsRights) {
+  ItemsScreen& page = open(1366);
+  Invoice challan;
+  challan.type = InvoiceType::deliveryChallan;
+  challan.invoiceNumber = "DC-1";
+  challan.partyName = "Mehta";
+  challan.date = today().toString(Qt::ISODate);
+  InvoiceItem line;
+  line.itemId = ballPen;
+  line.itemName = "ball pen";
+  line.quantity = 1;
+  challan.items.push_back(line);
+  challan.grandTotal = 15;
+  state->createInvoice(challan);
+  timers.advance(1);
+  page.select(ballPen);
+  const auto& rows = page.ledgerRows();
+  const auto at = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.invoiceNo == "DC-1"; });
+  ASSERT_NE(at, rows.end());
+  page.openLedgerRow(int(at - rows.begin()));
+  QApplication::processEvents();
+  auto* sheet = window->findChild<ItemDocumentSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->findChild<QLabel*>("items:documentSheetTitle")->text(), "DELIVERYCHALLAN • DC-1");
+  EXPECT_EQ(sheet->findChild<QLabel*>("items:documentSheetBadge")->text(), "PAID");
+  sheet->findChild<QPushButton*>("items:documentEdit")->click();
+  ASSERT_EQ(editorCalls.size(), 1u);
+  EXPECT_EQ(editorCalls[0], std::make_pair(QString("DC-1"), QString("Delivery Challan")))
+      << "the sale editor under the challan's own label";
+
+  const Invoice stored = *std::find_if(state->invoices().begin(), state->invoices().end(),
+                                       [](const Invoice& d) { return d.invoiceNumber == "DC-1"; });
+  page.printDocument(stored);
+  page.shareDocument(stored);
+  EXPECT_EQ(printed, QStringList({"print DC-1", "share DC-1"}));
+
+  // Staff who may view items and challans but not edit or share them.
+  SyncUser staff;
+  staff.id = 9;
+  staff.role = "Salesman";
+  PermissionMap map;
+  for (const QString& module : SyncUser::allModules())
+    for (const QString& action : SyncUser::allActions()) map[module][action] = action == "view";
+  staff.permissions = map;
+  state->setCurrentUser(staff);
+  page.editDocument(stored);
+  page.printDocument(stored);
+  page.shareDocument(stored);
+  EXPECT_EQ(denied, QStringList({"Edit Bill", "Print Bill", "Share Bill"}));
+  EXPECT_EQ(editorCalls.size(), 1u);
+  EXPECT_EQ(printed.size(), 2);
+
+  struct Case {
+    InvoiceType type;
+    bool purchase;
+    const char* label;
+  };
+  for (const Case& c : {Case{InvoiceType::purchaseOrder, true, "Purchase Order"},
+                        Case{InvoiceType::jobWork, false, "Job Work Out (Challan)"},
+                        Case{InvoiceType::saleReturn, false, "Sale Return / Credit Note"},
+                        Case{InvoiceType::purchaseReturn, true, "Purchase Return/ Dr. Note"}}) {
+    const item_documents::Editor editor = item_documents::editorFor(c.type);
+    EXPECT_EQ(editor.purchase, c.purchase) << c.label;
+    EXPECT_EQ(editor.label, c.label);
+  }
+  EXPECT_EQ(permissionModule(InvoiceType::proforma), "Sale");
+  EXPECT_EQ(permissionModule(InvoiceType::jobWork), "Sale");
+}
+
+TEST_F(ItemsScreenTest, EditDialogWritesItsFieldsOntoTheStoredItem) {
+  ItemsScreen& page = open(1366);
+  Item pen = *storedItem(state->items(), ballPen);
+  pen.mrp = 20;
+  pen.unit = "PCS";
+  pen.category = "Unlisted";
+  state->updateItem(pen);
+  timers.advance(1);
+  page.select(ballPen);
+  EditItemDialog dialog(*state, *page.selectedItem(), {}, screen);
+  dialog.resize(520, 700);
+  dialog.show();
+  QApplication::processEvents();
+  const QImage shot = dialog.grab().toImage();
+  shot.save(outputDir() + "/items_edit_dialog.png");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("editMrp")->text(), "20.00");
+  EXPECT_EQ(dialog.findChild<QComboBox*>("editUnit")->currentIndex(), -1) << "an import's unit shows no choice";
+
+  dialog.findChild<QLineEdit*>("editName")->setText("  ");
+  dialog.save();
+  EXPECT_EQ(storedItem(state->items(), ballPen)->name, "ball pen") << "a blank name is refused";
+  dialog.findChild<QLineEdit*>("editName")->setText("Ball Pen Blue");
+  dialog.findChild<QLineEdit*>("editSalePrice")->setText("abc");
+  dialog.save();
+  EXPECT_EQ(storedItem(state->items(), ballPen)->name, "ball pen") << "letters in a price are refused";
+  dialog.findChild<QLineEdit*>("editSalePrice")->setText("1,250");
+  dialog.findChild<QLineEdit*>("editMrp")->setText("");
+  // Stock moved by a sale while the dialog was open: the save keeps it.
+  state->adjustItemStock(ballPen, 15);
+  dialog.save();
+  const Item saved = *storedItem(state->items(), ballPen);
+  EXPECT_EQ(saved.name, "Ball Pen Blue");
+  EXPECT_EQ(saved.salePrice, 1250);
+  EXPECT_EQ(saved.mrp, 0) << "an emptied MRP is 0";
+  EXPECT_EQ(saved.stockQuantity, 20);
+  EXPECT_EQ(saved.unit, "PCS");
+  EXPECT_EQ(saved.category, "Unlisted") << "an untouched drop-down keeps the stored category";
+  timers.advance(1);
+  EXPECT_EQ(page.selectedItem()->name, "Ball Pen Blue") << "the pane shows the stored record";
+  const auto bars = screen->window()->findChildren<QLabel*>("messageBar");
+  ASSERT_FALSE(bars.isEmpty());
+  EXPECT_EQ(bars.last()->text(), "✓ Item \"Ball Pen Blue\" updated successfully!");
+}
+
+TEST_F(ItemsScreenTest, OverviewSumsEveryItem) {
+  std::vector<Item> items = state->items();
+  ItemOverviewFigures figures = itemOverviewFigures(items);
+  EXPECT_EQ(figures.count, 6);
+  EXPECT_EQ(figures.units, 41);
+  EXPECT_EQ(figures.stockValue, 410);
+  EXPECT_EQ(figures.lowStock, 3);
+  Item negative;
+  negative.stockQuantity = -4;
+  negative.purchasePrice = 10;
+  items.push_back(negative);
+  figures = itemOverviewFigures(items);
+  EXPECT_EQ(figures.units, 37) << "negative stock lowers the units and the value";
+  EXPECT_EQ(figures.stockValue, 370);
+  EXPECT_EQ(itemOverviewFigures({}).count, 0);
 }
 
 TEST_F(ItemsScreenTest, StartValuesRunOnceAndOpenTheirFilters) {
@@ -220,7 +428,11 @@ TEST_F(ItemsScreenTest, ViewOnlyStaffIsRefusedEveryWrite) {
   page.deleteItem(ballPen);
   page.openLabels();
   page.exportLedgerCsv();
-  EXPECT_EQ(denied, QStringList({"Add Item", "Adjust Stock", "Delete Item", "Print Barcodes / Labels", "Export Stock Ledger"}));
+  page.editItem(ballPen);
+  page.downloadInventoryPdf();
+  EXPECT_EQ(denied, QStringList({"Add Item", "Adjust Stock", "Delete Item", "Print Barcodes / Labels", "Export Stock Ledger",
+                                 "Edit Item", "Download Inventory"}));
+  EXPECT_TRUE(window->findChildren<EditItemDialog*>().isEmpty());
   EXPECT_EQ(state->items().size(), 6u);
   EXPECT_TRUE(labelCalls.empty());
 }
