@@ -6,10 +6,10 @@
 #include "screens/items/items_screen.h"
 #include "support/books_generator.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 

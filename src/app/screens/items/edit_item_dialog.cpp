@@ -52,7 +52,9 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
     : QDialog(parent), state_(state), opened_(item), hooks_(std::move(hooks)), form_(item_edit::formFor(item)) {
   setObjectName(QStringLiteral("items:editDialog"));
   setWindowTitle(QStringLiteral("Edit Item Details"));
-  auto setting = [&](item_settings::BoolKey key) { return state_.getBoolSetting(QString::fromLatin1(key.key), key.defaultValue); };
+  auto setting = [&](item_settings::BoolKey key) {
+    return state_.getBoolSetting(QString::fromLatin1(key.key), key.defaultValue);
+  };
   shown_.itemCode = setting(item_settings::kBarcodeScanning);
   shown_.hsnCode = setting(item_settings::kHsnSacCode);
   shown_.category = setting(item_settings::kCategory);
@@ -79,12 +81,14 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
   codeRow->setContentsMargins(0, 0, 0, 0);
   itemCode_ = field(QStringLiteral("editItemCode"), &item_edit::Form::itemCode);
   codeRow->addWidget(itemCode_, 1);
-  auto* generate = toolButton(QStringLiteral("✦"), QStringLiteral("Generate Unique Barcode"), QStringLiteral("editGenerateCode"));
+  auto* generate =
+      toolButton(QStringLiteral("✦"), QStringLiteral("Generate Unique Barcode"), QStringLiteral("editGenerateCode"));
   connect(generate, &QToolButton::clicked, this, [this] {
     const Clock& clock = hooks_.clock ? *hooks_.clock : systemClock();
     itemCode_->setText(item_editor::drawUniqueCode(state_.items(), clock.nowMs(), item_editor::generatedBarcodeForm));
   });
-  auto* scan = toolButton(QStringLiteral("⌗"), QStringLiteral("Scan Barcode with Camera"), QStringLiteral("editScanCode"));
+  auto* scan =
+      toolButton(QStringLiteral("⌗"), QStringLiteral("Scan Barcode with Camera"), QStringLiteral("editScanCode"));
   connect(scan, &QToolButton::clicked, this, [this] {
     QPointer<EditItemDialog> self(this);
     const auto code = BarcodeHelper::scanBarcodeHalfScreen(this, QStringLiteral("Scan Barcode"));
@@ -132,10 +136,12 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
     refreshExpiry();
   });
   expiryRow->addWidget(clearExpiry_);
-  auto* calendar = toolButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("editPickExpiry"));
+  auto* calendar =
+      toolButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("editPickExpiry"));
   connect(calendar, &QToolButton::clicked, this, &EditItemDialog::pickExpiry);
   expiryRow->addWidget(calendar);
-  column->addWidget(rowOf({labelled(QStringLiteral("Batch No. (Optional)"), field(QStringLiteral("editBatch"), &item_edit::Form::batchNumber)),
+  column->addWidget(rowOf({labelled(QStringLiteral("Batch No. (Optional)"),
+                                    field(QStringLiteral("editBatch"), &item_edit::Form::batchNumber)),
                            labelled(QStringLiteral("Expiry Date"), expiryBox)}));
 
   auto* pictureBox = new QWidget;
@@ -176,8 +182,10 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
   pictureColumn->addWidget(hasPicture_);
   column->addWidget(pictureBox);
 
-  column->addWidget(rowOf({labelled(QStringLiteral("Sale Price (₹) *"), field(QStringLiteral("editSalePrice"), &item_edit::Form::salePrice)),
-                           labelled(QStringLiteral("Purchase Price (₹)"), field(QStringLiteral("editPurchasePrice"), &item_edit::Form::purchasePrice))}));
+  column->addWidget(rowOf({labelled(QStringLiteral("Sale Price (₹) *"),
+                                    field(QStringLiteral("editSalePrice"), &item_edit::Form::salePrice)),
+                           labelled(QStringLiteral("Purchase Price (₹)"),
+                                    field(QStringLiteral("editPurchasePrice"), &item_edit::Form::purchasePrice))}));
 
   auto* unit = new QComboBox;
   unit->setObjectName(QStringLiteral("editUnit"));
@@ -189,11 +197,13 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
   tax->setObjectName(QStringLiteral("editTax"));
   for (double rate : item_edit::kTaxRates) tax->addItem(QString::number(rate) + '%', rate);
   tax->setCurrentIndex(int(item_edit::kTaxRates.indexOf(form_.taxRate)));
-  connect(tax, &QComboBox::activated, this, [this, tax](int index) { form_.taxRate = tax->itemData(index).toDouble(); });
+  connect(tax, &QComboBox::activated, this,
+          [this, tax](int index) { form_.taxRate = tax->itemData(index).toDouble(); });
   column->addWidget(rowOf({labelled(QStringLiteral("MRP (₹)"), field(QStringLiteral("editMrp"), &item_edit::Form::mrp)),
                            labelled(QStringLiteral("Unit"), unit), labelled(QStringLiteral("GST Rate"), tax)}));
 
-  QWidget* description = labelled(QStringLiteral("Description (Optional)"), field(QStringLiteral("editDescription"), &item_edit::Form::description));
+  QWidget* description = labelled(QStringLiteral("Description (Optional)"),
+                                  field(QStringLiteral("editDescription"), &item_edit::Form::description));
   description->setVisible(shown_.description);
   column->addWidget(description);
   column->addStretch(1);
@@ -328,7 +338,8 @@ void EditItemDialog::save() {
     state_.updateItem(*result.item);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Item edit error: "), error);
-    showMessageBar(this, QStringLiteral("Could not save the item: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+    showMessageBar(this, QStringLiteral("Could not save the item: ") + QString::fromUtf8(error.what()),
+                   MessageKind::Error);
     return;
   }
   Item saved = *result.item;

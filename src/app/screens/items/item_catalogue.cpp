@@ -12,24 +12,24 @@ QSet<qint64> deadStockIds(const InventoryAnalyticsSummary& analytics) {
 }
 
 ItemRow itemRow(const Item& item, const QSet<qint64>& deadIds, const QDate& today) {
-    ItemRow row;
-    row.id = item.id.value_or(0);
-    row.name = item.name;
-    row.nameKey = item.name.toLower();
-    row.code = item.itemCode.value_or(QString());
-    row.codeKey = row.code.toLower();
-    row.category = item.category;
-    row.categoryKey = item.category.toLower();
-    row.unit = item.unit;
-    row.salePrice = item.salePrice;
-    row.purchasePrice = item.purchasePrice;
-    row.stock = item.stockQuantity;
-    row.lowStockThreshold = item.lowStockThreshold;
-    row.dead = item.id && deadIds.contains(*item.id);
-    row.expiring = item.isExpiredAt(today) || item.isExpiringSoonAt(today);
-    row.hasImage = item.image && !item.image->isEmpty();
-    if (row.hasImage) row.image = *item.image;
-    return row;
+  ItemRow row;
+  row.id = item.id.value_or(0);
+  row.name = item.name;
+  row.nameKey = item.name.toLower();
+  row.code = item.itemCode.value_or(QString());
+  row.codeKey = row.code.toLower();
+  row.category = item.category;
+  row.categoryKey = item.category.toLower();
+  row.unit = item.unit;
+  row.salePrice = item.salePrice;
+  row.purchasePrice = item.purchasePrice;
+  row.stock = item.stockQuantity;
+  row.lowStockThreshold = item.lowStockThreshold;
+  row.dead = item.id && deadIds.contains(*item.id);
+  row.expiring = item.isExpiredAt(today) || item.isExpiringSoonAt(today);
+  row.hasImage = item.image && !item.image->isEmpty();
+  if (row.hasImage) row.image = *item.image;
+  return row;
 }
 
 std::vector<ItemRow> itemRows(const std::vector<Item>& items, const QSet<qint64>& deadIds, const QDate& today) {

@@ -32,7 +32,6 @@ struct ItemRow {
   bool hasImage = false;
   QString image;  // Base64, as stored
 
-
   bool operator==(const ItemRow&) const = default;
 };
 

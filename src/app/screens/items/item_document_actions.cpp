@@ -85,8 +85,9 @@ ItemDocumentSheet::ItemDocumentSheet(QWidget* window, const Invoice& document)
   auto* due = plain(badge);
   due->setObjectName(QStringLiteral("items:documentSheetBadge"));
   const QColor colour = badge == QLatin1String("PAID") ? theme::kSuccess : theme::kDanger;
-  due->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: 800; border-radius: 6px; padding: 3px 8px;")
-                         .arg(theme::tint(colour, 0.14).name(), colour.name()));
+  due->setStyleSheet(
+      QStringLiteral("background: %1; color: %2; font-weight: 800; border-radius: 6px; padding: 3px 8px;")
+          .arg(theme::tint(colour, 0.14).name(), colour.name()));
   header->addWidget(due);
   body->addLayout(header);
 
@@ -102,8 +103,9 @@ ItemDocumentSheet::ItemDocumentSheet(QWidget* window, const Invoice& document)
   for (const Entry& entry : entries) {
     auto* button = new QPushButton(QString::fromUtf8(entry.text));
     button->setObjectName(QString::fromLatin1(entry.object));
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none; border-bottom: 1px solid %1; }")
-                              .arg(theme::kBorder.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none; border-bottom: 1px solid %1; }")
+            .arg(theme::kBorder.name()));
     const auto signal = entry.signal;
     connect(button, &QPushButton::clicked, this, [this, signal] {
       // Closed first: the entry's action may open a dialog or a page over the window.
@@ -148,21 +150,25 @@ ItemDocumentDetailsDialog::ItemDocumentDetailsDialog(const Invoice& document, QW
   auto* party = plain(QStringLiteral("Party: ") + document.partyName);
   party->setStyleSheet(QStringLiteral("font-weight: 700;"));
   pair(party, plain(QStringLiteral("Date: ") + document.date));
-  if (document.partyPhone && !document.partyPhone->isEmpty()) column->addWidget(plain(QStringLiteral("Phone: ") + *document.partyPhone));
-  if (document.partyGstin && !document.partyGstin->isEmpty()) column->addWidget(plain(QStringLiteral("GSTIN: ") + *document.partyGstin));
+  if (document.partyPhone && !document.partyPhone->isEmpty())
+    column->addWidget(plain(QStringLiteral("Phone: ") + *document.partyPhone));
+  if (document.partyGstin && !document.partyGstin->isEmpty())
+    column->addWidget(plain(QStringLiteral("GSTIN: ") + *document.partyGstin));
   divider();
   if (!document.items.empty()) {
     auto* heading = plain(QStringLiteral("Items in Bill:"));
     heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
     column->addWidget(heading);
     for (const InvoiceItem& line : document.items)
-      pair(plain(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')'), plain(amount(line.totalAmount)));
+      pair(plain(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')'),
+           plain(amount(line.totalAmount)));
     divider();
   }
   pair(plain(QStringLiteral("Subtotal:")), plain(amount(document.subtotal)));
   if (document.taxAmount > 0) pair(plain(QStringLiteral("GST Tax:")), plain(amount(document.taxAmount)));
   if (document.discountAmount > 0) {
-    QLabel* discount = pair(plain(QStringLiteral("Discount:")), plain(QStringLiteral("- ") + amount(document.discountAmount)));
+    QLabel* discount =
+        pair(plain(QStringLiteral("Discount:")), plain(QStringLiteral("- ") + amount(document.discountAmount)));
     discount->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSuccess.name()));
   }
   QLabel* total = pair(plain(QStringLiteral("Grand Total:")), plain(amount(document.grandTotal)));

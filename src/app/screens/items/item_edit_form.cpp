@@ -58,7 +58,8 @@ Saved applyForm(const Form& form, const Item& stored, const Shown& shown) {
   for (Price& price : prices) {
     const std::optional<double> value = item_editor::readNumber(*price.text, price.empty);
     if (!value) {
-      saved.message = QStringLiteral("%1 must be a number (\"%2\")").arg(QLatin1String(price.label), price.text->trimmed());
+      saved.message =
+          QStringLiteral("%1 must be a number (\"%2\")").arg(QLatin1String(price.label), price.text->trimmed());
       return saved;
     }
     price.value = *value;

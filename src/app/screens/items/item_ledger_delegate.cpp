@@ -26,7 +26,10 @@ void ItemLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   symbolFont.setBold(true);
   symbolFont.setPointSizeF(option.font.pointSizeF() * 1.2);
   painter->setFont(symbolFont);
-  painter->drawText(box, Qt::AlignCenter, opening ? QStringLiteral("▦") : row.isPositive ? QStringLiteral("↓") : QStringLiteral("↑"));
+  painter->drawText(box, Qt::AlignCenter,
+                    opening          ? QStringLiteral("▦")
+                    : row.isPositive ? QStringLiteral("↓")
+                                     : QStringLiteral("↑"));
 
   const QRect text(int(box.right()) + 10, r.top(), r.right() - int(box.right()) - 10, r.height());
   const int half = text.height() / 2;

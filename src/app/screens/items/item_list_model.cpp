@@ -19,8 +19,7 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (index.column() == OptionsColumn) return QStringLiteral("⋮");
       return index.column() == 0 ? row->name + '\n' + row->category : quantityText(row->stock);
-    case Qt::DecorationRole:
-      return index.column() == ItemColumn ? QVariant(thumbnailOf(*row)) : QVariant();
+    case Qt::DecorationRole: return index.column() == ItemColumn ? QVariant(thumbnailOf(*row)) : QVariant();
     case Qt::ToolTipRole:
       return index.column() == OptionsColumn ? QVariant(QStringLiteral("Item Options")) : QVariant();
     case Qt::TextAlignmentRole:

@@ -38,7 +38,8 @@ QVariant ItemOverviewModel::data(const QModelIndex& index, int role) const {
     return formatRupees(item.salePrice) + QStringLiteral("\nCost: ") + formatRupees(item.purchasePrice);
   }
   if (role == Qt::TextAlignmentRole)
-    return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                               : QVariant(Qt::AlignRight | Qt::AlignVCenter);
   return {};
 }
 
@@ -59,7 +60,8 @@ ItemOverviewSheet::ItemOverviewSheet(QWidget* window, std::vector<Item> items) :
   auto* tiles = new QHBoxLayout;
   auto tile = [&](const QString& caption, const QString& value, const QString& object, const QColor& colour) {
     auto* box = new QFrame;
-    box->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 10px; }").arg(theme::tint(colour, 0.08).name()));
+    box->setStyleSheet(
+        QStringLiteral("QFrame { background: %1; border-radius: 10px; }").arg(theme::tint(colour, 0.08).name()));
     auto* column = new QVBoxLayout(box);
     auto* top = new QLabel(caption);
     theme::setRole(top, "caption");
@@ -70,10 +72,13 @@ ItemOverviewSheet::ItemOverviewSheet(QWidget* window, std::vector<Item> items) :
     column->addWidget(figure);
     tiles->addWidget(box, 1);
   };
-  tile(QStringLiteral("Total Items"), QStringLiteral("%1 (%2 units)").arg(figures.count).arg(std::llround(figures.units)),
+  tile(QStringLiteral("Total Items"),
+       QStringLiteral("%1 (%2 units)").arg(figures.count).arg(std::llround(figures.units)),
        QStringLiteral("items:overviewCount"), theme::kPrimary);
-  tile(QStringLiteral("Stock Value"), formatRupees(figures.stockValue), QStringLiteral("items:overviewValue"), theme::kSuccess);
-  tile(QStringLiteral("Low Stock"), QString::number(figures.lowStock), QStringLiteral("items:overviewLow"), theme::kWarning);
+  tile(QStringLiteral("Stock Value"), formatRupees(figures.stockValue), QStringLiteral("items:overviewValue"),
+       theme::kSuccess);
+  tile(QStringLiteral("Low Stock"), QString::number(figures.lowStock), QStringLiteral("items:overviewLow"),
+       theme::kWarning);
   body->addLayout(tiles);
   auto* list = new QTableView;
   list->setObjectName(QStringLiteral("items:overviewList"));

@@ -11,8 +11,8 @@
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/unavailable_page.h"
-#include "services/pdf_invoice_service.h"
 #include "services/file_download_service.h"
+#include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
 #include "widgets/invoice_print_preview_dialog.h"
@@ -33,8 +33,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -628,12 +628,16 @@ void ItemsScreen::rebuildDetail() {
   const bool narrow = !Responsive::isDesktop(this);
   const QString value = formatRupees(item.stockQuantity * item.purchasePrice);
   if (narrow) {
-    prices_->setText(QStringLiteral("Sale: ") + formatRupees(item.salePrice) + QStringLiteral("    Purchase: ") + formatRupees(item.purchasePrice));
-    stock_->setText(QStringLiteral("Stock: ") + quantityText(item.stockQuantity) + ' ' + item.unit + QStringLiteral("    Value: ") + value);
+    prices_->setText(QStringLiteral("Sale: ") + formatRupees(item.salePrice) + QStringLiteral("    Purchase: ") +
+                     formatRupees(item.purchasePrice));
+    stock_->setText(QStringLiteral("Stock: ") + quantityText(item.stockQuantity) + ' ' + item.unit +
+                    QStringLiteral("    Value: ") + value);
   } else {
-    prices_->setText(QStringLiteral("SALE PRICE: ") + formatRupees(item.salePrice) + QStringLiteral(" (incl)\nPURCHASE PRICE: ") +
-                     formatRupees(item.purchasePrice) + QStringLiteral(" (incl)"));
-    stock_->setText(QStringLiteral("STOCK QUANTITY: ") + quantityText(item.stockQuantity) + QStringLiteral("\nSTOCK VALUE: ") + value);
+    prices_->setText(QStringLiteral("SALE PRICE: ") + formatRupees(item.salePrice) +
+                     QStringLiteral(" (incl)\nPURCHASE PRICE: ") + formatRupees(item.purchasePrice) +
+                     QStringLiteral(" (incl)"));
+    stock_->setText(QStringLiteral("STOCK QUANTITY: ") + quantityText(item.stockQuantity) +
+                    QStringLiteral("\nSTOCK VALUE: ") + value);
   }
 }
 
@@ -725,9 +729,12 @@ void ItemsScreen::showItemMenu(const QModelIndex& index) {
   QAction* adjust = menu.addAction(QStringLiteral("Adjust Stock"));
   QAction* remove = menu.addAction(QStringLiteral("Delete Item"));
   const QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(list_->visualRect(index).bottomLeft()));
-  if (chosen == edit) editItem(id);
-  else if (chosen == adjust) adjustItem(id);
-  else if (chosen == remove) deleteItem(id);
+  if (chosen == edit)
+    editItem(id);
+  else if (chosen == adjust)
+    adjustItem(id);
+  else if (chosen == remove)
+    deleteItem(id);
 }
 
 void ItemsScreen::deleteItem(qint64 id) {
@@ -872,7 +879,8 @@ void ItemsScreen::shareDocument(const Invoice& document) {
     PdfInvoiceService::shareInvoice(*company, document, state_.selectedPrintTheme());
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Bill share error: "), error);
-    showMessageBar(this, QStringLiteral("Could not share the bill: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+    showMessageBar(this, QStringLiteral("Could not share the bill: ") + QString::fromUtf8(error.what()),
+                   MessageKind::Error);
   }
 }
 
@@ -885,7 +893,8 @@ void ItemsScreen::printDocument(const Invoice& document) {
     PdfInvoiceService::printInvoice(*company, document, state_.selectedPrintTheme(), this, &state_);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Bill print error: "), error);
-    showMessageBar(this, QStringLiteral("Could not print the bill: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+    showMessageBar(this, QStringLiteral("Could not print the bill: ") + QString::fromUtf8(error.what()),
+                   MessageKind::Error);
   }
 }
 
@@ -913,8 +922,10 @@ void ItemsScreen::openImagePreview() {
   view->setObjectName(QStringLiteral("items:imagePreviewPicture"));
   view->setFixedHeight(320);
   view->setAlignment(Qt::AlignCenter);
-  if (picture.isNull()) view->setText(QStringLiteral("Could not render image preview"));
-  else view->setPixmap(picture.scaled(456, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  if (picture.isNull())
+    view->setText(QStringLiteral("Could not render image preview"));
+  else
+    view->setPixmap(picture.scaled(456, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   column->addWidget(view);
   auto* foot = new QHBoxLayout;
   foot->addWidget(plainLabel(QStringLiteral("Category: ") + item.category), 1);
@@ -935,7 +946,8 @@ bool ItemsScreen::eventFilter(QObject* watched, QEvent* event) {
     // The columns share the width 3:2:4:3:2:2:2.
     static constexpr int kWeights[] = {3, 2, 4, 3, 2, 2, 2};
     const int width = ledger_->viewport()->width();
-    for (int column = 0; column < 6; ++column) ledger_->horizontalHeader()->resizeSection(column, width * kWeights[column] / 18);
+    for (int column = 0; column < 6; ++column)
+      ledger_->horizontalHeader()->resizeSection(column, width * kWeights[column] / 18);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -70,8 +70,10 @@ TEST(ItemEditFormTest, RefusesABlankNameAndPricesThatAreNoNumbers) {
     form.mrp = c.mrp;
     const item_edit::Saved saved = item_edit::applyForm(form, stored(), {});
     EXPECT_EQ(saved.item.has_value(), c.accepted) << saved.message.toStdString();
-    if (saved.item) EXPECT_EQ(saved.item->salePrice, c.savedSale);
-    else EXPECT_FALSE(saved.message.isEmpty());
+    if (saved.item)
+      EXPECT_EQ(saved.item->salePrice, c.savedSale);
+    else
+      EXPECT_FALSE(saved.message.isEmpty());
   }
 }
 

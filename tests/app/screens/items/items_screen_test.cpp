@@ -1,9 +1,9 @@
+#include "screens/items/items_screen.h"
 #include "../../services/party_books.h"
 #include "screens/items/adjust_stock_dialog.h"
 #include "screens/items/edit_item_dialog.h"
 #include "screens/items/item_document_actions.h"
 #include "screens/items/item_overview_sheet.h"
-#include "screens/items/items_screen.h"
 #include "support/test_env.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/theme.h"
@@ -200,7 +200,8 @@ TEST_F(ItemsScreenTest, FollowsTheChangedRowsAndLeavesTheLedgerToItsInputs) {
   timers.advance(1);
   EXPECT_GT(page.ledgerBuilds(), builds);
   EXPECT_EQ(page.selectedItem()->stockQuantity, 3);
-  const auto row = std::find_if(page.listed().begin(), page.listed().end(), [&](const ItemRow& r) { return r.id == ballPen; });
+  const auto row =
+      std::find_if(page.listed().begin(), page.listed().end(), [&](const ItemRow& r) { return r.id == ballPen; });
   ASSERT_NE(row, page.listed().end());
   EXPECT_EQ(row->stock, 3);
   EXPECT_EQ(page.findChild<QPushButton*>("items:chipLow")->text(), "⚠️ Low (3)");
@@ -430,8 +431,8 @@ TEST_F(ItemsScreenTest, ViewOnlyStaffIsRefusedEveryWrite) {
   page.exportLedgerCsv();
   page.editItem(ballPen);
   page.downloadInventoryPdf();
-  EXPECT_EQ(denied, QStringList({"Add Item", "Adjust Stock", "Delete Item", "Print Barcodes / Labels", "Export Stock Ledger",
-                                 "Edit Item", "Download Inventory"}));
+  EXPECT_EQ(denied, QStringList({"Add Item", "Adjust Stock", "Delete Item", "Print Barcodes / Labels",
+                                 "Export Stock Ledger", "Edit Item", "Download Inventory"}));
   EXPECT_TRUE(window->findChildren<EditItemDialog*>().isEmpty());
   EXPECT_EQ(state->items().size(), 6u);
   EXPECT_TRUE(labelCalls.empty());
