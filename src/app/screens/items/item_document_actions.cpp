@@ -1,6 +1,7 @@
 #include "screens/items/item_document_actions.h"
 
 #include "utils/money_format.h"
+#include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -68,9 +69,9 @@ ItemDocumentSheet::ItemDocumentSheet(QWidget* window, const Invoice& document)
   setObjectName(QStringLiteral("items:documentSheet"));
   QVBoxLayout* body = this->body();
   auto* header = new QHBoxLayout;
-  auto* symbol = plain(item_documents::isSaleSide(document.type) ? QStringLiteral("🧾") : QStringLiteral("🛍"));
-  symbol->setStyleSheet(QStringLiteral("font-size: 22px;"));
-  theme::withSymbolFonts(symbol);
+  auto* symbol = new QLabel;
+  const bool saleSide = item_documents::isSaleSide(document.type);
+  symbol->setPixmap(symbolPixmap(saleSide ? Symbol::receipt : Symbol::bag, theme::kPrimary, 26, devicePixelRatioF()));
   header->addWidget(symbol);
   auto* lines = new QVBoxLayout;
   auto* title = plain(kindTitle(document) + QStringLiteral(" • ") + document.invoiceNumber);

@@ -247,6 +247,7 @@ TEST_F(ItemsScreenTest, LedgerRowsOpenTheDocumentSheetBehindTheKindsRights) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->findChild<QLabel*>("items:documentSheetTitle")->text(), "DELIVERYCHALLAN • DC-1");
   EXPECT_EQ(sheet->findChild<QLabel*>("items:documentSheetBadge")->text(), "PAID");
+  screenshot("items_document_sheet");
   sheet->findChild<QPushButton*>("items:documentEdit")->click();
   ASSERT_EQ(editorCalls.size(), 1u);
   EXPECT_EQ(editorCalls[0], std::make_pair(QString("DC-1"), QString("Delivery Challan")))
