@@ -211,6 +211,10 @@ class AppProvider : public QObject {
   // Adds answer the new record's id. Errors of the store reach the caller.
   qint64 addItem(const Item& item);
   void updateItem(const Item& item);
+  // Adds `delta` to the item's stored stock, keeping any sale or edit made since the caller read
+  // it. Answers the item as stored afterwards. Throws when the company has no such item or the
+  // store refuses.
+  Item adjustItemStock(qint64 id, double delta);
   void deleteItem(qint64 id);
   qint64 addCategory(const QString& name);
   void deleteCategory(const QString& name);

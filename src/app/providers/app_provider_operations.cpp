@@ -2,6 +2,8 @@
 
 #include "core/utils/debug_log.h"
 
+#include <stdexcept>
+
 // Master data follows the edited record alone (a store that cannot read records back has the
 // list re-read): a full reload after every keystroke-sized edit would cost more than the
 // write. Company changes move the active company, so they reload all.
@@ -52,6 +54,26 @@ void AppProvider::updateItem(const Item& item) {
   store_.updateItem(item);
   reloadItemsAndDerived();
   afterMasterWrite();
+}
+
+Item AppProvider::adjustItemStock(qint64 id, double delta) {
+  if (store_.readsChanges()) {
+    Touched touched;
+    touched.items.insert(id);
+    bool found = false;
+    followWrite(touched, [&](Touched& t) {
+      found = store_.adjustItemStock(id, delta);
+      t.wrote = found;
+    });
+    if (!found) throw std::runtime_error("The item no longer exists.");
+  } else {
+    if (!store_.adjustItemStock(id, delta)) throw std::runtime_error("The item no longer exists.");
+    reloadItemsAndDerived();
+    afterMasterWrite();
+  }
+  for (const Item& item : items_)
+    if (item.id == id) return item;
+  throw std::runtime_error("The item no longer exists.");
 }
 
 void AppProvider::deleteItem(qint64 id) {

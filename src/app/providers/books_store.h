@@ -126,6 +126,8 @@ class BooksStore {
   virtual qint64 insertItem(const Item&) { return unsupported<qint64>("insertItem"); }
   virtual void updateItem(const Item&) { unsupported<int>("updateItem"); }
   virtual void deleteItem(qint64) { unsupported<int>("deleteItem"); }
+  // False when the company has no such item.
+  virtual bool adjustItemStock(qint64, double) { return unsupported<bool>("adjustItemStock"); }
   virtual qint64 insertCategory(const QString&) { return unsupported<qint64>("insertCategory"); }
   virtual void deleteCategory(const QString&) { unsupported<int>("deleteCategory"); }
   virtual qint64 insertParty(const Party&) { return unsupported<qint64>("insertParty"); }

@@ -78,6 +78,7 @@ void DatabaseBooksStore::setCurrentUserSession(const SyncUser& user) { db_.setCu
 
 qint64 DatabaseBooksStore::insertItem(const Item& item) { return db_.insertItem(item); }
 void DatabaseBooksStore::updateItem(const Item& item) { db_.updateItem(item); }
+bool DatabaseBooksStore::adjustItemStock(qint64 id, double delta) { return db_.adjustItemStock(id, delta) > 0; }
 void DatabaseBooksStore::deleteItem(qint64 id) { db_.deleteItem(id); }
 qint64 DatabaseBooksStore::insertCategory(const QString& name) { return db_.insertCategory(name); }
 void DatabaseBooksStore::deleteCategory(const QString& name) { db_.deleteCategory(name); }

@@ -35,6 +35,7 @@ class DatabaseBooksStore : public BooksStore {
 
   qint64 insertItem(const Item& item) override;
   void updateItem(const Item& item) override;
+  bool adjustItemStock(qint64 id, double delta) override;
   void deleteItem(qint64 id) override;
   qint64 insertCategory(const QString& name) override;
   void deleteCategory(const QString& name) override;

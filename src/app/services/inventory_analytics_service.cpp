@@ -34,8 +34,8 @@ InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std:
     }
   };
   for (const Invoice& invoice : invoices) {
-    // Cancelled sales still count: the goods left the shelf when the bill was made.
-    if (invoice.type != InvoiceType::sale) continue;
+    // Cancelling a sale puts its goods back on the shelf: it is no sale.
+    if (invoice.type != InvoiceType::sale || invoice.isCancelled) continue;
     const std::optional<QDateTime> date = parseIsoDateTime(invoice.date);
     if (!date) continue;
     for (const InvoiceItem& line : invoice.items) {

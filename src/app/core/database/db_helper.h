@@ -210,6 +210,9 @@ class DBHelper : public zelk::SettingsAccess {
 
   qint64 insertItem(const Item& item);
   int updateItem(const Item& item);
+  // Adds `delta` to the stored stock of the active company's item in one statement; answers the
+  // rows changed (0 when no such item).
+  int adjustItemStock(qint64 id, double delta);
   int deleteItem(qint64 id);
   qint64 insertParty(const Party& party);
   int updateParty(const Party& party);

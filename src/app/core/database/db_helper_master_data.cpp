@@ -25,6 +25,12 @@ int DBHelper::updateItem(const Item& item) {
   return db_rows::updateById(db, "items", stamped(item.toMap(), getActiveBusinessId(&db)), idOf(item.id));
 }
 
+int DBHelper::adjustItemStock(qint64 id, double delta) {
+  sql::Connection& db = database();
+  return db.execute("UPDATE items SET stockQuantity = COALESCE(stockQuantity, 0) + ? WHERE id = ? AND business_id = ?",
+                    {delta, id, getActiveBusinessId(&db)});
+}
+
 int DBHelper::deleteItem(qint64 id) { return database().execute("DELETE FROM items WHERE id = ?", {id}); }
 
 qint64 DBHelper::insertParty(const Party& party) {

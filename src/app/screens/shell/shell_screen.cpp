@@ -12,6 +12,7 @@
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
+#include "screens/items/items_screen.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_operations.h"
@@ -405,6 +406,7 @@ void ShellScreen::installShortcuts() {
     if (!narrow_) return;
     // An open party panel takes the request first.
     if (auto* parties = qobject_cast<PartiesScreen*>(page_.data()); parties && parties->handleBack()) return;
+    if (auto* items = qobject_cast<ItemsScreen*>(page_.data()); items && items->handleBack()) return;
     shell_.navigateBack();
   });
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
@@ -701,12 +703,24 @@ QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
   if (shell_.selectedIndex() == kPageParties)
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
+  if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
     services.timers = &timers_;
     return new CashBankScreen(state_, shell_.cashBankSubTab, services);
   }
   return new UnavailablePage(pageTitle(shell_));
+}
+
+ItemsScreen::Services ShellScreen::itemsServices() {
+  ItemsScreen::Services services;
+  services.timers = &timers_;
+  services.deny = [this](const QString& action) { showAccessDenied(action); };
+  // Until the bill editors exist, "Edit Bill" opens the page that names the editor.
+  services.editDocument = [this](const Invoice&, const item_documents::Editor& editor) {
+    pushUnavailable(editor.label.isEmpty() ? QStringLiteral("Edit Bill") : editor.label);
+  };
+  return services;
 }
 
 QWidget* ShellScreen::buildAccessDeniedScreen() {
@@ -1239,7 +1253,9 @@ void ShellScreen::showNotificationSheet() {
   auto* sheet = new ZelkNotificationSheet(state_, window(), [self](const QString& target) {
     if (!self) return;
     const QString title = target == "items" ? QStringLiteral("Items") : QStringLiteral("Parties");
-    self->pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
+    QWidget* page = target == "items" ? static_cast<QWidget*>(new ItemsScreen(self->state_, self->itemsServices()))
+                                      : new UnavailablePage(title);
+    self->pushFullPage(fullPageFrame(title, page, [self] {
       if (self) self->popFullPage();
     }));
   });

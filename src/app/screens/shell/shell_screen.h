@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/shell/shell_state.h"
 
@@ -133,6 +134,7 @@ class ShellScreen : public QWidget {
   void rebuildPage();
   QWidget* buildPage();
   QWidget* buildAccessDeniedScreen();
+  ItemsScreen::Services itemsServices();
   void installShortcuts();
   void onFirstFrame();
   void refreshNotifications();

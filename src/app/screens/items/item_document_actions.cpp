@@ -1,0 +1,200 @@
+#include "screens/items/item_document_actions.h"
+
+#include "utils/money_format.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+namespace item_documents {
+
+bool isSaleSide(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale:
+    case InvoiceType::estimate:
+    case InvoiceType::proforma:
+    case InvoiceType::saleOrder:
+    case InvoiceType::deliveryChallan:
+    case InvoiceType::saleReturn: return true;
+    default: return false;
+  }
+}
+
+Editor editorFor(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale: return {false, QStringLiteral("Sale Invoice")};
+    case InvoiceType::estimate: return {false, QStringLiteral("Estimate / Quotation")};
+    case InvoiceType::proforma: return {false, QStringLiteral("Proforma Invoice")};
+    case InvoiceType::saleOrder: return {false, QStringLiteral("Sale Order")};
+    case InvoiceType::deliveryChallan: return {false, QStringLiteral("Delivery Challan")};
+    case InvoiceType::saleReturn: return {false, QStringLiteral("Sale Return / Credit Note")};
+    case InvoiceType::jobWork: return {false, QStringLiteral("Job Work Out (Challan)")};
+    case InvoiceType::purchase: return {true, QStringLiteral("Purchase Bills")};
+    case InvoiceType::purchaseOrder: return {true, QStringLiteral("Purchase Order")};
+    case InvoiceType::purchaseReturn: return {true, QStringLiteral("Purchase Return/ Dr. Note")};
+    default: return {};
+  }
+}
+
+QString dueBadge(const Invoice& document) {
+  if (document.balanceDue <= 0.01) return QStringLiteral("PAID");
+  return document.paidAmount > 0 ? QStringLiteral("PARTIAL") : QStringLiteral("DUE");
+}
+
+}  // namespace item_documents
+
+namespace {
+
+QLabel* plain(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QString kindTitle(const Invoice& document) { return invoiceTypeName(document.type).toUpper(); }
+
+QString amount(double value) { return QStringLiteral("₹ ") + fixedDecimals(value, 2); }
+
+}  // namespace
+
+ItemDocumentSheet::ItemDocumentSheet(QWidget* window, const Invoice& document)
+    : BottomSheet(window, 0.5, 560), document_(document) {
+  setObjectName(QStringLiteral("items:documentSheet"));
+  QVBoxLayout* body = this->body();
+  auto* header = new QHBoxLayout;
+  auto* symbol = new QLabel;
+  const bool saleSide = item_documents::isSaleSide(document.type);
+  symbol->setPixmap(symbolPixmap(saleSide ? Symbol::receipt : Symbol::bag, theme::kPrimary, 26, devicePixelRatioF()));
+  header->addWidget(symbol);
+  auto* lines = new QVBoxLayout;
+  auto* title = plain(kindTitle(document) + QStringLiteral(" • ") + document.invoiceNumber);
+  title->setObjectName(QStringLiteral("items:documentSheetTitle"));
+  title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
+  lines->addWidget(title);
+  auto* party = plain(document.partyName + QStringLiteral(" • ₹ ") + fixedDecimals(document.grandTotal, 2));
+  theme::setRole(party, "muted");
+  lines->addWidget(party);
+  header->addLayout(lines, 1);
+  const QString badge = item_documents::dueBadge(document);
+  auto* due = plain(badge);
+  due->setObjectName(QStringLiteral("items:documentSheetBadge"));
+  const QColor colour = badge == QLatin1String("PAID") ? theme::kSuccess : theme::kDanger;
+  due->setStyleSheet(
+      QStringLiteral("background: %1; color: %2; font-weight: 800; border-radius: 6px; padding: 3px 8px;")
+          .arg(theme::tint(colour, 0.14).name(), colour.name()));
+  header->addWidget(due);
+  body->addLayout(header);
+
+  struct Entry {
+    const char* text;
+    const char* object;
+    void (ItemDocumentSheet::*signal)();
+  };
+  const Entry entries[] = {{"View Bill Details", "items:documentView", &ItemDocumentSheet::viewDetails},
+                           {"Edit Bill", "items:documentEdit", &ItemDocumentSheet::edit},
+                           {"Share Bill (PDF / WhatsApp)", "items:documentShare", &ItemDocumentSheet::share},
+                           {"Print / Download PDF", "items:documentPrint", &ItemDocumentSheet::print}};
+  for (const Entry& entry : entries) {
+    auto* button = new QPushButton(QString::fromUtf8(entry.text));
+    button->setObjectName(QString::fromLatin1(entry.object));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none; border-bottom: 1px solid %1; }")
+            .arg(theme::kBorder.name()));
+    const auto signal = entry.signal;
+    connect(button, &QPushButton::clicked, this, [this, signal] {
+      // Closed first: the entry's action may open a dialog or a page over the window.
+      dismiss();
+      emit(this->*signal)();
+    });
+    body->addWidget(button);
+  }
+  body->addStretch(1);
+}
+
+ItemDocumentDetailsDialog::ItemDocumentDetailsDialog(const Invoice& document, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("items:documentDetails"));
+  setWindowTitle(kindTitle(document) + ' ' + document.invoiceNumber);
+  setFixedWidth(480);
+  auto* outer = new QVBoxLayout(this);
+  auto* title = plain(QStringLiteral("🧾 ") + kindTitle(document) + ' ' + document.invoiceNumber);
+  theme::withSymbolFonts(title);
+  title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 16px;"));
+  outer->addWidget(title);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+  auto pair = [&](QLabel* left, QLabel* right) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(left, 1);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(right);
+    column->addLayout(row);
+    return right;
+  };
+  auto divider = [&] {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
+    column->addWidget(line);
+  };
+  auto* party = plain(QStringLiteral("Party: ") + document.partyName);
+  party->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  pair(party, plain(QStringLiteral("Date: ") + document.date));
+  if (document.partyPhone && !document.partyPhone->isEmpty())
+    column->addWidget(plain(QStringLiteral("Phone: ") + *document.partyPhone));
+  if (document.partyGstin && !document.partyGstin->isEmpty())
+    column->addWidget(plain(QStringLiteral("GSTIN: ") + *document.partyGstin));
+  divider();
+  if (!document.items.empty()) {
+    auto* heading = plain(QStringLiteral("Items in Bill:"));
+    heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(heading);
+    for (const InvoiceItem& line : document.items)
+      pair(plain(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')'),
+           plain(amount(line.totalAmount)));
+    divider();
+  }
+  pair(plain(QStringLiteral("Subtotal:")), plain(amount(document.subtotal)));
+  if (document.taxAmount > 0) pair(plain(QStringLiteral("GST Tax:")), plain(amount(document.taxAmount)));
+  if (document.discountAmount > 0) {
+    QLabel* discount =
+        pair(plain(QStringLiteral("Discount:")), plain(QStringLiteral("- ") + amount(document.discountAmount)));
+    discount->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSuccess.name()));
+  }
+  QLabel* total = pair(plain(QStringLiteral("Grand Total:")), plain(amount(document.grandTotal)));
+  total->setObjectName(QStringLiteral("items:documentTotal"));
+  total->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 15px;").arg(theme::kPrimary.name()));
+  pair(plain(QStringLiteral("Paid Amount:")), plain(amount(document.paidAmount)))
+      ->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSuccess.name()));
+  pair(plain(QStringLiteral("Balance Due:")), plain(amount(document.balanceDue)))
+      ->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kDanger.name()));
+  column->addStretch(1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* close = new QPushButton(QStringLiteral("Close"));
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  auto* print = new QPushButton(QStringLiteral("Print / Share"));
+  print->setObjectName(QStringLiteral("items:documentDetailsPrint"));
+  theme::setRole(print, "primary");
+  connect(print, &QPushButton::clicked, this, [this] {
+    accept();
+    emit this->print();
+  });
+  buttons->addWidget(close);
+  buttons->addWidget(print);
+  outer->addLayout(buttons);
+  resize(480, 520);
+}
+
+}  // namespace zelk

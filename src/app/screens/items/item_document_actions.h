@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/invoice.h"
+#include "widgets/bottom_sheet.h"
+
+#include <QDialog>
+#include <QString>
+
+namespace zelk {
+
+// What a ledger row's document offers: its side, the editor "Edit Bill" opens it in and under
+// which label (so that a save keeps the document's own kind).
+namespace item_documents {
+bool isSaleSide(InvoiceType type);
+struct Editor {
+  bool purchase = false;  // the purchase editor, else the sale editor
+  QString label;          // empty: no editor edits this kind
+};
+Editor editorFor(InvoiceType type);
+// "PAID", "PARTIAL" or "DUE".
+QString dueBadge(const Invoice& document);
+}  // namespace item_documents
+
+// The sheet a ledger row's document opens: details, edit, share, print. Each entry closes the
+// sheet first and then emits its signal; the page checks the rights.
+class ItemDocumentSheet : public BottomSheet {
+  Q_OBJECT
+ public:
+  ItemDocumentSheet(QWidget* window, const Invoice& document);
+  const Invoice& document() const { return document_; }
+
+ signals:
+  void viewDetails();
+  void edit();
+  void share();
+  void print();
+
+ private:
+  Invoice document_;
+};
+
+// The document's lines and amounts; "Print / Share" closes it and emits print().
+class ItemDocumentDetailsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  ItemDocumentDetailsDialog(const Invoice& document, QWidget* parent = nullptr);
+
+ signals:
+  void print();
+};
+
+}  // namespace zelk
