@@ -61,20 +61,6 @@ struct DaySpan {
   bool holds(qint64 day) const { return day != kUnreadableDay && day >= first && day <= last; }
 };
 
-std::vector<Invoice> copies(const report_data::DocumentList& documents) {
-  std::vector<Invoice> out;
-  out.reserve(documents.size());
-  for (const Invoice* d : documents) out.push_back(*d);
-  return out;
-}
-
-std::vector<Invoice> copies(const DocumentView& documents) {
-  std::vector<Invoice> out;
-  out.reserve(documents.size());
-  for (const Invoice& d : documents) out.push_back(d);
-  return out;
-}
-
 QString capitals(const QString& storedName) { return report_cells::enumName(storedName); }
 
 QString lowerNotes(const Invoice& d) { return d.notes.value_or(QString()).toLower(); }
@@ -198,31 +184,31 @@ QString returnPeriodText(const ReportDateFilter& period) {
 Gstr1DetailedReport periodGstr1(const ReportInputs& in) {
   const QString name = businessName(in);
   return ReportEngine::calculateDetailedGstr1(returnGstin(in), name, returnPeriodText(in.period),
-                                              copies(inPeriod(*in.sales, in.period)), name, returnState(in),
-                                              copies(inPeriod(*in.saleReturns, in.period)));
+                                              inPeriod(*in.sales, in.period), name, returnState(in),
+                                              inPeriod(*in.saleReturns, in.period));
 }
 
 Gstr2DetailedReport periodGstr2(const ReportInputs& in) {
   return ReportEngine::calculateDetailedGstr2(returnGstin(in), businessName(in), returnPeriodText(in.period),
-                                              copies(inPeriod(*in.purchases, in.period)), in.period.startDate,
+                                              inPeriod(*in.purchases, in.period), in.period.startDate,
                                               in.period.endDate, returnState(in),
-                                              copies(inPeriod(*in.purchaseReturns, in.period)));
+                                              inPeriod(*in.purchaseReturns, in.period));
 }
 
 Gstr3BReportData periodGstr3B(const ReportInputs& in) {
   return ReportEngine::calculateGstr3B(returnGstin(in), returnPeriodText(in.period),
-                                       copies(inPeriod(*in.purchases, in.period)),
-                                       copies(inPeriod(*in.sales, in.period)),
-                                       copies(inPeriod(*in.saleReturns, in.period)),
-                                       copies(inPeriod(*in.purchaseReturns, in.period)), in.period.startDate,
+                                       inPeriod(*in.purchases, in.period),
+                                       inPeriod(*in.sales, in.period),
+                                       inPeriod(*in.saleReturns, in.period),
+                                       inPeriod(*in.purchaseReturns, in.period), in.period.startDate,
                                        in.period.endDate, *in.clock);
 }
 
 Gstr9ReportData periodGstr9(const ReportInputs& in) {
   const QString name = businessName(in);
-  return ReportEngine::calculateGstr9(returnGstin(in), name, copies(inPeriod(*in.purchases, in.period)),
-                                      copies(inPeriod(*in.saleReturns, in.period)),
-                                      copies(inPeriod(*in.sales, in.period)), in.period.startDate, name);
+  return ReportEngine::calculateGstr9(returnGstin(in), name, inPeriod(*in.purchases, in.period),
+                                      inPeriod(*in.saleReturns, in.period),
+                                      inPeriod(*in.sales, in.period), in.period.startDate, name);
 }
 
 // ---- Families ------------------------------------------------------------------------
@@ -513,9 +499,9 @@ ReportTable dayBookTable(const ReportInputs& in) {
 
 ProfitLossReport profitAndLoss(const ReportInputs& in) {
   return ReportEngine::calculateProfitAndLoss(
-      copies(inPeriod(*in.expenses, in.period)), *in.items, copies(inPeriod(*in.purchaseReturns, in.period)),
-      copies(inPeriod(*in.purchases, in.period)), copies(inPeriod(*in.saleReturns, in.period)),
-      copies(inPeriod(*in.sales, in.period)));
+      inPeriod(*in.expenses, in.period), *in.items, inPeriod(*in.purchaseReturns, in.period),
+      inPeriod(*in.purchases, in.period), inPeriod(*in.saleReturns, in.period),
+      inPeriod(*in.sales, in.period));
 }
 
 ReportTable profitAndLossTable(const ReportInputs& in) {
@@ -543,7 +529,7 @@ ReportTable profitAndLossTable(const ReportInputs& in) {
 }
 
 QList<BillWiseProfitEntry> billWise(const ReportInputs& in) {
-  return ReportEngine::calculateBillWiseProfit(*in.items, copies(inPeriod(*in.sales, in.period)));
+  return ReportEngine::calculateBillWiseProfit(*in.items, inPeriod(*in.sales, in.period));
 }
 
 ReportTable billWiseTable(const ReportInputs& in) {
@@ -556,7 +542,7 @@ ReportTable billWiseTable(const ReportInputs& in) {
 
 ReportTable agingTable(const ReportInputs& in) {
   ReportTable t{{"Customer Name", "Phone", "Total Due", "0-30 Days", "31-60 Days", "61-90 Days", "90+ Days"}, {}};
-  const SaleAgingReport r = ReportEngine::calculateSaleAging(copies(*in.sales), *in.clock);
+  const SaleAgingReport r = ReportEngine::calculateSaleAging(*in.sales, *in.clock);
   for (const PartyAgingEntry& e : r.parties)
     t.rows.push_back({e.partyName, e.phone, amount(e.totalDue), amount(e.due0To30), amount(e.due31To60),
                       amount(e.due61To90), amount(e.dueOver90)});
@@ -743,7 +729,7 @@ ReportTable gstr9Table(const ReportInputs& in) {
 
 ReportTable hsnTable(const ReportInputs& in) {
   ReportTable t{{"HSN Code", "Description", "UOM", "Total Qty", "Taxable Value", "CGST", "SGST", "Total Tax"}, {}};
-  for (const HsnSummaryEntry& e : ReportEngine::calculateHsnSummary(copies(inPeriod(*in.sales, in.period)),
+  for (const HsnSummaryEntry& e : ReportEngine::calculateHsnSummary(inPeriod(*in.sales, in.period),
                                                                     returnGstin(in), returnState(in)))
     t.rows.push_back({e.hsnCode, e.description, e.unit, wholeNumber(e.quantity), amount(e.taxableValue),
                       amount(e.cgst), amount(e.sgst), amount(e.totalTax)});
@@ -766,7 +752,7 @@ ReportTable stockTable(const ReportInputs& in, bool lowStockOnly) {
 ReportTable itemProfitTable(const ReportInputs& in) {
   ReportTable t{{"Item Name", "Item Code", "Qty Sold", "Revenue", "Purchase Cost", "Gross Profit", "Margin %"}, {}};
   for (const ItemWiseProfitEntry& e :
-       ReportEngine::calculateItemWiseProfit(*in.items, copies(inPeriod(*in.sales, in.period))))
+       ReportEngine::calculateItemWiseProfit(*in.items, inPeriod(*in.sales, in.period)))
     t.rows.push_back({e.itemName, orDash(e.itemCode), wholeNumber(e.quantitySold), amount(e.revenue), amount(e.cost),
                       amount(e.profit), percent(e.marginPercent)});
   return t;
@@ -802,7 +788,7 @@ ReportTable bankAccountsTable(const ReportInputs& in) {
 }
 
 GSTRReportData rateSlabs(const ReportInputs& in) {
-  return ReportEngine::calculateGSTR1(copies(inPeriod(*in.sales, in.period)), returnGstin(in), returnState(in));
+  return ReportEngine::calculateGSTR1(inPeriod(*in.sales, in.period), returnGstin(in), returnState(in));
 }
 
 // The tax reports show the rate slabs: no TCS or TDS is recorded in the books, so none is

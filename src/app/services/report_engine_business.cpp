@@ -103,13 +103,13 @@ bool ReportEngine::_isDirectExpense(const Invoice& expense) {
   return false;
 }
 
-ProfitLossReport ReportEngine::calculateProfitAndLoss(const std::vector<Invoice>& expenses,
+ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expenses,
                                                       const std::vector<Item>& items,
-                                                      const std::vector<Invoice>& purchaseReturns,
-                                                      const std::vector<Invoice>& purchases,
-                                                      const std::vector<Invoice>& saleReturns,
-                                                      const std::vector<Invoice>& sales) {
-  auto total = [](const std::vector<Invoice>& docs) {
+                                                      const InvoiceRange& purchaseReturns,
+                                                      const InvoiceRange& purchases,
+                                                      const InvoiceRange& saleReturns,
+                                                      const InvoiceRange& sales) {
+  auto total = [](const InvoiceRange& docs) {
     double sum = 0;
     for (const Invoice& d : docs)
       if (!d.isCancelled) sum += d.grandTotal;
@@ -185,7 +185,7 @@ BalanceSheetReport ReportEngine::calculateBalanceSheet(const std::vector<BankAcc
 }
 
 QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vector<Item>& items,
-                                                                const std::vector<Invoice>& sales) {
+                                                                const InvoiceRange& sales) {
   const CatalogueCost catalogue(items);
   QHash<QString, qsizetype> index;
   QList<ItemWiseProfitEntry> rows;
@@ -221,7 +221,7 @@ QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vect
 }
 
 QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vector<Item>& items,
-                                                                const std::vector<Invoice>& sales) {
+                                                                const InvoiceRange& sales) {
   const CatalogueCost catalogue(items);
   QList<BillWiseProfitEntry> rows;
   for (const Invoice& inv : sales) {
@@ -239,7 +239,7 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
   return rows;
 }
 
-SaleAgingReport ReportEngine::calculateSaleAging(const std::vector<Invoice>& sales, const zelk::Clock& clock) {
+SaleAgingReport ReportEngine::calculateSaleAging(const InvoiceRange& sales, const zelk::Clock& clock) {
   const qint64 nowMs = clock.nowMs();
   SaleAgingReport r;
   QHash<QString, qsizetype> index;
