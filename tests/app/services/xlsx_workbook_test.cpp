@@ -105,7 +105,9 @@ class XlsxWorkbookTest : public ::testing::Test {
   void SetUp() override {
     desktop.shell.downloads = test::downloadsDir();
     desktop.shell.documents = test::documentsDir();
-    folder = test::outputDir() + "/xlsx_workbook";
+    // One folder per test: the tests run as parallel processes.
+    folder = test::outputDir() + "/xlsx_workbook_" +
+             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     QDir(folder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(folder));
   }
