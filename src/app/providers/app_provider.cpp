@@ -152,15 +152,10 @@ void AppProvider::loadAllData(bool silent) {
     stockTransfers_ = std::move(books.stockTransfers);
     bankAccounts_ = std::move(books.bankAccounts);
 
-    QHash<qint64, double> allocations;
-    for (const RowMap& link : books.paymentLinks) {
-      const auto payment = link.find("paymentInvoiceId");
-      if (payment == link.end() || !payment->is_number()) continue;
-      const auto amountIt = link.find("amount");
-      const double amount = amountIt != link.end() && amountIt->is_number() ? amountIt->get<double>() : 0.0;
-      if (amount > 0) allocations[payment->get<qint64>()] += amount;
-    }
-    paymentAllocations_ = std::move(allocations);
+    paymentAllocations_.clear();
+    documentAllocations_.clear();
+    linksOfPayment_.clear();
+    for (const RowMap& link : books.paymentLinks) addAllocationLink(link);
 
     cashBalance_ = books.cashBalance;
     cashTransactions_ = std::move(books.cashTransactions);

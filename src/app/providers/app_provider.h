@@ -89,6 +89,9 @@ class AppProvider : public QObject {
   const std::vector<Business>& businesses() const { return businesses_; }
   const std::vector<Party>& parties() const { return parties_; }
   const QHash<qint64, double>& paymentAllocations() const { return paymentAllocations_; }
+  // By document id: what payments' allocations settled of it, so a document's own payment
+  // (its paid amount less this) is told apart from later receipts.
+  const QHash<qint64, double>& documentAllocations() const { return documentAllocations_; }
   const std::vector<Item>& items() const { return items_; }
   const std::vector<QString>& categories() const { return categories_; }
   // Every document, newest first. The state holds each document once; this list and the
@@ -395,6 +398,10 @@ class AppProvider : public QObject {
   void collectBefore(Touched& touched);
   void refreshFrom(const Touched& touched);
   void rebuildDerivedAfterLoad();
+  // A payment link (a row of payment_links) into both allocation sums; the other takes all of
+  // a payment's links out again.
+  void addAllocationLink(const RowMap& link);
+  void dropAllocationsOf(qint64 payment);
   // Takes the documents of a full load, newest first.
   void setDocuments(std::vector<Invoice> documents);
   void placeDocument(Invoice document);
@@ -460,6 +467,9 @@ class AppProvider : public QObject {
   std::vector<Business> businesses_;
   std::vector<Party> parties_;
   QHash<qint64, double> paymentAllocations_;
+  QHash<qint64, double> documentAllocations_;
+  // Each payment's links (document id, amount), taken back when its links are read again.
+  QHash<qint64, std::vector<std::pair<qint64, double>>> linksOfPayment_;
   std::vector<Item> items_;
   std::vector<QString> categories_;
   // The documents: those of the last full load where it put them, those written since in

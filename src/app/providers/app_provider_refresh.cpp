@@ -183,11 +183,8 @@ void AppProvider::refreshFrom(const Touched& touched) {
 
   if (!touched.payments.isEmpty()) {
     change.areas |= StateChange::allocations;
-    for (const qint64 id : query.payments) paymentAllocations_.remove(id);
-    for (const RowMap& link : changes.paymentLinks) {
-      const double amount = numberOf(link, "amount");
-      if (amount > 0) paymentAllocations_[integerOf(link, "paymentInvoiceId")] += amount;
-    }
+    for (const qint64 id : query.payments) dropAllocationsOf(id);
+    for (const RowMap& link : changes.paymentLinks) addAllocationLink(link);
   }
 
   if (touched.money) {
@@ -455,3 +452,29 @@ void AppProvider::refreshMetricsFromLists() {
 
 void AppProvider::replaceParty(qint64 id, const std::optional<Party>& party) { replaceRecord(parties_, id, party); }
 void AppProvider::replaceItem(qint64 id, const std::optional<Item>& item) { replaceRecord(items_, id, item); }
+
+void AppProvider::addAllocationLink(const RowMap& link) {
+  const auto payment = link.find("paymentInvoiceId");
+  if (payment == link.end() || !payment->is_number()) return;
+  const double amount = numberOf(link, "amount");
+  if (!(amount > 0)) return;
+  const qint64 paymentId = payment->get<qint64>();
+  const qint64 documentId = integerOf(link, "salesInvoiceId");
+  paymentAllocations_[paymentId] += amount;
+  documentAllocations_[documentId] += amount;
+  linksOfPayment_[paymentId].emplace_back(documentId, amount);
+}
+
+void AppProvider::dropAllocationsOf(qint64 payment) {
+  paymentAllocations_.remove(payment);
+  const auto links = linksOfPayment_.find(payment);
+  if (links == linksOfPayment_.end()) return;
+  for (const auto& [document, amount] : *links) {
+    const auto sum = documentAllocations_.find(document);
+    if (sum == documentAllocations_.end()) continue;
+    *sum -= amount;
+    // What is left of a sum of the same links is binary noise, not money.
+    if (std::abs(*sum) < 1e-9) documentAllocations_.erase(sum);
+  }
+  linksOfPayment_.erase(links);
+}

@@ -105,6 +105,8 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   stockTransfers_.clear();
   bankAccounts_.clear();
   paymentAllocations_.clear();
+  documentAllocations_.clear();
+  linksOfPayment_.clear();
   // The derived lists go with the records they came from.
   rebuildInvoiceCaches();
   hasPendingCloudChanges_ = false;

@@ -4,12 +4,10 @@
 #include "core/database/sqlite.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "services/xlsx_reader.h"
 
 #include <QHash>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <charconv>
@@ -94,194 +92,24 @@ std::vector<SourceRow> textRows(const QByteArray& bytes) {
 
 // ---- Workbooks -------------------------------------------------------------------------
 
-struct ZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-
-// A part that inflates beyond this is refused before it is read: a small file could otherwise
-// fill the memory.
-constexpr zip_uint64_t kMaxEntryBytes = 64u * 1024u * 1024u;
-// The sheet limits of the workbook format itself.
-constexpr qint64 kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;  // column XFD
-// Cells kept for a whole sheet, counting the blanks before a cell further right; far more than
-// the 10,000 parties or items a file holds, far less than the memory a crafted sheet could ask for.
-constexpr qint64 kMaxCells = 2000000;
-
-std::optional<QByteArray> zipEntry(zip_t* archive, const char* name) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(archive, name, 0, &st) != 0) return std::nullopt;
-  auto tooLarge = [name] {
-    return std::runtime_error(std::string("The workbook's part ") + name +
-                              " inflates to more than 64 MiB; the file is refused and nothing was imported.");
-  };
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxEntryBytes) throw tooLarge();
-  zip_file_t* file = zip_fopen(archive, name, 0);
-  if (!file) return std::nullopt;
-  QByteArray data;
-  char buffer[65536];
-  zip_int64_t n;
-  // The stated size may lie; what actually inflates is counted too.
-  while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
-    if (static_cast<zip_uint64_t>(data.size()) + static_cast<zip_uint64_t>(n) > kMaxEntryBytes) {
-      zip_fclose(file);
-      throw tooLarge();
-    }
-    data.append(buffer, static_cast<qsizetype>(n));
-  }
-  zip_fclose(file);
-  if (n < 0) return std::nullopt;
-  return data;
-}
-
-// The path of the first sheet listed in the workbook, through its relationship id.
-QString firstSheetPath(zip_t* archive) {
-  const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
-  const auto workbook = zipEntry(archive, "xl/workbook.xml");
-  const auto rels = zipEntry(archive, "xl/_rels/workbook.xml.rels");
-  if (!workbook || !rels) return fallback;
-  QString relId;
-  QXmlStreamReader wb(*workbook);
-  while (!wb.atEnd() && relId.isEmpty()) {
-    if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet") {
-      for (const auto& attr : wb.attributes())
-        if (attr.name() == u"id") relId = attr.value().toString();
-    }
-  }
-  QXmlStreamReader rr(*rels);
-  while (!rr.atEnd()) {
-    if (rr.readNext() == QXmlStreamReader::StartElement && rr.name() == u"Relationship" &&
-        rr.attributes().value(QStringLiteral("Id")) == relId) {
-      QString target = rr.attributes().value(QStringLiteral("Target")).toString();
-      if (target.startsWith('/')) return target.mid(1);
-      return QStringLiteral("xl/") + target;
-    }
-  }
-  return fallback;
-}
-
-// The 0-based column of a cell reference ("B7" -> 1); refused beyond column XFD, before the
-// letters could overflow.
-int columnIndex(QStringView ref) {
-  int col = 0;
-  for (QChar c : ref) {
-    if (!c.isLetter()) break;
-    const int letter = c.toUpper().unicode() - 'A' + 1;
-    if (letter < 1 || letter > 26) break;
-    col = col * 26 + letter;
-    if (col > kMaxColumns) {
-      throw std::runtime_error("The workbook has a cell beyond column XFD (" + ref.toString().left(20).toStdString() +
-                               "); the file is refused and nothing was imported.");
-    }
-  }
-  return col - 1;
-}
-
-int rowNumber(QStringView ref) {
-  bool ok = false;
-  const qint64 row = ref.toLongLong(&ok);
-  if (!ok || row < 1 || row > kMaxRows) {
-    throw std::runtime_error("The workbook has a row number beyond 1,048,576 (" + ref.toString().left(20).toStdString() +
-                             "); the file is refused and nothing was imported.");
-  }
-  return static_cast<int>(row);
-}
-
+// The first sheet's values as rows of fields; rows the sheet leaves out are blank lines.
 std::vector<SourceRow> workbookRows(const QByteArray& bytes) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
-  if (!source) throw std::runtime_error("The workbook cannot be read");
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-  if (!archive) {
-    zip_source_free(source);
-    zip_error_fini(&error);
-    throw std::runtime_error("The workbook cannot be opened");
-  }
-  zip_error_fini(&error);
-
-  QStringList shared;
-  if (const auto strings = zipEntry(archive.get(), "xl/sharedStrings.xml")) {
-    QXmlStreamReader xml(*strings);
-    QString current;
-    bool inSi = false;
-    while (!xml.atEnd()) {
-      const auto token = xml.readNext();
-      if (token == QXmlStreamReader::StartElement) {
-        if (xml.name() == u"si") {
-          inSi = true;
-          current.clear();
-        } else if (inSi && xml.name() == u"t") {
-          current += xml.readElementText();
-        }
-      } else if (token == QXmlStreamReader::EndElement && xml.name() == u"si") {
-        shared << current;
-        inSi = false;
-      }
-    }
-  }
-
-  const auto sheet = zipEntry(archive.get(), firstSheetPath(archive.get()).toUtf8().constData());
-  if (!sheet) throw std::runtime_error("The workbook has no sheet");
-
+  const std::vector<xlsx_reader::Sheet> sheets = xlsx_reader::readWorkbook(bytes);
+  const xlsx_reader::Sheet& sheet = sheets.front();
   std::vector<SourceRow> rows;
-  QXmlStreamReader xml(*sheet);
-  SourceRow row;
-  int cellCol = 0;
-  QString cellType;
-  QString cellValue;
-  int nextRow = 1;
-  qint64 cells = 0;
-  while (!xml.atEnd()) {
-    const auto token = xml.readNext();
-    if (token == QXmlStreamReader::StartElement) {
-      if (xml.name() == u"row") {
-        row = SourceRow{};
-        const auto r = xml.attributes().value(QStringLiteral("r"));
-        row.line = r.isEmpty() ? nextRow : rowNumber(r);
-        if (row.line > kMaxRows) rowNumber(QString::number(row.line));
-        // Rows a sheet leaves out are blank lines of the file.
-        while (nextRow < row.line) rows.push_back(SourceRow{nextRow++, {}, {}});
-        nextRow = row.line + 1;
-      } else if (xml.name() == u"c") {
-        const auto ref = xml.attributes().value(QStringLiteral("r"));
-        cellCol = ref.isEmpty() ? static_cast<int>(std::min<qsizetype>(row.fields.size(), kMaxColumns)) : columnIndex(ref);
-        cellType = xml.attributes().value(QStringLiteral("t")).toString();
-        cellValue.clear();
-      } else if (xml.name() == u"v") {
-        cellValue = xml.readElementText();
-      } else if (xml.name() == u"t") {
-        cellValue += xml.readElementText();
-      }
-    } else if (token == QXmlStreamReader::EndElement) {
-      if (xml.name() == u"c") {
-        QString value = cellValue;
-        if (cellType == u"s") {
-          bool ok = false;
-          const int index = cellValue.toInt(&ok);
-          value = ok && index >= 0 && index < shared.size() ? shared.at(index) : QString();
-        }
-        if (cellCol >= 0) {
-          // Counted before the blanks to its left are made.
-          cells += std::max<qsizetype>(cellCol - row.fields.size(), 0) + 1;
-          if (cells > kMaxCells) {
-            throw std::runtime_error("The workbook holds more than 2,000,000 cells; the file is refused and nothing "
-                                     "was imported. Split it into smaller files.");
-          }
-          while (row.fields.size() < cellCol) row.fields << QString();
-          row.fields << value;
-        }
-      } else if (xml.name() == u"row") {
-        bool blank = true;
-        for (const QString& f : row.fields) blank = blank && f.trimmed().isEmpty();
-        if (blank) row.fields.clear();
-        row.text = row.fields.join(',');
-        rows.push_back(row);
-      }
-    }
+  rows.reserve(static_cast<size_t>(sheet.lastRow));
+  for (int line = 1; line <= sheet.lastRow; ++line) rows.push_back(SourceRow{line, {}, {}});
+  for (const xlsx_reader::Cell& cell : sheet.cells) {
+    QStringList& fields = rows[static_cast<size_t>(cell.row - 1)].fields;
+    while (fields.size() < cell.column) fields << QString();
+    fields[cell.column - 1] = cell.text;
   }
-  if (xml.hasError()) throw std::runtime_error("The workbook's sheet is damaged");
+  for (SourceRow& row : rows) {
+    bool blank = true;
+    for (const QString& f : row.fields) blank = blank && f.trimmed().isEmpty();
+    if (blank) row.fields.clear();
+    row.text = row.fields.join(',');
+  }
   return rows;
 }
 
@@ -477,7 +305,7 @@ QString itemsPageExportFileName(const QDateTime& now) {
 }
 
 std::vector<SourceRow> readRows(const QByteArray& bytes) {
-  if (bytes.startsWith("PK\x03\x04")) return workbookRows(bytes);
+  if (xlsx_reader::looksLikeWorkbook(bytes)) return workbookRows(bytes);
   return textRows(bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "services/file_download_service.h"
 
 #include "services/http_client.h"
+#include "services/xlsx_workbook.h"
 
 #include "core/utils/debug_log.h"
 #include "platform/desktop_shell.h"
@@ -83,6 +84,15 @@ QString FileDownloadService::downloadCsv(const QString& content, const QString& 
 }
 
 QString FileDownloadService::downloadPdf(const QByteArray& bytes, const QString& fileName) { return save(bytes, fileName); }
+
+QString FileDownloadService::downloadWorkbook(const QString& fileName, const std::function<void(XlsxWorkbook&)>& fill) {
+  const QString path = destinationFile(fileName);
+  XlsxWorkbook workbook(path);
+  fill(workbook);
+  workbook.commit();
+  desktopShell().revealFile(path);
+  return path;
+}
 
 bool FileDownloadService::openStoreLink(const QString& link) {
   try {

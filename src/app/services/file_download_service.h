@@ -4,9 +4,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace zelk {
+
+class XlsxWorkbook;
 
 struct PickedFile {
   QString name;
@@ -23,6 +26,10 @@ class FileDownloadService {
   // is not a plain file name or the file cannot be written; nothing is shown then.
   static QString downloadCsv(const QString& content, const QString& fileName);
   static QString downloadPdf(const QByteArray& bytes, const QString& fileName);
+  // A workbook written straight into the export folder under `fileName`: `fill` writes its
+  // sheets, then it replaces a file of that name and is shown. When `fill` or the writing
+  // throws, the error reaches the caller and an older file of that name stays as it was.
+  static QString downloadWorkbook(const QString& fileName, const std::function<void(XlsxWorkbook&)>& fill);
 
   // Opens a web, mail, telephone or WhatsApp link; anything else is refused and logged.
   static void openUrl(const QString& url);

@@ -6,6 +6,7 @@
 #include "models/item.h"
 #include "models/loan_account.h"
 #include "models/party.h"
+#include "providers/document_view.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,6 +15,9 @@
 #include <QVariantMap>
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -520,6 +524,56 @@ struct SupplyPlace {
   bool interState = false;
 };
 
+// The documents a calculation reads, without copying them: a list of documents, the state's
+// view of them, or some of them by pointer. It borrows; the documents must outlive it.
+class InvoiceRange {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Invoice;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Invoice*;
+    using reference = const Invoice&;
+    const_iterator() = default;
+    explicit const_iterator(const Invoice* const* at) : at_(at) {}
+    reference operator*() const { return **at_; }
+    pointer operator->() const { return *at_; }
+    const_iterator& operator++() { ++at_; return *this; }
+    const_iterator operator++(int) { const_iterator before = *this; ++at_; return before; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.at_ - b.at_; }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    const Invoice* const* at_ = nullptr;
+  };
+
+  InvoiceRange() = default;
+  InvoiceRange(const std::vector<Invoice>& documents) {  // NOLINT: a list passes as it is
+    at_.reserve(documents.size());
+    for (const Invoice& d : documents) at_.push_back(&d);
+  }
+  InvoiceRange(const DocumentView& documents) {  // NOLINT
+    at_.reserve(documents.size());
+    for (const Invoice& d : documents) at_.push_back(&d);
+  }
+  InvoiceRange(std::vector<const Invoice*> documents) : at_(std::move(documents)) {}  // NOLINT
+  // A braced list of documents, for the length of the call it is passed to.
+  InvoiceRange(std::initializer_list<Invoice> documents) {  // NOLINT
+    at_.reserve(documents.size());
+    for (const Invoice& d : documents) at_.push_back(&d);
+  }
+
+  std::size_t size() const { return at_.size(); }
+  bool empty() const { return at_.empty(); }
+  const Invoice& operator[](std::size_t n) const { return *at_[n]; }
+  const_iterator begin() const { return const_iterator(at_.data()); }
+  const_iterator end() const { return const_iterator(at_.data() + at_.size()); }
+
+ private:
+  std::vector<const Invoice*> at_;
+};
+
 // Pure computations over the records the caller passes: nothing is read from the
 // database and nothing is kept between calls. Cancelled documents count in no return
 // figure.
@@ -548,50 +602,50 @@ class ReportEngine {
 
   // Taxable values are net of tax, tax-inclusive lines included, as the returns count them;
   // the company's GSTIN and state decide which head the tax goes to.
-  static GSTRReportData calculateGSTR1(const std::vector<Invoice>& sales, const QString& gstin = QString(),
+  static GSTRReportData calculateGSTR1(const InvoiceRange& sales, const QString& gstin = QString(),
                                        const QString& state = QStringLiteral("Local"));
-  static QList<HsnSummaryEntry> calculateHsnSummary(const std::vector<Invoice>& invoices,
+  static QList<HsnSummaryEntry> calculateHsnSummary(const InvoiceRange& invoices,
                                                     const QString& gstin = QString(),
                                                     const QString& state = QStringLiteral("Local"));
 
   // saleReturns are the credit notes of the period.
   static Gstr1DetailedReport calculateDetailedGstr1(const QString& gstin, const QString& legalName,
-                                                    const QString& period, const std::vector<Invoice>& sales,
+                                                    const QString& period, const InvoiceRange& sales,
                                                     const QString& tradeName,
                                                     const QString& state = QStringLiteral("Local"),
-                                                    const std::vector<Invoice>& saleReturns = {});
+                                                    const InvoiceRange& saleReturns = {});
 
   // startDate and endDate are accepted for the callers' convenience and change nothing.
   // purchaseReturns are the debit notes of the period.
   static Gstr2DetailedReport calculateDetailedGstr2(const QString& gstin, const QString& legalName,
-                                                    const QString& period, const std::vector<Invoice>& purchases,
+                                                    const QString& period, const InvoiceRange& purchases,
                                                     const std::optional<QDateTime>& startDate = std::nullopt,
                                                     const std::optional<QDateTime>& endDate = std::nullopt,
                                                     const QString& state = QStringLiteral("Local"),
-                                                    const std::vector<Invoice>& purchaseReturns = {});
+                                                    const InvoiceRange& purchaseReturns = {});
 
-  static ProfitLossReport calculateProfitAndLoss(const std::vector<Invoice>& expenses, const std::vector<Item>& items,
-                                                 const std::vector<Invoice>& purchaseReturns,
-                                                 const std::vector<Invoice>& purchases,
-                                                 const std::vector<Invoice>& saleReturns,
-                                                 const std::vector<Invoice>& sales);
+  static ProfitLossReport calculateProfitAndLoss(const InvoiceRange& expenses, const std::vector<Item>& items,
+                                                 const InvoiceRange& purchaseReturns,
+                                                 const InvoiceRange& purchases,
+                                                 const InvoiceRange& saleReturns,
+                                                 const InvoiceRange& sales);
   static BalanceSheetReport calculateBalanceSheet(const std::vector<BankAccount>& bankAccounts,
                                                   const std::vector<Item>& items,
                                                   const std::vector<LoanAccount>& loans,
                                                   const std::vector<Party>& parties, double cashInHand);
   static QList<ItemWiseProfitEntry> calculateItemWiseProfit(const std::vector<Item>& items,
-                                                            const std::vector<Invoice>& sales);
+                                                            const InvoiceRange& sales);
   static QList<BillWiseProfitEntry> calculateBillWiseProfit(const std::vector<Item>& items,
-                                                            const std::vector<Invoice>& sales);
+                                                            const InvoiceRange& sales);
   // Ages are whole days from the invoice date to the clock's now.
-  static SaleAgingReport calculateSaleAging(const std::vector<Invoice>& sales,
+  static SaleAgingReport calculateSaleAging(const InvoiceRange& sales,
                                             const zelk::Clock& clock = zelk::systemClock());
 
   // The annual return of the financial year (April to March) holding referenceDate, over
   // the documents passed.
   static Gstr9ReportData calculateGstr9(const QString& gstin, const QString& legalName,
-                                        const std::vector<Invoice>& purchases, const std::vector<Invoice>& saleReturns,
-                                        const std::vector<Invoice>& sales, const QDateTime& referenceDate,
+                                        const InvoiceRange& purchases, const InvoiceRange& saleReturns,
+                                        const InvoiceRange& sales, const QDateTime& referenceDate,
                                         const QString& tradeName);
 
   // Uses input tax credit against output tax in the order the law sets: integrated credit
@@ -604,9 +658,9 @@ class ReportEngine {
   // else the current month. Outward supplies are net of the credit notes (saleReturns),
   // input tax credit net of the debit notes (purchaseReturns).
   static Gstr3BReportData calculateGstr3B(const QString& gstin, const QString& period,
-                                          const std::vector<Invoice>& purchases, const std::vector<Invoice>& sales,
-                                          const std::vector<Invoice>& saleReturns = {},
-                                          const std::vector<Invoice>& purchaseReturns = {},
+                                          const InvoiceRange& purchases, const InvoiceRange& sales,
+                                          const InvoiceRange& saleReturns = {},
+                                          const InvoiceRange& purchaseReturns = {},
                                           const std::optional<QDateTime>& startDate = std::nullopt,
                                           const std::optional<QDateTime>& endDate = std::nullopt,
                                           const zelk::Clock& clock = zelk::systemClock());

@@ -1,6 +1,7 @@
 #include "services/report_engine.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -31,7 +32,12 @@ class CatalogueCost {
   explicit CatalogueCost(const std::vector<Item>& items) {
     for (const Item& item : items) byKey_.insert(nameKey(item.name), &item);
   }
-  const Item* match(const InvoiceItem& line) const { return byKey_.value(nameKey(line.itemName), nullptr); }
+  // A book names the same few hundred items on every line: each written name is keyed once.
+  const Item* match(const InvoiceItem& line) const {
+    auto known = byName_.constFind(line.itemName);
+    if (known == byName_.constEnd()) known = byName_.insert(line.itemName, byKey_.value(nameKey(line.itemName), nullptr));
+    return *known;
+  }
   double unitCost(const InvoiceItem& line) const {
     const Item* item = match(line);
     return item ? item->purchasePrice : 0.8 * line.unitPrice;
@@ -39,6 +45,7 @@ class CatalogueCost {
 
  private:
   QHash<QString, const Item*> byKey_;
+  mutable QHash<QString, const Item*> byName_;
 };
 
 // Calendar arithmetic with carry, as the stored dates are read everywhere.
@@ -103,13 +110,13 @@ bool ReportEngine::_isDirectExpense(const Invoice& expense) {
   return false;
 }
 
-ProfitLossReport ReportEngine::calculateProfitAndLoss(const std::vector<Invoice>& expenses,
+ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expenses,
                                                       const std::vector<Item>& items,
-                                                      const std::vector<Invoice>& purchaseReturns,
-                                                      const std::vector<Invoice>& purchases,
-                                                      const std::vector<Invoice>& saleReturns,
-                                                      const std::vector<Invoice>& sales) {
-  auto total = [](const std::vector<Invoice>& docs) {
+                                                      const InvoiceRange& purchaseReturns,
+                                                      const InvoiceRange& purchases,
+                                                      const InvoiceRange& saleReturns,
+                                                      const InvoiceRange& sales) {
+  auto total = [](const InvoiceRange& docs) {
     double sum = 0;
     for (const Invoice& d : docs)
       if (!d.isCancelled) sum += d.grandTotal;
@@ -130,20 +137,28 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const std::vector<Invoice>
   QHash<QString, double> unitCost;
   for (const Item& item : items)
     if (item.purchasePrice > 0) unitCost.insert(nameKey(item.name), item.purchasePrice);
+  QSet<QString> seen;
   for (const Invoice& bill : purchases) {
     if (bill.isCancelled) continue;
     for (const InvoiceItem& line : bill.items) {
+      if (!(line.unitPrice > 0) || seen.contains(line.itemName)) continue;
+      seen.insert(line.itemName);
       const QString key = nameKey(line.itemName);
-      if (!unitCost.contains(key) && line.unitPrice > 0) unitCost.insert(key, line.unitPrice);
+      if (!unitCost.contains(key)) unitCost.insert(key, line.unitPrice);
     }
   }
   double cost = 0;
   bool anySaleLine = false;
+  // Each written name is keyed once; the lines repeat a few hundred names.
+  QHash<QString, double> costByName;
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
     for (const InvoiceItem& line : inv.items) {
       anySaleLine = true;
-      cost += line.quantity * unitCost.value(nameKey(line.itemName), 0);
+      auto known = costByName.constFind(line.itemName);
+      if (known == costByName.constEnd())
+        known = costByName.insert(line.itemName, unitCost.value(nameKey(line.itemName), 0));
+      cost += line.quantity * *known;
     }
   }
   if (anySaleLine && cost > 0) {
@@ -185,7 +200,7 @@ BalanceSheetReport ReportEngine::calculateBalanceSheet(const std::vector<BankAcc
 }
 
 QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vector<Item>& items,
-                                                                const std::vector<Invoice>& sales) {
+                                                                const InvoiceRange& sales) {
   const CatalogueCost catalogue(items);
   QHash<QString, qsizetype> index;
   QList<ItemWiseProfitEntry> rows;
@@ -221,7 +236,7 @@ QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vect
 }
 
 QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vector<Item>& items,
-                                                                const std::vector<Invoice>& sales) {
+                                                                const InvoiceRange& sales) {
   const CatalogueCost catalogue(items);
   QList<BillWiseProfitEntry> rows;
   for (const Invoice& inv : sales) {
@@ -239,19 +254,26 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
   return rows;
 }
 
-SaleAgingReport ReportEngine::calculateSaleAging(const std::vector<Invoice>& sales, const zelk::Clock& clock) {
+SaleAgingReport ReportEngine::calculateSaleAging(const InvoiceRange& sales, const zelk::Clock& clock) {
   const qint64 nowMs = clock.nowMs();
   SaleAgingReport r;
+  QHash<QString, qint64> ages;
   QHash<QString, qsizetype> index;
   QList<PartyAgingEntry> rows;
   for (const Invoice& inv : sales) {
     if (inv.isCancelled || !(inv.balanceDue > 0.01)) continue;
     const double b = inv.balanceDue;
-    qint64 age = 0;
-    if (const std::optional<QDate> d = agingDate(inv.date)) {
-      const qint64 fromMs = QDateTime(*d, QTime(0, 0)).toMSecsSinceEpoch();
-      age = std::max<qint64>((nowMs - fromMs) / 86400000, 0);
+    // The dates of a book repeat; each is read and placed in local time once.
+    auto aged = ages.constFind(inv.date);
+    if (aged == ages.constEnd()) {
+      qint64 age = 0;
+      if (const std::optional<QDate> d = agingDate(inv.date)) {
+        const qint64 fromMs = QDateTime(*d, QTime(0, 0)).toMSecsSinceEpoch();
+        age = std::max<qint64>((nowMs - fromMs) / 86400000, 0);
+      }
+      aged = ages.insert(inv.date, age);
     }
+    const qint64 age = *aged;
     auto it = index.find(inv.partyName);
     if (it == index.end()) {
       it = index.insert(inv.partyName, rows.size());

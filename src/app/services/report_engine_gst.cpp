@@ -315,7 +315,7 @@ struct DatedDocument {
 // user can mend them.
 class ReturnOrder {
  public:
-  ReturnOrder(const std::vector<Invoice>& docs, QList<UnreadableDateEntry>& unreadable) {
+  ReturnOrder(const InvoiceRange& docs, QList<UnreadableDateEntry>& unreadable) {
     // Few distinct date texts stand behind many documents: each is read once.
     std::unordered_map<QStringView, qsizetype, TextHash, TextEqual> byText;
     std::vector<qsizetype> dateOf(docs.size(), -1);
@@ -632,7 +632,7 @@ QString rateLabel(double rate) {
 
 }  // namespace
 
-GSTRReportData ReportEngine::calculateGSTR1(const std::vector<Invoice>& sales, const QString& gstin,
+GSTRReportData ReportEngine::calculateGSTR1(const InvoiceRange& sales, const QString& gstin,
                                             const QString& state) {
   struct RateAgg {
     double taxable = 0;
@@ -677,7 +677,7 @@ GSTRReportData ReportEngine::calculateGSTR1(const std::vector<Invoice>& sales, c
   return data;
 }
 
-QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const std::vector<Invoice>& invoices, const QString& gstin,
+QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const InvoiceRange& invoices, const QString& gstin,
                                                          const QString& state) {
   const HomeState home = homeState(gstin, state);
   QHash<QString, qsizetype> index;
@@ -714,9 +714,9 @@ QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const std::vector<Invoi
 }
 
 Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, const QString& legalName,
-                                                         const QString& period, const std::vector<Invoice>& sales,
+                                                         const QString& period, const InvoiceRange& sales,
                                                          const QString& tradeName, const QString& state,
-                                                         const std::vector<Invoice>& saleReturns) {
+                                                         const InvoiceRange& saleReturns) {
   const HomeState home = homeState(gstin, state);
   Gstr1DetailedReport report;
   report.period = period;
@@ -873,10 +873,10 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
 }
 
 Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, const QString& legalName,
-                                                         const QString& period, const std::vector<Invoice>& purchases,
+                                                         const QString& period, const InvoiceRange& purchases,
                                                          const std::optional<QDateTime>&,
                                                          const std::optional<QDateTime>&, const QString& state,
-                                                         const std::vector<Invoice>& purchaseReturns) {
+                                                         const InvoiceRange& purchaseReturns) {
   const HomeState home = homeState(gstin, state);
   Gstr2DetailedReport report;
   report.period = period;
@@ -1010,9 +1010,9 @@ Gstr3BSetOff ReportEngine::setOffCredit(const TaxHeads& output, const TaxHeads& 
 }
 
 Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QString& period,
-                                               const std::vector<Invoice>& purchases, const std::vector<Invoice>& sales,
-                                               const std::vector<Invoice>& saleReturns,
-                                               const std::vector<Invoice>& purchaseReturns,
+                                               const InvoiceRange& purchases, const InvoiceRange& sales,
+                                               const InvoiceRange& saleReturns,
+                                               const InvoiceRange& purchaseReturns,
                                                const std::optional<QDateTime>& startDate,
                                                const std::optional<QDateTime>& endDate, const zelk::Clock& clock) {
   Gstr3BReportData r;
@@ -1138,9 +1138,9 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
 }
 
 Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString& legalName,
-                                             const std::vector<Invoice>& purchases,
-                                             const std::vector<Invoice>& saleReturns,
-                                             const std::vector<Invoice>& sales, const QDateTime& referenceDate,
+                                             const InvoiceRange& purchases,
+                                             const InvoiceRange& saleReturns,
+                                             const InvoiceRange& sales, const QDateTime& referenceDate,
                                              const QString& tradeName) {
   Gstr9ReportData r;
   const QDate ref = referenceDate.date();

@@ -88,6 +88,11 @@ void expectSameState(const AppProvider& state, const AppProvider& fresh) {
   for (auto it = fresh.paymentAllocations().cbegin(); it != fresh.paymentAllocations().cend(); ++it) {
     expectNear(state.paymentAllocations().value(it.key(), -1), it.value(), "allocation of " + std::to_string(it.key()));
   }
+  EXPECT_EQ(state.documentAllocations().keys().size(), fresh.documentAllocations().keys().size());
+  for (auto it = fresh.documentAllocations().cbegin(); it != fresh.documentAllocations().cend(); ++it) {
+    expectNear(state.documentAllocations().value(it.key(), -1), it.value(),
+               "allocated to document " + std::to_string(it.key()));
+  }
 
   expectNear(state.cashBalance(), fresh.cashBalance(), "cash balance");
   std::vector<std::string> cash, freshCash;

@@ -1,0 +1,263 @@
+#include "services/xlsx_workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zelk {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr double kMaxWidth = 255;
+
+lxw_worksheet* sheetOf(void* p) { return static_cast<lxw_worksheet*>(p); }
+lxw_workbook* bookOf(void* p) { return static_cast<lxw_workbook*>(p); }
+
+QString columnLetters(int column) {
+  QString letters;
+  for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters;
+}
+
+QString cellName(int row, int column) { return columnLetters(column) + QString::number(row); }
+
+lxw_color_t colorOf(const QString& hex) {
+  bool ok = false;
+  const uint value = QStringView(hex).mid(hex.startsWith(u'#') ? 1 : 0).toUInt(&ok, 16);
+  return ok ? static_cast<lxw_color_t>(value) : static_cast<lxw_color_t>(LXW_COLOR_BLACK);
+}
+
+// What a spreadsheet program shows for the number under the format: what a fitted column is
+// measured by. Quoted literals are shown as they are; "%" scales by 100; the places after
+// the point and the grouping comma come from the digit placeholders.
+QString shownNumber(double value, const QString& format) {
+  if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+    if (value == std::trunc(value) && std::abs(value) < 1e11) return QString::number(value, 'f', 0);
+    return QString::number(value, 'g', 10);
+  }
+  QString prefix, suffix, digits;
+  bool inQuote = false;
+  for (const QChar c : format) {
+    if (c == u'"') {
+      inQuote = !inQuote;
+      continue;
+    }
+    if (inQuote || !(c == u'0' || c == u'#' || c == u',' || c == u'.'))
+      (digits.isEmpty() ? prefix : suffix) += c;
+    else
+      digits += c;
+  }
+  const bool percent = prefix.contains(u'%') || suffix.contains(u'%');
+  const qsizetype point = digits.indexOf(u'.');
+  const int places = point < 0 ? 0 : static_cast<int>(digits.size() - point - 1);
+  const bool grouped = digits.left(point < 0 ? digits.size() : point).contains(u',');
+  QLocale locale = QLocale::c();
+  locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+  return prefix + locale.toString(percent ? value * 100 : value, 'f', places) + suffix;
+}
+
+// XML cannot carry control characters other than tab and line breaks; the library would write
+// them as "_x0007_" escapes, which some readers decode and others show as written. They mean
+// nothing in a cell, so they are left out.
+QString withoutControlCharacters(const QString& text) {
+  const auto control = [](QChar c) {
+    return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() == 0xFFFE ||
+           c.unicode() == 0xFFFF;
+  };
+  if (std::none_of(text.begin(), text.end(), control)) return text;
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text)
+    if (!control(c)) out += c;
+  return out;
+}
+
+}  // namespace
+
+// ---- Sheet ----------------------------------------------------------------------------
+
+XlsxSheet::XlsxSheet(XlsxWorkbook& book, void* worksheet, QString name, QList<int> fittedColumns)
+    : book_(book), worksheet_(worksheet), name_(std::move(name)), fitted_(std::move(fittedColumns)),
+      widths_(fitted_.size(), 0.0) {}
+
+void XlsxSheet::place(int row, int column) {
+  const QString cell = row >= 1 && column >= 1 ? cellName(row, column) : QStringLiteral("R%1C%2").arg(row).arg(column);
+  if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+    book_.fail(QStringLiteral("Sheet \"%1\", cell %2: outside the sheet").arg(name_, cell));
+  if (row < currentRow_)
+    book_.fail(QStringLiteral("Sheet \"%1\", cell %2: row %3 was written after row %4; rows go in ascending order")
+                   .arg(name_, cell)
+                   .arg(row)
+                   .arg(currentRow_));
+  currentRow_ = row;
+  if (firstRow_ == 0) firstRow_ = row;
+  lastRow_ = row;
+  firstColumn_ = firstColumn_ == 0 ? column : std::min(firstColumn_, column);
+  lastColumn_ = std::max(lastColumn_, column);
+}
+
+void XlsxSheet::measure(int column, const QString& shown, const XlsxStyle& style) {
+  const qsizetype at = fitted_.indexOf(column);
+  if (at < 0 || shown.isEmpty()) return;
+  double width = static_cast<double>(shown.size()) * style.fontSize / 11.0;
+  if (style.bold) width *= 1.1;
+  widths_[at] = std::max(widths_[at], std::min(kMaxWidth, width + 2));
+}
+
+void XlsxSheet::writeText(int row, int column, const QString& written, const XlsxStyle& style) {
+  place(row, column);
+  const QString text = withoutControlCharacters(written);
+  const QByteArray utf8 = text.toUtf8();
+  const lxw_error error =
+      worksheet_write_string(sheetOf(worksheet_), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(column - 1),
+                             utf8.constData(), static_cast<lxw_format*>(book_.formatFor(style)));
+  if (error != LXW_NO_ERROR)
+    book_.fail(QStringLiteral("Sheet \"%1\", cell %2: %3").arg(name_, cellName(row, column), lxw_strerror(error)));
+  measure(column, text, style);
+}
+
+void XlsxSheet::writeNumber(int row, int column, double value, const XlsxStyle& style) {
+  if (!std::isfinite(value))
+    book_.fail(QStringLiteral("Sheet \"%1\", cell %2: the number %3 is not finite")
+                   .arg(name_, cellName(row, column), QString::number(value)));
+  place(row, column);
+  const lxw_error error = worksheet_write_number(sheetOf(worksheet_), static_cast<lxw_row_t>(row - 1),
+                                                 static_cast<lxw_col_t>(column - 1), value,
+                                                 static_cast<lxw_format*>(book_.formatFor(style)));
+  if (error != LXW_NO_ERROR)
+    book_.fail(QStringLiteral("Sheet \"%1\", cell %2: %3").arg(name_, cellName(row, column), lxw_strerror(error)));
+  measure(column, shownNumber(value, style.numberFormat), style);
+}
+
+double XlsxSheet::fittedWidth(int column) const {
+  const qsizetype at = fitted_.indexOf(column);
+  return at < 0 ? 0 : widths_[at];
+}
+
+void XlsxSheet::applyWidths() {
+  for (qsizetype i = 0; i < fitted_.size(); ++i) {
+    if (widths_[i] <= 0) continue;
+    const auto col = static_cast<lxw_col_t>(fitted_[i] - 1);
+    worksheet_set_column(sheetOf(worksheet_), col, col, widths_[i], nullptr);
+  }
+}
+
+// ---- Workbook -------------------------------------------------------------------------
+
+XlsxWorkbook::XlsxWorkbook(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath()) {
+  const QFileInfo target(target_);
+  QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                           QStringLiteral(".XXXXXX.tmp"));
+  temporary.setAutoRemove(false);
+  if (!temporary.open())
+    throw XlsxError(("Cannot write in " + target.absolutePath() + ": " + temporary.errorString()).toStdString());
+  temporary_ = temporary.fileName();
+  temporary.close();
+  lxw_workbook_options options{};
+  // Rows go to disk as they are written, so a sheet's size never sits in memory.
+  options.constant_memory = LXW_TRUE;
+  workbook_ = workbook_new_opt(QFile::encodeName(temporary_).constData(), &options);
+  if (!workbook_) {
+    QFile::remove(temporary_);
+    throw XlsxError(("Cannot start a workbook in " + target.absolutePath()).toStdString());
+  }
+}
+
+XlsxWorkbook::~XlsxWorkbook() {
+  if (!committed_) discard();
+}
+
+void XlsxWorkbook::discard() {
+  if (workbook_) workbook_close(bookOf(workbook_));
+  workbook_ = nullptr;
+  if (!temporary_.isEmpty()) QFile::remove(temporary_);
+  temporary_.clear();
+}
+
+void XlsxWorkbook::fail(const QString& why) {
+  if (failure_.isEmpty()) failure_ = why;
+  throw XlsxError(why.toStdString());
+}
+
+XlsxSheet& XlsxWorkbook::addSheet(const QString& name, const QList<int>& fittedColumns) {
+  if (!workbook_) fail(QStringLiteral("The workbook was already written"));
+  const QByteArray utf8 = name.toUtf8();
+  const lxw_error invalid = workbook_validate_sheet_name(bookOf(workbook_), utf8.constData());
+  if (invalid != LXW_NO_ERROR) fail(QStringLiteral("Sheet \"%1\": %2").arg(name, lxw_strerror(invalid)));
+  lxw_worksheet* sheet = workbook_add_worksheet(bookOf(workbook_), utf8.constData());
+  if (!sheet) fail(QStringLiteral("Sheet \"%1\" could not be added").arg(name));
+  for (const int column : fittedColumns)
+    if (column < 1 || column > kMaxColumns) fail(QStringLiteral("Sheet \"%1\": no column %2").arg(name).arg(column));
+  sheets_.push_back(std::unique_ptr<XlsxSheet>(new XlsxSheet(*this, sheet, name, fittedColumns)));
+  return *sheets_.back();
+}
+
+void* XlsxWorkbook::formatFor(const XlsxStyle& style) {
+  if (style == XlsxStyle{}) return nullptr;
+  for (const auto& [known, format] : formats_)
+    if (known == style) return format;
+  lxw_format* f = workbook_add_format(bookOf(workbook_));
+  if (style.bold) format_set_bold(f);
+  if (style.fontSize != 11) format_set_font_size(f, style.fontSize);
+  if (!style.fontColor.isEmpty()) format_set_font_color(f, colorOf(style.fontColor));
+  if (!style.fillColor.isEmpty()) {
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_fg_color(f, colorOf(style.fillColor));
+  }
+  if (!style.numberFormat.isEmpty()) format_set_num_format(f, style.numberFormat.toUtf8().constData());
+  switch (style.horizontal) {
+    case XlsxStyle::Align::left: format_set_align(f, LXW_ALIGN_LEFT); break;
+    case XlsxStyle::Align::center: format_set_align(f, LXW_ALIGN_CENTER); break;
+    case XlsxStyle::Align::right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+    default: break;
+  }
+  switch (style.vertical) {
+    case XlsxStyle::Align::top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+    case XlsxStyle::Align::center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+    case XlsxStyle::Align::bottom: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
+    default: break;
+  }
+  if (!style.borderColor.isEmpty()) {
+    format_set_border(f, LXW_BORDER_THIN);
+    format_set_border_color(f, colorOf(style.borderColor));
+  }
+  formats_.emplace_back(style, f);
+  return f;
+}
+
+void XlsxWorkbook::commit() {
+  if (!failure_.isEmpty()) {
+    discard();
+    throw XlsxError(("The workbook was not written: " + failure_).toStdString());
+  }
+  if (!workbook_) throw XlsxError("The workbook was already written");
+  for (const auto& sheet : sheets_) sheet->applyWidths();
+  const lxw_error error = workbook_close(bookOf(workbook_));
+  workbook_ = nullptr;
+  if (error != LXW_NO_ERROR) {
+    discard();
+    throw XlsxError(("Cannot write " + target_ + ": " + QString::fromUtf8(lxw_strerror(error))).toStdString());
+  }
+  // rename() puts the new file in place of the old one in one step.
+  if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    discard();
+    throw XlsxError(("Cannot write " + target_ + ": " + why).toStdString());
+  }
+  temporary_.clear();
+  committed_ = true;
+}
+
+}  // namespace zelk

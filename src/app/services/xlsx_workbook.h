@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace zelk {
+
+// How a cell looks; one workbook format is made per distinct style. Colours are "#RRGGBB",
+// empty for the default; an empty number format is the general one.
+struct XlsxStyle {
+  enum class Align { none, left, center, right, top, bottom };
+
+  bool bold = false;
+  double fontSize = 11;
+  QString fontColor;
+  QString fillColor;
+  QString numberFormat;
+  Align horizontal = Align::none;
+  Align vertical = Align::none;
+  // A thin border of this colour on all four sides; none when empty.
+  QString borderColor;
+
+  bool operator==(const XlsxStyle&) const = default;
+};
+
+// A write the workbook refused: the text names the sheet and cell, or carries the writer
+// library's own message.
+class XlsxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class XlsxWorkbook;
+
+// One worksheet. Rows are written in ascending order (a row's cells in any order), so a sheet
+// of any size is streamed to disk instead of held in memory; a write to an earlier row throws.
+// Rows and columns are 1-based.
+class XlsxSheet {
+ public:
+  // Control characters other than tab and line breaks are left out: XML cannot hold them.
+  void writeText(int row, int column, const QString& text, const XlsxStyle& style = {});
+  // A number that is not finite is refused: spreadsheet programs reject such a file as damaged.
+  void writeNumber(int row, int column, double value, const XlsxStyle& style = {});
+
+  const QString& name() const { return name_; }
+  // The used range: 0 while the sheet is empty.
+  int firstRow() const { return firstRow_; }
+  int lastRow() const { return lastRow_; }
+  int firstColumn() const { return firstColumn_; }
+  int lastColumn() const { return lastColumn_; }
+  // The width a fitted column gets, in character units; 0 for a column not fitted or empty.
+  double fittedWidth(int column) const;
+
+ private:
+  friend class XlsxWorkbook;
+  XlsxSheet(XlsxWorkbook& book, void* worksheet, QString name, QList<int> fittedColumns);
+  void place(int row, int column);
+  void measure(int column, const QString& shown, const XlsxStyle& style);
+  void applyWidths();
+
+  XlsxWorkbook& book_;
+  void* worksheet_;
+  QString name_;
+  QList<int> fitted_;
+  std::vector<double> widths_;  // by fitted column index
+  int currentRow_ = 0;
+  int firstRow_ = 0, lastRow_ = 0, firstColumn_ = 0, lastColumn_ = 0;
+};
+
+// A workbook written for one target file: it is built in a temporary file in the target's
+// folder, and commit() puts it in place of the target. Dropped or failed before that, the
+// temporary file is removed and the target stays as it was.
+class XlsxWorkbook {
+ public:
+  // Throws XlsxError when the folder cannot take the temporary file.
+  explicit XlsxWorkbook(const QString& targetPath);
+  ~XlsxWorkbook();
+  XlsxWorkbook(const XlsxWorkbook&) = delete;
+  XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+  // Appends a sheet; the columns named (1-based) get widths that fit the texts written in them.
+  XlsxSheet& addSheet(const QString& name, const QList<int>& fittedColumns = {});
+  // Writes the file and renames it over the target. Throws XlsxError, and leaves the target
+  // untouched, when writing failed or an earlier write was refused.
+  void commit();
+
+  const QString& targetPath() const { return target_; }
+
+ private:
+  friend class XlsxSheet;
+  void* formatFor(const XlsxStyle& style);
+  void fail(const QString& why);
+  void discard();
+
+  QString target_;
+  QString temporary_;
+  void* workbook_ = nullptr;
+  std::vector<std::unique_ptr<XlsxSheet>> sheets_;
+  std::vector<std::pair<XlsxStyle, void*>> formats_;
+  QString failure_;
+  bool committed_ = false;
+};
+
+}  // namespace zelk

@@ -1,0 +1,282 @@
+#include "services/xlsx_workbook.h"
+
+#include "services/file_download_service.h"
+#include "services/xlsx_reader.h"
+#include "support/fake_platform.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zelk {
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Debian's python with its openpyxl package (the setup script installs it); none when absent.
+std::optional<QString> pythonWithOpenpyxl() {
+  QStringList candidates = {QStringLiteral("/usr/bin/python3")};
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  if (!onPath.isEmpty()) candidates << onPath;
+  for (const QString& python : candidates) {
+    if (!QFileInfo(python).isExecutable()) continue;
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+      return python;
+  }
+  return std::nullopt;
+}
+
+// What openpyxl reads, through tools/xlsx_dump.py.
+QJsonArray openpyxlView(const QString& python, const QString& path) {
+  QProcess dump;
+  dump.start(python, {QStringLiteral(ZELK_TEST_SOURCE_DIR "/tools/xlsx_dump.py"), path});
+  EXPECT_TRUE(dump.waitForFinished(60000));
+  EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(dump.readAllStandardOutput()).array();
+}
+
+XlsxStyle header() {
+  XlsxStyle s;
+  s.bold = true;
+  s.fillColor = "#D9E1F2";
+  return s;
+}
+
+XlsxStyle withFormat(const QString& format) {
+  XlsxStyle s;
+  s.numberFormat = format;
+  return s;
+}
+
+const QString kRupeeFormat = QStringLiteral("\"₹ \"#,##0.00");
+const QString kControl = QString::fromUtf8("bell\x07tab\tline\nend");
+
+// Everything a return workbook writes, in two sheets.
+void fillSample(XlsxWorkbook& book) {
+  XlsxSheet& b2b = book.addSheet("b2b,sez,de", {1, 2, 3, 4});
+  b2b.writeText(1, 1, "GSTIN of Recipient", header());
+  b2b.writeText(1, 2, "Receiver’s Name", header());
+  b2b.writeText(1, 3, "<&> \"quoted\"", header());
+  b2b.writeText(1, 4, "₹ Invoice Value", header());
+  b2b.writeText(2, 1, kControl);
+  b2b.writeNumber(2, 2, 1234.5678);
+  b2b.writeText(2, 3, "");
+  b2b.writeNumber(2, 4, 1234.5, withFormat("#,##0.00"));
+  // A row's cells in any order.
+  b2b.writeNumber(3, 3, -1250, withFormat(kRupeeFormat));
+  b2b.writeNumber(3, 2, 0.125, withFormat("0.0%"));
+  XlsxStyle boxed;
+  boxed.borderColor = "#808080";
+  boxed.fontColor = "#C00000";
+  boxed.fontSize = 14;
+  boxed.horizontal = XlsxStyle::Align::center;
+  b2b.writeText(3, 1, "boxed", boxed);
+  XlsxSheet& four = book.addSheet("4", {2});
+  four.writeText(1, 1, "1");
+  four.writeText(1, 2, "Financial Year");
+  four.writeText(1, 3, "2025-2026");
+  four.writeNumber(9, 3, 0, withFormat("#,##0.00"));
+  four.writeText(9, 2, "A very long description of a supply that needs a wide column", header());
+}
+
+class XlsxWorkbookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop.shell.downloads = test::downloadsDir();
+    desktop.shell.documents = test::documentsDir();
+    // One folder per test: the tests run as parallel processes.
+    folder = test::outputDir() + "/xlsx_workbook_" +
+             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+  }
+  QStringList filesIn(const QString& dir) const {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  test::ScopedDesktop desktop;
+  test::ScopedFakePlatform platform;
+  QString folder;
+};
+
+TEST_F(XlsxWorkbookTest, OurReaderReadsWhatWasWritten) {
+  const QString path = folder + "/sample.xlsx";
+  XlsxWorkbook book(path);
+  fillSample(book);
+  XlsxSheet& extra = book.addSheet("extra", {1, 2, 3});
+  EXPECT_EQ(extra.lastRow(), 0);
+  // Numbers are measured as shown: "₹ -1,250.00", "12.5%", "1234.5678".
+  extra.writeNumber(2, 1, -1250, withFormat(kRupeeFormat));
+  extra.writeNumber(2, 2, 0.125, withFormat("0.0%"));
+  extra.writeNumber(2, 3, 1234.5678);
+  EXPECT_DOUBLE_EQ(extra.fittedWidth(1), 11 + 2);
+  EXPECT_DOUBLE_EQ(extra.fittedWidth(2), 5 + 2);
+  EXPECT_DOUBLE_EQ(extra.fittedWidth(3), 9 + 2);
+  EXPECT_EQ(extra.firstRow(), 2);
+  EXPECT_EQ(extra.lastColumn(), 3);
+  book.commit();
+  EXPECT_EQ(filesIn(folder), QStringList({"sample.xlsx"}));
+
+  const std::vector<xlsx_reader::Sheet> sheets = xlsx_reader::readWorkbook(readAll(path));
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[0].name, "b2b,sez,de");
+  EXPECT_EQ(sheets[1].name, "4");
+  const xlsx_reader::Sheet& s = sheets[0];
+  ASSERT_TRUE(s.at(1, 2));
+  EXPECT_EQ(s.at(1, 2)->text, "Receiver’s Name");
+  EXPECT_EQ(s.at(1, 3)->text, "<&> \"quoted\"");
+  EXPECT_TRUE(s.at(1, 1)->style.bold);
+  EXPECT_EQ(s.at(1, 1)->style.fillColor, "#D9E1F2");
+  EXPECT_EQ(s.at(2, 1)->text, QString::fromUtf8("belltab\tline\nend"));
+  EXPECT_EQ(s.at(2, 2)->type, xlsx_reader::CellType::number);
+  EXPECT_DOUBLE_EQ(s.at(2, 2)->number, 1234.5678);
+  EXPECT_EQ(s.at(2, 3), nullptr);  // an empty text is no value
+  EXPECT_EQ(s.at(2, 4)->style.numberFormat, "#,##0.00");
+  EXPECT_EQ(s.at(3, 2)->style.numberFormat, "0.0%");
+  EXPECT_EQ(s.at(3, 3)->style.numberFormat, kRupeeFormat);
+  EXPECT_DOUBLE_EQ(s.at(3, 3)->number, -1250);
+  const XlsxStyle& boxed = s.at(3, 1)->style;
+  EXPECT_EQ(boxed.borderColor, "#808080");
+  EXPECT_EQ(boxed.fontColor, "#C00000");
+  EXPECT_EQ(boxed.fontSize, 14);
+  EXPECT_EQ(boxed.horizontal, XlsxStyle::Align::center);
+  // Fitted: the widest shown text of each column, bold a tenth wider.
+  EXPECT_NEAR(s.columnWidths.value(3), 12 * 1.1 + 2, 1);
+  EXPECT_NEAR(s.columnWidths.value(1), 18 * 1.1 + 2, 1);  // the bold header beats "boxed" at 14 pt
+  EXPECT_GE(sheets[1].columnWidths.value(2), 60 * 1.1);
+  EXPECT_FALSE(sheets[1].columnWidths.contains(3));
+}
+
+TEST_F(XlsxWorkbookTest, OpenpyxlReadsTheSameAsOurReader) {
+  const std::optional<QString> python = pythonWithOpenpyxl();
+  if (!python) {
+    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "python3-openpyxl is missing under CI";
+    GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it); workbooks not cross-read";
+  }
+  const QString path = folder + "/cross.xlsx";
+  XlsxWorkbook book(path);
+  fillSample(book);
+  book.commit();
+
+  const std::vector<xlsx_reader::Sheet> ours = xlsx_reader::readWorkbook(readAll(path));
+  const QJsonArray theirs = openpyxlView(*python, path);
+  ASSERT_EQ(theirs.size(), static_cast<qsizetype>(ours.size()));
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const xlsx_reader::Sheet& sheet = ours[i];
+    const QJsonObject other = theirs[static_cast<qsizetype>(i)].toObject();
+    SCOPED_TRACE(sheet.name.toStdString());
+    EXPECT_EQ(other["name"].toString(), sheet.name);
+    const QJsonArray cells = other["cells"].toArray();
+    ASSERT_EQ(cells.size(), static_cast<qsizetype>(sheet.cells.size()));
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+      const QJsonObject o = cells[c].toObject();
+      const xlsx_reader::Cell& cell = sheet.cells[static_cast<size_t>(c)];
+      SCOPED_TRACE(cell.text.toStdString());
+      EXPECT_EQ(o["row"].toInt(), cell.row);
+      EXPECT_EQ(o["column"].toInt(), cell.column);
+      if (cell.type == xlsx_reader::CellType::number) {
+        EXPECT_EQ(o["type"].toString(), "number");
+        EXPECT_DOUBLE_EQ(o["value"].toDouble(), cell.number);
+      } else {
+        EXPECT_EQ(o["type"].toString(), "text");
+        EXPECT_EQ(o["value"].toString(), cell.text);
+      }
+      EXPECT_EQ(o["bold"].toBool(), cell.style.bold);
+      EXPECT_EQ(o["size"].toDouble(), cell.style.fontSize);
+      EXPECT_EQ(o["fontColor"].toString(), cell.style.fontColor);
+      EXPECT_EQ(o["fill"].toString(), cell.style.fillColor);
+      EXPECT_EQ(o["numberFormat"].toString(), cell.style.numberFormat);
+      EXPECT_EQ(o["border"].toString(), cell.style.borderColor);
+    }
+    const QJsonObject widths = other["widths"].toObject();
+    EXPECT_EQ(widths.size(), sheet.columnWidths.size());
+    for (auto it = sheet.columnWidths.cbegin(); it != sheet.columnWidths.cend(); ++it)
+      EXPECT_DOUBLE_EQ(widths[QString::number(it.key())].toDouble(), it.value()) << "column " << it.key();
+  }
+}
+
+TEST_F(XlsxWorkbookTest, AnEarlierRowIsRefused) {
+  XlsxWorkbook book(folder + "/rows.xlsx");
+  XlsxSheet& sheet = book.addSheet("Sheet1");
+  sheet.writeText(5, 2, "five");
+  sheet.writeText(5, 1, "same row, earlier column");
+  EXPECT_THROW(sheet.writeText(3, 1, "three"), XlsxError);
+  EXPECT_THROW(book.commit(), XlsxError);
+  EXPECT_FALSE(QFileInfo::exists(folder + "/rows.xlsx"));
+}
+
+// A value spreadsheet programs reject fails the export; the older file stays, nothing is left.
+TEST_F(XlsxWorkbookTest, ANonFiniteNumberFailsTheWriteAndKeepsTheOlderFile) {
+  const QString exportFolder = FileDownloadService::exportFolder();
+  ASSERT_TRUE(QDir().mkpath(exportFolder));
+  writeFile(exportFolder + "/GSTR1_Report_This_Month.xlsx", "older");
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    try {
+      FileDownloadService::downloadWorkbook("GSTR1_Report_This_Month.xlsx", [&](XlsxWorkbook& book) {
+        XlsxSheet& sheet = book.addSheet("b2b");
+        sheet.writeText(1, 1, "Taxable Value");
+        sheet.writeNumber(2, 3, bad);
+      });
+      ADD_FAILURE() << "the write was taken";
+    } catch (const XlsxError& e) {
+      EXPECT_NE(QString::fromUtf8(e.what()).indexOf("Sheet \"b2b\", cell C2"), -1) << e.what();
+    }
+    EXPECT_EQ(readAll(exportFolder + "/GSTR1_Report_This_Month.xlsx"), "older");
+    EXPECT_EQ(filesIn(exportFolder), QStringList({"GSTR1_Report_This_Month.xlsx"}));
+  }
+  EXPECT_TRUE(desktop.shell.revealed.isEmpty());
+}
+
+TEST_F(XlsxWorkbookTest, DownloadWorkbookReplacesTheFileAndShowsIt) {
+  const QString exportFolder = FileDownloadService::exportFolder();
+  ASSERT_TRUE(QDir().mkpath(exportFolder));
+  writeFile(exportFolder + "/Sale_Report_This_Month.xlsx", "older");
+  const QString path = FileDownloadService::downloadWorkbook("Sale_Report_This_Month.xlsx", fillSample);
+  EXPECT_EQ(path, exportFolder + "/Sale_Report_This_Month.xlsx");
+  EXPECT_EQ(xlsx_reader::readWorkbook(readAll(path)).size(), 2u);
+  EXPECT_EQ(filesIn(exportFolder), QStringList({"Sale_Report_This_Month.xlsx"}));
+  EXPECT_EQ(desktop.shell.revealed, QStringList({path}));
+  EXPECT_THROW(FileDownloadService::downloadWorkbook("../escape.xlsx/", fillSample), std::invalid_argument);
+}
+
+TEST_F(XlsxWorkbookTest, LibraryErrorsCarryItsTextAndLeaveNothing) {
+  {
+    XlsxWorkbook book(folder + "/names.xlsx");
+    try {
+      book.addSheet("a name far longer than thirty-one characters");
+      ADD_FAILURE() << "the name was taken";
+    } catch (const XlsxError& e) {
+      EXPECT_NE(QString::fromUtf8(e.what()).indexOf("31"), -1) << e.what();
+    }
+  }
+  {
+    XlsxWorkbook book(folder + "/long.xlsx");
+    XlsxSheet& sheet = book.addSheet("s");
+    EXPECT_THROW(sheet.writeText(1, 1, QString(40000, u'x')), XlsxError);
+  }
+  EXPECT_TRUE(filesIn(folder).isEmpty());
+  EXPECT_THROW(XlsxWorkbook(folder + "/no/such/folder/x.xlsx"), XlsxError);
+}
+
+}  // namespace
+}  // namespace zelk
