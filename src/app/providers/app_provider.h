@@ -232,6 +232,9 @@ class AppProvider : public QObject {
   void updateBusiness(const Business& business);
   void deleteBusiness(qint64 id);
   void switchBusiness(qint64 id);
+  // Starts a push of the books now, without waiting; its failure is only logged. Without
+  // force nothing goes up for empty books.
+  void pushToCloudNow(bool force);
 
   // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
   qint64 createInvoice(const Invoice& invoice);
@@ -458,6 +461,11 @@ class AppProvider : public QObject {
   bool manualSyncRunning_ = false;
   std::optional<CloudStatus> shownCloudStatus_;
   void setCloudOutcome(CloudOutcome outcome);
+  // The printed logo and signature are the plain keys: before a switch the outgoing company
+  // keeps them under its own keys (when it has none yet), after it the incoming company's
+  // own values (empty when none) become the plain keys.
+  void keepCompanyImagesOf(std::optional<qint64> outgoing);
+  void showCompanyImagesOf(qint64 incoming);
   void cloudStatusMayHaveMoved();
   bool isLoading_ = true;
   bool disposed_ = false;

@@ -1,4 +1,5 @@
 #include "providers/app_provider.h"
+#include "services/sync_service.h"
 
 #include "core/utils/debug_log.h"
 
@@ -215,10 +216,45 @@ std::optional<QString> ownerFilter(const QString& accountPhone) {
 
 }  // namespace
 
+namespace {
+
+// The images that documents print, each beside its per-company key.
+constexpr const char* kCompanyImageKeys[] = {"company_logo_base64", "signature_image_base64"};
+
+}  // namespace
+
+void AppProvider::keepCompanyImagesOf(std::optional<qint64> outgoing) {
+  if (!outgoing) return;
+  for (const char* key : kCompanyImageKeys) {
+    const QString plain = QString::fromLatin1(key);
+    const QString own = plain + QLatin1Char('_') + QString::number(*outgoing);
+    if (settings_.contains(own) || !settings_.contains(plain)) continue;
+    setSettingInCacheAndStore(own, settings_.value(plain));
+  }
+}
+
+void AppProvider::showCompanyImagesOf(qint64 incoming) {
+  for (const char* key : kCompanyImageKeys) {
+    const QString plain = QString::fromLatin1(key);
+    setSettingInCacheAndStore(plain, settings_.value(plain + QLatin1Char('_') + QString::number(incoming)));
+  }
+}
+
+void AppProvider::pushToCloudNow(bool force) {
+  try {
+    sync_.backupToCloud(force, [](bool) {});
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Cloud push error: "), error);
+  }
+}
+
 qint64 AppProvider::addBusiness(const Business& business) {
   try {
+    const std::optional<qint64> outgoing = currentBusiness_ ? currentBusiness_->id : std::nullopt;
     const qint64 id = store_.insertBusiness(stampOwnerPhone(business, ownerAccountPhone()));
+    keepCompanyImagesOf(outgoing);
     store_.setActiveBusinessId(id);
+    showCompanyImagesOf(id);
     loadAllData(true);
     scheduleAutoCloudSync();
     return id;
@@ -230,16 +266,22 @@ qint64 AppProvider::addBusiness(const Business& business) {
 
 void AppProvider::updateBusiness(const Business& business) {
   ++loadGeneration_;
-  currentBusiness_ = business;
-  notifyListeners();
+  // Another listed company is edited in place; only the current one is shown at once.
+  const bool current = !currentBusiness_ || currentBusiness_->id == business.id;
+  const std::optional<Business> before = currentBusiness_;
+  if (current) {
+    currentBusiness_ = business;
+    notifyListeners();
+  }
   try {
     const QString account = ownerAccountPhone();
     store_.updateBusiness(stampOwnerPhone(business, account));
-    currentBusiness_ = store_.getBusinessById(business.id.value_or(0));
+    if (current) currentBusiness_ = store_.getBusinessById(business.id.value_or(0));
     businesses_ = store_.getAllBusinesses(ownerFilter(account));
     scheduleAutoCloudSync();
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error updating business: "), error);
+    currentBusiness_ = before;
     notifyListeners();
     throw;
   }
@@ -261,7 +303,9 @@ void AppProvider::deleteBusiness(qint64 id) {
 
 void AppProvider::switchBusiness(qint64 id) {
   try {
+    keepCompanyImagesOf(currentBusiness_ ? currentBusiness_->id : std::nullopt);
     store_.setActiveBusinessId(id);
+    showCompanyImagesOf(id);
     currentBusiness_ = store_.getBusinessById(id);
     businesses_ = store_.getAllBusinesses(ownerFilter(ownerAccountPhone()));
     loadAllData(true);

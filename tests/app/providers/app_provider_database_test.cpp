@@ -161,3 +161,77 @@ TEST_F(StateOverDatabaseTest, TheTeamUserSurvivesAReloadThroughTheStoredSession)
 
 }  // namespace
 }  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+class CompaniesOverDatabaseTest : public DatabaseStateTest {
+ protected:
+  std::unique_ptr<AppProvider> state;
+  void SetUp() override {
+    DatabaseStateTest::SetUp();
+    state = std::make_unique<AppProvider>(databaseServices());
+    state->loadAllData();
+  }
+  std::optional<QString> key(const QString& name) { return helper.getSetting(name); }
+  Business firm(const char* name) {
+    Business b;
+    b.name = QString::fromLatin1(name);
+    b.phone = QStringLiteral("9000000001");
+    return b;
+  }
+};
+
+TEST_F(CompaniesOverDatabaseTest, ThePrintedImagesFollowTheActiveCompany) {
+  state->updateSetting("company_logo_base64", "LOGO-A");
+  state->updateSetting("signature_image_base64", "SIGN-A");
+  const qint64 a = state->currentBusiness()->id.value();
+
+  // A new firm starts without images; the firm it replaces keeps its own.
+  const qint64 b = state->addBusiness(firm("Verma Foods"));
+  EXPECT_EQ(key(QStringLiteral("company_logo_base64_%1").arg(a)), QStringLiteral("LOGO-A"));
+  EXPECT_EQ(key(QStringLiteral("signature_image_base64_%1").arg(a)), QStringLiteral("SIGN-A"));
+  EXPECT_EQ(state->getSetting("company_logo_base64"), QString());
+  EXPECT_EQ(state->getSetting("signature_image_base64"), QString());
+
+  state->updateSetting("company_logo_base64", "LOGO-B");
+  state->updateSetting(QStringLiteral("company_logo_base64_%1").arg(b), "LOGO-B");
+  state->switchBusiness(a);
+  EXPECT_EQ(state->getSetting("company_logo_base64"), QStringLiteral("LOGO-A"));
+  EXPECT_EQ(state->getSetting("signature_image_base64"), QStringLiteral("SIGN-A"));
+  state->switchBusiness(b);
+  EXPECT_EQ(state->getSetting("company_logo_base64"), QStringLiteral("LOGO-B"));
+  EXPECT_EQ(key(QStringLiteral("company_logo_base64")), QStringLiteral("LOGO-B"));
+  EXPECT_EQ(state->getSetting("signature_image_base64"), QString());
+}
+
+TEST_F(CompaniesOverDatabaseTest, EditingAnotherCompanyLeavesTheCurrentOneShown) {
+  const qint64 a = state->currentBusiness()->id.value();
+  const qint64 b = state->addBusiness(firm("Verma Foods"));
+  state->switchBusiness(a);
+  Business other = *state->currentBusiness();
+  for (const Business& c : state->businesses())
+    if (c.id == b) other = c;
+  other.name = QStringLiteral("Verma Foods & Sons");
+  state->updateBusiness(other);
+  EXPECT_EQ(state->currentBusiness()->id, a);
+  EXPECT_EQ(state->currentBusiness()->name, QStringLiteral("Sharma Traders"));
+  bool listed = false;
+  for (const Business& c : state->businesses()) listed = listed || c.name == QStringLiteral("Verma Foods & Sons");
+  EXPECT_TRUE(listed);
+}
+
+TEST_F(CompaniesOverDatabaseTest, DeletingACompanyTakesItsOwnSettingsWithIt) {
+  const qint64 a = state->currentBusiness()->id.value();
+  const qint64 b = state->addBusiness(firm("Verma Foods"));
+  for (const char* prefix : {"business_type_", "company_logo_base64_", "signature_image_base64_"})
+    helper.setSetting(QString::fromLatin1(prefix) + QString::number(b), "x");
+  state->switchBusiness(a);
+  state->deleteBusiness(b);
+  for (const char* prefix : {"business_type_", "company_logo_base64_", "signature_image_base64_"})
+    EXPECT_FALSE(key(QString::fromLatin1(prefix) + QString::number(b))) << prefix;
+  EXPECT_EQ(state->businesses().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zelk::test

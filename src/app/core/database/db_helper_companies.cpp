@@ -109,6 +109,10 @@ int DBHelper::deleteBusiness(qint64 id) {
   for (const char* table : kCompanyTables) {
     db.execute(std::string("DELETE FROM ") + table + " WHERE business_id = ?", {id});
   }
+  // Its own settings go with it, or a later company given the same id would inherit them.
+  const std::string suffix = std::to_string(id);
+  db.execute("DELETE FROM app_settings WHERE key IN (?, ?, ?)",
+             {"business_type_" + suffix, "company_logo_base64_" + suffix, "signature_image_base64_" + suffix});
   if (id == active) {
     const RowMap lowest = db.queryOne("SELECT id FROM businesses ORDER BY id ASC LIMIT 1");
     const qint64 next = !lowest.is_null() && lowest["id"].is_number_integer() ? lowest["id"].get<qint64>() : 1;
