@@ -296,6 +296,8 @@ std::vector<WhatsAppMessage> WhatsAppService::getMessageHistory() const {
     history.clear();
   }
   return history;
+}
+
 // ---- Automatic notices after a save -------------------------------------------------------
 
 namespace {
