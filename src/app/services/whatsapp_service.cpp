@@ -313,7 +313,7 @@ QString settingOr(const WhatsAppService::SettingLookup& setting, const QString& 
   return setting ? setting(key).value_or(fallback) : fallback;
 }
 
-QString signature(const QString& businessName, const QString& businessPhone) {
+QString regards(const QString& businessName, const QString& businessPhone) {
   QString out = QStringLiteral("\n-\nRegards,\n") + businessName;
   if (!businessPhone.trimmed().isEmpty()) out += QLatin1Char('\n') + businessPhone.trimmed();
   return out;
@@ -374,7 +374,7 @@ QString WhatsAppService::purchaseNotificationText(const QString& billNumber, con
                                                   double balance, double amount) {
   return QStringLiteral("Hi ") + partyName + ",\nYour Purchase Bill from " + businessName +
          " has been recorded.\nBill No: " + billNumber + "\nBill Amount: ₹" + fixedDecimals(amount, 2) +
-         "\nBalance: ₹" + fixedDecimals(balance, 2) + signature(businessName, businessPhone);
+         "\nBalance: ₹" + fixedDecimals(balance, 2) + regards(businessName, businessPhone);
 }
 
 QString WhatsAppService::purchaseReturnNotificationText(const QString& businessName, const QString& businessPhone,
@@ -382,7 +382,7 @@ QString WhatsAppService::purchaseReturnNotificationText(const QString& businessN
                                                         double amount) {
   return QStringLiteral("Hi ") + partyName + ",\nA Debit Note from " + businessName +
          " has been issued.\nDebit Note No: " + noteNumber + "\nDebit Amount: ₹" + fixedDecimals(amount, 2) +
-         signature(businessName, businessPhone);
+         regards(businessName, businessPhone);
 }
 
 int WhatsAppService::sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
