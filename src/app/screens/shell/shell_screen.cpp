@@ -24,6 +24,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/search_field.h"
+#include "screens/sales/payment_in_screen.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -780,6 +781,17 @@ void ShellScreen::runCreateAction(const QString& value) {
     return;
   }
   const QString title = QString::fromLatin1(a->title);
+  if (value == QLatin1String("payment_in")) {
+    auto* page = new CreatePaymentInScreen(state_);
+    QPointer<ShellScreen> self(this);
+    connect(page, &CreatePaymentInScreen::closed, this, [self] {
+      if (self) self->popFullPage();
+    }, Qt::QueuedConnection);
+    pushFullPage(fullPageFrame(title, page, [self] {
+      if (self) self->popFullPage();
+    }));
+    return;
+  }
   pushFullPage(fullPageFrame(title, new UnavailablePage(title), [this] { popFullPage(); }));
 }
 

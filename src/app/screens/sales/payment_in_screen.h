@@ -1,0 +1,106 @@
+#pragma once
+
+#include "models/bank_account.h"
+#include "models/invoice.h"
+#include "models/party.h"
+#include "screens/sales/payment_allocation.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class QBoxLayout;
+class QResizeEvent;
+
+class AppProvider;
+
+namespace zelk {
+
+// The page on which a payment received from a customer is entered, edited (`existingPayment`)
+// or copied (`existingPayment` with `saveAsNew`). It emits `closed` after a save or the back
+// request; the shell removes it then.
+class CreatePaymentInScreen : public QWidget {
+  Q_OBJECT
+ public:
+  CreatePaymentInScreen(AppProvider& state, std::optional<Party> initialParty = {},
+                        std::optional<Invoice> existingPayment = {}, bool saveAsNew = false, QWidget* parent = nullptr);
+
+  bool isEdit() const { return existing_.has_value() && !saveAsNew_; }
+  const std::optional<Party>& party() const { return party_; }
+  void setParty(const std::optional<Party>& party);
+  const std::vector<PaymentLinkEntry>& linkedInvoices() const { return links_; }
+  const std::optional<BankAccount>& bankAccount() const { return bank_; }
+  void setPaymentMode(PaymentMode mode);
+  void addAmount(double amount);
+  // The candidates of the link dialog, with what the edited payment settled on each before.
+  std::vector<PaymentLinkCandidate> linkCandidates() const;
+  // Applies the link dialog's outcome, as "Done" does.
+  void applyLinks(const std::vector<PaymentLinkEntry>& entries);
+  // Returns false with the red message shown when nothing was stored.
+  bool save();
+  QString lastMessage() const { return lastMessage_; }
+  // The payment mode's capitals, with the deposit account after a non-cash mode.
+  QString paymentLabel() const;
+
+ signals:
+  void closed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void build();
+  void load(const Invoice& payment);
+  void refresh();
+  void pickParty();
+  void openLinkDialog();
+  void addBank();
+  void message(const QString& text, bool error);
+  double receivedAmount() const;
+  std::optional<qint64> bankAccountIdForSave() const;
+
+  AppProvider& state_;
+  std::optional<Invoice> existing_;
+  bool saveAsNew_ = false;
+  std::optional<Party> party_;
+  std::optional<BankAccount> bank_;
+  PaymentMode mode_ = PaymentMode::cash;
+  std::vector<PaymentLinkEntry> links_;
+  QHash<qint64, double> earlier_;  // what the edited payment settled per invoice when opened
+  bool saving_ = false;
+  QString lastMessage_;
+
+  QLineEdit* receipt_ = nullptr;
+  QLabel* receiptBadge_ = nullptr;
+  QPushButton* partyButton_ = nullptr;
+  QLabel* balance_ = nullptr;
+  QComboBox* modeBox_ = nullptr;
+  QWidget* bankRow_ = nullptr;
+  QComboBox* bankBox_ = nullptr;
+  QLabel* noBank_ = nullptr;
+  QPushButton* addBankButton_ = nullptr;
+  QLabel* referenceLabel_ = nullptr;
+  QLineEdit* reference_ = nullptr;
+  QPushButton* descriptionToggle_ = nullptr;
+  QLineEdit* description_ = nullptr;
+  QDateEdit* date_ = nullptr;
+  QTimeEdit* time_ = nullptr;
+  QLineEdit* amount_ = nullptr;
+  QPushButton* fullDue_ = nullptr;
+  QPushButton* linkButton_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  QLabel* status_ = nullptr;
+  QBoxLayout* columns_ = nullptr;
+  QBoxLayout* actions_ = nullptr;
+  QWidget* previewSpacer_ = nullptr;
+};
+
+}  // namespace zelk
