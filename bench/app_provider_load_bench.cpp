@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -37,8 +38,16 @@ void openBooksOf(int documents) {
   open = documents;
 }
 
-// The full load as a screen sees it: the 17 reads, the company clean-up, the per-kind lists,
-// low stock and the inventory analysis.
+double peakResidentMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The full load as a screen sees it: the 17 reads, the company clean-up, the per-kind views,
+// low stock, the inventory analysis and the notices. `peak_rss_mb` is the process's peak
+// resident memory so far: the loaded state of the largest size run, with the reads' own
+// transient copies and SQLite's page cache.
 void BM_LoadAllData(benchmark::State& state) {
   openBooksOf(static_cast<int>(state.range(0)));
   AppProvider::Services services;
@@ -49,6 +58,66 @@ void BM_LoadAllData(benchmark::State& state) {
     benchmark::DoNotOptimize(provider.sales().size());
   }
   state.counters["documents"] = static_cast<double>(provider.invoices().size());
+  state.counters["peak_rss_mb"] = peakResidentMb();
+}
+
+// A 5-line cash sale to a party, the kind of bill a counter makes all day.
+Invoice counterSale(int n) {
+  sql::Connection& db = DBHelper::instance().database();
+  static const RowList items = db.query("SELECT id, name FROM items ORDER BY id LIMIT 5");
+  static const RowMap party = db.queryOne("SELECT id, name FROM parties ORDER BY id LIMIT 1");
+  Invoice sale;
+  sale.invoiceNumber = QStringLiteral("BENCH-%1").arg(n);
+  sale.partyId = party["id"].get<qint64>();
+  sale.partyName = QString::fromStdString(party["name"].get<std::string>());
+  sale.date = QStringLiteral("2026-03-15");
+  for (const RowMap& item : items) {
+    InvoiceItem line;
+    line.itemId = item["id"].get<qint64>();
+    line.itemName = QString::fromStdString(item["name"].get<std::string>());
+    line.quantity = 2;
+    line.unitPrice = 50;
+    line.taxAmount = 18;
+    line.totalAmount = 118;
+    sale.items.push_back(line);
+  }
+  sale.subtotal = sale.grandTotal = sale.paidAmount = 590;
+  return sale;
+}
+
+// The sale saved through the state: posted, the state brought up to date, changed()
+// delivered. Compare with BM_SaveSaleInTheStoreAlone of the same run.
+void BM_SaveSaleThroughTheState(benchmark::State& state) {
+  openBooksOf(static_cast<int>(state.range(0)));
+  AppProvider::Services services;
+  services.autoStart = false;
+  AppProvider provider(services);
+  provider.loadAllData(true);
+  int delivered = 0;
+  QObject::connect(&provider, &AppProvider::changed, [&] { ++delivered; });
+  // The first write builds the state's bookkeeping for following writes; it is not timed.
+  provider.createInvoice(counterSale(0));
+  static int n = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Invoice sale = counterSale(n++);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(provider.createInvoice(sale));
+  }
+  state.counters["delivered"] = delivered;
+  state.counters["documents"] = static_cast<double>(provider.invoices().size());
+}
+
+// The same sale posted by the store alone.
+void BM_SaveSaleInTheStoreAlone(benchmark::State& state) {
+  openBooksOf(static_cast<int>(state.range(0)));
+  static int n = 1000000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Invoice sale = counterSale(n++);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(DBHelper::instance().createInvoice(sale));
+  }
 }
 
 // The same 17 reads into records, nothing assigned or derived.
@@ -89,5 +158,10 @@ void BM_BareScanOfTheDocumentRows(benchmark::State& state) {
 BENCHMARK(BM_LoadAllData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBooksOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareScanOfTheDocumentRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Alternating, so that neither runs on a file the other has warmed more.
+BENCHMARK(BM_SaveSaleInTheStoreAlone)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveSaleThroughTheState)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveSaleInTheStoreAlone)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveSaleThroughTheState)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 #include "app_entry.h"
 
+#include "core/database/db_helper.h"
 #include "core/utils/clock.h"
+#include "core/utils/instance_lock.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/settings_access.h"
 #include "platform/platform_plugin.h"
@@ -13,7 +15,10 @@
 #include "screens/shell/shell_screen.h"
 #include "services/file_download_service.h"
 #include "services/update_service.h"
+#include "widgets/start_notice_view.h"
 #include "zelk_books_app.h"
+
+#include <QFileInfo>
 
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -33,6 +38,39 @@ bool readRegisteredAtLaunch(SettingsAccess& settings) {
   }
 }
 
+void putInWindow(QWidget* window, QWidget* content) {
+  if (auto* main = qobject_cast<QMainWindow*>(window)) {
+    main->setCentralWidget(content);
+  } else {
+    auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+  }
+}
+
+// Before anything reads or writes the books: a folder that cannot hold them, or another
+// instance that has them open, is said in the window instead, and nothing is built that could
+// write. False when the books cannot be used.
+bool booksCanBeOpened(QWidget* window) {
+  const QString booksFile = DBHelper::instance().getDbFile();
+  if (const auto problem = DBHelper::booksFolderProblem(QFileInfo(booksFile).absolutePath())) {
+    debugLog(QStringLiteral("ZelkBooks: ") + *problem);
+    putInWindow(window, new StartNoticeView(QStringLiteral("The books cannot be opened"), *problem));
+    return false;
+  }
+  auto* lock = new InstanceLock(booksFile, window);
+  if (!lock->acquired()) {
+    delete lock;
+    const QString text = QStringLiteral(
+        "ZelkBooks is already running with these books. Switch to its window; this one closes without "
+        "touching them.");
+    debugLog(QStringLiteral("ZelkBooks: ") + QLatin1String(kAlreadyOpenTitle));
+    putInWindow(window, new StartNoticeView(QLatin1String(kAlreadyOpenTitle), text));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace zelk
 
@@ -44,9 +82,10 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
   if (!window) return 1;
   try {
     setPlatformRegistry(platform);
+    applyApplicationTheme();
+    if (!booksCanBeOpened(window)) return 0;
     HttpClient::shared().setPolicy(ConnectionPolicy::fromSettings(appSettings()));
     const bool registeredAtLaunch = readRegisteredAtLaunch(appSettings());
-    applyApplicationTheme();
 
     auto* provider = new AppProvider(window);
     auto* state = new AppProviderRootState(*provider, window);
@@ -73,13 +112,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
       return new LoginOnboardingScreen(*provider, services);
     });
     root->setPasscodeLockFactory([provider] { return new PasscodeLockScreen(*provider, {}); });
-    if (auto* main = qobject_cast<QMainWindow*>(window)) {
-      main->setCentralWidget(root);
-    } else {
-      auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
-      layout->setContentsMargins(0, 0, 0, 0);
-      layout->addWidget(root);
-    }
+    putInWindow(window, root);
     return 0;
   } catch (const std::exception& e) {
     debugLog("ZelkBooks: the application could not start: ", e);

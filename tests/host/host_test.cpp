@@ -2,7 +2,10 @@
 #include "host/host_window.h"
 #include "host/plugins/linux_plugins.h"
 
+#include "support/read_only_folder.h"
 #include "support/test_env.h"
+
+#include "core/utils/instance_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +13,9 @@
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPrinter>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,6 +87,81 @@ TEST(HostProgram, StartedElsewhereFindsItsDataAndEndsWithZeroWhenClosed) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+// What the window holds in place of the books, as a person at the screen sees it.
+void expectStartNotice(HostWindow& window, const QString& title, const QString& text, const QString& shotName) {
+  ASSERT_NE(window.centralWidget(), nullptr);
+  ASSERT_EQ(window.centralWidget()->objectName(), "startNotice");
+  auto* heading = window.centralWidget()->findChild<QLabel*>("startNoticeTitle");
+  auto* reason = window.centralWidget()->findChild<QLabel*>("startNoticeText");
+  ASSERT_TRUE(heading && reason);
+  EXPECT_EQ(heading->text(), title);
+  EXPECT_TRUE(reason->text().contains(text)) << reason->text().toStdString();
+  EXPECT_EQ(window.centralWidget()->findChildren<QPushButton*>().size(), 1) << "only the way out is offered";
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(100);
+  for (QLabel* label : {heading, reason}) {
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "clipped: " << label->text().toStdString();
+  }
+  EXPECT_TRUE(window.grab().toImage().save(zelk::test::outputDir() + "/" + shotName));
+  QTest::mouseClick(window.centralWidget()->findChild<QPushButton*>("startNoticeClose"), Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(HostWindow, SecondInstanceOnTheSameBooksSaysSoAndOffersOnlyToClose) {
+  HostWindow first(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {}});
+  ASSERT_TRUE(first.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1366, 768)));
+  EXPECT_EQ(first.centralWidget()->objectName(), "zelkBooksApp");
+  HostWindow second(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {}});
+  ASSERT_TRUE(second.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1024, 640)));
+  expectStartNotice(second, zelk::kAlreadyOpenTitle, "this one closes without touching them", "second_instance.png");
+}
+
+TEST(HostWindow, ReadOnlyBooksFolderIsNamedAndNothingIsOffered) {
+  const QString folder = zelk::test::documentsDir();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  zelk::test::ReadOnlyFolder readOnly(folder);
+  if (!readOnly.holds()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  HostWindow window(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {}});
+  ASSERT_TRUE(window.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1024, 640)));
+  expectStartNotice(window, "The books cannot be opened", "\"" + folder + "\" is read-only", "read_only_books.png");
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "something was written";
+}
+
+TEST(HostProgram, SecondStartSaysAlreadyOpenAndEndsWithZeroAndACrashedLockIsTakenOver) {
+  auto start = [](QProcess& program) {
+    program.setProcessEnvironment(programEnvironment());
+    program.setWorkingDirectory(zelk::test::homeDir());
+    program.start(QString::fromUtf8(ZELK_BUILD_DIR) + "/zelkbooks", {});
+    return program.waitForStarted(10000);
+  };
+  QProcess first;
+  ASSERT_TRUE(start(first));
+  ASSERT_FALSE(first.waitForFinished(2500)) << first.readAllStandardError().toStdString();
+
+  QProcess second;
+  ASSERT_TRUE(start(second));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.readAllStandardError().contains("ZelkBooks is already open"); }, 10000));
+  // It stays with its notice until the person closes it (here: the session asks it to end).
+  ASSERT_FALSE(second.waitForFinished(1500));
+  second.terminate();
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+
+  // A first instance that crashed leaves its lock behind; the next start takes it over.
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(10000));
+  const QString lock = zelk::InstanceLock::lockPathFor(QDir(zelk::test::documentsDir()).filePath("zelkbooks.db"));
+  EXPECT_TRUE(QFile::exists(lock));
+  QProcess third;
+  ASSERT_TRUE(start(third));
+  ASSERT_FALSE(third.waitForFinished(2500));
+  EXPECT_FALSE(third.readAllStandardError().contains("already open"));
+  third.terminate();
+  ASSERT_TRUE(third.waitForFinished(10000));
+  EXPECT_EQ(third.exitCode(), 0);
 }
 
 TEST(HostProgram, WithoutItsDataFolderEndsWithOne) {

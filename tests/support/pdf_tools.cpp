@@ -57,6 +57,23 @@ QString text(const QByteArray& pdf, int firstPage, int lastPage) {
   return run("pdftotext", args);
 }
 
+QList<Word> words(const QByteArray& pdf) {
+  const QString out = run("pdftotext", {"-bbox", writeTemp(pdf, "words.pdf"), "-"});
+  QList<Word> found;
+  int page = 0;
+  static const QRegularExpression word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re");
+  for (const QString& line : out.split('\n')) {
+    if (line.contains("<page ")) ++page;
+    const auto m = word.match(line);
+    if (!m.hasMatch()) continue;
+    const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+    const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+    found.append({m.captured(5), page, QRectF(topLeft, bottomRight)});
+  }
+  return found;
+}
+
 QStringList fonts(const QByteArray& pdf) {
   QStringList lines = run("pdffonts", {writeTemp(pdf, "fonts.pdf")}).split('\n', Qt::SkipEmptyParts);
   return lines.mid(2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,14 @@ Info info(const QByteArray& pdf);
 // The size of every page, in points.
 QList<QSizeF> pageSizes(const QByteArray& pdf);
 QString text(const QByteArray& pdf, int firstPage = 0, int lastPage = 0);
+// A word of the text layer and its box on the page, in points from the top left.
+struct Word {
+  QString text;
+  int page = 0;  // from 1
+  QRectF box;
+};
+// Every word pdftotext -bbox finds, page by page.
+QList<Word> words(const QByteArray& pdf);
 // The embedded-font table of pdffonts, one line per font after its header.
 QStringList fonts(const QByteArray& pdf);
 // Renders one page (from 1) to a PNG at `dpi` and returns its path.

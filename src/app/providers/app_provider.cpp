@@ -50,8 +50,6 @@ bool isForeignCompany(const Business& business, const QString& ownerPhone) {
   return owner.size() == 10 && owner != ownerPhone;
 }
 
-int kindIndex(InvoiceType type) { return static_cast<int>(type); }
-
 }  // namespace
 
 // ---- Construction ------------------------------------------------------------------------
@@ -108,11 +106,24 @@ void AppProvider::loadAllData(bool silent) {
     isLoading_ = true;
     notifyListeners();
   }
+  BooksSnapshot books;
   try {
-    BooksSnapshot books = store_.readBooks();
+    books = store_.readBooks();
+  } catch (const std::exception& error) {
+    // The lists stay those of the last good load; an empty company would look like lost books.
+    debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
+    if (generation != loadGeneration_) return;
+    loadFailure_ = QString::fromUtf8(error.what());
+    if (!dynamic_cast<const BooksReadError*>(&error)) loadFailure_ = QStringLiteral("Could not read the books: ") + *loadFailure_;
+    isLoading_ = false;
+    notifyListeners(StateChange::whole(StateChange::session));
+    return;
+  }
+  try {
     // A newer load (or a party or company write) started while these reads ran: its lists
     // are the ones to show.
     if (generation != loadGeneration_) return;
+    loadFailure_.reset();
 
     // The clean-up asks for the account number, which must come from the sign-in settings
     // just read: the previous cache is empty at the first load, and the number would then
@@ -133,11 +144,10 @@ void AppProvider::loadAllData(bool silent) {
 
     currentBusiness_ = std::move(books.currentBusiness);
     businesses_ = std::move(books.businesses);
-    purgeForeignAndDummyCompaniesIfNeeded();
     parties_ = std::move(books.parties);
     items_ = std::move(books.items);
     categories_ = std::move(books.categories);
-    invoices_ = std::move(books.invoices);
+    setDocuments(std::move(books.invoices));
     godowns_ = std::move(books.godowns);
     stockTransfers_ = std::move(books.stockTransfers);
     bankAccounts_ = std::move(books.bankAccounts);
@@ -152,15 +162,18 @@ void AppProvider::loadAllData(bool silent) {
     }
     paymentAllocations_ = std::move(allocations);
 
-    rebuildInvoiceCaches();
-    selectBankAccountAfterLoad();
-    buildLocalNotifications();
-
     cashBalance_ = books.cashBalance;
     cashTransactions_ = std::move(books.cashTransactions);
     cheques_ = std::move(books.cheques);
     loanAccounts_ = std::move(books.loanAccounts);
     dashboardMetrics_ = std::move(books.dashboardMetrics);
+
+    rebuildInvoiceCaches();
+    selectBankAccountAfterLoad();
+    buildLocalNotifications();
+    // The clean-up writes to the store; it runs once every list is assigned, so that its
+    // failure leaves whole lists behind.
+    purgeForeignAndDummyCompaniesIfNeeded();
 
     // Same-device reinstall: the books are empty but this machine remembers its owner.
     const bool signedIn = !settings_.value(QStringLiteral("user_phone")).trimmed().isEmpty() &&
@@ -201,7 +214,7 @@ void AppProvider::restoreAfterReinstall(const QString& phone, bool silent) {
       self->parties_ = db.getAllParties();
       self->items_ = db.getAllItems();
       self->categories_ = db.getAllCategories();
-      self->invoices_ = db.getAllInvoices();
+      self->setDocuments(db.getAllInvoices());
       self->godowns_ = db.getAllGodowns();
       self->stockTransfers_ = db.getAllStockTransfers();
       self->bankAccounts_ = db.getAllBankAccounts();
@@ -252,16 +265,7 @@ void AppProvider::finishLoad(bool silent) {
   triggerBackgroundInit(silent);
 }
 
-void AppProvider::rebuildInvoiceCaches() {
-  for (auto& list : invoicesByKind_) list.clear();
-  for (const Invoice& invoice : invoices_) invoicesByKind_[kindIndex(invoice.type)].push_back(invoice);
-  lowStockItems_.clear();
-  for (const Item& item : items_) {
-    if (item.stockQuantity <= item.lowStockThreshold) lowStockItems_.push_back(item);
-  }
-  inventoryAnalytics_ = InventoryAnalyticsService::analyzeInventory(
-      invoices_, items_, QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
-}
+void AppProvider::rebuildInvoiceCaches() { rebuildDerivedAfterLoad(); }
 
 void AppProvider::selectBankAccountAfterLoad() {
   if (bankAccounts_.empty()) {
@@ -415,8 +419,7 @@ std::vector<Party> AppProvider::suppliers() const {
 
 InventoryAnalyticsSummary AppProvider::inventoryAnalytics() const {
   if (inventoryAnalytics_) return *inventoryAnalytics_;
-  return InventoryAnalyticsService::analyzeInventory(invoices_, items_,
-                                                     QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+  return analyzeInventory();
 }
 
 // ---- Settings cache ------------------------------------------------------------------------
@@ -701,7 +704,8 @@ void AppProvider::performAutoCloudPush() {
     }
   };
   try {
-    sync_.backupToCloud(true, [self, finish](bool accepted) {
+    // Unforced: an empty device must not replace the account's cloud copy.
+    sync_.backupToCloud(false, [self, finish](bool accepted) {
       if (!self) return;
       if (accepted) {
         self->hasPendingCloudChanges_ = false;

@@ -4,7 +4,9 @@
 #include "core/utils/clock.h"
 #include "models/zelk_notification.h"
 #include "providers/books_store.h"
+#include "providers/document_view.h"
 #include "providers/notification_inbox.h"
+#include "providers/state_change.h"
 #include "services/inventory_analytics_service.h"
 
 #include <QDateTime>
@@ -14,7 +16,9 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -30,8 +34,10 @@ enum class AppLifecycleState { resumed, inactive, paused, hidden, detached };
 
 // The one application state: the active company's records, the settings cache and the
 // signed-in team user. Every screen reads from it and changes the books through it; after
-// every change it emits changed() once, and every visible screen rebuilds from its lists.
-// It needs no widget, so the whole state runs headless.
+// every change it emits changed() once, with lastChange() telling what changed (see there).
+// A write brings the lists up to date from the records it changed, never by reading the books
+// again: they are current when the operation returns. It needs no widget, so the whole state
+// runs headless.
 class AppProvider : public QObject {
   Q_OBJECT
 
@@ -74,6 +80,9 @@ class AppProvider : public QObject {
 
   bool isLoading() const { return isLoading_; }
   int loadGeneration() const { return loadGeneration_; }
+  // Why the last full load failed ("Could not read the parties: ..."), for the window to show;
+  // the lists then stay those of the last good load. None after a load that succeeded.
+  const std::optional<QString>& loadFailure() const { return loadFailure_; }
 
   // ---- Records of the active company ---------------------------------------------------
   const std::optional<Business>& currentBusiness() const { return currentBusiness_; }
@@ -82,21 +91,23 @@ class AppProvider : public QObject {
   const QHash<qint64, double>& paymentAllocations() const { return paymentAllocations_; }
   const std::vector<Item>& items() const { return items_; }
   const std::vector<QString>& categories() const { return categories_; }
-  const std::vector<Invoice>& invoices() const { return invoices_; }
-  const std::vector<Invoice>& sales() const { return byKind(InvoiceType::sale); }
-  const std::vector<Invoice>& purchases() const { return byKind(InvoiceType::purchase); }
-  const std::vector<Invoice>& estimates() const { return byKind(InvoiceType::estimate); }
-  const std::vector<Invoice>& proformas() const { return byKind(InvoiceType::proforma); }
-  const std::vector<Invoice>& paymentIns() const { return byKind(InvoiceType::paymentIn); }
-  const std::vector<Invoice>& saleOrders() const { return byKind(InvoiceType::saleOrder); }
-  const std::vector<Invoice>& deliveryChallans() const { return byKind(InvoiceType::deliveryChallan); }
-  const std::vector<Invoice>& saleReturns() const { return byKind(InvoiceType::saleReturn); }
-  const std::vector<Invoice>& jobWorks() const { return byKind(InvoiceType::jobWork); }
-  const std::vector<Invoice>& paymentOuts() const { return byKind(InvoiceType::paymentOut); }
-  const std::vector<Invoice>& purchaseOrders() const { return byKind(InvoiceType::purchaseOrder); }
-  const std::vector<Invoice>& purchaseReturns() const { return byKind(InvoiceType::purchaseReturn); }
-  const std::vector<Invoice>& expenses() const { return byKind(InvoiceType::expense); }
-  const std::vector<Invoice>& invoicesOfKind(InvoiceType type) const { return byKind(type); }
+  // Every document, newest first. The state holds each document once; this list and the
+  // per-kind lists below are views of them.
+  const DocumentView& invoices() const { return invoices_; }
+  const DocumentView& sales() const { return byKind(InvoiceType::sale); }
+  const DocumentView& purchases() const { return byKind(InvoiceType::purchase); }
+  const DocumentView& estimates() const { return byKind(InvoiceType::estimate); }
+  const DocumentView& proformas() const { return byKind(InvoiceType::proforma); }
+  const DocumentView& paymentIns() const { return byKind(InvoiceType::paymentIn); }
+  const DocumentView& saleOrders() const { return byKind(InvoiceType::saleOrder); }
+  const DocumentView& deliveryChallans() const { return byKind(InvoiceType::deliveryChallan); }
+  const DocumentView& saleReturns() const { return byKind(InvoiceType::saleReturn); }
+  const DocumentView& jobWorks() const { return byKind(InvoiceType::jobWork); }
+  const DocumentView& paymentOuts() const { return byKind(InvoiceType::paymentOut); }
+  const DocumentView& purchaseOrders() const { return byKind(InvoiceType::purchaseOrder); }
+  const DocumentView& purchaseReturns() const { return byKind(InvoiceType::purchaseReturn); }
+  const DocumentView& expenses() const { return byKind(InvoiceType::expense); }
+  const DocumentView& invoicesOfKind(InvoiceType type) const { return byKind(type); }
   const std::vector<Item>& lowStockItems() const { return lowStockItems_; }
   const std::vector<Godown>& godowns() const { return godowns_; }
   const std::vector<StockTransfer>& stockTransfers() const { return stockTransfers_; }
@@ -237,8 +248,8 @@ class AppProvider : public QObject {
                        PaymentMode paymentMode, double amount, const QString& reference);
   QString getNextInvoiceNumber(const QString& prefix);
   RowList getPaymentLinksForInvoice(qint64 invoiceId);
-  const std::vector<Invoice>& getInvoicesByFeature(const QString& label) const;
-  const std::vector<Invoice>& getInvoicesByPurchaseFeature(const QString& label) const;
+  const DocumentView& getInvoicesByFeature(const QString& label) const;
+  const DocumentView& getInvoicesByPurchaseFeature(const QString& label) const;
   std::vector<Invoice> getUnpaidInvoicesForParty(std::optional<qint64> partyId, const QSet<qint64>& keep) const;
   std::vector<Invoice> getUnpaidPurchasesForParty(std::optional<qint64> partyId, const QSet<qint64>& keep) const;
 
@@ -306,13 +317,24 @@ class AppProvider : public QObject {
   void refreshZelkNotifications(std::function<void()> done = {});
   void dismissBroadcastNotice();
 
+  // What the last changed() changed. Read it in the slot of changed(); it holds until the
+  // next emission. A list screen whose area is not touched keeps its rows; one whose area
+  // rebuilds() resets its model from the list; otherwise it updates just the rows of the
+  // named ids: an id still in the list was added or edited (find it there), one no longer in
+  // it was removed. Full loads, company switches and restores name everything.
+  const StateChange& lastChange() const { return lastChange_; }
+
  signals:
-  // Listeners rebuild from the state; emitted once per change.
+  // Emitted once per change; lastChange() says what changed.
   void changed();
 
  private:
-  void notifyListeners() { emit changed(); }
-  const std::vector<Invoice>& byKind(InvoiceType type) const { return invoicesByKind_[static_cast<int>(type)]; }
+  void notifyListeners() { notifyListeners(StateChange{}); }
+  void notifyListeners(StateChange change) {
+    lastChange_ = std::move(change);
+    emit changed();
+  }
+  const DocumentView& byKind(InvoiceType type) const { return invoicesByKind_[static_cast<int>(type)]; }
 
   void finishLoad(bool silent);
   void restoreAfterReinstall(const QString& phone, bool silent);
@@ -337,10 +359,54 @@ class AppProvider : public QObject {
   void reloadItemsAndDerived();
   void reloadPartiesAndMetrics();
   void reloadAfterDocumentWrite();
+
+  // Following writes from the records they changed (app_provider_refresh.cpp).
+  // What a write may change, named before it runs and completed from the state.
+  struct Touched {
+    QSet<qint64> documents;
+    QSet<qint64> parties;
+    QSet<qint64> items;
+    // Payments whose allocations may change.
+    QSet<qint64> payments;
+    // Documents whose payment links to look up before the write: what they settled, or the
+    // payments that settled them, change with them.
+    QSet<qint64> linksOf;
+    // Cash rows, bank accounts and the passbook may change.
+    bool money = false;
+    // Set by the write once its first store call returned: from then on the books may differ.
+    bool wrote = false;
+  };
+  // Runs `write`, then brings the state up to date from what `touched` names (a store that
+  // cannot read records back gets a full load instead) and tells listeners. A write that
+  // fails before anything was written leaves the state exactly as it was; the failure always
+  // reaches the caller.
+  void followWrite(Touched& touched, const std::function<void(Touched&)>& write);
+  void collectBefore(Touched& touched);
+  void refreshFrom(const Touched& touched);
+  void rebuildDerivedAfterLoad();
+  // Takes the documents of a full load, newest first.
+  void setDocuments(std::vector<Invoice> documents);
+  void placeDocument(Invoice document);
+  void removeDocument(Invoice* document);
+  Invoice* documentWithId(qint64 id);
+  qint64 listingMomentOf(const QString& date);
+  void insertInOrder(std::vector<const Invoice*>& list, const Invoice* document);
+  void eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document);
+  InventoryAnalyticsSummary analyzeInventory() const;
+  void ensureCashRowIndex();
+  void countSaleDates(const Invoice& document, int sign);
+  void countDue(const Invoice& document, int sign);
+  void refreshItemDerived();
+  void refreshMetricsFromLists();
+  void replaceParty(qint64 id, const std::optional<Party>& party);
+  void replaceItem(qint64 id, const std::optional<Item>& item);
   qint64 recordPayment(bool moneyIn, const PaymentArgs& payment);
   qint64 updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
                        const Invoice& oldVersion, const RowList& allocations);
   void settleLoyaltyOfBill(const Invoice& bill, double earnedPoints);
+  void writeInvoiceLoyalty(Touched& touched, const QString& date, std::optional<qint64> invoiceId,
+                           const QString& invoiceNumber, qint64 partyId, const QString& partyName, double saleAmount,
+                           double redeemedPoints);
   double pointsEarnedFor(double saleAmount) const;
   void buildLocalNotifications();
   void refreshNotificationsQuietly(std::function<void()> done);
@@ -379,8 +445,30 @@ class AppProvider : public QObject {
   QHash<qint64, double> paymentAllocations_;
   std::vector<Item> items_;
   std::vector<QString> categories_;
-  std::vector<Invoice> invoices_;
-  std::vector<Invoice> invoicesByKind_[13];
+  // The documents: those of the last full load where it put them, those written since in
+  // slots that never move (freed slots are used again), so that views can point at them.
+  std::vector<Invoice> loadedDocuments_;
+  std::deque<Invoice> addedDocuments_;
+  std::vector<Invoice*> freeDocumentSlots_;
+  DocumentView invoices_;
+  DocumentView invoicesByKind_[13];
+  // Bookkeeping to follow writes (app_provider_refresh.cpp), built on the first write.
+  QHash<qint64, Invoice*> documentById_;
+  bool documentIndexBuilt_ = false;
+  // What each date text means as a moment, for the document order and for the analysis.
+  QHash<QString, qint64> listingMoments_;
+  QHash<QString, std::optional<qint64>> saleMoments_;
+  QMultiHash<qint64, qint64> cashRowsOfDocument_;
+  bool cashRowIndexBuilt_ = false;
+  // Per item id and per item name key: how many sale lines of each moment, for the analysis.
+  QHash<qint64, std::map<qint64, int>> saleMomentsById_;
+  QHash<QString, std::map<qint64, int>> saleMomentsByName_;
+  // The unpaid sales of the payment-due notice.
+  double dueTotal_ = 0;
+  int dueCount_ = 0;
+  QHash<QString, int> dueParties_;
+  StateChange lastChange_;
+  std::optional<QString> loadFailure_;
   std::vector<Item> lowStockItems_;
   std::optional<InventoryAnalyticsSummary> inventoryAnalytics_;
   std::vector<Godown> godowns_;

@@ -6,11 +6,6 @@
 
 namespace {
 
-const Invoice* findDocument(const std::vector<Invoice>& documents, qint64 id) {
-  const auto it = std::find_if(documents.begin(), documents.end(), [id](const Invoice& d) { return d.id == id; });
-  return it == documents.end() ? nullptr : &*it;
-}
-
 bool paysIntoBank(PaymentMode mode) {
   return mode == PaymentMode::bankTransfer || mode == PaymentMode::upi || mode == PaymentMode::cheque;
 }
@@ -39,41 +34,82 @@ void AppProvider::reloadAfterDocumentWrite() {
   scheduleAutoCloudSync();
 }
 
+namespace {
+
+void noteLines(QSet<qint64>& items, const Invoice& document) {
+  for (const InvoiceItem& line : document.items) {
+    if (line.itemId) items.insert(*line.itemId);
+  }
+}
+
+}  // namespace
+
 qint64 AppProvider::createInvoice(const Invoice& invoice) {
-  const qint64 id = store_.createInvoice(invoice);
-  reloadAfterDocumentWrite();
+  qint64 id = 0;
+  Touched touched;
+  touched.money = true;
+  if (invoice.partyId) touched.parties.insert(*invoice.partyId);
+  noteLines(touched.items, invoice);
+  followWrite(touched, [&](Touched& t) {
+    id = store_.createInvoice(invoice);
+    t.wrote = true;
+    t.documents.insert(id);
+  });
   return id;
 }
 
 qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldVersion) {
-  const qint64 id = store_.updateInvoiceWithReversal(newVersion, oldVersion);
-  if (id != 0 && oldVersion.type == InvoiceType::sale && oldVersion.partyId) {
-    // Points stay with what the bill now says: a smaller bill earns fewer, a bill moved to
-    // another party or made something else earns its old party nothing.
-    const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
-                          !newVersion.isCancelled;
-    Invoice stored = oldVersion;
-    stored.id = id;
-    settleLoyaltyOfBill(stored, sameSale ? pointsEarnedFor(newVersion.grandTotal) : 0.0);
+  qint64 id = 0;
+  Touched touched;
+  touched.money = true;
+  if (oldVersion.id) touched.documents.insert(*oldVersion.id);
+  for (const auto& party : {newVersion.partyId, oldVersion.partyId}) {
+    if (party) touched.parties.insert(*party);
   }
-  reloadAfterDocumentWrite();
+  noteLines(touched.items, newVersion);
+  noteLines(touched.items, oldVersion);
+  followWrite(touched, [&](Touched& t) {
+    id = store_.updateInvoiceWithReversal(newVersion, oldVersion);
+    t.wrote = true;
+    if (id != 0 && oldVersion.type == InvoiceType::sale && oldVersion.partyId) {
+      // Points stay with what the bill now says: a smaller bill earns fewer, a bill moved to
+      // another party or made something else earns its old party nothing.
+      const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
+                            !newVersion.isCancelled;
+      Invoice stored = oldVersion;
+      stored.id = id;
+      settleLoyaltyOfBill(stored, sameSale ? pointsEarnedFor(newVersion.grandTotal) : 0.0);
+    }
+  });
   return id;
 }
 
 void AppProvider::deleteInvoice(qint64 id) {
-  const Invoice* found = findDocument(invoices_, id);
+  const Invoice* found = documentWithId(id);
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
-  store_.deleteInvoice(id);
-  if (bill && bill->type == InvoiceType::sale && !bill->isCancelled) settleLoyaltyOfBill(*bill, 0.0);
-  reloadAfterDocumentWrite();
+  Touched touched;
+  touched.money = true;
+  touched.documents.insert(id);
+  touched.linksOf.insert(id);
+  followWrite(touched, [&](Touched& t) {
+    store_.deleteInvoice(id);
+    t.wrote = true;
+    if (bill && bill->type == InvoiceType::sale && !bill->isCancelled) settleLoyaltyOfBill(*bill, 0.0);
+  });
 }
 
 void AppProvider::cancelInvoice(qint64 id) {
-  const Invoice* found = findDocument(invoices_, id);
+  const Invoice* found = documentWithId(id);
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
-  store_.cancelInvoice(id);
-  if (bill && bill->type == InvoiceType::sale) settleLoyaltyOfBill(*bill, 0.0);
-  reloadAfterDocumentWrite();
+  Touched touched;
+  touched.money = true;
+  touched.documents.insert(id);
+  touched.linksOf.insert(id);
+  followWrite(touched, [&](Touched& t) {
+    store_.cancelInvoice(id);
+    t.wrote = true;
+    if (bill && bill->type == InvoiceType::sale) settleLoyaltyOfBill(*bill, 0.0);
+  });
 }
 
 void AppProvider::resetAllTransactions() {
@@ -82,6 +118,17 @@ void AppProvider::resetAllTransactions() {
 }
 
 // ---- Payments and expenses ---------------------------------------------------------------
+
+namespace {
+
+void noteAllocations(QSet<qint64>& documents, const RowList& allocations) {
+  for (const RowMap& allocation : allocations) {
+    const auto id = allocation.find("invoiceId");
+    if (id != allocation.end() && id->is_number_integer()) documents.insert(id->get<qint64>());
+  }
+}
+
+}  // namespace
 
 qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
   Invoice payment;
@@ -96,9 +143,18 @@ qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
   payment.subtotal = payment.grandTotal = payment.paidAmount = args.amount;
   payment.paymentMode = args.paymentMode;
   payment.notes = args.notes;
-  const qint64 id = store_.createPaymentWithLinks(moneyIn, payment, args.allocations,
-                                                  paymentBankEntry(moneyIn, args.bankAccountId, payment));
-  reloadAfterDocumentWrite();
+  qint64 id = 0;
+  Touched touched;
+  touched.money = true;
+  if (args.partyId) touched.parties.insert(*args.partyId);
+  noteAllocations(touched.documents, args.allocations);
+  followWrite(touched, [&](Touched& t) {
+    id = store_.createPaymentWithLinks(moneyIn, payment, args.allocations,
+                                       paymentBankEntry(moneyIn, args.bankAccountId, payment));
+    t.wrote = true;
+    t.documents.insert(id);
+    t.payments.insert(id);
+  });
   return id;
 }
 
@@ -109,9 +165,23 @@ qint64 AppProvider::updatePayment(bool moneyIn, std::optional<qint64> bankAccoun
                                   const Invoice& oldVersion, const RowList& allocations) {
   Invoice linked = newVersion;
   linked.id = oldVersion.id;
-  const qint64 id = store_.updatePaymentWithLinks(moneyIn, newVersion, oldVersion, allocations,
-                                                  paymentBankEntry(moneyIn, bankAccountId, linked));
-  reloadAfterDocumentWrite();
+  qint64 id = 0;
+  Touched touched;
+  touched.money = true;
+  if (oldVersion.id) {
+    touched.documents.insert(*oldVersion.id);
+    touched.payments.insert(*oldVersion.id);
+    touched.linksOf.insert(*oldVersion.id);
+  }
+  for (const auto& party : {newVersion.partyId, oldVersion.partyId}) {
+    if (party) touched.parties.insert(*party);
+  }
+  noteAllocations(touched.documents, allocations);
+  followWrite(touched, [&](Touched& t) {
+    id = store_.updatePaymentWithLinks(moneyIn, newVersion, oldVersion, allocations,
+                                       paymentBankEntry(moneyIn, bankAccountId, linked));
+    t.wrote = true;
+  });
   return id;
 }
 
@@ -140,9 +210,7 @@ qint64 AppProvider::recordExpense(const QString& category, const QString& date, 
   expense.subtotal = expense.grandTotal = expense.paidAmount = amount;
   expense.paymentMode = paymentMode;
   expense.notes = parts.join(QStringLiteral(" | "));
-  const qint64 id = store_.createInvoice(expense);
-  reloadAfterDocumentWrite();
-  return id;
+  return createInvoice(expense);
 }
 
 QString AppProvider::getNextInvoiceNumber(const QString& prefix) { return store_.generateNextInvoiceNumber(prefix); }
@@ -151,7 +219,7 @@ RowList AppProvider::getPaymentLinksForInvoice(qint64 invoiceId) { return store_
 
 // ---- Register lists ----------------------------------------------------------------------
 
-const std::vector<Invoice>& AppProvider::getInvoicesByFeature(const QString& label) const {
+const DocumentView& AppProvider::getInvoicesByFeature(const QString& label) const {
   static const QHash<QString, InvoiceType> kinds{
       {QStringLiteral("Sale Invoices"), InvoiceType::sale},
       {QStringLiteral("Estimate / Quotation"), InvoiceType::estimate},
@@ -166,7 +234,7 @@ const std::vector<Invoice>& AppProvider::getInvoicesByFeature(const QString& lab
   return byKind(kinds.value(label, InvoiceType::sale));
 }
 
-const std::vector<Invoice>& AppProvider::getInvoicesByPurchaseFeature(const QString& label) const {
+const DocumentView& AppProvider::getInvoicesByPurchaseFeature(const QString& label) const {
   static const QHash<QString, InvoiceType> kinds{
       {QStringLiteral("Purchase Bills"), InvoiceType::purchase},
       {QStringLiteral("Payment-Out"), InvoiceType::paymentOut},
@@ -179,7 +247,7 @@ const std::vector<Invoice>& AppProvider::getInvoicesByPurchaseFeature(const QStr
 
 namespace {
 
-std::vector<Invoice> openDocuments(const std::vector<Invoice>& all, InvoiceType type, std::optional<qint64> partyId,
+std::vector<Invoice> openDocuments(const DocumentView& all, InvoiceType type, std::optional<qint64> partyId,
                                    const QSet<qint64>& keep) {
   std::vector<Invoice> open;
   if (!partyId) return open;
@@ -194,10 +262,10 @@ std::vector<Invoice> openDocuments(const std::vector<Invoice>& all, InvoiceType 
 
 std::vector<Invoice> AppProvider::getUnpaidInvoicesForParty(std::optional<qint64> partyId,
                                                             const QSet<qint64>& keep) const {
-  return openDocuments(invoices_, InvoiceType::sale, partyId, keep);
+  return openDocuments(byKind(InvoiceType::sale), InvoiceType::sale, partyId, keep);
 }
 
 std::vector<Invoice> AppProvider::getUnpaidPurchasesForParty(std::optional<qint64> partyId,
                                                              const QSet<qint64>& keep) const {
-  return openDocuments(invoices_, InvoiceType::purchase, partyId, keep);
+  return openDocuments(byKind(InvoiceType::purchase), InvoiceType::purchase, partyId, keep);
 }

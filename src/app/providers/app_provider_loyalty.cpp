@@ -53,6 +53,22 @@ double AppProvider::pointsEarnedFor(double saleAmount) const {
 void AppProvider::processInvoiceLoyalty(const QString& date, std::optional<qint64> invoiceId,
                                         const QString& invoiceNumber, qint64 partyId, const QString& partyName,
                                         double saleAmount, double redeemedPoints) {
+  if (store_.readsChanges()) {
+    Touched touched;
+    touched.parties.insert(partyId);
+    followWrite(touched, [&](Touched& t) { writeInvoiceLoyalty(t, date, invoiceId, invoiceNumber, partyId, partyName,
+                                                               saleAmount, redeemedPoints); });
+    return;
+  }
+  Touched touched;
+  writeInvoiceLoyalty(touched, date, invoiceId, invoiceNumber, partyId, partyName, saleAmount, redeemedPoints);
+  parties_ = store_.getAllParties();
+  notifyListeners();
+}
+
+void AppProvider::writeInvoiceLoyalty(Touched& touched, const QString& date, std::optional<qint64> invoiceId,
+                                      const QString& invoiceNumber, qint64 partyId, const QString& partyName,
+                                      double saleAmount, double redeemedPoints) {
   const auto found = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
   double balance = found == parties_.end() ? 0.0 : found->loyaltyPoints;
 
@@ -64,6 +80,7 @@ void AppProvider::processInvoiceLoyalty(const QString& date, std::optional<qint6
     store_.recordLoyaltyTransaction({date, QStringLiteral("Redeemed on bill ") + invoiceNumber, partyId, partyName,
                                      QStringLiteral("redeemed"), redeemed * loyaltyRedeemRate(), -redeemed,
                                      invoiceId, invoiceNumber});
+    touched.wrote = true;
   }
 
   double earned = pointsEarnedFor(saleAmount);
@@ -72,11 +89,10 @@ void AppProvider::processInvoiceLoyalty(const QString& date, std::optional<qint6
   if (earned > 0) {
     store_.recordLoyaltyTransaction({date, QStringLiteral("Earned from sale ") + invoiceNumber, partyId, partyName,
                                      QStringLiteral("earned"), saleAmount, earned, invoiceId, invoiceNumber});
+    touched.wrote = true;
     balance += earned;
   }
   store_.updatePartyLoyaltyPoints(partyId, balance);
-  parties_ = store_.getAllParties();
-  notifyListeners();
 }
 
 void AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints) {
@@ -97,10 +113,20 @@ void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, 
   const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
   if (party == parties_.end()) throw std::runtime_error("Party not found");
   const Party target = *party;
-  store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, target.loyaltyPoints + points));
-  store_.recordLoyaltyTransaction({today(clock_), note.isEmpty() ? QStringLiteral("Manual adjustment by admin") : note,
-                                   partyId, target.name, QStringLiteral("adjusted"),
-                                   std::abs(points) * loyaltyRedeemRate(), points, std::nullopt, std::nullopt});
+  auto write = [&](Touched& t) {
+    store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, target.loyaltyPoints + points));
+    t.wrote = true;
+    store_.recordLoyaltyTransaction({today(clock_), note.isEmpty() ? QStringLiteral("Manual adjustment by admin") : note,
+                                     partyId, target.name, QStringLiteral("adjusted"),
+                                     std::abs(points) * loyaltyRedeemRate(), points, std::nullopt, std::nullopt});
+  };
+  Touched touched;
+  touched.parties.insert(partyId);
+  if (store_.readsChanges()) {
+    followWrite(touched, write);
+    return;
+  }
+  write(touched);
   parties_ = store_.getAllParties();
   notifyListeners();
 }

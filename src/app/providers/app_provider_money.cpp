@@ -16,7 +16,7 @@ const BankAccount* accountWithId(const std::vector<BankAccount>& accounts, std::
 void AppProvider::selectBankAccount(const BankAccount& account) {
   selectedBankAccount_ = account;
   bankTransactions_ = account.id ? store_.getBankTransactions(*account.id) : std::vector<BankTransaction>{};
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::bank));
 }
 
 void AppProvider::addBankAccount(const BankAccount& account) {
@@ -36,7 +36,7 @@ void AppProvider::updateBankAccount(const BankAccount& account) {
   if (selectedBankAccount_ && selectedBankAccount_->id == account.id) {
     if (const BankAccount* reread = accountWithId(bankAccounts_, account.id)) selectedBankAccount_ = *reread;
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::bank));
   scheduleAutoCloudSync();
 }
 
@@ -53,7 +53,7 @@ void AppProvider::deleteBankAccount(qint64 id) {
                                                    : std::vector<BankTransaction>{};
     }
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::bank));
   scheduleAutoCloudSync();
 }
 
@@ -63,62 +63,85 @@ double AppProvider::syncBankTransactionsFromInvoices(qint64 accountId) {
   if (selectedBankAccount_ && selectedBankAccount_->id == accountId) {
     if (const BankAccount* reread = accountWithId(bankAccounts_, accountId)) selectBankAccount(*reread);
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::bank));
   scheduleAutoCloudSync();
   return result;
 }
 
 void AppProvider::transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes,
                                        qint64 toAccountId, double amount) {
-  store_.transferBetweenBanks(date, fromAccountId, notes, toAccountId, amount);
-  reloadAfterDocumentWrite();
+  Touched touched;
+  touched.money = true;
+  followWrite(touched, [&](Touched& t) {
+    store_.transferBetweenBanks(date, fromAccountId, notes, toAccountId, amount);
+    t.wrote = true;
+  });
 }
 
 void AppProvider::depositCashToBank(qint64 accountId, const QString& date, const QString& notes, double amount) {
-  store_.depositCashToBank(accountId, date, notes, amount);
-  reloadAfterDocumentWrite();
+  Touched touched;
+  touched.money = true;
+  followWrite(touched, [&](Touched& t) {
+    store_.depositCashToBank(accountId, date, notes, amount);
+    t.wrote = true;
+  });
 }
 
 void AppProvider::withdrawCashFromBank(qint64 accountId, const QString& date, const QString& notes, double amount) {
-  store_.withdrawCashFromBank(accountId, date, notes, amount);
-  reloadAfterDocumentWrite();
+  Touched touched;
+  touched.money = true;
+  followWrite(touched, [&](Touched& t) {
+    store_.withdrawCashFromBank(accountId, date, notes, amount);
+    t.wrote = true;
+  });
 }
 
 void AppProvider::adjustCash(bool add, const QString& note, double amount) {
   const QString today = QDateTime::fromMSecsSinceEpoch(clock_.nowMs()).toString(QStringLiteral("yyyy-MM-dd"));
+  if (store_.readsChanges()) {
+    Touched touched;
+    touched.money = true;
+    followWrite(touched, [&](Touched& t) {
+      store_.insertCashTransaction(today, note, add ? QStringLiteral("Cash Added") : QStringLiteral("Cash Reduced"),
+                                   add ? QStringLiteral("cash_in") : QStringLiteral("cash_out"), amount);
+      t.wrote = true;
+    });
+    return;
+  }
   store_.insertCashTransaction(today, note, add ? QStringLiteral("Cash Added") : QStringLiteral("Cash Reduced"),
                                add ? QStringLiteral("cash_in") : QStringLiteral("cash_out"), amount);
   cashBalance_ = store_.getCashBalance();
   cashTransactions_ = store_.getCashTransactions();
-  notifyListeners();
+  cashRowIndexBuilt_ = false;
+  notifyListeners(StateChange::whole(StateChange::cash));
   scheduleAutoCloudSync();
 }
 
 void AppProvider::addCheque(const Cheque& cheque) {
   store_.insertCheque(cheque);
   cheques_ = store_.getAllCheques();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::cheques));
   scheduleAutoCloudSync();
 }
 
 void AppProvider::updateChequeStatus(qint64 id, ChequeStatus status) {
   store_.updateChequeStatus(id, status);
   cheques_ = store_.getAllCheques();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::cheques));
   scheduleAutoCloudSync();
 }
 
 void AppProvider::addLoanAccount(const LoanAccount& loan) {
   store_.insertLoanAccount(loan);
   loanAccounts_ = store_.getAllLoanAccounts();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::loans));
   scheduleAutoCloudSync();
 }
 
 void AppProvider::recordLoanPayment(qint64 loanId, double amount) {
   store_.recordLoanPayment(loanId, amount);
   loanAccounts_ = store_.getAllLoanAccounts();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::loans));
   scheduleAutoCloudSync();
 }
 

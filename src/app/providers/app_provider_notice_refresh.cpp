@@ -55,15 +55,10 @@ void AppProvider::buildLocalNotifications() {
         message, ZelkNotificationType::lowStock, QStringLiteral("items"));
   }
 
-  double due = 0;
-  int unpaid = 0;
-  std::set<QString> debtors;
-  for (const Invoice& sale : sales()) {
-    if (sale.isCancelled || !(sale.balanceDue > 0)) continue;
-    due += sale.balanceDue;
-    ++unpaid;
-    debtors.insert(sale.partyName);
-  }
+  // Kept up to date by the loads and writes, so that a saved bill does not walk every sale.
+  const double due = dueTotal_;
+  const int unpaid = dueCount_;
+  const auto& debtors = dueParties_;
   if (unpaid > 0) {
     add(QStringLiteral("payment_due_summary"),
         QStringLiteral("₹") + rupees(due) + QStringLiteral(" Due from %1 Parties").arg(debtors.size()),
@@ -84,7 +79,7 @@ void AppProvider::refreshNotificationsQuietly(std::function<void()> done) {
     if (done) done();
   };
   try {
-    sync_.fetchBroadcastNotice([self, list, finish](std::optional<RowMap> answer) {
+    sync_.fetchBroadcastNotice(ownerAccountPhone(), [self, list, finish](std::optional<RowMap> answer) {
       if (!self) return;
       try {
         if (answer) {

@@ -2,12 +2,13 @@
 
 #include "core/utils/debug_log.h"
 
-// Master data is re-read list by list: a full reload after every keystroke-sized edit would
-// cost more than the write. Company changes move the active company, so they reload all.
+// Master data follows the edited record alone (a store that cannot read records back has the
+// list re-read): a full reload after every keystroke-sized edit would cost more than the
+// write. Company changes move the active company, so they reload all.
 
 void AppProvider::reloadItemsAndDerived() {
   items_ = store_.getAllItems();
-  rebuildInvoiceCaches();
+  refreshItemDerived();
   dashboardMetrics_ = store_.getDashboardMetrics();
 }
 
@@ -22,6 +23,16 @@ void AppProvider::afterMasterWrite() {
 }
 
 qint64 AppProvider::addItem(const Item& item) {
+  if (store_.readsChanges()) {
+    qint64 id = 0;
+    Touched touched;
+    followWrite(touched, [&](Touched& t) {
+      id = store_.insertItem(item);
+      t.wrote = true;
+      t.items.insert(id);
+    });
+    return id;
+  }
   const qint64 id = store_.insertItem(item);
   reloadItemsAndDerived();
   afterMasterWrite();
@@ -29,12 +40,30 @@ qint64 AppProvider::addItem(const Item& item) {
 }
 
 void AppProvider::updateItem(const Item& item) {
+  if (store_.readsChanges() && item.id) {
+    Touched touched;
+    touched.items.insert(*item.id);
+    followWrite(touched, [&](Touched& t) {
+      store_.updateItem(item);
+      t.wrote = true;
+    });
+    return;
+  }
   store_.updateItem(item);
   reloadItemsAndDerived();
   afterMasterWrite();
 }
 
 void AppProvider::deleteItem(qint64 id) {
+  if (store_.readsChanges()) {
+    Touched touched;
+    touched.items.insert(id);
+    followWrite(touched, [&](Touched& t) {
+      store_.deleteItem(id);
+      t.wrote = true;
+    });
+    return;
+  }
   store_.deleteItem(id);
   reloadItemsAndDerived();
   afterMasterWrite();
@@ -43,20 +72,34 @@ void AppProvider::deleteItem(qint64 id) {
 qint64 AppProvider::addCategory(const QString& name) {
   const qint64 id = store_.insertCategory(name);
   categories_ = store_.getAllCategories();
-  afterMasterWrite();
+  notifyListeners(StateChange::whole(StateChange::categories));
+  scheduleAutoCloudSync();
   return id;
 }
 
 void AppProvider::deleteCategory(const QString& name) {
   store_.deleteCategory(name);
   categories_ = store_.getAllCategories();
-  afterMasterWrite();
+  notifyListeners(StateChange::whole(StateChange::categories));
+  scheduleAutoCloudSync();
 }
 
 Party AppProvider::addParty(const Party& party) {
   // A load already in flight read the party list before this write; it must not put it back.
   ++loadGeneration_;
   try {
+    if (store_.readsChanges()) {
+      qint64 id = 0;
+      Touched touched;
+      followWrite(touched, [&](Touched& t) {
+        id = store_.insertParty(party);
+        t.wrote = true;
+        t.parties.insert(id);
+      });
+      Party::Changes changes;
+      changes.id = id;
+      return party.copyWith(changes);
+    }
     const qint64 id = store_.insertParty(party);
     reloadPartiesAndMetrics();
     afterMasterWrite();
@@ -71,6 +114,15 @@ Party AppProvider::addParty(const Party& party) {
 
 void AppProvider::updateParty(const Party& party) {
   ++loadGeneration_;
+  if (store_.readsChanges() && party.id) {
+    Touched touched;
+    touched.parties.insert(*party.id);
+    followWrite(touched, [&](Touched& t) {
+      store_.updateParty(party);
+      t.wrote = true;
+    });
+    return;
+  }
   store_.updateParty(party);
   reloadPartiesAndMetrics();
   afterMasterWrite();
@@ -78,6 +130,15 @@ void AppProvider::updateParty(const Party& party) {
 
 void AppProvider::deleteParty(qint64 id) {
   ++loadGeneration_;
+  if (store_.readsChanges()) {
+    Touched touched;
+    touched.parties.insert(id);
+    followWrite(touched, [&](Touched& t) {
+      store_.deleteParty(id);
+      t.wrote = true;
+    });
+    return;
+  }
   store_.deleteParty(id);
   reloadPartiesAndMetrics();
   afterMasterWrite();
@@ -86,26 +147,30 @@ void AppProvider::deleteParty(qint64 id) {
 qint64 AppProvider::addGodown(const Godown& godown) {
   const qint64 id = store_.insertGodown(godown);
   godowns_ = store_.getAllGodowns();
-  afterMasterWrite();
+  notifyListeners(StateChange::whole(StateChange::godowns));
+  scheduleAutoCloudSync();
   return id;
 }
 
 void AppProvider::updateGodown(const Godown& godown) {
   store_.updateGodown(godown);
   godowns_ = store_.getAllGodowns();
-  afterMasterWrite();
+  notifyListeners(StateChange::whole(StateChange::godowns));
+  scheduleAutoCloudSync();
 }
 
 void AppProvider::deleteGodown(qint64 id) {
   store_.deleteGodown(id);
   godowns_ = store_.getAllGodowns();
-  afterMasterWrite();
+  notifyListeners(StateChange::whole(StateChange::godowns));
+  scheduleAutoCloudSync();
 }
 
 qint64 AppProvider::recordStockTransfer(const StockTransfer& transfer) {
   const qint64 id = store_.recordStockTransfer(transfer);
   stockTransfers_ = store_.getAllStockTransfers();
-  afterMasterWrite();
+  notifyListeners(StateChange::whole(StateChange::godowns));
+  scheduleAutoCloudSync();
   return id;
 }
 

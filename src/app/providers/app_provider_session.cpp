@@ -100,11 +100,13 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   parties_.clear();
   items_.clear();
   categories_.clear();
-  invoices_.clear();
+  setDocuments({});
   godowns_.clear();
   stockTransfers_.clear();
   bankAccounts_.clear();
   paymentAllocations_.clear();
+  // The derived lists go with the records they came from.
+  rebuildInvoiceCaches();
   hasPendingCloudChanges_ = false;
   isLoading_ = false;
   notifyListeners();
@@ -171,7 +173,9 @@ void AppProvider::saveBackupFile(const QString& path) {
   const QByteArray text = store_.exportFullDatabaseJson().toUtf8();
   // A half-written file at the chosen name would pass for a backup later.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+  // The backup holds the whole books: the owner's alone, like the books file.
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(text) != text.size() || !file.commit()) {
     throw std::runtime_error("could not write " + path.toStdString() + ": " + file.errorString().toStdString());
   }
 }

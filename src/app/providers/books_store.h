@@ -45,14 +45,58 @@ struct BooksSnapshot {
   RowList paymentLinks;
 };
 
+// A full read that failed, naming the part of the books that could not be read.
+class BooksReadError : public std::runtime_error {
+ public:
+  BooksReadError(const QString& part, const std::string& cause)
+      : std::runtime_error("Could not read " + part.toStdString() + ": " + cause), part_(part) {}
+  const QString& part() const { return part_; }
+
+ private:
+  QString part_;
+};
+
+// The records a write may have changed, to be read back by id after it.
+struct BooksChangeQuery {
+  std::vector<qint64> documents;
+  std::vector<qint64> parties;
+  std::vector<qint64> items;
+  // Payments whose allocations to read.
+  std::vector<qint64> payments;
+  // Cash rows linked to these documents or with a greater id than the one given.
+  std::vector<qint64> cashLinkedTo;
+  std::optional<qint64> cashRowsAfter;
+  bool bankAccounts = false;
+  // The passbook rows of this account linked to `bankLinkedTo` or newer than `bankRowsAfter`.
+  std::optional<qint64> passbook;
+  std::vector<qint64> bankLinkedTo;
+  qint64 bankRowsAfter = 0;
+};
+
+// What those records are now. A record asked for and not answered is gone.
+struct BooksChanges {
+  std::vector<Invoice> documents;
+  std::vector<Party> parties;
+  std::vector<Item> items;
+  RowList paymentLinks;
+  RowList cashRows;
+  std::vector<BankAccount> bankAccounts;
+  std::vector<BankTransaction> passbookRows;
+};
+
 // What the application state needs of the database. Company-scoped reads without a company
 // id read the active company. Failures are thrown, except where a comment says otherwise.
 class BooksStore {
  public:
   virtual ~BooksStore() = default;
 
-  // The reads of a full load, one after another.
+  // The reads of a full load, one after another. A failed read throws BooksReadError.
   virtual BooksSnapshot readBooks() = 0;
+
+  // True when readChanges and the payment-link read below answer; the state then follows
+  // each write from the records it changed instead of reading the books again.
+  virtual bool readsChanges() const { return false; }
+  virtual BooksChanges readChanges(const BooksChangeQuery&) { return unsupported<BooksChanges>("readChanges"); }
 
   virtual Business getBusiness() = 0;
   // Without an owner phone every company; with one the companies of that owner.

@@ -4,25 +4,39 @@
 
 DatabaseBooksStore::DatabaseBooksStore(DBHelper& db) : db_(db) {}
 
+namespace {
+
+// Runs one read of the full load; a failure names what could not be read.
+template <typename Read>
+auto readPart(const char* part, Read read) {
+  try {
+    return read();
+  } catch (const std::exception& error) {
+    throw BooksReadError(QString::fromLatin1(part), error.what());
+  }
+}
+
+}  // namespace
+
 BooksSnapshot DatabaseBooksStore::readBooks() {
   BooksSnapshot books;
-  books.currentBusiness = db_.getBusiness();
-  books.businesses = db_.getAllBusinesses();
-  books.parties = db_.getAllParties();
-  books.items = db_.getAllItems();
-  books.categories = getAllCategories();
-  books.invoices = db_.getAllInvoices();
-  books.godowns = db_.getAllGodowns();
-  books.stockTransfers = db_.getAllStockTransfers();
-  books.bankAccounts = db_.getAllBankAccounts();
-  books.cashBalance = db_.getCashBalance();
-  books.cashTransactions = db_.getCashTransactions();
-  books.cheques = db_.getAllCheques();
-  books.loanAccounts = db_.getAllLoanAccounts();
-  books.dashboardMetrics = getDashboardMetrics();
-  books.settings = db_.getAllSettings();
-  books.currentUser = db_.getCurrentUserSession();
-  books.paymentLinks = db_.getAllPaymentLinks();
+  books.currentBusiness = readPart("the company", [&] { return db_.getBusiness(); });
+  books.businesses = readPart("the company list", [&] { return db_.getAllBusinesses(); });
+  books.parties = readPart("the parties", [&] { return db_.getAllParties(); });
+  books.items = readPart("the items", [&] { return db_.getAllItems(); });
+  books.categories = readPart("the item categories", [&] { return getAllCategories(); });
+  books.invoices = readPart("the documents", [&] { return db_.getAllInvoices(); });
+  books.godowns = readPart("the godowns", [&] { return db_.getAllGodowns(); });
+  books.stockTransfers = readPart("the stock transfers", [&] { return db_.getAllStockTransfers(); });
+  books.bankAccounts = readPart("the bank accounts", [&] { return db_.getAllBankAccounts(); });
+  books.cashBalance = readPart("the cash balance", [&] { return db_.getCashBalance(); });
+  books.cashTransactions = readPart("the cash entries", [&] { return db_.getCashTransactions(); });
+  books.cheques = readPart("the cheques", [&] { return db_.getAllCheques(); });
+  books.loanAccounts = readPart("the loan accounts", [&] { return db_.getAllLoanAccounts(); });
+  books.dashboardMetrics = readPart("the dashboard figures", [&] { return getDashboardMetrics(); });
+  books.settings = readPart("the settings", [&] { return db_.getAllSettings(); });
+  books.currentUser = readPart("the signed-in user", [&] { return db_.getCurrentUserSession(); });
+  books.paymentLinks = readPart("the payment allocations", [&] { return db_.getAllPaymentLinks(); });
   return books;
 }
 

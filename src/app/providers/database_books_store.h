@@ -10,6 +10,8 @@ class DatabaseBooksStore : public BooksStore {
   explicit DatabaseBooksStore(DBHelper& db);
 
   BooksSnapshot readBooks() override;
+  bool readsChanges() const override { return true; }
+  BooksChanges readChanges(const BooksChangeQuery& query) override;
 
   Business getBusiness() override;
   std::vector<Business> getAllBusinesses(const std::optional<QString>& ownerPhone = std::nullopt) override;

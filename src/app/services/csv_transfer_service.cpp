@@ -11,6 +11,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <stdexcept>
@@ -40,15 +41,33 @@ QString orDash(const std::optional<QString>& value) {
 
 // ---- Reading ---------------------------------------------------------------------------
 
-QString decodeUtf8Lenient(const QByteArray& bytes) {
+constexpr const char* kNotTextMessage =
+    "The file is not a text (CSV) file or a workbook; nothing was imported.";
+
+// UTF-16 by its byte-order mark, otherwise UTF-8 with malformed sequences replaced. Bytes that
+// are no text at all (NUL bytes, or mostly invalid sequences) would import as junk records:
+// they are refused.
+QString decodeText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes.mid(2));
+    if (text.contains(QChar(0))) throw std::runtime_error(kNotTextMessage);
+    return text;
+  }
+  if (bytes.contains('\0')) throw std::runtime_error(kNotTextMessage);
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  // A file in an older single-byte encoding has a few malformed sequences; random bytes have
+  // them everywhere.
+  if (text.count(QChar(0xFFFD)) * 4 > text.size()) throw std::runtime_error(kNotTextMessage);
   return text;
 }
 
 std::vector<SourceRow> textRows(const QByteArray& bytes) {
-  const QString text = decodeUtf8Lenient(bytes);
+  const QString text = decodeText(bytes);
   std::vector<SourceRow> rows;
   if (text.isEmpty()) return rows;
   int lineNo = 0;
@@ -79,16 +98,38 @@ struct ZipCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 
+// A part that inflates beyond this is refused before it is read: a small file could otherwise
+// fill the memory.
+constexpr zip_uint64_t kMaxEntryBytes = 64u * 1024u * 1024u;
+// The sheet limits of the workbook format itself.
+constexpr qint64 kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;  // column XFD
+// Cells kept for a whole sheet, counting the blanks before a cell further right; far more than
+// the 10,000 parties or items a file holds, far less than the memory a crafted sheet could ask for.
+constexpr qint64 kMaxCells = 2000000;
+
 std::optional<QByteArray> zipEntry(zip_t* archive, const char* name) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(archive, name, 0, &st) != 0) return std::nullopt;
+  auto tooLarge = [name] {
+    return std::runtime_error(std::string("The workbook's part ") + name +
+                              " inflates to more than 64 MiB; the file is refused and nothing was imported.");
+  };
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxEntryBytes) throw tooLarge();
   zip_file_t* file = zip_fopen(archive, name, 0);
   if (!file) return std::nullopt;
   QByteArray data;
   char buffer[65536];
   zip_int64_t n;
-  while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<qsizetype>(n));
+  // The stated size may lie; what actually inflates is counted too.
+  while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+    if (static_cast<zip_uint64_t>(data.size()) + static_cast<zip_uint64_t>(n) > kMaxEntryBytes) {
+      zip_fclose(file);
+      throw tooLarge();
+    }
+    data.append(buffer, static_cast<qsizetype>(n));
+  }
   zip_fclose(file);
   if (n < 0) return std::nullopt;
   return data;
@@ -120,13 +161,31 @@ QString firstSheetPath(zip_t* archive) {
   return fallback;
 }
 
+// The 0-based column of a cell reference ("B7" -> 1); refused beyond column XFD, before the
+// letters could overflow.
 int columnIndex(QStringView ref) {
   int col = 0;
   for (QChar c : ref) {
     if (!c.isLetter()) break;
-    col = col * 26 + (c.toUpper().unicode() - 'A' + 1);
+    const int letter = c.toUpper().unicode() - 'A' + 1;
+    if (letter < 1 || letter > 26) break;
+    col = col * 26 + letter;
+    if (col > kMaxColumns) {
+      throw std::runtime_error("The workbook has a cell beyond column XFD (" + ref.toString().left(20).toStdString() +
+                               "); the file is refused and nothing was imported.");
+    }
   }
   return col - 1;
+}
+
+int rowNumber(QStringView ref) {
+  bool ok = false;
+  const qint64 row = ref.toLongLong(&ok);
+  if (!ok || row < 1 || row > kMaxRows) {
+    throw std::runtime_error("The workbook has a row number beyond 1,048,576 (" + ref.toString().left(20).toStdString() +
+                             "); the file is refused and nothing was imported.");
+  }
+  return static_cast<int>(row);
 }
 
 std::vector<SourceRow> workbookRows(const QByteArray& bytes) {
@@ -173,19 +232,21 @@ std::vector<SourceRow> workbookRows(const QByteArray& bytes) {
   QString cellType;
   QString cellValue;
   int nextRow = 1;
+  qint64 cells = 0;
   while (!xml.atEnd()) {
     const auto token = xml.readNext();
     if (token == QXmlStreamReader::StartElement) {
       if (xml.name() == u"row") {
         row = SourceRow{};
         const auto r = xml.attributes().value(QStringLiteral("r"));
-        row.line = r.isEmpty() ? nextRow : r.toInt();
+        row.line = r.isEmpty() ? nextRow : rowNumber(r);
+        if (row.line > kMaxRows) rowNumber(QString::number(row.line));
         // Rows a sheet leaves out are blank lines of the file.
         while (nextRow < row.line) rows.push_back(SourceRow{nextRow++, {}, {}});
         nextRow = row.line + 1;
       } else if (xml.name() == u"c") {
         const auto ref = xml.attributes().value(QStringLiteral("r"));
-        cellCol = ref.isEmpty() ? static_cast<int>(row.fields.size()) : columnIndex(ref);
+        cellCol = ref.isEmpty() ? static_cast<int>(std::min<qsizetype>(row.fields.size(), kMaxColumns)) : columnIndex(ref);
         cellType = xml.attributes().value(QStringLiteral("t")).toString();
         cellValue.clear();
       } else if (xml.name() == u"v") {
@@ -201,8 +262,16 @@ std::vector<SourceRow> workbookRows(const QByteArray& bytes) {
           const int index = cellValue.toInt(&ok);
           value = ok && index >= 0 && index < shared.size() ? shared.at(index) : QString();
         }
-        while (row.fields.size() < cellCol) row.fields << QString();
-        if (cellCol >= 0) row.fields << value;
+        if (cellCol >= 0) {
+          // Counted before the blanks to its left are made.
+          cells += std::max<qsizetype>(cellCol - row.fields.size(), 0) + 1;
+          if (cells > kMaxCells) {
+            throw std::runtime_error("The workbook holds more than 2,000,000 cells; the file is refused and nothing "
+                                     "was imported. Split it into smaller files.");
+          }
+          while (row.fields.size() < cellCol) row.fields << QString();
+          row.fields << value;
+        }
       } else if (xml.name() == u"row") {
         bool blank = true;
         for (const QString& f : row.fields) blank = blank && f.trimmed().isEmpty();

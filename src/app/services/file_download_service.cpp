@@ -1,5 +1,7 @@
 #include "services/file_download_service.h"
 
+#include "services/http_client.h"
+
 #include "core/utils/debug_log.h"
 #include "platform/desktop_shell.h"
 #include "platform/platform_plugin.h"
@@ -98,7 +100,7 @@ void FileDownloadService::openUrl(const QString& text) {
   const QUrl url(text.trimmed(), QUrl::StrictMode);
   if (!isAllowedLink(url)) {
     // Text that is not a link of a known kind goes to no handler at all.
-    debugLog("launchUrl error: refused link " + text.left(200));
+    debugLog("launchUrl error: refused link " + loggableLink(text));
     return;
   }
   if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {

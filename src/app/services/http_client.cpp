@@ -1,5 +1,7 @@
 #include "services/http_client.h"
 
+#include <QRegularExpression>
+
 #include "core/utils/settings_access.h"
 
 #include <QCoreApplication>
@@ -124,18 +126,49 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->cancelled->load() ? 1 : 0;
 }
 
+}  // namespace
+
+std::optional<QString> serviceAddressProblem(const QUrl& address) {
+  if (!address.isValid() || address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+    return QStringLiteral("Outside services are reached over HTTPS only; the address %1 does not start with "
+                          "\"https://\".")
+        .arg(loggableLink(address.toString()));
+  }
+  if (address.host().isEmpty()) {
+    return QStringLiteral("The address %1 names no server.").arg(loggableLink(address.toString()));
+  }
+  return std::nullopt;
+}
+
+QString loggableLink(const QString& link) {
+  const QUrl url(link.trimmed());
+  QString shown = url.scheme().isEmpty() ? QStringLiteral("(not a link)") : url.scheme().toLower() + QLatin1Char(':');
+  if (!url.host().isEmpty()) shown += QStringLiteral("//") + url.host().toLower();
+  // Five digits in a row are enough to be part of a phone number.
+  static const QRegularExpression digits(QStringLiteral("\\d{5,}"));
+  QString masked;
+  qsizetype from = 0;
+  for (auto it = digits.globalMatch(shown); it.hasNext();) {
+    const auto match = it.next();
+    masked += shown.mid(from, match.capturedStart() - from) + QString(match.capturedLength(), QLatin1Char('*'));
+    from = match.capturedEnd();
+  }
+  return masked + shown.mid(from);
+}
+
+namespace {
+
 std::string hostOf(const QUrl& url) { return url.host(QUrl::FullyEncoded).toLower().toStdString(); }
 
 void perform(Transfer& t) {
   ensureCurlGlobal();
   const QUrl& url = t.request.url;
-  const std::string scheme = url.scheme().toLower().toStdString();
-  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
-    t.response.error = QStringLiteral("Unsupported URL: ") + url.toString();
+  if (const auto problem = serviceAddressProblem(url)) {
+    t.response.error = *problem;
     return;
   }
   const std::string host = hostOf(url);
-  const int port = url.port(scheme == "https" ? 443 : 80);
+  const int port = url.port(443);
   const bool apiHost = !t.policy.apiHost.isEmpty() && host == t.policy.apiHost.toLower().toStdString();
 
   CURL* curl = curl_easy_init();
@@ -152,8 +185,8 @@ void perform(Transfer& t) {
   curl_easy_setopt(curl, CURLOPT_URL, urlText.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   // HTTP/1.1 only: this is also what the TLS handshake offers through ALPN.

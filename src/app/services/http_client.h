@@ -46,6 +46,14 @@ struct ConnectionPolicy {
   static ConnectionPolicy fromSettings(SettingsAccess& settings);
 };
 
+// Outside services are reached over HTTPS only. Why `address` cannot be used for an outside
+// call ("https://" missing, no host); nothing when it can.
+std::optional<QString> serviceAddressProblem(const QUrl& address);
+
+// A link as it may appear in a log: its scheme and host only, digits that could be a phone
+// number masked. Paths and queries (message texts, numbers, tokens) never reach the log.
+QString loggableLink(const QString& link);
+
 // The address to dial for `host` under the policy: the first IPv4 address of a lookup that
 // finishes within the limit, else the fallback; none when both fail. Only for the API host.
 std::optional<std::string> resolveApiAddress(const ConnectionPolicy& policy, const std::string& host);

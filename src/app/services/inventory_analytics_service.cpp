@@ -22,9 +22,6 @@ double InventoryAnalyticsService::stockValue(const Item& item) {
 InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std::vector<Invoice>& invoices,
                                                                       const std::vector<Item>& items,
                                                                       const QDateTime& now) {
-  const QDate todayDate = now.date();
-  const QDateTime today(todayDate, QTime(0, 0));
-
   // Only the latest sale per item matters, so keep the maximum rather than every date.
   QHash<qint64, QDateTime> lastSaleById;
   QHash<QString, QDateTime> lastSaleByName;
@@ -47,16 +44,31 @@ InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventory(const std:
     }
   }
 
+  return analyzeInventoryFrom(
+      items,
+      [&](const Item& item) -> std::optional<qint64> {
+        if (item.id && lastSaleById.contains(*item.id)) return lastSaleById.value(*item.id).toMSecsSinceEpoch();
+        if (auto it = lastSaleByName.constFind(nameKey(item.name)); it != lastSaleByName.cend()) {
+          return it.value().toMSecsSinceEpoch();
+        }
+        return std::nullopt;
+      },
+      now);
+}
+
+QString InventoryAnalyticsService::saleNameKey(const QString& name) { return nameKey(name); }
+
+InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventoryFrom(const std::vector<Item>& items,
+                                                                          const LastSaleLookup& lastSaleOf,
+                                                                          const QDateTime& now) {
+  const QDate todayDate = now.date();
+  // Converted once: a local-time conversion per item costs more than the rest of the item.
+  const qint64 today = QDateTime(todayDate, QTime(0, 0)).toMSecsSinceEpoch();
   InventoryAnalyticsSummary summary;
   for (const Item& item : items) {
     if (item.stockQuantity <= 0) continue;
-    std::optional<QDateTime> lastSale;
-    if (item.id && lastSaleById.contains(*item.id)) {
-      lastSale = lastSaleById.value(*item.id);
-    } else if (auto it = lastSaleByName.constFind(nameKey(item.name)); it != lastSaleByName.cend()) {
-      lastSale = it.value();
-    }
-    const qint64 idleDays = lastSale ? lastSale->msecsTo(today) / kDayMs : kNeverSoldDays;
+    const std::optional<qint64> lastSale = lastSaleOf(item);
+    const qint64 idleDays = lastSale ? (today - *lastSale) / kDayMs : kNeverSoldDays;
     if (idleDays >= kDeadStockDays) {
       const double value = stockValue(item);
       summary.deadStockItems.push_back(DeadStockItem{item, value});

@@ -4,6 +4,9 @@
 #include "models/item.h"
 
 #include <QDateTime>
+
+#include <functional>
+#include <optional>
 #include <vector>
 
 struct DeadStockItem {
@@ -29,6 +32,14 @@ class InventoryAnalyticsService {
   // "Today" is local midnight of `now`'s date.
   static InventoryAnalyticsSummary analyzeInventory(const std::vector<Invoice>& invoices, const std::vector<Item>& items,
                                                     const QDateTime& now = QDateTime::currentDateTime());
+
+  // The same analysis from each item's last sale (milliseconds since the epoch), for a caller
+  // that keeps those moments itself.
+  using LastSaleLookup = std::function<std::optional<qint64>(const Item&)>;
+  static InventoryAnalyticsSummary analyzeInventoryFrom(const std::vector<Item>& items,
+                                                        const LastSaleLookup& lastSaleOf, const QDateTime& now);
+  // Sale lines without an item id count for the item of this name key.
+  static QString saleNameKey(const QString& name);
 
   // Purchase price when there is one, else sale price; the godowns page values stock alike.
   static double stockValue(const Item& item);

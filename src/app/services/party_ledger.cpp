@@ -33,7 +33,7 @@ LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double
   return d;
 }
 
-QHash<qint64, std::vector<int>> indexByParty(const std::vector<Invoice>& invoices) {
+QHash<qint64, std::vector<int>> indexByParty(const DocumentView& invoices) {
   QHash<qint64, std::vector<int>> index;
   for (int i = 0; i < static_cast<int>(invoices.size()); ++i)
     if (invoices[i].partyId) index[*invoices[i].partyId].push_back(i);
@@ -98,7 +98,7 @@ Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents)
   return ledger;
 }
 
-Ledger buildLedger(const Party& party, const std::vector<Invoice>& invoices, const std::vector<int>& partyDocuments,
+Ledger buildLedger(const Party& party, const DocumentView& invoices, const std::vector<int>& partyDocuments,
                    const QHash<qint64, double>& allocations) {
   std::vector<LedgerDocument> documents;
   documents.reserve(partyDocuments.size());

@@ -2,6 +2,7 @@
 
 #include "models/invoice.h"
 #include "models/party.h"
+#include "providers/document_view.h"
 
 #include <QHash>
 #include <QString>
@@ -57,12 +58,12 @@ LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double
 
 // Indices into `invoices` by party id, in the list's order; documents without a party are not
 // held.
-QHash<qint64, std::vector<int>> indexByParty(const std::vector<Invoice>& invoices);
+QHash<qint64, std::vector<int>> indexByParty(const DocumentView& invoices);
 
 // The ledger of a party from its documents (any order).
 Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents);
 // The same from the state's lists through the index.
-Ledger buildLedger(const Party& party, const std::vector<Invoice>& invoices, const std::vector<int>& partyDocuments,
+Ledger buildLedger(const Party& party, const DocumentView& invoices, const std::vector<int>& partyDocuments,
                    const QHash<qint64, double>& allocations);
 
 // Sale, purchase and delivery challan 1; returns 2; payments 3; every other kind 4.

@@ -238,6 +238,8 @@ PdfInvoiceService::Layout PdfInvoiceService::layoutFor(InvoiceType type, const Q
 
 std::optional<QString> PdfInvoiceService::upiPaymentLink(const Business& business, const Invoice& invoice) {
   if (!business.upiId || business.upiId->isEmpty()) return std::nullopt;
+  // A cancelled document is owed nothing.
+  if (invoice.isCancelled) return std::nullopt;
   // A settled document asks for nothing more, so it carries no payment code at all.
   if (invoice.balanceDue <= 0.001) return std::nullopt;
   const QString name = QString::fromLatin1(QUrl::toPercentEncoding(business.name));
@@ -259,6 +261,7 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
 
   doc.productLogo = productLogo();
   doc.upiPaymentLink = upiPaymentLink(business, invoice);
+  doc.supply = ReportEngine::placeOfSupply(business.gstin.value_or(QString()), business.state, invoice);
 
   const CompanySettings company(business);
   bool logoDone = false;

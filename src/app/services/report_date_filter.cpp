@@ -48,6 +48,13 @@ bool parseWhole(QStringView text, int& value) {
 
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
+// A stored date names a real day or none: 31/02/2024 is never read as early March.
+std::optional<QDate> realDay(int year, int month, int day) {
+  const QDate d(year, month, day);
+  if (!d.isValid()) return std::nullopt;
+  return d;
+}
+
 }  // namespace
 
 ReportDateFilter ReportDateFilter::today(const zelk::Clock& clock) {
@@ -128,8 +135,8 @@ std::optional<QDate> ReportDateFilter::readDate(const QString& dateText) {
     int a = 0, b = 0, c = 0;
     if (parts.size() != 3 || !parseWhole(parts[0], a) || !parseWhole(parts[1], b) || !parseWhole(parts[2], c))
       return std::nullopt;
-    if (c > 1000) return carriedDate(c, b, a);
-    if (a > 1000) return carriedDate(a, b, c);
+    if (c > 1000) return realDay(c, b, a);
+    if (a > 1000) return realDay(a, b, c);
     return std::nullopt;
   }
   if (t.size() < 10) return std::nullopt;
@@ -142,7 +149,7 @@ std::optional<QDate> ReportDateFilter::readDate(const QString& dateText) {
   parseWhole(iso.mid(0, 4), y);
   parseWhole(iso.mid(5, 2), m);
   parseWhole(iso.mid(8, 2), d);
-  return carriedDate(y, m, d);
+  return realDay(y, m, d);
 }
 
 bool ReportDateFilter::includes(const QString& dateText) const {

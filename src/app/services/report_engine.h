@@ -32,7 +32,8 @@ struct GSTRReportData {
   double totalSales = 0;
   double taxableValue = 0;
   double totalTax = 0;
-  // Keys "rate" (text such as "18%"), "taxable", "cgst", "sgst"; ascending rate.
+  // Keys "rate" (the rate as stored, such as "0.25%" or "18%"), "taxable", "cgst", "sgst",
+  // "igst"; ascending rate.
   QList<QVariantMap> rateRows;
 };
 
@@ -45,6 +46,7 @@ struct HsnSummaryEntry {
   double cgst = 0;
   double sgst = 0;
   double totalTax = 0;
+  double igst = 0;
 };
 
 struct Gstr1InvoiceEntry {
@@ -107,22 +109,37 @@ struct Gstr1B2csEntry {
   bool placeOfSupplyUnknown = false;
 };
 
-// Credit/debit notes, exports and advances are not computed; their tables stay empty.
+// A credit note (sale return) to a registered buyer, one row per note and rate.
 struct Gstr1CdnrEntry {
   QString recipientGstin;
+  QString receiverName;
   QString noteNumber;
-  QString noteDate;
+  QString noteDate;  // dd-MMM-yyyy
+  QString noteType;  // "C"
+  QString placeOfSupply;
+  QString reverseCharge;  // "N"
+  QString supplyType;     // "Regular B2B"
   double noteValue = 0;
+  QString applicablePercent;
   double rate = 0;
   double taxableValue = 0;
+  double cess = 0;
 };
+// A credit note to an unregistered buyer of a large inter-state supply, per note and rate.
 struct Gstr1CdnurEntry {
+  QString urType;  // "B2CL"
   QString noteNumber;
   QString noteDate;
+  QString noteType;       // "C"
+  QString placeOfSupply;  // empty, with placeOfSupplyUnknown, when the buyer's state is not on record
   double noteValue = 0;
+  QString applicablePercent;
   double rate = 0;
   double taxableValue = 0;
+  double cess = 0;
+  bool placeOfSupplyUnknown = false;
 };
+// Exports and advances are not computed; their tables stay empty.
 struct Gstr1ExpEntry {
   QString invoiceNumber;
   QString invoiceDate;
@@ -257,6 +274,25 @@ struct Gstr2B2burEntry {
   double availedCess = 0;
 };
 
+// A debit note (purchase return) to a registered supplier, one row per note and rate.
+struct Gstr2CdnrEntry {
+  QString supplierGstin;
+  QString supplierName;
+  QString noteNumber;
+  QString noteDate;  // dd-MMM-yyyy
+  QString noteType;  // "D"
+  QString placeOfSupply;
+  QString supplyType;  // "Inter State" or "Intra State"
+  double noteValue = 0;
+  double rate = 0;
+  double taxableValue = 0;
+  double igst = 0;
+  double cgst = 0;
+  double sgst = 0;
+  double cess = 0;
+  QString eligibility;  // "Inputs"
+};
+
 struct Gstr2ExempEntry {
   QString description;
   double composition = 0;
@@ -279,6 +315,7 @@ struct Gstr2DetailedReport {
   double totalTax = 0;
   QList<Gstr2B2bEntry> b2b;
   QList<Gstr2B2burEntry> b2bur;
+  QList<Gstr2CdnrEntry> cdnr;
   QList<Gstr2ExempEntry> exemp;
   QList<Gstr1HsnEntry> hsnSummary;
   QList<Gstr1HsnEntry> itemSummary;
@@ -472,6 +509,17 @@ struct GstState {
   QString name;
 };
 
+// Where a document's supply takes place and whether it crosses a state border: the party's
+// GSTIN state code when it has a GSTIN, else the party's state when one is known, else the
+// "interstate" mark in the notes; against the company's own state.
+struct SupplyPlace {
+  bool registered = false;
+  QString gstin;      // the party's, when registered; else empty
+  QString stateName;  // the party's state; empty when an inter-state party's state is not on record
+  QString label;      // "27-Maharashtra"; empty when stateName is
+  bool interState = false;
+};
+
 // Pure computations over the records the caller passes: nothing is read from the
 // database and nothing is kept between calls. Cancelled documents count in no return
 // figure.
@@ -484,6 +532,13 @@ class ReportEngine {
   static QString gstStateName(const QString& code);
   static QString placeOfSupplyLabel(const QString& code, const QString& name);
 
+  // The one place-of-supply rule of every return, summary and printed document. The
+  // company's state is its GSTIN's code, else the state named `businessState` ("Local" or
+  // empty: Bihar). Purchase-side documents take "URP (Supplier)" as unregistered, the others
+  // "URP (Consumer)".
+  static SupplyPlace placeOfSupply(const QString& businessGstin, const QString& businessState, const Invoice& doc,
+                                   const QString& partyState = QString());
+
   // The unit quantity code the return tables use for a bill line's unit.
   static QString getGstUqc(const QString& unit);
 
@@ -491,20 +546,29 @@ class ReportEngine {
   // invoice by invoice (B2CL); the limit is the one in force on the invoice date.
   static double b2clLimit(const QDate& invoiceDate);
 
-  static GSTRReportData calculateGSTR1(const std::vector<Invoice>& sales);
-  static QList<HsnSummaryEntry> calculateHsnSummary(const std::vector<Invoice>& invoices);
+  // Taxable values are net of tax, tax-inclusive lines included, as the returns count them;
+  // the company's GSTIN and state decide which head the tax goes to.
+  static GSTRReportData calculateGSTR1(const std::vector<Invoice>& sales, const QString& gstin = QString(),
+                                       const QString& state = QStringLiteral("Local"));
+  static QList<HsnSummaryEntry> calculateHsnSummary(const std::vector<Invoice>& invoices,
+                                                    const QString& gstin = QString(),
+                                                    const QString& state = QStringLiteral("Local"));
 
+  // saleReturns are the credit notes of the period.
   static Gstr1DetailedReport calculateDetailedGstr1(const QString& gstin, const QString& legalName,
                                                     const QString& period, const std::vector<Invoice>& sales,
                                                     const QString& tradeName,
-                                                    const QString& state = QStringLiteral("Local"));
+                                                    const QString& state = QStringLiteral("Local"),
+                                                    const std::vector<Invoice>& saleReturns = {});
 
   // startDate and endDate are accepted for the callers' convenience and change nothing.
+  // purchaseReturns are the debit notes of the period.
   static Gstr2DetailedReport calculateDetailedGstr2(const QString& gstin, const QString& legalName,
                                                     const QString& period, const std::vector<Invoice>& purchases,
                                                     const std::optional<QDateTime>& startDate = std::nullopt,
                                                     const std::optional<QDateTime>& endDate = std::nullopt,
-                                                    const QString& state = QStringLiteral("Local"));
+                                                    const QString& state = QStringLiteral("Local"),
+                                                    const std::vector<Invoice>& purchaseReturns = {});
 
   static ProfitLossReport calculateProfitAndLoss(const std::vector<Invoice>& expenses, const std::vector<Item>& items,
                                                  const std::vector<Invoice>& purchaseReturns,
@@ -537,9 +601,12 @@ class ReportEngine {
   static Gstr3BSetOff setOffCredit(const TaxHeads& output, const TaxHeads& credit);
 
   // Without startDate the period months come from the first MM/yyyy in the period text,
-  // else the current month.
+  // else the current month. Outward supplies are net of the credit notes (saleReturns),
+  // input tax credit net of the debit notes (purchaseReturns).
   static Gstr3BReportData calculateGstr3B(const QString& gstin, const QString& period,
                                           const std::vector<Invoice>& purchases, const std::vector<Invoice>& sales,
+                                          const std::vector<Invoice>& saleReturns = {},
+                                          const std::vector<Invoice>& purchaseReturns = {},
                                           const std::optional<QDateTime>& startDate = std::nullopt,
                                           const std::optional<QDateTime>& endDate = std::nullopt,
                                           const zelk::Clock& clock = zelk::systemClock());

@@ -52,39 +52,12 @@ bool startsWithNumber(const QString& text) {
   return text.size() >= 2 && parseWhole(QStringView(text).left(2), ignored);
 }
 
-// Out-of-range days and months roll over into the next ones, as the editors' dates
-// always have (31/02/2024 is 2 March 2024).
-std::optional<QDate> rolledDate(int year, int month, int day) {
-  int m0 = month - 1;
-  int y = year + (m0 >= 0 ? m0 / 12 : -((11 - m0) / 12));
-  m0 -= (y - year) * 12;
-  const QDate first(y, m0 + 1, 1);
-  if (!first.isValid()) return std::nullopt;
-  const QDate d = first.addDays(day - 1);
-  if (!d.isValid()) return std::nullopt;
-  return d;
-}
-
-std::optional<QDate> readIsoDate(const QString& text) {
-  const std::optional<QDateTime> dt = parseIsoDateTime(text);
+// The date of a return document; nothing when the text cannot be read or names no real day,
+// so that such a document is listed for mending instead of counted in a neighbouring month.
+std::optional<QDate> readDocumentDate(const QString& text) {
+  const std::optional<QDateTime> dt = readFlexibleDate(text);
   if (!dt) return std::nullopt;
   return dt->date();
-}
-
-// The date of a return document; nothing when the text cannot be read.
-std::optional<QDate> readDocumentDate(const QString& text) {
-  if (text.contains(u'/')) {
-    const auto parts = QStringView(text).split(u'/');
-    int d = 0, m = 0, y = 0;
-    if (parts.size() == 3 && parseWhole(parts[0], d) && parseWhole(parts[1], m) && parseWhole(parts[2], y))
-      return rolledDate(y, m, d);
-  } else if (text.contains(u'-')) {
-    const auto parts = QStringView(text).split(u'-');
-    int d = 0, m = 0, y = 0;
-    if (parts.size() == 3 && parseWhole(parts[0], y) && parseWhole(parts[1], m) && parseWhole(parts[2], d))
-      return rolledDate(y, m, d);
-  }
-  return readIsoDate(text);
 }
 
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
@@ -138,12 +111,32 @@ struct Counterparty {
   bool registered = false;
   QString upperGstin;  // as entered, trimmed and upper-cased, registered or not
   QString gstin;       // empty for an unregistered party
-  QString stateName;
+  QString stateName;   // the home state's name where the party's state is not on record
   QString label;
   bool interState = false;
+  // Where the supply takes place: the party's state, or the home state for an intra-state
+  // supply. An inter-state party whose state is not on record has none (placeUnknown); the
+  // seller's own state would be a wrong declaration.
+  QString placeLabel;
+  QString placeName;
+  bool placeUnknown = false;
 };
 
-Counterparty classify(const Invoice& doc, const HomeState& home, std::initializer_list<const char*> rejected) {
+const GstState* stateNamed(const QString& name) {
+  const QString wanted = name.trimmed();
+  if (wanted.isEmpty()) return nullptr;
+  for (const GstState& s : ReportEngine::gstStates())
+    if (s.name.compare(wanted, Qt::CaseInsensitive) == 0) return &s;
+  return nullptr;
+}
+
+const std::initializer_list<const char*> kSaleSideUnregistered = {"URP (CONSUMER)", "URP", "NONE"};
+const std::initializer_list<const char*> kPurchaseSideUnregistered = {"URP (SUPPLIER)", "URP", "NONE"};
+
+// The one place-of-supply rule: the GSTIN's state code when the party has a GSTIN, else the
+// party's known state, else the notes' "interstate" mark.
+Counterparty classify(const Invoice& doc, const HomeState& home, std::initializer_list<const char*> rejected,
+                      const QString& partyState = QString()) {
   Counterparty party;
   if (doc.partyGstin) party.upperGstin = doc.partyGstin->trimmed().toUpper();
   const QString& p = party.upperGstin;
@@ -157,23 +150,49 @@ Counterparty classify(const Invoice& doc, const HomeState& home, std::initialize
     party.stateName = name.isEmpty() ? home.name : name;
     party.label = ReportEngine::placeOfSupplyLabel(code, party.stateName);
     party.interState = code != home.code;
-  } else {
-    party.stateName = home.name;
-    party.label = home.label;
-    party.interState = doc.notes && doc.notes->contains(QLatin1String("interstate"), Qt::CaseInsensitive);
+    party.placeLabel = party.label;
+    party.placeName = party.stateName;
+    return party;
   }
+  if (const GstState* known = stateNamed(partyState)) {
+    party.stateName = known->name;
+    party.label = ReportEngine::placeOfSupplyLabel(known->code, known->name);
+    party.interState = known->code != home.code;
+    party.placeLabel = party.label;
+    party.placeName = party.stateName;
+    return party;
+  }
+  party.stateName = home.name;
+  party.label = home.label;
+  party.interState = doc.notes && doc.notes->contains(QLatin1String("interstate"), Qt::CaseInsensitive);
+  if (!party.interState) {
+    party.placeLabel = home.label;
+    party.placeName = home.name;
+    return party;
+  }
+  // An unregistered buyer may still have a GSTIN text on record that names its state.
+  if (startsWithNumber(p)) {
+    const QString code = p.left(2);
+    const QString name = ReportEngine::gstStateName(code);
+    if (!name.isEmpty() && code != home.code) {
+      party.placeLabel = ReportEngine::placeOfSupplyLabel(code, name);
+      party.placeName = name;
+      return party;
+    }
+  }
+  party.placeUnknown = true;
   return party;
 }
 
-// Where an unregistered buyer of an inter-state supply is: the state code of whatever
-// GSTIN text is on record, when it names a state other than the seller's.
-std::optional<QString> unregisteredBuyerState(const Counterparty& party, const HomeState& home) {
-  const QString& p = party.upperGstin;
-  if (!startsWithNumber(p)) return std::nullopt;
-  const QString code = p.left(2);
-  const QString name = ReportEngine::gstStateName(code);
-  if (name.isEmpty() || code == home.code) return std::nullopt;
-  return ReportEngine::placeOfSupplyLabel(code, name);
+bool purchaseSide(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::purchase:
+    case InvoiceType::purchaseOrder:
+    case InvoiceType::purchaseReturn:
+    case InvoiceType::paymentOut:
+    case InvoiceType::expense: return true;
+    default: return false;
+  }
 }
 
 double lineRate(const InvoiceItem& line) {
@@ -385,11 +404,122 @@ class RateGrouping {
     for (size_t i = 0; i < items.size(); ++i)
       if (lineRates_[i] == r) f(items[i]);
   }
+  double rateOf(size_t i) const { return lineRates_[i]; }
 
  private:
   std::vector<double> rates_;
   std::vector<double> lineRates_;
 };
+
+// The taxable value and tax of one rate group of a document, as the outward returns read
+// it: the recorded figures, or, when the group carries no tax at a positive rate, its total
+// read as tax-inclusive; a rate-0 group is all taxable.
+struct GroupFigures {
+  double total = 0;
+  double taxable = 0;
+  double tax = 0;
+  bool inclusive = false;
+};
+
+GroupFigures groupFigures(const std::vector<InvoiceItem>& items, const RateGrouping& grouping, double r) {
+  GroupFigures g;
+  double base = 0;
+  grouping.forEachLine(items, r, [&](const InvoiceItem& line) {
+    g.total += line.totalAmount;
+    g.tax += line.taxAmount;
+    base += line.totalAmount - line.taxAmount;
+  });
+  g.taxable = base;
+  if (!(g.tax > 0 || r <= 0 || g.total <= 0)) {
+    g.tax = round2(includedTax(g.total, r));
+    g.taxable = round2(g.total - g.tax);
+    g.inclusive = true;
+  }
+  if (r == 0) {
+    g.taxable = g.total;
+    g.tax = 0;
+  }
+  return g;
+}
+
+// Calls f(rate, taxable, tax) for each rate group of a document, or once for a document
+// without lines.
+template <typename F>
+void forEachRateGroup(const Invoice& doc, RateGrouping& grouping, F f) {
+  if (doc.items.empty()) {
+    const LinelessFigures lf = linelessFigures(doc);
+    f(lf.rate, lf.taxable, doc.taxAmount);
+    return;
+  }
+  grouping.group(doc.items);
+  for (const double r : grouping.rates()) {
+    const GroupFigures g = groupFigures(doc.items, grouping, r);
+    f(r, g.taxable, g.tax);
+  }
+}
+
+// Each line's share of its rate group's taxable value and tax, so that the per-line
+// summaries add up to the same paisa as the returns' rate rows.
+struct LineShare {
+  double taxable = 0;
+  double tax = 0;
+};
+
+std::vector<LineShare> lineShares(const Invoice& doc, RateGrouping& grouping) {
+  std::vector<LineShare> shares(doc.items.size());
+  if (doc.items.empty()) return shares;
+  grouping.group(doc.items);
+  for (const double r : grouping.rates()) {
+    const GroupFigures g = groupFigures(doc.items, grouping, r);
+    double taxableSum = 0, taxSum = 0;
+    size_t last = 0;
+    for (size_t i = 0; i < doc.items.size(); ++i) {
+      if (grouping.rateOf(i) != r) continue;
+      const InvoiceItem& line = doc.items[i];
+      LineShare& share = shares[i];
+      if (r == 0) {
+        share = {line.totalAmount, 0};
+      } else if (g.inclusive) {
+        const double t = includedTax(line.totalAmount, r);
+        share = {line.totalAmount - t, t};
+      } else {
+        share = {line.totalAmount - line.taxAmount, line.taxAmount};
+      }
+      taxableSum += share.taxable;
+      taxSum += share.tax;
+      last = i;
+    }
+    shares[last].taxable += g.taxable - taxableSum;
+    shares[last].tax += g.tax - taxSum;
+  }
+  return shares;
+}
+
+// The taxable value and tax of one rate group of a purchase document, rounded per line as
+// the inward returns keep them.
+struct InwardFigures {
+  double taxable = 0;
+  double tax = 0;
+};
+
+InwardFigures inwardFigures(const std::vector<InvoiceItem>& items, const RateGrouping& grouping, double r) {
+  double total = 0, tax = 0, taxable = 0;
+  grouping.forEachLine(items, r, [&](const InvoiceItem& line) {
+    double lineTax = 0, lineTaxable = 0;
+    if (line.taxAmount > 0 || r <= 0 || line.totalAmount <= 0) {
+      lineTax = round2(line.taxAmount);
+      lineTaxable = round2(line.totalAmount - line.taxAmount);
+    } else {
+      lineTax = round2(includedTax(line.totalAmount, r));
+      lineTaxable = round2(line.totalAmount - lineTax);
+    }
+    total += line.totalAmount;
+    tax += lineTax;
+    taxable += lineTaxable;
+  });
+  if (r == 0) return {round2(total), 0};
+  return {round2(taxable), round2(tax)};
+}
 
 struct B2clLimit {
   QDate from;
@@ -475,61 +605,107 @@ double ReportEngine::b2clLimit(const QDate& invoiceDate) {
   return limit;
 }
 
-GSTRReportData ReportEngine::calculateGSTR1(const std::vector<Invoice>& sales) {
+SupplyPlace ReportEngine::placeOfSupply(const QString& businessGstin, const QString& businessState, const Invoice& doc,
+                                        const QString& partyState) {
+  const HomeState home = homeState(businessGstin, businessState);
+  const Counterparty party =
+      classify(doc, home, purchaseSide(doc.type) ? kPurchaseSideUnregistered : kSaleSideUnregistered, partyState);
+  SupplyPlace place;
+  place.registered = party.registered;
+  place.gstin = party.gstin;
+  place.stateName = party.placeName;
+  place.label = party.placeLabel;
+  place.interState = party.interState;
+  return place;
+}
+
+namespace {
+
+// A rate as stored, without trailing zeros: "0.25%", "1.5%", "18%".
+QString rateLabel(double rate) {
+  QString t = QString::number(rate, 'f', 3);
+  while (t.endsWith(u'0')) t.chop(1);
+  if (t.endsWith(u'.')) t.chop(1);
+  if (t == QLatin1String("-0")) t = QStringLiteral("0");
+  return t + u'%';
+}
+
+}  // namespace
+
+GSTRReportData ReportEngine::calculateGSTR1(const std::vector<Invoice>& sales, const QString& gstin,
+                                            const QString& state) {
   struct RateAgg {
     double taxable = 0;
     double cgst = 0;
     double sgst = 0;
+    double igst = 0;
   };
+  const HomeState home = homeState(gstin, state);
   std::map<double, RateAgg> slabs = {{0, {}}, {5, {}}, {12, {}}, {18, {}}, {28, {}}};
   GSTRReportData data;
   bool anyLine = false;
+  RateGrouping grouping;
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
     data.totalSales += inv.grandTotal;
     data.totalTax += inv.taxAmount;
-    for (const InvoiceItem& line : inv.items) {
-      anyLine = true;
-      RateAgg& slab = slabs[line.taxRate];
-      slab.taxable += line.quantity * line.unitPrice - line.discount;
-      slab.cgst += line.taxAmount / 2;
-      slab.sgst += line.taxAmount / 2;
+    if (inv.items.empty()) continue;
+    anyLine = true;
+    const bool inter = classify(inv, home, kSaleSideUnregistered).interState;
+    const std::vector<LineShare> shares = lineShares(inv, grouping);
+    for (size_t i = 0; i < inv.items.size(); ++i) {
+      RateAgg& slab = slabs[inv.items[i].taxRate];
+      slab.taxable += shares[i].taxable;
+      if (inter) {
+        slab.igst += shares[i].tax;
+      } else {
+        slab.cgst += shares[i].tax / 2;
+        slab.sgst += shares[i].tax / 2;
+      }
     }
   }
   data.taxableValue = std::max(0.0, data.totalSales - data.totalTax);
-  if (!anyLine && data.taxableValue > 0) slabs[18] = {data.taxableValue, data.totalTax / 2, data.totalTax / 2};
-  auto row = [](double rate, double taxable, double cgst, double sgst) {
-    return QVariantMap{{"rate", QString::number(std::round(rate), 'f', 0) + u'%'},
-                       {"taxable", taxable},
-                       {"cgst", cgst},
-                       {"sgst", sgst}};
+  if (!anyLine && data.taxableValue > 0) slabs[18] = {data.taxableValue, data.totalTax / 2, data.totalTax / 2, 0};
+  auto row = [](double rate, double taxable, double cgst, double sgst, double igst) {
+    return QVariantMap{{"rate", rateLabel(rate)}, {"taxable", taxable}, {"cgst", cgst}, {"sgst", sgst}, {"igst", igst}};
   };
   for (const auto& [rate, slab] : slabs)
-    if (slab.taxable > 0 || slab.cgst > 0) data.rateRows.append(row(rate, slab.taxable, slab.cgst, slab.sgst));
+    if (slab.taxable > 0 || slab.cgst > 0 || slab.igst > 0)
+      data.rateRows.append(row(rate, slab.taxable, slab.cgst, slab.sgst, slab.igst));
   if (data.rateRows.isEmpty())
-    data.rateRows.append(row(18, data.taxableValue, data.totalTax / 2, data.totalTax / 2));
+    data.rateRows.append(row(18, data.taxableValue, data.totalTax / 2, data.totalTax / 2, 0));
   return data;
 }
 
-QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const std::vector<Invoice>& invoices) {
+QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const std::vector<Invoice>& invoices, const QString& gstin,
+                                                         const QString& state) {
+  const HomeState home = homeState(gstin, state);
   QHash<QString, qsizetype> index;
   QList<HsnSummaryEntry> rows;
+  RateGrouping grouping;
   for (const Invoice& inv : invoices) {
-    if (inv.isCancelled) continue;
-    for (const InvoiceItem& line : inv.items) {
+    if (inv.isCancelled || inv.items.empty()) continue;
+    const bool inter = classify(inv, home, kSaleSideUnregistered).interState;
+    const std::vector<LineShare> shares = lineShares(inv, grouping);
+    for (size_t i = 0; i < inv.items.size(); ++i) {
+      const InvoiceItem& line = inv.items[i];
       QString code = line.hsnCode.value_or(QString()).trimmed();
       if (code.isEmpty()) code = QStringLiteral("Unspecified");
       auto it = index.find(code);
       if (it == index.end()) {
         it = index.insert(code, rows.size());
-        rows.append({code, line.itemName, line.unit, 0, 0, 0, 0, 0});
+        rows.append({code, line.itemName, line.unit, 0, 0, 0, 0, 0, 0});
       }
       HsnSummaryEntry& row = rows[*it];
       row.quantity += line.quantity;
-      row.taxableValue += line.quantity * line.unitPrice - line.discount;
-      row.cgst += line.taxAmount / 2;
-      row.sgst += line.taxAmount / 2;
-      row.totalTax += line.taxAmount;
+      row.taxableValue += shares[i].taxable;
+      if (inter) {
+        row.igst += shares[i].tax;
+      } else {
+        row.cgst += shares[i].tax / 2;
+        row.sgst += shares[i].tax / 2;
+      }
+      row.totalTax += shares[i].tax;
     }
   }
   std::stable_sort(rows.begin(), rows.end(),
@@ -539,7 +715,8 @@ QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const std::vector<Invoi
 
 Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, const QString& legalName,
                                                          const QString& period, const std::vector<Invoice>& sales,
-                                                         const QString& tradeName, const QString& state) {
+                                                         const QString& tradeName, const QString& state,
+                                                         const std::vector<Invoice>& saleReturns) {
   const HomeState home = homeState(gstin, state);
   Gstr1DetailedReport report;
   report.period = period;
@@ -579,18 +756,11 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     if (inv.isCancelled) continue;
     const double value = inv.grandTotal;
     report.totalInvoiceValue += value;
-    const Counterparty party = classify(inv, home, {"URP (CONSUMER)", "URP", "NONE"});
+    const Counterparty party = classify(inv, home, kSaleSideUnregistered);
     const QString rowState = party.registered ? party.stateName : QString();
-
-    // B2C rows name the buyer's state; for an inter-state supply that is never the
-    // seller's own, so it is looked up separately and flagged when unknown.
-    QString b2cLabel = home.label;
-    bool b2cLabelUnknown = false;
-    if (!party.registered && party.interState) {
-      const auto buyer = unregisteredBuyerState(party, home);
-      b2cLabel = buyer.value_or(QString());
-      b2cLabelUnknown = !buyer;
-    }
+    // B2C rows name the buyer's state, flagged when an inter-state buyer's is not on record.
+    const QString& b2cLabel = party.placeLabel;
+    const bool b2cLabelUnknown = party.placeUnknown;
 
     auto report_row = [&](double rate, double taxable, double igst, double cgst, double sgst) {
       report.invoices.append({party.gstin, inv.partyName, sale, inv.invoiceNumber, dated.date->slash, value, rate, 0,
@@ -630,21 +800,8 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     HsnTable& hsn = party.registered ? hsnRegistered : hsnUnregistered;
     grouping.group(inv.items);
     for (const double r : grouping.rates()) {
-      double total = 0, tax = 0, base = 0;
-      grouping.forEachLine(inv.items, r, [&](const InvoiceItem& line) {
-        total += line.totalAmount;
-        tax += line.taxAmount;
-        base += line.totalAmount - line.taxAmount;
-      });
-      double taxable = base;
-      if (!(tax > 0 || r <= 0 || total <= 0)) {
-        tax = round2(includedTax(total, r));
-        taxable = round2(total - tax);
-      }
-      if (r == 0) {
-        taxable = total;
-        tax = 0;
-      }
+      const GroupFigures g = groupFigures(inv.items, grouping, r);
+      const double taxable = g.taxable, tax = g.tax;
       if (party.interState)
         report_row(r, taxable, tax, 0, 0);
       else
@@ -662,6 +819,35 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
         items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineTaxable, igst, half, half);
       });
     }
+  }
+
+  // Credit notes: to a registered buyer in cdnr, to an unregistered buyer of a large
+  // inter-state supply in cdnur; any other lowers the B2CS row it would have added to.
+  const ReturnOrder noteOrder(saleReturns, report.unreadableDates);
+  const QString creditNote = QStringLiteral("C");
+  for (const DatedDocument& dated : noteOrder.documents()) {
+    const Invoice& note = *dated.doc;
+    if (note.isCancelled) continue;
+    const Counterparty party = classify(note, home, kSaleSideUnregistered);
+    const double value = note.grandTotal;
+    const bool large = !party.registered && party.interState && value > b2clLimit(dated.date->date);
+    forEachRateGroup(note, grouping, [&](double rate, double taxable, double) {
+      if (rate == 0) {
+        nilRated[party.registered ? 0 : 1][party.interState ? 0 : 1] -= taxable;
+      } else if (party.registered) {
+        report.cdnr.append({party.gstin, note.partyName, note.invoiceNumber, dated.date->portal, creditNote,
+                            party.label, no, regularB2b, value, QString(), rate, taxable, 0});
+      } else if (large) {
+        report.cdnur.append({QStringLiteral("B2CL"), note.invoiceNumber, dated.date->portal, creditNote,
+                             party.placeLabel, value, QString(), rate, taxable, 0, party.placeUnknown});
+      } else {
+        auto [it, inserted] = b2csIndex.try_emplace(B2csKey{party.placeLabel, rate}, report.b2cs.size());
+        if (inserted)
+          report.b2cs.append(
+              {QStringLiteral("OE"), party.placeLabel, QString(), rate, 0, 0, QString(), party.placeUnknown});
+        report.b2cs[it->second].taxableValue -= taxable;
+      }
+    });
   }
 
   for (Gstr1B2csEntry& row : report.b2cs) row.taxableValue = round2(row.taxableValue);
@@ -689,7 +875,8 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
 Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, const QString& legalName,
                                                          const QString& period, const std::vector<Invoice>& purchases,
                                                          const std::optional<QDateTime>&,
-                                                         const std::optional<QDateTime>&, const QString& state) {
+                                                         const std::optional<QDateTime>&, const QString& state,
+                                                         const std::vector<Invoice>& purchaseReturns) {
   const HomeState home = homeState(gstin, state);
   Gstr2DetailedReport report;
   report.period = period;
@@ -713,7 +900,7 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
     if (bill.isCancelled) continue;
     const double value = bill.grandTotal;
     report.totalInvoiceValue += value;
-    const Counterparty party = classify(bill, home, {"URP (SUPPLIER)", "URP", "NONE"});
+    const Counterparty party = classify(bill, home, kPurchaseSideUnregistered);
     const QString rowGstin = party.registered ? party.gstin : unregisteredGstin;
 
     auto report_row = [&](double rate, double taxable, double tax) {
@@ -746,28 +933,8 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
 
     grouping.group(bill.items);
     for (const double r : grouping.rates()) {
-      double total = 0, tax = 0, taxable = 0;
-      grouping.forEachLine(bill.items, r, [&](const InvoiceItem& line) {
-        double lineTax = 0, lineTaxable = 0;
-        if (line.taxAmount > 0 || r <= 0 || line.totalAmount <= 0) {
-          lineTax = round2(line.taxAmount);
-          lineTaxable = round2(line.totalAmount - line.taxAmount);
-        } else {
-          lineTax = round2(includedTax(line.totalAmount, r));
-          lineTaxable = round2(line.totalAmount - lineTax);
-        }
-        total += line.totalAmount;
-        tax += lineTax;
-        taxable += lineTaxable;
-      });
-      total = round2(total);
-      tax = round2(tax);
-      taxable = round2(taxable);
-      if (r == 0) {
-        taxable = total;
-        tax = 0;
-      }
-      report_row(r, taxable, tax);
+      const InwardFigures f = inwardFigures(bill.items, grouping, r);
+      report_row(r, f.taxable, f.tax);
 
       grouping.forEachLine(bill.items, r, [&](const InvoiceItem& line) {
         const QString& uqc = uqcOf(line.unit);
@@ -780,6 +947,34 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
         items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineValue - t, igst, half,
                   half);
       });
+    }
+  }
+
+  // Debit notes to registered suppliers are rows of their own; the bill list and its totals
+  // show the bills as they were.
+  const ReturnOrder noteOrder(purchaseReturns, report.unreadableDates);
+  for (const DatedDocument& dated : noteOrder.documents()) {
+    const Invoice& note = *dated.doc;
+    if (note.isCancelled) continue;
+    const Counterparty party = classify(note, home, kPurchaseSideUnregistered);
+    if (!party.registered) continue;
+    auto noteRow = [&](double rate, double taxable, double tax) {
+      if (rate == 0) return;
+      const double igst = party.interState ? tax : 0;
+      const double half = party.interState ? 0 : round2(tax / 2);
+      report.cdnr.append({party.gstin, note.partyName, note.invoiceNumber, dated.date->portal, QStringLiteral("D"),
+                          party.label, party.interState ? QStringLiteral("Inter State") : QStringLiteral("Intra State"),
+                          note.grandTotal, rate, taxable, igst, half, half, 0, inputs});
+    };
+    if (note.items.empty()) {
+      const LinelessFigures f = linelessFigures(note);
+      noteRow(f.rate, f.taxable, note.taxAmount);
+      continue;
+    }
+    grouping.group(note.items);
+    for (const double r : grouping.rates()) {
+      const InwardFigures f = inwardFigures(note.items, grouping, r);
+      noteRow(r, f.taxable, f.tax);
     }
   }
 
@@ -815,8 +1010,9 @@ Gstr3BSetOff ReportEngine::setOffCredit(const TaxHeads& output, const TaxHeads& 
 }
 
 Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QString& period,
-                                               const std::vector<Invoice>& purchases,
-                                               const std::vector<Invoice>& sales,
+                                               const std::vector<Invoice>& purchases, const std::vector<Invoice>& sales,
+                                               const std::vector<Invoice>& saleReturns,
+                                               const std::vector<Invoice>& purchaseReturns,
                                                const std::optional<QDateTime>& startDate,
                                                const std::optional<QDateTime>& endDate, const zelk::Clock& clock) {
   Gstr3BReportData r;
@@ -831,29 +1027,8 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
         m.hasMatch() ? m.captured(0) : monthText(QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toLocalTime().date());
   }
 
-  HomeState home;
-  const QString g = gstin.trimmed().toUpper();
-  home.code = startsWithNumber(g) ? g.left(2) : QStringLiteral("10");
-  home.gstin = g;
+  const HomeState home = homeState(gstin, QString());
 
-  struct Party {
-    bool registered = false;
-    QString code;
-    bool interState = false;
-    Counterparty asGstr1;  // for the buyer-state lookup of unregistered supplies
-  };
-  auto classify3b = [&](const Invoice& doc, std::initializer_list<const char*> rejected) {
-    Party party;
-    party.asGstr1.upperGstin = doc.partyGstin ? doc.partyGstin->trimmed().toUpper() : QString();
-    const QString& p = party.asGstr1.upperGstin;
-    party.registered = p.size() >= 10;
-    for (const char* t : rejected)
-      if (party.registered && p == QLatin1String(t)) party.registered = false;
-    party.code = party.registered && startsWithNumber(p) ? p.left(2) : home.code;
-    party.interState = party.code != home.code ||
-                       (doc.notes && doc.notes->contains(QLatin1String("interstate"), Qt::CaseInsensitive));
-    return party;
-  };
   // The tax and taxable value of a line, reading an untaxed line at a positive rate as
   // tax-inclusive.
   struct Figures {
@@ -871,27 +1046,23 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
   double outTaxable = 0, outIgst = 0, outCentral = 0, nil = 0;
   std::unordered_map<QStringView, qsizetype, TextHash, TextEqual> rowOf;
   std::deque<QString> labels;
-  for (const Invoice& inv : sales) {
-    if (inv.isCancelled) continue;
-    const Party party = classify3b(inv, {"URP (CONSUMER)", "URP", "NONE"});
-    QString label;
-    bool unknown = false;
-    if (!party.registered && party.interState) {
-      // Table 3.2 states where the buyer is; the seller's own state would be wrong.
-      const auto buyer = unregisteredBuyerState(party.asGstr1, home);
-      label = buyer.value_or(QString());
-      unknown = !buyer;
-    }
+  // A credit note counts as its sale with the opposite sign.
+  auto outward = [&](const Invoice& inv, double sign) {
+    if (inv.isCancelled) return;
+    const Counterparty party = classify(inv, home, kSaleSideUnregistered);
     auto taxed = [&](double taxable, double tax) {
+      taxable *= sign;
+      tax *= sign;
       outTaxable += taxable;
       if (party.interState) {
         outIgst += tax;
         if (!party.registered) {
-          auto it = rowOf.find(label);
+          // Table 3.2 states where the buyer is; the seller's own state would be wrong.
+          auto it = rowOf.find(party.placeLabel);
           if (it == rowOf.end()) {
-            const QString& owned = labels.emplace_back(label);
+            const QString& owned = labels.emplace_back(party.placeLabel);
             it = rowOf.emplace(owned, r.interStateUnregistered.size()).first;
-            r.interStateUnregistered.append({label, 0, 0, 0, 0, 0, 0, unknown});
+            r.interStateUnregistered.append({party.placeLabel, 0, 0, 0, 0, 0, 0, party.placeUnknown});
           }
           Gstr3BInterStateEntry& row = r.interStateUnregistered[it->second];
           row.taxableValue += taxable;
@@ -906,40 +1077,45 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
       if (f.rate != 0)
         taxed(f.taxable, inv.taxAmount);
       else
-        nil += inv.grandTotal;
-      continue;
+        nil += sign * inv.grandTotal;
+      return;
     }
     for (const InvoiceItem& line : inv.items) {
       const Figures f = lineFigures(line);
       if (f.rate != 0)
         taxed(f.taxable, f.tax);
       else
-        nil += line.totalAmount;
+        nil += sign * line.totalAmount;
     }
-  }
+  };
+  for (const Invoice& inv : sales) outward(inv, 1);
+  for (const Invoice& note : saleReturns) outward(note, -1);
 
   double itcTaxable = 0, itcIgst = 0, itcCentral = 0;
-  for (const Invoice& bill : purchases) {
-    if (bill.isCancelled) continue;
-    const Party party = classify3b(bill, {"URP (SUPPLIER)", "URP"});
+  // A debit note takes back the credit of what it returns.
+  auto inward = [&](const Invoice& bill, double sign) {
+    if (bill.isCancelled) return;
+    const Counterparty party = classify(bill, home, kPurchaseSideUnregistered);
     auto credit = [&](double taxable, double tax) {
-      itcTaxable += taxable;
+      itcTaxable += sign * taxable;
       if (party.interState)
-        itcIgst += tax;
+        itcIgst += sign * tax;
       else
-        itcCentral += round2(tax / 2);
+        itcCentral += sign * round2(tax / 2);
     };
     if (bill.items.empty()) {
       if (bill.taxAmount > 0)
         credit(bill.subtotal > 0 && bill.subtotal < bill.grandTotal ? bill.subtotal : bill.grandTotal - bill.taxAmount,
                bill.taxAmount);
-      continue;
+      return;
     }
     for (const InvoiceItem& line : bill.items) {
       const Figures f = lineFigures(line);
       if (f.rate > 0) credit(f.taxable, f.tax);
     }
-  }
+  };
+  for (const Invoice& bill : purchases) inward(bill, 1);
+  for (const Invoice& note : purchaseReturns) inward(note, -1);
 
   r.outwardTaxableValue = round2(outTaxable);
   r.outwardIgst = round2(outIgst);
@@ -974,21 +1150,14 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   r.legalName = legalName;
   r.tradeName = tradeName;
 
-  const QString g = gstin.trimmed().toUpper();
-  const QString homeCode = startsWithNumber(g) ? g.left(2) : QStringLiteral("10");
+  const HomeState home = homeState(gstin, QString());
   struct Party {
     bool registered;
     bool interState;
   };
   auto classify9 = [&](const Invoice& doc, std::initializer_list<const char*> rejected) {
-    const QString p = doc.partyGstin ? doc.partyGstin->trimmed().toUpper() : QString();
-    bool registered = p.size() >= 10;
-    for (const char* t : rejected)
-      if (registered && p == QLatin1String(t)) registered = false;
-    const QString code = registered && startsWithNumber(p) ? p.left(2) : homeCode;
-    const bool inter = code != homeCode ||
-                       (doc.notes && doc.notes->contains(QLatin1String("interstate"), Qt::CaseInsensitive));
-    return Party{registered, inter};
+    const Counterparty party = classify(doc, home, rejected);
+    return Party{party.registered, party.interState};
   };
 
   struct RateTotal {
@@ -1002,7 +1171,7 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
 
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
-    const Party party = classify9(inv, {"URP (CONSUMER)", "URP", "NONE"});
+    const Party party = classify9(inv, kSaleSideUnregistered);
     Sums& table4 = party.registered ? b2b : b2c;
     auto taxed = [&](double rate, double quantity, double taxable, double tax) {
       RateTotal& t = outward[rate];
@@ -1046,7 +1215,7 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
 
   for (const Invoice& ret : saleReturns) {
     if (ret.isCancelled) continue;
-    const Party party = classify9(ret, {"URP (CONSUMER)", "URP", "NONE"});
+    const Party party = classify9(ret, kSaleSideUnregistered);
     auto reduce = [&](double rate, double quantity, double taxable, double tax) {
       if (auto it = outward.find(rate); it != outward.end()) {
         RateTotal& t = it->second;
@@ -1086,7 +1255,7 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   double itcCentral = 0, itcIgst = 0, inwardTaxable = 0;
   for (const Invoice& bill : purchases) {
     if (bill.isCancelled) continue;
-    const Party party = classify9(bill, {"URP (SUPPLIER)", "URP"});
+    const Party party = classify9(bill, kPurchaseSideUnregistered);
     auto credited = [&](double rate, double quantity, double taxable, double tax) {
       RateTotal& t = inward[rate];
       t.quantity += quantity;

@@ -8,19 +8,26 @@
 #include <optional>
 
 // The cloud sync client: pushes and pulls the whole-company snapshot of the signed-in
-// owner and asks for its change tag. Answers arrive later through the callbacks, on the UI
-// thread; an implementation may also answer before the call returns.
+// owner, asks for its change tag, and makes the store and notice calls. Answers arrive later
+// through the callbacks, on the UI thread; an implementation may also answer before the call
+// returns.
 class SyncService {
  public:
   using BoolCallback = std::function<void(bool)>;
   using TagCallback = std::function<void(std::optional<QString>)>;
   using NoticeCallback = std::function<void(std::optional<RowMap>)>;
+  using OrdersCallback = std::function<void(RowList)>;
+
+  // How the last pull ended: imported, no snapshot for the key (404), refused by a guard (no
+  // key, empty snapshot over local documents), or any other failure.
+  enum class PullOutcome { none, restored, noSnapshot, refused, failed };
 
   virtual ~SyncService() = default;
 
-  // The shared client: the one installed with setInstance, else a client without a cloud.
+  // The shared client: the one installed with setInstance, else the cloud client of the
+  // settings.
   static SyncService& instance();
-  // Not owned; nullptr puts the cloud-less client back.
+  // Not owned; nullptr puts the settings' client back.
   static void setInstance(SyncService* service);
 
   // True when the server accepted the snapshot. Without force nothing is sent for empty
@@ -31,23 +38,33 @@ class SyncService {
   // True only when the account's snapshot was downloaded and imported.
   virtual void restoreFromCloud(const std::optional<QString>& businessPhone,
                                 const std::optional<QString>& businessEmail, BoolCallback done) = 0;
+  virtual PullOutcome lastPullOutcome() const { return PullOutcome::none; }
   // The change tag of the snapshot last pushed or fetched.
   virtual std::optional<QString> lastEtag() const = 0;
   // Imports a pulled snapshot into the local books; true when it was imported.
   virtual bool importSnapshotData(const RowMap& snapshot) = 0;
-  // The current broadcast announcement, or none.
+  // The current broadcast announcement for the account's phone, or none.
   virtual void fetchBroadcastNotice(NoticeCallback done) = 0;
-};
+  // With a phone; none or blank asks for the signed-in phone of the settings.
+  virtual void fetchBroadcastNotice(const std::optional<QString>& phone, NoticeCallback done) {
+    (void)phone;
+    fetchBroadcastNotice(std::move(done));
+  }
 
-// Stands in until the real client exists: there is no cloud, so every push, pull and
-// question fails at once and nothing leaves the PC.
-class UnavailableSyncService : public SyncService {
- public:
-  void backupToCloud(bool force, BoolCallback done) override;
-  void fetchCloudEtag(const QString& phone, TagCallback done) override;
-  void restoreFromCloud(const std::optional<QString>& businessPhone,
-                        const std::optional<QString>& businessEmail, BoolCallback done) override;
-  std::optional<QString> lastEtag() const override { return std::nullopt; }
-  bool importSnapshotData(const RowMap& snapshot) override;
-  void fetchBroadcastNotice(NoticeCallback done) override;
+  // The online store's orders (empty for every failure).
+  virtual void fetchStoreOrders(const QString& storeId, OrdersCallback done) {
+    (void)storeId;
+    if (done) done({});
+  }
+  // True when the server took the new status (and payment status, when given).
+  virtual void updateStoreOrderStatus(const QString& orderId, const QString& status, const QString& storeId,
+                                      const std::optional<QString>& paymentStatus, BoolCallback done) {
+    (void)orderId, (void)status, (void)storeId, (void)paymentStatus;
+    if (done) done(false);
+  }
+  // Pushes the store rules with the active company's catalogue; true when accepted.
+  virtual void syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) {
+    (void)deliverySettings;
+    if (done) done(false);
+  }
 };

@@ -66,7 +66,7 @@ TEST_F(StateOverDatabaseTest, AFullLoadFillsEveryListFromTheFile) {
   auto state = makeState();
   state->loadAllData();
 
-  const std::vector<const std::vector<Invoice>*> lists = {
+  const std::vector<const DocumentView*> lists = {
       &state->sales(),      &state->purchases(),   &state->estimates(),        &state->proformas(),
       &state->paymentIns(), &state->saleOrders(),  &state->deliveryChallans(), &state->saleReturns(),
       &state->jobWorks(),   &state->paymentOuts(), &state->purchaseOrders(),   &state->purchaseReturns(),

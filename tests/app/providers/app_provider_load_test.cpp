@@ -28,7 +28,7 @@ TEST_F(LoadTest, FillsEveryPerKindListInDocumentOrder) {
   for (int kind = 0; kind < 13; ++kind) docs.push_back(invoiceOf(static_cast<InvoiceType>(kind), 200 + kind));
   loadedState();
 
-  const std::vector<const std::vector<Invoice>*> lists = {
+  const std::vector<const DocumentView*> lists = {
       &state->sales(),          &state->purchases(),      &state->estimates(),        &state->proformas(),
       &state->paymentIns(),     &state->saleOrders(),     &state->deliveryChallans(), &state->saleReturns(),
       &state->jobWorks(),       &state->paymentOuts(),    &state->purchaseOrders(),   &state->purchaseReturns(),

@@ -8,8 +8,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <functional>
+#include <random>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace csv_transfer {
 namespace {
@@ -300,6 +307,131 @@ TEST_F(CsvImportStateTest, FailingImportLeavesNothingBehind) {
   EXPECT_ANY_THROW(importItems("Item Name\nFine,1\nBroken,2\n", *state));
   EXPECT_TRUE(DBHelper::instance().getAllItems().empty());
   EXPECT_TRUE(state->items().empty());
+}
+
+
+// A workbook holding one sheet part; the part's text comes from a file so that a large one
+// is never held in memory here.
+QByteArray workbookWithSheetFile(const QString& sheetPath) {
+  const QString path = QDir(zelk::test::homeDir()).filePath("bomb.xlsx");
+  QFile::remove(path);
+  int error = 0;
+  zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  EXPECT_NE(archive, nullptr);
+  zip_source_t* source = zip_source_file(archive, sheetPath.toUtf8().constData(), 0, -1);
+  EXPECT_GE(zip_file_add(archive, "xl/worksheets/sheet1.xml", source, ZIP_FL_OVERWRITE), 0);
+  EXPECT_EQ(zip_close(archive), 0);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+QByteArray workbookWithSheet(const QByteArray& rowsXml) {
+  const QString sheet = QDir(zelk::test::homeDir()).filePath("sheet.xml");
+  QFile file(sheet);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<worksheet><sheetData>" + rowsXml + "</sheetData></worksheet>");
+  file.close();
+  return workbookWithSheetFile(sheet);
+}
+
+QByteArray inflatingWorkbook(qint64 inflatedBytes) {
+  const QString sheet = QDir(zelk::test::homeDir()).filePath("sheet.xml");
+  QFile file(sheet);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  const QByteArray spaces(1 << 20, ' ');
+  for (qint64 written = 0; written < inflatedBytes; written += spaces.size()) file.write(spaces);
+  file.close();
+  return workbookWithSheetFile(sheet);
+}
+
+QByteArray randomBytes(size_t size, unsigned char lowest) {
+  std::mt19937 random(58);
+  QByteArray bytes(static_cast<qsizetype>(size), '\0');
+  for (auto& b : bytes) b = static_cast<char>(lowest + random() % (256 - lowest));
+  return bytes;
+}
+
+QByteArray utf16(const QString& text, QStringConverter::Encoding encoding) {
+  QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+  return encoder.encode(text);
+}
+
+long residentBytes() {
+  long pages = 0, resident = 0;
+  FILE* statm = fopen("/proc/self/statm", "r");
+  if (statm) {
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(statm);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+long peakBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
+struct ImportBomb {
+  const char* name;
+  std::function<QByteArray()> bytes;
+  const char* refusal;  // empty: the file is read and its records imported
+  size_t imported;
+};
+
+TEST_F(CsvImportStateTest, BombsAreRefusedBeforeTheyAllocateAndImportNothing) {
+  auto state = makeState();
+  state->loadAllData(true);
+  const QString lines = QStringLiteral("Item Name,Sale Price\nचीनी,10\nSalt,5\n");
+  const std::vector<ImportBomb> cases = {
+      {"part inflating to 80 MiB", [] { return inflatingWorkbook(80 << 20); }, "inflates to more than 64 MiB", 0},
+      {"cell ZZZZZZ2",
+       [] { return workbookWithSheet(R"(<row r="2"><c r="ZZZZZZ2" t="inlineStr"><is><t>x</t></is></c></row>)"); },
+       "beyond column XFD", 0},
+      {"cell ZZZZZZZZ2", [] { return workbookWithSheet(R"(<row r="2"><c r="ZZZZZZZZ2"><v>1</v></c></row>)"); },
+       "beyond column XFD", 0},
+      {"row two billion", [] { return workbookWithSheet(R"(<row r="2000000000"><c r="A2000000000"><v>1</v></c></row>)"); },
+       "row number beyond 1,048,576", 0},
+      {"a cell at XFD in every row",
+       [] {
+         QByteArray rows;
+         for (int r = 1; r <= 200; ++r) rows += QByteArray("<row r=\"") + QByteArray::number(r) + "\"><c r=\"XFD" +
+                                                QByteArray::number(r) + "\"><v>1</v></c></row>";
+         return workbookWithSheet(rows);
+       },
+       "more than 2,000,000 cells", 0},
+      {"UTF-16 little-endian", [&] { return utf16(lines, QStringConverter::Utf16LE); }, "", 2},
+      {"UTF-16 big-endian", [&] { return utf16(lines, QStringConverter::Utf16BE); }, "", 2},
+      {"random bytes", [] { return randomBytes(256 * 1024, 0); }, "not a text (CSV) file", 0},
+      {"random bytes without a NUL", [] { return randomBytes(256 * 1024, 1); }, "not a text (CSV) file", 0},
+  };
+  constexpr long kMemoryBound = 200L * 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = c.bytes();
+    const size_t before = DBHelper::instance().getAllItems().size();
+    const long resident = residentBytes();
+    if (std::string(c.refusal).empty()) {
+      const ImportOutcome outcome = importItems(bytes, *state);
+      EXPECT_EQ(outcome.added, static_cast<int>(c.imported));
+      EXPECT_TRUE(outcome.skipped.empty());
+    } else {
+      try {
+        importItems(bytes, *state);
+        ADD_FAILURE() << "the file was imported";
+      } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("nothing was imported"), std::string::npos) << error.what();
+      }
+    }
+    // The peak of the whole process can only overstate what the import took.
+    EXPECT_LT(peakBytes() - resident, kMemoryBound);
+    EXPECT_EQ(DBHelper::instance().getAllItems().size(), before + c.imported);
+  }
+  bool hindi = false;
+  for (const Item& item : DBHelper::instance().getAllItems()) hindi = hindi || item.name == QStringLiteral("चीनी");
+  EXPECT_TRUE(hindi);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "../providers/database_state_fixture.h"
 #include "services/http_client.h"
 #include "support/loopback_server.h"
+#include "support/test_tls.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -53,7 +54,11 @@ TEST(GstinOffline, ScrapedTextIsMadePlain) {
 
 class GstLookupChainTest : public DatabaseStateTest {
  protected:
-  LoopbackServer<> maker, directory;
+  // The services speak HTTPS only, so the fakes do too, under a certificate authority of the test.
+  test::TestPki pki;
+  test::TestPki::ServerCert cert = pki.serverCert(QStringLiteral("localhost"));
+  LoopbackHttps maker{cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str()};
+  LoopbackHttps directory{cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str()};
   std::atomic<int> makerCalls{0}, directoryCalls{0};
   std::string makerBody = R"({"success":false})";
   std::string directoryBody = "<html></html>";
@@ -78,8 +83,11 @@ class GstLookupChainTest : public DatabaseStateTest {
     ASSERT_TRUE(maker.start());
     ASSERT_TRUE(directory.start());
     sources.businessId = 1;
-    sources.apiBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(maker.port());
-    sources.directoryBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(directory.port());
+    sources.apiBaseUrl = QStringLiteral("https://localhost:%1").arg(maker.port());
+    sources.directoryBaseUrl = QStringLiteral("https://localhost:%1/").arg(directory.port());
+    ConnectionPolicy policy;
+    policy.caBundlePath = pki.caCertPath();
+    http.setPolicy(policy);
     sources.http = &http;
   }
 

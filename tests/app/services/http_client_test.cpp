@@ -9,6 +9,7 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -51,6 +52,23 @@ class FakeResolver final : public HostResolver {
   bool release_ = false;
 };
 
+// One test authority for the whole run: loopback servers speak HTTPS like every service.
+test::TestPki& sharedPki() {
+  static test::TestPki pki;
+  return pki;
+}
+
+std::unique_ptr<test::LoopbackHttps> httpsServer(const QString& host) {
+  const auto cert = sharedPki().serverCert(host);
+  return std::make_unique<test::LoopbackHttps>(cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str());
+}
+
+ConnectionPolicy trustingTestCa() {
+  ConnectionPolicy policy;
+  policy.caBundlePath = sharedPki().caCertPath();
+  return policy;
+}
+
 HttpResponse fetch(HttpClient& client, const QString& url, int timeoutMs = 10000) {
   QObject context;
   std::optional<HttpResponse> result;
@@ -80,15 +98,15 @@ class ApiHostLookup : public ::testing::TestWithParam<ResolverCase> {};
 
 TEST_P(ApiHostLookup, DialsTheLookedUpOrFallbackAddress) {
   const auto& c = GetParam();
-  test::LoopbackServer<> server;
-  server.routes().Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
-  ASSERT_TRUE(server.start());
+  auto server = httpsServer(kApiHost);
+  server->routes().Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+  ASSERT_TRUE(server->start());
 
   auto resolver = std::make_shared<FakeResolver>();
   if (!c.v4.empty()) resolver->v4[kApiHost] = c.v4;
   if (!c.v6.empty()) resolver->v6[kApiHost] = c.v6;
   resolver->hang = c.hang;
-  ConnectionPolicy policy;
+  ConnectionPolicy policy = trustingTestCa();
   policy.apiHost = kApiHost;
   policy.fallbackIPv4 = c.fallback;
   policy.resolver = resolver;
@@ -96,7 +114,7 @@ TEST_P(ApiHostLookup, DialsTheLookedUpOrFallbackAddress) {
 
   QElapsedTimer timer;
   timer.start();
-  const auto response = fetch(client, QString("http://%1:%2/ping").arg(kApiHost).arg(server.port()));
+  const auto response = fetch(client, QString("https://%1:%2/ping").arg(kApiHost).arg(server->port()));
   if (c.expectOk) {
     EXPECT_TRUE(response.ok()) << response.error.toStdString();
     EXPECT_EQ(response.status, 200);
@@ -197,18 +215,18 @@ TEST_F(HttpsPolicy, OtherHostsAreVerifiedToo) {
 
 TEST(HttpClient, StreamsTheBodyInChunksWithTheExpectedLength) {
   const std::string payload(300000, 'x');
-  test::LoopbackServer<> server;
-  server.routes().Get("/file", [&](const httplib::Request&, httplib::Response& res) {
+  auto server = httpsServer("localhost");
+  server->routes().Get("/file", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(payload, "application/octet-stream");
   });
-  ASSERT_TRUE(server.start());
-  HttpClient client;
+  ASSERT_TRUE(server->start());
+  HttpClient client(trustingTestCa());
   QObject context;
   qint64 received = 0, expected = -1;
   int chunks = 0;
   std::optional<HttpResponse> done;
   HttpRequest request;
-  request.url = QUrl(QString("http://127.0.0.1:%1/file").arg(server.port()));
+  request.url = QUrl(QString("https://localhost:%1/file").arg(server->port()));
   client.stream(
       request, &context,
       [&](const QByteArray& chunk, qint64 length) {
@@ -227,18 +245,18 @@ TEST(HttpClient, StreamsTheBodyInChunksWithTheExpectedLength) {
 }
 
 TEST(HttpClient, GoneContextGetsNoCallback) {
-  test::LoopbackServer<> server;
-  server.routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+  auto server = httpsServer("localhost");
+  server->routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     res.set_content("late", "text/plain");
   });
-  ASSERT_TRUE(server.start());
-  HttpClient client;
+  ASSERT_TRUE(server->start());
+  HttpClient client(trustingTestCa());
   bool called = false;
   {
     QObject context;
     HttpRequest request;
-    request.url = QUrl(QString("http://127.0.0.1:%1/slow").arg(server.port()));
+    request.url = QUrl(QString("https://localhost:%1/slow").arg(server->port()));
     client.send(request, &context, [&](const HttpResponse&) { called = true; });
   }
   QTest::qWait(800);
@@ -250,6 +268,40 @@ TEST(HttpClient, RefusesSchemesOtherThanHttp) {
   const auto response = fetch(client, "file:///etc/passwd");
   EXPECT_FALSE(response.ok());
   EXPECT_TRUE(response.body.isEmpty());
+}
+
+TEST(HttpClient, PlainHttpIsRefusedBeforeAnythingIsSent) {
+  test::LoopbackServer<> plain;
+  std::atomic<int> requests{0};
+  plain.routes().Get("/ping", [&](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.set_content("pong", "text/plain");
+  });
+  ASSERT_TRUE(plain.start());
+  HttpClient client;
+  for (const QString& url : {QString("http://127.0.0.1:%1/ping?phone=9876543210").arg(plain.port()),
+                             QString("HTTP://127.0.0.1:%1/ping").arg(plain.port()), QString("https:///no-host")}) {
+    SCOPED_TRACE(url.toStdString());
+    const auto response = fetch(client, url);
+    EXPECT_FALSE(response.ok());
+    EXPECT_FALSE(response.error.contains("9876543210")) << response.error.toStdString();
+  }
+  EXPECT_TRUE(fetch(client, QString("http://127.0.0.1:%1/ping").arg(plain.port())).error.contains("HTTPS only"));
+  EXPECT_EQ(requests.load(), 0);
+  EXPECT_FALSE(serviceAddressProblem(QUrl("https://api.zelk.test")).has_value());
+  EXPECT_TRUE(serviceAddressProblem(QUrl("http://api.zelk.test")).has_value());
+}
+
+TEST(LoggableLink, ShowsSchemeAndHostOnlyWithPhonesMasked) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"https://wa.me/919876543210?text=Your%20bill%20of%20Rs%205000", "https://wa.me"},
+      {"whatsapp://send?phone=919876543210&text=hello", "whatsapp://send"},
+      {"tel:+919876543210", "tel:"},
+      {"http://9876543210.example.com/x", "http://**********.example.com"},
+      {"Pay 5000 to 9876543210 today", "(not a link)"},
+      {"", "(not a link)"},
+  };
+  for (const auto& [link, shown] : cases) EXPECT_EQ(loggableLink(link), shown) << link.toStdString();
 }
 
 }  // namespace

@@ -241,4 +241,110 @@ TEST_F(InvoiceLayoutTest, LongBillsFlowOverPagesInEveryA4Theme) {
   }
 }
 
+// The same place-of-supply rule as the returns: a buyer registered in another state makes
+// the bill inter-state, with integrated tax at the full rate and the buyer's state named.
+TEST_F(InvoiceLayoutTest, InterStateBillsPrintIgstAndTheBuyersStateInEveryTheme) {
+  struct Case {
+    const char* theme;
+    std::vector<const char*> interState;  // printed for the Karnataka buyer
+    std::vector<const char*> intraState;  // printed for the Maharashtra buyer instead
+  };
+  const Case cases[] = {
+      {"GST Theme 2",
+       {"IGST", "IGST Rs. 1000.00 18.0% Rs. 180.00", "IGST Rs. 360.00 5.0% Rs. 18.00"},
+       {"CGST", "SGST", "SGST Rs. 1000.00 9.0% Rs. 90.00"}},
+      {"GST Theme 4",
+       {"HSN/SAC Taxable Value IGST Amt Total Tax", "1006 Rs. 1360.00 Rs. 198.00 Rs. 198.00",
+        "Place of Supply: Karnataka", "Destination: Karnataka"},
+       {"CGST Amt SGST Amt", "Place of Supply: Maharashtra", "Destination: Maharashtra"}},
+      {"GST Theme 1",
+       {"Place of Supply: Karnataka", "Destination: Karnataka"},
+       {"Place of Supply: Maharashtra", "Destination: Maharashtra"}},
+      {"GST Theme 3", {"Place of Supply: Karnataka"}, {"Place of Supply: Maharashtra"}},
+  };
+  Invoice inter = twoLineInvoice();
+  inter.partyGstin = "29AABCK1234L1Z9";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme);
+    const QString across =
+        squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inter, c.theme)));
+    const QString within =
+        squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), twoLineInvoice(), c.theme)));
+    for (const char* e : c.interState) {
+      EXPECT_TRUE(across.contains(e)) << e << "\n" << across.toStdString();
+      EXPECT_FALSE(within.contains(e)) << e;
+    }
+    for (const char* e : c.intraState) {
+      EXPECT_TRUE(within.contains(e)) << e << "\n" << within.toStdString();
+      EXPECT_FALSE(across.contains(e)) << e;
+    }
+    EXPECT_FALSE(QRegularExpression("\\b[CS]GST\\b").match(across).hasMatch()) << across.toStdString();
+  }
+  render(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inter, "GST Theme 2"),
+         "theme_gst_theme2_inter_state");
+
+  // Without a GSTIN, the notes' mark decides, as in the returns; the buyer's state is then
+  // not on record and is not guessed.
+  Invoice marked = twoLineInvoice();
+  marked.partyGstin.reset();
+  marked.notes = QString("Interstate delivery");
+  const QString unknown =
+      squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), marked, "GST Theme 4")));
+  EXPECT_TRUE(unknown.contains("IGST Amt"));
+  EXPECT_TRUE(unknown.contains("Place of Supply: -")) << unknown.toStdString();
+}
+
+TEST_F(InvoiceLayoutTest, CancelledBillsAskForNoPaymentAndKeepTheirMark) {
+  Invoice cancelled = twoLineInvoice();
+  cancelled.isCancelled = true;
+  for (const char* theme :
+       {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 (Landscape)", "Thermal Receipt"}) {
+    SCOPED_TRACE(theme);
+    const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), cancelled, theme);
+    const QString text = squeezed(tools::text(pdf));
+    EXPECT_TRUE(text.contains("CANCELLED")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Balance Due")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Scan with"));
+    EXPECT_TRUE(tools::decodeQr(tools::renderPng(pdf, 1, 300, zelk::test::homeDir() + "/cancelled.png")).isEmpty());
+  }
+}
+
+TEST_F(InvoiceLayoutTest, ThermalRollKeepsThreeMillimetresClearOfEveryEdge) {
+  Invoice inv = twoLineInvoice();
+  inv.items.push_back(line("Extra long item name that wraps across the whole width of the roll", 12.5, 1234.5, 18));
+  totalUp(inv, 0);
+  const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "Thermal Receipt");
+  const tools::Info info = tools::info(pdf);
+  const QList<tools::Word> words = tools::words(pdf);
+  ASSERT_GT(words.size(), 30);
+  const double margin = 3 * 72 / 25.4;
+  for (const tools::Word& w : words) {
+    EXPECT_GE(w.box.left(), margin - 0.01) << w.text.toStdString();
+    EXPECT_GE(w.box.top(), margin - 0.01) << w.text.toStdString();
+    EXPECT_LE(w.box.right(), info.pageSize.width() - margin + 0.01) << w.text.toStdString();
+    EXPECT_LE(w.box.bottom(), info.pageSize.height() - margin + 0.01) << w.text.toStdString();
+  }
+}
+
+TEST_F(InvoiceLayoutTest, PartyNamesInIndianScriptsReadBackExactly) {
+  const QString tamil = QString::fromUtf8("முருகன் ஸ்டோர்ஸ்");
+  const QString devanagari = QString::fromUtf8("शर्मा किराना स्टोर");
+  for (const QString& name : {tamil, devanagari}) {
+    Invoice inv = twoLineInvoice();
+    inv.partyName = name;
+    for (const char* theme : {"GST Theme 2", "Thermal Receipt"}) {
+      SCOPED_TRACE(theme);
+      const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, theme);
+      const QString text = squeezed(tools::text(pdf));
+      EXPECT_TRUE(text.contains(name)) << text.toStdString();
+      if (QString(theme) == "Thermal Receipt") {
+        EXPECT_TRUE(text.contains("Cust: " + name)) << text.toStdString();
+      }
+    }
+  }
+  Invoice inv = twoLineInvoice();
+  inv.partyName = tamil;
+  render(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 2"), "theme_gst_theme2_tamil_party");
+}
+
 }  // namespace

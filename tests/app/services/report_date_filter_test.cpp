@@ -112,9 +112,12 @@ TEST_F(ReportPeriod, Includes) {
       {january, "2025-01-15T10:30:00.000", true},
       {january, "2025-01-15 10:30:00", true},
       {january, " 2025-01-15 ", true},
-      {march2024, "31/02/2024", true},  // read as 2 March 2024
+      // A day that does not exist lies in no period, neither its month nor the next.
+      {march2024, "31/02/2024", false},
       {february2024, "31/02/2024", false},
-      {january, "2025-01-32", false},  // 1 February
+      {january, "2025-01-32", false},
+      {all, "32/07/2024", false},
+      {february2024, "29/02/2024", true},
       // Unreadable texts are inside no period, not every period.
       {january, "", false},
       {january, "15/01/25", false},

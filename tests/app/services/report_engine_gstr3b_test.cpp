@@ -78,11 +78,11 @@ TEST(Gstr3B, OutwardSupplies) {
   const Case cases[] = {
       {"registered, home state", sale("10ABCDE1234F1Z5", {}, {kTaxed18}), 100, 0, 9, 0, 0},
       {"registered, other state", sale("27ABCDE1234F1Z5", {}, {kTaxed18}), 100, 18, 0, 0, 0},
-      {"registered, home state, interstate note", sale("10ABCDE1234F1Z5", "Interstate", {kTaxed18}), 100, 18, 0, 0,
-       0},
+      // The GSTIN decides, as in every other return and on the printed invoice.
+      {"registered, home state, interstate note", sale("10ABCDE1234F1Z5", "Interstate", {kTaxed18}), 100, 0, 9, 0, 0},
       {"unregistered, interstate note", sale({}, "InterState supply", {kTaxed18}), 100, 18, 0, 0, 1},
-      {"untaxed line read as tax-inclusive", sale({}, {}, {{.name = "A", .rate = 12, .tax = 0, .total = 112}}), 100,
-       0, 6, 0, 0},
+      {"untaxed line read as tax-inclusive", sale({}, {}, {{.name = "A", .rate = 12, .tax = 0, .total = 112}}), 100, 0,
+       6, 0, 0},
       {"nil-rated line", sale({}, {}, {{.name = "A", .rate = 0, .tax = 0, .total = 500}}), 0, 0, 0, 500, 0},
       {"lineless without tax", doc({.number = "X", .subtotal = 0, .tax = 0, .grandTotal = 1000}), 0, 0, 0, 1000, 0},
       {"lineless with tax only", doc({.number = "X", .subtotal = 0, .tax = 5, .grandTotal = 5}), 0, 0, 2.5, 0, 0},
@@ -147,7 +147,7 @@ TEST(Gstr3B, PeriodTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.period.toStdString());
-    const Gstr3BReportData r = ReportEngine::calculateGstr3B(kHome, c.period, {}, {}, c.start, c.end, clock);
+    const Gstr3BReportData r = ReportEngine::calculateGstr3B(kHome, c.period, {}, {}, {}, {}, c.start, c.end, clock);
     EXPECT_EQ(r.fromPeriod, c.from);
     EXPECT_EQ(r.toPeriod, c.to);
     EXPECT_EQ(r.netTaxPayable, 0);

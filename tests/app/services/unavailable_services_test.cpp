@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-// Until the cloud, Drive and identity services exist, callers must still get an answer (and
-// never wait forever for a callback), and the answer must be "nothing happened".
+// Without a service address (a fresh install), callers must still get an answer (and never
+// wait forever for a callback), and the answer must be "nothing happened".
 TEST(UnavailableServicesTest, EveryRequestIsAnsweredAtOnceWithNothing) {
   SyncService& sync = SyncService::instance();
   int answers = 0;
@@ -16,18 +16,32 @@ TEST(UnavailableServicesTest, EveryRequestIsAnsweredAtOnceWithNothing) {
   sync.fetchBroadcastNotice([&](std::optional<RowMap> notice) { answers += !notice; });
   GoogleDriveService::instance().backupDatabase(true, [&](bool ok) { answers += !ok; });
   EXPECT_EQ(answers, 5);
+  sync.fetchStoreOrders(QStringLiteral("9876543210"), [&](RowList orders) { answers += orders.empty(); });
+  sync.updateStoreOrderStatus(QStringLiteral("A1"), QStringLiteral("CONFIRMED"), QStringLiteral("9876543210"),
+                              QStringLiteral("PAID"), [&](bool ok) { answers += !ok; });
+  sync.syncStoreSettingsToCloud(RowMap::object(), [&](bool ok) { answers += !ok; });
+  EXPECT_EQ(answers, 8);
+  EXPECT_EQ(sync.lastPullOutcome(), SyncService::PullOutcome::failed);
   EXPECT_FALSE(sync.lastEtag());
   EXPECT_FALSE(sync.importSnapshotData(RowMap::object()));
 
   DeviceIdentityService& identity = DeviceIdentityService::instance();
-  identity.savePersistentOwnerIdentity(QStringLiteral("9876543210"));
+  EXPECT_FALSE(identity.getPersistentOwnerIdentity());
+  identity.savePersistentOwnerIdentity(QStringLiteral("98765"));
   EXPECT_FALSE(identity.getPersistentOwnerIdentity());
   EXPECT_FALSE(BackupRestoreService::instance().parseBackupBytes(QByteArray("SQLite format 3")));
 }
 
 TEST(UnavailableServicesTest, AnInstalledServiceReplacesTheStandInUntilRemoved) {
-  struct Accepting : UnavailableSyncService {
+  struct Accepting : SyncService {
     void backupToCloud(bool, BoolCallback done) override { done(true); }
+    void fetchCloudEtag(const QString&, TagCallback done) override { done(std::nullopt); }
+    void restoreFromCloud(const std::optional<QString>&, const std::optional<QString>&, BoolCallback done) override {
+      done(false);
+    }
+    std::optional<QString> lastEtag() const override { return std::nullopt; }
+    bool importSnapshotData(const RowMap&) override { return false; }
+    void fetchBroadcastNotice(NoticeCallback done) override { done(std::nullopt); }
   } accepting;
   SyncService::setInstance(&accepting);
   bool accepted = false;

@@ -132,14 +132,13 @@ class UpdateServiceTest : public ::testing::Test {
     https->routes().Get("/installer.exe.sig", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(signature.toStdString(), "application/octet-stream");
     });
-    ASSERT_TRUE(https->start());
-    plain.routes().Get("/updates/windows.json", [this](const httplib::Request&, httplib::Response& res) {
+    https->routes().Get("/updates/windows.json", [this](const httplib::Request&, httplib::Response& res) {
       ++documentRequests;
       res.status = documentStatus;
       res.set_content(document, "application/json");
     });
-    ASSERT_TRUE(plain.start());
-    settings.values.insert("api_base_url", QString("http://127.0.0.1:%1").arg(plain.port()));
+    ASSERT_TRUE(https->start());
+    settings.values.insert("api_base_url", QString("https://localhost:%1").arg(https->port()));
 
     ConnectionPolicy policy;
     policy.caBundlePath = pki.caCertPath();
@@ -187,7 +186,6 @@ class UpdateServiceTest : public ::testing::Test {
   test::TestPki pki;
   Signer signer;
   std::unique_ptr<test::LoopbackHttps> https;
-  test::LoopbackServer<> plain;
   std::string document = "{}";
   int documentStatus = 200;
   int documentRequests = 0;

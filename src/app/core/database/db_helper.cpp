@@ -11,6 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -271,7 +275,68 @@ bool copyWithJournal(const QString& from, const QString& to) {
   return true;
 }
 
+// The books and the service tokens in the settings are the owner's alone: the file is made
+// owner-only before the engine first opens it (its journal files take the same mode), and
+// files left by earlier versions are narrowed.
+void makeOwnerOnly(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  struct stat info {};
+  if (::stat(name.constData(), &info) == 0 && (info.st_mode & 077) != 0) ::chmod(name.constData(), 0600);
+}
+
+void narrowSideFiles(const QString& path) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const QByteArray name = QFile::encodeName(path + suffix);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && (info.st_mode & 077) != 0) ::chmod(name.constData(), 0600);
+  }
+}
+
+bool anyRow(sql::Connection& db, const std::string& table, const std::string& condition,
+            const std::vector<RowMap>& params = {}) {
+  return !db.queryOne("SELECT 1 AS x FROM " + table + " WHERE " + condition + " LIMIT 1", params).is_null();
+}
+
 }  // namespace
+
+// The opening's mending writes: one transaction, begun by the first write that is needed, so
+// opening books that need no mending writes nothing and never waits for another program. When
+// another program keeps the books locked past the busy time-out, the mending is put off to the
+// next opening and the books open as they are.
+struct DBHelper::OpeningUpkeep {
+  explicit OpeningUpkeep(sql::Connection& connection) : db(connection) {}
+
+  bool begin() {
+    if (putOff) return false;
+    if (transaction) return true;
+    try {
+      transaction.emplace(db);
+      return true;
+    } catch (const sql::Error& error) {
+      putOff = true;
+      debugLog("Mending of the books put off to the next opening: ", error);
+      return false;
+    }
+  }
+  // Runs the update when a row needs it; the check reads only.
+  void updateWhere(const std::string& table, const std::string& assignments, const std::string& condition,
+                   const std::vector<RowMap>& assignmentValues = {}) {
+    if (!anyRow(db, table, condition) || !begin()) return;
+    db.execute("UPDATE " + table + " SET " + assignments + " WHERE " + condition, assignmentValues);
+  }
+  void commit() {
+    if (transaction) transaction->commit();
+  }
+
+  sql::Connection& db;
+  std::optional<sql::Transaction> transaction;
+  bool putOff = false;
+};
 
 DBHelper& DBHelper::instance() {
   static DBHelper helper;
@@ -332,36 +397,66 @@ void DBHelper::adoptEarlierFile(const QString& folder) {
   if (QFileInfo::exists(earlier) && !QFileInfo::exists(current)) copyWithJournal(earlier, current);
 }
 
+std::optional<QString> DBHelper::booksFolderProblem(const QString& folder) {
+  const QString shown = QDir::toNativeSeparators(QDir(folder).absolutePath());
+  if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    return QStringLiteral("ZelkBooks cannot create the folder \"%1\" for its books. Nothing was written; "
+                          "choose a folder you can write to and start ZelkBooks again.")
+        .arg(shown);
+  }
+  // The engine needs to create its journal beside the file even to read it.
+  if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+    return QStringLiteral("The folder \"%1\" is read-only, so ZelkBooks cannot open the books kept there. "
+                          "The books in it are untouched. Make the folder writable, then start ZelkBooks again.")
+        .arg(shown);
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<sql::Connection> DBHelper::openDatabase() {
   try {
     const QString folder = documentsFolder();
-    QDir().mkpath(folder);
+    if (const auto problem = booksFolderProblem(folder)) throw std::runtime_error(problem->toStdString());
     adoptEarlierFile(folder);
     const QString path = QDir(folder).filePath(kFileName);
+    makeOwnerOnly(path);
+    narrowSideFiles(path);
 
+    // The connection waits out another program's lock from its first statement on.
     auto db = std::make_unique<sql::Connection>(path.toStdString());
-    {
-      // Reading the header first: a file that is not a database fails here, before anything
-      // could write to it.
-      const long long version = db->queryOne("PRAGMA user_version")["user_version"].get<long long>();
+    // Reading the header first: a file that is not a database fails here, before anything
+    // could write to it. A current file needs no write at all to open.
+    const long long version = db->queryOne("PRAGMA user_version")["user_version"].get<long long>();
+    if (version != kSchemaVersion) {
       sql::Transaction tx(*db);
       if (version == 0) {
         createDB(*db);
       } else if (version == 1) {
         db->exec(kFinancialYearsTable);
       }
-      if (version != kSchemaVersion) {
-        db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-      }
+      db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
       tx.commit();
     }
     try {
-      db->exec("PRAGMA busy_timeout = 5000;");
+      db->exec("PRAGMA busy_timeout = " + std::to_string(sql::kBusyTimeoutMs) + ";");
       db->exec("PRAGMA journal_mode = WAL;");
     } catch (const sql::Error&) {
     }
     ensureAllTables(*db);
-    cleanupMockData(*db);
+    OpeningUpkeep upkeep(*db);
+    try {
+      backfillCompanyKeys(*db, upkeep);
+      normaliseSeedCategories(*db, upkeep);
+    } catch (const std::exception& e) {
+      debugLog("Error back-filling company keys: ", e);
+    }
+    cleanupMockData(*db, upkeep);
+    try {
+      upkeep.commit();
+    } catch (const std::exception& e) {
+      debugLog("Error committing the mending of the books: ", e);
+    }
+    narrowSideFiles(path);
     return db;
   } catch (const std::exception& e) {
     debugLog("Error opening database: ", e);
@@ -380,6 +475,7 @@ void DBHelper::backupDatabaseTo(const QString& path) {
   sql::Connection& db = database();
   const QString partial = path + ".part";
   QFile::remove(partial);
+  makeOwnerOnly(partial);
   {
     sql::Connection target(partial.toStdString());
     sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", db.handle(), "main");
@@ -446,7 +542,7 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
   db.exec(categoriesTable("categories"));
   if (tableIsEmpty(db, "categories")) {
     for (const char* name : {"General", "Hardware", "Grocery", "Electronics"}) {
-      db.execute("INSERT OR IGNORE INTO categories (name, createdAt) VALUES (?, ?)", {name, nowIso()});
+      db.execute("INSERT OR IGNORE INTO categories (name, business_id, createdAt) VALUES (?, 0, ?)", {name, nowIso()});
     }
   }
 
@@ -539,19 +635,6 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
     debugLog("Error ensuring category names per company: ", e);
   }
 
-  if (lowest) {
-    for (const char* table : kScopedTables) {
-      // Shared categories (company 0) stay shared: moving them to one company would hide them
-      // from the others until the next category read.
-      const std::string condition = std::string(table) == "categories" ? "business_id IS NULL OR business_id < 0"
-                                                                       : "business_id IS NULL OR business_id <= 0";
-      try {
-        db.execute(std::string("UPDATE ") + table + " SET business_id = ? WHERE " + condition, {*lowest});
-      } catch (const std::exception&) {
-      }
-    }
-  }
-
   try {
     for (const char* index : kIndexes) db.exec(index);
   } catch (const std::exception&) {
@@ -560,16 +643,48 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
 
 // ---- Start-up clean-up and repairs --------------------------------------------------------
 
-void DBHelper::cleanupMockData(sql::Connection& db) {
+void DBHelper::backfillCompanyKeys(sql::Connection& db, OpeningUpkeep& upkeep) {
+  const std::optional<long long> lowest = lowestBusinessId(db);
+  if (!lowest) return;
+  for (const char* table : kScopedTables) {
+    // Shared categories (company 0) stay shared: moving them to one company would hide them
+    // from the others.
+    const std::string condition = std::string(table) == "categories" ? "business_id IS NULL OR business_id < 0"
+                                                                     : "business_id IS NULL OR business_id <= 0";
+    upkeep.updateWhere(table, "business_id = ?", condition, {*lowest});
+  }
+}
+
+// The four seed categories are shared rows (company 0), listed once: a seed that a company
+// holds becomes the shared row again (keeping its id); only when none exists is a new shared
+// row added, and copies held by companies go.
+void DBHelper::normaliseSeedCategories(sql::Connection& db, OpeningUpkeep& upkeep) {
+  const char* seeds[] = {"General", "Hardware", "Grocery", "Electronics"};
+  const RowMap shared = db.queryOne(
+      "SELECT COUNT(DISTINCT name) AS n FROM categories WHERE business_id = 0 AND name IN (?, ?, ?, ?)",
+      {seeds[0], seeds[1], seeds[2], seeds[3]});
+  const bool copies = anyRow(db, "categories", "business_id != 0 AND name IN (?, ?, ?, ?)",
+                             {seeds[0], seeds[1], seeds[2], seeds[3]});
+  if ((shared["n"] == 4 && !copies) || !upkeep.begin()) return;
+  for (const char* name : seeds) {
+    db.execute("UPDATE OR IGNORE categories SET business_id = 0 WHERE name = ? AND business_id != 0", {name});
+    db.execute("INSERT OR IGNORE INTO categories (name, business_id, createdAt) VALUES (?, 0, ?)", {name, nowIso()});
+    db.execute("DELETE FROM categories WHERE name = ? AND business_id != 0", {name});
+  }
+}
+
+void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
   try {
     const long long businessId = getActiveBusinessId(&db);
 
-    if (db.queryOne("SELECT id FROM godowns WHERE business_id = ? LIMIT 1", {businessId}).is_null()) {
+    if (db.queryOne("SELECT id FROM godowns WHERE business_id = ? LIMIT 1", {businessId}).is_null() &&
+        upkeep.begin()) {
       db.execute(
           "INSERT INTO godowns (name, address, isDefault, business_id, createdAt) VALUES (?, ?, 1, ?, ?)",
           {"Main Godown", "Main Central Warehouse", businessId, nowIso()});
     }
-    if (db.queryOne("SELECT id FROM bank_accounts WHERE business_id = ? LIMIT 1", {businessId}).is_null()) {
+    if (db.queryOne("SELECT id FROM bank_accounts WHERE business_id = ? LIMIT 1", {businessId}).is_null() &&
+        upkeep.begin()) {
       const std::string now = nowIso();
       db.execute(
           "INSERT INTO bank_accounts (accountDisplayName, bankName, accountNumber, openingBalance, currentBalance, "
@@ -577,7 +692,7 @@ void DBHelper::cleanupMockData(sql::Connection& db) {
           {"Primary Bank Account", "Primary Bank", businessId, now.substr(0, 10), now});
     }
 
-    if (getSetting("legacy_zelkbooks_vyp_migrated", &db).value_or("") != "true") {
+    if (getSetting("legacy_zelkbooks_vyp_migrated", &db).value_or("") != "true" && upkeep.begin()) {
       // Marked first, so a fill that fails is not tried at every start.
       setSetting("legacy_zelkbooks_vyp_migrated", "true", &db);
       db.execute(
@@ -591,24 +706,25 @@ void DBHelper::cleanupMockData(sql::Connection& db) {
   }
 
   try {
-    addMissingColumns(db, "invoice_items", {{"serialNumbers", "TEXT"}});
+    if (!hasColumn(columnsOf(db, "invoice_items"), "serialNumbers") && upkeep.begin()) {
+      addMissingColumns(db, "invoice_items", {{"serialNumbers", "TEXT"}});
+    }
   } catch (const std::exception&) {
   }
 
   try {
-    db.execute(
-        "UPDATE invoice_items SET itemName = (SELECT name FROM items WHERE items.id = invoice_items.itemId) "
-        "WHERE (itemName LIKE 'Item #%' OR itemName = 'Item' OR itemName = '') AND itemId IS NOT NULL "
+    upkeep.updateWhere(
+        "invoice_items", "itemName = (SELECT name FROM items WHERE items.id = invoice_items.itemId)",
+        "(itemName LIKE 'Item #%' OR itemName = 'Item' OR itemName = '') AND itemId IS NOT NULL "
         "AND itemId IN (SELECT id FROM items WHERE name IS NOT NULL AND name != '' AND name NOT LIKE 'Item #%')");
   } catch (const std::exception& e) {
     debugLog("Error auto-repairing invoice_items names: ", e);
   }
 
   try {
-    db.execute(
-        "UPDATE invoice_items SET business_id = (SELECT business_id FROM invoices WHERE invoices.id = "
-        "invoice_items.invoiceId) WHERE (business_id IS NULL OR business_id = 0) "
-        "AND invoiceId IN (SELECT id FROM invoices)");
+    upkeep.updateWhere("invoice_items",
+                       "business_id = (SELECT business_id FROM invoices WHERE invoices.id = invoice_items.invoiceId)",
+                       "(business_id IS NULL OR business_id = 0) AND invoiceId IN (SELECT id FROM invoices)");
   } catch (const std::exception& e) {
     debugLog("Error auto-repairing invoice_items business_id: ", e);
   }
@@ -616,29 +732,29 @@ void DBHelper::cleanupMockData(sql::Connection& db) {
   try {
     // Only items of the line's own company: another company's item of the same name would
     // pull that company's stock and rates into this document.
-    db.execute(
-        "UPDATE invoice_items SET itemId = (SELECT id FROM items WHERE LOWER(TRIM(items.name)) = "
-        "LOWER(TRIM(invoice_items.itemName)) AND items.business_id = invoice_items.business_id LIMIT 1) "
-        "WHERE (itemId IS NULL OR itemId = 0) AND LOWER(TRIM(itemName)) IN "
-        "(SELECT LOWER(TRIM(name)) FROM items WHERE items.business_id = invoice_items.business_id)");
+    upkeep.updateWhere("invoice_items",
+                       "itemId = (SELECT id FROM items WHERE LOWER(TRIM(items.name)) = "
+                       "LOWER(TRIM(invoice_items.itemName)) AND items.business_id = invoice_items.business_id LIMIT 1)",
+                       "(itemId IS NULL OR itemId = 0) AND LOWER(TRIM(itemName)) IN "
+                       "(SELECT LOWER(TRIM(name)) FROM items WHERE items.business_id = invoice_items.business_id)");
   } catch (const std::exception& e) {
     debugLog("Error auto-repairing invoice_items itemId: ", e);
   }
 
   try {
-    db.execute(
-        "UPDATE invoice_items SET taxRate = (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId), "
-        "hsnCode = COALESCE(invoice_items.hsnCode, (SELECT hsnCode FROM items WHERE items.id = invoice_items.itemId)) "
-        "WHERE (taxRate = 0.0 OR taxRate IS NULL) AND itemId IS NOT NULL "
+    upkeep.updateWhere(
+        "invoice_items",
+        "taxRate = (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId), "
+        "hsnCode = COALESCE(invoice_items.hsnCode, (SELECT hsnCode FROM items WHERE items.id = invoice_items.itemId))",
+        "(taxRate = 0.0 OR taxRate IS NULL) AND itemId IS NOT NULL "
         "AND (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId) > 0");
-    db.execute(
-        "UPDATE invoice_items SET taxAmount = ROUND(totalAmount - (totalAmount / (1.0 + (taxRate / 100.0))), 2), "
-        "unitPrice = CASE WHEN quantity > 0 THEN ROUND((totalAmount / (1.0 + (taxRate / 100.0))) / quantity, 2) "
-        "ELSE unitPrice END "
-        "WHERE taxRate > 0.0 AND (taxAmount = 0.0 OR taxAmount IS NULL) AND totalAmount > 0.0");
-    db.execute(
-        "UPDATE invoice_items SET taxRate = ROUND((taxAmount / (totalAmount - taxAmount)) * 100.0, 1) "
-        "WHERE (taxRate = 0.0 OR taxRate IS NULL) AND taxAmount > 0.0 AND totalAmount > taxAmount");
+    upkeep.updateWhere("invoice_items",
+                       "taxAmount = ROUND(totalAmount - (totalAmount / (1.0 + (taxRate / 100.0))), 2), "
+                       "unitPrice = CASE WHEN quantity > 0 THEN "
+                       "ROUND((totalAmount / (1.0 + (taxRate / 100.0))) / quantity, 2) ELSE unitPrice END",
+                       "taxRate > 0.0 AND (taxAmount = 0.0 OR taxAmount IS NULL) AND totalAmount > 0.0");
+    upkeep.updateWhere("invoice_items", "taxRate = ROUND((taxAmount / (totalAmount - taxAmount)) * 100.0, 1)",
+                       "(taxRate = 0.0 OR taxRate IS NULL) AND taxAmount > 0.0 AND totalAmount > taxAmount");
 
     const RowList totals = db.query(
         "SELECT i.id, i.grandTotal, i.subtotal, i.discountAmount, i.roundOff, "
@@ -658,6 +774,7 @@ void DBHelper::cleanupMockData(sql::Connection& db) {
         taxable = std::clamp(grandTotal - lineTax + numberOrZero(row["discountAmount"]) - numberOrZero(row["roundOff"]),
                              0.0, grandTotal);
       }
+      if (!upkeep.begin()) break;
       db.execute("UPDATE invoices SET taxAmount = ?, subtotal = ? WHERE id = ?", {lineTax, taxable, row["id"]});
     }
   } catch (const std::exception& e) {

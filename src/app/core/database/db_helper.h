@@ -55,6 +55,10 @@ class DBHelper : public zelk::SettingsAccess {
   // current directory when that folder cannot be found in time. Creates nothing.
   QString getDbFile();
 
+  // Why the books cannot be opened in `folder`: it is read-only (or cannot be made), so not
+  // even reading them would work. Nothing when the folder can hold the books.
+  static std::optional<QString> booksFolderProblem(const QString& folder);
+
   // A consistent copy of the open database (pending write-ahead pages included) written
   // whole to `path`, replacing a file there. Throws when the copy cannot be made.
   void backupDatabaseTo(const QString& path);
@@ -121,6 +125,26 @@ class DBHelper : public zelk::SettingsAccess {
   RowMap getLoyaltySummaryMetrics();
   static QDateTime parseFlexibleDate(const QString& text);
   static constexpr int kLoyaltyTransactionLimit = 200;
+
+  // ---- Reading records back by id after a write (db_helper_reads.cpp) -----------------
+  // Each is one statement (documents: one more for their lines), of the active company;
+  // ids that have no row are left out.
+  std::vector<Invoice> getInvoicesByIds(const std::vector<qint64>& ids);
+  std::vector<Party> getPartiesByIds(const std::vector<qint64>& ids);
+  std::vector<Item> getItemsByIds(const std::vector<qint64>& ids);
+  // The allocations made by these payments.
+  RowList getPaymentLinksOfPayments(const std::vector<qint64>& paymentIds);
+  // Cash rows linked to the documents or newer than `afterId`, newest first.
+  RowList getCashTransactionsLinkedOrAfter(const std::vector<qint64>& documentIds, qint64 afterId);
+  // The account's passbook rows linked to the documents or newer than `afterId`, newest first.
+  std::vector<BankTransaction> getBankTransactionsLinkedOrAfter(qint64 bankAccountId,
+                                                                const std::vector<qint64>& documentIds, qint64 afterId);
+  // The order of getAllInvoices: true when `a` is listed before `b`, given the listing
+  // moments of their dates.
+  static bool listsBefore(const Invoice& a, qint64 momentA, const Invoice& b, qint64 momentB);
+  static qint64 listingMoment(const QString& date);
+  // The cash-in-hand rule: rows of these types add to the cash, every other type takes away.
+  static bool cashRowAddsMoney(const RowMap& type);
 
   // ---- Companies (db_helper_companies.cpp) --------------------------------------------
 
@@ -280,7 +304,11 @@ class DBHelper : public zelk::SettingsAccess {
   std::unique_ptr<sql::Connection> openDatabase();
   void createDB(sql::Connection& db);
   void ensureAllTables(sql::Connection& db);
-  void cleanupMockData(sql::Connection& db);
+  // The opening's mending writes share one transaction (db_helper.cpp).
+  struct OpeningUpkeep;
+  void backfillCompanyKeys(sql::Connection& db, OpeningUpkeep& upkeep);
+  void normaliseSeedCategories(sql::Connection& db, OpeningUpkeep& upkeep);
+  void cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep);
 
   sql::Connection& executor(sql::Connection* db) { return db ? *db : database(); }
 

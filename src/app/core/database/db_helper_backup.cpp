@@ -5,12 +5,12 @@
 #include "core/database/posting_rules.h"
 #include "core/database/snapshot_import.h"
 
-// Each backup operation may meet a file from an earlier version, so the schema is completed
-// before the backup classes read or write it.
+// Each restoring operation may meet a file from an earlier version, so the schema is completed
+// before the backup classes write it. The export only reads: the opening completed the schema,
+// and a write there would wait for any other program holding the books.
 
 QString DBHelper::exportFullDatabaseJson() {
   sql::Connection& db = database();
-  ensureAllTables(db);
   return QString::fromStdString(JsonBackup(db).exportFullDatabaseJson());
 }
 

@@ -138,27 +138,19 @@ QDateTime DBHelper::parseFlexibleDate(const QString& text) { return ::parseFlexi
 std::vector<Party> DBHelper::getAllParties(std::optional<qint64> businessId) {
   sql::Connection& db = database();
   const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
-  return readRecords<Party>(db, "SELECT * FROM parties WHERE business_id = ? ORDER BY name ASC", {company});
+  return readRecords<Party>(db, "SELECT * FROM parties WHERE business_id = ? ORDER BY name ASC, id ASC", {company});
 }
 
 std::vector<Item> DBHelper::getAllItems(std::optional<qint64> businessId) {
   sql::Connection& db = database();
   const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
-  return readRecords<Item>(db, "SELECT * FROM items WHERE business_id = ? ORDER BY name ASC", {company});
+  return readRecords<Item>(db, "SELECT * FROM items WHERE business_id = ? ORDER BY name ASC, id ASC", {company});
 }
 
 QStringList DBHelper::getAllCategories(std::optional<qint64> businessId) {
   sql::Connection& db = database();
   const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
-  for (const char* name : {"General", "Hardware", "Grocery", "Electronics"}) {
-    // A seed that a company holds becomes the shared row again (keeping its id); only when
-    // none exists is a new shared row added, and copies held by companies go, so the name is
-    // listed once.
-    db.execute("UPDATE OR IGNORE categories SET business_id = 0 WHERE name = ? AND business_id != 0", {name});
-    db.execute("INSERT OR IGNORE INTO categories (name, business_id, createdAt) VALUES (?, 0, ?)",
-               {name, nowIsoText().toStdString()});
-    db.execute("DELETE FROM categories WHERE name = ? AND business_id != 0", {name});
-  }
+  // Reads only: the shared seed rows are put right once, when the books are opened.
   QStringList names;
   for (const auto& row :
        db.query("SELECT name FROM categories WHERE business_id = ? OR business_id = 0 ORDER BY name ASC", {company})) {
@@ -344,10 +336,8 @@ double DBHelper::getCashBalance() {
   double balance = 0;
   for (const auto& row : db.query("SELECT type, amount FROM cash_transactions WHERE business_id = ?",
                                   {getActiveBusinessId(&db)})) {
-    const std::string type = row["type"].is_string() ? row["type"].get<std::string>() : "cash_in";
     const double amount = realOrZero(row["amount"]);
-    const bool in = type == "cash_in" || type == "sale" || type == "payment_in" || type == "bank_withdrawal";
-    balance += in ? amount : -amount;
+    balance += cashRowAddsMoney(row["type"]) ? amount : -amount;
   }
   return balance;
 }
@@ -398,4 +388,125 @@ RowMap DBHelper::getLoyaltySummaryMetrics() {
   metrics["activeCustomers"] = value(
       "SELECT COUNT(*) as cnt FROM parties WHERE type = 'customer' AND loyaltyPoints > 0 AND business_id = ?", "cnt");
   return metrics;
+}
+
+// ---- Reading records back by id ------------------------------------------------------------
+
+bool DBHelper::cashRowAddsMoney(const RowMap& type) {
+  const std::string name = type.is_string() ? type.get<std::string>() : "cash_in";
+  return name == "cash_in" || name == "sale" || name == "payment_in" || name == "bank_withdrawal";
+}
+
+qint64 DBHelper::listingMoment(const QString& date) { return parseFlexibleDate(date).toMSecsSinceEpoch(); }
+
+bool DBHelper::listsBefore(const Invoice& a, qint64 momentA, const Invoice& b, qint64 momentB) {
+  auto keyOf = [](const Invoice& inv, qint64 moment) {
+    const qint64 sequence = sequenceOf(inv.invoiceNumber);
+    return DocumentKey{moment, sequence >= 1, sequence, inv.invoiceNumber, inv.id.value_or(0), 0};
+  };
+  return keyOf(a, momentA) < keyOf(b, momentB);
+}
+
+namespace {
+
+// "?, ?, ?" for the ids, which are bound, never spliced into the text.
+std::string placeholders(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += i == 0 ? "?" : ", ?";
+  return text;
+}
+
+std::vector<RowMap> idParams(const std::vector<qint64>& ids) {
+  std::vector<RowMap> params;
+  params.reserve(ids.size() + 2);
+  for (const qint64 id : ids) params.emplace_back(id);
+  return params;
+}
+
+}  // namespace
+
+std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids) {
+  if (ids.empty()) return {};
+  sql::Connection& db = database();
+  const qint64 company = getActiveBusinessId(&db);
+  std::vector<Invoice> invoices;
+  std::unordered_map<qint64, size_t> position;
+  {
+    sql::Statement stmt =
+        db.prepare("SELECT * FROM invoices WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")");
+    std::vector<RowMap> params{RowMap(company)};
+    for (const qint64 id : ids) params.emplace_back(id);
+    stmt.bindAll(params);
+    map_read::StatementRow row(stmt);
+    while (row.next()) {
+      invoices.push_back(Invoice::fromRow(row));
+      if (invoices.back().id) position.emplace(*invoices.back().id, invoices.size() - 1);
+    }
+  }
+  if (invoices.empty()) return {};
+  {
+    sql::Statement stmt = db.prepare("SELECT * FROM invoice_items WHERE invoiceId IN (" + placeholders(ids.size()) +
+                                     ") AND (business_id = ? OR business_id IS NULL OR business_id = 0) ORDER BY id");
+    std::vector<RowMap> params = idParams(ids);
+    params.emplace_back(company);
+    stmt.bindAll(params);
+    map_read::StatementRow line(stmt);
+    while (line.next()) {
+      const auto reference = map_read::lenientInteger(line, map_read::eitherKey(line, "invoiceId", "invoice_id"));
+      if (!reference) continue;
+      const auto found = position.find(*reference);
+      if (found != position.end()) invoices[found->second].items.push_back(InvoiceItem::fromRow(line));
+    }
+  }
+  return invoices;
+}
+
+std::vector<Party> DBHelper::getPartiesByIds(const std::vector<qint64>& ids) {
+  if (ids.empty()) return {};
+  sql::Connection& db = database();
+  std::vector<RowMap> params{RowMap(getActiveBusinessId(&db))};
+  for (const qint64 id : ids) params.emplace_back(id);
+  return readRecords<Party>(db, "SELECT * FROM parties WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
+                            params);
+}
+
+std::vector<Item> DBHelper::getItemsByIds(const std::vector<qint64>& ids) {
+  if (ids.empty()) return {};
+  sql::Connection& db = database();
+  std::vector<RowMap> params{RowMap(getActiveBusinessId(&db))};
+  for (const qint64 id : ids) params.emplace_back(id);
+  return readRecords<Item>(db, "SELECT * FROM items WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
+                           params);
+}
+
+RowList DBHelper::getPaymentLinksOfPayments(const std::vector<qint64>& paymentIds) {
+  if (paymentIds.empty()) return {};
+  sql::Connection& db = database();
+  ensurePaymentLinks(db);
+  return db.query("SELECT * FROM payment_links WHERE paymentInvoiceId IN (" + placeholders(paymentIds.size()) + ")",
+                  idParams(paymentIds));
+}
+
+RowList DBHelper::getCashTransactionsLinkedOrAfter(const std::vector<qint64>& documentIds, qint64 afterId) {
+  sql::Connection& db = database();
+  std::vector<RowMap> params{RowMap(getActiveBusinessId(&db)), RowMap(afterId)};
+  for (const qint64 id : documentIds) params.emplace_back(id);
+  // Each branch on its own index: an OR of the two would scan the whole table.
+  return db.query("SELECT * FROM cash_transactions WHERE business_id = ? AND id IN (SELECT id FROM cash_transactions "
+                  "WHERE id > ? UNION SELECT id FROM cash_transactions WHERE linkedInvoiceId IN (" +
+                      placeholders(documentIds.size()) + ")) ORDER BY id DESC",
+                  params);
+}
+
+std::vector<BankTransaction> DBHelper::getBankTransactionsLinkedOrAfter(qint64 bankAccountId,
+                                                                        const std::vector<qint64>& documentIds,
+                                                                        qint64 afterId) {
+  std::vector<RowMap> params{RowMap(bankAccountId), RowMap(afterId)};
+  for (const qint64 id : documentIds) params.emplace_back(id);
+  return readRecords<BankTransaction>(database(),
+                                      "SELECT * FROM bank_transactions WHERE bankAccountId = ? AND id IN (SELECT id "
+                                      "FROM bank_transactions WHERE id > ? UNION SELECT id FROM bank_transactions "
+                                      "WHERE linkedInvoiceId IN (" +
+                                          placeholders(documentIds.size()) + ")) ORDER BY id DESC",
+                                      params);
 }

@@ -2,6 +2,7 @@
 
 #include "core/database/schema_info.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/device_only_settings.h"
 
 #include <QString>
 
@@ -16,8 +17,6 @@ const char* const JsonBackup::kAppName = "ZelkBooks ERP";
 const char* const JsonBackup::kFormatVersion = "2.1.0";
 
 namespace {
-
-const char* const kCredentialSettings[] = {"whatsapp_access_token", "sync_api_token"};
 
 const char* const kExportOrder[] = {
     "businesses",       "app_settings",      "categories",     "godowns",         "parties",
@@ -65,53 +64,9 @@ RowMap failure(const std::string& message) {
   return result;
 }
 
-std::string describe(const RowMap& value) {
-  switch (value.type()) {
-    case RowMap::value_t::object: return "an object";
-    case RowMap::value_t::array: return "a list";
-    case RowMap::value_t::string: return "a text";
-    case RowMap::value_t::boolean: return "a boolean";
-    case RowMap::value_t::null: return "null";
-    default: return "a number";
-  }
-}
-
-// Refuses a value that SQLite would store but the books cannot read back: structured
-// values, numbers beyond 64 bits, words in numeric columns and oversized texts.
-void checkValue(const std::string& table, const schema::Column& column, const RowMap& value) {
-  using schema::Affinity;
-  auto refuse = [&](const std::string& why) {
-    throw std::runtime_error("column " + column.name + " of " + table + " " + why);
-  };
-  switch (value.type()) {
-    case RowMap::value_t::object:
-    case RowMap::value_t::array:
-      refuse("holds " + describe(value));
-      break;
-    case RowMap::value_t::number_unsigned:
-      if (value.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-        refuse("holds a number out of range");
-      break;
-    case RowMap::value_t::string: {
-      const auto& text = value.get_ref<const std::string&>();
-      if (text.size() > JsonBackup::kMaxValueBytes) refuse("holds a value that is too large");
-      const bool numeric = column.affinity == Affinity::Integer || column.affinity == Affinity::Real ||
-                           column.affinity == Affinity::Numeric;
-      if (numeric && !schema::isNumericText(text)) refuse("holds a text where a number belongs");
-      break;
-    }
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
-bool JsonBackup::isCredentialSetting(const std::string& key) {
-  for (const char* credential : kCredentialSettings)
-    if (key == credential) return true;
-  return false;
-}
+bool JsonBackup::isCredentialSetting(const std::string& key) { return device_only_settings::contains(key); }
 
 std::string JsonBackup::exportFullDatabaseJson() { return exportFullDatabaseJson(localTimestampNow()); }
 
@@ -177,10 +132,10 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
   }
   if (!root.is_object() || !root.contains("tables")) return invalid;
   const RowMap& tables = root["tables"];
-  if (!tables.is_object()) return failure("Restore failed: \"tables\" is " + describe(tables) + ", not an object");
+  if (!tables.is_object()) return failure("Restore failed: \"tables\" is " + schema::describe(tables) + ", not an object");
   // Every member is checked before anything is written, so a malformed file changes nothing.
   for (const auto& [name, rows] : tables.items()) {
-    if (!rows.is_array()) return failure("Restore failed: table " + name + " holds " + describe(rows) + ", not a list");
+    if (!rows.is_array()) return failure("Restore failed: table " + name + " holds " + schema::describe(rows) + ", not a list");
   }
 
   try {
@@ -201,9 +156,12 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
         // One savepoint per table: a table that fails keeps the rows it had.
         sql::Transaction tableStep(db_);
         if (table == "app_settings") {
-          std::vector<RowMap> keep;
-          for (const char* key : kCredentialSettings) keep.emplace_back(key);
-          db_.execute("DELETE FROM app_settings WHERE key NOT IN (?, ?)", keep);
+          std::vector<RowMap> drop;
+          for (auto keys = db_.prepare("SELECT key FROM app_settings"); keys.step();) {
+            const RowMap key = keys.row()["key"];
+            if (!key.is_string() || !isCredentialSetting(key.get<std::string>())) drop.push_back(key);
+          }
+          for (const RowMap& key : drop) db_.execute("DELETE FROM app_settings WHERE key IS ?", {key});
         } else {
           db_.execute("DELETE FROM " + quotedTable);
         }
@@ -212,13 +170,17 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
         long long count = 0;
         for (const auto& row : rows) {
           if (!row.is_object()) continue;
+          // This PC's credentials and addresses stay as they are.
+          if (table == "app_settings" && row.contains("key") && row["key"].is_string() &&
+              isCredentialSetting(row["key"].get<std::string>()))
+            continue;
           std::string names;
           std::string marks;
           std::vector<RowMap> values;
           for (const auto& [column, value] : row.items()) {
             const schema::Column* target = schema::findColumn(columns, column);
             if (!target) throw std::runtime_error("table " + table + " has no column named " + column);
-            checkValue(table, *target, value);
+            schema::checkValue(table, *target, value);
             names += (names.empty() ? "" : ", ") + sql::quoteIdentifier(column);
             marks += marks.empty() ? "?" : ", ?";
             values.push_back(value);

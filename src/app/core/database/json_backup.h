@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/row_map.h"
+#include "core/database/schema_info.h"
 #include "core/database/sqlite.h"
 
 #include <string>
@@ -23,9 +24,10 @@ class JsonBackup {
   static const char* const kAppName;
   static const char* const kFormatVersion;
   // A single value larger than this cannot come from the books and is not written.
-  static constexpr size_t kMaxValueBytes = 64u * 1024u * 1024u;
+  static constexpr size_t kMaxValueBytes = schema::kMaxValueBytes;
 
-  // Settings that hold an outside service's access credential; never written to a backup.
+  // Settings that belong to this PC (credentials, service addresses, lock-out counters, the
+  // signed-in team user): never written to a backup, kept as they are by a restore.
   static bool isCredentialSetting(const std::string& key);
 
  private:

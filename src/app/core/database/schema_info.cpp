@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 
 namespace schema {
 
@@ -77,6 +79,43 @@ bool isNumericText(const std::string& text) {
   char* parsed = nullptr;
   std::strtod(trimmed.c_str(), &parsed);
   return parsed == trimmed.c_str() + trimmed.size();
+}
+
+std::string describe(const RowMap& value) {
+  switch (value.type()) {
+    case RowMap::value_t::object: return "an object";
+    case RowMap::value_t::array: return "a list";
+    case RowMap::value_t::string: return "a text";
+    case RowMap::value_t::boolean: return "a boolean";
+    case RowMap::value_t::null: return "null";
+    default: return "a number";
+  }
+}
+
+void checkValue(const std::string& table, const Column& column, const RowMap& value) {
+  auto refuse = [&](const std::string& why) {
+    throw std::runtime_error("column " + column.name + " of " + table + " " + why);
+  };
+  switch (value.type()) {
+    case RowMap::value_t::object:
+    case RowMap::value_t::array:
+      refuse("holds " + describe(value));
+      break;
+    case RowMap::value_t::number_unsigned:
+      if (value.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        refuse("holds a number out of range");
+      break;
+    case RowMap::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.size() > kMaxValueBytes) refuse("holds a value that is too large");
+      const bool numeric =
+          column.affinity == Affinity::Integer || column.affinity == Affinity::Real || column.affinity == Affinity::Numeric;
+      if (numeric && !isNumericText(text)) refuse("holds a text where a number belongs");
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 }  // namespace schema

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/row_map.h"
 #include "core/database/sqlite.h"
 
 #include <string>
@@ -30,5 +31,15 @@ Affinity affinityOf(const std::string& declaredType);
 // True when the text is a number literal that SQLite turns into a number for a numeric
 // column (so it is stored as a number, not as text).
 bool isNumericText(const std::string& text);
+
+// A single value larger than this cannot come from the books and is not written.
+inline constexpr size_t kMaxValueBytes = 64u * 1024u * 1024u;
+
+// "an object", "a list", "a text", ... for messages about a value from outside.
+std::string describe(const RowMap& value);
+// Refuses (throws, naming the column and the table) a value from outside that SQLite would
+// store but the books cannot read back: structured values, numbers beyond 64 bits, words in
+// numeric columns and oversized texts.
+void checkValue(const std::string& table, const Column& column, const RowMap& value);
 
 }  // namespace schema

@@ -1,6 +1,7 @@
 #include "core/database/snapshot_import.h"
 
 #include "core/database/placeholder_company.h"
+#include "core/database/schema_info.h"
 #include "core/database/table_writer.h"
 #include "core/utils/debug_log.h"
 
@@ -125,6 +126,85 @@ std::string documentKey(const std::string& type, const std::string& number) { re
 std::string documentType(const RowMap& document) {
   const std::string type = member(document, "type");
   return type.empty() ? "sale" : type;
+}
+
+// ---- Checks before anything is written ----------------------------------------------------
+// A snapshot comes from outside. Copying, comparing or printing a value recurses through it,
+// so a value nested without end would exhaust the stack; and a value of the wrong kind would
+// be stored as it came and make every later read of its table fail.
+
+std::string snapshotDepthProblem(const RowMap& companies) {
+  // Walked with a stack of our own: the depth itself must not cost a frame per level.
+  std::vector<std::pair<const RowMap*, int>> pending{{&companies, 1}};
+  while (!pending.empty()) {
+    const auto [value, depth] = pending.back();
+    pending.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth > SnapshotImport::kMaxDepth) {
+      return "the snapshot is nested more than " + std::to_string(SnapshotImport::kMaxDepth) + " levels deep";
+    }
+    for (const auto& member : *value) pending.emplace_back(&member, depth + 1);
+  }
+  return {};
+}
+
+bool isCompanyEntry(const RowMap& entry) {
+  return entry.is_object() && entry.contains("business") && entry["business"].is_object() &&
+         !QString::fromStdString(member(entry["business"], "name")).trimmed().isEmpty();
+}
+
+class KindCheck {
+ public:
+  explicit KindCheck(sql::Connection& db) : db_(db) {}
+
+  // Every member of the record that becomes a column must fit the column's kind.
+  void record(const std::string& table, const RowMap& record, std::initializer_list<const char*> dropped = {}) {
+    if (!record.is_object()) return;
+    const std::vector<schema::Column>& columns = columnsOf(table);
+    for (const auto& [name, value] : record.items()) {
+      bool skip = name == "id" || name == "business_id";
+      for (const char* d : dropped) skip = skip || name == d;
+      if (skip) continue;
+      if (const schema::Column* column = schema::findColumn(columns, name)) schema::checkValue(table, *column, value);
+    }
+  }
+  void records(const std::string& table, const RowMap& entry, const char* memberName) {
+    if (!entry.contains(memberName) || !entry[memberName].is_array()) return;
+    for (const auto& r : entry[memberName]) record(table, r, {"items"});
+  }
+  void entry(const RowMap& entry) {
+    if (!isCompanyEntry(entry)) return;
+    record("businesses", entry["business"], {"allBusinesses", "companies"});
+    records("items", entry, "items");
+    records("parties", entry, "parties");
+    records("invoices", entry, "invoices");
+    if (entry.contains("invoices") && entry["invoices"].is_array()) {
+      for (const auto& document : entry["invoices"]) {
+        if (!document.is_object() || !document.contains("items") || !document["items"].is_array()) continue;
+        for (const auto& line : document["items"]) record("invoice_items", line, {"invoiceId"});
+      }
+    }
+    records("bank_accounts", entry, "bankAccounts");
+    records("godowns", entry, "godowns");
+  }
+
+ private:
+  const std::vector<schema::Column>& columnsOf(const std::string& table) {
+    auto found = columns_.find(table);
+    if (found == columns_.end()) found = columns_.emplace(table, schema::tableColumns(db_, table)).first;
+    return found->second;
+  }
+
+  sql::Connection& db_;
+  std::map<std::string, std::vector<schema::Column>> columns_;
+};
+
+RowMap failure(const std::string& reason) {
+  debugLog(QString::fromStdString("Error importing multi-company snapshot: " + reason));
+  RowMap result = RowMap::object();
+  result["success"] = false;
+  result["message"] = "Failed to restore multi-company snapshot: " + reason;
+  return result;
 }
 
 struct Counts {
@@ -402,12 +482,22 @@ void Merge::storeActive() {
 }  // namespace
 
 RowMap SnapshotImport::importMultiCompanySnapshot(const RowMap& companies, const std::optional<std::string>& ownerPhone) {
+  if (!companies.is_array()) return failure("the snapshot holds no company list (it is " + schema::describe(companies) + ")");
+  if (const std::string problem = snapshotDepthProblem(companies); !problem.empty()) return failure(problem);
+  bool anyCompany = false;
+  for (const auto& entry : companies) anyCompany = anyCompany || isCompanyEntry(entry);
+  if (!anyCompany) return failure("the snapshot holds no company");
+  try {
+    KindCheck check(db_);
+    for (const auto& entry : companies) check.entry(entry);
+  } catch (const std::exception& error) {
+    return failure(error.what());
+  }
+
   try {
     sql::Transaction transaction(db_);
     Merge merge(db_, ownerPhone);
-    if (companies.is_array()) {
-      for (const auto& entry : companies) merge.entry(entry, companies.size());
-    }
+    for (const auto& entry : companies) merge.entry(entry, companies.size());
     merge.removePlaceholders();
     merge.storeActive();
     transaction.commit();

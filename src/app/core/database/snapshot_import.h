@@ -19,6 +19,9 @@ class SnapshotImport {
 
   // Local companies at which an unmatched snapshot company finds no room.
   static constexpr int kCompanyLimit = 5;
+  // Levels of nesting a snapshot may have, its company list being the first; a real one
+  // needs fewer than ten.
+  static constexpr int kMaxDepth = 32;
 
  private:
   sql::Connection& db_;

@@ -6,13 +6,20 @@
 
 namespace sql {
 
+bool Error::isBusy() const { return (code_ & 0xff) == SQLITE_BUSY; }
+
+Error errorFor(int code, const std::string& message) {
+  if ((code & 0xff) == SQLITE_BUSY) return Error(code, kBooksInUseMessage);
+  return Error(code, message);
+}
+
 Statement::Statement(Connection& connection, const std::string& sql) : connection_(&connection) {
   const int rc = sqlite3_prepare_v2(connection.handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = connection.errorMessage();
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw Error(rc, message + " in: " + sql);
+    throw errorFor(rc, message + " in: " + sql);
   }
 }
 
@@ -130,6 +137,9 @@ void Connection::open(const std::string& path) {
     sqlite3_close(db);
     throw Error(rc, message + ": " + path);
   }
+  // Set before any statement runs, so that even the first one waits out another program's
+  // lock instead of failing at once.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   db_ = db;
   path_ = path;
 }
@@ -147,7 +157,7 @@ void Connection::exec(const std::string& sql) {
   if (rc != SQLITE_OK) {
     std::string message = error ? error : "exec failed";
     sqlite3_free(error);
-    throw Error(rc, message);
+    throw errorFor(rc, message);
   }
 }
 
@@ -181,7 +191,7 @@ std::string Connection::errorMessage() const { return db_ ? sqlite3_errmsg(db_) 
 
 void Connection::check(int rc, const char* what) const {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
-  throw Error(rc, std::string(what) + ": " + errorMessage());
+  throw errorFor(rc, std::string(what) + ": " + errorMessage());
 }
 
 namespace {

@@ -13,11 +13,19 @@ struct sqlite3_stmt;
 
 namespace sql {
 
+// How long a statement waits for another program's lock on the books before it gives up.
+inline constexpr int kBusyTimeoutMs = 5000;
+// What a write that met the lock past the time-out tells the user; the engine's own "database
+// is locked" does not say what to do.
+inline constexpr const char* kBooksInUseMessage = "The books are in use by another program; try again.";
+
 // A failed SQLite call: the engine's result code and its message.
 class Error : public std::runtime_error {
  public:
   Error(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
   int code() const { return code_; }
+  // Another connection held the lock past the busy time-out.
+  bool isBusy() const;
 
  private:
   int code_;
@@ -113,6 +121,9 @@ class Transaction {
   std::string savepoint_;
   bool done_ = false;
 };
+
+// The error of a failed call; a lock met past the time-out gets the message for the user.
+Error errorFor(int code, const std::string& message);
 
 // Quotes an identifier (table or column name) with embedded quotes doubled.
 std::string quoteIdentifier(const std::string& name);

@@ -1,5 +1,7 @@
 #include "core/pdf/pdf_document.h"
 
+#include "core/pdf/text_layer_recorder.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -97,7 +99,9 @@ QByteArray writePdf(const NodePtr& body, const DocumentOptions& options) {
   const PagedDocument doc = layoutPages(body, options);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
+  TextLayerRecorder textLayer;
   {
+    const TextLayerRecorder::Scope recording(textLayer);
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
     writer.setCreator("ZelkBooks");
@@ -108,11 +112,12 @@ QByteArray writePdf(const NodePtr& body, const DocumentOptions& options) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < static_cast<int>(doc.pages.size()); ++i) {
       if (i > 0) writer.newPage();
+      textLayer.beginPage();
       paintPage(painter, doc, i, options);
     }
     painter.end();
   }
-  return exactMediaBox(buffer.data(), doc.pageSize);
+  return exactMediaBox(withTextLayer(buffer.data(), textLayer), doc.pageSize);
 }
 
 }  // namespace zelk::pdf

@@ -1,6 +1,7 @@
 #include "core/pdf/pdf_layout.h"
 
 #include "core/pdf/pdf_document.h"
+#include "core/pdf/text_layer_recorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,9 +36,18 @@ void loadFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
     static const char* const kFiles[] = {
-        "NotoSans-Regular.ttf",    "NotoSans-Bold.ttf",     "NotoSans-Italic.ttf",
-        "NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf",
-        "DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",
+        "NotoSans-Regular.ttf",        "NotoSans-Bold.ttf",
+        "NotoSans-Italic.ttf",         "NotoSansDevanagari-Regular.ttf",
+        "NotoSansDevanagari-Bold.ttf", "NotoSansBengali-Regular.ttf",
+        "NotoSansBengali-Bold.ttf",    "NotoSansGujarati-Regular.ttf",
+        "NotoSansGujarati-Bold.ttf",   "NotoSansGurmukhi-Regular.ttf",
+        "NotoSansGurmukhi-Bold.ttf",   "NotoSansOriya-Regular.ttf",
+        "NotoSansOriya-Bold.ttf",      "NotoSansTamil-Regular.ttf",
+        "NotoSansTamil-Bold.ttf",      "NotoSansTelugu-Regular.ttf",
+        "NotoSansTelugu-Bold.ttf",     "NotoSansKannada-Regular.ttf",
+        "NotoSansKannada-Bold.ttf",    "NotoSansMalayalam-Regular.ttf",
+        "NotoSansMalayalam-Bold.ttf",  "DejaVuSans.ttf",
+        "DejaVuSans-Bold.ttf",
     };
     // A build run from its tree has the copies beside the library; a machine without them
     // still has the system packages the copies came from.
@@ -71,9 +81,12 @@ QPaintDevice* measureDevice() {
 QFont documentFont(double size, bool bold, bool italic) {
   loadFonts();
   QFont font;
-  // Latin text and the rupee sign from Noto Sans; names in Devanagari from its companion;
-  // DejaVu for whatever symbol the other two lack.
-  font.setFamilies({"Noto Sans", "Noto Sans Devanagari", "DejaVu Sans"});
+  // Latin text and the rupee sign from Noto Sans; names in the scripts of the app's languages
+  // from its bundled companions, never from whatever the machine has; DejaVu for whatever
+  // symbol they lack.
+  font.setFamilies({"Noto Sans", "Noto Sans Devanagari", "Noto Sans Bengali", "Noto Sans Gujarati",
+                    "Noto Sans Gurmukhi", "Noto Sans Oriya", "Noto Sans Tamil", "Noto Sans Telugu", "Noto Sans Kannada",
+                    "Noto Sans Malayalam", "DejaVu Sans"});
   font.setPointSizeF(size);
   font.setBold(bold);
   font.setItalic(italic);
@@ -132,6 +145,57 @@ double runLayout(QTextLayout& layout, double width, const TextStyle& style, bool
 
 // ---- text
 
+namespace {
+
+// Characters whose glyphs Qt's writer maps back one by one in reading order; any other
+// script is shaped (reordered, joined) and needs its word marked with its characters.
+bool readsBackAsDrawn(QChar c) {
+  if (c.unicode() < 0x0300) return true;
+  const QChar::Script script = c.script();
+  return script == QChar::Script_Latin || script == QChar::Script_Common || script == QChar::Script_Inherited;
+}
+
+// Draws each line as glyph runs: the words of shaped scripts on their own, each noted with
+// its text, and what lies between them as it is.
+void drawWithTextLayer(QPainter& painter, const QTextLayout& layout, const QPointF& origin,
+                       TextLayerRecorder& recorder) {
+  const QString& text = layout.text();
+  auto drawRange = [&](int from, int length, const QString& actualText) {
+    if (length <= 0) return;
+    int blocks = 0;
+    for (const QGlyphRun& run : layout.glyphRuns(from, length)) {
+      if (run.glyphIndexes().isEmpty()) continue;
+      painter.drawGlyphRun(origin, run);
+      ++blocks;
+    }
+    recorder.add(blocks, actualText);
+  };
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    const int end = line.textStart() + line.textLength();
+    int plainFrom = line.textStart();
+    int at = plainFrom;
+    while (at < end) {
+      if (text[at].isSpace()) {
+        ++at;
+        continue;
+      }
+      int wordEnd = at;
+      bool shaped = false;
+      while (wordEnd < end && !text[wordEnd].isSpace()) shaped = !readsBackAsDrawn(text[wordEnd++]) || shaped;
+      if (shaped) {
+        drawRange(plainFrom, at - plainFrom, QString());
+        drawRange(at, wordEnd - at, text.mid(at, wordEnd - at));
+        plainFrom = wordEnd;
+      }
+      at = wordEnd;
+    }
+    drawRange(plainFrom, end - plainFrom, QString());
+  }
+}
+
+}  // namespace
+
 TextNode::TextNode(QString text, TextStyle style) : text_(std::move(text)), style_(std::move(style)) {}
 
 const TextNode::Laid& TextNode::layoutFor(double width) {
@@ -171,7 +235,11 @@ void TextNode::paint(QPainter& painter, const QRectF& rect) {
   else if (style_.align & Qt::AlignBottom) y += rect.height() - height;
   painter.save();
   painter.setPen(style_.color);
-  layout.draw(&painter, QPointF(rect.left(), y));
+  if (TextLayerRecorder* recorder = TextLayerRecorder::active()) {
+    drawWithTextLayer(painter, layout, QPointF(rect.left(), y), *recorder);
+  } else {
+    layout.draw(&painter, QPointF(rect.left(), y));
+  }
   painter.restore();
 }
 

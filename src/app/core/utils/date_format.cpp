@@ -16,18 +16,12 @@ const QRegularExpression& isoPattern() {
 
 QDateTime localMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 
-// Day and month beyond their range carry into the following months and years, as a day
-// counter does: month 13 is January of the next year, day 32 of March is 1 April.
-std::optional<QDate> rolledDate(qint64 year, qint64 month, qint64 day) {
-  const qint64 monthIndex = year * 12 + (month - 1);
-  const qint64 normYear = monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12;
-  const int normMonth = int(monthIndex - normYear * 12) + 1;
-  if (normYear < -9999 || normYear > 9999) return std::nullopt;
-  const QDate first(int(normYear), normMonth, 1);
-  if (!first.isValid()) return std::nullopt;
-  const QDate result = first.addDays(day - 1);
-  if (!result.isValid()) return std::nullopt;
-  return result;
+// Only a day that exists: 31 February or day 32 is no date at all.
+std::optional<QDate> calendarDate(qint64 year, qint64 month, qint64 day) {
+  if (year < -9999 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  if (!date.isValid()) return std::nullopt;
+  return date;
 }
 
 std::optional<qint64> decimalInteger(const QString& part) {
@@ -66,21 +60,24 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
 
 QDateTime unreadableDate() { return localMidnight(QDate(1970, 1, 1)); }
 
-QDateTime parseFlexibleDate(const QString& text) {
+std::optional<QDateTime> readFlexibleDate(const QString& text) {
   const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return unreadableDate();
+  if (trimmed.isEmpty()) return std::nullopt;
   if (const auto iso = parseIsoDateTime(trimmed)) return *iso;
   const QStringList parts =
       trimmed.split(trimmed.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
-  if (parts.size() != 3) return unreadableDate();
+  if (parts.size() != 3) return std::nullopt;
   const bool yearFirst = parts[0].size() == 4;
   const auto first = decimalInteger(parts[0]);
   const auto month = decimalInteger(parts[1]);
   const auto last = decimalInteger(parts[2]);
-  if (!first || !month || !last) return unreadableDate();
-  const auto date = yearFirst ? rolledDate(*first, *month, *last) : rolledDate(*last, *month, *first);
-  return date ? localMidnight(*date) : unreadableDate();
+  if (!first || !month || !last) return std::nullopt;
+  const auto date = yearFirst ? calendarDate(*first, *month, *last) : calendarDate(*last, *month, *first);
+  if (!date) return std::nullopt;
+  return localMidnight(*date);
 }
+
+QDateTime parseFlexibleDate(const QString& text) { return readFlexibleDate(text).value_or(unreadableDate()); }
 
 QString formatIsoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 

@@ -17,9 +17,13 @@
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
 
 // A stored date text in whatever form an editor, an import or an older version wrote it:
-// ISO-8601 first, then day/month/year or year/month/day split at '/' (else '-'), with days and
-// months beyond their range rolling over into the following months. Never fails: what cannot
-// be read is 1 January 1970, local midnight, so such rows sort after every dated one.
+// ISO-8601 first, then day/month/year or year/month/day split at '/' (else '-'). Nothing when
+// the text cannot be read or names no real day ("32/07/2024", "31/02/2024"): such a date is
+// never moved into a neighbouring month.
+std::optional<QDateTime> readFlexibleDate(const QString& text);
+
+// readFlexibleDate for ordering: what cannot be read is 1 January 1970, local midnight, so
+// such rows sort after every dated one.
 QDateTime parseFlexibleDate(const QString& text);
 
 // Local midnight of 1 January 1970, the date of an unreadable text.

@@ -31,11 +31,11 @@ QString decimalWithPoint(double value) {
   return text;
 }
 
-template <typename Record, typename Match, typename Row>
-void collect(const std::vector<Record>& records, Match match, Row row, const QString& heading,
+template <typename Records, typename Match, typename Row>
+void collect(const Records& records, Match match, Row row, const QString& heading,
              std::vector<GlobalSearchSection>& out) {
   GlobalSearchSection section{heading, {}};
-  for (const Record& record : records) {
+  for (const auto& record : records) {
     if (!match(record)) continue;
     section.rows.push_back(row(record));
     if (static_cast<int>(section.rows.size()) == kRowsPerKind) break;
@@ -43,10 +43,9 @@ void collect(const std::vector<Record>& records, Match match, Row row, const QSt
   if (!section.rows.empty()) out.push_back(std::move(section));
 }
 
-}  // namespace
-
-std::vector<GlobalSearchSection> searchBooks(const QString& typed, const std::vector<Party>& parties,
-                                             const std::vector<Item>& items, const std::vector<Invoice>& sales) {
+template <typename Sales>
+std::vector<GlobalSearchSection> searchIn(const QString& typed, const std::vector<Party>& parties,
+                                          const std::vector<Item>& items, const Sales& sales) {
   std::vector<GlobalSearchSection> sections;
   const QString query = typed.trimmed().toLower();
   if (query.isEmpty()) return sections;
@@ -78,6 +77,18 @@ std::vector<GlobalSearchSection> searchBooks(const QString& typed, const std::ve
       },
       QStringLiteral("INVOICES"), sections);
   return sections;
+}
+
+}  // namespace
+
+std::vector<GlobalSearchSection> searchBooks(const QString& typed, const std::vector<Party>& parties,
+                                             const std::vector<Item>& items, const std::vector<Invoice>& sales) {
+  return searchIn(typed, parties, items, sales);
+}
+
+std::vector<GlobalSearchSection> searchBookViews(const QString& typed, const std::vector<Party>& parties,
+                                                 const std::vector<Item>& items, const DocumentView& sales) {
+  return searchIn(typed, parties, items, sales);
 }
 
 GlobalSearchDialog::GlobalSearchDialog(const AppProvider& state, QWidget* parent) : QDialog(parent), state_(state) {
@@ -121,7 +132,7 @@ GlobalSearchDialog::GlobalSearchDialog(const AppProvider& state, QWidget* parent
 
 void GlobalSearchDialog::rebuild() {
   results_->clear();
-  const auto sections = searchBooks(field_->text(), state_.parties(), state_.items(), state_.sales());
+  const auto sections = searchBookViews(field_->text(), state_.parties(), state_.items(), state_.sales());
   for (const GlobalSearchSection& section : sections) {
     auto* heading = new QListWidgetItem(section.heading, results_);
     QFont font = heading->font();

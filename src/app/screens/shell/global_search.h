@@ -3,6 +3,7 @@
 #include "models/invoice.h"
 #include "models/item.h"
 #include "models/party.h"
+#include "providers/document_view.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,6 +30,9 @@ struct GlobalSearchSection {
 // Only sales are given: the caller passes the state's sale list, never other kinds.
 std::vector<GlobalSearchSection> searchBooks(const QString& typed, const std::vector<Party>& parties,
                                              const std::vector<Item>& items, const std::vector<Invoice>& sales);
+// The same over the state's own sale list, without copying it.
+std::vector<GlobalSearchSection> searchBookViews(const QString& typed, const std::vector<Party>& parties,
+                                                 const std::vector<Item>& items, const DocumentView& sales);
 
 // The search dialog of the narrow frame; reads the state afresh on every keystroke.
 class GlobalSearchDialog : public QDialog {

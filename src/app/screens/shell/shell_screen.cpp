@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
+#include "screens/sales/payment_in_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -24,7 +25,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/search_field.h"
-#include "screens/sales/payment_in_screen.h"
+#include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -468,6 +469,12 @@ void ShellScreen::rebuild() {
   loading_->setVisible(loading);
   frame_->setVisible(!loading);
   if (loading) return;
+  // A load that could not read the books keeps the last lists; the user is told, once.
+  const QString failure = state_.loadFailure().value_or(QString());
+  if (failure != shownLoadFailure_) {
+    shownLoadFailure_ = failure;
+    if (!failure.isEmpty()) showSnackBar(this, failure, theme::kDanger, 8000);
+  }
   applyFrameMode();
   rebuildTopBar();
   rebuildSidebar();

@@ -153,6 +153,7 @@ class ShellScreen : public QWidget {
   QList<QPointer<QWidget>> fullPages_;
   QWidget* loading_ = nullptr;
   bool narrow_ = false;
+  QString shownLoadFailure_;
   std::unique_ptr<MobileFrame> mobile_;
   std::unique_ptr<ShellUtilities> utilities_;
 

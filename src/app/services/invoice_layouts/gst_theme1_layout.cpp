@@ -39,8 +39,9 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
   }
   // The record keeps no due date, so none is printed.
   NodePtr docBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kBlue)), spacer(1, 1),
-                               text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + inv.date, sized(8).withColor(kGrey)),
-                               text("Place of Supply: " + b.state, sized(8).withColor(kGrey))},
+                               text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
+                               text("Date: " + inv.date, sized(8).withColor(kGrey)),
+                               text("Place of Supply: " + supplyStateText(doc), sized(8).withColor(kGrey))},
                               ColumnStyle{2, CrossAlign::Stretch, false}),
                        BoxStyle{{}, kFrame, 0.8, 4, Insets::all(8)});
   NodePtr header = row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(docBox, 190)},
@@ -52,7 +53,7 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
   if (inv.partyGstin && !inv.partyGstin->isEmpty()) billed.push_back(text("GSTIN: " + *inv.partyGstin, sized(7.5).withColor(kGrey)));
   std::vector<NodePtr> shipped{text("SHIPPED TO:", sized(8, true).withColor(kGrey)), text(inv.partyName, sized(8.5, true))};
   if (hasText(doc.shipToAddress)) shipped.push_back(text(doc.shipToAddress->trimmed(), sized(7.5).withColor(kGrey)));
-  shipped.push_back(text("Destination: " + b.state, sized(7.5).withColor(kGrey)));
+  shipped.push_back(text("Destination: " + supplyStateText(doc), sized(7.5).withColor(kGrey)));
   NodePtr parties = row({flexed(box(column(billed, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kBlue, 0.8, 4, Insets::all(7)}), 1),
                          flexed(box(column(shipped, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kFrame, 0.8, 4, Insets::all(7)}), 1)},
                         RowStyle{8, MainAlign::Start, CrossAlign::Stretch});
@@ -105,7 +106,7 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kBlue, {}, 0, 2, Insets::symmetric(6, 4)}));
   totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
-  totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
+  if (showsAmountDue(inv)) totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
   NodePtr closingRight = column({box(column(totals, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kBlue, 0.8, 4, Insets::all(7)}),
                                  spacer(1, 4), text("For " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 20),
                                  text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kGrey))},

@@ -110,9 +110,18 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
   return column({headingStrip(doc.documentTitle + " Details"), padded(lines)});
 }
 
-NodePtr itemsTable(const Invoice& inv) {
+// An inter-state document has one IGST column at the full rate where an intra-state one has
+// the CGST and SGST halves.
+NodePtr itemsTable(const Invoice& inv, bool interState) {
   std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
-  const char* const headings[] = {"#", "Item Name", "HSC/SAC", "Quantity", "Price/unit", "Discount", "CGST", "SGST", "Amount"};
+  std::vector<const char*> headings = {"#",        "Item Name", "HSC/SAC", "Quantity", "Price/unit",
+                                       "Discount", "CGST",      "SGST",    "Amount"};
+  if (interState) {
+    cols.erase(cols.begin() + 7);
+    headings.erase(headings.begin() + 6, headings.begin() + 8);
+    headings.insert(headings.begin() + 6, "IGST");
+  }
+  const int columns = static_cast<int>(headings.size());
   TableRow header;
   for (const char* h : headings) {
     header.cells.push_back(gst2HeaderCell(h, kIndigoText, QString(h) == "Amount" ? Qt::AlignRight : Qt::AlignLeft));
@@ -123,29 +132,40 @@ NodePtr itemsTable(const Invoice& inv) {
   for (const InvoiceItem& line : inv.items) {
     ++position;
     quantitySum += line.quantity;
-    const QString halfTax = rupees(line.taxAmount / 2) + "\n(" + rate(line.taxRate / 2) + "%)";
-    body.push_back({{gst2Cell(QString::number(position), Qt::AlignHCenter), gst2Cell(line.itemName),
-                     gst2Cell(line.hsnCode ? *line.hsnCode : QStringLiteral("-"), Qt::AlignHCenter),
-                     gst2Cell(quantity(line.quantity) + " " + line.unit, Qt::AlignHCenter),
-                     gst2Cell(rupees(line.unitPrice), Qt::AlignRight), gst2Cell(rupees(line.discount), Qt::AlignRight),
-                     gst2Cell(halfTax, Qt::AlignRight), gst2Cell(halfTax, Qt::AlignRight),
-                     gst2Cell(rupees(line.totalAmount), Qt::AlignRight, true)},
-                    {},
-                    false});
+    std::vector<NodePtr> cells{gst2Cell(QString::number(position), Qt::AlignHCenter),
+                               gst2Cell(line.itemName),
+                               gst2Cell(line.hsnCode ? *line.hsnCode : QStringLiteral("-"), Qt::AlignHCenter),
+                               gst2Cell(quantity(line.quantity) + " " + line.unit, Qt::AlignHCenter),
+                               gst2Cell(rupees(line.unitPrice), Qt::AlignRight),
+                               gst2Cell(rupees(line.discount), Qt::AlignRight)};
+    if (interState) {
+      cells.push_back(gst2Cell(rupees(line.taxAmount) + "\n(" + rate(line.taxRate) + "%)", Qt::AlignRight));
+    } else {
+      const QString halfTax = rupees(line.taxAmount / 2) + "\n(" + rate(line.taxRate / 2) + "%)";
+      cells.push_back(gst2Cell(halfTax, Qt::AlignRight));
+      cells.push_back(gst2Cell(halfTax, Qt::AlignRight));
+    }
+    cells.push_back(gst2Cell(rupees(line.totalAmount), Qt::AlignRight, true));
+    body.push_back({cells, {}, false});
   }
   while (position < 5) {
     ++position;
     TableRow filler{{gst2Cell(QString::number(position), Qt::AlignHCenter)}, {}, false};
-    for (int i = 1; i < 9; ++i) filler.cells.push_back(gst2Cell(QString()));
+    for (int i = 1; i < columns; ++i) filler.cells.push_back(gst2Cell(QString()));
     body.push_back(std::move(filler));
   }
-  const QString halfInvoiceTax = rupees(inv.taxAmount / 2);
-  body.push_back({{gst2Cell(QString()), gst2Cell("Total", Qt::AlignLeft, true), gst2Cell(QString()),
-                   gst2Cell(quantity(quantitySum), Qt::AlignHCenter, true), gst2Cell(QString()),
-                   gst2Cell(rupees(inv.discountAmount), Qt::AlignRight, true), gst2Cell(halfInvoiceTax, Qt::AlignRight, true),
-                   gst2Cell(halfInvoiceTax, Qt::AlignRight, true), gst2Cell(rupees(inv.grandTotal), Qt::AlignRight, true)},
-                  kGreyFill,
-                  true});
+  std::vector<NodePtr> totals{gst2Cell(QString()), gst2Cell("Total", Qt::AlignLeft, true),
+                              gst2Cell(QString()), gst2Cell(quantity(quantitySum), Qt::AlignHCenter, true),
+                              gst2Cell(QString()), gst2Cell(rupees(inv.discountAmount), Qt::AlignRight, true)};
+  if (interState) {
+    totals.push_back(gst2Cell(rupees(inv.taxAmount), Qt::AlignRight, true));
+  } else {
+    const QString halfInvoiceTax = rupees(inv.taxAmount / 2);
+    totals.push_back(gst2Cell(halfInvoiceTax, Qt::AlignRight, true));
+    totals.push_back(gst2Cell(halfInvoiceTax, Qt::AlignRight, true));
+  }
+  totals.push_back(gst2Cell(rupees(inv.grandTotal), Qt::AlignRight, true));
+  body.push_back({totals, kGreyFill, true});
   TableStyle style;
   style.gridColor = kSlate;
   style.gridWidth = 0.5;
@@ -155,7 +175,7 @@ NodePtr itemsTable(const Invoice& inv) {
   return std::make_shared<TableNode>(cols, std::vector<TableRow>{header}, body, style);
 }
 
-NodePtr taxAndTotals(const Invoice& inv) {
+NodePtr taxAndTotals(const Invoice& inv, bool interState) {
   struct Group {
     double taxable = 0;
     double tax = 0;
@@ -175,6 +195,10 @@ NodePtr taxAndTotals(const Invoice& inv) {
   std::vector<TableRow> rows;
   for (double r : order) {
     const Group& g = groups[r];
+    if (interState) {
+      rows.push_back({gst2TaxRow("IGST", rupees(g.taxable), rate(r) + "%", rupees(g.tax)), {}, false});
+      continue;
+    }
     const QString half = rate(r / 2) + "%";
     rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(g.tax / 2)), {}, false});
     rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(g.tax / 2)), {}, false});
@@ -192,7 +216,7 @@ NodePtr taxAndTotals(const Invoice& inv) {
   summary.push_back(rule(0.8, kSlate));
   summary.push_back(gst2SummaryRow("Total", rupees(inv.grandTotal), Qt::black, 10, true));
   summary.push_back(gst2SummaryRow("Received", rupees(inv.paidAmount)));
-  summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kRed, 8, true));
+  if (showsAmountDue(inv)) summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kRed, 8, true));
   NodePtr right = box(column(summary, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, {}, 0, 0, Insets::symmetric(8, 5)});
   return boxColumns({flexed(left, 1), flexed(right, 1)}, 70);
 }
@@ -240,14 +264,14 @@ QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
   std::vector<NodePtr> sections{
       text(doc.documentTitle, topSized(16, true).withAlign(Qt::AlignHCenter)),
       businessHeader(doc),
-      section(boxColumns({flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
-                          flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3),
-                          flexed(detailsColumn(doc), 2)},
-                         60)),
-      section(itemsTable(inv)),
+      section(boxColumns(
+          {flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
+           flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3), flexed(detailsColumn(doc), 2)},
+          60)),
+      section(itemsTable(inv, doc.supply.interState)),
       // The totals, words and bank boxes and the footer close the document together, so a
       // long bill ends on a page that shows what it comes to.
-      section(taxAndTotals(inv)),
+      section(taxAndTotals(inv, doc.supply.interState)),
       keepWithPrevious(section(wordsBox(inv))),
       keepWithPrevious(section(bankTermsSignature(doc))),
   };

@@ -44,9 +44,11 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
   if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) billed.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), grey));
   if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") billed.push_back(text("Phone: " + *inv.partyPhone, grey));
   if (inv.partyGstin && !inv.partyGstin->isEmpty()) billed.push_back(text("GSTIN: " + *inv.partyGstin, grey));
-  NodePtr supply = column({text("Place of Supply: " + b.state, sized(8.5, true, Qt::AlignRight).withColor(kDarkGreen)),
-                           text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(8, false, Qt::AlignRight).withColor(kGrey))},
-                          ColumnStyle{2, CrossAlign::End, false});
+  NodePtr supply =
+      column({text("Place of Supply: " + supplyStateText(doc), sized(8.5, true, Qt::AlignRight).withColor(kDarkGreen)),
+              text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(),
+                   sized(8, false, Qt::AlignRight).withColor(kGrey))},
+             ColumnStyle{2, CrossAlign::End, false});
   NodePtr partyBox = box(row({flexed(column(billed, ColumnStyle{2, CrossAlign::Stretch, false}), 1), supply},
                              RowStyle{12, MainAlign::Start, CrossAlign::Center}),
                          BoxStyle{kPaleGreen, kMint, 1, 4, Insets::all(8)});
@@ -97,7 +99,10 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kGreen, {}, 0, 2, Insets::symmetric(6, 4)}));
   totals.push_back(gst4SummaryRow("Received Amount", inr(inv.paidAmount)));
-  totals.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true, inv.balanceDue > 0 ? kRed : QColor(Qt::black)));
+  if (showsAmountDue(inv)) {
+    totals.push_back(
+        gst4SummaryRow("Balance Due", inr(inv.balanceDue), true, inv.balanceDue > 0 ? kRed : QColor(Qt::black)));
+  }
   NodePtr closingRight = column({box(column(totals, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kMint, 1, 4, Insets::all(6)}),
                                  spacer(1, 4), text("For : " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 20),
                                  text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kGrey))},

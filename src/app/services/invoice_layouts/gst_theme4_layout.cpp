@@ -72,11 +72,12 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
     left.push_back(row({box(text("GSTIN: " + *b.gstin, sized(8, true).withColor(Qt::white)), BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 2)})}));
   }
   // The record keeps no due date, so none is printed.
-  NodePtr titleBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kAccent)), spacer(1, 2),
-                                 text("Invoice No: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + inv.date, sized(8)),
-                                 text("Place of Supply: " + b.state, sized(8))},
-                                ColumnStyle{2, CrossAlign::Stretch, false}),
-                         BoxStyle{Qt::white, {}, 0, 4, Insets::all(10)});
+  NodePtr titleBox =
+      box(column({text(doc.documentTitle, sized(11, true).withColor(kAccent)), spacer(1, 2),
+                  text("Invoice No: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + inv.date, sized(8)),
+                  text("Place of Supply: " + supplyStateText(doc), sized(8))},
+                 ColumnStyle{2, CrossAlign::Stretch, false}),
+          BoxStyle{Qt::white, {}, 0, 4, Insets::all(10)});
   NodePtr band = box(row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(titleBox, 190)},
                          RowStyle{12, MainAlign::Start, CrossAlign::Center}),
                      BoxStyle{kBand, {}, 0, 6, Insets::all(14)});
@@ -88,7 +89,7 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
       if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") lines.push_back(text("Phone: " + *inv.partyPhone, sized(8)));
       if (inv.partyGstin && !inv.partyGstin->isEmpty()) lines.push_back(text("GSTIN: " + *inv.partyGstin, sized(8)));
     } else {
-      lines.push_back(text("Destination: " + b.state, sized(8)));
+      lines.push_back(text("Destination: " + supplyStateText(doc), sized(8)));
     }
     return boxed(column(lines, ColumnStyle{2, CrossAlign::Stretch, false}), kBoxFill, kBoxBorder, 4, 8);
   };
@@ -126,22 +127,34 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
       std::vector<TableColumn>{{22, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.4}, {-1, 1.4}, {-1, 1.8}, {-1, 1.8}, {-1, 1.5}, {-1, 2.2}},
       std::vector<TableRow>{head}, body, ts);
 
-  TableRow hsnHead{{hsnHeaderCell("HSN/SAC"), hsnHeaderCell("Taxable Value"), hsnHeaderCell("CGST Amt"), hsnHeaderCell("SGST Amt"),
-                    hsnHeaderCell("Total Tax", Qt::AlignRight)},
-                   kHsnFill,
-                   false};
+  // An inter-state document's tax is integrated tax, in one column.
+  const bool interState = doc.supply.interState;
+  TableRow hsnHead{{hsnHeaderCell("HSN/SAC"), hsnHeaderCell("Taxable Value")}, kHsnFill, false};
+  if (interState) {
+    hsnHead.cells.push_back(hsnHeaderCell("IGST Amt"));
+  } else {
+    hsnHead.cells.push_back(hsnHeaderCell("CGST Amt"));
+    hsnHead.cells.push_back(hsnHeaderCell("SGST Amt"));
+  }
+  hsnHead.cells.push_back(hsnHeaderCell("Total Tax", Qt::AlignRight));
   std::vector<TableRow> hsnRows;
   for (const HsnSummaryItem& r : hsnSummary(inv)) {
-    hsnRows.push_back({{hsnCell(r.hsn, Qt::AlignHCenter), hsnCell(rupees(r.taxable), Qt::AlignRight), hsnCell(rupees(r.tax / 2), Qt::AlignRight),
-                        hsnCell(rupees(r.tax / 2), Qt::AlignRight), hsnCell(rupees(r.tax), Qt::AlignRight, true)},
-                       {},
-                       false});
+    TableRow row{{hsnCell(r.hsn, Qt::AlignHCenter), hsnCell(rupees(r.taxable), Qt::AlignRight)}, {}, false};
+    if (interState) {
+      row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight));
+    } else {
+      row.cells.push_back(hsnCell(rupees(r.tax / 2), Qt::AlignRight));
+      row.cells.push_back(hsnCell(rupees(r.tax / 2), Qt::AlignRight));
+    }
+    row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight, true));
+    hsnRows.push_back(std::move(row));
   }
   TableStyle hs;
   hs.gridWidth = 0;
   hs.cellPadding = Insets::symmetric(5, 2.5);
-  NodePtr hsn = box(std::make_shared<TableNode>(std::vector<TableColumn>{{-1, 2}, {-1, 2.5}, {-1, 2}, {-1, 2}, {-1, 2}},
-                                                std::vector<TableRow>{hsnHead}, hsnRows, hs),
+  std::vector<TableColumn> hsnColumns{{-1, 2}, {-1, 2.5}, {-1, 2}, {-1, 2}, {-1, 2}};
+  if (interState) hsnColumns.pop_back();
+  NodePtr hsn = box(std::make_shared<TableNode>(hsnColumns, std::vector<TableRow>{hsnHead}, hsnRows, hs),
                     BoxStyle{{}, kBoxBorder, 0.5, 0, {}});
 
   auto na = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("N/A"); };
@@ -171,7 +184,7 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 4)}));
   totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
-  totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
+  if (showsAmountDue(inv)) totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
   NodePtr closingRight = column({boxed(column(totals, ColumnStyle{4, CrossAlign::Stretch, false}), {}, kBoxBorder, 4, 8), spacer(1, 6),
                                  text("For " + b.name, sized(8.5, true, Qt::AlignHCenter)), spacer(1, 25),
                                  text("Authorized Signatory", sized(8, false, Qt::AlignHCenter).withColor(kGrey))},

@@ -6,6 +6,7 @@
 #include "core/pdf/pdf_layout.h"
 #include "models/business.h"
 #include "models/invoice.h"
+#include "services/report_engine.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -31,6 +32,9 @@ struct PreparedInvoiceDocument {
   QString customBrandingTitle;
   QString customBrandingSubtitle;
   QString customBrandingBadge;
+  // Where the supply takes place, by the returns' own rule over the company's real GSTIN and
+  // state (never the printed overrides): an inter-state document prints IGST.
+  SupplyPlace supply;
 };
 
 namespace invoice_layouts {
@@ -53,6 +57,14 @@ QString amount1(double value);
 QString whole(double value);
 // True when the optional text is present and not blank.
 bool hasText(const std::optional<QString>& text);
+
+// The buyer's state, printed as the place of supply and the destination; "-" when an
+// inter-state buyer's state is not on record (the seller's own would be a wrong declaration).
+inline QString supplyStateText(const PreparedInvoiceDocument& doc) {
+  return doc.supply.stateName.isEmpty() ? QStringLiteral("-") : doc.supply.stateName;
+}
+// A cancelled document asks for no payment.
+inline bool showsAmountDue(const Invoice& invoice) { return !invoice.isCancelled; }
 
 // The product's maker and the address printed after the product name in the footer.
 inline constexpr const char* kMakerName = "Brenvale";

@@ -65,12 +65,13 @@ QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
                           text("Bank: " + dash(b.bankName) + " | A/C: " + dash(b.bankAccountNo) + " | IFSC: " + dash(b.bankIfsc), sized(7.5)),
                           text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : b.terms), sized(7))},
                          ColumnStyle{3, CrossAlign::Stretch, false});
-  NodePtr totals = fixedWidth(box(column({gst4SummaryRow("Subtotal", inr(inv.subtotal)), gst4SummaryRow("Total GST", inr(inv.taxAmount)),
-                                          gst4SummaryRow("Grand Total", inr(inv.grandTotal), true),
-                                          gst4SummaryRow("Balance Due", inr(inv.balanceDue), true)},
-                                         ColumnStyle{3, CrossAlign::Stretch, false}),
-                                  BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}),
-                              200);
+  std::vector<NodePtr> totalRows{gst4SummaryRow("Subtotal", inr(inv.subtotal)),
+                                 gst4SummaryRow("Total GST", inr(inv.taxAmount)),
+                                 gst4SummaryRow("Grand Total", inr(inv.grandTotal), true)};
+  if (showsAmountDue(inv)) totalRows.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true));
+  NodePtr totals = fixedWidth(
+      box(column(totalRows, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}),
+      200);
   NodePtr signature = column({text("For : " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 25),
                               text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter))},
                              ColumnStyle{0, CrossAlign::Center, false});

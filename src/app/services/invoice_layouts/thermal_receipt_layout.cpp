@@ -8,6 +8,7 @@ namespace invoice_layouts {
 namespace {
 
 const QColor kGrey("#555555");
+constexpr double kPointsPerMm = 72.0 / 25.4;
 
 NodePtr centred(const QString& s, double size = 7, bool bold = false) { return text(s, sized(size, bold, Qt::AlignHCenter)); }
 NodePtr solidRule() { return centred(QString(48, QLatin1Char('-'))); }
@@ -76,7 +77,8 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
     parts.push_back(ends(text("GRAND TOTAL", sized(10, true)), text(inr(inv.grandTotal), sized(10.5, true))));
     parts.push_back(dottedRule());
     parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount)));
-    if (inv.balanceDue > 0) parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
+    if (inv.balanceDue > 0 && showsAmountDue(inv))
+      parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
   }
   if (doc.upiPaymentLink) {
     parts.push_back(column({qr(*doc.upiPaymentLink, 50), text("Scan with GPay/PhonePe/Paytm", sized(6).withColor(kGrey))},
@@ -89,7 +91,7 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
   }
   parts.push_back(spacer(1, 8));
   DocumentOptions options;
-  options.page = PageSetup::roll(72, 3);
+  options.page = PageSetup::roll(72, 3 * kPointsPerMm);
   options.title = inv.invoiceNumber;
   return writePdf(column(parts, ColumnStyle{2, CrossAlign::Stretch, false}), options);
 }

@@ -202,10 +202,13 @@ TEST_F(DBHelperTest, EarlierVersionFileIsAdoptedCompletedAndRepaired) {
 
   // Category names became unique per company; ids and the id sequence survived the rebuild.
   EXPECT_EQ(conn.queryOne("SELECT business_id FROM categories WHERE id = 5 AND name = 'Tools'")["business_id"], 3);
+  // The shared seeds the opening added come after the deleted 9, as does the next row.
+  EXPECT_EQ(scalar(conn, "SELECT MIN(id) FROM categories WHERE business_id = 0"), 10);
+  EXPECT_EQ(scalar(conn, "SELECT COUNT(*) FROM categories WHERE business_id = 0"), 4);
   conn.execute("INSERT INTO categories (name, createdAt, business_id) VALUES ('Tools', '', 5)");
-  EXPECT_EQ(conn.lastInsertRowId(), 10);
+  EXPECT_EQ(conn.lastInsertRowId(), 14);
   EXPECT_THROW(conn.execute("INSERT INTO categories (name, createdAt, business_id) VALUES ('Tools', '', 5)"), sql::Error);
-  conn.execute("DELETE FROM categories WHERE id = 10");
+  conn.execute("DELETE FROM categories WHERE id = 14");
 
   const RowMap before = dumpAll(conn);
   reopen();

@@ -724,13 +724,15 @@ TEST_F(PostingTest, BackupForwardsCompleteTheSchemaAndRoundTrip) {
   const qint64 party = addParty("A", 100);
   books.createInvoice(documentOf(InvoiceType::sale, "S-1", party, 50, 0));
   db().exec("DROP TABLE loyalty_transactions");
+  // The export only reads: it carries the books as they are and adds no table.
   const QString backup = books.exportFullDatabaseJson();
   EXPECT_TRUE(backup.contains(QStringLiteral("\"S-1\"")));
-  EXPECT_EQ(countOf("SELECT COUNT(*) FROM loyalty_transactions"), 0);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM sqlite_master WHERE name = 'loyalty_transactions'"), 0);
   books.deleteInvoice(db().queryOne("SELECT id FROM invoices")["id"].get<qint64>());
   const RowMap restored = books.restoreDatabaseFromJson(backup);
   ASSERT_TRUE(restored["success"].get<bool>()) << restored.dump();
   EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices WHERE invoiceNumber = 'S-1'"), 1);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM loyalty_transactions"), 0);
   const RowMap snapshot = books.importMultiCompanySnapshot(RowMap::array(), std::nullopt);
   EXPECT_TRUE(snapshot.is_object());
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using zelk::test::allRows;
@@ -250,6 +252,62 @@ TEST_F(SnapshotImportTest, OwnerPhoneFallsBackToTheSignedInPhone) {
   db.exec("INSERT INTO app_settings VALUES ('app_login_phone', ''), ('user_phone', '91 99887 76655')");
   ASSERT_TRUE(import(RowMap::array({company("Solo", true)}))["success"].get<bool>());
   EXPECT_EQ(db.queryOne("SELECT owner_phone FROM businesses WHERE name = 'Solo'")["owner_phone"], "9988776655");
+}
+
+
+// A value nested far deeper than any snapshot, built without copying (a copy recurses).
+RowMap nestedValue(int levels) { return RowMap::parse(std::string(levels, '[') + "1" + std::string(levels, ']')); }
+
+struct HostileSnapshot {
+  const char* name;
+  std::function<RowMap()> snapshot;
+  const char* named;  // what the refusal names
+};
+
+TEST_F(SnapshotImportTest, HostileSnapshotsAreRefusedAndChangeNothing) {
+  ASSERT_TRUE(import(twoCompanySnapshot())["success"].get<bool>());
+  auto edited = [](std::function<void(RowMap&)> edit) {
+    return [edit] {
+      RowMap s = twoCompanySnapshot();
+      edit(s);
+      return s;
+    };
+  };
+  const std::vector<HostileSnapshot> cases = {
+      {"value nested 100,000 levels",
+       edited([](RowMap& s) { s[0]["items"][0]["description"] = nestedValue(100000); }), "nested more than 32 levels"},
+      {"company list nested 100,000 levels", [] { return nestedValue(100000); }, "nested more than 32 levels"},
+      {"text where a price belongs", edited([](RowMap& s) { s[1]["items"][0]["salePrice"] = "cheap"; }), "items"},
+      {"object as a party name", edited([](RowMap& s) { s[0]["parties"][0]["name"] = {{"en", "Ravi"}}; }), "parties"},
+      {"list as a document total", edited([](RowMap& s) { s[0]["invoices"][0]["grandTotal"] = {1, 2}; }), "invoices"},
+      {"text as a line quantity",
+       edited([](RowMap& s) { s[0]["invoices"][0]["items"][0]["quantity"] = "two"; }), "invoice_items"},
+      {"number beyond 64 bits", edited([](RowMap& s) { s[0]["godowns"][0]["isDefault"] = 18446744073709551615ull; }),
+       "godowns"},
+      {"object as the company's state", edited([](RowMap& s) { s[0]["business"]["state"] = {{"x", 1}}; }),
+       "businesses"},
+      {"text as an account balance",
+       edited([](RowMap& s) { s[0]["bankAccounts"][0]["currentBalance"] = "lots"; }), "bank_accounts"},
+      {"plain text", [] { return RowMap("Restore me"); }, "no company list"},
+      {"an empty object", [] { return RowMap::object(); }, "no company list"},
+      {"an empty list", [] { return RowMap::array(); }, "no company"},
+      {"a list of numbers", [] { return RowMap::parse("[1, 2, 3]"); }, "no company"},
+      {"companies without names", [] { return RowMap::parse(R"([{"business": {"name": "  "}}, {"items": []}])"); },
+       "no company"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RowMap snapshot = c.snapshot();
+    const auto before = everything();
+    const RowMap result = import(snapshot);
+    ASSERT_TRUE(result.is_object());
+    EXPECT_FALSE(result["success"].get<bool>());
+    const std::string message = result["message"].get<std::string>();
+    EXPECT_EQ(message.rfind("Failed to restore multi-company snapshot: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(message.find("successfully"), std::string::npos) << message;
+    EXPECT_TRUE(everything() == before);
+  }
 }
 
 }  // namespace

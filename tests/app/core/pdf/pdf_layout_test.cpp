@@ -145,14 +145,46 @@ TEST(PdfText, RupeeSignAndDevanagariNamesAreRealTextInEmbeddedFonts) {
   const QString shown = tools::text(pdf);
   EXPECT_TRUE(shown.contains(QString::fromUtf8("₹1,180.00")));
   EXPECT_TRUE(shown.contains("Round Off, verified")) << "Latin ligatures would not read back: " << shown.toStdString();
-  // Conjuncts are single shaped glyphs whose text readers cannot always map back, so the
-  // check is on a word without one; the rendered page is kept for a look at the shaping.
-  EXPECT_TRUE(shown.contains(QString::fromUtf8("गणेश"))) << shown.toStdString();
+  // Conjuncts are glyphs of their own; the name still reads back letter for letter.
+  EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
   tools::renderPng(pdf, 1, 110, zelk::test::outputDir() + "/pdf_kit_devanagari.png");
   const QStringList fonts = tools::fonts(pdf);
   ASSERT_FALSE(fonts.isEmpty());
   for (const QString& f : fonts) EXPECT_TRUE(QRegularExpression(R"(\syes\s+\S+\s+\S+)").match(f).hasMatch()) << f.toStdString();
   EXPECT_TRUE(fonts.join('\n').contains("Devanagari"));
+}
+
+TEST(PdfText, NamesInEveryScriptOfTheLanguagesReadBackExactlyFromBundledFaces) {
+  struct Case {
+    const char* face;  // as pdffonts names the embedded font
+    const char* name;
+  };
+  // Vowel signs drawn before their consonant, conjuncts and reph are what the text layer
+  // must give back in reading order.
+  const Case cases[] = {
+      {"NotoSansDevanagari", "शर्मा किराना स्टोर"}, {"NotoSansBengali", "রহিম স্টোর্স"},
+      {"NotoSansGujarati", "પટેલ ટ્રેડર્સ"},          {"NotoSansGurmukhi", "ਸਿੰਘ ਕਰਿਆਨਾ ਸਟੋਰ"},
+      {"NotoSansOriya", "ମହାପାତ୍ର ଷ୍ଟୋର୍ସ"},         {"NotoSansTamil", "முருகன் ஸ்டோர்ஸ் கை"},
+      {"NotoSansTelugu", "లక్ష్మి ట్రేడర్స్"},           {"NotoSansKannada", "ಶ್ರೀ ಗಣೇಶ ಸ್ಟೋರ್ಸ್"},
+      {"NotoSansMalayalam", "കൃഷ്ണ സ്റ്റോഴ്സ്"},
+  };
+  std::vector<NodePtr> lines;
+  for (const Case& c : cases) {
+    lines.push_back(text("Cust: " + QString::fromUtf8(c.name) + " (9123456780)", style(9)));
+    lines.push_back(text(QString::fromUtf8(c.name), style(8).withBold()));
+  }
+  DocumentOptions o;
+  const QByteArray pdf = writePdf(column(lines), o);
+  const QString shown = tools::text(pdf);
+  const QString fonts = tools::fonts(pdf).join('\n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_TRUE(shown.contains("Cust: " + name + " (9123456780)\n" + name + "\n")) << shown.toStdString();
+    EXPECT_TRUE(fonts.contains(QString::fromLatin1(c.face) + "-Regular")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QString::fromLatin1(c.face) + "-Bold")) << fonts.toStdString();
+  }
+  tools::renderPng(pdf, 1, 110, zelk::test::outputDir() + "/pdf_kit_indian_scripts.png");
 }
 
 TEST(PdfQr, VectorCodeDecodesToItsText) {

@@ -62,7 +62,7 @@ struct FlexibleCase {
   QDate expected;
 };
 
-TEST(FlexibleDate, ReadsEveryStoredFormAndFallsBackTo1970) {
+TEST(FlexibleDate, ReadsEveryStoredFormAndSortsTheUnreadableAs1970) {
   const QDate epoch(1970, 1, 1);
   const FlexibleCase cases[] = {
       {"2024-05-01", QDate(2024, 5, 1)},
@@ -71,13 +71,15 @@ TEST(FlexibleDate, ReadsEveryStoredFormAndFallsBackTo1970) {
       {"01/05/2024", QDate(2024, 5, 1)},
       {"1/5/2024", QDate(2024, 5, 1)},
       {"  01/05/2024  ", QDate(2024, 5, 1)},
-      // Out-of-range days and months roll over, as a day counter does.
-      {"31/02/2024", QDate(2024, 3, 2)},
-      {"31/02/2023", QDate(2023, 3, 3)},
-      {"32/03/2024", QDate(2024, 4, 1)},
-      {"01/13/2024", QDate(2025, 1, 1)},
-      {"2024/14/40", QDate(2025, 3, 12)},
-      {"00/03/2024", QDate(2024, 2, 29)},
+      {"29/02/2024", QDate(2024, 2, 29)},
+      // A day that does not exist is unreadable, never the next month's first days.
+      {"31/02/2024", epoch},
+      {"29/02/2023", epoch},
+      {"32/07/2024", epoch},
+      {"2024-12-32", epoch},
+      {"01/13/2024", epoch},
+      {"2024/14/40", epoch},
+      {"00/03/2024", epoch},
       // A two-digit year is taken as written.
       {"05/06/24", QDate(24, 6, 5)},
       {"05/2024", epoch},
@@ -93,6 +95,8 @@ TEST(FlexibleDate, ReadsEveryStoredFormAndFallsBackTo1970) {
     SCOPED_TRACE(c.text);
     const QDateTime parsed = parseFlexibleDate(QString::fromLatin1(c.text));
     EXPECT_EQ(parsed, QDateTime(c.expected, QTime(0, 0)));
+    // The reader itself says "unreadable" rather than naming 1970.
+    EXPECT_EQ(readFlexibleDate(QString::fromLatin1(c.text)).has_value(), c.expected != epoch);
   }
 }
 

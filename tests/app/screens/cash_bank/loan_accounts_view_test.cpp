@@ -6,6 +6,7 @@
 #include "widgets/chip.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QTabBar>
 
 namespace zelk::test {
@@ -17,12 +18,13 @@ class LoanAccountsViewTest : public CashBankTest {
   void addLoan(bool given, const QString& name, const QString& party, const QString& principal, const QString& rate) {
     loans().openAddLoan();
     settle();
-    auto* dialog = openDialog<AddLoanDialog>();
+    // Guarded: a confirmed dialog deletes itself while the events settle.
+    QPointer<AddLoanDialog> dialog = openDialog<AddLoanDialog>();
     ASSERT_NE(dialog, nullptr);
     dialog->kind()->setSelectedIndex(given ? 1 : 0);
     fillAndConfirm(
         dialog, {{"field:name", name}, {"field:party", party}, {"field:principal", principal}, {"field:rate", rate}});
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
   }
   // Presses the card's "Record Payment" and pays `amount`.
   void pay(int card, const QString& amount) {

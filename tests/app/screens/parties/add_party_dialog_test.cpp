@@ -3,6 +3,7 @@
 #include "parties_fixture.h"
 #include "services/http_client.h"
 #include "support/loopback_server.h"
+#include "support/test_tls.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -192,7 +193,9 @@ TEST_F(AddPartyDialogTest, AFifteenCharacterGstinFillsFromTheBooksAndOnlyBlankCo
 }
 
 TEST_F(AddPartyDialogTest, AnOvertakenLookUpChangesNothing) {
-  LoopbackServer<> maker;
+  test::TestPki pki;
+  const auto cert = pki.serverCert(QStringLiteral("localhost"));
+  LoopbackHttps maker(cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str());
   maker.routes().Get(R"(/api/gst/lookup/(.*))", [](const httplib::Request& req, httplib::Response& res) {
     const bool slow = req.matches[1] == "27AAAAA1111A1Z1";
     if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -201,8 +204,11 @@ TEST_F(AddPartyDialogTest, AnOvertakenLookUpChangesNothing) {
   });
   ASSERT_TRUE(maker.start());
   HttpClient http;
+  ConnectionPolicy policy;
+  policy.caBundlePath = pki.caCertPath();
+  http.setPolicy(policy);
   AddPartyDialog& d = dialog(1000);
-  d.lookupSources().apiBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(maker.port());
+  d.lookupSources().apiBaseUrl = QStringLiteral("https://localhost:%1").arg(maker.port());
   d.lookupSources().http = &http;
   int finished = 0;
   QEventLoop loop;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Settings that belong to this PC and never travel: access credentials, the addresses of the
+// outside services, the test sign-in keys, the signed-in team user and the passcode lock-out
+// counters. A JSON backup leaves them out, a restore keeps this PC's values, and no cloud
+// snapshot carries them.
+namespace device_only_settings {
+
+inline constexpr const char* kKeys[] = {
+    "sync_api_token",        "whatsapp_access_token", "firebase_token",          "gdrive_access_token",
+    "gdrive_refresh_token",  "api_base_url",          "api_fallback_ipv4",       "whatsapp_api_base_url",
+    "public_web_base_url",   "gst_directory_base_url", "otp_test_phone",         "otp_test_code",
+    "passcode_failed_attempts", "passcode_lockout_until",
+};
+inline constexpr const char* kPrefixes[] = {"current_user_"};
+
+inline bool contains(std::string_view key) {
+  for (const char* k : kKeys)
+    if (key == k) return true;
+  for (const char* p : kPrefixes)
+    if (key.substr(0, std::string_view(p).size()) == p) return true;
+  return false;
+}
+
+}  // namespace device_only_settings

@@ -1,0 +1,457 @@
+#include "providers/app_provider.h"
+
+#include "core/database/db_helper.h"
+#include "core/utils/date_format.h"
+#include "core/utils/debug_log.h"
+
+#include <algorithm>
+#include <cmath>
+
+// A write changes a handful of records; reading the whole books again after it would cost
+// seconds in a large company. The state instead reads back by id what the write may have
+// changed and puts each record where a full load would have put it, so that its lists stay
+// exactly those of a full load.
+
+namespace {
+
+int kindIndex(InvoiceType type) { return static_cast<int>(type); }
+
+qint64 integerOf(const RowMap& row, const char* key) {
+  const auto it = row.find(key);
+  return it != row.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+double numberOf(const RowMap& row, const char* key) {
+  const auto it = row.find(key);
+  return it != row.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+double signedCash(const RowMap& row) {
+  const auto type = row.find("type");
+  const double amount = numberOf(row, "amount");
+  return DBHelper::cashRowAddsMoney(type != row.end() ? *type : RowMap()) ? amount : -amount;
+}
+
+// Parties and items are listed by name as the database orders text (bytewise UTF-8), then id.
+template <typename Record>
+bool listedBefore(const Record& a, const Record& b) {
+  const int c = a.name.toUtf8().compare(b.name.toUtf8());
+  if (c != 0) return c < 0;
+  return a.id.value_or(0) < b.id.value_or(0);
+}
+
+template <typename Record>
+void replaceRecord(std::vector<Record>& list, qint64 id, const std::optional<Record>& record) {
+  const auto old = std::find_if(list.begin(), list.end(), [id](const Record& r) { return r.id == id; });
+  if (old != list.end()) list.erase(old);
+  if (!record) return;
+  list.insert(std::upper_bound(list.begin(), list.end(), *record, listedBefore<Record>), *record);
+}
+
+std::vector<qint64> sorted(const QSet<qint64>& ids) {
+  std::vector<qint64> list(ids.begin(), ids.end());
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+void countMoment(std::map<qint64, int>& moments, qint64 moment, int sign) {
+  auto& count = moments[moment];
+  count += sign;
+  if (count == 0) moments.erase(moment);
+}
+
+}  // namespace
+
+// ---- Following a write ---------------------------------------------------------------------
+
+void AppProvider::followWrite(Touched& touched, const std::function<void(Touched&)>& write) {
+  const bool follows = store_.readsChanges();
+  // What the write will undo must be read from the state before it runs.
+  if (follows) collectBefore(touched);
+  // A load still reading would put back lists from before this write.
+  ++loadGeneration_;
+  std::exception_ptr failure;
+  try {
+    write(touched);
+  } catch (...) {
+    if (!touched.wrote) throw;
+    // A later step failed after the first one was written: the state follows what was.
+    failure = std::current_exception();
+  }
+  if (follows) {
+    try {
+      refreshFrom(touched);
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Error following a write, reading the books again: "), error);
+      loadAllData(true);
+    }
+  } else {
+    loadAllData(true);
+  }
+  scheduleAutoCloudSync();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void AppProvider::collectBefore(Touched& touched) {
+  for (const qint64 id : QSet<qint64>(touched.linksOf)) {
+    for (const RowMap& link : store_.getPaymentLinksForInvoice(id)) {
+      const qint64 payment = integerOf(link, "paymentInvoiceId");
+      const qint64 settled = integerOf(link, "salesInvoiceId");
+      if (payment == id) {
+        touched.payments.insert(id);
+        if (settled) touched.documents.insert(settled);
+      } else if (payment) {
+        touched.payments.insert(payment);
+      }
+    }
+  }
+  auto noteDocument = [&](qint64 id, bool lines) {
+    const Invoice* found = documentWithId(id);
+    if (!found) return;
+    const Invoice& document = *found;
+    if (document.partyId) touched.parties.insert(*document.partyId);
+    if (!lines) return;
+    for (const InvoiceItem& line : document.items) {
+      if (line.itemId) touched.items.insert(*line.itemId);
+    }
+  };
+  for (const qint64 id : QSet<qint64>(touched.documents)) noteDocument(id, true);
+  for (const qint64 id : touched.payments) noteDocument(id, false);
+}
+
+void AppProvider::refreshFrom(const Touched& touched) {
+  BooksChangeQuery query;
+  query.documents = sorted(touched.documents);
+  query.parties = sorted(touched.parties);
+  query.items = sorted(touched.items);
+  query.payments = sorted(touched.payments);
+  const std::optional<qint64> passbook =
+      selectedBankAccount_ && selectedBankAccount_->id ? selectedBankAccount_->id : std::nullopt;
+  if (touched.money) {
+    ensureCashRowIndex();
+    query.cashLinkedTo = query.documents;
+    query.cashRowsAfter = cashTransactions_.empty() ? 0 : integerOf(cashTransactions_.front(), "id");
+    query.bankAccounts = true;
+    query.passbook = passbook;
+    query.bankLinkedTo = query.documents;
+    query.bankRowsAfter = bankTransactions_.empty() ? 0 : bankTransactions_.front().id.value_or(0);
+  }
+  // Everything is read before anything is assigned: a failed read changes nothing.
+  BooksChanges changes = store_.readChanges(query);
+
+  StateChange change = StateChange::records(StateChange::metrics | StateChange::notices);
+  if (!touched.documents.isEmpty()) {
+    change.areas |= StateChange::documents;
+    change.documentIds = touched.documents;
+    double salesTotal = dashboardMetrics_.value(QStringLiteral("totalSales"));
+    auto saleValue = [](const Invoice& d) { return d.type == InvoiceType::sale && !d.isCancelled ? d.grandTotal : 0.0; };
+    for (const qint64 id : query.documents) {
+      if (Invoice* old = documentWithId(id)) {
+        salesTotal -= saleValue(*old);
+        countSaleDates(*old, -1);
+        countDue(*old, -1);
+        removeDocument(old);
+      }
+    }
+    for (Invoice& document : changes.documents) {
+      salesTotal += saleValue(document);
+      countSaleDates(document, 1);
+      countDue(document, 1);
+      placeDocument(std::move(document));
+    }
+    dashboardMetrics_.insert(QStringLiteral("totalSales"), salesTotal);
+  }
+
+  if (!touched.parties.isEmpty()) {
+    change.areas |= StateChange::parties;
+    change.partyIds = touched.parties;
+    for (const qint64 id : query.parties) {
+      const auto read = std::find_if(changes.parties.begin(), changes.parties.end(), [id](const Party& p) { return p.id == id; });
+      replaceParty(id, read == changes.parties.end() ? std::nullopt : std::optional<Party>(*read));
+    }
+  }
+
+  if (!touched.items.isEmpty()) {
+    change.areas |= StateChange::items;
+    change.itemIds = touched.items;
+    for (const qint64 id : query.items) {
+      const auto read = std::find_if(changes.items.begin(), changes.items.end(), [id](const Item& i) { return i.id == id; });
+      replaceItem(id, read == changes.items.end() ? std::nullopt : std::optional<Item>(*read));
+    }
+  }
+  if (!touched.items.isEmpty() || !touched.documents.isEmpty()) refreshItemDerived();
+
+  if (!touched.payments.isEmpty()) {
+    change.areas |= StateChange::allocations;
+    for (const qint64 id : query.payments) paymentAllocations_.remove(id);
+    for (const RowMap& link : changes.paymentLinks) {
+      const double amount = numberOf(link, "amount");
+      if (amount > 0) paymentAllocations_[integerOf(link, "paymentInvoiceId")] += amount;
+    }
+  }
+
+  if (touched.money) {
+    change.areas |= StateChange::cash | StateChange::bank;
+    // Cash rows: those linked to the documents go, then every row read comes in at its place
+    // in the newest-first list.
+    auto findCash = [this](qint64 id) {
+      return std::lower_bound(cashTransactions_.begin(), cashTransactions_.end(), id,
+                              [](const RowMap& row, qint64 wanted) { return integerOf(row, "id") > wanted; });
+    };
+    for (const qint64 document : query.documents) {
+      for (const qint64 rowId : cashRowsOfDocument_.values(document)) {
+        const auto row = findCash(rowId);
+        if (row == cashTransactions_.end() || integerOf(*row, "id") != rowId) continue;
+        cashBalance_ -= signedCash(*row);
+        cashTransactions_.erase(row);
+        change.cashRowIds.insert(rowId);
+      }
+      cashRowsOfDocument_.remove(document);
+    }
+    for (RowMap& row : changes.cashRows) {
+      const qint64 rowId = integerOf(row, "id");
+      const auto at = findCash(rowId);
+      if (at != cashTransactions_.end() && integerOf(*at, "id") == rowId) {
+        cashBalance_ -= signedCash(*at);
+        cashTransactions_.erase(at);
+      }
+      cashBalance_ += signedCash(row);
+      if (const qint64 linked = integerOf(row, "linkedInvoiceId")) cashRowsOfDocument_.insert(linked, rowId);
+      change.cashRowIds.insert(rowId);
+      cashTransactions_.insert(findCash(rowId), std::move(row));
+    }
+
+    for (const BankAccount& account : changes.bankAccounts) {
+      const auto old = std::find_if(bankAccounts_.begin(), bankAccounts_.end(),
+                                    [&](const BankAccount& a) { return a.id == account.id; });
+      if (old == bankAccounts_.end() || !(*old == account)) change.bankAccountIds.insert(account.id.value_or(0));
+    }
+    for (const BankAccount& account : bankAccounts_) {
+      const bool kept = std::any_of(changes.bankAccounts.begin(), changes.bankAccounts.end(),
+                                    [&](const BankAccount& a) { return a.id == account.id; });
+      if (!kept) change.bankAccountIds.insert(account.id.value_or(0));
+    }
+    bankAccounts_ = std::move(changes.bankAccounts);
+    const auto selected = std::find_if(bankAccounts_.begin(), bankAccounts_.end(),
+                                       [&](const BankAccount& a) { return passbook && a.id == passbook; });
+    if (selected == bankAccounts_.end()) {
+      // The shown account is gone: the first one is shown, with its passbook read whole.
+      selectBankAccountAfterLoad();
+      change.wholeAreas |= StateChange::bank;
+    } else {
+      selectedBankAccount_ = *selected;
+      const QSet<qint64> documents = touched.documents;
+      for (auto row = bankTransactions_.begin(); row != bankTransactions_.end();) {
+        if (row->linkedInvoiceId && documents.contains(*row->linkedInvoiceId)) {
+          change.passbookRowIds.insert(row->id.value_or(0));
+          row = bankTransactions_.erase(row);
+        } else {
+          ++row;
+        }
+      }
+      auto findRow = [this](qint64 id) {
+        return std::lower_bound(bankTransactions_.begin(), bankTransactions_.end(), id,
+                                [](const BankTransaction& row, qint64 wanted) { return row.id.value_or(0) > wanted; });
+      };
+      for (BankTransaction& row : changes.passbookRows) {
+        const qint64 rowId = row.id.value_or(0);
+        change.passbookRowIds.insert(rowId);
+        const auto at = findRow(rowId);
+        if (at != bankTransactions_.end() && at->id == row.id) {
+          *at = std::move(row);
+        } else {
+          bankTransactions_.insert(at, std::move(row));
+        }
+      }
+    }
+  }
+
+  refreshMetricsFromLists();
+  buildLocalNotifications();
+  notifyListeners(std::move(change));
+}
+
+// ---- The document list and its views -------------------------------------------------------
+
+void AppProvider::setDocuments(std::vector<Invoice> documents) {
+  loadedDocuments_ = std::move(documents);
+  addedDocuments_.clear();
+  freeDocumentSlots_.clear();
+  documentById_.clear();
+  documentIndexBuilt_ = false;
+  auto& all = invoices_.entries();
+  all.clear();
+  all.reserve(loadedDocuments_.size());
+  for (auto& view : invoicesByKind_) view.entries().clear();
+  for (const Invoice& document : loadedDocuments_) {
+    all.push_back(&document);
+    invoicesByKind_[kindIndex(document.type)].entries().push_back(&document);
+  }
+}
+
+Invoice* AppProvider::documentWithId(qint64 id) {
+  if (!documentIndexBuilt_) {
+    documentById_.clear();
+    documentById_.reserve(static_cast<qsizetype>(invoices_.size()));
+    for (const Invoice* document : invoices_.entries()) {
+      if (document->id) documentById_.insert(*document->id, const_cast<Invoice*>(document));
+    }
+    documentIndexBuilt_ = true;
+  }
+  return documentById_.value(id, nullptr);
+}
+
+qint64 AppProvider::listingMomentOf(const QString& date) {
+  // Dates repeat from document to document, and turning one into a moment goes through the
+  // time zone: each is worked out once.
+  auto it = listingMoments_.constFind(date);
+  if (it == listingMoments_.cend()) it = listingMoments_.insert(date, DBHelper::listingMoment(date));
+  return it.value();
+}
+
+void AppProvider::insertInOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+  const qint64 moment = listingMomentOf(document->date);
+  list.insert(std::upper_bound(list.begin(), list.end(), document,
+                               [&](const Invoice* a, const Invoice* b) {
+                                 return DBHelper::listsBefore(*a, moment, *b, listingMomentOf(b->date));
+                               }),
+              document);
+}
+
+void AppProvider::eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+  const qint64 moment = listingMomentOf(document->date);
+  auto it = std::lower_bound(list.begin(), list.end(), document, [&](const Invoice* a, const Invoice* b) {
+    return DBHelper::listsBefore(*a, listingMomentOf(a->date), *b, moment);
+  });
+  if (it == list.end() || *it != document) it = std::find(list.begin(), list.end(), document);
+  if (it != list.end()) list.erase(it);
+}
+
+void AppProvider::placeDocument(Invoice document) {
+  documentWithId(0);  // the index is built before it is kept up to date
+  Invoice* slot = nullptr;
+  if (!freeDocumentSlots_.empty()) {
+    slot = freeDocumentSlots_.back();
+    freeDocumentSlots_.pop_back();
+    *slot = std::move(document);
+  } else {
+    slot = &addedDocuments_.emplace_back(std::move(document));
+  }
+  if (slot->id) documentById_.insert(*slot->id, slot);
+  insertInOrder(invoices_.entries(), slot);
+  insertInOrder(invoicesByKind_[kindIndex(slot->type)].entries(), slot);
+}
+
+void AppProvider::removeDocument(Invoice* document) {
+  eraseFromOrder(invoices_.entries(), document);
+  eraseFromOrder(invoicesByKind_[kindIndex(document->type)].entries(), document);
+  if (document->id) documentById_.remove(*document->id);
+  // The slot gives its lines' memory back and waits for the next document.
+  *document = Invoice();
+  freeDocumentSlots_.push_back(document);
+}
+
+// ---- Derived caches ------------------------------------------------------------------------
+
+void AppProvider::rebuildDerivedAfterLoad() {
+  cashRowIndexBuilt_ = false;
+  cashRowsOfDocument_.clear();
+  saleMomentsById_.clear();
+  saleMomentsByName_.clear();
+  dueTotal_ = 0;
+  dueCount_ = 0;
+  dueParties_.clear();
+  for (const Invoice& sale : byKind(InvoiceType::sale)) {
+    countSaleDates(sale, 1);
+    countDue(sale, 1);
+  }
+  refreshItemDerived();
+}
+
+void AppProvider::ensureCashRowIndex() {
+  if (cashRowIndexBuilt_) return;
+  cashRowsOfDocument_.clear();
+  for (const RowMap& row : cashTransactions_) {
+    if (const qint64 linked = integerOf(row, "linkedInvoiceId")) cashRowsOfDocument_.insert(linked, integerOf(row, "id"));
+  }
+  cashRowIndexBuilt_ = true;
+}
+
+void AppProvider::countSaleDates(const Invoice& document, int sign) {
+  // Cancelled sales still count: the goods left the shelf when the bill was made.
+  if (document.type != InvoiceType::sale || document.items.empty()) return;
+  auto cached = saleMoments_.constFind(document.date);
+  if (cached == saleMoments_.cend()) {
+    const std::optional<QDateTime> date = parseIsoDateTime(document.date);
+    cached = saleMoments_.insert(document.date, date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
+  }
+  if (!cached.value()) return;
+  const qint64 moment = *cached.value();
+  for (const InvoiceItem& line : document.items) {
+    if (line.itemId) {
+      auto& moments = saleMomentsById_[*line.itemId];
+      countMoment(moments, moment, sign);
+      if (moments.empty()) saleMomentsById_.remove(*line.itemId);
+    }
+    const QString name = InventoryAnalyticsService::saleNameKey(line.itemName);
+    auto& moments = saleMomentsByName_[name];
+    countMoment(moments, moment, sign);
+    if (moments.empty()) saleMomentsByName_.remove(name);
+  }
+}
+
+void AppProvider::countDue(const Invoice& document, int sign) {
+  if (document.type != InvoiceType::sale || document.isCancelled || !(document.balanceDue > 0)) return;
+  dueTotal_ += sign * document.balanceDue;
+  dueCount_ += sign;
+  int& parties = dueParties_[document.partyName];
+  parties += sign;
+  if (parties == 0) dueParties_.remove(document.partyName);
+}
+
+void AppProvider::refreshItemDerived() {
+  lowStockItems_.clear();
+  for (const Item& item : items_) {
+    if (item.stockQuantity <= item.lowStockThreshold) lowStockItems_.push_back(item);
+  }
+  inventoryAnalytics_ = analyzeInventory();
+}
+
+InventoryAnalyticsSummary AppProvider::analyzeInventory() const {
+  return InventoryAnalyticsService::analyzeInventoryFrom(
+      items_,
+      [this](const Item& item) -> std::optional<qint64> {
+        if (item.id) {
+          if (const auto it = saleMomentsById_.constFind(*item.id); it != saleMomentsById_.cend()) {
+            return it->rbegin()->first;
+          }
+        }
+        const auto it = saleMomentsByName_.constFind(InventoryAnalyticsService::saleNameKey(item.name));
+        if (it == saleMomentsByName_.cend()) return std::nullopt;
+        return it->rbegin()->first;
+      },
+      QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+}
+
+void AppProvider::refreshMetricsFromLists() {
+  // The same figures the database sums, from the lists that now hold the same rows.
+  double receivables = 0, payables = 0;
+  int receivableCount = 0, payableCount = 0;
+  for (const Party& party : parties_) {
+    if (party.currentBalance > 0) {
+      receivables += party.currentBalance;
+      ++receivableCount;
+    } else if (party.currentBalance < 0) {
+      payables += std::abs(party.currentBalance);
+      ++payableCount;
+    }
+  }
+  dashboardMetrics_.insert(QStringLiteral("totalReceivables"), receivables);
+  dashboardMetrics_.insert(QStringLiteral("totalPayables"), payables);
+  dashboardMetrics_.insert(QStringLiteral("receivableCount"), receivableCount);
+  dashboardMetrics_.insert(QStringLiteral("payableCount"), payableCount);
+  dashboardMetrics_.insert(QStringLiteral("lowStockCount"), static_cast<double>(lowStockItems_.size()));
+}
+
+void AppProvider::replaceParty(qint64 id, const std::optional<Party>& party) { replaceRecord(parties_, id, party); }
+void AppProvider::replaceItem(qint64 id, const std::optional<Item>& item) { replaceRecord(items_, id, item); }

@@ -1,0 +1,564 @@
+#include "services/cloud_sync_service.h"
+
+#include "core/database/db_helper.h"
+#include "core/database/placeholder_company.h"
+#include "core/utils/debug_log.h"
+#include "core/utils/security_helper.h"
+#include "core/utils/settings_access.h"
+#include "services/device_identity_service.h"
+#include "services/http_client.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <map>
+
+using zelk::HttpClient;
+using zelk::HttpRequest;
+using zelk::HttpResponse;
+
+namespace {
+
+QString onlyDigits(const QString& text) {
+  QString out;
+  for (QChar c : text)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
+  return out;
+}
+
+QString segment(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+
+RowMap textOrNull(const std::optional<QString>& value) {
+  return value ? RowMap(value->toStdString()) : RowMap(nullptr);
+}
+
+QString mapText(const RowMap& map, const char* key) {
+  if (!map.is_object() || !map.contains(key)) return {};
+  const RowMap& v = map[key];
+  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+  if (v.is_number() || v.is_boolean()) return QString::fromStdString(v.dump());
+  return {};
+}
+
+template <typename Records>
+RowMap mapsOf(const Records& records) {
+  RowMap list = RowMap::array();
+  for (const auto& r : records) list.push_back(r.toMap());
+  return list;
+}
+
+RowMap documentMaps(const std::vector<Invoice>& documents) {
+  RowMap list = RowMap::array();
+  for (const Invoice& d : documents) {
+    RowMap m = d.toMap();
+    RowMap lines = RowMap::array();
+    for (const auto& line : d.items) lines.push_back(line.toMap());
+    m["items"] = std::move(lines);
+    list.push_back(std::move(m));
+  }
+  return list;
+}
+
+std::optional<QString> imageOf(zelk::SettingsAccess& settings, const char* companyKey, const char* activeKey,
+                               qint64 id, qint64 activeId) {
+  if (auto v = settings.getSetting(QString::fromLatin1(companyKey) + QString::number(id))) return v;
+  if (id == activeId) return settings.getSetting(QString::fromLatin1(activeKey));
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct CloudSyncService::Config {
+  QString base;
+  QByteArray bearer;
+};
+
+CloudSyncService::CloudSyncService(Sources sources) : sources_(sources), context_(std::make_unique<QObject>()) {}
+
+CloudSyncService::~CloudSyncService() = default;
+
+zelk::SettingsAccess& CloudSyncService::settings() {
+  return sources_.settings ? *sources_.settings : zelk::appSettings();
+}
+DBHelper& CloudSyncService::db() { return sources_.db ? *sources_.db : DBHelper::instance(); }
+HttpClient& CloudSyncService::http() { return sources_.http ? *sources_.http : HttpClient::shared(); }
+DeviceIdentityService& CloudSyncService::identity() {
+  return sources_.identity ? *sources_.identity : DeviceIdentityService::instance();
+}
+
+std::optional<QString> CloudSyncService::setting(const char* key) {
+  try {
+    return settings().getSetting(QString::fromLatin1(key));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<CloudSyncService::Config> CloudSyncService::config() {
+  QString base = setting(zelk::settings_keys::kApiBaseUrl).value_or(QString()).trimmed();
+  const QString token = setting(settings_keys::kSyncApiToken).value_or(QString()).trimmed();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  if (base.isEmpty() || token.isEmpty()) return std::nullopt;
+  return Config{base, "Bearer " + token.toUtf8()};
+}
+
+QString CloudSyncService::accountDigits(const QString& text) {
+  const QString digits = onlyDigits(text);
+  return digits.size() >= 10 ? digits.right(10) : digits;
+}
+
+QString CloudSyncService::signedInPhoneText() {
+  if (auto phone = setting(zelk::settings_keys::kUserPhone)) return *phone;
+  return setting(settings_keys::kAppLoginPhone).value_or(QString());
+}
+
+// ---- Push ----------------------------------------------------------------------------
+
+void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
+  auto answer = [done](bool ok) {
+    if (done) done(ok);
+  };
+  const auto cfg = config();
+  if (!cfg) return answer(false);
+  HttpRequest request;
+  QString account;
+  int entryCount = 0;
+  long long documents = 0, items = 0, parties = 0;
+  try {
+    account = accountDigits(signedInPhoneText());
+    // An unregistered PC has no account to keep its books under.
+    if (setting(zelk::settings_keys::kIsRegistered).value_or(QString()) != QLatin1String("true") ||
+        account.size() != 10) {
+      debugLog(QStringLiteral("ZelkBooks: Cloud backup skipped: no signed-in account."));
+      return answer(false);
+    }
+    DBHelper& books = db();
+    zelk::SettingsAccess& store = settings();
+    const std::vector<Business> companies = books.getAllBusinesses(account);
+    const qint64 activeId = books.getActiveBusinessId();
+    const RowMap printLogo = textOrNull(store.getSetting(QStringLiteral("print_company_logo")));
+    const RowMap printSign = textOrNull(store.getSetting(QStringLiteral("print_signature")));
+    const RowMap signatureText = textOrNull(store.getSetting(QStringLiteral("print_signature_text")));
+
+    RowMap entries = RowMap::array();
+    std::map<qint64, size_t> entryOf;
+    std::map<qint64, size_t> documentCount;
+    for (const Business& company : companies) {
+      if (companies.size() > 1 && (company.name.trimmed().toLower() == QLatin1String(placeholder::kDemoStoreName) ||
+                                   placeholder::hasPlaceholderEmail(company.email.value_or(QString()))))
+        continue;
+      const QString owner = accountDigits(company.ownerPhone.value_or(QString()));
+      if (!owner.isEmpty() && owner != account) {
+        debugLog(QStringLiteral("ZelkBooks Cloud Isolation: Skipping foreign company ") + company.name +
+                 QStringLiteral(" (owner ") + SecurityHelper::maskPhone(owner) + QStringLiteral(", account ") +
+                 SecurityHelper::maskPhone(account) + QStringLiteral(")"));
+        continue;
+      }
+      const qint64 id = company.id.value_or(activeId);
+      const auto companyParties = books.getAllParties(id);
+      const auto companyItems = books.getAllItems(id);
+      const auto companyDocuments = books.getAllInvoices(id);
+      documents += static_cast<long long>(companyDocuments.size());
+      items += static_cast<long long>(companyItems.size());
+      parties += static_cast<long long>(companyParties.size());
+      documentCount[id] = companyDocuments.size();
+      RowMap map = company.toMap();
+      map["owner_phone"] = account.toStdString();
+      RowMap categories = RowMap::array();
+      for (const QString& name : books.getAllCategories(id)) categories.push_back(name.toStdString());
+      RowMap entry = RowMap::object();
+      entry["business"] = std::move(map);
+      entry["isActive"] = id == activeId;
+      entry["parties"] = mapsOf(companyParties);
+      entry["items"] = mapsOf(companyItems);
+      entry["invoices"] = documentMaps(companyDocuments);
+      entry["categories"] = std::move(categories);
+      entry["bankAccounts"] = mapsOf(books.getAllBankAccounts(id));
+      entry["godowns"] = mapsOf(books.getAllGodowns(id));
+      entry["logoBase64"] = textOrNull(imageOf(store, "company_logo_base64_", "company_logo_base64", id, activeId));
+      entry["signatureBase64"] =
+          textOrNull(imageOf(store, "signature_image_base64_", "signature_image_base64", id, activeId));
+      entry["printLogo"] = printLogo;
+      entry["printSign"] = printSign;
+      entry["signatureText"] = signatureText;
+      entryOf[id] = entries.size();
+      entries.push_back(std::move(entry));
+    }
+    entryCount = static_cast<int>(entries.size());
+
+    if (documents == 0 && items == 0 && parties == 0 && !force) {
+      debugLog(QStringLiteral("ZelkBooks: Device has 0 records. Skipping cloud backup to protect cloud records."));
+      return answer(false);
+    }
+    if (companies.empty()) throw std::runtime_error("no company to back up");
+
+    const Business* primary = &companies.front();
+    for (const Business& company : companies) {
+      if (accountDigits(company.phone) == account) {
+        primary = &company;
+        break;
+      }
+    }
+    if (onlyDigits(primary->phone) != account && companies.size() > 1) {
+      size_t most = 0;
+      const Business* busiest = nullptr;
+      for (const Business& company : companies) {
+        const qint64 id = company.id.value_or(activeId);
+        auto it = documentCount.find(id);
+        // Skipped companies were not read; their documents are counted now.
+        const size_t count = it != documentCount.end() ? it->second : books.getAllInvoices(id).size();
+        if (!busiest || count > most) {
+          busiest = &company;
+          most = count;
+        }
+      }
+      primary = busiest;
+    }
+    const qint64 primaryId = primary->id.value_or(activeId);
+
+    RowMap primaryMap = primary->toMap();
+    primaryMap["ownerPhone"] = account.toStdString();
+    primaryMap["allBusinesses"] = entries;
+    RowMap snapshot = RowMap::object();
+    snapshot["timestamp"] = nowText().toStdString();
+    snapshot["ownerPhone"] = account.toStdString();
+    snapshot["deviceId"] = identity().getDeviceId().toStdString();
+    snapshot["business"] = std::move(primaryMap);
+    snapshot["businesses"] = std::move(entries);
+    snapshot["force"] = force;
+    snapshot["logoBase64"] =
+        textOrNull(imageOf(store, "company_logo_base64_", "company_logo_base64", primaryId, activeId));
+    snapshot["signatureBase64"] =
+        textOrNull(imageOf(store, "signature_image_base64_", "signature_image_base64", primaryId, activeId));
+    snapshot["printLogo"] = printLogo;
+    snapshot["printSign"] = printSign;
+    snapshot["signatureText"] = signatureText;
+    if (auto it = entryOf.find(primaryId); it != entryOf.end()) {
+      const RowMap& entry = snapshot["businesses"][it->second];
+      snapshot["parties"] = entry["parties"];
+      snapshot["items"] = entry["items"];
+      snapshot["invoices"] = entry["invoices"];
+    } else {
+      snapshot["parties"] = mapsOf(books.getAllParties(primaryId));
+      snapshot["items"] = mapsOf(books.getAllItems(primaryId));
+      snapshot["invoices"] = documentMaps(books.getAllInvoices(primaryId));
+    }
+
+    request.method = "POST";
+    request.url = QUrl(cfg->base + QStringLiteral("/api/sync/backup"));
+    request.headers = {{"Content-Type", "application/json"}, {"Authorization", cfg->bearer}};
+    request.body = QByteArray::fromStdString(snapshot.dump(-1, ' ', false, RowMap::error_handler_t::replace));
+    request.timeoutMs = sources_.timeouts.pushMs;
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks: Cloud sync error: "), error);
+    return answer(false);
+  }
+
+  http().send(request, context_.get(), [this, answer, account, entryCount, documents, items, parties](
+                                           const HttpResponse& response) {
+    if (!response.ok()) {
+      debugLog(QStringLiteral("ZelkBooks: Cloud sync error: ") + response.error);
+      return answer(false);
+    }
+    if (response.status != 200 && response.status != 201) {
+      debugLog(QStringLiteral("ZelkBooks: Cloud sync failed with status ") + QString::number(response.status));
+      return answer(false);
+    }
+    debugLog(QStringLiteral("ZelkBooks: Cloud backup synced with VPS (%1 companies, %2 invoices, %3 items, %4 parties)")
+                 .arg(entryCount)
+                 .arg(documents)
+                 .arg(items)
+                 .arg(parties));
+    fetchCloudEtag(account, [this, answer](std::optional<QString> tag) {
+      if (tag && !tag->isEmpty()) lastEtag_ = tag;
+      answer(true);
+    });
+  });
+}
+
+// ---- Change tag ----------------------------------------------------------------------
+
+void CloudSyncService::fetchCloudEtag(const QString& phone, TagCallback done) {
+  auto answer = [done](std::optional<QString> tag) {
+    if (done) done(std::move(tag));
+  };
+  const auto cfg = config();
+  if (!cfg) return answer(std::nullopt);
+  QString text = phone;
+  if (text.isEmpty()) {
+    try {
+      text = db().getBusiness().phone;
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("ZelkBooks: fetchCloudEtag note: "), error);
+      return answer(std::nullopt);
+    }
+  }
+  const QString account = accountDigits(text);
+  if (account.size() < 10) return answer(std::nullopt);
+  HttpRequest request;
+  request.method = "HEAD";
+  request.url = QUrl(cfg->base + QStringLiteral("/api/sync/restore/") + account);
+  request.headers = {{"Authorization", cfg->bearer}, {"Cache-Control", "no-cache"}};
+  request.timeoutMs = sources_.timeouts.etagMs;
+  http().send(request, context_.get(), [answer](const HttpResponse& response) {
+    if (!response.ok()) {
+      debugLog(QStringLiteral("ZelkBooks: fetchCloudEtag note: ") + response.error);
+      return answer(std::nullopt);
+    }
+    if (response.status != 200) return answer(std::nullopt);
+    const QByteArray tag = response.header("etag");
+    answer(tag.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(tag)));
+  });
+}
+
+// ---- Pull ----------------------------------------------------------------------------
+
+void CloudSyncService::restoreFromCloud(const std::optional<QString>& businessPhone,
+                                        const std::optional<QString>& businessEmail, BoolCallback done) {
+  auto answer = [this, done](PullOutcome outcome) {
+    lastPull_ = outcome;
+    if (done) done(outcome == PullOutcome::restored);
+  };
+  const auto cfg = config();
+  if (!cfg) return answer(PullOutcome::failed);
+  QString key;
+  try {
+    if (businessPhone && !businessPhone->trimmed().isEmpty()) {
+      key = accountDigits(*businessPhone);
+    } else if (businessEmail && !businessEmail->trimmed().isEmpty()) {
+      key = businessEmail->trimmed().toLower();
+    } else {
+      QString chosen = signedInPhoneText();
+      if (chosen.isEmpty()) {
+        const Business active = db().getBusiness();
+        chosen = active.phone.isEmpty() ? active.email.value_or(QString()) : active.phone;
+      }
+      key = onlyDigits(chosen).size() >= 10 ? accountDigits(chosen) : chosen;
+    }
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks: Cloud restore error: "), error);
+    return answer(PullOutcome::failed);
+  }
+  if (key.isEmpty()) {
+    debugLog(QStringLiteral(
+        "ZelkBooks Security: Prevented unauthenticated cloud restore on fresh/unregistered device."));
+    return answer(PullOutcome::refused);
+  }
+  QString query;
+  const QString device = identity().getDeviceId();
+  if (!device.isEmpty() && device != QLatin1String(DeviceIdentityService::kFallbackDeviceId))
+    query = QStringLiteral("?deviceId=") + segment(device);
+  HttpRequest request;
+  request.url = QUrl(cfg->base + QStringLiteral("/api/sync/restore/") + segment(key) + query, QUrl::StrictMode);
+  request.headers = {{"Authorization", cfg->bearer}};
+  request.timeoutMs = sources_.timeouts.pullMs;
+  http().send(request, context_.get(), [this, answer](const HttpResponse& response) {
+    if (!response.ok()) {
+      debugLog(QStringLiteral("ZelkBooks: Cloud restore error: ") + response.error);
+      return answer(PullOutcome::failed);
+    }
+    if (response.status == 404) return answer(PullOutcome::noSnapshot);
+    if (response.status != 200) return answer(PullOutcome::failed);
+    if (const QByteArray tag = response.header("etag"); !tag.isEmpty()) lastEtag_ = QString::fromUtf8(tag);
+    RowMap body;
+    try {
+      body = RowMap::parse(response.body.toStdString());
+      if (!body.is_object()) throw std::runtime_error("the answer is not a JSON object");
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("ZelkBooks: Cloud restore error: "), error);
+      return answer(PullOutcome::failed);
+    }
+    if (!body.contains("data") || !body["data"].is_object()) return answer(PullOutcome::failed);
+    if (importSnapshotData(body["data"])) return answer(PullOutcome::restored);
+    answer(lastImportRefused_ ? PullOutcome::refused : PullOutcome::failed);
+  });
+}
+
+bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
+  lastImportRefused_ = false;
+  try {
+    if (!snapshot.is_object()) throw std::runtime_error("the snapshot is not an object");
+    DBHelper& books = db();
+    const RowMap business =
+        snapshot.contains("business") && snapshot["business"].is_object() ? snapshot["business"] : RowMap();
+    RowMap companies;
+    if (business.is_object() && business.contains("allBusinesses") && business["allBusinesses"].is_array())
+      companies = business["allBusinesses"];
+    else if (snapshot.contains("businesses") && snapshot["businesses"].is_array())
+      companies = snapshot["businesses"];
+
+    if (!business.is_object() && !companies.is_array()) throw std::runtime_error("the snapshot holds no company");
+    const size_t local = books.getAllInvoices().size();
+    size_t cloud = 0;
+    if (companies.is_array()) {
+      for (const RowMap& entry : companies)
+        if (entry.is_object() && entry.contains("invoices") && entry["invoices"].is_array())
+          cloud += entry["invoices"].size();
+    } else if (snapshot.contains("invoices") && snapshot["invoices"].is_array()) {
+      cloud = snapshot["invoices"].size();
+    }
+    QString ownerText = mapText(snapshot, "ownerPhone");
+    if (ownerText.isEmpty()) ownerText = mapText(business, "ownerPhone");
+    const QString cloudOwner = accountDigits(ownerText);
+    const Business active = books.getBusiness();
+    const QString localOwner =
+        accountDigits(active.ownerPhone && !active.ownerPhone->isEmpty() ? *active.ownerPhone : active.phone);
+    if (!cloudOwner.isEmpty() && cloudOwner == localOwner && local > 5 && cloud == 0) {
+      debugLog(QStringLiteral("ZelkBooks: Cloud snapshot has 0 invoices while local has %1 for same account. "
+                              "Rejecting empty cloud overwrite to protect local data.")
+                   .arg(local));
+      lastImportRefused_ = true;
+      return false;
+    }
+    const std::optional<QString> owner = ownerText.isEmpty() ? std::nullopt : std::optional<QString>(ownerText);
+
+    if (!companies.is_array() || companies.empty()) {
+      // A snapshot of one company is merged by key like a company list, so pulling it again
+      // neither adds its parties twice nor posts its documents once more.
+      RowMap entry = RowMap::object();
+      RowMap map = business.is_object() ? business : RowMap::object();
+      map.erase("allBusinesses");
+      if (!map.contains("id") || map["id"].is_null()) map["id"] = active.id.value_or(books.getActiveBusinessId());
+      if (!map.contains("name") || !map["name"].is_string()) map["name"] = active.name.toStdString();
+      entry["business"] = std::move(map);
+      entry["isActive"] = true;
+      for (const char* member : {"parties", "items", "invoices"})
+        entry[member] = snapshot.contains(member) && snapshot[member].is_array() ? snapshot[member] : RowMap::array();
+      for (const char* member : {"logoBase64", "signatureBase64", "printLogo", "printSign", "signatureText"})
+        if (snapshot.contains(member)) entry[member] = snapshot[member];
+      companies = RowMap::array({std::move(entry)});
+    }
+    const RowMap result = books.importMultiCompanySnapshot(companies, owner);
+    debugLog(QStringLiteral("ZelkBooks: Multi-company restore success: ") + mapText(result, "message"));
+    return result.contains("success") && result["success"].is_boolean() && result["success"].get<bool>();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks: importSnapshotData error: "), error);
+    return false;
+  }
+}
+
+// ---- Store and notice calls -----------------------------------------------------------
+
+void CloudSyncService::fetchStoreOrders(const QString& storeId, OrdersCallback done) {
+  auto answer = [done](RowList orders) {
+    if (done) done(std::move(orders));
+  };
+  const auto cfg = config();
+  if (!cfg || storeId.trimmed().isEmpty()) return answer({});
+  HttpRequest request;
+  request.url = QUrl(cfg->base + QStringLiteral("/api/store/") + segment(storeId) + QStringLiteral("/orders"),
+                     QUrl::StrictMode);
+  request.headers = {{"Authorization", cfg->bearer}};
+  request.timeoutMs = sources_.timeouts.ordersMs;
+  http().send(request, context_.get(), [answer](const HttpResponse& response) {
+    try {
+      if (!response.ok()) throw std::runtime_error(response.error.toStdString());
+      if (response.status != 200) return answer({});
+      const RowMap body = RowMap::parse(response.body.toStdString());
+      if (!body.is_object()) throw std::runtime_error("the answer is not a JSON object");
+      if (!body.contains("orders") || !body["orders"].is_array()) return answer({});
+      RowList orders;
+      for (const RowMap& order : body["orders"]) {
+        if (!order.is_object()) throw std::runtime_error("an order is not an object");
+        orders.push_back(order);
+      }
+      answer(std::move(orders));
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Error fetching store orders: "), error);
+      answer({});
+    }
+  });
+}
+
+void CloudSyncService::updateStoreOrderStatus(const QString& orderId, const QString& status, const QString& storeId,
+                                              const std::optional<QString>& paymentStatus, BoolCallback done) {
+  auto answer = [done](bool ok) {
+    if (done) done(ok);
+  };
+  const auto cfg = config();
+  if (!cfg || storeId.trimmed().isEmpty() || orderId.isEmpty()) return answer(false);
+  RowMap body = RowMap::object();
+  body["orderStatus"] = status.toStdString();
+  if (paymentStatus) body["paymentStatus"] = paymentStatus->toStdString();
+  HttpRequest request;
+  request.method = "PATCH";
+  request.url = QUrl(cfg->base + QStringLiteral("/api/store/") + segment(storeId) + QStringLiteral("/orders/") +
+                         segment(orderId),
+                     QUrl::StrictMode);
+  request.headers = {{"Content-Type", "application/json"}, {"Authorization", cfg->bearer}};
+  request.body = QByteArray::fromStdString(body.dump());
+  request.timeoutMs = sources_.timeouts.orderStatusMs;
+  http().send(request, context_.get(), [answer](const HttpResponse& response) {
+    if (!response.ok()) {
+      debugLog(QStringLiteral("Error updating order status: ") + response.error);
+      return answer(false);
+    }
+    answer(response.status == 200);
+  });
+}
+
+void CloudSyncService::syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) {
+  auto answer = [done](bool ok) {
+    if (done) done(ok);
+  };
+  const auto cfg = config();
+  if (!cfg) return answer(false);
+  HttpRequest request;
+  try {
+    DBHelper& books = db();
+    const Business active = books.getBusiness();
+    const qint64 id = active.id.value_or(books.getActiveBusinessId());
+    RowMap body = RowMap::object();
+    body["timestamp"] = nowText().toStdString();
+    body["business"] = active.toMap();
+    body["parties"] = mapsOf(books.getAllParties(id));
+    body["items"] = mapsOf(books.getAllItems(id));
+    body["deliverySettings"] = deliverySettings;
+    body["invoices"] = documentMaps(books.getAllInvoices(id));
+    request.method = "POST";
+    request.url = QUrl(cfg->base + QStringLiteral("/api/sync/backup"));
+    request.headers = {{"Content-Type", "application/json"}, {"Authorization", cfg->bearer}};
+    request.body = QByteArray::fromStdString(body.dump(-1, ' ', false, RowMap::error_handler_t::replace));
+    request.timeoutMs = sources_.timeouts.storeSettingsMs;
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error syncing store settings: "), error);
+    return answer(false);
+  }
+  http().send(request, context_.get(), [answer](const HttpResponse& response) {
+    if (!response.ok()) {
+      debugLog(QStringLiteral("Error syncing store settings: ") + response.error);
+      return answer(false);
+    }
+    answer(response.status == 200 || response.status == 201);
+  });
+}
+
+void CloudSyncService::fetchBroadcastNotice(NoticeCallback done) { fetchBroadcastNotice(std::nullopt, std::move(done)); }
+
+void CloudSyncService::fetchBroadcastNotice(const std::optional<QString>& phone, NoticeCallback done) {
+  auto answer = [done](std::optional<RowMap> notice) {
+    if (done) done(std::move(notice));
+  };
+  const auto cfg = config();
+  if (!cfg) return answer(std::nullopt);
+  const QString text = phone && !phone->trimmed().isEmpty() ? *phone : signedInPhoneText();
+  const QString digits = accountDigits(text);
+  HttpRequest request;
+  request.url = QUrl(cfg->base + QStringLiteral("/api/notices/broadcast/") +
+                         (digits.isEmpty() ? QStringLiteral("general") : digits) + QStringLiteral("?deviceId=") +
+                         segment(identity().getDeviceId()),
+                     QUrl::StrictMode);
+  request.timeoutMs = sources_.timeouts.noticeMs;
+  http().send(request, context_.get(), [answer](const HttpResponse& response) {
+    if (!response.ok() || response.status != 200) return answer(std::nullopt);
+    try {
+      RowMap body = RowMap::parse(response.body.toStdString());
+      if (!body.is_object()) return answer(std::nullopt);
+      answer(std::move(body));
+    } catch (const std::exception&) {
+      answer(std::nullopt);
+    }
+  });
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "services/sync_service.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DBHelper;
+class DeviceIdentityService;
+
+namespace zelk {
+class HttpClient;
+class SettingsAccess;
+}  // namespace zelk
+
+namespace settings_keys {
+inline constexpr const char* kSyncApiToken = "sync_api_token";
+inline constexpr const char* kAppLoginPhone = "app_login_phone";
+inline constexpr const char* kWhatsAppApiBaseUrl = "whatsapp_api_base_url";
+inline constexpr const char* kPublicWebBaseUrl = "public_web_base_url";
+}  // namespace settings_keys
+
+// The client of the maker's sync server at `api_base_url`, with the bearer token
+// `sync_api_token`. While either is unset every call answers its neutral result at once and
+// nothing is sent.
+class CloudSyncService final : public SyncService {
+ public:
+  struct Timeouts {
+    int pushMs = 35000;
+    int etagMs = 12000;
+    int pullMs = 18000;
+    int storeSettingsMs = 10000;
+    int ordersMs = 8000;
+    int orderStatusMs = 8000;
+    int noticeMs = 4000;
+  };
+  // Left empty, a source is the process's shared one.
+  struct Sources {
+    zelk::SettingsAccess* settings = nullptr;
+    DBHelper* db = nullptr;
+    zelk::HttpClient* http = nullptr;
+    DeviceIdentityService* identity = nullptr;
+    Timeouts timeouts;
+  };
+  CloudSyncService() : CloudSyncService(Sources{}) {}
+  explicit CloudSyncService(Sources sources);
+  ~CloudSyncService() override;
+
+  void backupToCloud(bool force, BoolCallback done) override;
+  void fetchCloudEtag(const QString& phone, TagCallback done) override;
+  void restoreFromCloud(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
+                        BoolCallback done) override;
+  PullOutcome lastPullOutcome() const override { return lastPull_; }
+  std::optional<QString> lastEtag() const override { return lastEtag_; }
+  bool importSnapshotData(const RowMap& snapshot) override;
+  void fetchBroadcastNotice(NoticeCallback done) override;
+  void fetchBroadcastNotice(const std::optional<QString>& phone, NoticeCallback done) override;
+  void fetchStoreOrders(const QString& storeId, OrdersCallback done) override;
+  void updateStoreOrderStatus(const QString& orderId, const QString& status, const QString& storeId,
+                              const std::optional<QString>& paymentStatus, BoolCallback done) override;
+  void syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) override;
+
+  // The last 10 digits of the text's digits, or all of them when there are fewer.
+  static QString accountDigits(const QString& text);
+
+ private:
+  struct Config;
+  std::optional<Config> config();
+  zelk::SettingsAccess& settings();
+  DBHelper& db();
+  zelk::HttpClient& http();
+  DeviceIdentityService& identity();
+  std::optional<QString> setting(const char* key);
+  QString signedInPhoneText();
+
+  Sources sources_;
+  std::unique_ptr<QObject> context_;
+  std::optional<QString> lastEtag_;
+  PullOutcome lastPull_ = PullOutcome::none;
+  bool lastImportRefused_ = false;
+};

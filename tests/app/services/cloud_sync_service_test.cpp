@@ -1,0 +1,502 @@
+#include "services/cloud_sync_service.h"
+
+#include "../providers/database_state_fixture.h"
+#include "core/database/db_helper.h"
+#include "services/device_identity_service.h"
+#include "services/http_client.h"
+#include "support/fake_sync_server.h"
+#include "support/test_env.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zelk::test {
+namespace {
+
+constexpr const char* kAccount = "9876543210";
+
+QStringList& capturedLines() {
+  static QStringList lines;
+  return lines;
+}
+
+// Collects the debug log while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    capturedLines().clear();
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+      capturedLines() << line;
+    });
+  }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  QStringList lines() const { return capturedLines(); }
+  bool has(const QString& line) const { return capturedLines().contains(line); }
+  bool anyStartsWith(const QString& prefix) const {
+    for (const QString& line : capturedLines())
+      if (line.startsWith(prefix)) return true;
+    return false;
+  }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+template <typename T>
+std::optional<T> await(std::function<void(std::function<void(T)>)> start, int ms = 15000) {
+  std::optional<T> result;
+  start([&](T value) { result = std::move(value); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, ms));
+  return result;
+}
+
+RowMap json(const std::string& text) { return RowMap::parse(text); }
+
+// The client against the recording fake over a fresh database in which "Sharma Traders" is
+// signed in, with the cloud configured.
+class CloudSyncTest : public DatabaseStateTest {
+ protected:
+  std::unique_ptr<FakeSyncServer> server;
+  std::unique_ptr<HttpClient> http;
+  std::unique_ptr<FileDeviceIdentityService> device;
+  std::unique_ptr<CloudSyncService> cloud;
+  QByteArray machineId = "abc123";
+
+  void SetUp() override {
+    DatabaseStateTest::SetUp();
+    db().execute("UPDATE businesses SET owner_phone = '9876543210' WHERE id = 1");
+    start(FakeSyncServer::Certificate::trusted);
+  }
+  void start(FakeSyncServer::Certificate certificate) {
+    cloud.reset();
+    server = std::make_unique<FakeSyncServer>(certificate);
+    ASSERT_TRUE(server->ok());
+    http = std::make_unique<HttpClient>(server->policy());
+    device = std::make_unique<FileDeviceIdentityService>(
+        FileDeviceIdentityService::Sources{homeDir(), [this] { return machineId; }});
+    CloudSyncService::Sources sources;
+    sources.settings = &helper;
+    sources.db = &helper;
+    sources.http = http.get();
+    sources.identity = device.get();
+    sources.timeouts.pullMs = 2000;
+    cloud = std::make_unique<CloudSyncService>(sources);
+    helper.setSetting("api_base_url", server->baseUrl());
+    helper.setSetting("sync_api_token", "tok-secret-1");
+  }
+  void TearDown() override {
+    cloud.reset();
+    server.reset();
+  }
+
+  std::optional<bool> push(bool force) {
+    return await<bool>([&](auto done) { cloud->backupToCloud(force, done); });
+  }
+  std::optional<bool> pull(std::optional<QString> phone, std::optional<QString> email = std::nullopt) {
+    return await<bool>([&](auto done) { cloud->restoreFromCloud(phone, email, done); });
+  }
+
+  qint64 company(const QString& name, const QString& phone, const std::optional<QString>& owner) {
+    Business b;
+    b.name = name;
+    b.phone = phone;
+    const qint64 id = helper.insertBusiness(b);
+    if (owner)
+      db().execute("UPDATE businesses SET owner_phone = ? WHERE id = ?", {owner->toStdString(), id});
+    else
+      db().execute("UPDATE businesses SET owner_phone = NULL WHERE id = ?", {id});
+    return id;
+  }
+  void document(qint64 companyId, const QString& number) {
+    const qint64 before = helper.getActiveBusinessId();
+    helper.setActiveBusinessId(companyId);
+    Invoice doc;
+    doc.invoiceNumber = number;
+    doc.date = "2025-03-05";
+    doc.subtotal = doc.grandTotal = doc.paidAmount = 100;
+    helper.createInvoice(doc);
+    helper.setActiveBusinessId(before);
+  }
+  std::vector<FakeSyncServer::Call> callsOf(const std::string& method) const {
+    std::vector<FakeSyncServer::Call> out;
+    for (const auto& c : server->calls())
+      if (c.method == method) out.push_back(c);
+    return out;
+  }
+};
+
+// ---- Push ----------------------------------------------------------------------------
+
+TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulledBack) {
+  db().execute("UPDATE businesses SET phone = '+919876543210', owner_phone = '9876543210' WHERE id = 1");
+  const qint64 retail = company("Sharma Retail", "9000000002", QString::fromLatin1(kAccount));
+  const qint64 foreign = company("Verma Foods", "9123456789", QStringLiteral("9123456789"));
+  const qint64 noOwner = company("Sharma Wholesale", "+91 98765 43210", std::nullopt);
+  company("ZelkBooks Store", "9000000005", QString::fromLatin1(kAccount));
+  document(retail, "R-1");
+  document(retail, "R-2");
+  document(foreign, "V-1");
+
+  AppProvider::Services services = databaseServices();
+  services.sync = cloud.get();
+  AppProvider state(services);
+  state.loadAllData();
+  Invoice sale;
+  sale.invoiceNumber = "S-1";
+  sale.date = "2025-03-05";
+  sale.subtotal = sale.grandTotal = 250;
+  state.createInvoice(sale);
+  timers.advance(299);
+  QTest::qWait(100);
+  EXPECT_TRUE(callsOf("POST").empty());
+  const size_t probes = callsOf("HEAD").size();
+  timers.advance(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return helper.getSetting("last_synced_cloud_etag").has_value(); }, 15000));
+  ASSERT_EQ(callsOf("HEAD").size(), probes + 1);
+
+  const auto posts = callsOf("POST");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].path, "/api/sync/backup");
+  EXPECT_EQ(posts[0].header("Authorization"), "Bearer tok-secret-1");
+  EXPECT_EQ(posts[0].header("Content-Type"), "application/json");
+  const RowMap body = json(posts[0].body);
+  std::vector<std::string> members;
+  for (auto it = body.begin(); it != body.end(); ++it) members.push_back(it.key());
+  EXPECT_EQ(members, (std::vector<std::string>{"timestamp", "ownerPhone", "deviceId", "business", "businesses", "force",
+                                               "logoBase64", "signatureBase64", "printLogo", "printSign",
+                                               "signatureText", "parties", "items", "invoices"}));
+  EXPECT_EQ(body["ownerPhone"], kAccount);
+  EXPECT_EQ(body["deviceId"], "linux_abc123");
+  EXPECT_EQ(body["force"], false);
+  std::vector<std::string> names;
+  for (const RowMap& entry : body["businesses"]) {
+    names.push_back(entry["business"]["name"].get<std::string>());
+    EXPECT_EQ(entry["business"]["owner_phone"], kAccount);
+    EXPECT_EQ(entry.begin().key(), "business");
+    for (const RowMap& doc : entry["invoices"]) EXPECT_TRUE(doc["items"].is_array());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Sharma Traders", "Sharma Retail", "Sharma Wholesale"}));
+  EXPECT_EQ(body["business"]["allBusinesses"], body["businesses"]);
+  // The "+91" phone of the first company matches the account, but not digit for digit, so
+  // the company with most documents is the primary one.
+  EXPECT_EQ(body["business"]["id"], retail);
+  EXPECT_EQ(body["business"]["owner_phone"], kAccount);
+  EXPECT_EQ(body["business"]["ownerPhone"], kAccount);
+  EXPECT_EQ(body["invoices"].size(), 2u);
+  (void)noOwner;
+
+  EXPECT_EQ(helper.getSetting("last_synced_cloud_etag").value_or(""),
+            QString::fromStdString(server->etagOf(kAccount)));
+  EXPECT_EQ(callsOf("HEAD").back().path, std::string("/api/sync/restore/") + kAccount);
+  EXPECT_EQ(callsOf("HEAD").back().header("Cache-Control"), "no-cache");
+  EXPECT_EQ(server->calls().back().method, "HEAD");
+
+  const size_t pulls = callsOf("GET").size();
+  bool polled = false;
+  state.checkForCloudUpdates([&] { polled = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return polled; }, 15000));
+  EXPECT_EQ(callsOf("HEAD").size(), probes + 2);
+  EXPECT_EQ(callsOf("GET").size(), pulls);
+}
+
+struct PushGuardCase {
+  const char* name;
+  bool force;
+  bool emptyBooks;
+  bool noCompany;
+  int status;  // 0 = the server's own answer
+  bool signedIn;
+  bool configured;
+  bool foreignCertificate;
+  bool expected;
+  int posts;
+  const char* line;  // a line that must be written, or a prefix ending in "…"
+};
+
+class PushGuards : public CloudSyncTest, public ::testing::WithParamInterface<PushGuardCase> {};
+
+TEST_P(PushGuards, AnswerAndRequests) {
+  const PushGuardCase& c = GetParam();
+  if (c.foreignCertificate) start(FakeSyncServer::Certificate::otherAuthority);
+  if (!c.emptyBooks) document(1, "S-1");
+  if (c.noCompany) db().execute("DELETE FROM businesses");
+  if (c.status) server->script("POST", "/api/sync/backup", {c.status, "{\"error\":\"secret detail\"}", {}, 0});
+  if (!c.signedIn) helper.setSetting("is_registered", "false");
+  if (!c.configured) helper.setSetting("sync_api_token", "");
+  LogCapture log;
+  EXPECT_EQ(push(c.force), c.expected);
+  EXPECT_EQ(callsOf("POST").size(), static_cast<size_t>(c.posts));
+  const QString line = QString::fromUtf8(c.line);
+  if (line.endsWith(QStringLiteral("…"))) {
+    EXPECT_TRUE(log.anyStartsWith(line.chopped(1))) << log.lines().join('\n').toStdString();
+  } else if (!line.isEmpty()) {
+    EXPECT_TRUE(log.has(line)) << log.lines().join('\n').toStdString();
+  }
+  for (const QString& l : log.lines()) {
+    EXPECT_FALSE(l.contains("tok-secret-1")) << l.toStdString();
+    EXPECT_FALSE(l.contains("secret detail")) << l.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CloudSync, PushGuards,
+    ::testing::Values(
+        PushGuardCase{"UnforcedEmptyDevice", false, true, false, 0, true, true, false, false, 0,
+                      "ZelkBooks: Device has 0 records. Skipping cloud backup to protect cloud records."},
+        PushGuardCase{"ForcedEmptyDeviceSendsItsCompany", true, true, false, 0, true, true, false, true, 1, ""},
+        PushGuardCase{"ForcedWithoutCompany", true, true, true, 0, true, true, false, false, 0,
+                      "ZelkBooks: Cloud sync error: …"},
+        PushGuardCase{"ServerError", false, false, false, 500, true, true, false, false, 1,
+                      "ZelkBooks: Cloud sync failed with status 500"},
+        PushGuardCase{"Created", false, false, false, 201, true, true, false, true, 1,
+                      "ZelkBooks: Cloud backup synced with VPS (1 companies, 1 invoices, …"},
+        PushGuardCase{"NotSignedIn", true, false, false, 0, false, true, false, false, 0, ""},
+        PushGuardCase{"NoAddress", true, false, false, 0, true, false, false, false, 0, ""},
+        PushGuardCase{"UntrustedCertificate", true, false, false, 0, true, true, true, false, 0,
+                      "ZelkBooks: Cloud sync error: …"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Pull ----------------------------------------------------------------------------
+
+struct PullKeyCase {
+  const char* name;
+  std::optional<const char*> phone;
+  std::optional<const char*> email;
+  bool clearSignedInPhone;
+  const char* companyEmail;
+  const char* target;
+};
+
+class PullKeys : public CloudSyncTest, public ::testing::WithParamInterface<PullKeyCase> {};
+
+TEST_P(PullKeys, ThePathNamesTheKey) {
+  const PullKeyCase& c = GetParam();
+  if (c.clearSignedInPhone) {
+    db().execute("DELETE FROM app_settings WHERE key IN ('user_phone', 'app_login_phone')");
+    db().execute("UPDATE businesses SET phone = '', email = ? WHERE id = 1", {std::string(c.companyEmail)});
+  }
+  auto text = [](std::optional<const char*> v) {
+    return v ? std::optional<QString>(QString::fromUtf8(*v)) : std::nullopt;
+  };
+  EXPECT_EQ(pull(text(c.phone), text(c.email)), false);
+  ASSERT_EQ(callsOf("GET").size(), 1u);
+  EXPECT_EQ(callsOf("GET")[0].target, c.target);
+  EXPECT_EQ(callsOf("GET")[0].header("Authorization"), "Bearer tok-secret-1");
+  EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::noSnapshot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CloudSync, PullKeys,
+    ::testing::Values(
+        PullKeyCase{"PlusCountryCodeAndSpaces", "+91 98765 43210", std::nullopt, false, "",
+                    "/api/sync/restore/9876543210?deviceId=linux_abc123"},
+        PullKeyCase{"UpperCaseEmailWithBlanks", std::nullopt, "  Ravi+Books@Example.COM ", false, "",
+                    "/api/sync/restore/ravi%2Bbooks%40example.com?deviceId=linux_abc123"},
+        PullKeyCase{"CompanyEmailAsStored", std::nullopt, std::nullopt, true, "Shop@Example.com",
+                    "/api/sync/restore/Shop%40Example.com?deviceId=linux_abc123"},
+        PullKeyCase{"SignedInPhone", std::nullopt, std::nullopt, false, "",
+                    "/api/sync/restore/9876543210?deviceId=linux_abc123"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudSyncTest, TheFallbackDeviceIdIsNotSentAndNoKeyIsRefusedWithoutRequest) {
+  machineId.clear();
+  EXPECT_EQ(pull(QString::fromLatin1(kAccount)), false);
+  ASSERT_EQ(callsOf("GET").size(), 1u);
+  EXPECT_EQ(callsOf("GET")[0].target, "/api/sync/restore/9876543210");
+
+  db().execute("DELETE FROM app_settings WHERE key IN ('user_phone', 'app_login_phone')");
+  db().execute("UPDATE businesses SET phone = '', email = NULL");
+  LogCapture log;
+  EXPECT_EQ(pull(std::nullopt), false);
+  EXPECT_EQ(callsOf("GET").size(), 1u);
+  EXPECT_TRUE(log.has("ZelkBooks Security: Prevented unauthenticated cloud restore on fresh/unregistered device."));
+  EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::refused);
+}
+
+std::string snapshotOf(int documents, const std::string& owner = kAccount) {
+  RowMap invoices = RowMap::array();
+  for (int i = 0; i < documents; ++i) {
+    Invoice d;
+    d.id = 9000 + i;
+    d.invoiceNumber = QStringLiteral("C-%1").arg(i);
+    d.date = "2025-03-05";
+    d.subtotal = d.grandTotal = 10;
+    RowMap doc = d.toMap();
+    doc["items"] = RowMap::array();
+    invoices.push_back(doc);
+  }
+  RowMap entry = RowMap::object();
+  entry["business"] = {{"id", 1}, {"name", "Sharma Traders"}, {"phone", kAccount}, {"owner_phone", owner}};
+  entry["isActive"] = true;
+  entry["invoices"] = invoices;
+  RowMap snapshot = RowMap::object();
+  snapshot["ownerPhone"] = owner;
+  snapshot["business"] = entry["business"];
+  snapshot["business"]["allBusinesses"] = RowMap::array({entry});
+  return snapshot.dump();
+}
+
+TEST_F(CloudSyncTest, AnEmptySnapshotOfTheSameOwnerNeverReplacesMoreThanFiveDocuments) {
+  db().execute("UPDATE businesses SET owner_phone = '9876543210' WHERE id = 1");
+  for (int i = 0; i < 5; ++i) document(1, QStringLiteral("L-%1").arg(i));
+  server->storeSnapshot(kAccount, snapshotOf(0));
+  EXPECT_EQ(pull(QString::fromLatin1(kAccount)), true);  // 5 local documents: imported
+  EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::restored);
+
+  document(1, "L-5");
+  server->storeSnapshot(kAccount, snapshotOf(0));
+  LogCapture log;
+  EXPECT_EQ(pull(QString::fromLatin1(kAccount)), false);
+  EXPECT_TRUE(log.has("ZelkBooks: Cloud snapshot has 0 invoices while local has 6 for same account. Rejecting "
+                      "empty cloud overwrite to protect local data."));
+  EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::refused);
+  EXPECT_EQ(cloud->lastEtag().value_or(""), QString::fromStdString(server->etagOf(kAccount)));
+  EXPECT_EQ(helper.getAllInvoices(1).size(), 6u);
+}
+
+TEST_F(CloudSyncTest, ASingleCompanySnapshotPulledTwiceChangesNothingTheSecondTime) {
+  RowMap snapshot = RowMap::object();
+  snapshot["ownerPhone"] = kAccount;
+  snapshot["business"] = {{"id", 1}, {"name", "Sharma Traders"}, {"phone", kAccount}};
+  Party party;
+  party.id = 501;
+  party.name = "Mehta Stores";
+  party.currentBalance = 500;
+  Item item;
+  item.id = 601;
+  item.name = "Rice 5kg";
+  item.stockQuantity = 20;
+  item.salePrice = 300;
+  Invoice sale;
+  sale.id = 701;
+  sale.invoiceNumber = "C-1";
+  sale.partyId = 501;
+  sale.partyName = "Mehta Stores";
+  sale.date = "2025-03-05";
+  sale.subtotal = sale.grandTotal = sale.balanceDue = 500;
+  InvoiceItem line;
+  line.itemId = 601;
+  line.itemName = "Rice 5kg";
+  line.quantity = 2;
+  line.unitPrice = 250;
+  line.totalAmount = 500;
+  RowMap document = sale.toMap();
+  document["items"] = RowMap::array({line.toMap()});
+  snapshot["parties"] = RowMap::array({party.toMap()});
+  snapshot["items"] = RowMap::array({item.toMap()});
+  snapshot["invoices"] = RowMap::array({document});
+  server->storeSnapshot(kAccount, snapshot.dump());
+  auto books = [&] {
+    std::vector<std::string> out;
+    for (const Party& p : helper.getAllParties(1)) out.push_back(p.name.toStdString() + "=" + std::to_string(p.currentBalance));
+    for (const Item& i : helper.getAllItems(1)) out.push_back(i.name.toStdString() + "=" + std::to_string(i.stockQuantity));
+    for (const Invoice& d : helper.getAllInvoices(1))
+      out.push_back(d.invoiceNumber.toStdString() + "/" + std::to_string(d.items.size()));
+    return out;
+  };
+  ASSERT_EQ(pull(QString::fromLatin1(kAccount)), true);
+  const auto first = books();
+  EXPECT_EQ(first.size(), 3u);
+  ASSERT_EQ(pull(QString::fromLatin1(kAccount)), true);
+  EXPECT_EQ(books(), first);
+}
+
+struct OutcomeCase {
+  const char* name;
+  int status;
+  int delayMs;
+  bool expected;
+  SyncService::PullOutcome outcome;
+};
+
+class PullOutcomes : public CloudSyncTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(PullOutcomes, TellNoBooksFromUnreachable) {
+  const OutcomeCase& c = GetParam();
+  server->storeSnapshot(kAccount, snapshotOf(1));
+  if (c.status)
+    server->script("GET", "/api/sync/restore/", {c.status, c.status == 200 ? "" : "{}", {}, c.delayMs});
+  EXPECT_EQ(pull(QString::fromLatin1(kAccount)), c.expected);
+  EXPECT_EQ(cloud->lastPullOutcome(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloudSync, PullOutcomes,
+                         ::testing::Values(OutcomeCase{"Ok", 0, 0, true, SyncService::PullOutcome::restored},
+                                           OutcomeCase{"NotFound", 404, 0, false, SyncService::PullOutcome::noSnapshot},
+                                           OutcomeCase{"ServerError", 500, 0, false, SyncService::PullOutcome::failed},
+                                           OutcomeCase{"TimeOut", 200, 3000, false, SyncService::PullOutcome::failed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Store and notice calls -----------------------------------------------------------
+
+TEST_F(CloudSyncTest, StoreOrdersAnswerAnEmptyListForEveryFailure) {
+  struct Case {
+    const char* body;
+    size_t orders;
+    bool line;
+  };
+  for (const Case& c : {Case{"{\"orders\":[{\"id\":\"A1\"},{\"id\":\"A2\"}]}", 2, false},
+                        Case{"{\"status\":\"ok\"}", 0, false}, Case{"<html>busy</html>", 0, true}}) {
+    server->script("GET", "/api/store/", {200, c.body, {}, 0});
+    LogCapture log;
+    const auto orders = await<RowList>([&](auto done) { cloud->fetchStoreOrders("9876543210", done); });
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->size(), c.orders) << c.body;
+    EXPECT_EQ(log.anyStartsWith("Error fetching store orders: "), c.line) << c.body;
+  }
+  EXPECT_EQ(server->calls().back().target, "/api/store/9876543210/orders");
+  EXPECT_EQ(server->calls().back().header("Authorization"), "Bearer tok-secret-1");
+}
+
+TEST_F(CloudSyncTest, OrderStatusIsTakenOnlyWith200AndItsPathIsEncoded) {
+  server->script("PATCH", "/api/store/", {204, "", {}, 0});
+  EXPECT_EQ(await<bool>([&](auto done) {
+              cloud->updateStoreOrderStatus("A1", "CANCELLED", "9876543210", std::nullopt, done);
+            }),
+            false);
+  server->script("PATCH", "/api/store/", {200, "{}", {}, 0});
+  EXPECT_EQ(await<bool>([&](auto done) {
+              cloud->updateStoreOrderStatus("ord/7?x", "CONFIRMED", "9876543210", QStringLiteral("PAID"), done);
+            }),
+            true);
+  const auto patch = callsOf("PATCH").back();
+  EXPECT_EQ(patch.target, "/api/store/9876543210/orders/ord%2F7%3Fx");
+  EXPECT_EQ(json(patch.body), json(R"({"orderStatus":"CONFIRMED","paymentStatus":"PAID"})"));
+  EXPECT_EQ(patch.header("Content-Type"), "application/json");
+  EXPECT_EQ(patch.header("Authorization"), "Bearer tok-secret-1");
+}
+
+TEST_F(CloudSyncTest, StoreSettingsPushCarriesTheCatalogueAndTakes201) {
+  server->script("POST", "/api/sync/backup", {201, "{}", {}, 0});
+  RowMap rules = {{"isActive", true}, {"minOrderAmount", 100}};
+  EXPECT_EQ(await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(rules, done); }), true);
+  const RowMap body = json(callsOf("POST").back().body);
+  std::vector<std::string> members;
+  for (auto it = body.begin(); it != body.end(); ++it) members.push_back(it.key());
+  EXPECT_EQ(members, (std::vector<std::string>{"timestamp", "business", "parties", "items", "deliverySettings", "invoices"}));
+  EXPECT_EQ(body["deliverySettings"], rules);
+  EXPECT_EQ(callsOf("POST").back().header("Authorization"), "Bearer tok-secret-1");
+}
+
+TEST_F(CloudSyncTest, TheNoticeAsksForThePhoneOrGeneral) {
+  auto notice = [&](std::optional<QString> phone) {
+    return await<std::optional<RowMap>>([&](auto done) { cloud->fetchBroadcastNotice(phone, done); });
+  };
+  auto answer = notice(QStringLiteral("+91 91234 56789"));
+  ASSERT_TRUE(answer && *answer);
+  EXPECT_TRUE((**answer).contains("broadcast"));
+  EXPECT_EQ(server->calls().back().target, "/api/notices/broadcast/9123456789?deviceId=linux_abc123");
+  EXPECT_TRUE(server->calls().back().header("Authorization").empty());
+  notice(std::nullopt);
+  EXPECT_EQ(server->calls().back().target, "/api/notices/broadcast/9876543210?deviceId=linux_abc123");
+  db().execute("DELETE FROM app_settings WHERE key IN ('user_phone', 'app_login_phone')");
+  notice(QStringLiteral("  "));
+  EXPECT_EQ(server->calls().back().target, "/api/notices/broadcast/general?deviceId=linux_abc123");
+  server->script("GET", "/api/notices/", {200, "[1,2]", {}, 0});
+  answer = notice(std::nullopt);
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(*answer);
+}
+
+}  // namespace
+}  // namespace zelk::test
