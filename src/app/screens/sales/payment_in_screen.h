@@ -4,6 +4,8 @@
 #include "models/invoice.h"
 #include "models/party.h"
 #include "screens/sales/payment_allocation.h"
+#include "screens/sales/payment_receipt.h"
+#include "widgets/message_bar.h"
 
 #include <QHash>
 #include <QWidget>
@@ -13,6 +15,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,8 +28,8 @@ class AppProvider;
 namespace zelk {
 
 // The page on which a payment received from a customer is entered, edited (`existingPayment`)
-// or copied (`existingPayment` with `saveAsNew`). It emits `closed` after a save or the back
-// request; the shell removes it then.
+// or copied (`existingPayment` with `saveAsNew`). It emits `closed` after a save; the shell
+// removes it then.
 class CreatePaymentInScreen : public QWidget {
   Q_OBJECT
  public:
@@ -35,6 +38,7 @@ class CreatePaymentInScreen : public QWidget {
 
   bool isEdit() const { return existing_.has_value() && !saveAsNew_; }
   const std::optional<Party>& party() const { return party_; }
+  // Another party (or none, the walk-in customer) drops the links made for the last one.
   void setParty(const std::optional<Party>& party);
   const std::vector<PaymentLinkEntry>& linkedInvoices() const { return links_; }
   const std::optional<BankAccount>& bankAccount() const { return bank_; }
@@ -44,8 +48,13 @@ class CreatePaymentInScreen : public QWidget {
   std::vector<PaymentLinkCandidate> linkCandidates() const;
   // Applies the link dialog's outcome, as "Done" does.
   void applyLinks(const std::vector<PaymentLinkEntry>& entries);
-  // Returns false with the red message shown when nothing was stored.
-  bool save();
+  // Stores the payment, then prints the receipt when `print`, then sends the notice of a new
+  // payment, and closes the page. False, with the red message shown, when nothing was stored.
+  bool save(bool print = false);
+  // The receipt of the fields as they stand, in the print preview; nothing is stored.
+  void printPreview();
+  // What the preview prints (no party: "Customer"; the mode without its account).
+  PaymentReceiptValues previewValues() const;
   QString lastMessage() const { return lastMessage_; }
   // The payment mode's capitals, with the deposit account after a non-cash mode.
   QString paymentLabel() const;
@@ -58,14 +67,21 @@ class CreatePaymentInScreen : public QWidget {
 
  private:
   void build();
+  QWidget* buildLeftColumn();
+  QWidget* buildRightColumn();
+  void layoutActions(bool narrow);
   void load(const Invoice& payment);
   void refresh();
+  void recountOpenInvoices();
+  void followState();
   void pickParty();
   void openLinkDialog();
   void addBank();
-  void message(const QString& text, bool error);
+  void message(const QString& text, MessageKind kind);
+  void setSaving(bool saving);
   double receivedAmount() const;
   std::optional<qint64> bankAccountIdForSave() const;
+  QString rightNeeded() const;
 
   AppProvider& state_;
   std::optional<Invoice> existing_;
@@ -75,12 +91,15 @@ class CreatePaymentInScreen : public QWidget {
   PaymentMode mode_ = PaymentMode::cash;
   std::vector<PaymentLinkEntry> links_;
   QHash<qint64, double> earlier_;  // what the edited payment settled per invoice when opened
+  int openInvoices_ = 0;
   bool saving_ = false;
+  bool narrow_ = false;
   QString lastMessage_;
 
   QLineEdit* receipt_ = nullptr;
   QLabel* receiptBadge_ = nullptr;
   QPushButton* partyButton_ = nullptr;
+  QPushButton* clearParty_ = nullptr;
   QLabel* balance_ = nullptr;
   QComboBox* modeBox_ = nullptr;
   QWidget* bankRow_ = nullptr;
@@ -90,17 +109,21 @@ class CreatePaymentInScreen : public QWidget {
   QLabel* referenceLabel_ = nullptr;
   QLineEdit* reference_ = nullptr;
   QPushButton* descriptionToggle_ = nullptr;
+  QLabel* descriptionLabel_ = nullptr;
   QLineEdit* description_ = nullptr;
   QDateEdit* date_ = nullptr;
   QTimeEdit* time_ = nullptr;
   QLineEdit* amount_ = nullptr;
   QPushButton* fullDue_ = nullptr;
   QPushButton* linkButton_ = nullptr;
+  QLabel* linkBadge_ = nullptr;
+  QWidget* linkHolder_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QPushButton* savePrintButton_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   QLabel* status_ = nullptr;
   QBoxLayout* columns_ = nullptr;
-  QBoxLayout* actions_ = nullptr;
-  QWidget* previewSpacer_ = nullptr;
+  QGridLayout* actions_ = nullptr;
 };
 
 }  // namespace zelk

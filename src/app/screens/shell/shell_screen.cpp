@@ -815,6 +815,11 @@ void ShellScreen::runUtility(const QString& key) {
 }
 
 void ShellScreen::pushUnavailable(const QString& title) {
+  // The drawer and the narrow frame name the editors by title; the built ones open for real.
+  if (title == QLatin1String("Payment-In")) {
+    runCreateAction(QStringLiteral("payment_in"));
+    return;
+  }
   QPointer<ShellScreen> self(this);
   pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
     if (self) self->popFullPage();

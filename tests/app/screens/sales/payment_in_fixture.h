@@ -2,6 +2,7 @@
 
 #include "../../providers/database_state_fixture.h"
 #include "../../screens/shell/shell_fixture.h"
+#include "screens/sales/payment_allocation.h"
 #include "screens/sales/payment_in_screen.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
@@ -101,6 +102,17 @@ class PaymentInTest : public DatabaseStateTest {
     return page->findChild<W*>(QString::fromLatin1(name));
   }
   QLineEdit* field(const char* name) { return child<QLineEdit>(name); }
+
+  // UPI into "Main Current", 1,500 with the reference and description of the walk-through, FIFO links.
+  void fillReceipt(CreatePaymentInScreen& p) {
+    field("receivedAmount")->setText("1500");
+    p.setPaymentMode(PaymentMode::upi);
+    field("reference")->setText("UTR88123");
+    field("description")->setText("Advance for March");
+    PaymentAllocation allocation(p.linkCandidates(), p.linkedInvoices(), 1500);
+    ASSERT_EQ(allocation.autoAllocate(), std::nullopt);
+    p.applyLinks(allocation.entries());
+  }
 
   void screenshot(const QString& name) {
     const QString dir = outputDir() + "/sales";

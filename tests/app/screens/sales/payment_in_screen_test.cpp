@@ -1,6 +1,8 @@
 #include "payment_in_fixture.h"
 #include "screens/sales/payment_allocation.h"
-#include "services/payment_notice.h"
+#include "screens/sales/payment_receipt.h"
+#include "services/whatsapp_service.h"
+#include "support/pdf_tools.h"
 
 #include <QComboBox>
 #include <QUrlQuery>
@@ -8,26 +10,21 @@
 namespace zelk::test {
 namespace {
 
-class PaymentInScreenTest : public PaymentInTest {
- protected:
-  // UPI into "Main Current", 1,500 with the reference and description of the walk-through, FIFO links.
-  void fillReceipt(CreatePaymentInScreen& p) {
-    field("receivedAmount")->setText("1500");
-    p.setPaymentMode(PaymentMode::upi);
-    field("reference")->setText("UTR88123");
-    field("description")->setText("Advance for March");
-    PaymentAllocation allocation(p.linkCandidates(), p.linkedInvoices(), 1500);
-    ASSERT_EQ(allocation.autoAllocate(), std::nullopt);
-    p.applyLinks(allocation.entries());
-  }
-};
+using PaymentInScreenTest = PaymentInTest;
 
 TEST_F(PaymentInScreenTest, ReceiptSettlesTheOldestInvoiceFirstAndPostsToItsBank) {
   test::ScopedFakePlatform platform;
+  state->updateSetting("wa_send_via_mode", "DizaDivaruz");
   const double before = party().currentBalance;
   auto& p = open(party());
   fillReceipt(p);
-  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "✔ LINKED: ₹1500 (2 Bills)");
+  child<QPushButton>("descriptionToggle")->click();
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1500 (2 Bills)");
+  EXPECT_TRUE(field("description")->isVisible());
+  EXPECT_EQ(child<QPushButton>("printReceipt")->text(), "Print Receipt");
+  // Wide: the actions share one row, the link button on the left.
+  EXPECT_EQ(child<QPushButton>("savePayment")->mapTo(page, QPoint()).y(),
+            child<QPushButton>("linkPayment")->mapTo(page, QPoint()).y());
   screenshot("payment_in_wide");
   ASSERT_TRUE(p.save());
 
@@ -97,6 +94,9 @@ TEST_F(PaymentInScreenTest, EditingKeepsWhatWasStoredAndRefusesTooSmallAnAmount)
   EXPECT_DOUBLE_EQ(after.grandTotal, 1500);
   EXPECT_EQ(after.paymentMode, PaymentMode::upi);
   EXPECT_EQ(state->getPaymentLinksForInvoice(*stored.id).size(), linksBefore.size());
+  EXPECT_EQ(state->bankAccountOfDocument(*stored.id), mainId);
+  for (const auto& a : state->bankAccounts())
+    if (a.id == mainId) state->selectBankAccount(a);
   int mainRows = 0;
   for (const auto& row : state->bankTransactions())
     if (row.linkedInvoiceId == stored.id) mainRows += row.bankAccountId == mainId ? 1 : 100;
@@ -138,26 +138,143 @@ TEST_F(PaymentInScreenTest, RightsAreCheckedAtSave) {
   EXPECT_TRUE(payments().empty());
 }
 
-TEST_F(PaymentInScreenTest, NoticeFollowsItsSwitchAndThePhone) {
+TEST_F(PaymentInScreenTest, NoticeFollowsItsSwitchesThePhoneAndTheRoute) {
   struct Case {
     const char* phone;
     const char* autoSwitch;
-    bool sent;
+    const char* route;
+    const char* toParty;
+    int links;
   };
-  const Case cases[] = {{"9876512345", "true", true}, {"9876512345", "false", false}, {"987651234", "true", false}};
+  const Case cases[] = {
+      {"9876512345", "true", "DizaDivaruz", "true", 1},
+      {"9876512345", "false", "DizaDivaruz", "true", 0},
+      {"987651234", "true", "DizaDivaruz", "true", 0},
+      {"9876512345", "true", "DizaDivaruz", "false", 0},
+      // The business route needs the Cloud API: nothing is sent and no window opens.
+      {"9876512345", "true", "ZelkBooks", "true", 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.phone + std::string(" ") + c.autoSwitch);
+    SCOPED_TRACE(std::string(c.phone) + " " + c.autoSwitch + " " + c.route + " " + c.toParty);
     test::ScopedFakePlatform platform;
     state->updateSetting("wa_auto_payment_in", QString::fromLatin1(c.autoSwitch));
-    PaymentNotice notice{"Sharma Traders", " 9876543210 ", "Asha", QString::fromLatin1(c.phone),
-                         "UPI (Main Current)", 1500, "REC-001"};
-    EXPECT_TRUE(notice.send(*state));
-    EXPECT_EQ(platform.urls->launched.size(), c.sent ? 1 : 0);
+    state->updateSetting("wa_send_via_mode", QString::fromLatin1(c.route));
+    state->updateSetting("msg_send_to_party", QString::fromLatin1(c.toParty));
+    EXPECT_TRUE(WhatsAppService::sendPaymentInNotification(*state, "Sharma Traders", " 9876543210 ", "Asha",
+                                                           QString::fromLatin1(c.phone), "UPI (Main Current)", 1500,
+                                                           "REC-001"));
+    ASSERT_EQ(platform.urls->launched.size(), c.links);
+    if (c.links == 1) {
+      const QString text = QUrlQuery(platform.urls->launched[0]).queryItemValue("text", QUrl::FullyDecoded);
+      EXPECT_EQ(text,
+                "Hi Asha,\nWe have received your payment. Thank you!\nReceipt No: REC-001\nAmount Received: "
+                "₹1500.00\nPayment Mode: UPI (Main Current)\n-\nThank you for your payment,\nSharma Traders\n"
+                "9876543210");
+    }
   }
-  const PaymentNotice blank{"", "", " ", "", "CASH", 1000.6, "REC-002"};
-  EXPECT_EQ(blank.text(),
+  EXPECT_EQ(WhatsAppService::formatPaymentInMessage("", "", " ", "CASH", 1000.6, "REC-002"),
             "Hi Valued Customer,\nWe have received your payment. Thank you!\nReceipt No: REC-002\nAmount Received: "
             "₹1000.60\nPayment Mode: CASH\n-\nThank you for your payment,\nMy Business");
+
+  // The copy to the owner's own number follows the party's message on the personal route.
+  test::ScopedFakePlatform platform;
+  state->updateSettings({{"wa_auto_payment_in", "true"},
+                         {"msg_send_to_party", "true"},
+                         {"wa_send_via_mode", "DizaDivaruz"},
+                         {"msg_send_copy_to_self", "true"},
+                         {"msg_self_phone", "9000000001"}});
+  WhatsAppService::sendPaymentInNotification(*state, "Sharma Traders", "", "Asha", "9876512345", "CASH", 10, "R");
+  ASSERT_EQ(platform.urls->launched.size(), 2);
+  EXPECT_EQ(QUrlQuery(platform.urls->launched[1]).queryItemValue("phone"), "919000000001");
+  EXPECT_TRUE(QUrlQuery(platform.urls->launched[1]).queryItemValue("text", QUrl::FullyDecoded).startsWith("[Self Copy]\nHi Asha"));
+}
+
+TEST_F(PaymentInScreenTest, AmountsWrittenIntoTheFieldsKeepTheirPaise) {
+  test::ScopedFakePlatform platform;
+  auto& p = open();
+  field("receivedAmount")->setText("1250.75");
+  ASSERT_TRUE(p.save());
+  const Invoice stored = payments()[0];
+
+  auto& edit = open({}, stored);
+  EXPECT_EQ(field("receivedAmount")->text(), "1250.75");
+  ASSERT_TRUE(edit.save());
+  EXPECT_DOUBLE_EQ(payments()[0].grandTotal, 1250.75);
+
+  // A party owing 1000.60 is offered exactly that, and a row owing it is settled by no more.
+  const qint64 odd = addSale("INV-003", "2026-03-07", 1000.60);
+  ASSERT_NEAR(party().currentBalance, 2800.60, 1e-9);
+  open(party());
+  auto* fullDue = child<QPushButton>("fullDue");
+  EXPECT_EQ(fullDue->text(), "Full Due (2800.60)");
+  fullDue->click();
+  EXPECT_EQ(field("receivedAmount")->text(), "2800.60");
+  field("receivedAmount")->setText("5000");
+  PaymentAllocation allocation(page->linkCandidates(), {}, 5000);
+  ASSERT_EQ(allocation.autoAllocate(), std::nullopt);
+  page->applyLinks(allocation.entries());
+  ASSERT_TRUE(page->save());
+  EXPECT_NEAR(invoice(odd).balanceDue, 0, 1e-9);
+  EXPECT_NEAR(invoice(odd).paidAmount, 1000.60, 1e-9);
+}
+
+TEST_F(PaymentInScreenTest, AFailedStoreKeepsThePageAndItsFields) {
+  test::ScopedFakePlatform platform;
+  auto& p = open(party());
+  fillReceipt(p);
+  db().execute("CREATE TRIGGER refuse BEFORE INSERT ON invoices BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_FALSE(p.save());
+  EXPECT_TRUE(p.lastMessage().startsWith("Payment could not be saved: ")) << p.lastMessage().toStdString();
+  EXPECT_TRUE(p.lastMessage().contains("disk full"));
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(payments().empty());
+  EXPECT_EQ(field("receivedAmount")->text(), "1500");
+  EXPECT_EQ(p.linkedInvoices().size(), 2u);
+  EXPECT_TRUE(child<QPushButton>("savePayment")->isEnabled());
+
+  db().execute("DROP TRIGGER refuse");
+  EXPECT_TRUE(p.save());
+  EXPECT_EQ(payments().size(), 1u);
+}
+
+TEST_F(PaymentInScreenTest, ACopyTakesANewNumberAndNoLinks) {
+  test::ScopedFakePlatform platform;
+  fillReceipt(open(party()));
+  ASSERT_TRUE(page->save());
+  const Invoice stored = payments()[0];
+
+  auto& copy = open({}, stored, true);
+  EXPECT_EQ(field("receiptNumber")->text(), "REC-002");
+  EXPECT_TRUE(copy.linkedInvoices().empty());
+  ASSERT_TRUE(copy.party());
+  EXPECT_EQ(copy.party()->id, partyId);
+  EXPECT_EQ(field("description")->text(), "Advance for March");
+  field("receivedAmount")->setText("200");
+  ASSERT_TRUE(copy.save());
+  EXPECT_EQ(payments().size(), 2u);
+  int numbered = 0;
+  for (const auto& pay : payments()) numbered += pay.invoiceNumber == "REC-002" ? 1 : 0;
+  EXPECT_EQ(numbered, 1);
+}
+
+TEST_F(PaymentInScreenTest, RightsAreCheckedWhenThePageOpens) {
+  state->setCurrentUser(staffWith({{"Payment In", {"view", "create"}}}));
+  open(party());
+  EXPECT_TRUE(child<QPushButton>("savePayment")->isEnabled());
+  fillReceipt(*page);
+  ASSERT_TRUE(page->save());
+  const Invoice stored = payments()[0];
+
+  auto& edit = open({}, stored);
+  EXPECT_FALSE(child<QPushButton>("savePayment")->isEnabled());
+  EXPECT_TRUE(edit.lastMessage().contains("Access Denied")) << edit.lastMessage().toStdString();
+  EXPECT_FALSE(edit.save());
+}
+
+TEST_F(PaymentInScreenTest, TheAttachButtonSaysNothingIsStored) {
+  open();
+  child<QPushButton>("attachImage")->click();
+  EXPECT_EQ(page->lastMessage(), "Attachments are not stored with payments.");
 }
 
 TEST_F(PaymentInScreenTest, NarrowScreenshot) {
@@ -166,7 +283,15 @@ TEST_F(PaymentInScreenTest, NarrowScreenshot) {
   page->setPaymentMode(PaymentMode::upi);
   QApplication::processEvents();
   screenshot("payment_in_narrow");
-  EXPECT_TRUE(child<QPushButton>("savePayment")->isVisible());
+  auto* save = child<QPushButton>("savePayment");
+  auto* link = child<QPushButton>("linkPayment");
+  EXPECT_TRUE(save->isVisible());
+  EXPECT_EQ(child<QPushButton>("printReceipt")->text(), "Print");
+  // Narrow: the columns stack and each action row lies below the one before.
+  EXPECT_GT(field("receiptNumber")->mapTo(page, QPoint()).y(), field("reference")->mapTo(page, QPoint()).y());
+  EXPECT_GT(child<QPushButton>("printReceipt")->mapTo(page, QPoint()).y(), link->mapTo(page, QPoint()).y());
+  EXPECT_GT(save->mapTo(page, QPoint()).y(), child<QPushButton>("saveAndPrint")->mapTo(page, QPoint()).y());
+  EXPECT_GT(save->width(), page->width() / 2);
 }
 
 }  // namespace
