@@ -659,7 +659,8 @@ void ShellScreen::rebuildPage() {
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
   if (shell_.selectedIndex() == kPageParties)
-    return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
+    return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); },
+                                      [this](const Party& party) { openPaymentIn(party); }});
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
     services.timers = &timers_;
@@ -789,17 +790,26 @@ void ShellScreen::runCreateAction(const QString& value) {
   }
   const QString title = QString::fromLatin1(a->title);
   if (value == QLatin1String("payment_in")) {
-    auto* page = new CreatePaymentInScreen(state_);
-    QPointer<ShellScreen> self(this);
-    connect(page, &CreatePaymentInScreen::closed, this, [self] {
-      if (self) self->popFullPage();
-    }, Qt::QueuedConnection);
-    pushFullPage(fullPageFrame(title, page, [self] {
-      if (self) self->popFullPage();
-    }));
+    openPaymentIn(std::nullopt);
     return;
   }
   pushFullPage(fullPageFrame(title, new UnavailablePage(title), [this] { popFullPage(); }));
+}
+
+void ShellScreen::openPaymentIn(const std::optional<Party>& party) {
+  if (!state_.canAccess(QStringLiteral("Payment In"), QStringLiteral("create"))) {
+    showAccessDenied(QStringLiteral("Create Payment-In"));
+    return;
+  }
+  auto* page = new CreatePaymentInScreen(state_, party);
+  QPointer<ShellScreen> self(this);
+  // Queued: the save that emits it is still running inside the page.
+  connect(page, &CreatePaymentInScreen::closed, this, [self] {
+    if (self) self->popFullPage();
+  }, Qt::QueuedConnection);
+  pushFullPage(fullPageFrame(QStringLiteral("Payment-In"), page, [self] {
+    if (self) self->popFullPage();
+  }));
 }
 
 void ShellScreen::showAccessDenied(const QString& action) {

@@ -117,6 +117,7 @@ class PaymentInTest : public DatabaseStateTest {
   void screenshot(const QString& name) {
     const QString dir = outputDir() + "/sales";
     QDir().mkpath(dir);
+    QApplication::processEvents();
     window->grab().save(dir + "/" + name + ".png");
   }
 };
