@@ -1,6 +1,7 @@
 #include "screens/sales/payment_link_dialog.h"
 
 #include "utils/money_format.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,7 +87,7 @@ PaymentLinkDialog::PaymentLinkDialog(const QString& partyName, double partyBalan
   resize(windowWidth > 850 ? 850 : windowWidth * 95 / 100, 520);
 
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("🔗 Link Invoices to Payment"));
+  auto* title = new QLabel(QStringLiteral("Link Invoices to Payment"));
   title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
   layout->addWidget(title);
   layout->addWidget(new QLabel(QStringLiteral("Party: ") + partyName + " | Due: " + formatRupees(partyBalance)));
@@ -94,10 +95,20 @@ PaymentLinkDialog::PaymentLinkDialog(const QString& partyName, double partyBalan
   auto* summaryRow = new QHBoxLayout;
   summary_ = new QLabel;
   summary_->setObjectName(QStringLiteral("linkSummary"));
+  linked_ = new QLabel;
+  linked_->setObjectName(QStringLiteral("linkLinked"));
+  linked_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(theme::kSuccess.name()));
+  unlinked_ = new QLabel;
+  unlinked_->setObjectName(QStringLiteral("linkUnlinked"));
   auto* fifo = new QPushButton(QStringLiteral("Auto Allocate (FIFO)"));
   fifo->setObjectName(QStringLiteral("autoAllocate"));
   auto* clear = new QPushButton(QStringLiteral("Clear"));
-  summaryRow->addWidget(summary_, 1);
+  summaryRow->addWidget(summary_);
+  summaryRow->addSpacing(12);
+  summaryRow->addWidget(linked_);
+  summaryRow->addSpacing(12);
+  summaryRow->addWidget(unlinked_);
+  summaryRow->addStretch(1);
   summaryRow->addWidget(fifo);
   summaryRow->addWidget(clear);
   layout->addLayout(summaryRow);
@@ -114,7 +125,7 @@ PaymentLinkDialog::PaymentLinkDialog(const QString& partyName, double partyBalan
   footer_->setObjectName(QStringLiteral("linkFooter"));
   layout->addWidget(footer_);
   message_ = new QLabel;
-  message_->setStyleSheet(QStringLiteral("color: #B91C1C;"));
+  message_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kDanger.name()));
   layout->addWidget(message_);
 
   auto* buttons = new QHBoxLayout;
@@ -123,6 +134,7 @@ PaymentLinkDialog::PaymentLinkDialog(const QString& partyName, double partyBalan
   auto* done = new QPushButton(compact_ ? QStringLiteral("Done") : QStringLiteral("Done / Link Payment"));
   done->setObjectName(QStringLiteral("linkDone"));
   done->setDefault(true);
+  done->setMinimumWidth(compact_ ? 90 : 180);
   buttons->addWidget(cancel);
   buttons->addWidget(done);
   layout->addLayout(buttons);
@@ -131,7 +143,7 @@ PaymentLinkDialog::PaymentLinkDialog(const QString& partyName, double partyBalan
   connect(clear, &QPushButton::clicked, this, &PaymentLinkDialog::clearRows);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
-  connect(model_, &PaymentLinkModel::refused, this, &PaymentLinkDialog::show);
+  connect(model_, &PaymentLinkModel::refused, this, &PaymentLinkDialog::showMessage);
   connect(model_, &QAbstractItemModel::dataChanged, this, &PaymentLinkDialog::refresh);
   refresh();
 }
@@ -139,7 +151,7 @@ PaymentLinkDialog::PaymentLinkDialog(const QString& partyName, double partyBalan
 QString PaymentLinkDialog::footerText() const { return footer_->text(); }
 
 void PaymentLinkDialog::autoAllocate() {
-  if (auto refusal = allocation_.autoAllocate()) show(*refusal);
+  if (auto refusal = allocation_.autoAllocate()) showMessage(*refusal);
   model_->refresh();
 }
 
@@ -148,7 +160,7 @@ void PaymentLinkDialog::clearRows() {
   model_->refresh();
 }
 
-void PaymentLinkDialog::show(const QString& message) {
+void PaymentLinkDialog::showMessage(const QString& message) {
   lastMessage_ = message;
   message_->setText(message);
 }
@@ -156,11 +168,13 @@ void PaymentLinkDialog::show(const QString& message) {
 void PaymentLinkDialog::refresh() {
   const double left = allocation_.unlinked();
   summary_->setText((compact_ ? QStringLiteral("Received: ") : QStringLiteral("Received Amount: ")) +
-                    formatRupees(allocation_.received()) +
-                    (compact_ ? QStringLiteral("   Linked: ") : QStringLiteral("   Total Settled / Linked: ")) +
-                    formatRupees(allocation_.linked()) +
-                    (compact_ ? QStringLiteral("   Unlinked: ") : QStringLiteral("   Unlinked Balance: ")) +
-                    formatRupees(left > 0 ? left : 0));
+                    formatRupees(allocation_.received()));
+  linked_->setText((compact_ ? QStringLiteral("Linked: ") : QStringLiteral("Total Settled / Linked: ")) +
+                   formatRupees(allocation_.linked()));
+  unlinked_->setText((compact_ ? QStringLiteral("Unlinked: ") : QStringLiteral("Unlinked Balance: ")) +
+                     formatRupees(left > 0 ? left : 0));
+  unlinked_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
+                               .arg((left < 0 ? theme::kDanger : theme::kStaffAccent).name()));
   footer_->setText(allocation_.footer(compact_));
   footer_->setStyleSheet(allocation_.linked() > 0 ? QStringLiteral("color: #15803D;") : QStringLiteral("color: #6B7280;"));
 }

@@ -45,12 +45,14 @@ class PaymentLinkDialog : public QDialog {
 
  private:
   void refresh();
-  void show(const QString& message);
+  void showMessage(const QString& message);
 
   PaymentAllocation allocation_;
   PaymentLinkModel* model_;
   QTableView* table_;
   QLabel* summary_;
+  QLabel* linked_;
+  QLabel* unlinked_;
   QLabel* footer_;
   QLabel* message_;
   QString lastMessage_;

@@ -42,6 +42,9 @@ TEST(PaymentAllocationTest, RulesOfTheLinkDialog) {
        "✓ ₹1800 will be linked across selected invoices. (₹1200 advance on account)"},
       {"fifo keeps the paise of a balance", twoInvoices(1000.60), {}, 5000, fifo, {"x1000.60", "x800"}, {}, {}},
       {"fifo overwrites what was typed", twoInvoices(), {{2, "INV-002", 1000, 0}}, 500, fifo, {"-", "x500"}, {}, {}},
+      {"fifo on one date settles the smaller number first",
+       {{15, "INV-015", "2026-03-05", 400, 400, 0}, {14, "INV-014", "2026-03-05", 400, 400, 0}}, {}, 500, fifo,
+       {"x100", "x400"}, {}, {}},
       {"fifo needs a received amount", twoInvoices(), {}, 0, fifo, {"-", "-"},
        "Please enter received amount first to auto-allocate.", "Select invoices and enter settling amounts to link."},
       {"ticking with nothing left is refused", twoInvoices(), {{2, "INV-002", 1000, 0}}, 1000,
@@ -75,7 +78,9 @@ TEST(PaymentAllocationTest, RulesOfTheLinkDialog) {
     PaymentAllocation a(c.candidates, c.entries, c.received);
     EXPECT_EQ(c.act(a), c.message);
     EXPECT_EQ(texts(a), c.rows);
-    if (!c.footer.isEmpty()) EXPECT_EQ(a.footer(false), c.footer);
+    if (!c.footer.isEmpty()) {
+      EXPECT_EQ(a.footer(false), c.footer);
+    }
   }
 }
 

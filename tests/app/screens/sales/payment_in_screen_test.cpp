@@ -1,9 +1,11 @@
 #include "payment_in_fixture.h"
 #include "screens/sales/payment_allocation.h"
+#include "screens/sales/payment_link_dialog.h"
 #include "screens/sales/payment_receipt.h"
 #include "services/whatsapp_service.h"
 #include "support/pdf_tools.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QUrlQuery>
 
@@ -275,6 +277,35 @@ TEST_F(PaymentInScreenTest, TheAttachButtonSaysNothingIsStored) {
   open();
   child<QPushButton>("attachImage")->click();
   EXPECT_EQ(page->lastMessage(), "Attachments are not stored with payments.");
+}
+
+TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmptyAmount) {
+  auto& p = open(party());
+  PaymentLinkDialog dialog(party().name, party().currentBalance, p.linkCandidates(), p.linkedInvoices(), 0, page);
+  QAbstractItemModelTester tester(dialog.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(dialog.model()->rowCount(), 2);
+  EXPECT_EQ(dialog.model()->index(0, 2).data().toString(), "INV-002");
+  // Without a received amount a tick proposes the whole balance and the FIFO button refuses.
+  EXPECT_TRUE(dialog.model()->setData(dialog.model()->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(dialog.model()->index(1, 5).data(Qt::EditRole).toString(), "800");
+  dialog.autoAllocate();
+  EXPECT_EQ(dialog.lastMessage(), "Please enter received amount first to auto-allocate.");
+  EXPECT_TRUE(dialog.model()->setData(dialog.model()->index(0, 5), "5000", Qt::EditRole));
+  EXPECT_EQ(dialog.model()->index(0, 5).data(Qt::EditRole).toString(), "1000");
+  EXPECT_EQ(dialog.footerText(), "✓ ₹1800 will be linked across selected invoices.");
+  dialog.resize(850, 420);
+  dialog.show();
+  QApplication::processEvents();
+  QDir().mkpath(outputDir() + "/sales");
+  dialog.grab().save(outputDir() + "/sales/payment_link_dialog.png");
+
+  p.applyLinks(dialog.allocation().entries());
+  EXPECT_EQ(field("receivedAmount")->text(), "1800");
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1800 (2 Bills)");
+  // Another party drops the links.
+  p.setParty(std::nullopt);
+  EXPECT_TRUE(p.linkedInvoices().empty());
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINK PAYMENT (?)");
 }
 
 TEST_F(PaymentInScreenTest, NarrowScreenshot) {
