@@ -264,6 +264,9 @@ class AppProvider : public QObject {
                        PaymentMode paymentMode, double amount, const QString& reference);
   QString getNextInvoiceNumber(const QString& prefix);
   RowList getPaymentLinksForInvoice(qint64 invoiceId);
+  // The bank account that holds the document's passbook row (a payment's deposit account),
+  // whichever account is selected; none when no passbook row is linked to it.
+  std::optional<qint64> bankAccountOfDocument(qint64 documentId);
   const DocumentView& getInvoicesByFeature(const QString& label) const;
   const DocumentView& getInvoicesByPurchaseFeature(const QString& label) const;
   std::vector<Invoice> getUnpaidInvoicesForParty(std::optional<qint64> partyId, const QSet<qint64>& keep) const;

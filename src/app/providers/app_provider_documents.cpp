@@ -217,6 +217,10 @@ QString AppProvider::getNextInvoiceNumber(const QString& prefix) { return store_
 
 RowList AppProvider::getPaymentLinksForInvoice(qint64 invoiceId) { return store_.getPaymentLinksForInvoice(invoiceId); }
 
+std::optional<qint64> AppProvider::bankAccountOfDocument(qint64 documentId) {
+  return store_.bankAccountOfDocument(documentId);
+}
+
 // ---- Register lists ----------------------------------------------------------------------
 
 const DocumentView& AppProvider::getInvoicesByFeature(const QString& label) const {

@@ -150,6 +150,8 @@ class BooksStore {
   virtual void resetAllTransactions() { unsupported<int>("resetAllTransactions"); }
   virtual QString generateNextInvoiceNumber(const QString&) { return unsupported<QString>("generateNextInvoiceNumber"); }
   virtual RowList getPaymentLinksForInvoice(qint64) { return unsupported<RowList>("getPaymentLinksForInvoice"); }
+  // The bank account whose passbook holds the document's row; none for a store without passbooks.
+  virtual std::optional<qint64> bankAccountOfDocument(qint64) { return std::nullopt; }
   // The payment with its allocations and, when given, its bank entry (linked to the new or
   // kept payment id) in one transaction: a failure leaves neither. Answers the payment's id.
   virtual qint64 createPaymentWithLinks(bool /*moneyIn*/, const Invoice&, const RowList&,

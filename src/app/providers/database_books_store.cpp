@@ -110,6 +110,9 @@ QString DatabaseBooksStore::generateNextInvoiceNumber(const QString& prefix) {
 RowList DatabaseBooksStore::getPaymentLinksForInvoice(qint64 invoiceId) {
   return db_.getPaymentLinksForInvoice(invoiceId);
 }
+std::optional<qint64> DatabaseBooksStore::bankAccountOfDocument(qint64 documentId) {
+  return db_.getBankAccountOfDocument(documentId);
+}
 double DatabaseBooksStore::getCashBalance() { return db_.getCashBalance(); }
 RowList DatabaseBooksStore::getCashTransactions() { return db_.getCashTransactions(); }
 std::vector<Cheque> DatabaseBooksStore::getAllCheques() { return db_.getAllCheques(); }

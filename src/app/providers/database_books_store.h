@@ -52,6 +52,7 @@ class DatabaseBooksStore : public BooksStore {
   void resetAllTransactions() override;
   QString generateNextInvoiceNumber(const QString& prefix) override;
   RowList getPaymentLinksForInvoice(qint64 invoiceId) override;
+  std::optional<qint64> bankAccountOfDocument(qint64 documentId) override;
   double getCashBalance() override;
   RowList getCashTransactions() override;
   std::vector<Cheque> getAllCheques() override;

@@ -330,9 +330,13 @@ QByteArray PdfInvoiceService::generateDeliveryChallanPdf(const Business& busines
 }
 
 QString PdfInvoiceService::printJobName(const Invoice& invoice) {
-  QString cleaned = invoice.invoiceNumber;
+  return printJobName(QStringLiteral("Invoice_"), invoice.invoiceNumber);
+}
+
+QString PdfInvoiceService::printJobName(const QString& prefix, const QString& number) {
+  QString cleaned = number;
   cleaned.replace(QRegularExpression(QStringLiteral("[^a-zA-Z0-9_-]")), QStringLiteral("_"));
-  return QStringLiteral("Invoice_") + cleaned + QStringLiteral(".pdf");
+  return prefix + cleaned + QStringLiteral(".pdf");
 }
 
 QString PdfInvoiceService::sharedFileName(const Invoice& invoice) {

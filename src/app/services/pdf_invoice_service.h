@@ -56,6 +56,8 @@ class PdfInvoiceService {
 
   // "Invoice_" and the number with anything but letters, digits, "_" and "-" made "_".
   static QString printJobName(const Invoice& invoice);
+  // The same rule for any document: `prefix`, the cleaned number and ".pdf".
+  static QString printJobName(const QString& prefix, const QString& number);
   // The number with the characters file systems refuse made "_".
   static QString sharedFileName(const Invoice& invoice);
   // The paper the print dialog is offered for a theme.

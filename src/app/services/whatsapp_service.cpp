@@ -3,6 +3,7 @@
 #include "core/database/db_rows.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/product_info.h"
+#include "providers/app_provider.h"
 #include "services/file_download_service.h"
 #include "utils/money_format.h"
 
@@ -341,7 +342,7 @@ bool WhatsAppService::sendWhatsAppMessage(const QString& text, const QString& ph
   }
 }
 
-int WhatsAppService::dispatchNotification(const Notice& notice, const SettingLookup& setting) {
+int WhatsAppService::dispatchNotification(const Notice& notice, const SettingLookup& setting, int* failures) {
   const QString partner = QString(notice.autoSendKey).replace(QLatin1String("wa_auto_"), QLatin1String("msg_trigger_"));
   const std::optional<QString> primary = setting ? setting(notice.autoSendKey) : std::nullopt;
   const QString first = primary ? *primary : settingOr(setting, partner, QStringLiteral("true"));
@@ -349,8 +350,10 @@ int WhatsAppService::dispatchNotification(const Notice& notice, const SettingLoo
   const bool personal = settingOr(setting, QStringLiteral("wa_send_via_mode"), QStringLiteral("ZelkBooks")) ==
                         QLatin1String("DizaDivaruz");
   auto send = [&](const QString& text, const QString& phone) {
-    if (personal) return sendDirectWhatsApp(text, phone);
-    return sendWhatsAppMessage(text, phone, false);
+    if (!personal) return sendWhatsAppMessage(text, phone, false);
+    const bool handedOn = sendDirectWhatsApp(text, phone);
+    if (!handedOn && failures) ++*failures;
+    return handedOn;
   };
   int sent = 0;
   const QString partyDigits = db_rows::digitsOf(notice.partyPhone);
@@ -403,6 +406,38 @@ int WhatsAppService::sendPurchaseReturnNotification(const SettingLookup& setting
       {purchaseReturnNotificationText(businessName, businessPhone, noteNumber, partyName, amount), partyPhone,
        QStringLiteral("wa_auto_purchase_return"), QStringLiteral("Debit Note")},
       setting);
+}
+
+QString WhatsAppService::formatPaymentInMessage(const QString& businessName, const QString& businessPhone,
+                                                const QString& partyName, const QString& paymentLabel, double amount,
+                                                const QString& receiptNumber) {
+  const QString name = partyName.trimmed().isEmpty() ? QStringLiteral("Valued Customer") : partyName;
+  QString out = QStringLiteral("Hi ") + name + ",\nWe have received your payment. Thank you!\nReceipt No: " +
+                receiptNumber + QStringLiteral("\nAmount Received: ₹") + fixedDecimals(amount, 2) +
+                "\nPayment Mode: " + paymentLabel + "\n-\nThank you for your payment,\n" +
+                (businessName.isEmpty() ? QStringLiteral("My Business") : businessName);
+  if (!businessPhone.trimmed().isEmpty()) out += "\n" + businessPhone.trimmed();
+  return out;
+}
+
+bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+                                                const QString& businessPhone, const QString& partyName,
+                                                const QString& partyPhone, const QString& paymentLabel, double amount,
+                                                const QString& receiptNumber) {
+  const auto lookup = [&state](const QString& key) -> std::optional<QString> {
+    const auto& settings = state.settings();
+    const auto it = settings.constFind(key);
+    if (it == settings.cend()) return std::nullopt;
+    return *it;
+  };
+  Notice notice;
+  notice.text = formatPaymentInMessage(businessName, businessPhone, partyName, paymentLabel, amount, receiptNumber);
+  notice.partyPhone = partyPhone;
+  notice.autoSendKey = QStringLiteral("wa_auto_payment_in");
+  notice.documentType = QStringLiteral("Payment Receipt");
+  int failures = 0;
+  dispatchNotification(notice, lookup, &failures);
+  return failures == 0;
 }
 
 }  // namespace zelk

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class AppProvider;
+
 namespace zelk {
 
 // What became of one message of a dispatch.
@@ -151,7 +153,18 @@ class WhatsAppService {
   // Only the personal route ("DizaDivaruz" in `wa_send_via_mode`) sends without the Cloud API,
   // over the send link; the Cloud API route is not configured in this build, so it sends
   // nothing. Answers how many messages went out.
-  static int dispatchNotification(const Notice& notice, const SettingLookup& setting);
+  // `failures`, when given, counts the messages of the personal route that could not be
+  // handed on (the unbuilt Cloud API route sends nothing by design and fails nothing).
+  static int dispatchNotification(const Notice& notice, const SettingLookup& setting, int* failures = nullptr);
+  // The payment receipt's notice text and its send through the dispatch; false only when a
+  // message was due and could not be handed on.
+  static QString formatPaymentInMessage(const QString& businessName, const QString& businessPhone,
+                                        const QString& partyName, const QString& paymentLabel, double amount,
+                                        const QString& receiptNumber);
+  static bool sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+                                        const QString& businessPhone, const QString& partyName,
+                                        const QString& partyPhone, const QString& paymentLabel, double amount,
+                                        const QString& receiptNumber);
   static QString purchaseNotificationText(const QString& billNumber, const QString& businessName,
                                           const QString& businessPhone, const QString& partyName, double balance,
                                           double amount);

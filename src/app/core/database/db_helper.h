@@ -102,6 +102,8 @@ class DBHelper : public zelk::SettingsAccess {
   // Creates the default account when the company has none and removes duplicate accounts.
   std::vector<BankAccount> getAllBankAccounts(std::optional<qint64> businessId = std::nullopt);
   std::vector<BankTransaction> getBankTransactions(qint64 bankAccountId);
+  // The account of the newest passbook row linked to the document, none without such a row.
+  std::optional<qint64> getBankAccountOfDocument(qint64 documentId);
   std::vector<Cheque> getAllCheques();
   std::vector<LoanAccount> getAllLoanAccounts();
   std::vector<StockTransfer> getAllStockTransfers();

@@ -251,6 +251,18 @@ std::vector<BankTransaction> DBHelper::getBankTransactions(qint64 bankAccountId)
                                       {bankAccountId});
 }
 
+std::optional<qint64> DBHelper::getBankAccountOfDocument(qint64 documentId) {
+  sql::Connection& db = database();
+  const RowMap row = db.queryOne(
+      "SELECT bankAccountId FROM bank_transactions WHERE linkedInvoiceId = ? AND business_id = ? ORDER BY id DESC "
+      "LIMIT 1",
+      {documentId, getActiveBusinessId(&db)});
+  if (!row.is_object() || !row.contains("bankAccountId") || !row["bankAccountId"].is_number_integer()) {
+    return std::nullopt;
+  }
+  return row["bankAccountId"].get<qint64>();
+}
+
 std::vector<Cheque> DBHelper::getAllCheques() {
   sql::Connection& db = database();
   return readRecords<Cheque>(db, "SELECT * FROM cheques WHERE business_id = ? ORDER BY id DESC", {getActiveBusinessId(&db)});

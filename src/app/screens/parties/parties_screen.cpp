@@ -266,7 +266,13 @@ QWidget* PartiesScreen::buildPanel() {
     button->setMinimumHeight(44);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px; font-weight: 800; }")
                               .arg(color.name()));
-    connect(button, &QPushButton::clicked, this, [this, editor] { notAvailable(editor); });
+    connect(button, &QPushButton::clicked, this, [this, editor, objectName] {
+      if (objectName == QLatin1String("parties:youGot") && services_.receivePayment && selectedParty_) {
+        services_.receivePayment(*selectedParty_);
+        return;
+      }
+      notAvailable(editor);
+    });
     return button;
   };
   payments->addWidget(payment(QStringLiteral("↑ ₹ DIYE (YOU GAVE)"), QStringLiteral("parties:youGave"), theme::kDanger,

@@ -37,6 +37,8 @@ class PartiesScreen : public QWidget {
     Clock* clock = nullptr;         // the system clock when null
     // Says that a control's dialog or editor comes later; a message bar when empty.
     std::function<void(const QString& what)> notAvailable;
+    // Opens the payment-in editor for the party; "not available" when empty.
+    std::function<void(const Party& party)> receivePayment;
   };
 
   PartiesScreen(AppProvider& state, Services services, QWidget* parent = nullptr);

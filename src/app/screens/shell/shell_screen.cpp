@@ -9,6 +9,7 @@
 #include "screens/parties/parties_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
+#include "screens/sales/payment_in_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -702,7 +703,8 @@ QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
   if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
   if (shell_.selectedIndex() == kPageParties)
-    return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); }});
+    return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); },
+                                      [this](const Party& party) { openPaymentIn(party); }});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
@@ -842,6 +844,10 @@ void ShellScreen::runCreateAction(const QString& value) {
     showAccessDenied(refusals.value(value, QStringLiteral("Create ") + QString::fromLatin1(a->title)));
     return;
   }
+  if (value == QLatin1String("payment_in")) {
+    openPaymentIn(std::nullopt);
+    return;
+  }
   if (value == QLatin1String("expense")) {
     auto* dialog = new ExpenseDialog(state_, std::nullopt, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -889,6 +895,22 @@ void ShellScreen::pushEditor(const QString& title) {
   pushUnavailable(title);
 }
 
+void ShellScreen::openPaymentIn(const std::optional<Party>& party) {
+  if (!state_.canAccess(QStringLiteral("Payment In"), QStringLiteral("create"))) {
+    showAccessDenied(QStringLiteral("Create Payment-In"));
+    return;
+  }
+  auto* page = new CreatePaymentInScreen(state_, party);
+  QPointer<ShellScreen> self(this);
+  // Queued: the save that emits it is still running inside the page.
+  connect(page, &CreatePaymentInScreen::closed, this, [self] {
+    if (self) self->popFullPage();
+  }, Qt::QueuedConnection);
+  pushFullPage(fullPageFrame(QStringLiteral("Payment-In"), page, [self] {
+    if (self) self->popFullPage();
+  }));
+}
+
 void ShellScreen::showAccessDenied(const QString& action) {
   showMessageBar(this, accessDeniedMessage(action), MessageKind::Error);
 }
@@ -902,6 +924,11 @@ void ShellScreen::runUtility(const QString& key) {
 }
 
 void ShellScreen::pushUnavailable(const QString& title) {
+  // The drawer and the narrow frame name the editors by title; the built ones open for real.
+  if (title == QLatin1String("Payment-In")) {
+    runCreateAction(QStringLiteral("payment_in"));
+    return;
+  }
   QPointer<ShellScreen> self(this);
   pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
     if (self) self->popFullPage();

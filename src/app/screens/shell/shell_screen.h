@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/party.h"
 #include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/shell/shell_state.h"
@@ -81,6 +82,8 @@ class ShellScreen : public QWidget {
   QMenu* buildAccountMenu();
   // Runs a create action ("sale", "payment_out", ...) as its menu entry does.
   void runCreateAction(const QString& value);
+  // The payment-in editor over the shell, for a new payment from `party` (or none).
+  void openPaymentIn(const std::optional<Party>& party);
   void showAccessDenied(const QString& action);
   void showShortcutsDialog();
   void showAccountCloudSyncDialog();

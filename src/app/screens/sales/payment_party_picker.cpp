@@ -1,0 +1,108 @@
+#include "screens/sales/payment_party_picker.h"
+
+#include "utils/money_format.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+PartyPickerModel::PartyPickerModel(const std::vector<Party>& parties, QObject* parent)
+    : QAbstractListModel(parent), parties_(parties) {
+  setQuery({});
+}
+
+int PartyPickerModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+QVariant PartyPickerModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Party& p = partyAt(index.row());
+  if (role == Qt::DisplayRole) {
+    QStringList below;
+    if (!p.phone.isEmpty()) below << p.phone;
+    if (p.address && !p.address->isEmpty()) below << *p.address;
+    QString text = p.name + QStringLiteral("    Due: ") + formatRupees(p.currentBalance);
+    if (!below.isEmpty()) text += "\n" + below.join(QStringLiteral(" • "));
+    return text;
+  }
+  if (role == Qt::ForegroundRole && p.currentBalance > 0) return QColor(0xB9, 0x1C, 0x1C);
+  return {};
+}
+
+void PartyPickerModel::setQuery(const QString& query) {
+  beginResetModel();
+  shown_.clear();
+  const QString q = query.toLower();
+  for (std::size_t i = 0; i < parties_.size(); ++i) {
+    const Party& p = parties_[i];
+    if (q.isEmpty() || p.name.contains(q, Qt::CaseInsensitive) || p.phone.contains(q) ||
+        (p.gstin && p.gstin->contains(q, Qt::CaseInsensitive))) {
+      shown_.push_back(i);
+    }
+  }
+  endResetModel();
+}
+
+PaymentPartyPicker::PaymentPartyPicker(const std::vector<Party>& parties, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("paymentPartyPicker"));
+  setWindowTitle(QStringLiteral("Select Customer"));
+  resize(560, 520);
+  auto* layout = new QVBoxLayout(this);
+  auto* header = new QHBoxLayout;
+  auto* title = new QLabel(QStringLiteral("Select Customer"));
+  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+  auto* add = new QPushButton(QStringLiteral("Add Party"));
+  header->addWidget(title, 1);
+  header->addWidget(add);
+  layout->addLayout(header);
+  search_ = new QLineEdit;
+  search_->setPlaceholderText(QStringLiteral("Search Customer by name, phone or GSTIN..."));
+  layout->addWidget(search_);
+  auto* walkIn = new QPushButton(QStringLiteral("Cash Customer (Walk-in)  —  Direct cash receipt without ledger"));
+  walkIn->setObjectName(QStringLiteral("walkIn"));
+  layout->addWidget(walkIn);
+  model_ = new PartyPickerModel(parties, this);
+  list_ = new QListView;
+  list_->setModel(model_);
+  list_->setUniformItemSizes(true);
+  layout->addWidget(list_, 1);
+  auto* empty = new QLabel(QStringLiteral("No parties found matching search"));
+  auto* create = new QPushButton(QStringLiteral("+ Create this Party now"));
+  layout->addWidget(empty);
+  layout->addWidget(create);
+  const auto refresh = [this, empty, create] {
+    const bool none = model_->rowCount() == 0;
+    empty->setVisible(none);
+    create->setVisible(none);
+  };
+  refresh();
+  connect(search_, &QLineEdit::textChanged, this, [this, refresh](const QString& text) {
+    model_->setQuery(text);
+    refresh();
+  });
+  const auto askAdd = [this] {
+    addParty_ = true;
+    reject();
+  };
+  connect(add, &QPushButton::clicked, this, askAdd);
+  connect(create, &QPushButton::clicked, this, askAdd);
+  connect(walkIn, &QPushButton::clicked, this, [this] {
+    walkIn_ = true;
+    accept();
+  });
+  connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+  search_->setFocus();
+}
+
+void PaymentPartyPicker::choose(int row) {
+  chosen_ = model_->partyAt(row);
+  accept();
+}
+
+}  // namespace zelk

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/party.h"
+
+#include <QAbstractListModel>
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QListView;
+
+namespace zelk {
+
+// The parties matching a query, by name, phone or GSTIN; filtering walks the list once.
+class PartyPickerModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  explicit PartyPickerModel(const std::vector<Party>& parties, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  void setQuery(const QString& query);
+  const Party& partyAt(int row) const { return parties_[shown_[static_cast<std::size_t>(row)]]; }
+
+ private:
+  const std::vector<Party>& parties_;
+  std::vector<std::size_t> shown_;
+};
+
+// "Select Customer": a party, the walk-in customer (a chosen empty party) or nothing.
+class PaymentPartyPicker : public QDialog {
+  Q_OBJECT
+ public:
+  PaymentPartyPicker(const std::vector<Party>& parties, QWidget* parent);
+  bool walkIn() const { return walkIn_; }
+  const std::optional<Party>& chosen() const { return chosen_; }
+  bool addPartyAsked() const { return addParty_; }
+  PartyPickerModel* model() const { return model_; }
+  QLineEdit* search() const { return search_; }
+  QListView* list() const { return list_; }
+  void choose(int row);
+
+ private:
+  PartyPickerModel* model_;
+  QLineEdit* search_;
+  QListView* list_;
+  std::optional<Party> chosen_;
+  bool walkIn_ = false;
+  bool addParty_ = false;
+};
+
+}  // namespace zelk

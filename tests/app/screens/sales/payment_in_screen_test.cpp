@@ -1,0 +1,329 @@
+#include "payment_in_fixture.h"
+#include "screens/sales/payment_allocation.h"
+#include "screens/sales/payment_link_dialog.h"
+#include "screens/sales/payment_receipt.h"
+#include "services/whatsapp_service.h"
+#include "support/pdf_tools.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QUrlQuery>
+
+namespace zelk::test {
+namespace {
+
+using PaymentInScreenTest = PaymentInTest;
+
+TEST_F(PaymentInScreenTest, ReceiptSettlesTheOldestInvoiceFirstAndPostsToItsBank) {
+  test::ScopedFakePlatform platform;
+  state->updateSetting("wa_send_via_mode", "DizaDivaruz");
+  const double before = party().currentBalance;
+  auto& p = open(party());
+  fillReceipt(p);
+  child<QPushButton>("descriptionToggle")->click();
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1500 (2 Bills)");
+  EXPECT_TRUE(field("description")->isVisible());
+  EXPECT_EQ(child<QPushButton>("printReceipt")->text(), "Print Receipt");
+  // Wide: the actions share one row, the link button on the left.
+  EXPECT_EQ(child<QPushButton>("savePayment")->mapTo(page, QPoint()).y(),
+            child<QPushButton>("linkPayment")->mapTo(page, QPoint()).y());
+  screenshot("payment_in_wide");
+  ASSERT_TRUE(p.save());
+
+  const auto stored = payments();
+  ASSERT_EQ(stored.size(), 1u);
+  const Invoice& pay = stored[0];
+  EXPECT_EQ(pay.notes.value_or(""),
+            "Advance for March | Bank: Main Current | Ref: UTR88123 | Settled Invoices: INV-002 (₹700.0), INV-001 "
+            "(₹800.0)");
+  EXPECT_EQ(pay.invoiceNumber, "REC-001");
+  EXPECT_NEAR(invoice(inv1).balanceDue, 0, 1e-9);
+  EXPECT_NEAR(invoice(inv2).balanceDue, 300, 1e-9);
+  EXPECT_NEAR(party().currentBalance, before - 1500, 1e-9);
+  int bankRows = 0;
+  for (const auto& row : state->bankTransactions()) {
+    if (row.linkedInvoiceId == pay.id) {
+      ++bankRows;
+      EXPECT_EQ(row.bankAccountId, mainId);
+      EXPECT_DOUBLE_EQ(row.amount, 1500);
+    }
+  }
+  EXPECT_EQ(bankRows, 1);
+  for (const auto& row : state->cashTransactions()) EXPECT_NE(row.value("linkedInvoiceId", qint64(-1)), *pay.id);
+  EXPECT_EQ(p.lastMessage(), "Payment-In of ₹1500 from Asha Stores saved successfully! (2 invoice(s) settled)");
+  EXPECT_EQ(closes, 1);
+
+  // The notice went to the party over the click-to-chat link.
+  ASSERT_EQ(platform.urls->launched.size(), 1);
+  const QString text = QUrlQuery(platform.urls->launched[0]).queryItemValue("text", QUrl::FullyDecoded);
+  EXPECT_TRUE(text.contains("Receipt No: REC-001")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Amount Received: ₹1500.00"));
+  EXPECT_TRUE(text.contains("Payment Mode: UPI (Main Current)"));
+}
+
+TEST_F(PaymentInScreenTest, EditingKeepsWhatWasStoredAndRefusesTooSmallAnAmount) {
+  test::ScopedFakePlatform platform;
+  fillReceipt(open(party()));
+  ASSERT_TRUE(page->save());
+  const Invoice stored = payments()[0];
+  const auto linksBefore = state->getPaymentLinksForInvoice(*stored.id);
+  // Another account selected meanwhile must not move the payment.
+  for (const auto& a : state->bankAccounts())
+    if (a.id == reserveId) state->selectBankAccount(a);
+
+  auto& edit = open({}, stored);
+  EXPECT_EQ(field("receivedAmount")->text(), "1500");
+  EXPECT_EQ(field("reference")->text(), "UTR88123");
+  EXPECT_EQ(field("description")->text(), "Advance for March");
+  ASSERT_TRUE(edit.bankAccount());
+  EXPECT_EQ(edit.bankAccount()->id, mainId);
+  EXPECT_EQ(edit.linkedInvoices().size(), 2u);
+  // A fully settled invoice may take its earlier amount again.
+  PaymentAllocation again(edit.linkCandidates(), edit.linkedInvoices(), 1500);
+  EXPECT_EQ(again.autoAllocate(), std::nullopt);
+  EXPECT_DOUBLE_EQ(totalSettled(again.entries()), 1500);
+
+  field("receivedAmount")->setText("1000");
+  EXPECT_FALSE(edit.save());
+  EXPECT_TRUE(edit.lastMessage().contains("exceed the received amount")) << edit.lastMessage().toStdString();
+  EXPECT_DOUBLE_EQ(payments()[0].grandTotal, 1500);
+
+  field("receivedAmount")->setText("1500");
+  ASSERT_TRUE(edit.save());
+  EXPECT_EQ(edit.lastMessage(), "Payment-In #REC-001 updated successfully!");
+  const Invoice after = payments()[0];
+  EXPECT_EQ(after.notes, stored.notes);
+  EXPECT_DOUBLE_EQ(after.grandTotal, 1500);
+  EXPECT_EQ(after.paymentMode, PaymentMode::upi);
+  EXPECT_EQ(state->getPaymentLinksForInvoice(*stored.id).size(), linksBefore.size());
+  EXPECT_EQ(state->bankAccountOfDocument(*stored.id), mainId);
+  for (const auto& a : state->bankAccounts())
+    if (a.id == mainId) state->selectBankAccount(a);
+  int mainRows = 0;
+  for (const auto& row : state->bankTransactions())
+    if (row.linkedInvoiceId == stored.id) mainRows += row.bankAccountId == mainId ? 1 : 100;
+  EXPECT_EQ(mainRows, 1);
+  EXPECT_NEAR(invoice(inv2).balanceDue, 300, 1e-9);
+  EXPECT_NEAR(invoice(inv1).balanceDue, 0, 1e-9);
+}
+
+TEST_F(PaymentInScreenTest, WalkInBadAmountsAndDoubleSaves) {
+  test::ScopedFakePlatform platform;
+  auto& p = open();
+  for (const char* bad : {"", "0", "abc", "1,000"}) {
+    field("receivedAmount")->setText(QString::fromLatin1(bad));
+    EXPECT_FALSE(p.save()) << bad;
+    EXPECT_EQ(p.lastMessage(), "Please enter a valid received amount") << bad;
+  }
+  EXPECT_TRUE(payments().empty());
+  field("receivedAmount")->setText("250.40");
+  p.addAmount(1000);
+  EXPECT_EQ(field("receivedAmount")->text(), "1250.40");
+  auto* button = child<QPushButton>("savePayment");
+  button->click();
+  button->click();
+  const auto stored = payments();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].partyName, "Cash Customer");
+  EXPECT_FALSE(stored[0].partyId);
+  EXPECT_FALSE(stored[0].partyPhone);
+  EXPECT_DOUBLE_EQ(stored[0].grandTotal, 1250.40);
+  EXPECT_TRUE(platform.urls->launched.empty());
+}
+
+TEST_F(PaymentInScreenTest, RightsAreCheckedAtSave) {
+  auto& p = open(party());
+  field("receivedAmount")->setText("100");
+  state->setCurrentUser(staffWith({{"Payment In", {"view"}}}));
+  EXPECT_FALSE(p.save());
+  EXPECT_TRUE(p.lastMessage().contains("Access Denied")) << p.lastMessage().toStdString();
+  EXPECT_TRUE(payments().empty());
+}
+
+TEST_F(PaymentInScreenTest, NoticeFollowsItsSwitchesThePhoneAndTheRoute) {
+  struct Case {
+    const char* phone;
+    const char* autoSwitch;
+    const char* route;
+    const char* toParty;
+    int links;
+  };
+  const Case cases[] = {
+      {"9876512345", "true", "DizaDivaruz", "true", 1},
+      {"9876512345", "false", "DizaDivaruz", "true", 0},
+      {"987651234", "true", "DizaDivaruz", "true", 0},
+      {"9876512345", "true", "DizaDivaruz", "false", 0},
+      // The business route needs the Cloud API: nothing is sent and no window opens.
+      {"9876512345", "true", "ZelkBooks", "true", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.phone) + " " + c.autoSwitch + " " + c.route + " " + c.toParty);
+    test::ScopedFakePlatform platform;
+    state->updateSetting("wa_auto_payment_in", QString::fromLatin1(c.autoSwitch));
+    state->updateSetting("wa_send_via_mode", QString::fromLatin1(c.route));
+    state->updateSetting("msg_send_to_party", QString::fromLatin1(c.toParty));
+    EXPECT_TRUE(WhatsAppService::sendPaymentInNotification(*state, "Sharma Traders", " 9876543210 ", "Asha",
+                                                           QString::fromLatin1(c.phone), "UPI (Main Current)", 1500,
+                                                           "REC-001"));
+    ASSERT_EQ(platform.urls->launched.size(), c.links);
+    if (c.links == 1) {
+      const QString text = QUrlQuery(platform.urls->launched[0]).queryItemValue("text", QUrl::FullyDecoded);
+      EXPECT_EQ(text,
+                "Hi Asha,\nWe have received your payment. Thank you!\nReceipt No: REC-001\nAmount Received: "
+                "₹1500.00\nPayment Mode: UPI (Main Current)\n-\nThank you for your payment,\nSharma Traders\n"
+                "9876543210");
+    }
+  }
+  EXPECT_EQ(WhatsAppService::formatPaymentInMessage("", "", " ", "CASH", 1000.6, "REC-002"),
+            "Hi Valued Customer,\nWe have received your payment. Thank you!\nReceipt No: REC-002\nAmount Received: "
+            "₹1000.60\nPayment Mode: CASH\n-\nThank you for your payment,\nMy Business");
+
+  // The copy to the owner's own number follows the party's message on the personal route.
+  test::ScopedFakePlatform platform;
+  state->updateSettings({{"wa_auto_payment_in", "true"},
+                         {"msg_send_to_party", "true"},
+                         {"wa_send_via_mode", "DizaDivaruz"},
+                         {"msg_send_copy_to_self", "true"},
+                         {"msg_self_phone", "9000000001"}});
+  WhatsAppService::sendPaymentInNotification(*state, "Sharma Traders", "", "Asha", "9876512345", "CASH", 10, "R");
+  ASSERT_EQ(platform.urls->launched.size(), 2);
+  EXPECT_EQ(QUrlQuery(platform.urls->launched[1]).queryItemValue("phone"), "919000000001");
+  EXPECT_TRUE(QUrlQuery(platform.urls->launched[1]).queryItemValue("text", QUrl::FullyDecoded).startsWith("[Self Copy]\nHi Asha"));
+}
+
+TEST_F(PaymentInScreenTest, AmountsWrittenIntoTheFieldsKeepTheirPaise) {
+  test::ScopedFakePlatform platform;
+  auto& p = open();
+  field("receivedAmount")->setText("1250.75");
+  ASSERT_TRUE(p.save());
+  const Invoice stored = payments()[0];
+
+  auto& edit = open({}, stored);
+  EXPECT_EQ(field("receivedAmount")->text(), "1250.75");
+  ASSERT_TRUE(edit.save());
+  EXPECT_DOUBLE_EQ(payments()[0].grandTotal, 1250.75);
+
+  // A party owing 1000.60 is offered exactly that, and a row owing it is settled by no more.
+  const qint64 odd = addSale("INV-003", "2026-03-07", 1000.60);
+  ASSERT_NEAR(party().currentBalance, 2800.60, 1e-9);
+  open(party());
+  auto* fullDue = child<QPushButton>("fullDue");
+  EXPECT_EQ(fullDue->text(), "Full Due (2800.60)");
+  fullDue->click();
+  EXPECT_EQ(field("receivedAmount")->text(), "2800.60");
+  field("receivedAmount")->setText("5000");
+  PaymentAllocation allocation(page->linkCandidates(), {}, 5000);
+  ASSERT_EQ(allocation.autoAllocate(), std::nullopt);
+  page->applyLinks(allocation.entries());
+  ASSERT_TRUE(page->save());
+  EXPECT_NEAR(invoice(odd).balanceDue, 0, 1e-9);
+  EXPECT_NEAR(invoice(odd).paidAmount, 1000.60, 1e-9);
+}
+
+TEST_F(PaymentInScreenTest, AFailedStoreKeepsThePageAndItsFields) {
+  test::ScopedFakePlatform platform;
+  auto& p = open(party());
+  fillReceipt(p);
+  db().execute("CREATE TRIGGER refuse BEFORE INSERT ON invoices BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_FALSE(p.save());
+  EXPECT_TRUE(p.lastMessage().startsWith("Payment could not be saved: ")) << p.lastMessage().toStdString();
+  EXPECT_TRUE(p.lastMessage().contains("disk full"));
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(payments().empty());
+  EXPECT_EQ(field("receivedAmount")->text(), "1500");
+  EXPECT_EQ(p.linkedInvoices().size(), 2u);
+  EXPECT_TRUE(child<QPushButton>("savePayment")->isEnabled());
+
+  db().execute("DROP TRIGGER refuse");
+  EXPECT_TRUE(p.save());
+  EXPECT_EQ(payments().size(), 1u);
+}
+
+TEST_F(PaymentInScreenTest, ACopyTakesANewNumberAndNoLinks) {
+  test::ScopedFakePlatform platform;
+  fillReceipt(open(party()));
+  ASSERT_TRUE(page->save());
+  const Invoice stored = payments()[0];
+
+  auto& copy = open({}, stored, true);
+  EXPECT_EQ(field("receiptNumber")->text(), "REC-002");
+  EXPECT_TRUE(copy.linkedInvoices().empty());
+  ASSERT_TRUE(copy.party());
+  EXPECT_EQ(copy.party()->id, partyId);
+  EXPECT_EQ(field("description")->text(), "Advance for March");
+  field("receivedAmount")->setText("200");
+  ASSERT_TRUE(copy.save());
+  EXPECT_EQ(payments().size(), 2u);
+  int numbered = 0;
+  for (const auto& pay : payments()) numbered += pay.invoiceNumber == "REC-002" ? 1 : 0;
+  EXPECT_EQ(numbered, 1);
+}
+
+TEST_F(PaymentInScreenTest, RightsAreCheckedWhenThePageOpens) {
+  state->setCurrentUser(staffWith({{"Payment In", {"view", "create"}}}));
+  open(party());
+  EXPECT_TRUE(child<QPushButton>("savePayment")->isEnabled());
+  fillReceipt(*page);
+  ASSERT_TRUE(page->save());
+  const Invoice stored = payments()[0];
+
+  auto& edit = open({}, stored);
+  EXPECT_FALSE(child<QPushButton>("savePayment")->isEnabled());
+  EXPECT_TRUE(edit.lastMessage().contains("Access Denied")) << edit.lastMessage().toStdString();
+  EXPECT_FALSE(edit.save());
+}
+
+TEST_F(PaymentInScreenTest, TheAttachButtonSaysNothingIsStored) {
+  open();
+  child<QPushButton>("attachImage")->click();
+  EXPECT_EQ(page->lastMessage(), "Attachments are not stored with payments.");
+}
+
+TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmptyAmount) {
+  auto& p = open(party());
+  PaymentLinkDialog dialog(party().name, party().currentBalance, p.linkCandidates(), p.linkedInvoices(), 0, page);
+  QAbstractItemModelTester tester(dialog.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(dialog.model()->rowCount(), 2);
+  EXPECT_EQ(dialog.model()->index(0, 2).data().toString(), "INV-002");
+  // Without a received amount a tick proposes the whole balance and the FIFO button refuses.
+  EXPECT_TRUE(dialog.model()->setData(dialog.model()->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(dialog.model()->index(1, 5).data(Qt::EditRole).toString(), "800");
+  dialog.autoAllocate();
+  EXPECT_EQ(dialog.lastMessage(), "Please enter received amount first to auto-allocate.");
+  EXPECT_TRUE(dialog.model()->setData(dialog.model()->index(0, 5), "5000", Qt::EditRole));
+  EXPECT_EQ(dialog.model()->index(0, 5).data(Qt::EditRole).toString(), "1000");
+  EXPECT_EQ(dialog.footerText(), "✓ ₹1800 will be linked across selected invoices.");
+  dialog.resize(850, 420);
+  dialog.show();
+  QApplication::processEvents();
+  QDir().mkpath(outputDir() + "/sales");
+  dialog.grab().save(outputDir() + "/sales/payment_link_dialog.png");
+
+  p.applyLinks(dialog.allocation().entries());
+  EXPECT_EQ(field("receivedAmount")->text(), "1800");
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1800 (2 Bills)");
+  // Another party drops the links.
+  p.setParty(std::nullopt);
+  EXPECT_TRUE(p.linkedInvoices().empty());
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINK PAYMENT (?)");
+}
+
+TEST_F(PaymentInScreenTest, NarrowScreenshot) {
+  open(party(), {}, false, {600, 900});
+  field("receivedAmount")->setText("1500");
+  page->setPaymentMode(PaymentMode::upi);
+  QApplication::processEvents();
+  screenshot("payment_in_narrow");
+  auto* save = child<QPushButton>("savePayment");
+  auto* link = child<QPushButton>("linkPayment");
+  EXPECT_TRUE(save->isVisible());
+  EXPECT_EQ(child<QPushButton>("printReceipt")->text(), "Print");
+  // Narrow: the columns stack and each action row lies below the one before.
+  EXPECT_GT(field("receiptNumber")->mapTo(page, QPoint()).y(), field("reference")->mapTo(page, QPoint()).y());
+  EXPECT_GT(child<QPushButton>("printReceipt")->mapTo(page, QPoint()).y(), link->mapTo(page, QPoint()).y());
+  EXPECT_GT(save->mapTo(page, QPoint()).y(), child<QPushButton>("saveAndPrint")->mapTo(page, QPoint()).y());
+  EXPECT_GT(save->width(), page->width() / 2);
+}
+
+}  // namespace
+}  // namespace zelk::test
