@@ -42,6 +42,15 @@ bool listedBefore(const Record& a, const Record& b) {
 
 template <typename Record>
 void replaceRecord(std::vector<Record>& list, qint64 id, const std::optional<Record>& record) {
+  if (record) {
+    // Most writes leave the name alone (stock or balance moved): the record is found at its
+    // own place and stays there.
+    const auto at = std::lower_bound(list.begin(), list.end(), *record, listedBefore<Record>);
+    if (at != list.end() && at->id == id && at->name == record->name) {
+      *at = *record;
+      return;
+    }
+  }
   const auto old = std::find_if(list.begin(), list.end(), [id](const Record& r) { return r.id == id; });
   if (old != list.end()) list.erase(old);
   if (!record) return;

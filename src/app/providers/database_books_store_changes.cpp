@@ -6,15 +6,17 @@
 
 BooksChanges DatabaseBooksStore::readChanges(const BooksChangeQuery& query) {
   BooksChanges changes;
-  changes.documents = db_.getInvoicesByIds(query.documents);
-  changes.parties = db_.getPartiesByIds(query.parties);
-  changes.items = db_.getItemsByIds(query.items);
+  // One company for every read of the change.
+  const qint64 company = db_.getActiveBusinessId();
+  changes.documents = db_.getInvoicesByIds(query.documents, company);
+  changes.parties = db_.getPartiesByIds(query.parties, company);
+  changes.items = db_.getItemsByIds(query.items, company);
   changes.paymentLinks = db_.getPaymentLinksOfPayments(query.payments);
   if (query.cashRowsAfter || !query.cashLinkedTo.empty()) {
-    changes.cashRows = db_.getCashTransactionsLinkedOrAfter(query.cashLinkedTo, query.cashRowsAfter.value_or(
-                                                                                    std::numeric_limits<qint64>::max()));
+    changes.cashRows = db_.getCashTransactionsLinkedOrAfter(
+        query.cashLinkedTo, query.cashRowsAfter.value_or(std::numeric_limits<qint64>::max()), company);
   }
-  if (query.bankAccounts) changes.bankAccounts = db_.getAllBankAccounts();
+  if (query.bankAccounts) changes.bankAccounts = db_.getAllBankAccounts(company);
   if (query.passbook) {
     changes.passbookRows = db_.getBankTransactionsLinkedOrAfter(*query.passbook, query.bankLinkedTo, query.bankRowsAfter);
   }

@@ -129,15 +129,17 @@ class DBHelper : public zelk::SettingsAccess {
   static constexpr int kLoyaltyTransactionLimit = 200;
 
   // ---- Reading records back by id after a write (db_helper_reads.cpp) -----------------
-  // Each is one statement (documents: one more for their lines), of the active company;
-  // ids that have no row are left out.
-  std::vector<Invoice> getInvoicesByIds(const std::vector<qint64>& ids);
-  std::vector<Party> getPartiesByIds(const std::vector<qint64>& ids);
-  std::vector<Item> getItemsByIds(const std::vector<qint64>& ids);
+  // Each is one statement (documents: one more for their lines), of the given company
+  // (default: the active one, so a caller reading several resolves it once); ids that have no
+  // row are left out.
+  std::vector<Invoice> getInvoicesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId = std::nullopt);
+  std::vector<Party> getPartiesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId = std::nullopt);
+  std::vector<Item> getItemsByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId = std::nullopt);
   // The allocations made by these payments.
   RowList getPaymentLinksOfPayments(const std::vector<qint64>& paymentIds);
   // Cash rows linked to the documents or newer than `afterId`, newest first.
-  RowList getCashTransactionsLinkedOrAfter(const std::vector<qint64>& documentIds, qint64 afterId);
+  RowList getCashTransactionsLinkedOrAfter(const std::vector<qint64>& documentIds, qint64 afterId,
+                                           std::optional<qint64> businessId = std::nullopt);
   // The account's passbook rows linked to the documents or newer than `afterId`, newest first.
   std::vector<BankTransaction> getBankTransactionsLinkedOrAfter(qint64 bankAccountId,
                                                                 const std::vector<qint64>& documentIds, qint64 afterId);

@@ -41,7 +41,7 @@ void fillRow(const sql::Statement& stmt, RowMap& row) {
 
 template <typename Record>
 std::vector<Record> readRecords(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params) {
-  sql::Statement stmt = db.prepare(query);
+  sql::Statement stmt = db.prepareCached(query);
   stmt.bindAll(params);
   std::vector<Record> records;
   RowMap row;
@@ -437,15 +437,15 @@ std::vector<RowMap> idParams(const std::vector<qint64>& ids) {
 
 }  // namespace
 
-std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids) {
+std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId) {
   if (ids.empty()) return {};
   sql::Connection& db = database();
-  const qint64 company = getActiveBusinessId(&db);
+  const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
   std::vector<Invoice> invoices;
   std::unordered_map<qint64, size_t> position;
   {
     sql::Statement stmt =
-        db.prepare("SELECT * FROM invoices WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")");
+        db.prepareCached("SELECT * FROM invoices WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")");
     std::vector<RowMap> params{RowMap(company)};
     for (const qint64 id : ids) params.emplace_back(id);
     stmt.bindAll(params);
@@ -457,7 +457,7 @@ std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids) 
   }
   if (invoices.empty()) return {};
   {
-    sql::Statement stmt = db.prepare("SELECT * FROM invoice_items WHERE invoiceId IN (" + placeholders(ids.size()) +
+    sql::Statement stmt = db.prepareCached("SELECT * FROM invoice_items WHERE invoiceId IN (" + placeholders(ids.size()) +
                                      ") AND (business_id = ? OR business_id IS NULL OR business_id = 0) ORDER BY id");
     std::vector<RowMap> params = idParams(ids);
     params.emplace_back(company);
@@ -473,19 +473,19 @@ std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids) 
   return invoices;
 }
 
-std::vector<Party> DBHelper::getPartiesByIds(const std::vector<qint64>& ids) {
+std::vector<Party> DBHelper::getPartiesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId) {
   if (ids.empty()) return {};
   sql::Connection& db = database();
-  std::vector<RowMap> params{RowMap(getActiveBusinessId(&db))};
+  std::vector<RowMap> params{RowMap(businessId ? *businessId : getActiveBusinessId(&db))};
   for (const qint64 id : ids) params.emplace_back(id);
   return readRecords<Party>(db, "SELECT * FROM parties WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
                             params);
 }
 
-std::vector<Item> DBHelper::getItemsByIds(const std::vector<qint64>& ids) {
+std::vector<Item> DBHelper::getItemsByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId) {
   if (ids.empty()) return {};
   sql::Connection& db = database();
-  std::vector<RowMap> params{RowMap(getActiveBusinessId(&db))};
+  std::vector<RowMap> params{RowMap(businessId ? *businessId : getActiveBusinessId(&db))};
   for (const qint64 id : ids) params.emplace_back(id);
   return readRecords<Item>(db, "SELECT * FROM items WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
                            params);
@@ -499,9 +499,10 @@ RowList DBHelper::getPaymentLinksOfPayments(const std::vector<qint64>& paymentId
                   idParams(paymentIds));
 }
 
-RowList DBHelper::getCashTransactionsLinkedOrAfter(const std::vector<qint64>& documentIds, qint64 afterId) {
+RowList DBHelper::getCashTransactionsLinkedOrAfter(const std::vector<qint64>& documentIds, qint64 afterId,
+                                                   std::optional<qint64> businessId) {
   sql::Connection& db = database();
-  std::vector<RowMap> params{RowMap(getActiveBusinessId(&db)), RowMap(afterId)};
+  std::vector<RowMap> params{RowMap(businessId ? *businessId : getActiveBusinessId(&db)), RowMap(afterId)};
   for (const qint64 id : documentIds) params.emplace_back(id);
   // Each branch on its own index: an OR of the two would scan the whole table.
   return db.query("SELECT * FROM cash_transactions WHERE business_id = ? AND id IN (SELECT id FROM cash_transactions "

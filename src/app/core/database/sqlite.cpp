@@ -3,8 +3,95 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdint>
+#include <unordered_map>
 
 namespace sql {
+
+// The prepared statements of one connection by their text. A statement lent out stays listed
+// (marked in use) so that its entry outlives the loan; idle ones past the capacity are
+// finalized, the one used longest ago first. Closing finalizes every idle statement; one still
+// lent out is finalized when it comes back. The connection is used from one thread.
+class StatementCache {
+ public:
+  static constexpr size_t kCapacity = 256;
+
+  struct Entry {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+    std::uint64_t lastUse = 0;
+  };
+
+  bool closed() const { return closed_; }
+
+  // The idle statement of the text, now lent out; null when there is none.
+  Entry* lend(const std::string& sql) {
+    const auto found = entries_.find(sql);
+    if (found == entries_.end() || found->second.inUse) return nullptr;
+    found->second.inUse = true;
+    return &found->second;
+  }
+
+  // Lists a freshly prepared statement as lent out; null when the text is listed already
+  // (it is lent out), and the statement stays the caller's.
+  Entry* add(const std::string& sql, sqlite3_stmt* stmt) {
+    if (closed_ || entries_.count(sql)) return nullptr;
+    if (entries_.size() >= kCapacity) evictOldestIdle();
+    Entry& entry = entries_[sql];
+    entry.stmt = stmt;
+    entry.inUse = true;
+    return &entry;
+  }
+
+  void giveBack(Entry* entry) {
+    if (closed_) {
+      sqlite3_finalize(entry->stmt);
+      eraseEntry(entry);
+      return;
+    }
+    // Reset at once, so that an idle statement holds no read of the books and no bound copies.
+    sqlite3_reset(entry->stmt);
+    sqlite3_clear_bindings(entry->stmt);
+    entry->inUse = false;
+    entry->lastUse = ++clock_;
+  }
+
+  void close() {
+    closed_ = true;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (it->second.inUse) {
+        ++it;
+        continue;
+      }
+      sqlite3_finalize(it->second.stmt);
+      it = entries_.erase(it);
+    }
+  }
+
+ private:
+  void evictOldestIdle() {
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (!it->second.inUse && (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
+    }
+    if (oldest == entries_.end()) return;
+    sqlite3_finalize(oldest->second.stmt);
+    entries_.erase(oldest);
+  }
+
+  void eraseEntry(Entry* entry) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (&it->second == entry) {
+        entries_.erase(it);
+        return;
+      }
+    }
+  }
+
+  std::unordered_map<std::string, Entry> entries_;
+  std::uint64_t clock_ = 0;
+  bool closed_ = false;
+};
 
 bool Error::isBusy() const { return (code_ & 0xff) == SQLITE_BUSY; }
 
@@ -23,18 +110,37 @@ Statement::Statement(Connection& connection, const std::string& sql) : connectio
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::Statement(Connection& connection, sqlite3_stmt* stmt, std::shared_ptr<StatementCache> cache, void* entry)
+    : stmt_(stmt), connection_(&connection), cache_(std::move(cache)), entry_(entry) {}
 
-Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), connection_(other.connection_) {
+Statement::~Statement() { release(); }
+
+void Statement::release() {
+  if (cache_ && entry_) {
+    cache_->giveBack(static_cast<StatementCache::Entry*>(entry_));
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+  stmt_ = nullptr;
+  cache_.reset();
+  entry_ = nullptr;
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(other.stmt_), connection_(other.connection_), cache_(std::move(other.cache_)), entry_(other.entry_) {
   other.stmt_ = nullptr;
+  other.entry_ = nullptr;
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    sqlite3_finalize(stmt_);
+    release();
     stmt_ = other.stmt_;
     connection_ = other.connection_;
+    cache_ = std::move(other.cache_);
+    entry_ = other.entry_;
     other.stmt_ = nullptr;
+    other.entry_ = nullptr;
   }
   return *this;
 }
@@ -142,9 +248,14 @@ void Connection::open(const std::string& path) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   db_ = db;
   path_ = path;
+  cache_ = std::make_shared<StatementCache>();
 }
 
 void Connection::close() {
+  if (cache_) {
+    cache_->close();
+    cache_.reset();
+  }
   if (db_) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -161,8 +272,19 @@ void Connection::exec(const std::string& sql) {
   }
 }
 
+Statement Connection::prepareCached(const std::string& sql) {
+  if (!cache_) return Statement(*this, sql);
+  if (StatementCache::Entry* entry = cache_->lend(sql)) return Statement(*this, entry->stmt, cache_, entry);
+  Statement fresh(*this, sql);
+  if (StatementCache::Entry* entry = cache_->add(sql, fresh.handle())) {
+    fresh.stmt_ = nullptr;
+    return Statement(*this, entry->stmt, cache_, entry);
+  }
+  return fresh;
+}
+
 int Connection::execute(const std::string& sql, const std::vector<RowMap>& params) {
-  Statement statement(*this, sql);
+  Statement statement = prepareCached(sql);
   statement.bindAll(params);
   while (statement.step()) {
   }
@@ -170,7 +292,7 @@ int Connection::execute(const std::string& sql, const std::vector<RowMap>& param
 }
 
 RowList Connection::query(const std::string& sql, const std::vector<RowMap>& params) {
-  Statement statement(*this, sql);
+  Statement statement = prepareCached(sql);
   statement.bindAll(params);
   RowList rows;
   while (statement.step()) rows.push_back(statement.row());
@@ -178,7 +300,7 @@ RowList Connection::query(const std::string& sql, const std::vector<RowMap>& par
 }
 
 RowMap Connection::queryOne(const std::string& sql, const std::vector<RowMap>& params) {
-  Statement statement(*this, sql);
+  Statement statement = prepareCached(sql);
   statement.bindAll(params);
   if (statement.step()) return statement.row();
   return RowMap(nullptr);

@@ -32,12 +32,15 @@ class Error : public std::runtime_error {
 };
 
 class Connection;
+class StatementCache;
 
 // One prepared statement. Values are always bound (by 1-based index), never spliced
 // into the SQL text.
 class Statement {
  public:
   Statement(Connection& connection, const std::string& sql);
+  // A statement lent by the connection's cache; it goes back there when destroyed.
+  Statement(Connection& connection, sqlite3_stmt* stmt, std::shared_ptr<StatementCache> cache, void* entry);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -65,8 +68,13 @@ class Statement {
   sqlite3_stmt* handle() const { return stmt_; }
 
  private:
+  friend class Connection;
+  void release();
+
   sqlite3_stmt* stmt_ = nullptr;
   Connection* connection_ = nullptr;
+  std::shared_ptr<StatementCache> cache_;
+  void* entry_ = nullptr;
 };
 
 // An open database connection. Not copyable; closed when destroyed.
@@ -93,6 +101,11 @@ class Connection {
   // The first row, or null when there is none.
   RowMap queryOne(const std::string& sql, const std::vector<RowMap>& params = {});
   Statement prepare(const std::string& sql) { return Statement(*this, sql); }
+  // The statement of this text from the connection's cache, prepared on first use. It comes
+  // back reset with its bindings cleared, so a run can never see the values of the one before.
+  // Parsing and planning a statement costs more than running most of ours, and the same texts
+  // run again on every write. A text already lent out (a nested use) gets a statement of its own.
+  Statement prepareCached(const std::string& sql);
 
   long long lastInsertRowId() const;
   int changes() const;
@@ -104,6 +117,7 @@ class Connection {
  private:
   sqlite3* db_ = nullptr;
   std::string path_;
+  std::shared_ptr<StatementCache> cache_;
 };
 
 // All or nothing: BEGIN IMMEDIATE at the outermost level, a savepoint when nested. The

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class SqliteTest : public ::testing::Test {
@@ -52,6 +54,63 @@ TEST_F(SqliteTest, NestedTransactionRollsBackOnlyItsOwnPart) {
 TEST_F(SqliteTest, ErrorsCarryTheEngineMessage) {
   EXPECT_THROW(db.query("SELECT * FROM missing"), sql::Error);
   EXPECT_EQ(sql::quoteIdentifier("a\"b"), "\"a\"\"b\"");
+}
+
+// The connection keeps its statements for the next run of the same text.
+TEST_F(SqliteTest, ACachedStatementStartsEveryRunAfresh) {
+  db.execute("INSERT INTO t (v) VALUES (?)", {"first"});
+  {
+    // A run left half way (one row of several stepped) must not hold the statement's place.
+    sql::Statement partial = db.prepareCached("SELECT v FROM t ORDER BY id");
+    ASSERT_TRUE(partial.step());
+  }
+  db.execute("INSERT INTO t (v) VALUES (?)", {"second"});
+  EXPECT_EQ(db.query("SELECT v FROM t ORDER BY id").size(), 2u);
+  {
+    // Bindings of the run before are cleared: an unbound parameter reads as null.
+    sql::Statement unbound = db.prepareCached("SELECT ? AS a");
+    ASSERT_TRUE(unbound.step());
+    EXPECT_TRUE(unbound.isNull(0));
+  }
+  EXPECT_EQ(db.queryOne("SELECT ? AS a", {7})["a"], 7);
+  sql::Statement again = db.prepareCached("SELECT ? AS a");
+  ASSERT_TRUE(again.step());
+  EXPECT_TRUE(again.isNull(0));
+}
+
+TEST_F(SqliteTest, ATextInUseGetsAStatementOfItsOwn) {
+  db.execute("INSERT INTO t (v) VALUES (1), (2)");
+  sql::Statement outer = db.prepareCached("SELECT v FROM t ORDER BY id");
+  ASSERT_TRUE(outer.step());
+  // The same text while the first run is still stepping, as a nested read would do.
+  EXPECT_EQ(db.query("SELECT v FROM t ORDER BY id").size(), 2u);
+  EXPECT_EQ(outer.columnInt(0), 1);
+  ASSERT_TRUE(outer.step());
+  EXPECT_EQ(outer.columnInt(0), 2);
+}
+
+TEST_F(SqliteTest, TheCacheIsBoundedAndClosesWithTheConnection) {
+  // Many distinct texts: old idle statements are finalized, every text still runs.
+  for (int i = 0; i < 600; ++i) {
+    EXPECT_EQ(db.queryOne("SELECT " + std::to_string(i) + " AS n")["n"], i);
+  }
+  // A statement left mid-read would keep the engine from dropping the table it reads.
+  db.execute("INSERT INTO t (v) VALUES (1), (2)");
+  {
+    sql::Statement partial = db.prepareCached("SELECT v FROM t");
+    ASSERT_TRUE(partial.step());
+  }
+  db.exec("DROP TABLE t");
+  db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v)");
+  EXPECT_EQ(count(), 0);
+
+  // A statement still lent out when the connection closes is finalized when it goes.
+  auto lent = std::make_unique<sql::Statement>(db.prepareCached("SELECT 1"));
+  db.close();
+  EXPECT_FALSE(db.isOpen());
+  lent.reset();
+  db.open(":memory:");
+  EXPECT_EQ(db.queryOne("SELECT 1 AS n")["n"], 1);
 }
 
 }  // namespace
