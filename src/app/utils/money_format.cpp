@@ -98,6 +98,11 @@ QString amountFieldText(double value) {
   return fixedDecimals(rounded, rounded == std::trunc(rounded) ? 0 : 2);
 }
 
+QString exactAmountText(double value) {
+  const QString text = amountFieldText(value);
+  return readDecimal(text) == value ? text : shortestDecimal(value);
+}
+
 QString quantityText(double value) {
   QString text = fixedDecimals(value, 3);
   if (!text.contains(QLatin1Char('.'))) return text;  // inf, nan

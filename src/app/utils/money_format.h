@@ -34,6 +34,9 @@ QString fixedDecimals(double value, int decimals);
 QString shortestDecimal(double value);
 // What an amount field shows: whole values bare ("1234"), others with two decimals ("2.50").
 QString amountFieldText(double value);
+// A field text that reads back as exactly the stored amount: the field's text where that
+// suffices, else the shortest exact text, so an unchanged save changes nothing.
+QString exactAmountText(double value);
 // A quantity as shown: up to three decimals, trailing zeros dropped ("5", "0.25", "1.125").
 QString quantityText(double value);
 // Reads what a user typed as a decimal number, surrounding blanks allowed: "2.", ".5", "-2",

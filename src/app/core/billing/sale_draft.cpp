@@ -18,11 +18,6 @@ std::optional<QString> present(const QString& text) {
   return text;
 }
 
-// A field text that reads back as exactly the stored amount: two decimals where they suffice.
-QString exactAmountText(double value) {
-  const QString text = amountFieldText(value);
-  return readDecimal(text) == value ? text : shortestDecimal(value);
-}
 
 }  // namespace
 
