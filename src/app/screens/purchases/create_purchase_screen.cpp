@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
+#include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "screens/items/add_item_dialog.h"
 #include "screens/purchases/add_item_to_purchase_screen.h"
@@ -90,7 +91,7 @@ std::optional<QString> CreatePurchaseScreen::refusedAction(const AppProvider& st
                                                            const std::optional<Invoice>& invoice, bool saveAsNew) {
   const InvoiceType kind = kindOf(label, invoice, saveAsNew);
   const bool edit = modeOf(invoice, saveAsNew) == purchase::EditorMode::edit;
-  if (state.canAccess(purchase::rightsModule(kind), edit ? QStringLiteral("edit") : QStringLiteral("create")))
+  if (state.canAccess(rightsModuleFor(kind), edit ? QStringLiteral("edit") : QStringLiteral("create")))
     return std::nullopt;
   return (edit ? QStringLiteral("Edit ") : QStringLiteral("Create ")) + purchase::shortLabel(kind);
 }

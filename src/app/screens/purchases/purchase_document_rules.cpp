@@ -55,12 +55,4 @@ QString narrowTitle(const QString& label, EditorMode mode, const QString& number
   return label;
 }
 
-QString rightsModule(InvoiceType kind) {
-  switch (kind) {
-    case InvoiceType::purchaseOrder: return QStringLiteral("Purchase Order");
-    case InvoiceType::purchaseReturn: return QStringLiteral("Debit Note");
-    default: return QStringLiteral("Purchase");
-  }
-}
-
 }  // namespace zelk::purchase

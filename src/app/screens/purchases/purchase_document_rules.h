@@ -26,7 +26,5 @@ QString wideTitle(const QString& label, EditorMode mode, const QString& supplier
 // The narrow header's title: "New Purchase Bill" or "Edit Bill #<number>" for "Purchase Bills".
 QString narrowTitle(const QString& label, EditorMode mode, const QString& number);
 
-// The rights module of a purchase-side kind: "Purchase", "Purchase Order" or "Debit Note".
-QString rightsModule(InvoiceType kind);
 
 }  // namespace zelk::purchase
