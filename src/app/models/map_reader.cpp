@@ -214,21 +214,34 @@ StatementRow::StatementRow(sql::Statement& stmt) : stmt_(stmt) {
 bool StatementRow::next() {
   if (!stmt_.step()) return false;
   ++rowNumber_;
+  step_ = 0;
   return true;
 }
 
 int StatementRow::columnOf(const char* key) const {
-  for (const auto& [known, column] : known_)
-    if (known == key) return column;
-  int column = -1;
-  const std::string_view wanted(key);
-  for (size_t i = 0; i < names_.size(); ++i) {
-    if (names_[i] == wanted) {
-      column = int(i);
+  if (step_ < sequence_.size() && sequence_[step_].first == key) return sequence_[step_++].second;
+  int column = -2;
+  for (const auto& [known, at] : known_) {
+    if (known == key) {
+      column = at;
       break;
     }
   }
-  known_.emplace_back(key, column);
+  if (column == -2) {
+    column = -1;
+    const std::string_view wanted(key);
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] == wanted) {
+        column = int(i);
+        break;
+      }
+    }
+    known_.emplace_back(key, column);
+  }
+  // A row that asks in another order rewrites the rest of the sequence from here.
+  sequence_.resize(step_);
+  sequence_.emplace_back(key, column);
+  ++step_;
   return column;
 }
 

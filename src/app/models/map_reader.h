@@ -56,6 +56,10 @@ class StatementRow {
   std::vector<std::string> names_;
   // Keys are literals, so their address finds the column after the first look-up.
   mutable std::vector<std::pair<const char*, int>> known_;
+  // The rules ask for the same keys in the same order on every row (repeats included): the
+  // look-ups of a row are kept in order, and the next row tries the one at its place first.
+  mutable std::vector<std::pair<const char*, int>> sequence_;
+  mutable size_t step_ = 0;
   mutable std::vector<Cell> cells_;
   mutable std::vector<std::uint64_t> readIn_;
   mutable std::vector<TextCache> texts_;

@@ -47,6 +47,31 @@ void expectBothReadsAgree(const std::vector<RowMap>& rows, const std::string& co
     const std::string viaRow = outcome([&] { return Record::fromRow(inPlace).toMap().dump(); });
     EXPECT_EQ(viaRow, viaMap);
   }
+
+  // The same rows read one after another through one statement: a row that takes another path
+  // through the rules (a fallback key, a missing value) must not be read with the columns that
+  // the row before it asked for.
+  db.execute("DELETE FROM t");
+  for (const auto& row : rows) {
+    std::string names, marks;
+    std::vector<RowMap> values;
+    for (const auto& [key, value] : row.items()) {
+      names += (values.empty() ? "" : ", ") + sql::quoteIdentifier(key);
+      marks += values.empty() ? "?" : ", ?";
+      values.push_back(value);
+    }
+    db.execute("INSERT INTO t (" + names + ") VALUES (" + marks + ")", values);
+  }
+  sql::Statement all = db.prepare("SELECT * FROM t ORDER BY rowid");
+  map_read::StatementRow inPlace(all);
+  for (const auto& row : rows) {
+    SCOPED_TRACE("in one pass: " + row.dump());
+    ASSERT_TRUE(inPlace.next());
+    const RowMap map = all.row();
+    const std::string viaMap = outcome([&] { return Record::fromMap(map).toMap().dump(); });
+    const std::string viaRow = outcome([&] { return Record::fromRow(inPlace).toMap().dump(); });
+    EXPECT_EQ(viaRow, viaMap);
+  }
 }
 
 TEST(StatementRowRead, DocumentsReadAsTheirMapsDo) {

@@ -102,10 +102,27 @@ void sortDocuments(std::vector<Invoice>& invoices) {
     keys.push_back({found->second, sequence >= 1, sequence, inv.invoiceNumber, inv.id.value_or(0), i});
   }
   std::sort(keys.begin(), keys.end());
-  std::vector<Invoice> sorted;
-  sorted.reserve(invoices.size());
-  for (const auto& key : keys) sorted.push_back(std::move(invoices[key.index]));
-  invoices = std::move(sorted);
+  // The order is applied in place, cycle by cycle: a second list of 100,000 documents would
+  // cost its allocation and first touch of every page, more than the moves themselves.
+  std::vector<bool> placed(invoices.size(), false);
+  for (size_t start = 0; start < keys.size(); ++start) {
+    if (placed[start] || keys[start].index == start) {
+      placed[start] = true;
+      continue;
+    }
+    Invoice held = std::move(invoices[start]);
+    size_t at = start;
+    for (;;) {
+      const size_t from = keys[at].index;
+      placed[at] = true;
+      if (from == start) {
+        invoices[at] = std::move(held);
+        break;
+      }
+      invoices[at] = std::move(invoices[from]);
+      at = from;
+    }
+  }
 }
 
 std::string trimmedLower(const RowMap& value) {
@@ -167,6 +184,11 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
   std::vector<Invoice> invoices;
   std::unordered_map<qint64, size_t> position;
   {
+    // Counted first, so that the list is allocated once and no document is moved while it grows.
+    const RowMap count = db.queryOne("SELECT COUNT(*) AS n FROM invoices WHERE business_id = ?", {company});
+    const auto expected = static_cast<size_t>(std::max<qint64>(0, count["n"].is_number() ? count["n"].get<qint64>() : 0));
+    invoices.reserve(expected);
+    position.reserve(expected);
     sql::Statement stmt = db.prepare("SELECT * FROM invoices WHERE business_id = ?");
     stmt.bind(1, company);
     // Columns go straight into the records: a map per row cost more than the records did.
@@ -180,7 +202,14 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
 
   {
     // One statement for all lines of the company, whatever the number of documents; which
-    // document a line belongs to is its reference alone.
+    // document a line belongs to is its reference alone. The lines are gathered first and
+    // then handed to their documents, so that each document's list is allocated once at its
+    // size instead of growing line by line.
+    std::vector<InvoiceItem> lines;
+    std::vector<size_t> ownerOf;
+    lines.reserve(invoices.size() * 4);
+    ownerOf.reserve(invoices.size() * 4);
+    std::vector<uint32_t> lineCount(invoices.size(), 0);
     sql::Statement stmt =
         db.prepare("SELECT * FROM invoice_items WHERE business_id = ? OR business_id IS NULL OR business_id = 0");
     stmt.bind(1, company);
@@ -190,8 +219,14 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
       if (!reference) continue;
       const auto found = position.find(*reference);
       if (found == position.end()) continue;
-      invoices[found->second].items.push_back(InvoiceItem::fromRow(line));
+      lines.push_back(InvoiceItem::fromRow(line));
+      ownerOf.push_back(found->second);
+      ++lineCount[found->second];
     }
+    for (size_t i = 0; i < invoices.size(); ++i) {
+      if (lineCount[i]) invoices[i].items.reserve(lineCount[i]);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) invoices[ownerOf[i]].items.push_back(std::move(lines[i]));
   }
   sortDocuments(invoices);
   return invoices;

@@ -237,7 +237,10 @@ Connection::~Connection() { close(); }
 void Connection::open(const std::string& path) {
   close();
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  // A connection and its statement cache belong to one thread at a time (the books are read
+  // and written from the main thread; other processes get their own connections), so the
+  // engine's own lock around every column read is pure cost: a full load makes millions.
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "cannot open database";
     sqlite3_close(db);
