@@ -3,9 +3,9 @@
 #include "screens/purchases/supplier_search_dialog.h"
 #include "screens/purchases/supplier_search_model.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QLineEdit>
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>

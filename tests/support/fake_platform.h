@@ -10,10 +10,10 @@
 
 #include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
-#include <QUrl>
 
 namespace zelk::test {
 

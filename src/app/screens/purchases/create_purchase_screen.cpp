@@ -500,7 +500,8 @@ QWidget* CreatePurchaseScreen::buildTotals() {
   auto* sac = new QPushButton(QStringLiteral("Add SAC"));
   sac->setObjectName(QStringLiteral("purchase:addSac"));
   sac->setFlat(true);
-  sac->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; text-align: left; padding: 0;").arg(theme::kInfo.name()));
+  sac->setStyleSheet(
+      QStringLiteral("color: %1; font-weight: 600; text-align: left; padding: 0;").arg(theme::kInfo.name()));
   connect(sac, &QPushButton::clicked, this, &CreatePurchaseScreen::openSacDialog);
   freightLabel->addWidget(sac, 0, Qt::AlignLeft);
   grid->addLayout(freightLabel, row, 0);

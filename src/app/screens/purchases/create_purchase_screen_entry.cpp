@@ -58,13 +58,13 @@ void CreatePurchaseScreen::scanBarcodeDirectlyWithCamera() {
     const purchase::ItemPlacement placed = editor_->placeCatalogueItem(item);
     rowsModel_->reload();
     if (placed.incremented) {
-      showMessageBar(this,
-                     QStringLiteral("Incremented \"") + item.name + QStringLiteral("\" quantity to ") + placed.quantity +
-                         '!',
-                     MessageKind::Success, 2000);
+      showMessageBar(
+          this,
+          QStringLiteral("Incremented \"") + item.name + QStringLiteral("\" quantity to ") + placed.quantity + '!',
+          MessageKind::Success, 2000);
     } else {
-      showMessageBar(this, QStringLiteral("Added \"") + item.name + QStringLiteral("\" to bill!"),
-                     MessageKind::Success, 2000);
+      showMessageBar(this, QStringLiteral("Added \"") + item.name + QStringLiteral("\" to bill!"), MessageKind::Success,
+                     2000);
     }
   } catch (const std::exception& e) {
     if (self) showMessageBar(this, QStringLiteral("Scanner error: ") + QString::fromUtf8(e.what()), MessageKind::Error);

@@ -55,8 +55,9 @@ QVBoxLayout* labelled(const QString& text, QWidget* widget) {
 }
 
 QString valueStyle(const QColor& ink) {
-  return QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; background: white;"
-                        " border: 1px solid %1; border-radius: %2px; color: %3; }")
+  return QStringLiteral(
+             "QPushButton { text-align: left; padding: 5px 8px; background: white;"
+             " border: 1px solid %1; border-radius: %2px; color: %3; }")
       .arg(theme::kBorder.name())
       .arg(theme::kRadiusSmall)
       .arg(ink.name());
@@ -88,8 +89,9 @@ QPushButton* toggleBar(const QString& name) {
 
 // A button drawn as a bold blue link.
 QString linkStyle() {
-  return QStringLiteral("QPushButton { color: %1; font-weight: 700; border: none; background: transparent;"
-                        " padding: 2px 0; text-align: left; }")
+  return QStringLiteral(
+             "QPushButton { color: %1; font-weight: 700; border: none; background: transparent;"
+             " padding: 2px 0; text-align: left; }")
       .arg(theme::kInfo.name());
 }
 
@@ -131,7 +133,8 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   pickerBox->addLayout(pickerRow);
   pickerBox->addLayout(balanceRow);
 
-  QLineEdit* phone = boundField(&purchase::PurchaseDraft::supplierPhone, QStringLiteral("purchase:supplierPhone"), false);
+  QLineEdit* phone =
+      boundField(&purchase::PurchaseDraft::supplierPhone, QStringLiteral("purchase:supplierPhone"), false);
   phone->setPlaceholderText(state_.tr(QStringLiteral("phone_number")));
   QLineEdit* po = boundField(&purchase::PurchaseDraft::poNumber, QStringLiteral("purchase:poNumber"), false);
   po->setPlaceholderText(QStringLiteral("PO No."));
@@ -177,9 +180,9 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   supplyState_->setObjectName(QStringLiteral("purchase:stateOfSupply"));
   supplyState_->addItems(purchase::supplyStates());
   connect(supplyState_, &QComboBox::activated, this, [this] { page_.stateOfSupply = supplyState_->currentText(); });
-  const std::pair<const char*, QWidget*> cells[] = {{"Bill Number", number},       {"Bill Date", billDateButton_},
-                                                    {"Time", billTime_},           {"Payment Terms", paymentTerm_},
-                                                    {"Due Date", dueDate_},        {"State of supply", supplyState_}};
+  const std::pair<const char*, QWidget*> cells[] = {{"Bill Number", number}, {"Bill Date", billDateButton_},
+                                                    {"Time", billTime_},     {"Payment Terms", paymentTerm_},
+                                                    {"Due Date", dueDate_},  {"State of supply", supplyState_}};
   int at = 0;
   for (const auto& [text, widget] : cells) {
     auto* label = new QLabel(QString::fromLatin1(text));
@@ -295,7 +298,8 @@ QWidget* CreatePurchaseScreen::buildBottomLeftSection() {
   heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
   auto* templates = new QComboBox;
   templates->setObjectName(QStringLiteral("purchase:termsTemplate"));
-  templates->addItems({QStringLiteral("Purchase Bill"), QStringLiteral("Standard Terms"), QStringLiteral("Return Policy")});
+  templates->addItems(
+      {QStringLiteral("Purchase Bill"), QStringLiteral("Standard Terms"), QStringLiteral("Return Policy")});
   // No template text is defined: the choice always falls back to "Purchase Bill".
   connect(templates, &QComboBox::activated, templates, [templates] { templates->setCurrentIndex(0); });
   terms_ = new QTextEdit;
@@ -454,8 +458,8 @@ void CreatePurchaseScreen::refreshCard() {
   if (supplierBalance_) {
     const double balance = draft.supplier ? draft.supplier->currentBalance : 0.0;
     supplierBalance_->setText(QStringLiteral("BAL: ₹ ") + fixedDecimals(balance, 0));
-    supplierBalance_->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;")
-                                        .arg((balance >= 0 ? theme::kSuccess : theme::kDanger).name()));
+    supplierBalance_->setStyleSheet(
+        QStringLiteral("font-weight: 700; color: %1;").arg((balance >= 0 ? theme::kSuccess : theme::kDanger).name()));
   }
   if (poDate_) {
     poDate_->setText(page_.poDate ? dayText(*page_.poDate) : QStringLiteral("PO Date."));
@@ -469,7 +473,8 @@ void CreatePurchaseScreen::refreshCard() {
   if (detailsToggle_) {
     detailsToggle_->setText(page_.showMoreDetails ? QStringLiteral("Hide Extra Details")
                                                   : QStringLiteral("More Details (PO No, Date, etc.)"));
-    detailsToggle_->setIcon(symbolIcon(page_.showMoreDetails ? Symbol::chevronUp : Symbol::chevronDown, theme::kInfo, 16));
+    detailsToggle_->setIcon(
+        symbolIcon(page_.showMoreDetails ? Symbol::chevronUp : Symbol::chevronDown, theme::kInfo, 16));
     details_->setVisible(page_.showMoreDetails);
     const QString po = draft.poNumber;
     poChip_->setText(QStringLiteral("PO: ") + po);

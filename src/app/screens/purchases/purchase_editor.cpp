@@ -192,8 +192,7 @@ int PurchaseEditor::rowHoldingItem(const Item& item) const {
   const QString key = folded(item.name);
   for (std::size_t i = 0; i < draft_.rows.size(); ++i) {
     const billing::BillRowData& row = draft_.rows[i];
-    if ((row.item && row.item->id && item.id && row.item->id == item.id) ||
-        (!key.isEmpty() && folded(row.name) == key))
+    if ((row.item && row.item->id && item.id && row.item->id == item.id) || (!key.isEmpty() && folded(row.name) == key))
       return static_cast<int>(i);
   }
   return -1;

@@ -3,10 +3,10 @@
 namespace zelk::purchase {
 
 const QStringList& supplyStates() {
-  static const QStringList states{
-      "Bihar",     "Delhi",  "Uttar Pradesh", "Maharashtra", "West Bengal", "Gujarat",   "Rajasthan",
-      "Karnataka", "Tamil Nadu", "Madhya Pradesh", "Punjab", "Haryana",     "Jharkhand", "Assam",
-      "Odisha",    "Uttarakhand", "Kerala",  "Telangana",   "Andhra Pradesh"};
+  static const QStringList states{"Bihar",       "Delhi",     "Uttar Pradesh", "Maharashtra",   "West Bengal",
+                                  "Gujarat",     "Rajasthan", "Karnataka",     "Tamil Nadu",    "Madhya Pradesh",
+                                  "Punjab",      "Haryana",   "Jharkhand",     "Assam",         "Odisha",
+                                  "Uttarakhand", "Kerala",    "Telangana",     "Andhra Pradesh"};
   return states;
 }
 

@@ -13,11 +13,11 @@ SupplierBalanceChip supplierBalanceChip(double balance) {
   return {QStringLiteral("✓ No Due"), SupplierBalanceChip::Tone::settled};
 }
 
-SupplierSearchModel::SupplierSearchModel(std::vector<Party> parties, std::optional<qint64> selectedId,
-                                         QObject* parent)
+SupplierSearchModel::SupplierSearchModel(std::vector<Party> parties, std::optional<qint64> selectedId, QObject* parent)
     : QAbstractListModel(parent), parties_(std::move(parties)), selectedId_(selectedId) {
   keys_.reserve(parties_.size());
-  for (const Party& p : parties_) keys_.push_back({p.name.toLower(), p.phone.toLower(), p.gstin.value_or(QString()).toLower()});
+  for (const Party& p : parties_)
+    keys_.push_back({p.name.toLower(), p.phone.toLower(), p.gstin.value_or(QString()).toLower()});
   shown_.reserve(parties_.size());
   for (std::size_t i = 0; i < parties_.size(); ++i) shown_.push_back(i);
 }

@@ -50,19 +50,19 @@ CalculatorDialog::CalculatorDialog(QWidget* parent, Keypad keypad) : QDialog(par
   resultLabel_ = new QLabel;
   resultLabel_->setObjectName(QStringLiteral("sale:calculatorResult"));
   resultLabel_->setAlignment(Qt::AlignRight);
-  resultLabel_->setStyleSheet(purchase ? QStringLiteral("font-size: 26px; font-weight: 800; color: %1;")
-                                             .arg(theme::kStaffAccent.name())
-                                       : QStringLiteral("font-size: 26px; font-weight: 800;"));
+  resultLabel_->setStyleSheet(
+      purchase ? QStringLiteral("font-size: 26px; font-weight: 800; color: %1;").arg(theme::kStaffAccent.name())
+               : QStringLiteral("font-size: 26px; font-weight: 800;"));
   displayLayout->addWidget(expressionLabel_);
   displayLayout->addWidget(resultLabel_);
   layout->addWidget(display);
 
-  const QStringList saleRows[] = {{"C", "⌫", "%", "÷"}, {"7", "8", "9", "×"}, {"4", "5", "6", "-"},
-                                  {"1", "2", "3", "+"}, {"0", ".", "="}};
+  const QStringList saleRows[] = {
+      {"C", "⌫", "%", "÷"}, {"7", "8", "9", "×"}, {"4", "5", "6", "-"}, {"1", "2", "3", "+"}, {"0", ".", "="}};
   // The purchase keys flow in rows of four: C ⌫ ÷ × / 7 8 9 - / 4 5 6 + / 1 2 3, then the wide
   // "=" before 0 and ".".
-  const QStringList purchaseRows[] = {{"C", "⌫", "÷", "×"}, {"7", "8", "9", "-"}, {"4", "5", "6", "+"},
-                                      {"1", "2", "3"}, {"=", "0", "."}};
+  const QStringList purchaseRows[] = {
+      {"C", "⌫", "÷", "×"}, {"7", "8", "9", "-"}, {"4", "5", "6", "+"}, {"1", "2", "3"}, {"=", "0", "."}};
   const QStringList operators{"÷", "×", "-", "+"};
   auto* keys = new QGridLayout;
   keys->setSpacing(6);

@@ -44,22 +44,22 @@ PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, Q
     model->appendRow(heading);
     for (const BankAccount& account : accounts) {
       // An account stored without a number shows "A/C: -".
-      const QString number = account.accountNumber && !account.accountNumber->isEmpty() ? *account.accountNumber
-                                                                                       : QStringLiteral("-");
+      const QString number =
+          account.accountNumber && !account.accountNumber->isEmpty() ? *account.accountNumber : QStringLiteral("-");
       add(Symbol::bank, account.bankName + QStringLiteral("\nA/C: ") + number, account.bankName);
     }
   }
   if (variant == Variant::sale) {
-  add(Symbol::wallet, QStringLiteral("Cash"), QStringLiteral("Cash"));
-  add(Symbol::receipt, QStringLiteral("UPI / QR Code"), QStringLiteral("UPI / QR"));
-  for (const BankAccount& account : accounts) {
-    // An account stored without a number shows its bank name alone.
-    QString line = account.bankName;
-    if (account.accountNumber && !account.accountNumber->isEmpty()) line += " (" + *account.accountNumber + ")";
-    line += QStringLiteral("\nBalance: ₹") + fixedDecimals(account.openingBalance, 0);
-    add(Symbol::bank, line, QStringLiteral("Bank: ") + account.bankName);
-  }
-  add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));
+    add(Symbol::wallet, QStringLiteral("Cash"), QStringLiteral("Cash"));
+    add(Symbol::receipt, QStringLiteral("UPI / QR Code"), QStringLiteral("UPI / QR"));
+    for (const BankAccount& account : accounts) {
+      // An account stored without a number shows its bank name alone.
+      QString line = account.bankName;
+      if (account.accountNumber && !account.accountNumber->isEmpty()) line += " (" + *account.accountNumber + ")";
+      line += QStringLiteral("\nBalance: ₹") + fixedDecimals(account.openingBalance, 0);
+      add(Symbol::bank, line, QStringLiteral("Bank: ") + account.bankName);
+    }
+    add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));
   }
 
   list_ = new QListView;

@@ -61,6 +61,12 @@ class PurchaseExtrasTest : public PurchaseScreenTest {
     }
     return path;
   }
+  void shoot(QWidget* widget, const QString& name) {
+    QApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    image.save(outputDir() + "/" + name + ".png");
+  }
   void scan(const QString& code) {
     scanner.answers.push_back(code);
     screen->scanBarcodeDirectlyWithCamera();
@@ -89,7 +95,8 @@ TEST_F(PurchaseExtrasTest, ScannedCodesFillOrCountUpTheRowsAndUnknownCodesOpenTh
   ASSERT_NE(scannerDialog, nullptr);
   EXPECT_EQ(scannerDialog->searchField()->text(), "999");
   EXPECT_EQ(scannerDialog->matches()->rowCount(), 0);
-  const std::pair<const char*, const char*> queries[] = {{"8901", "Sugar"}, {"assam", "Assam Tea"}, {"090", "Assam Tea"}};
+  const std::pair<const char*, const char*> queries[] = {
+      {"8901", "Sugar"}, {"assam", "Assam Tea"}, {"090", "Assam Tea"}};
   for (const auto& [query, name] : queries) {
     scannerDialog->searchField()->setText(QString::fromLatin1(query));
     ASSERT_EQ(scannerDialog->matches()->rowCount(), 1) << query;
@@ -172,6 +179,7 @@ TEST_F(PurchaseExtrasTest, TheSupplierSearchChoosesAndTheCardShowsTheBalance) {
   search->search()->setText(QStringLiteral("ravi"));
   ASSERT_EQ(search->model()->rowCount(), 1);
   EXPECT_EQ(search->model()->index(0).data(SupplierSearchModel::ChipRole).toString(), "⚠ Payable: ₹1500");
+  shoot(search, QStringLiteral("purchase_supplier_search"));
   search->choose(0);
   QApplication::processEvents();
   EXPECT_EQ(screen->editor().draft().supplier->id, owed.id);
@@ -304,7 +312,8 @@ TEST_F(PurchaseExtrasTest, AttachmentsPickTwiceRefuseLargeFilesAndStartNewRemove
   desktop.shell.pickAnswers = {std::nullopt, std::nullopt};
   screen->openAddImageDialog();
   EXPECT_EQ(desktop.shell.pickCalls, 2);
-  EXPECT_EQ(desktop.shell.pickFilters, QStringList({FileDownloadService::kImageFilter, FileDownloadService::kImageFilter}));
+  EXPECT_EQ(desktop.shell.pickFilters,
+            QStringList({FileDownloadService::kImageFilter, FileDownloadService::kImageFilter}));
   EXPECT_FALSE(screen->pageValues().photo.has_value());
   EXPECT_EQ(message(), "");
 
@@ -386,6 +395,7 @@ TEST_F(PurchaseExtrasTest, TheCalculatorEvaluatesLikeEveryEditorAndCopiesItsResu
     EXPECT_EQ(calc->result(), result) << keys;
     EXPECT_EQ(calc->expression(), typed.chopped(1)) << keys;
   }
+  shoot(calc, QStringLiteral("purchase_calculator"));
   calc->key("C")->click();
   EXPECT_EQ(calc->expression(), "");
   EXPECT_EQ(calc->result(), "0");

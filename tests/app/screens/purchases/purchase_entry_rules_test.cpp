@@ -20,7 +20,8 @@ Item item(qint64 id, const QString& name, double price = 100) {
 }
 
 TEST(PurchaseSerials, TheExpectedCountIsTheWholeQuantityAboveZeroElseOne) {
-  const std::pair<const char*, int> cases[] = {{"2", 2}, {"2.9", 2}, {"0.5", 0}, {"0", 1}, {"abc", 1}, {"", 1}, {"-3", 1}};
+  const std::pair<const char*, int> cases[] = {{"2", 2},   {"2.9", 2}, {"0.5", 0}, {"0", 1},
+                                               {"abc", 1}, {"", 1},    {"-3", 1}};
   for (const auto& [quantity, expected] : cases) EXPECT_EQ(expectedSerialCount(quantity), expected) << quantity;
 }
 
@@ -156,8 +157,8 @@ TEST(SupplierSearch, MatchesNamePhoneOrGstinWithTheQueryUntrimmed) {
   };
   SupplierSearchModel model(parties, 2);
   const std::pair<const char*, std::vector<qint64>> cases[] = {
-      {"", {1, 2, 3, 4}}, {"98", {1, 3}},  {"gst", {1}},      {" tra", {1}},
-      {"tra", {1, 2}},    {"BUYER", {3}},  {"zzz", {}},       {"  ", {}},
+      {"", {1, 2, 3, 4}}, {"98", {1, 3}}, {"gst", {1}}, {" tra", {1}},
+      {"tra", {1, 2}},    {"BUYER", {3}}, {"zzz", {}},  {"  ", {}},
   };
   for (const auto& [query, ids] : cases) {
     model.setQuery(QString::fromLatin1(query));
