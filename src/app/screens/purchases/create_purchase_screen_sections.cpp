@@ -440,8 +440,10 @@ QWidget* CreatePurchaseScreen::buildMobilePurchaseBottomSections() {
 void CreatePurchaseScreen::refreshCard() {
   const purchase::PurchaseDraft& draft = editor_->draft();
   if (supplierPicker_) {
-    const bool chosen = draft.supplier.has_value();
-    const QString text = chosen ? draft.supplier->name : QStringLiteral("Search Supplier by Name/Phone *");
+    // An opened bill's party that is no party of the company any more still shows as chosen.
+    const QString name = draft.supplier ? draft.supplier->name : draft.keptParty ? draft.keptParty->name : QString();
+    const bool chosen = draft.supplier.has_value() || draft.keptParty.has_value();
+    const QString text = chosen ? name : QStringLiteral("Search Supplier by Name/Phone *");
     supplierPicker_->setText(fitted(supplierPicker_, text, 40));
     supplierPicker_->setToolTip(text);
     supplierPicker_->setIcon(chosen ? QIcon() : symbolIcon(Symbol::search, theme::kMutedText, 16));
