@@ -9,7 +9,11 @@
 #include "platform/web_view_plugin.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
+
+#include <deque>
+#include <functional>
 
 namespace zelk::test {
 
@@ -19,6 +23,8 @@ class FakeDesktopShell final : public DesktopShell {
   QString downloads;
   QString documents;
   std::optional<QString> pickAnswer;
+  // Answers of the next picks in order (none: cancelled); once used up, `pickAnswer`.
+  std::deque<std::optional<QString>> pickAnswers;
   bool systemOpens = true;
   QStringList revealed;
   QList<QUrl> openedWithSystem;
@@ -38,6 +44,11 @@ class FakeDesktopShell final : public DesktopShell {
   std::optional<QString> pickFile(const QString&, const QString& nameFilter) override {
     ++pickCalls;
     pickFilters << nameFilter;
+    if (!pickAnswers.empty()) {
+      std::optional<QString> answer = pickAnswers.front();
+      pickAnswers.pop_front();
+      return answer;
+    }
     return pickAnswer;
   }
 };

@@ -138,4 +138,14 @@ std::optional<PickedFile> FileDownloadService::pickImage() {
   }
 }
 
+std::optional<PickedFile> FileDownloadService::pickFileOf(const QString& title, const QString& nameFilter) {
+  const std::optional<QString> path = desktopShell().pickFile(title, nameFilter);
+  if (!path) return std::nullopt;
+  QFile file(*path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+  PickedFile picked{QFileInfo(*path).fileName(), file.readAll(), QFileInfo(*path).absoluteFilePath()};
+  if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
+  return picked;
+}
+
 }  // namespace zelk

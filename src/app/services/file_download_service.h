@@ -40,6 +40,11 @@ class FileDownloadService {
 
   // Lets the user pick one file of any type; none when cancelled or unreadable.
   static std::optional<PickedFile> pickImage();
+  // Lets the user pick one file of the kinds `nameFilter` offers (kImageFilter,
+  // kDocumentFilter); none when cancelled. Throws when the chosen file cannot be read.
+  static std::optional<PickedFile> pickFileOf(const QString& title, const QString& nameFilter);
+  static constexpr const char* kImageFilter = "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)";
+  static constexpr const char* kDocumentFilter = "Documents (*.pdf *.doc *.docx *.xls *.xlsx *.txt)";
 
   // The export folder: "ZelkBooks" under Downloads (Documents when there is none).
   static QString exportFolder();

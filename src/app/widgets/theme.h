@@ -32,6 +32,7 @@ inline const QColor kSuccess{"#16A34A"};
 inline const QColor kDanger{"#DC2626"};
 inline const QColor kWarning{"#EA580C"};
 inline const QColor kInfo{"#2563EB"};  // highlights that carry information (a row's picked serials)
+inline const QColor kRose{"#E11D48"};  // the avatar of a party the company owes
 
 // Sizes in logical pixels.
 inline constexpr int kRadiusSmall = 6;

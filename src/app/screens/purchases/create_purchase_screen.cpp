@@ -21,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,6 +34,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -53,7 +53,6 @@ constexpr int kThreeColumnsFrom = 960;
 constexpr int kRowHeight = 36;
 
 const QString kBills = QStringLiteral("Purchase Bills");
-const QStringList kGodowns{"Main Godown", "Warehouse 1", "Store Room"};
 
 purchase::EditorMode modeOf(const std::optional<Invoice>& invoice, bool saveAsNew) {
   if (!invoice) return purchase::EditorMode::create;
@@ -62,12 +61,6 @@ purchase::EditorMode modeOf(const std::optional<Invoice>& invoice, bool saveAsNe
 
 InvoiceType kindOf(const QString& label, const std::optional<Invoice>& invoice, bool saveAsNew) {
   return invoice && !saveAsNew ? invoice->type : purchase::kindForLabel(label);
-}
-
-QLabel* caption(const QString& text) {
-  auto* label = new QLabel(text);
-  theme::setRole(label, "caption");
-  return label;
 }
 
 QFrame* card() {
@@ -111,6 +104,8 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   const QDate today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
   editor_->draft().billDate = today;
+  page_.dueDate = today;
+  page_.billTime = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).time();
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);
   if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);
   if (mode != purchase::EditorMode::edit) {
@@ -166,15 +161,22 @@ void CreatePurchaseScreen::rebuildLayout() {
   bindings_.clear();
   saveButtons_.clear();
   // Every pointer into the old content goes with it.
-  title_ = subtitle_ = numberChip_ = supplierName_ = footer_ = cardsHead_ = nullptr;
+  title_ = subtitle_ = numberChip_ = footer_ = cardsHead_ = nullptr;
   roundOffAmount_ = grandTotal_ = balance_ = summary_ = dueBadge_ = nullptr;
   grid_ = nullptr;
   cards_ = nullptr;
   cardsTaxMode_ = nullptr;
   paymentType_ = freightGst_ = itc_ = nullptr;
   terms_ = nullptr;
-  billDate_ = nullptr;
   roundOff_ = fullyPaid_ = nullptr;
+  supplierPicker_ = nullptr;
+  supplierClear_ = nullptr;
+  supplierBalance_ = poChip_ = nullptr;
+  poDate_ = billDateButton_ = billTime_ = dueDate_ = detailsToggle_ = godownRow_ = nullptr;
+  paymentTerm_ = supplyState_ = copyType_ = nullptr;
+  descriptionButton_ = photoButton_ = documentButton_ = chargesToggle_ = nullptr;
+  details_ = charges_ = nullptr;
+  compactRoundOff_ = compactPaid_ = nullptr;
   content_ = new QWidget;
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
@@ -212,6 +214,10 @@ QWidget* CreatePurchaseScreen::buildHeader() {
     row->addWidget(closeTab);
     row->addWidget(startNew);
     row->addStretch(1);
+    auto* calculator =
+        symbolButton(Symbol::calculator, QStringLiteral("Calculator"), QStringLiteral("purchase:calculator"));
+    connect(calculator, &QToolButton::clicked, this, &CreatePurchaseScreen::openCalculatorDialog);
+    row->addWidget(calculator);
     auto* settings = symbolButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("purchase:settings"));
     connect(settings, &QToolButton::clicked, this, [this] {
       showMessageBar(this, QStringLiteral("Purchase settings available!"), MessageKind::Info, 4000);
@@ -236,9 +242,13 @@ QWidget* CreatePurchaseScreen::buildHeader() {
     numberChip_->setObjectName(QStringLiteral("purchase:numberChip"));
     theme::setRole(numberChip_, "chip");
     numberChip_->setMaximumWidth(120);
+    auto* calculator =
+        symbolButton(Symbol::calculator, QStringLiteral("Calculator"), QStringLiteral("purchase:calculator"));
+    connect(calculator, &QToolButton::clicked, this, &CreatePurchaseScreen::openCalculatorDialog);
     row->addWidget(back);
     row->addLayout(titles, 1);
     row->addWidget(numberChip_);
+    row->addWidget(calculator);
   }
   return bar;
 }
@@ -248,32 +258,33 @@ QWidget* CreatePurchaseScreen::buildBody() {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(12);
-  auto* godown = new QComboBox;
-  godown->setObjectName(QStringLiteral("purchase:godown"));
-  for (const QString& name : kGodowns) godown->addItem(QStringLiteral("Godown: ") + name, name);
-  godown->setCurrentIndex(std::max<qsizetype>(0, kGodowns.indexOf(godown_)));
-  connect(godown, &QComboBox::activated, this, [this, godown] { godown_ = godown->currentData().toString(); });
   auto* headingRow = new QHBoxLayout;
   if (width() >= kHeadingFrom) {
     auto* heading = new QLabel(label_ == kBills ? QStringLiteral("Purchase") : label_);
     theme::setRole(heading, "heading");
+    auto* godown = new QComboBox;
+    godown->setObjectName(QStringLiteral("purchase:godown"));
+    for (const QString& name : purchase::fixedGodowns()) godown->addItem(QStringLiteral("Godown: ") + name, name);
+    godown->setCurrentIndex(std::max<qsizetype>(0, purchase::fixedGodowns().indexOf(page_.godown)));
+    connect(godown, &QComboBox::activated, this, [this, godown] { setGodown(godown->currentData().toString()); });
     headingRow->addWidget(heading, 1);
+    headingRow->addWidget(godown);
+    column->addLayout(headingRow);
   } else {
-    headingRow->addStretch(1);
+    delete headingRow;
+    column->addWidget(buildMobileGodownRow());
   }
-  headingRow->addWidget(godown);
-  column->addLayout(headingRow);
-  column->addWidget(buildSupplierStrip());
+  column->addWidget(buildVendorCard());
   column->addWidget(narrow_ ? buildCards() : buildGrid());
   if (width() >= kThreeColumnsFrom) {
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(12);
-    bottom->addWidget(buildBillExtras(), 6);
+    bottom->addWidget(buildBottomLeftSection(), 3);
+    bottom->addWidget(buildBottomMiddleSection(), 3);
     bottom->addWidget(buildTotals(), 4);
     column->addLayout(bottom);
   } else {
-    column->addWidget(buildBillExtras());
-    column->addWidget(buildTotals());
+    column->addWidget(buildMobilePurchaseBottomSections());
   }
   column->addStretch(1);
   return body;
@@ -296,40 +307,6 @@ QLineEdit* CreatePurchaseScreen::boundField(QString purchase::PurchaseDraft::*me
   });
   bindings_.push_back({field, member});
   return field;
-}
-
-QWidget* CreatePurchaseScreen::buildSupplierStrip() {
-  auto* frame = card();
-  frame->setObjectName(QStringLiteral("purchase:supplierStrip"));
-  auto* grid = new QGridLayout(frame);
-  grid->setContentsMargins(12, 10, 12, 10);
-  supplierName_ = new QLabel;
-  supplierName_->setObjectName(QStringLiteral("purchase:supplierName"));
-  theme::setRole(supplierName_, "heading");
-  billDate_ = new QDateEdit(editor_->draft().billDate);
-  billDate_->setObjectName(QStringLiteral("purchase:billDate"));
-  billDate_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  billDate_->setCalendarPopup(true);
-  connect(billDate_, &QDateEdit::dateChanged, this, [this](const QDate& date) { editor_->draft().billDate = date; });
-  QLineEdit* phone = boundField(&purchase::PurchaseDraft::supplierPhone, QStringLiteral("purchase:supplierPhone"), false);
-  phone->setPlaceholderText(QStringLiteral("Phone No."));
-  QLineEdit* number = boundField(&purchase::PurchaseDraft::number, QStringLiteral("purchase:billNumber"), false);
-  QLineEdit* po = boundField(&purchase::PurchaseDraft::poNumber, QStringLiteral("purchase:poNumber"), false);
-  const int columns = narrow_ ? 2 : 5;
-  const std::pair<QString, QWidget*> cells[] = {{QStringLiteral("Supplier"), supplierName_},
-                                                {QStringLiteral("Phone No."), phone},
-                                                {QStringLiteral("Bill Number"), number},
-                                                {QStringLiteral("Bill Date"), billDate_},
-                                                {QStringLiteral("PO No."), po}};
-  int at = 0;
-  for (const auto& [text, widget] : cells) {
-    auto* cell = new QVBoxLayout;
-    cell->addWidget(caption(text));
-    cell->addWidget(widget);
-    grid->addLayout(cell, at / columns, at % columns);
-    ++at;
-  }
-  return frame;
 }
 
 QWidget* CreatePurchaseScreen::buildGrid() {
@@ -379,10 +356,14 @@ QWidget* CreatePurchaseScreen::buildGrid() {
     if (index.column() == PurchaseRowsModel::Remove) {
       editor_->removeRow(index.row());
       rowsModel_->reload();
+    } else if (index.column() == PurchaseRowsModel::Serial) {
+      openSerialNoDialog(index.row());
     }
   });
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-    if (section == PurchaseRowsModel::ItemName) {
+    if (section == PurchaseRowsModel::Remove) {
+      scanBarcodeDirectlyWithCamera();
+    } else if (section == PurchaseRowsModel::ItemName) {
       addItemFromHeader();
     } else if (section == PurchaseRowsModel::Customize) {
       openCustomizeColumnsDialog();
@@ -465,31 +446,12 @@ QWidget* CreatePurchaseScreen::buildCards() {
   theme::setRole(add, "primary");
   add->setMinimumHeight(40);
   connect(add, &QPushButton::clicked, this, [this] { openAddItemScreen(); });
-  column->addWidget(add);
-  return frame;
-}
-
-QWidget* CreatePurchaseScreen::buildBillExtras() {
-  auto* frame = card();
-  frame->setObjectName(QStringLiteral("purchase:extras"));
-  auto* column = new QVBoxLayout(frame);
-  column->setContentsMargins(12, 10, 12, 10);
-  column->addWidget(caption(QStringLiteral("Payment Type")));
-  paymentType_ = new QComboBox;
-  paymentType_->setObjectName(QStringLiteral("purchase:paymentType"));
-  connect(paymentType_, &QComboBox::activated, this,
-          [this] { editor_->draft().paymentType = paymentType_->currentText(); });
-  column->addWidget(paymentType_);
-  column->addWidget(caption(QStringLiteral("Vehicle No.")));
-  column->addWidget(boundField(&purchase::PurchaseDraft::vehicleNumber, QStringLiteral("purchase:vehicle"), false));
-  column->addWidget(caption(QStringLiteral("Terms & Remarks")));
-  terms_ = new QTextEdit;
-  terms_->setObjectName(QStringLiteral("purchase:terms"));
-  terms_->setFixedHeight(64);
-  terms_->setPlainText(editor_->draft().terms);
-  connect(terms_, &QTextEdit::textChanged, this, [this] { editor_->draft().terms = terms_->toPlainText(); });
-  column->addWidget(terms_);
-  column->addStretch(1);
+  auto* scan = symbolButton(Symbol::barcode, QStringLiteral("Scan Barcode"), QStringLiteral("purchase:cardsScan"));
+  connect(scan, &QToolButton::clicked, this, &CreatePurchaseScreen::scanBarcodeDirectlyWithCamera);
+  auto* addRow = new QHBoxLayout;
+  addRow->addWidget(add, 1);
+  addRow->addWidget(scan);
+  column->addLayout(addRow);
   return frame;
 }
 
@@ -532,7 +494,17 @@ QWidget* CreatePurchaseScreen::buildTotals() {
   });
   QLineEdit* freight = boundField(&purchase::PurchaseDraft::freight, QStringLiteral("purchase:freight"), true);
   freight->setPlaceholderText(QStringLiteral("0"));
-  grid->addWidget(new QLabel(QStringLiteral("Freight charges")), row, 0);
+  auto* freightLabel = new QVBoxLayout;
+  freightLabel->setSpacing(0);
+  freightLabel->addWidget(new QLabel(QStringLiteral("Freight charges")));
+  auto* sac = new QPushButton(QStringLiteral("Add SAC"));
+  sac->setObjectName(QStringLiteral("purchase:addSac"));
+  sac->setFlat(true);
+  sac->setStyleSheet(
+      QStringLiteral("color: %1; font-weight: 600; text-align: left; padding: 0;").arg(theme::kInfo.name()));
+  connect(sac, &QPushButton::clicked, this, &CreatePurchaseScreen::openSacDialog);
+  freightLabel->addWidget(sac, 0, Qt::AlignLeft);
+  grid->addLayout(freightLabel, row, 0);
   grid->addWidget(freightGst_, row, 1);
   grid->addWidget(freight, row, 2);
   ++row;
@@ -608,6 +580,12 @@ QWidget* CreatePurchaseScreen::buildActionBar() {
     return b;
   };
   if (!narrow_) {
+    auto* upload = new QPushButton(symbolIcon(Symbol::upload, theme::kPrimary, 16), QStringLiteral("Upload Bill"));
+    upload->setObjectName(QStringLiteral("purchase:uploadBill"));
+    theme::setRole(upload, "outline");
+    upload->setMinimumHeight(38);
+    connect(upload, &QPushButton::clicked, this, &CreatePurchaseScreen::openAddImageDialog);
+    buttons->addWidget(upload);
     buttons->addStretch(1);
     QPushButton* shareButton = button(QStringLiteral("Share ▾"), "purchase:share", "outline");
     QPushButton* saveButton = button(state_.tr(QStringLiteral("save")), "purchase:save", "primary");
@@ -629,6 +607,10 @@ QWidget* CreatePurchaseScreen::buildActionBar() {
     summaryRow->addWidget(summary_, 1);
     summaryRow->addWidget(dueBadge_);
     column->addLayout(summaryRow);
+    auto* upload =
+        symbolButton(Symbol::upload, QStringLiteral("Upload Bill / Image"), QStringLiteral("purchase:uploadBillIcon"));
+    connect(upload, &QToolButton::clicked, this, &CreatePurchaseScreen::openAddImageDialog);
+    buttons->addWidget(upload);
     QPushButton* shareButton = button(QStringLiteral("Save && Share"), "purchase:saveAndShare", "outline");
     QPushButton* saveButton = button(QStringLiteral("Save Bill"), "purchase:saveBill", "primary");
     connect(shareButton, &QPushButton::clicked, this, &CreatePurchaseScreen::saveAndShare);
@@ -646,18 +628,14 @@ void CreatePurchaseScreen::refreshFromDraft() {
     if (binding.field && binding.field->text() != draft.*binding.member) binding.field->setText(draft.*binding.member);
   }
   if (terms_ && terms_->toPlainText() != draft.terms) terms_->setPlainText(draft.terms);
-  if (billDate_ && billDate_->date() != draft.billDate) billDate_->setDate(draft.billDate);
   if (paymentType_) {
-    QStringList types{"Cash", "Credit", "Bank Transfer", "Cheque"};
-    for (const BankAccount& account : state_.bankAccounts()) {
-      const QString name = account.accountDisplayName.isEmpty() ? account.bankName : account.accountDisplayName;
-      if (!name.isEmpty() && !types.contains(name)) types << name;
-    }
-    if (!types.contains(draft.paymentType)) types << draft.paymentType;
+    const QSignalBlocker quiet(paymentType_);
     paymentType_->clear();
-    paymentType_->addItems(types);
+    paymentType_->addItems(purchase::paymentTypeEntries(draft.paymentType, state_.bankAccounts()));
     paymentType_->setCurrentText(draft.paymentType);
   }
+  refreshCard();
+  refreshExtras();
   if (freightGst_) freightGst_->setCurrentText(draft.freightGstOption);
   if (itc_) itc_->setCurrentText(draft.itcEligibility);
   if (roundOff_) roundOff_->setChecked(draft.roundOffEnabled);
@@ -694,8 +672,15 @@ void CreatePurchaseScreen::refreshTotals() {
                          .arg(fixedDecimals(t.totalQuantity, 0), fixedDecimals(t.itemsTaxAmount, 2),
                               fixedDecimals(t.itemsTotalAmount, 2)));
   }
-  if (roundOffAmount_)
-    roundOffAmount_->setText((t.roundOff >= 0 ? QStringLiteral("+") : QString()) + fixedDecimals(t.roundOff, 2));
+  const QString roundOffText = (t.roundOff >= 0 ? QStringLiteral("+") : QString()) + fixedDecimals(t.roundOff, 2);
+  if (roundOffAmount_) roundOffAmount_->setText(roundOffText);
+  if (compactRoundOff_) {
+    compactRoundOff_->setText(state_.tr(QStringLiteral("round_off")) + QStringLiteral(" (") + roundOffText + ')');
+    compactRoundOff_->setChecked(draft.roundOffEnabled);
+  }
+  if (compactPaid_) compactPaid_->setChecked(draft.fullyPaid);
+  if (roundOff_) roundOff_->setChecked(draft.roundOffEnabled);
+  if (fullyPaid_) fullyPaid_->setChecked(draft.fullyPaid);
   if (grandTotal_) grandTotal_->setText(state_.tr(QStringLiteral("total")) + ' ' + fixedDecimals(t.grandTotal, 0));
   if (balance_) {
     balance_->setText(QStringLiteral("₹ ") + fixedDecimals(t.balanceDue, 2));
@@ -724,14 +709,14 @@ void CreatePurchaseScreen::refreshTitle() {
     numberChip_->setVisible(!draft.number.isEmpty());
     numberChip_->setText(numberChip_->fontMetrics().elidedText(QStringLiteral("#") + draft.number, Qt::ElideRight, 110));
   }
-  if (supplierName_)
-    supplierName_->setText(supplier.isEmpty() ? QString::fromLatin1(purchase::kCashSupplier) : supplier);
 }
+
+void CreatePurchaseScreen::clearSupplier() { setSupplier(std::nullopt); }
 
 void CreatePurchaseScreen::setSupplier(const std::optional<Party>& supplier) {
   editor_->draft().supplier = supplier;
   editor_->draft().keptParty.reset();
-  if (supplier) editor_->draft().supplierPhone = supplier->phone;
+  editor_->draft().supplierPhone = supplier ? supplier->phone : QString();
   refreshFromDraft();
 }
 
@@ -831,6 +816,8 @@ void CreatePurchaseScreen::resetNewPurchase() {
 
 void CreatePurchaseScreen::startNew() {
   editor_->startNew();
+  page_.photo.reset();
+  page_.document.reset();
   try {
     editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
         purchase::kindForLabel(label_), [this](const QString& key) { return state_.getSetting(key); }));

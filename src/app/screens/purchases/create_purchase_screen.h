@@ -2,6 +2,7 @@
 
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_editor.h"
+#include "screens/purchases/purchase_page_values.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 class AppProvider;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -26,6 +26,7 @@ class QToolButton;
 namespace zelk {
 
 class Clock;
+struct PickedFile;
 class PurchaseCardsModel;
 class PurchaseRowsModel;
 
@@ -63,8 +64,40 @@ class CreatePurchaseScreen : public QWidget {
   // The add-item page while it is open.
   AddItemToPurchaseScreen* addItemPage() const { return addItemPage_; }
 
-  // The supplier (its card and search come with their own page section) and the payment type.
+  // The values shown and edited on the page only (time, terms, due date, godown, copies,
+  // attachments, SAC code, the expanded sections).
+  const purchase::PurchasePageValues& pageValues() const { return page_; }
+
+  // The supplier: a chosen party replaces the phone text with its phone; none empties both.
   void setSupplier(const std::optional<Party>& supplier);
+  // The supplier card: its search dialog, the party editor of "+ Add Party" (every party it
+  // saves is chosen) and the clear icon.
+  void showSupplierSearchDialog();
+  void addPartyFromCard();
+  void clearSupplier();
+  void setBillDate(const QDate& date);
+  void setDueDate(const QDate& date);
+  // A payment term moves the due date from the bill date ("Custom" leaves it).
+  void setPaymentTerm(const QString& term);
+  void setGodown(const QString& name);
+  void toggleMoreDetails();
+  void toggleMoreCharges();
+
+  // The serial dialog of a row; the camera scan of a product barcode; the item scanner dialog.
+  void openSerialNoDialog(int row);
+  void scanBarcodeDirectlyWithCamera();
+  void openBarcodeScannerDialog(const QString& code);
+
+  // The bill extras' dialogs and attachment actions, and the calculator.
+  void openAddPaymentTypeDialog();
+  void openAddDescriptionDialog();
+  void openAddImageDialog();
+  void openAddDocumentDialog();
+  void pickImage();
+  void pickDocument();
+  void openSacDialog();
+  void openCalculatorDialog();
+
   void setPaymentType(const QString& type);
   // The bill-wide "With Tax" switch of the grid's header and the card list.
   void setPriceIncludesTax(bool on);
@@ -100,11 +133,18 @@ class CreatePurchaseScreen : public QWidget {
   void rebuildLayout();
   QWidget* buildHeader();
   QWidget* buildBody();
-  QWidget* buildSupplierStrip();
+  QWidget* buildVendorCard();
+  QWidget* buildMobileGodownRow();
   QWidget* buildGrid();
   QWidget* buildCards();
-  QWidget* buildBillExtras();
+  QWidget* buildBottomLeftSection();
+  QWidget* buildBottomMiddleSection();
+  QWidget* buildMobilePurchaseBottomSections();
   QWidget* buildTotals();
+  QWidget* attachmentButton(const QString& name, QPushButton** out);
+  void refreshCard();
+  void refreshExtras();
+  void attach(bool photo, const PickedFile& file);
   QWidget* buildActionBar();
   QLineEdit* boundField(QString purchase::PurchaseDraft::*member, const QString& name, bool recalculates);
   void billChanged();
@@ -124,7 +164,7 @@ class CreatePurchaseScreen : public QWidget {
   PurchaseRowsModel* rowsModel_;
   PurchaseCardsModel* cardsModel_;
   bool columnShown_[4] = {true, true, true, true};  // serial, description, expiry, MRP
-  QString godown_ = QStringLiteral("Main Godown");
+  purchase::PurchasePageValues page_;
   bool saving_ = false;
   bool saved_ = false;
   bool narrow_ = false;
@@ -137,15 +177,34 @@ class CreatePurchaseScreen : public QWidget {
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
   QLabel* numberChip_ = nullptr;
-  QLabel* supplierName_ = nullptr;
   QTableView* grid_ = nullptr;
   QLabel* footer_ = nullptr;
   QListView* cards_ = nullptr;
   QLabel* cardsHead_ = nullptr;
   QToolButton* cardsTaxMode_ = nullptr;
   QComboBox* paymentType_ = nullptr;
+  QPushButton* supplierPicker_ = nullptr;
+  QToolButton* supplierClear_ = nullptr;
+  QLabel* supplierBalance_ = nullptr;
+  QPushButton* poDate_ = nullptr;
+  QPushButton* billDateButton_ = nullptr;
+  QPushButton* billTime_ = nullptr;
+  QComboBox* paymentTerm_ = nullptr;
+  QPushButton* dueDate_ = nullptr;
+  QComboBox* supplyState_ = nullptr;
+  QPushButton* detailsToggle_ = nullptr;
+  QLabel* poChip_ = nullptr;
+  QWidget* details_ = nullptr;
+  QPushButton* godownRow_ = nullptr;
+  QComboBox* copyType_ = nullptr;
+  QPushButton* descriptionButton_ = nullptr;
+  QPushButton* photoButton_ = nullptr;
+  QPushButton* documentButton_ = nullptr;
+  QPushButton* chargesToggle_ = nullptr;
+  QCheckBox* compactRoundOff_ = nullptr;
+  QCheckBox* compactPaid_ = nullptr;
+  QWidget* charges_ = nullptr;
   QTextEdit* terms_ = nullptr;
-  QDateEdit* billDate_ = nullptr;
   QComboBox* freightGst_ = nullptr;
   QComboBox* itc_ = nullptr;
   QCheckBox* roundOff_ = nullptr;

@@ -181,6 +181,56 @@ int PurchaseEditor::applyAddItemResult(const AddItemResult& result, std::optiona
   return target;
 }
 
+int expectedSerialCount(const QString& quantity) {
+  billing::BillRowData probe;
+  probe.qty = quantity;
+  const double qty = probe.quantity();
+  return qty > 0 ? static_cast<int>(std::trunc(qty)) : 1;
+}
+
+int PurchaseEditor::rowHoldingItem(const Item& item) const {
+  const QString key = folded(item.name);
+  for (std::size_t i = 0; i < draft_.rows.size(); ++i) {
+    const billing::BillRowData& row = draft_.rows[i];
+    if ((row.item && row.item->id && item.id && row.item->id == item.id) || (!key.isEmpty() && folded(row.name) == key))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+ItemPlacement PurchaseEditor::placeCatalogueItem(const Item& item) {
+  ItemPlacement placed;
+  placed.row = rowHoldingItem(item);
+  if (placed.row >= 0) {
+    billing::BillRowData& row = draft_.rows[placed.row];
+    const double qty = row.quantity() + 1;
+    row.qty = fixedDecimals(qty, isWhole(qty) ? 0 : 2);
+    placed.incremented = true;
+    placed.quantity = row.qty;
+    recalculateAll();
+    return placed;
+  }
+  for (std::size_t i = 0; i < draft_.rows.size() && placed.row < 0; ++i) {
+    if (!draft_.rows[i].isNamed()) placed.row = static_cast<int>(i);
+  }
+  if (placed.row < 0) {
+    draft_.rows.push_back(blankRow());
+    placed.row = static_cast<int>(draft_.rows.size()) - 1;
+  }
+  selectItem(placed.row, item);
+  placed.quantity = draft_.rows[placed.row].qty;
+  return placed;
+}
+
+void PurchaseEditor::saveSerials(int index, const QStringList& serials, int expected) {
+  if (index < 0 || index >= static_cast<int>(draft_.rows.size())) return;
+  billing::BillRowData& row = draft_.rows[index];
+  row.serials = serials;
+  row.serial = serials.join(QStringLiteral(", "));
+  if (!serials.isEmpty() && serials.size() > expected) row.qty = QString::number(serials.size());
+  recalculateAll();
+}
+
 void PurchaseEditor::startNew() {
   draft_.rows = {blankRow(), blankRow()};
   draft_.supplier.reset();

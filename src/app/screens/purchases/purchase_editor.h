@@ -39,6 +39,18 @@ QString newItemOptionName(const QString& label);
 // case; none for blank text.
 std::optional<Item> exactItemMatch(const std::vector<Item>& catalogue, const QString& typed);
 
+// Where a scanned or picked catalogue item went: the row, and whether that row already held
+// the item (its quantity then went up by one, written as `quantity`).
+struct ItemPlacement {
+  int row = -1;
+  bool incremented = false;
+  QString quantity{};
+};
+
+// The serial numbers a row's quantity text asks for: its number cut to a whole one when above
+// 0, else 1 ("2.9" 2, "0.5" 0, "0" and "abc" 1).
+int expectedSerialCount(const QString& quantity);
+
 class PurchaseEditor {
  public:
   // `catalogue` is the state's item list; it must outlive the editor.
@@ -83,6 +95,16 @@ class PurchaseEditor {
   // blank row, else a new last row. A rate given in the other tax mode is converted into the
   // bill's, so the row keeps the total the page showed. Answers the row's position.
   int applyAddItemResult(const AddItemResult& result, std::optional<int> existingIndex);
+  // The first row that holds the item: linked to the same id, or named like it (trimmed,
+  // ignoring case); -1 for none.
+  int rowHoldingItem(const Item& item) const;
+  // A scanned item onto the bill: one more on the row that holds it (whole, else two
+  // decimals), else into the first row without a trimmed name, else into a new last row.
+  ItemPlacement placeCatalogueItem(const Item& item);
+  // The serial dialog's "Save": the list and its ", " text become the row's; more entries than
+  // `expected` raise the quantity to their count.
+  void saveSerials(int index, const QStringList& serials, int expected);
+
   // "Start New": two blank rows, no supplier, the discount, freight, charges, PO number,
   // description and number cleared; everything else stays.
   void startNew();

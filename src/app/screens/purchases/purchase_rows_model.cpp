@@ -1,6 +1,10 @@
 #include "screens/purchases/purchase_rows_model.h"
 
 #include "utils/money_format.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QIcon>
 
 namespace zelk {
 
@@ -50,6 +54,7 @@ QVariant PurchaseRowsModel::data(const QModelIndex& index, int role) const {
     return int(Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (role == Qt::ToolTipRole && column == Remove) return QStringLiteral("Delete row");
+  if (role == Qt::ForegroundRole && column == Serial && !row.currentSerials().isEmpty()) return theme::kInfo;
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   switch (column) {
     case Remove: return role == Qt::DisplayRole ? QStringLiteral("✕") : QVariant();
@@ -79,8 +84,10 @@ QVariant PurchaseRowsModel::headerData(int section, Qt::Orientation orientation,
     if (section == Customize) return QStringLiteral("Customize Columns");
     if (section == Price) return QStringLiteral("Toggle Tax Inclusive/Exclusive");
     if (section == ItemName) return QStringLiteral("Add Item");
+    if (section == Remove) return QStringLiteral("Scan Barcode or Item");
     return {};
   }
+  if (role == Qt::DecorationRole && section == Remove) return symbolIcon(Symbol::barcode, theme::kPrimary, 18);
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
   if (role != Qt::DisplayRole) return {};
   switch (section) {

@@ -10,16 +10,22 @@
 
 namespace zelk {
 
-BillDescriptionDialog::BillDescriptionDialog(const QString& description, QWidget* parent) : QDialog(parent) {
+BillDescriptionDialog::Texts BillDescriptionDialog::purchaseTexts() {
+  return {QStringLiteral("Add Purchase Remarks / Description"),
+          QStringLiteral("Enter additional purchase details, delivery notes or remarks...")};
+}
+
+BillDescriptionDialog::BillDescriptionDialog(const QString& description, QWidget* parent, const Texts& texts)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("sale:descriptionDialog"));
-  setWindowTitle(QStringLiteral("Add Invoice Description"));
+  setWindowTitle(texts.title);
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("Add Invoice Description"));
+  auto* title = new QLabel(texts.title);
   theme::setRole(title, "title");
   layout->addWidget(title);
   field_ = new QPlainTextEdit(description);
   field_->setObjectName(QStringLiteral("sale:descriptionField"));
-  field_->setPlaceholderText(QStringLiteral("Enter additional invoice details, terms or remarks..."));
+  field_->setPlaceholderText(texts.hint);
   field_->setFixedHeight(field_->fontMetrics().lineSpacing() * 4 + 16);
   field_->setMinimumWidth(380);
   layout->addWidget(field_);

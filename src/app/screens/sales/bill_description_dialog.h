@@ -9,12 +9,22 @@ class QPushButton;
 
 namespace zelk {
 
+// The description dialog's title and hint; the sale editor's by default.
+struct BillDescriptionTexts {
+  QString title = QStringLiteral("Add Invoice Description");
+  QString hint = QStringLiteral("Enter additional invoice details, terms or remarks...");
+};
+
 // "Add Invoice Description": a fresh field holding the current description at each opening.
 class BillDescriptionDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit BillDescriptionDialog(const QString& description, QWidget* parent = nullptr);
+  using Texts = BillDescriptionTexts;
+  // The purchase editor's: "Add Purchase Remarks / Description".
+  static Texts purchaseTexts();
+
+  explicit BillDescriptionDialog(const QString& description, QWidget* parent = nullptr, const Texts& texts = {});
 
   QPlainTextEdit* field() const { return field_; }
   QPushButton* saveButton() const { return save_; }

@@ -18,8 +18,9 @@
 
 namespace zelk {
 
-CalculatorDialog::CalculatorDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("sale:calculatorDialog"));
+CalculatorDialog::CalculatorDialog(QWidget* parent, Keypad keypad) : QDialog(parent) {
+  const bool purchase = keypad == Keypad::purchase;
+  setObjectName(purchase ? QStringLiteral("purchase:calculatorDialog") : QStringLiteral("sale:calculatorDialog"));
   setWindowTitle(QStringLiteral("Calculator"));
   setFixedWidth(320);
   auto* layout = new QVBoxLayout(this);
@@ -49,18 +50,26 @@ CalculatorDialog::CalculatorDialog(QWidget* parent) : QDialog(parent) {
   resultLabel_ = new QLabel;
   resultLabel_->setObjectName(QStringLiteral("sale:calculatorResult"));
   resultLabel_->setAlignment(Qt::AlignRight);
-  resultLabel_->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800;"));
+  resultLabel_->setStyleSheet(
+      purchase ? QStringLiteral("font-size: 26px; font-weight: 800; color: %1;").arg(theme::kStaffAccent.name())
+               : QStringLiteral("font-size: 26px; font-weight: 800;"));
   displayLayout->addWidget(expressionLabel_);
   displayLayout->addWidget(resultLabel_);
   layout->addWidget(display);
 
-  const QStringList rows[] = {{"C", "⌫", "%", "÷"}, {"7", "8", "9", "×"}, {"4", "5", "6", "-"},
-                              {"1", "2", "3", "+"}, {"0", ".", "="}};
+  const QStringList saleRows[] = {
+      {"C", "⌫", "%", "÷"}, {"7", "8", "9", "×"}, {"4", "5", "6", "-"}, {"1", "2", "3", "+"}, {"0", ".", "="}};
+  // The purchase keys flow in rows of four: C ⌫ ÷ × / 7 8 9 - / 4 5 6 + / 1 2 3, then the wide
+  // "=" before 0 and ".".
+  const QStringList purchaseRows[] = {
+      {"C", "⌫", "÷", "×"}, {"7", "8", "9", "-"}, {"4", "5", "6", "+"}, {"1", "2", "3"}, {"=", "0", "."}};
   const QStringList operators{"÷", "×", "-", "+"};
-  for (const QStringList& keys : rows) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    for (const QString& label : keys) {
+  auto* keys = new QGridLayout;
+  keys->setSpacing(6);
+  int rowAt = 0;
+  for (const QStringList& labels : purchase ? purchaseRows : saleRows) {
+    int columnAt = 0;
+    for (const QString& label : labels) {
       auto* button = new QPushButton(label);
       button->setObjectName(QStringLiteral("calc:") + label);
       button->setFixedHeight(44);
@@ -77,15 +86,30 @@ CalculatorDialog::CalculatorDialog(QWidget* parent) : QDialog(parent) {
         ink = theme::kStaffAccent;
         ground = theme::tint(theme::kStaffAccent, 0.12);
       }
+      if (purchase && label == QLatin1String("C")) {
+        ink = theme::kText;
+        ground = Qt::white;
+      }
       button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                                            " border-radius: 8px; font-size: 16px; font-weight: 600; }")
                                 .arg(ink.name(), ground.name(), theme::kBorder.name()));
       connect(button, &QPushButton::clicked, this, [this, label] { press(label); });
-      row->addWidget(button);
+      // The sale keypad's last row shares the width among three keys; the purchase "=" is two
+      // keys wide.
+      const int span = purchase ? (label == QLatin1String("=") ? 2 : 1) : (labels.size() == 3 ? 4 : 3);
+      keys->addWidget(button, rowAt, columnAt, 1, span);
+      columnAt += span;
     }
-    layout->addLayout(row);
+    ++rowAt;
   }
-  copy_ = new QPushButton(symbolIcon(Symbol::copy, Qt::white, 16), QStringLiteral("Copy Result"));
+  if (!purchase) {
+    for (int c = 0; c < 12; ++c) keys->setColumnStretch(c, 1);
+  } else {
+    for (int c = 0; c < 4; ++c) keys->setColumnStretch(c, 1);
+  }
+  layout->addLayout(keys);
+  copy_ = new QPushButton(symbolIcon(Symbol::copy, Qt::white, 16),
+                          purchase ? QStringLiteral("Use Result in Active Field") : QStringLiteral("Copy Result"));
   copy_->setObjectName(QStringLiteral("sale:calculatorCopy"));
   copy_->setProperty("role", "primary");
   connect(copy_, &QPushButton::clicked, this, &CalculatorDialog::copyResult);

@@ -9,12 +9,14 @@ namespace zelk {
 
 // The editor's calculator: the keys build an expression, "=" evaluates it with the billing
 // library's calculator, "Copy Result" puts the result on the clipboard. It never writes into
-// the bill; each opening starts afresh.
+// the bill; each opening starts afresh. The purchase editor's keypad has no "%" key, a wide
+// "=" and the button "Use Result in Active Field"; the evaluation is the same.
 class CalculatorDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CalculatorDialog(QWidget* parent = nullptr);
+  enum class Keypad { sale, purchase };
+  explicit CalculatorDialog(QWidget* parent = nullptr, Keypad keypad = Keypad::sale);
 
   // Applies one key as if pressed: "C", "⌫", "=", a digit, ".", "%" or an operator.
   void press(const QString& key);

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -15,7 +16,8 @@ namespace {
 constexpr int kTypeRole = Qt::UserRole + 1;
 }
 
-PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, QWidget* parent) : QDialog(parent) {
+PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, QWidget* parent, Variant variant)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("sale:paymentTypeDialog"));
   setWindowTitle(QStringLiteral("Select / Add Payment Mode"));
   setFixedWidth(350);
@@ -31,16 +33,34 @@ PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, Q
     entry->setEditable(false);
     model->appendRow(entry);
   };
-  add(Symbol::wallet, QStringLiteral("Cash"), QStringLiteral("Cash"));
-  add(Symbol::receipt, QStringLiteral("UPI / QR Code"), QStringLiteral("UPI / QR"));
-  for (const BankAccount& account : accounts) {
-    // An account stored without a number shows its bank name alone.
-    QString line = account.bankName;
-    if (account.accountNumber && !account.accountNumber->isEmpty()) line += " (" + *account.accountNumber + ")";
-    line += QStringLiteral("\nBalance: ₹") + fixedDecimals(account.openingBalance, 0);
-    add(Symbol::bank, line, QStringLiteral("Bank: ") + account.bankName);
+  if (variant == Variant::purchase) {
+    add(Symbol::wallet, QStringLiteral("Cash"), QStringLiteral("Cash"));
+    add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));
+    auto* heading = new QStandardItem(QStringLiteral("Linked Bank Accounts:"));
+    heading->setFlags(Qt::NoItemFlags);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    model->appendRow(heading);
+    for (const BankAccount& account : accounts) {
+      // An account stored without a number shows "A/C: -".
+      const QString number =
+          account.accountNumber && !account.accountNumber->isEmpty() ? *account.accountNumber : QStringLiteral("-");
+      add(Symbol::bank, account.bankName + QStringLiteral("\nA/C: ") + number, account.bankName);
+    }
   }
-  add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));
+  if (variant == Variant::sale) {
+    add(Symbol::wallet, QStringLiteral("Cash"), QStringLiteral("Cash"));
+    add(Symbol::receipt, QStringLiteral("UPI / QR Code"), QStringLiteral("UPI / QR"));
+    for (const BankAccount& account : accounts) {
+      // An account stored without a number shows its bank name alone.
+      QString line = account.bankName;
+      if (account.accountNumber && !account.accountNumber->isEmpty()) line += " (" + *account.accountNumber + ")";
+      line += QStringLiteral("\nBalance: ₹") + fixedDecimals(account.openingBalance, 0);
+      add(Symbol::bank, line, QStringLiteral("Bank: ") + account.bankName);
+    }
+    add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));
+  }
 
   list_ = new QListView;
   list_->setObjectName(QStringLiteral("sale:paymentTypeList"));
@@ -50,9 +70,17 @@ PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, Q
   list_->setMinimumHeight(std::min(420, 56 * model->rowCount()));
   layout->addWidget(list_);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    if (!index.data(kTypeRole).isValid()) return;
     chosen_ = index.data(kTypeRole).toString();
     accept();
   });
+  if (variant == Variant::purchase) {
+    auto* close = new QPushButton(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("purchase:paymentTypeClose"));
+    close->setProperty("role", "outline");
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(close, 0, Qt::AlignRight);
+  }
 }
 
 std::optional<QString> PaymentTypeDialog::choose(QWidget* parent, const std::vector<BankAccount>& accounts) {

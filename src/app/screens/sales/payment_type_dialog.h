@@ -13,15 +13,19 @@ namespace zelk {
 
 // "Select / Add Payment Mode": Cash, UPI / QR Code, each bank account with its opening
 // balance, and Credit. A click outside closes it without a choice.
+// The purchase editor's form lists Cash and Credit, then under "Linked Bank Accounts:" each
+// account by bank name with "A/C: " and its number, and has a "Close" button.
 class PaymentTypeDialog : public QDialog {
   Q_OBJECT
 
  public:
-  PaymentTypeDialog(const std::vector<BankAccount>& accounts, QWidget* parent = nullptr);
+  enum class Variant { sale, purchase };
+  PaymentTypeDialog(const std::vector<BankAccount>& accounts, QWidget* parent = nullptr,
+                    Variant variant = Variant::sale);
 
   QListView* list() const { return list_; }
   // The payment type of the entry clicked: "Cash", "UPI / QR", "Bank: " + the bank name or
-  // "Credit"; none until one is.
+  // "Credit" (in the purchase form the bank name alone); none until one is.
   const std::optional<QString>& chosen() const { return chosen_; }
 
   static std::optional<QString> choose(QWidget* parent, const std::vector<BankAccount>& accounts);

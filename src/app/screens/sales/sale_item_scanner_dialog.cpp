@@ -25,7 +25,8 @@ namespace {
 // The matches as positions in the dialog's copy of the catalogue.
 class MatchModel : public QAbstractListModel {
  public:
-  MatchModel(const std::vector<Item>& catalogue, QObject* parent) : QAbstractListModel(parent), catalogue_(catalogue) {}
+  MatchModel(const std::vector<Item>& catalogue, SaleItemScannerDialog::InfoLine info, QObject* parent)
+      : QAbstractListModel(parent), catalogue_(catalogue), info_(info) {}
 
   void setQuery(const QString& query) {
     const QString needle = query.trimmed().toLower();
@@ -49,16 +50,11 @@ class MatchModel : public QAbstractListModel {
     if (role == Qt::ToolTipRole) return infoLine(*item);
     return {};
   }
-  static QString infoLine(const Item& item) {
-    const QString code = item.itemCode && !item.itemCode->isEmpty()
-                             ? *item.itemCode
-                             : QStringLiteral("ITM") + (item.id ? QString::number(*item.id) : QString());
-    return QStringLiteral("Price: ₹%1 | Stock: %2 %3 | Code: %4")
-        .arg(shortestDecimal(item.salePrice), shortestDecimal(item.stockQuantity), item.unit, code);
-  }
+  QString infoLine(const Item& item) const { return SaleItemScannerDialog::infoLine(item, info_); }
 
  private:
   const std::vector<Item>& catalogue_;
+  SaleItemScannerDialog::InfoLine info_;
   std::vector<size_t> rows_;
 };
 
@@ -87,7 +83,7 @@ class MatchDelegate : public QStyledItemDelegate {
     painter->setFont(small);
     painter->setPen(theme::kMutedText);
     painter->drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                      painter->fontMetrics().elidedText(MatchModel::infoLine(*item), Qt::ElideRight, text.width()));
+                      painter->fontMetrics().elidedText(model_->infoLine(*item), Qt::ElideRight, text.width()));
     const QRect button = buttonRect(r);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
@@ -117,8 +113,21 @@ class MatchDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+QString SaleItemScannerDialog::infoLine(const Item& item, InfoLine kind) {
+  if (kind == InfoLine::purchase) {
+    return QStringLiteral("Purchase: ₹%1 | Stock: %2 %3 | GST: %4%")
+        .arg(shortestDecimal(item.purchasePrice), shortestDecimal(item.stockQuantity), item.unit,
+             shortestDecimal(item.taxRate));
+  }
+  const QString code = item.itemCode && !item.itemCode->isEmpty()
+                           ? *item.itemCode
+                           : QStringLiteral("ITM") + (item.id ? QString::number(*item.id) : QString());
+  return QStringLiteral("Price: ₹%1 | Stock: %2 %3 | Code: %4")
+      .arg(shortestDecimal(item.salePrice), shortestDecimal(item.stockQuantity), item.unit, code);
+}
+
 SaleItemScannerDialog::SaleItemScannerDialog(const std::vector<Item>& catalogue, const QString& search, int windowWidth,
-                                             QWidget* parent)
+                                             QWidget* parent, InfoLine info)
     : QDialog(parent), catalogue_(catalogue) {
   setObjectName(QStringLiteral("sale:itemScanner"));
   setWindowTitle(QStringLiteral("Barcode / Item Scanner"));
@@ -152,7 +161,7 @@ SaleItemScannerDialog::SaleItemScannerDialog(const std::vector<Item>& catalogue,
   caption->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::kMutedText.name()));
   layout->addWidget(caption);
 
-  auto* model = new MatchModel(catalogue_, this);
+  auto* model = new MatchModel(catalogue_, info, this);
   list_ = new QListView;
   list_->setObjectName(QStringLiteral("sale:scannerMatches"));
   list_->setModel(model);

@@ -21,8 +21,13 @@ class SaleItemScannerDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The line under each match: the sale editor's "Price: ₹120.0 | Stock: 5.0 Pcs | Code: SUG-01"
+  // or the purchase editor's "Purchase: ₹100.0 | Stock: 5.0 Pcs | GST: 18.0%".
+  enum class InfoLine { sale, purchase };
+  static QString infoLine(const Item& item, InfoLine kind);
+
   SaleItemScannerDialog(const std::vector<Item>& catalogue, const QString& search, int windowWidth,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, InfoLine info = InfoLine::sale);
 
   QLineEdit* searchField() const { return search_; }
   QAbstractItemModel* matches() const;

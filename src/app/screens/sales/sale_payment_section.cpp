@@ -28,19 +28,10 @@ namespace zelk {
 
 namespace {
 
-constexpr const char* kImageFilter = "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)";
-constexpr const char* kDocumentFilter = "Documents (*.pdf *.doc *.docx *.xls *.xlsx *.txt)";
-
 // The second picker: one file under `filter`, read whole; none when cancelled. Throws when the
 // chosen file cannot be read.
 std::optional<PickedFile> pickFiltered(const QString& title, const char* filter) {
-  const std::optional<QString> path = desktopShell().pickFile(title, QString::fromLatin1(filter));
-  if (!path) return std::nullopt;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-  PickedFile picked{QFileInfo(*path).fileName(), file.readAll(), QFileInfo(*path).absoluteFilePath()};
-  if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
-  return picked;
+  return FileDownloadService::pickFileOf(title, QString::fromLatin1(filter));
 }
 
 }  // namespace
@@ -203,7 +194,7 @@ void SalePaymentSection::pickPhoto() {
   std::optional<PickedFile> picked = FileDownloadService::pickImage();
   if (!picked) {
     try {
-      picked = pickFiltered(QStringLiteral("Select image"), kImageFilter);
+      picked = pickFiltered(QStringLiteral("Select image"), FileDownloadService::kImageFilter);
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("Fallback pick error: "), e);
     }
@@ -219,7 +210,7 @@ void SalePaymentSection::pickDocument() {
   std::optional<PickedFile> picked = FileDownloadService::pickImage();
   if (!picked) {
     try {
-      picked = pickFiltered(QStringLiteral("Select document"), kDocumentFilter);
+      picked = pickFiltered(QStringLiteral("Select document"), FileDownloadService::kDocumentFilter);
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("Fallback doc pick error: "), e);
     }

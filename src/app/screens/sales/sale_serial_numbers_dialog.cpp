@@ -63,10 +63,10 @@ class SerialEntryDelegate : public QStyledItemDelegate {
 }  // namespace
 
 SaleSerialNumbersDialog::SaleSerialNumbersDialog(const QString& itemName, const QStringList& serials, int required,
-                                                 QWidget* parent)
+                                                 QWidget* parent, const QString& titleText)
     : QDialog(parent), required_(required) {
   setObjectName(QStringLiteral("sale:serialDialog"));
-  setWindowTitle(QStringLiteral("Sale Item - Serial No."));
+  setWindowTitle(titleText);
   setFixedWidth(460);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 16, 20, 16);
@@ -74,7 +74,7 @@ SaleSerialNumbersDialog::SaleSerialNumbersDialog(const QString& itemName, const 
 
   auto* head = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
-  auto* title = new QLabel(QStringLiteral("Sale Item - Serial No."));
+  auto* title = new QLabel(titleText);
   theme::setRole(title, "title");
   auto* name = new QLabel(itemName);
   name->setObjectName(QStringLiteral("sale:serialItemName"));

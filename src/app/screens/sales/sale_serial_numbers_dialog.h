@@ -11,14 +11,15 @@ class QStringListModel;
 
 namespace zelk {
 
-// "Sale Item - Serial No.": the serial numbers of one bill row, typed or scanned into a working
-// list. Nothing reaches the row before "Save" (the dialog is accepted; `serials()` holds the
+// "Sale Item - Serial No." (the purchase editor passes its own title): the serial numbers of one bill row, typed or
+// scanned into a working list. Nothing reaches the row before "Save" (the dialog is accepted; `serials()` holds the
 // list); "Close" leaves it as it was.
 class SaleSerialNumbersDialog : public QDialog {
   Q_OBJECT
 
  public:
-  SaleSerialNumbersDialog(const QString& itemName, const QStringList& serials, int required, QWidget* parent = nullptr);
+  SaleSerialNumbersDialog(const QString& itemName, const QStringList& serials, int required, QWidget* parent = nullptr,
+                          const QString& title = QStringLiteral("Sale Item - Serial No."));
 
   QStringList serials() const;
   int required() const { return required_; }

@@ -205,6 +205,7 @@ TEST_F(CreatePurchaseScreenTest, AnOpenedBillKeepsItsPartyWhateverItsType) {
   orphan.partyName = QStringLiteral("Gone Traders");
   orphan.partyGstin = QStringLiteral("10ABCDE1234F1Z5");
   open(1366, QStringLiteral("Purchase Bills"), orphan, true);
+  EXPECT_EQ(find<QPushButton>("purchase:supplierPicker")->toolTip(), "Gone Traders");
   click("purchase:save");
   bool found = false;
   for (const Invoice& doc : docs(InvoiceType::purchase)) {

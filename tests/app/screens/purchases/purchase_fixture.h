@@ -69,6 +69,9 @@ class PurchaseScreenTest : public PartyBooksTest {
     window->layout()->addWidget(screen);
     window->show();
     QApplication::processEvents();
+    // The contents of the layouts the page passed through while sizing go now, so lookups by
+    // name find the shown ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return *screen;
   }
 

@@ -1,0 +1,570 @@
+// The supplier card, the godown row and the bottom sections of the purchase editor.
+#include "screens/purchases/create_purchase_screen.h"
+
+#include "providers/app_provider.h"
+#include "screens/parties/add_party_dialog.h"
+#include "screens/purchases/purchase_rows_model.h"
+#include "screens/purchases/supplier_search_dialog.h"
+#include "utils/money_format.h"
+#include "widgets/bottom_sheet.h"
+#include "widgets/date_picker.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+#include "widgets/time_picker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+namespace {
+
+constexpr int kWideCardFrom = 800;
+constexpr int kLabelWidth = 110;
+
+QLabel* caption(const QString& text) {
+  auto* label = new QLabel(text);
+  theme::setRole(label, "caption");
+  return label;
+}
+
+QFrame* card(const QString& name) {
+  auto* frame = new QFrame;
+  frame->setObjectName(name);
+  theme::setRole(frame, "card");
+  return frame;
+}
+
+QVBoxLayout* labelled(const QString& text, QWidget* widget) {
+  auto* box = new QVBoxLayout;
+  box->setSpacing(4);
+  box->addWidget(caption(text));
+  box->addWidget(widget);
+  return box;
+}
+
+QString valueStyle(const QColor& ink) {
+  return QStringLiteral(
+             "QPushButton { text-align: left; padding: 5px 8px; background: white;"
+             " border: 1px solid %1; border-radius: %2px; color: %3; }")
+      .arg(theme::kBorder.name())
+      .arg(theme::kRadiusSmall)
+      .arg(ink.name());
+}
+
+QPushButton* valueButton(const QString& name) {
+  auto* button = new QPushButton;
+  button->setObjectName(name);
+  button->setStyleSheet(valueStyle(theme::kText));
+  return button;
+}
+
+// The text cut with an ellipsis to the widget's width once it has one.
+QString fitted(const QWidget* widget, const QString& text, int reserve) {
+  if (widget->width() < 100) return text;
+  return widget->fontMetrics().elidedText(text, Qt::ElideRight, widget->width() - reserve);
+}
+
+// A bar across the section that opens and closes the part under it.
+QPushButton* toggleBar(const QString& name) {
+  auto* bar = new QPushButton;
+  bar->setObjectName(name);
+  bar->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; font-weight: 600;"
+                                    " background: %1; color: %2; border: 1px dashed %3; border-radius: %4px; }")
+                         .arg(theme::tint(theme::kInfo, 0.06).name(), theme::kInfo.name(), theme::kBorder.name())
+                         .arg(theme::kRadiusSmall));
+  return bar;
+}
+
+// A button drawn as a bold blue link.
+QString linkStyle() {
+  return QStringLiteral(
+             "QPushButton { color: %1; font-weight: 700; border: none; background: transparent;"
+             " padding: 2px 0; text-align: left; }")
+      .arg(theme::kInfo.name());
+}
+
+QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace
+
+QWidget* CreatePurchaseScreen::buildVendorCard() {
+  const bool wide = width() >= kWideCardFrom;
+  auto* frame = card(QStringLiteral("purchase:vendorCard"));
+  auto* outer = new QVBoxLayout(frame);
+  outer->setContentsMargins(12, 10, 12, 10);
+  outer->setSpacing(8);
+
+  // The supplier picker with its clear icon, and under it the balance and "+ Add Party".
+  auto* pickerBox = new QVBoxLayout;
+  pickerBox->setSpacing(4);
+  auto* pickerRow = new QHBoxLayout;
+  pickerRow->setSpacing(0);
+  supplierPicker_ = new QPushButton;
+  supplierPicker_->setObjectName(QStringLiteral("purchase:supplierPicker"));
+  supplierPicker_->setMinimumHeight(38);
+  connect(supplierPicker_, &QPushButton::clicked, this, &CreatePurchaseScreen::showSupplierSearchDialog);
+  supplierClear_ = symbolButton(Symbol::close, QStringLiteral("Clear"), QStringLiteral("purchase:supplierClear"), 16);
+  connect(supplierClear_, &QToolButton::clicked, this, &CreatePurchaseScreen::clearSupplier);
+  pickerRow->addWidget(supplierPicker_, 1);
+  pickerRow->addWidget(supplierClear_);
+  auto* balanceRow = new QHBoxLayout;
+  supplierBalance_ = new QLabel;
+  supplierBalance_->setObjectName(QStringLiteral("purchase:supplierBalance"));
+  auto* addParty = new QPushButton(QStringLiteral("+ ") + state_.tr(QStringLiteral("add_party")));
+  addParty->setObjectName(QStringLiteral("purchase:addParty"));
+  addParty->setFlat(true);
+  addParty->setStyleSheet(linkStyle());
+  connect(addParty, &QPushButton::clicked, this, &CreatePurchaseScreen::addPartyFromCard);
+  balanceRow->addWidget(supplierBalance_);
+  balanceRow->addStretch(1);
+  balanceRow->addWidget(addParty);
+  pickerBox->addLayout(pickerRow);
+  pickerBox->addLayout(balanceRow);
+
+  QLineEdit* phone =
+      boundField(&purchase::PurchaseDraft::supplierPhone, QStringLiteral("purchase:supplierPhone"), false);
+  phone->setPlaceholderText(state_.tr(QStringLiteral("phone_number")));
+  QLineEdit* po = boundField(&purchase::PurchaseDraft::poNumber, QStringLiteral("purchase:poNumber"), false);
+  po->setPlaceholderText(QStringLiteral("PO No."));
+  connect(po, &QLineEdit::textEdited, this, [this] { refreshCard(); });
+  poDate_ = valueButton(QStringLiteral("purchase:poDate"));
+  connect(poDate_, &QPushButton::clicked, this, [this] {
+    if (const auto date = DatePicker::pick(this, page_.poDate.value_or(QDate::currentDate()))) {
+      page_.poDate = *date;
+      refreshCard();
+    }
+  });
+
+  // The bill's six rows: number, date, time, terms, due date and state of supply.
+  auto* rows = new QGridLayout;
+  rows->setHorizontalSpacing(10);
+  rows->setVerticalSpacing(6);
+  QLineEdit* number = boundField(&purchase::PurchaseDraft::number, QStringLiteral("purchase:billNumber"), false);
+  number->setPlaceholderText(QStringLiteral("e.g. PUR-101"));
+  QFont bold = number->font();
+  bold.setBold(true);
+  number->setFont(bold);
+  connect(number, &QLineEdit::textEdited, this, [this] { refreshTitle(); });
+  billDateButton_ = valueButton(QStringLiteral("purchase:billDate"));
+  connect(billDateButton_, &QPushButton::clicked, this, [this] {
+    if (const auto date = DatePicker::pick(this, editor_->draft().billDate)) setBillDate(*date);
+  });
+  billTime_ = valueButton(QStringLiteral("purchase:billTime"));
+  connect(billTime_, &QPushButton::clicked, this, [this] {
+    if (const auto time = TimePicker::pick(this, page_.billTime)) {
+      page_.billTime = *time;
+      refreshCard();
+    }
+  });
+  paymentTerm_ = new QComboBox;
+  paymentTerm_->setObjectName(QStringLiteral("purchase:paymentTerm"));
+  paymentTerm_->addItems(purchase::paymentTerms());
+  connect(paymentTerm_, &QComboBox::activated, this, [this] { setPaymentTerm(paymentTerm_->currentText()); });
+  dueDate_ = valueButton(QStringLiteral("purchase:dueDate"));
+  connect(dueDate_, &QPushButton::clicked, this, [this] {
+    if (const auto date = DatePicker::pick(this, page_.dueDate)) setDueDate(*date);
+  });
+  supplyState_ = new QComboBox;
+  supplyState_->setObjectName(QStringLiteral("purchase:stateOfSupply"));
+  supplyState_->addItems(purchase::supplyStates());
+  connect(supplyState_, &QComboBox::activated, this, [this] { page_.stateOfSupply = supplyState_->currentText(); });
+  const std::pair<const char*, QWidget*> cells[] = {{"Bill Number", number}, {"Bill Date", billDateButton_},
+                                                    {"Time", billTime_},     {"Payment Terms", paymentTerm_},
+                                                    {"Due Date", dueDate_},  {"State of supply", supplyState_}};
+  int at = 0;
+  for (const auto& [text, widget] : cells) {
+    auto* label = new QLabel(QString::fromLatin1(text));
+    label->setFixedWidth(kLabelWidth);
+    theme::setRole(label, "muted");
+    rows->addWidget(label, at, 0);
+    rows->addWidget(widget, at, 1);
+    ++at;
+  }
+
+  if (wide) {
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(16);
+    auto* left = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    // The picker lines up with the two fields, under their captions' height.
+    pickerBox->insertSpacing(0, caption(QString())->sizeHint().height() + 4);
+    pickerBox->addStretch(1);
+    auto* phoneBox = labelled(state_.tr(QStringLiteral("phone_number")), phone);
+    phoneBox->addStretch(1);
+    auto* poBox = labelled(QStringLiteral("PO No."), po);
+    poBox->addWidget(poDate_);
+    poBox->addStretch(1);
+    top->addLayout(pickerBox, 4);
+    top->addLayout(phoneBox, 3);
+    top->addLayout(poBox, 3);
+    left->addLayout(top);
+    left->addStretch(1);
+    columns->addLayout(left, 6);
+    columns->addLayout(rows, 4);
+    outer->addLayout(columns);
+    return frame;
+  }
+
+  outer->addLayout(pickerBox);
+  detailsToggle_ = toggleBar(QStringLiteral("purchase:detailsToggle"));
+  connect(detailsToggle_, &QPushButton::clicked, this, &CreatePurchaseScreen::toggleMoreDetails);
+  auto* toggleRow = new QHBoxLayout(detailsToggle_);
+  toggleRow->setContentsMargins(0, 0, 10, 0);
+  toggleRow->addStretch(1);
+  poChip_ = new QLabel;
+  poChip_->setObjectName(QStringLiteral("purchase:poChip"));
+  poChip_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 1px 8px;"
+                                        " font-weight: 600;")
+                             .arg(theme::tint(theme::kInfo, 0.15).name(), theme::kInfo.name()));
+  toggleRow->addWidget(poChip_);
+  outer->addWidget(detailsToggle_);
+  details_ = new QWidget;
+  details_->setObjectName(QStringLiteral("purchase:details"));
+  auto* detailColumn = new QVBoxLayout(details_);
+  detailColumn->setContentsMargins(0, 0, 0, 0);
+  auto* pair = new QHBoxLayout;
+  pair->addLayout(labelled(state_.tr(QStringLiteral("phone_number")), phone), 1);
+  pair->addLayout(labelled(QStringLiteral("PO No."), po), 1);
+  detailColumn->addLayout(pair);
+  detailColumn->addWidget(poDate_);
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
+  detailColumn->addWidget(line);
+  detailColumn->addLayout(rows);
+  outer->addWidget(details_);
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::buildMobileGodownRow() {
+  godownRow_ = new QPushButton;
+  godownRow_->setObjectName(QStringLiteral("purchase:godownRow"));
+  godownRow_->setIcon(symbolIcon(Symbol::store, theme::kPrimary, 18));
+  godownRow_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; background: white;"
+                                           " border: 1px solid %1; border-radius: %2px; font-weight: 600; }")
+                                .arg(theme::kBorder.name())
+                                .arg(theme::kRadius));
+  connect(godownRow_, &QPushButton::clicked, this, [this] {
+    auto* sheet = new BottomSheet(window(), 0.4, 600);
+    sheet->setObjectName(QStringLiteral("purchase:godownSheet"));
+    auto* title = new QLabel(QStringLiteral("Select Godown"));
+    theme::setRole(title, "title");
+    sheet->body()->addWidget(title);
+    for (const QString& name : purchase::fixedGodowns()) {
+      auto* entry = new QPushButton(name == page_.godown ? QStringLiteral("✓  ") + name : name);
+      entry->setObjectName(QStringLiteral("purchase:godown:") + name);
+      entry->setFlat(true);
+      entry->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
+      QPointer<BottomSheet> open(sheet);
+      connect(entry, &QPushButton::clicked, this, [this, open, name] {
+        setGodown(name);
+        if (open) open->dismiss();
+      });
+      sheet->body()->addWidget(entry);
+    }
+    sheet->body()->addStretch(1);
+    sheet->open();
+  });
+  return godownRow_;
+}
+
+QWidget* CreatePurchaseScreen::buildBottomLeftSection() {
+  auto* frame = card(QStringLiteral("purchase:leftSection"));
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(12, 10, 12, 10);
+  QLineEdit* vehicle = boundField(&purchase::PurchaseDraft::vehicleNumber, QStringLiteral("purchase:vehicle"), false);
+  vehicle->setPlaceholderText(QStringLiteral("Vehicle Number"));
+  column->addLayout(labelled(QStringLiteral("Vehicle Number"), vehicle));
+  auto* box = new QFrame;
+  box->setObjectName(QStringLiteral("purchase:termsBox"));
+  box->setStyleSheet(QStringLiteral("QFrame#purchase\\:termsBox { border: 1px solid %1; border-radius: %2px; }")
+                         .arg(theme::kBorder.name())
+                         .arg(theme::kRadiusSmall));
+  auto* inner = new QVBoxLayout(box);
+  auto* heading = new QLabel(QStringLiteral("Terms & Conditions"));
+  heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  auto* templates = new QComboBox;
+  templates->setObjectName(QStringLiteral("purchase:termsTemplate"));
+  templates->addItems(
+      {QStringLiteral("Purchase Bill"), QStringLiteral("Standard Terms"), QStringLiteral("Return Policy")});
+  // No template text is defined: the choice always falls back to "Purchase Bill".
+  connect(templates, &QComboBox::activated, templates, [templates] { templates->setCurrentIndex(0); });
+  terms_ = new QTextEdit;
+  terms_->setObjectName(QStringLiteral("purchase:terms"));
+  terms_->setAcceptRichText(false);
+  terms_->setFixedHeight(terms_->fontMetrics().lineSpacing() * 2 + 14);
+  terms_->setPlainText(editor_->draft().terms);
+  connect(terms_, &QTextEdit::textChanged, this, [this] { editor_->draft().terms = terms_->toPlainText(); });
+  inner->addWidget(heading);
+  inner->addWidget(templates);
+  inner->addWidget(terms_);
+  column->addWidget(box);
+  column->addStretch(1);
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::attachmentButton(const QString& name, QPushButton** out) {
+  auto* button = new QPushButton;
+  button->setObjectName(name);
+  button->setFixedHeight(36);
+  button->setCursor(Qt::PointingHandCursor);
+  *out = button;
+  return button;
+}
+
+QWidget* CreatePurchaseScreen::buildBottomMiddleSection() {
+  auto* frame = card(QStringLiteral("purchase:middleSection"));
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(12, 10, 12, 10);
+  auto* choices = new QHBoxLayout;
+  paymentType_ = new QComboBox;
+  paymentType_->setObjectName(QStringLiteral("purchase:paymentType"));
+  connect(paymentType_, &QComboBox::activated, this, [this] { setPaymentType(paymentType_->currentText()); });
+  copyType_ = new QComboBox;
+  copyType_->setObjectName(QStringLiteral("purchase:copyType"));
+  copyType_->addItems(purchase::copyTypes());
+  connect(copyType_, &QComboBox::activated, this, [this] { page_.copyType = copyType_->currentText(); });
+  choices->addLayout(labelled(QStringLiteral("Payment Type"), paymentType_), 1);
+  choices->addLayout(labelled(QStringLiteral("No. of copies"), copyType_), 1);
+  column->addLayout(choices);
+  auto* reference = new QLineEdit(page_.referenceNumber);
+  reference->setObjectName(QStringLiteral("purchase:reference"));
+  reference->setPlaceholderText(QStringLiteral("Reference No."));
+  connect(reference, &QLineEdit::textEdited, this, [this](const QString& text) { page_.referenceNumber = text; });
+  column->addWidget(reference);
+  auto* addType = new QPushButton(QStringLiteral("+ Add Payment type"));
+  addType->setObjectName(QStringLiteral("purchase:addPaymentType"));
+  addType->setFlat(true);
+  addType->setStyleSheet(linkStyle());
+  connect(addType, &QPushButton::clicked, this, &CreatePurchaseScreen::openAddPaymentTypeDialog);
+  column->addWidget(addType, 0, Qt::AlignLeft);
+  column->addWidget(attachmentButton(QStringLiteral("purchase:description"), &descriptionButton_));
+  column->addWidget(attachmentButton(QStringLiteral("purchase:photo"), &photoButton_));
+  column->addWidget(attachmentButton(QStringLiteral("purchase:document"), &documentButton_));
+  connect(descriptionButton_, &QPushButton::clicked, this, &CreatePurchaseScreen::openAddDescriptionDialog);
+  connect(photoButton_, &QPushButton::clicked, this, &CreatePurchaseScreen::openAddImageDialog);
+  connect(documentButton_, &QPushButton::clicked, this, &CreatePurchaseScreen::openAddDocumentDialog);
+  column->addStretch(1);
+  return frame;
+}
+
+QWidget* CreatePurchaseScreen::buildMobilePurchaseBottomSections() {
+  auto* holder = new QWidget;
+  holder->setObjectName(QStringLiteral("purchase:compactBlock"));
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+  auto* box = card(QStringLiteral("purchase:compactDiscount"));
+  auto* boxColumn = new QVBoxLayout(box);
+  boxColumn->setContentsMargins(12, 10, 12, 10);
+  auto* discountRow = new QHBoxLayout;
+  QLineEdit* percent =
+      boundField(&purchase::PurchaseDraft::discountPercent, QStringLiteral("purchase:compactPercent"), true);
+  percent->setPlaceholderText(QStringLiteral("Percent (%)"));
+  QLineEdit* amount =
+      boundField(&purchase::PurchaseDraft::discountAmount, QStringLiteral("purchase:compactAmount"), true);
+  amount->setPlaceholderText(QStringLiteral("Amount (₹)"));
+  // One kind of discount at a time: typing into one empties the other.
+  connect(percent, &QLineEdit::textEdited, this, [this] {
+    editor_->draft().discountAmount.clear();
+    editor_->recalculateAll();
+    refreshFromDraft();
+  });
+  connect(amount, &QLineEdit::textEdited, this, [this] {
+    editor_->draft().discountPercent.clear();
+    editor_->recalculateAll();
+    refreshFromDraft();
+  });
+  auto* discountLabel = new QLabel(QStringLiteral("Discount"));
+  discountLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  discountRow->addWidget(discountLabel);
+  discountRow->addWidget(percent, 1);
+  discountRow->addWidget(new QLabel(QStringLiteral("or")));
+  discountRow->addWidget(amount, 1);
+  boxColumn->addLayout(discountRow);
+  auto* checks = new QHBoxLayout;
+  compactRoundOff_ = new QCheckBox;
+  compactRoundOff_->setObjectName(QStringLiteral("purchase:compactRoundOff"));
+  connect(compactRoundOff_, &QCheckBox::clicked, this, [this](bool on) {
+    editor_->draft().roundOffEnabled = on;
+    editor_->recalculateAll();
+    rowsModel_->refreshAll();
+  });
+  compactPaid_ = new QCheckBox(QStringLiteral("Paid"));
+  compactPaid_->setObjectName(QStringLiteral("purchase:compactPaid"));
+  connect(compactPaid_, &QCheckBox::clicked, this, [this](bool on) {
+    editor_->setFullyPaid(on);
+    rowsModel_->refreshAll();
+  });
+  checks->addWidget(compactRoundOff_);
+  checks->addStretch(1);
+  checks->addWidget(compactPaid_);
+  boxColumn->addLayout(checks);
+  column->addWidget(box);
+
+  chargesToggle_ = toggleBar(QStringLiteral("purchase:chargesToggle"));
+  connect(chargesToggle_, &QPushButton::clicked, this, &CreatePurchaseScreen::toggleMoreCharges);
+  auto* hintRow = new QHBoxLayout(chargesToggle_);
+  hintRow->setContentsMargins(0, 0, 10, 0);
+  hintRow->addStretch(1);
+  auto* hint = new QLabel;
+  hint->setObjectName(QStringLiteral("purchase:chargesHint"));
+  hint->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kInfo.name()));
+  hintRow->addWidget(hint);
+  column->addWidget(chargesToggle_);
+  charges_ = new QWidget;
+  charges_->setObjectName(QStringLiteral("purchase:moreCharges"));
+  auto* more = new QVBoxLayout(charges_);
+  more->setContentsMargins(0, 0, 0, 0);
+  more->setSpacing(10);
+  more->addWidget(buildTotals());
+  more->addWidget(buildBottomMiddleSection());
+  more->addWidget(buildBottomLeftSection());
+  column->addWidget(charges_);
+  return holder;
+}
+
+void CreatePurchaseScreen::refreshCard() {
+  const purchase::PurchaseDraft& draft = editor_->draft();
+  if (supplierPicker_) {
+    // An opened bill's party that is no party of the company any more still shows as chosen.
+    const QString name = draft.supplier ? draft.supplier->name : draft.keptParty ? draft.keptParty->name : QString();
+    const bool chosen = draft.supplier.has_value() || draft.keptParty.has_value();
+    const QString text = chosen ? name : QStringLiteral("Search Supplier by Name/Phone *");
+    supplierPicker_->setText(fitted(supplierPicker_, text, 40));
+    supplierPicker_->setToolTip(text);
+    supplierPicker_->setIcon(chosen ? QIcon() : symbolIcon(Symbol::search, theme::kMutedText, 16));
+    supplierPicker_->setLayoutDirection(chosen ? Qt::LeftToRight : Qt::RightToLeft);
+    supplierPicker_->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; border-radius: %1px; %2 }")
+            .arg(theme::kRadiusSmall)
+            .arg(chosen ? QStringLiteral("font-weight: 700; color: %1; background: %2; border: 2px solid %3;")
+                              .arg(theme::kText.name(), theme::tint(theme::kInfo, 0.08).name(), theme::kInfo.name())
+                        : QStringLiteral("color: %1; background: white; border: 1px solid %2;")
+                              .arg(theme::kMutedText.name(), theme::kBorder.name())));
+    supplierClear_->setVisible(chosen);
+  }
+  if (supplierBalance_) {
+    const double balance = draft.supplier ? draft.supplier->currentBalance : 0.0;
+    supplierBalance_->setText(QStringLiteral("BAL: ₹ ") + fixedDecimals(balance, 0));
+    supplierBalance_->setStyleSheet(
+        QStringLiteral("font-weight: 700; color: %1;").arg((balance >= 0 ? theme::kSuccess : theme::kDanger).name()));
+  }
+  if (poDate_) {
+    poDate_->setText(page_.poDate ? dayText(*page_.poDate) : QStringLiteral("PO Date."));
+    poDate_->setStyleSheet(valueStyle(page_.poDate ? theme::kText : theme::kMutedText));
+  }
+  if (billDateButton_) billDateButton_->setText(dayText(draft.billDate));
+  if (billTime_) billTime_->setText(page_.billTime.toString(TimePicker::displayFormat()));
+  if (paymentTerm_) paymentTerm_->setCurrentText(page_.paymentTerm);
+  if (dueDate_) dueDate_->setText(dayText(page_.dueDate));
+  if (supplyState_) supplyState_->setCurrentText(page_.stateOfSupply);
+  if (detailsToggle_) {
+    detailsToggle_->setText(page_.showMoreDetails ? QStringLiteral("Hide Extra Details")
+                                                  : QStringLiteral("More Details (PO No, Date, etc.)"));
+    detailsToggle_->setIcon(
+        symbolIcon(page_.showMoreDetails ? Symbol::chevronUp : Symbol::chevronDown, theme::kInfo, 16));
+    details_->setVisible(page_.showMoreDetails);
+    const QString po = draft.poNumber;
+    poChip_->setText(QStringLiteral("PO: ") + po);
+    poChip_->setVisible(!page_.showMoreDetails && !po.isEmpty());
+  }
+  if (godownRow_) godownRow_->setText(QStringLiteral("Godown: ") + page_.godown + QStringLiteral("  ▾"));
+}
+
+void CreatePurchaseScreen::refreshExtras() {
+  const purchase::PurchaseDraft& draft = editor_->draft();
+  if (copyType_) copyType_->setCurrentText(page_.copyType);
+  const auto show = [](QPushButton* button, const QString& label, bool held) {
+    if (!button) return;
+    button->setText(fitted(button, label, 16));
+    button->setToolTip(label);
+    const QColor ink = held ? theme::kInfo : theme::kMutedText;
+    button->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: %4px; }")
+                              .arg(ink.name(), held ? theme::tint(theme::kInfo, 0.08).name() : QStringLiteral("white"),
+                                   held ? theme::kInfo.name() : theme::kBorder.name())
+                              .arg(theme::kRadiusSmall));
+  };
+  show(descriptionButton_,
+       draft.billDescription ? QStringLiteral("✓ Description Added") : QStringLiteral("+ ADD DESCRIPTION"),
+       draft.billDescription.has_value());
+  show(photoButton_, page_.photo ? QStringLiteral("✓ ") + page_.photo->name : QStringLiteral("📷 ADD IMAGE"),
+       page_.photo.has_value());
+  show(documentButton_, page_.document ? QStringLiteral("✓ ") + page_.document->name : QStringLiteral("📄 ADD DOCUMENT"),
+       page_.document.has_value());
+  if (chargesToggle_) {
+    // "&&": a single "&" would mark a shortcut key.
+    chargesToggle_->setText(page_.showMoreCharges ? QStringLiteral("Hide Extra Details && ITC")
+                                                  : QStringLiteral("More Charges, ITC && Transport (Optional)"));
+    chargesToggle_->findChild<QLabel*>(QStringLiteral("purchase:chargesHint"))
+        ->setText(page_.showMoreCharges ? QStringLiteral("Optional") : QStringLiteral("+ Add"));
+    charges_->setVisible(page_.showMoreCharges);
+  }
+  if (compactRoundOff_) compactRoundOff_->setChecked(draft.roundOffEnabled);
+  if (compactPaid_) compactPaid_->setChecked(draft.fullyPaid);
+}
+
+void CreatePurchaseScreen::setBillDate(const QDate& date) {
+  editor_->draft().billDate = date;
+  refreshCard();
+}
+
+void CreatePurchaseScreen::setDueDate(const QDate& date) {
+  page_.dueDate = date;
+  refreshCard();
+}
+
+void CreatePurchaseScreen::setPaymentTerm(const QString& term) {
+  page_.paymentTerm = term;
+  page_.dueDate = purchase::dueDateForTerm(term, editor_->draft().billDate, page_.dueDate);
+  refreshCard();
+}
+
+void CreatePurchaseScreen::setGodown(const QString& name) {
+  page_.godown = name;
+  refreshCard();
+}
+
+void CreatePurchaseScreen::toggleMoreDetails() {
+  page_.showMoreDetails = !page_.showMoreDetails;
+  refreshCard();
+}
+
+void CreatePurchaseScreen::toggleMoreCharges() {
+  page_.showMoreCharges = !page_.showMoreCharges;
+  refreshExtras();
+}
+
+void CreatePurchaseScreen::showSupplierSearchDialog() {
+  const std::optional<qint64> selected = editor_->draft().supplier ? editor_->draft().supplier->id : std::nullopt;
+  auto* dialog = new SupplierSearchDialog(state_.parties(), selected, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &SupplierSearchDialog::chosen, this, [this](const Party& party) { setSupplier(party); });
+  connect(dialog, &SupplierSearchDialog::addNewAsked, this, &CreatePurchaseScreen::addPartyFromCard);
+  connect(dialog, &SupplierSearchDialog::createAsked, this,
+          [this] { showAddPartyDialog(this, state_, {}, PartyType::supplier); });
+  dialog->open();
+}
+
+void CreatePurchaseScreen::addPartyFromCard() {
+  QPointer<CreatePurchaseScreen> self(this);
+  showAddPartyDialog(this, state_, {}, PartyType::supplier, [self](const Party& saved) {
+    if (self) self->setSupplier(saved);
+  });
+}
+
+}  // namespace zelk

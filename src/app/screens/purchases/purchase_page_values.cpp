@@ -1,0 +1,49 @@
+#include "screens/purchases/purchase_page_values.h"
+
+namespace zelk::purchase {
+
+const QStringList& supplyStates() {
+  static const QStringList states{"Bihar",       "Delhi",     "Uttar Pradesh", "Maharashtra",   "West Bengal",
+                                  "Gujarat",     "Rajasthan", "Karnataka",     "Tamil Nadu",    "Madhya Pradesh",
+                                  "Punjab",      "Haryana",   "Jharkhand",     "Assam",         "Odisha",
+                                  "Uttarakhand", "Kerala",    "Telangana",     "Andhra Pradesh"};
+  return states;
+}
+
+const QStringList& paymentTerms() {
+  static const QStringList terms{"Due on Receipt", "Net 15", "Net 30", "Net 60", "Custom"};
+  return terms;
+}
+
+const QStringList& fixedGodowns() {
+  static const QStringList godowns{"Main Godown", "Warehouse 1", "Store Room"};
+  return godowns;
+}
+
+const QStringList& copyTypes() {
+  static const QStringList types{"Original", "Duplicate", "Triplicate"};
+  return types;
+}
+
+QDate dueDateForTerm(const QString& term, const QDate& billDate, const QDate& current) {
+  if (term == QLatin1String("Due on Receipt")) return billDate;
+  if (term == QLatin1String("Net 15")) return billDate.addDays(15);
+  if (term == QLatin1String("Net 30")) return billDate.addDays(30);
+  if (term == QLatin1String("Net 60")) return billDate.addDays(60);
+  return current;
+}
+
+QStringList paymentTypeEntries(const QString& held, const std::vector<BankAccount>& banks) {
+  QStringList entries{"Cash", "Credit", "Bank Transfer", "Cheque"};
+  for (const BankAccount& account : banks) {
+    if (!account.bankName.isEmpty() && !entries.contains(account.bankName)) entries << account.bankName;
+  }
+  if (!held.isEmpty() && !entries.contains(held)) entries << held;
+  return entries;
+}
+
+QString attachmentTooLargeMessage(const QString& name) {
+  return QStringLiteral("\"") + name + QStringLiteral("\" is larger than 10 MB and was not attached.");
+}
+
+}  // namespace zelk::purchase

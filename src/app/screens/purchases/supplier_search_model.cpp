@@ -1,0 +1,55 @@
+#include "screens/purchases/supplier_search_model.h"
+
+#include "utils/money_format.h"
+
+#include <cmath>
+
+namespace zelk {
+
+SupplierBalanceChip supplierBalanceChip(double balance) {
+  if (balance > 0) return {QStringLiteral("✓ Adv: ₹") + fixedDecimals(balance, 0), SupplierBalanceChip::Tone::advance};
+  if (balance < 0)
+    return {QStringLiteral("⚠ Payable: ₹") + fixedDecimals(std::abs(balance), 0), SupplierBalanceChip::Tone::payable};
+  return {QStringLiteral("✓ No Due"), SupplierBalanceChip::Tone::settled};
+}
+
+SupplierSearchModel::SupplierSearchModel(std::vector<Party> parties, std::optional<qint64> selectedId, QObject* parent)
+    : QAbstractListModel(parent), parties_(std::move(parties)), selectedId_(selectedId) {
+  keys_.reserve(parties_.size());
+  for (const Party& p : parties_)
+    keys_.push_back({p.name.toLower(), p.phone.toLower(), p.gstin.value_or(QString()).toLower()});
+  shown_.reserve(parties_.size());
+  for (std::size_t i = 0; i < parties_.size(); ++i) shown_.push_back(i);
+}
+
+void SupplierSearchModel::setQuery(const QString& query) {
+  query_ = query;
+  const QString q = query.toLower();
+  beginResetModel();
+  shown_.clear();
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    const Keys& k = keys_[i];
+    if (q.isEmpty() || k.name.contains(q) || k.phone.contains(q) || k.gstin.contains(q)) shown_.push_back(i);
+  }
+  endResetModel();
+}
+
+int SupplierSearchModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+QVariant SupplierSearchModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Party& p = partyAt(index.row());
+  switch (role) {
+    case Qt::DisplayRole: return p.name;
+    case PhoneRole: return p.phone;
+    case ChipRole: return supplierBalanceChip(p.currentBalance).text;
+    case ChipToneRole: return static_cast<int>(supplierBalanceChip(p.currentBalance).tone);
+    case AvatarRole: return p.name.isEmpty() ? QStringLiteral("S") : p.name.left(1).toUpper();
+    case SelectedRole: return selectedId_ && p.id == selectedId_;
+    default: return {};
+  }
+}
+
+}  // namespace zelk

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "models/party.h"
+
+#include <QAbstractListModel>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zelk {
+
+// The balance chip of a party in the supplier search: "✓ Adv: ₹250" above 0, "✓ No Due" at 0,
+// "⚠ Payable: ₹1500" below 0 (whole rupees).
+struct SupplierBalanceChip {
+  enum class Tone { advance, settled, payable };
+  QString text;
+  Tone tone = Tone::settled;
+};
+SupplierBalanceChip supplierBalanceChip(double balance);
+
+// The supplier search's rows: the parties (customers too) whose lower-cased name, phone or
+// GSTIN contains the lower-cased query, which is not trimmed; every party for an empty query.
+// The list's order is kept. The folded texts are made once, so a keystroke over 10,000
+// parties is one pass of plain substring tests.
+class SupplierSearchModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  enum Role {
+    PhoneRole = Qt::UserRole + 1,  // the phone; empty when none
+    ChipRole,                      // the balance chip's text
+    ChipToneRole,                  // SupplierBalanceChip::Tone as an int
+    AvatarRole,                    // the first letter of the name, upper-cased; "S" for none
+    SelectedRole                   // the row is the selected supplier
+  };
+
+  SupplierSearchModel(std::vector<Party> parties, std::optional<qint64> selectedId, QObject* parent = nullptr);
+
+  void setQuery(const QString& query);
+  const QString& query() const { return query_; }
+  const Party& partyAt(int row) const { return parties_[shown_[static_cast<std::size_t>(row)]]; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  struct Keys {
+    QString name, phone, gstin;
+  };
+  std::vector<Party> parties_;
+  std::vector<Keys> keys_;
+  std::vector<std::size_t> shown_;
+  std::optional<qint64> selectedId_;
+  QString query_;
+};
+
+}  // namespace zelk
