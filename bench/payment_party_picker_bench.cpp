@@ -1,6 +1,6 @@
 // The payment-in editor's party picker over 10,000 parties: one keystroke in its search field,
 // the list filtered again and laid out. Target: within 50 ms per keystroke.
-#include "screens/sales/payment_party_picker.h"
+#include "screens/payments/payment_party_picker.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ Picker& picker() {
       party.currentBalance = (i % 11) * 125.5;
       out->parties.push_back(std::move(party));
     }
-    out->dialog = std::make_unique<zelk::PaymentPartyPicker>(out->parties, nullptr);
+    out->dialog = std::make_unique<zelk::PaymentPartyPicker>(zelk::PaymentSide::received(), out->parties, nullptr);
     out->dialog->show();
     QApplication::processEvents();
     return out;

@@ -420,16 +420,24 @@ QString WhatsAppService::formatPaymentInMessage(const QString& businessName, con
   return out;
 }
 
-bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
-                                                const QString& businessPhone, const QString& partyName,
-                                                const QString& partyPhone, const QString& paymentLabel, double amount,
-                                                const QString& receiptNumber) {
-  const auto lookup = [&state](const QString& key) -> std::optional<QString> {
+namespace {
+
+WhatsAppService::SettingLookup stateSettings(const AppProvider& state) {
+  return [&state](const QString& key) -> std::optional<QString> {
     const auto& settings = state.settings();
     const auto it = settings.constFind(key);
     if (it == settings.cend()) return std::nullopt;
     return *it;
   };
+}
+
+}  // namespace
+
+bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+                                                const QString& businessPhone, const QString& partyName,
+                                                const QString& partyPhone, const QString& paymentLabel, double amount,
+                                                const QString& receiptNumber) {
+  const auto lookup = stateSettings(state);
   Notice notice;
   notice.text = formatPaymentInMessage(businessName, businessPhone, partyName, paymentLabel, amount, receiptNumber);
   notice.partyPhone = partyPhone;
@@ -437,6 +445,32 @@ bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const 
   notice.documentType = QStringLiteral("Payment Receipt");
   int failures = 0;
   dispatchNotification(notice, lookup, &failures);
+  return failures == 0;
+}
+
+QString WhatsAppService::formatPaymentOutMessage(const QString& businessName, const QString& businessPhone,
+                                                 const QString& partyName, const QString& paymentLabel, double amount,
+                                                 const QString& voucherNumber) {
+  const QString name = partyName.trimmed().isEmpty() ? QStringLiteral("Valued Supplier") : partyName.trimmed();
+  const QString business = businessName.isEmpty() ? QStringLiteral("My Business") : businessName;
+  QString out = QStringLiteral("Hi ") + name + ",\nA payment has been processed from " + business +
+                ".\nVoucher No: " + voucherNumber + QStringLiteral("\nAmount Paid: ₹") + fixedDecimals(amount, 2) +
+                "\nPayment Mode: " + paymentLabel + "\n-\nRegards,\n" + business;
+  if (!businessPhone.trimmed().isEmpty()) out += "\n" + businessPhone.trimmed();
+  return out;
+}
+
+bool WhatsAppService::sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
+                                                 const QString& businessPhone, const QString& partyName,
+                                                 const QString& partyPhone, const QString& paymentLabel, double amount,
+                                                 const QString& voucherNumber) {
+  Notice notice;
+  notice.text = formatPaymentOutMessage(businessName, businessPhone, partyName, paymentLabel, amount, voucherNumber);
+  notice.partyPhone = partyPhone;
+  notice.autoSendKey = QStringLiteral("wa_auto_payment_out");
+  notice.documentType = QStringLiteral("Payment Voucher");
+  int failures = 0;
+  dispatchNotification(notice, stateSettings(state), &failures);
   return failures == 0;
 }
 

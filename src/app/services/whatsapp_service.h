@@ -165,6 +165,14 @@ class WhatsAppService {
                                         const QString& businessPhone, const QString& partyName,
                                         const QString& partyPhone, const QString& paymentLabel, double amount,
                                         const QString& receiptNumber);
+  // The same for a payment made to a supplier: its voucher's notice, switch `wa_auto_payment_out`.
+  static QString formatPaymentOutMessage(const QString& businessName, const QString& businessPhone,
+                                         const QString& partyName, const QString& paymentLabel, double amount,
+                                         const QString& voucherNumber);
+  static bool sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
+                                         const QString& businessPhone, const QString& partyName,
+                                         const QString& partyPhone, const QString& paymentLabel, double amount,
+                                         const QString& voucherNumber);
   static QString purchaseNotificationText(const QString& billNumber, const QString& businessName,
                                           const QString& businessPhone, const QString& partyName, double balance,
                                           double amount);

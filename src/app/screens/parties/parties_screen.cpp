@@ -271,6 +271,10 @@ QWidget* PartiesScreen::buildPanel() {
         services_.receivePayment(*selectedParty_);
         return;
       }
+      if (objectName == QLatin1String("parties:youGave") && services_.makePayment && selectedParty_) {
+        services_.makePayment(*selectedParty_);
+        return;
+      }
       notAvailable(editor);
     });
     return button;

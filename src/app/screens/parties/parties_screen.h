@@ -39,6 +39,8 @@ class PartiesScreen : public QWidget {
     std::function<void(const QString& what)> notAvailable;
     // Opens the payment-in editor for the party; "not available" when empty.
     std::function<void(const Party& party)> receivePayment;
+    // Opens the payment-out editor with the party as the supplier; "not available" when empty.
+    std::function<void(const Party& party)> makePayment;
   };
 
   PartiesScreen(AppProvider& state, Services services, QWidget* parent = nullptr);

@@ -1,129 +1,17 @@
 #pragma once
 
-#include "models/bank_account.h"
-#include "models/invoice.h"
-#include "models/party.h"
-#include "screens/sales/payment_allocation.h"
-#include "screens/sales/payment_receipt.h"
-#include "widgets/message_bar.h"
-
-#include <QHash>
-#include <QWidget>
-
-#include <optional>
-#include <vector>
-
-class QComboBox;
-class QDateEdit;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTimeEdit;
-class QBoxLayout;
-class QResizeEvent;
-
-class AppProvider;
+#include "screens/payments/payment_editor.h"
 
 namespace zelk {
 
 // The page on which a payment received from a customer is entered, edited (`existingPayment`)
-// or copied (`existingPayment` with `saveAsNew`). It emits `closed` after a save; the shell
-// removes it then.
-class CreatePaymentInScreen : public QWidget {
+// or copied (`existingPayment` with `saveAsNew`), linked to the customer's unpaid sale invoices
+// and printed as an A5 receipt. It emits `closed` after a save; the shell removes it then.
+class CreatePaymentInScreen : public PaymentEditor {
   Q_OBJECT
  public:
   CreatePaymentInScreen(AppProvider& state, std::optional<Party> initialParty = {},
                         std::optional<Invoice> existingPayment = {}, bool saveAsNew = false, QWidget* parent = nullptr);
-
-  bool isEdit() const { return existing_.has_value() && !saveAsNew_; }
-  const std::optional<Party>& party() const { return party_; }
-  // Another party (or none, the walk-in customer) drops the links made for the last one.
-  void setParty(const std::optional<Party>& party);
-  const std::vector<PaymentLinkEntry>& linkedInvoices() const { return links_; }
-  const std::optional<BankAccount>& bankAccount() const { return bank_; }
-  void setPaymentMode(PaymentMode mode);
-  void addAmount(double amount);
-  // The candidates of the link dialog, with what the edited payment settled on each before.
-  std::vector<PaymentLinkCandidate> linkCandidates() const;
-  // Applies the link dialog's outcome, as "Done" does.
-  void applyLinks(const std::vector<PaymentLinkEntry>& entries);
-  // Stores the payment, then prints the receipt when `print`, then sends the notice of a new
-  // payment, and closes the page. False, with the red message shown, when nothing was stored.
-  bool save(bool print = false);
-  // The receipt of the fields as they stand, in the print preview; nothing is stored.
-  void printPreview();
-  // What the preview prints (no party: "Customer"; the mode without its account).
-  PaymentReceiptValues previewValues() const;
-  QString lastMessage() const { return lastMessage_; }
-  // The payment mode's capitals, with the deposit account after a non-cash mode.
-  QString paymentLabel() const;
-
- signals:
-  void closed();
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void build();
-  QWidget* buildLeftColumn();
-  QWidget* buildRightColumn();
-  void layoutActions(bool narrow);
-  void load(const Invoice& payment);
-  void refresh();
-  void recountOpenInvoices();
-  void followState();
-  void pickParty();
-  void openLinkDialog();
-  void addBank();
-  void message(const QString& text, MessageKind kind);
-  void setSaving(bool saving);
-  double receivedAmount() const;
-  std::optional<qint64> bankAccountIdForSave() const;
-  QString rightNeeded() const;
-
-  AppProvider& state_;
-  std::optional<Invoice> existing_;
-  bool saveAsNew_ = false;
-  std::optional<Party> party_;
-  std::optional<BankAccount> bank_;
-  PaymentMode mode_ = PaymentMode::cash;
-  std::vector<PaymentLinkEntry> links_;
-  QHash<qint64, double> earlier_;  // what the edited payment settled per invoice when opened
-  int openInvoices_ = 0;
-  bool saving_ = false;
-  bool narrow_ = false;
-  QString lastMessage_;
-
-  QLineEdit* receipt_ = nullptr;
-  QLabel* receiptBadge_ = nullptr;
-  QPushButton* partyButton_ = nullptr;
-  QPushButton* clearParty_ = nullptr;
-  QLabel* balance_ = nullptr;
-  QComboBox* modeBox_ = nullptr;
-  QWidget* bankRow_ = nullptr;
-  QComboBox* bankBox_ = nullptr;
-  QLabel* noBank_ = nullptr;
-  QPushButton* addBankButton_ = nullptr;
-  QLabel* referenceLabel_ = nullptr;
-  QLineEdit* reference_ = nullptr;
-  QPushButton* descriptionToggle_ = nullptr;
-  QLabel* descriptionLabel_ = nullptr;
-  QLineEdit* description_ = nullptr;
-  QDateEdit* date_ = nullptr;
-  QTimeEdit* time_ = nullptr;
-  QLineEdit* amount_ = nullptr;
-  QPushButton* fullDue_ = nullptr;
-  QPushButton* linkButton_ = nullptr;
-  QLabel* linkBadge_ = nullptr;
-  QWidget* linkHolder_ = nullptr;
-  QPushButton* printButton_ = nullptr;
-  QPushButton* savePrintButton_ = nullptr;
-  QPushButton* saveButton_ = nullptr;
-  QLabel* status_ = nullptr;
-  QBoxLayout* columns_ = nullptr;
-  QGridLayout* actions_ = nullptr;
 };
 
 }  // namespace zelk

@@ -10,6 +10,7 @@
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/sales/payment_in_screen.h"
+#include "screens/purchases/create_payment_out_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
@@ -704,7 +705,8 @@ QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
   if (shell_.selectedIndex() == kPageParties)
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); },
-                                      [this](const Party& party) { openPaymentIn(party); }});
+                                      [this](const Party& party) { openPaymentIn(party); },
+                                      [this](const Party& party) { openPaymentOut(party); }});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
@@ -848,6 +850,10 @@ void ShellScreen::runCreateAction(const QString& value) {
     openPaymentIn(std::nullopt);
     return;
   }
+  if (value == QLatin1String("payment_out")) {
+    openPaymentOut(std::nullopt);
+    return;
+  }
   if (value == QLatin1String("expense")) {
     auto* dialog = new ExpenseDialog(state_, std::nullopt, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -911,6 +917,22 @@ void ShellScreen::openPaymentIn(const std::optional<Party>& party) {
   }));
 }
 
+void ShellScreen::openPaymentOut(const std::optional<Party>& supplier) {
+  if (!state_.canAccess(QStringLiteral("Payment Out"), QStringLiteral("create"))) {
+    showAccessDenied(QStringLiteral("Create Payment-Out"));
+    return;
+  }
+  auto* page = new CreatePaymentOutScreen(state_, supplier);
+  QPointer<ShellScreen> self(this);
+  // Queued: the save that emits it is still running inside the page.
+  connect(page, &CreatePaymentOutScreen::closed, this, [self] {
+    if (self) self->popFullPage();
+  }, Qt::QueuedConnection);
+  pushFullPage(fullPageFrame(QStringLiteral("Payment-Out"), page, [self] {
+    if (self) self->popFullPage();
+  }));
+}
+
 void ShellScreen::showAccessDenied(const QString& action) {
   showMessageBar(this, accessDeniedMessage(action), MessageKind::Error);
 }
@@ -927,6 +949,10 @@ void ShellScreen::pushUnavailable(const QString& title) {
   // The drawer and the narrow frame name the editors by title; the built ones open for real.
   if (title == QLatin1String("Payment-In")) {
     runCreateAction(QStringLiteral("payment_in"));
+    return;
+  }
+  if (title == QLatin1String("Payment-Out")) {
+    runCreateAction(QStringLiteral("payment_out"));
     return;
   }
   QPointer<ShellScreen> self(this);

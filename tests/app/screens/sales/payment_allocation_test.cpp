@@ -1,5 +1,5 @@
-#include "screens/sales/payment_allocation.h"
-#include "screens/sales/payment_in_notes.h"
+#include "screens/payments/payment_allocation.h"
+#include "screens/payments/payment_notes.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST(PaymentAllocationTest, RulesOfTheLinkDialog) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PaymentAllocation a(c.candidates, c.entries, c.received);
+    PaymentAllocation a(PaymentSide::received(), c.candidates, c.entries, c.received);
     EXPECT_EQ(c.act(a), c.message);
     EXPECT_EQ(texts(a), c.rows);
     if (!c.footer.isEmpty()) {
@@ -85,7 +85,7 @@ TEST(PaymentAllocationTest, RulesOfTheLinkDialog) {
 }
 
 TEST(PaymentAllocationTest, DoneListsTickedRowsInTableOrder) {
-  PaymentAllocation a(twoInvoices(), {}, 1500);
+  PaymentAllocation a(PaymentSide::received(), twoInvoices(), {}, 1500);
   a.autoAllocate();
   const auto entries = a.entries();
   ASSERT_EQ(entries.size(), 2u);
@@ -101,21 +101,21 @@ TEST(PaymentAllocationTest, DoneListsTickedRowsInTableOrder) {
 
 TEST(PaymentInNotesTest, ComposeAndParseRoundTrip) {
   const std::vector<PaymentLinkEntry> entries = {{2, "INV-002", 700, 1000}, {1, "INV-001", 800, 800}};
-  const QString notes = PaymentInNotes::compose(" Advance for March ", "Main Current", " UTR88123", entries);
+  const QString notes = PaymentNotes::compose(PaymentSide::received(), " Advance for March ", "Main Current", " UTR88123", entries);
   EXPECT_EQ(notes,
             "Advance for March | Bank: Main Current | Ref: UTR88123 | Settled Invoices: INV-002 (₹700.0), INV-001 "
             "(₹800.0)");
-  const PaymentInNotes parsed = PaymentInNotes::parse(notes);
+  const PaymentNotes parsed = PaymentNotes::parse(PaymentSide::received(), notes);
   EXPECT_EQ(parsed.description, "Advance for March");
   EXPECT_EQ(parsed.bank, "Main Current");
   EXPECT_EQ(parsed.reference, "UTR88123");
   EXPECT_EQ(parsed.settled, "INV-002 (₹700.0), INV-001 (₹800.0)");
   // A re-save writes each tag once.
-  EXPECT_EQ(PaymentInNotes::compose(parsed.description, parsed.bank, parsed.reference, entries), notes);
+  EXPECT_EQ(PaymentNotes::compose(PaymentSide::received(), parsed.description, parsed.bank, parsed.reference, entries), notes);
 
-  EXPECT_EQ(PaymentInNotes::compose("  ", "", "", {}), "");
-  EXPECT_EQ(PaymentInNotes::compose("", "", "R1", {{5, "INV-9", 1250.5, 0}}), "Ref: R1 | Settled Invoices: INV-9 (₹1250.5)");
-  EXPECT_EQ(PaymentInNotes::parse("Ref: R1").description, "");
+  EXPECT_EQ(PaymentNotes::compose(PaymentSide::received(), "  ", "", "", {}), "");
+  EXPECT_EQ(PaymentNotes::compose(PaymentSide::received(), "", "", "R1", {{5, "INV-9", 1250.5, 0}}), "Ref: R1 | Settled Invoices: INV-9 (₹1250.5)");
+  EXPECT_EQ(PaymentNotes::parse(PaymentSide::received(), "Ref: R1").description, "");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "../../providers/database_state_fixture.h"
 #include "../../screens/shell/shell_fixture.h"
-#include "screens/sales/payment_allocation.h"
+#include "screens/payments/payment_allocation.h"
 #include "screens/sales/payment_in_screen.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
@@ -109,7 +109,7 @@ class PaymentInTest : public DatabaseStateTest {
     p.setPaymentMode(PaymentMode::upi);
     field("reference")->setText("UTR88123");
     field("description")->setText("Advance for March");
-    PaymentAllocation allocation(p.linkCandidates(), p.linkedInvoices(), 1500);
+    PaymentAllocation allocation(PaymentSide::received(), p.linkCandidates(), p.linkedInvoices(), 1500);
     ASSERT_EQ(allocation.autoAllocate(), std::nullopt);
     p.applyLinks(allocation.entries());
   }

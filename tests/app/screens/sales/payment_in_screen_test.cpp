@@ -1,7 +1,7 @@
 #include "payment_in_fixture.h"
-#include "screens/sales/payment_allocation.h"
-#include "screens/sales/payment_link_dialog.h"
-#include "screens/sales/payment_receipt.h"
+#include "screens/payments/payment_allocation.h"
+#include "screens/payments/payment_link_dialog.h"
+#include "screens/payments/payment_slip.h"
 #include "services/whatsapp_service.h"
 #include "support/pdf_tools.h"
 
@@ -79,7 +79,7 @@ TEST_F(PaymentInScreenTest, EditingKeepsWhatWasStoredAndRefusesTooSmallAnAmount)
   EXPECT_EQ(edit.bankAccount()->id, mainId);
   EXPECT_EQ(edit.linkedInvoices().size(), 2u);
   // A fully settled invoice may take its earlier amount again.
-  PaymentAllocation again(edit.linkCandidates(), edit.linkedInvoices(), 1500);
+  PaymentAllocation again(PaymentSide::received(), edit.linkCandidates(), edit.linkedInvoices(), 1500);
   EXPECT_EQ(again.autoAllocate(), std::nullopt);
   EXPECT_DOUBLE_EQ(totalSettled(again.entries()), 1500);
 
@@ -212,7 +212,7 @@ TEST_F(PaymentInScreenTest, AmountsWrittenIntoTheFieldsKeepTheirPaise) {
   fullDue->click();
   EXPECT_EQ(field("receivedAmount")->text(), "2800.60");
   field("receivedAmount")->setText("5000");
-  PaymentAllocation allocation(page->linkCandidates(), {}, 5000);
+  PaymentAllocation allocation(PaymentSide::received(), page->linkCandidates(), {}, 5000);
   ASSERT_EQ(allocation.autoAllocate(), std::nullopt);
   page->applyLinks(allocation.entries());
   ASSERT_TRUE(page->save());
@@ -281,7 +281,7 @@ TEST_F(PaymentInScreenTest, TheAttachButtonSaysNothingIsStored) {
 
 TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmptyAmount) {
   auto& p = open(party());
-  PaymentLinkDialog dialog(party().name, party().currentBalance, p.linkCandidates(), p.linkedInvoices(), 0, page);
+  PaymentLinkDialog dialog(PaymentSide::received(), party().name, party().currentBalance, p.linkCandidates(), p.linkedInvoices(), 0, page);
   QAbstractItemModelTester tester(dialog.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(dialog.model()->rowCount(), 2);
   EXPECT_EQ(dialog.model()->index(0, 2).data().toString(), "INV-002");

@@ -1,5 +1,5 @@
 #include "payment_in_fixture.h"
-#include "screens/sales/payment_receipt.h"
+#include "screens/payments/payment_slip.h"
 #include "support/pdf_tools.h"
 
 namespace zelk::test {
@@ -87,14 +87,14 @@ TEST_F(PaymentReceiptTest, AnEditedPaymentPrintsUnderItsStoredNumber) {
 }
 
 TEST(PaymentReceiptDocumentTest, ALongSettledListFlowsOntoFurtherA5Pages) {
-  PaymentReceiptValues v;
+  PaymentSlipValues v;
   v.date = "07/03/2026";
   v.partyName = "Asha Stores";
   v.paymentMode = "CASH";
   v.amount = 60000;
-  v.receiptNumber = "REC-007";
+  v.number = "REC-007";
   for (int i = 1; i <= 60; ++i) v.settled.push_back({i, QStringLiteral("INV-%1").arg(i, 3, 10, QChar('0')), 1000, 0});
-  const QByteArray bytes = paymentReceiptPdf(v);
+  const QByteArray bytes = paymentSlipPdf(PaymentSide::received(), v);
   const auto sizes = pdf::pageSizes(bytes);
   ASSERT_GE(sizes.size(), 2);
   for (const QSizeF& size : sizes) {
@@ -117,7 +117,7 @@ TEST(PaymentReceiptDocumentTest, ALongSettledListFlowsOntoFurtherA5Pages) {
   // Without a company the name stands alone; with neither GSTIN nor phone nothing follows it.
   EXPECT_TRUE(first.contains("My Business"));
   EXPECT_FALSE(first.contains("GSTIN"));
-  EXPECT_EQ(paymentReceiptJobName(""), "Receipt_.pdf");
+  EXPECT_EQ(paymentSlipJobName(PaymentSide::received(), ""), "Receipt_.pdf");
 }
 
 }  // namespace

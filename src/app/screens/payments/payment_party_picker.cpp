@@ -1,4 +1,4 @@
-#include "screens/sales/payment_party_picker.h"
+#include "screens/payments/payment_party_picker.h"
 
 #include "utils/money_format.h"
 
@@ -11,8 +11,8 @@
 
 namespace zelk {
 
-PartyPickerModel::PartyPickerModel(const std::vector<Party>& parties, QObject* parent)
-    : QAbstractListModel(parent), parties_(parties) {
+PartyPickerModel::PartyPickerModel(const PaymentSide& side, const std::vector<Party>& parties, QObject* parent)
+    : QAbstractListModel(parent), side_(side), parties_(parties) {
   setQuery({});
 }
 
@@ -31,7 +31,8 @@ QVariant PartyPickerModel::data(const QModelIndex& index, int role) const {
     if (!below.isEmpty()) text += "\n" + below.join(QStringLiteral(" • "));
     return text;
   }
-  if (role == Qt::ForegroundRole && p.currentBalance > 0) return QColor(0xB9, 0x1C, 0x1C);
+  const bool owed = side_.owedWhenNegative ? p.currentBalance < 0 : p.currentBalance > 0;
+  if (role == Qt::ForegroundRole && owed) return QColor(0xB9, 0x1C, 0x1C);
   return {};
 }
 
@@ -49,25 +50,30 @@ void PartyPickerModel::setQuery(const QString& query) {
   endResetModel();
 }
 
-PaymentPartyPicker::PaymentPartyPicker(const std::vector<Party>& parties, QWidget* parent) : QDialog(parent) {
+PaymentPartyPicker::PaymentPartyPicker(const PaymentSide& side, const std::vector<Party>& parties, QWidget* parent)
+    : QDialog(parent) {
+  const bool in = side.moneyIn;
+  const QString title = in ? QStringLiteral("Select Customer") : QStringLiteral("Select Supplier");
   setObjectName(QStringLiteral("paymentPartyPicker"));
-  setWindowTitle(QStringLiteral("Select Customer"));
+  setWindowTitle(title);
   resize(560, 520);
   auto* layout = new QVBoxLayout(this);
   auto* header = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("Select Customer"));
-  title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-  auto* add = new QPushButton(QStringLiteral("Add Party"));
-  header->addWidget(title, 1);
+  auto* heading = new QLabel(title);
+  heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+  auto* add = new QPushButton(in ? QStringLiteral("Add Party") : QStringLiteral("Add Supplier"));
+  header->addWidget(heading, 1);
   header->addWidget(add);
   layout->addLayout(header);
   search_ = new QLineEdit;
-  search_->setPlaceholderText(QStringLiteral("Search Customer by name, phone or GSTIN..."));
+  search_->setPlaceholderText(in ? QStringLiteral("Search Customer by name, phone or GSTIN...")
+                                 : QStringLiteral("Search Supplier by name, phone or GSTIN..."));
   layout->addWidget(search_);
-  auto* walkIn = new QPushButton(QStringLiteral("Cash Customer (Walk-in)  —  Direct cash receipt without ledger"));
+  auto* walkIn = new QPushButton(in ? QStringLiteral("Cash Customer (Walk-in)  —  Direct cash receipt without ledger")
+                                    : QStringLiteral("Cash Supplier (Walk-in)  —  Direct cash payment without ledger"));
   walkIn->setObjectName(QStringLiteral("walkIn"));
   layout->addWidget(walkIn);
-  model_ = new PartyPickerModel(parties, this);
+  model_ = new PartyPickerModel(side, parties, this);
   list_ = new QListView;
   list_->setModel(model_);
   list_->setUniformItemSizes(true);

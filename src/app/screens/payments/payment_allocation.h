@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/row_map.h"
+#include "screens/payments/payment_side.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@
 
 namespace zelk {
 
-// One part of a received payment that settles one sale invoice.
+// One part of a payment that settles one document: a sale invoice for a payment received, a
+// purchase bill for a payment made.
 struct PaymentLinkEntry {
   qint64 invoiceId = 0;
   QString invoiceNumber;
@@ -18,7 +20,7 @@ struct PaymentLinkEntry {
   double balanceDue = 0;
 };
 
-// An unpaid invoice offered for linking. `earlier` is what the payment being edited settled on it
+// An unpaid document offered for linking. `earlier` is what the payment being edited settled on it
 // before: the stored balance already excludes that part, so the row may take it again.
 struct PaymentLinkCandidate {
   qint64 id = 0;
@@ -30,10 +32,11 @@ struct PaymentLinkCandidate {
 };
 
 // The working data of one opening of the link dialog: the ticks and typed amounts of the
-// candidates, kept within the received amount and each row's limit.
+// candidates, kept within the payment's amount and each row's limit. Amounts it writes keep
+// their paise.
 //
 // Candidates stand in the state's order, newest first; the automatic allocation walks them from
-// the end, so the oldest invoice is settled first.
+// the end, so the oldest document is settled first, on both sides.
 class PaymentAllocation {
  public:
   struct Row {
@@ -43,9 +46,10 @@ class PaymentAllocation {
   };
 
   // Prefills the rows from the page's entries, each capped by what the received amount leaves.
-  PaymentAllocation(std::vector<PaymentLinkCandidate> candidates, const std::vector<PaymentLinkEntry>& entries,
-                    double received);
+  PaymentAllocation(const PaymentSide& side, std::vector<PaymentLinkCandidate> candidates,
+                    const std::vector<PaymentLinkEntry>& entries, double received);
 
+  const PaymentSide& side() const { return *side_; }
   const std::vector<Row>& rows() const { return rows_; }
   double received() const { return received_; }
   void setReceived(double received) { received_ = received; }
@@ -67,6 +71,7 @@ class PaymentAllocation {
   static double amountOf(const QString& text);
 
  private:
+  const PaymentSide* side_;
   std::vector<Row> rows_;
   double received_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "screens/sales/payment_receipt.h"
+#include "screens/payments/payment_slip.h"
 
 #include "core/pdf/pdf_document.h"
 #include "platform/platform_plugin.h"
@@ -34,8 +34,7 @@ PrintingPlugin& printing() {
 
 }  // namespace
 
-QByteArray paymentReceiptPdf(const PaymentReceiptValues& v) {
-  const QColor green("#2E7D32");
+QByteArray paymentSlipPdf(const PaymentSide& side, const PaymentSlipValues& v) {
 
   std::vector<NodePtr> company{
       text(v.company && !v.company->name.isEmpty() ? v.company->name : QStringLiteral("My Business"), style(14, true))};
@@ -45,15 +44,15 @@ QByteArray paymentReceiptPdf(const PaymentReceiptValues& v) {
   if (v.company && !v.company->phone.trimmed().isEmpty()) {
     company.push_back(text(QStringLiteral("Phone: ") + v.company->phone, style(8)));
   }
-  NodePtr title = column({text(QStringLiteral("PAYMENT RECEIPT"), style(12, true, green, Qt::AlignRight)),
-                          text(QStringLiteral("Receipt No: ") + v.receiptNumber, style(8, false, Qt::black, Qt::AlignRight)),
+  NodePtr title = column({text(side.slipTitle, style(12, true, side.slipColour, Qt::AlignRight)),
+                          text(side.slipNumberLine + v.number, style(8, false, Qt::black, Qt::AlignRight)),
                           text(QStringLiteral("Date: ") + v.date, style(8, false, Qt::black, Qt::AlignRight))},
                          ColumnStyle{2, CrossAlign::End, false});
   std::vector<NodePtr> parts{apart({flexed(column(company, ColumnStyle{2, CrossAlign::Stretch, false}), 1), title},
                                    CrossAlign::Start),
                              spacer(1, 6), rule(1, QColor("#BDBDBD")), spacer(1, 10)};
 
-  std::vector<NodePtr> payer{flexed(text(QStringLiteral("Received with thanks from: ") + v.partyName, style(10, true)), 1)};
+  std::vector<NodePtr> payer{flexed(text(side.slipPartyLine + v.partyName, style(10, true)), 1)};
   if (!v.partyPhone.isEmpty()) payer.push_back(text(QStringLiteral("Phone: ") + v.partyPhone, style(9)));
   parts.push_back(box(apart(payer), BoxStyle{QColor("#F5F5F5"), Qt::black, 0, 0, Insets::all(8)}));
   parts.push_back(spacer(1, 12));
@@ -63,15 +62,15 @@ QByteArray paymentReceiptPdf(const PaymentReceiptValues& v) {
   parts.push_back(apart(mode));
   parts.push_back(spacer(1, 12));
 
-  parts.push_back(box(apart({text(QStringLiteral("Amount Received:"), style(11, true)),
-                             text(QStringLiteral("Rs. ") + fixedDecimals(v.amount, 2), style(14, true, QColor("#1B5E20")))}),
-                      BoxStyle{QColor("#E8F5E9"), green, 1, 0, Insets::all(12)}));
+  parts.push_back(box(apart({text(side.slipAmountLine, style(11, true)),
+                             text(QStringLiteral("Rs. ") + fixedDecimals(v.amount, 2), style(14, true, side.slipAmountColour))}),
+                      BoxStyle{side.slipAmountFill, side.slipColour, 1, 0, Insets::all(12)}));
   parts.push_back(spacer(1, 12));
 
   if (!v.settled.empty()) {
-    parts.push_back(text(QStringLiteral("Settled Invoices:"), style(9, true)));
+    parts.push_back(text(side.slipSettledHeading, style(9, true)));
     parts.push_back(spacer(1, 4));
-    const TableRow header{{text(QStringLiteral("Invoice No"), style(8, true)),
+    const TableRow header{{text(side.numberColumn, style(8, true)),
                            text(QStringLiteral("Settled Amount"), style(8, true))},
                           QColor(),
                           false};
@@ -97,36 +96,39 @@ QByteArray paymentReceiptPdf(const PaymentReceiptValues& v) {
                               text(QStringLiteral("Authorized Signatory"), style(8, false, Qt::black, Qt::AlignHCenter))},
                              ColumnStyle{0, CrossAlign::Center, false});
   parts.push_back(keepWithPrevious(
-      apart({text(QStringLiteral("This is a computer-generated receipt."), style(7, false, QColor("#757575"))),
+      apart({text(side.slipFooter, style(7, false, QColor("#757575"))),
              fixedWidth(signature, 110)},
             CrossAlign::End)));
 
   DocumentOptions options;
   options.page = PageSetup::a5Portrait(20);
   options.fillPage = true;
-  options.title = QStringLiteral("Receipt ") + v.receiptNumber;
+  options.title = side.documentTitle + v.number;
   return writePdf(column(parts, ColumnStyle{0, CrossAlign::Stretch, false}), options);
 }
 
-QString paymentReceiptJobName(const QString& receiptNumber) {
-  return PdfInvoiceService::printJobName(QStringLiteral("Receipt_"), receiptNumber);
+QString paymentSlipJobName(const PaymentSide& side, const QString& number) {
+  if (!side.jobNameKeepsBlanks) return PdfInvoiceService::printJobName(side.jobPrefix, number);
+  Invoice named;
+  named.invoiceNumber = number;
+  return side.jobPrefix + PdfInvoiceService::sharedFileName(named);
 }
 
-PrintFormat paymentReceiptPrintFormat() {
+PrintFormat paymentSlipPrintFormat() {
   const PageSetup a5 = PageSetup::a5Portrait(20);
   return {QStringLiteral("A5"), a5.size, a5.margins.left};
 }
 
-void printPaymentReceipt(const PaymentReceiptValues& values) {
-  if (!printing().printPdf(paymentReceiptPdf(values), paymentReceiptJobName(values.receiptNumber),
-                           paymentReceiptPrintFormat())) {
-    throw std::runtime_error("the receipt was not printed");
+void printPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values) {
+  if (!printing().printPdf(paymentSlipPdf(side, values), paymentSlipJobName(side, values.number),
+                           paymentSlipPrintFormat())) {
+    throw std::runtime_error(("the " + side.slipWord + " was not printed").toStdString());
   }
 }
 
-void previewPaymentReceipt(const PaymentReceiptValues& values) {
-  if (!printing().previewPdf(paymentReceiptPdf(values), paymentReceiptJobName(values.receiptNumber))) {
-    throw std::runtime_error("the receipt preview could not be shown");
+void previewPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values) {
+  if (!printing().previewPdf(paymentSlipPdf(side, values), paymentSlipJobName(side, values.number))) {
+    throw std::runtime_error(("the " + side.slipWord + " preview could not be shown").toStdString());
   }
 }
 

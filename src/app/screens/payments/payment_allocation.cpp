@@ -1,4 +1,4 @@
-#include "screens/sales/payment_allocation.h"
+#include "screens/payments/payment_allocation.h"
 
 #include "utils/money_format.h"
 
@@ -15,9 +15,9 @@ QString fieldText(double value) { return value > 0 ? amountFieldText(value) : QS
 
 double PaymentAllocation::amountOf(const QString& text) { return readDecimal(text).value_or(0.0); }
 
-PaymentAllocation::PaymentAllocation(std::vector<PaymentLinkCandidate> candidates,
+PaymentAllocation::PaymentAllocation(const PaymentSide& side, std::vector<PaymentLinkCandidate> candidates,
                                      const std::vector<PaymentLinkEntry>& entries, double received)
-    : received_(received) {
+    : side_(&side), received_(received) {
   double used = 0;
   rows_.reserve(candidates.size());
   for (auto& invoice : candidates) {
@@ -88,7 +88,7 @@ std::optional<QString> PaymentAllocation::setTicked(std::size_t index, bool tick
 }
 
 std::optional<QString> PaymentAllocation::autoAllocate() {
-  if (!(received_ > 0)) return QStringLiteral("Please enter received amount first to auto-allocate.");
+  if (!(received_ > 0)) return side_->autoNeedsAmount;
   double remaining = received_;
   for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
     const double value = remaining > kPaisaNoise ? std::min(remaining, limitOf(row->invoice)) : 0.0;
@@ -119,11 +119,8 @@ std::vector<PaymentLinkEntry> PaymentAllocation::entries() const {
 
 QString PaymentAllocation::footer(bool compact) const {
   const double total = linked();
-  if (!(total > 0)) {
-    return compact ? QStringLiteral("Select invoices and enter amounts to link.")
-                   : QStringLiteral("Select invoices and enter settling amounts to link.");
-  }
-  QString text = QStringLiteral("✓ ₹") + formatWholeNumber(total) + " will be linked across selected invoices.";
+  if (!(total > 0)) return compact ? side_->emptyFooterCompact : side_->emptyFooterWide;
+  QString text = QStringLiteral("✓ ₹") + formatWholeNumber(total) + side_->linkedFooter;
   const double left = roundTo2(unlinked());
   if (left > 0) text += QStringLiteral(" (₹") + formatWholeNumber(left) + " advance on account)";
   return text;

@@ -1,4 +1,4 @@
-#include "screens/sales/payment_link_dialog.h"
+#include "screens/payments/payment_link_dialog.h"
 
 #include "utils/money_format.h"
 #include "widgets/theme.h"
@@ -28,8 +28,8 @@ int PaymentLinkModel::columnCount(const QModelIndex& parent) const { return pare
 
 QVariant PaymentLinkModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const names[] = {"Select", "Date", "Invoice No", "Total Bill", "Balance Due",
-                                      "Settle Amount (₹)"};
+  if (section == kNumber) return allocation_.side().numberColumn;
+  static const char* const names[] = {"Select", "Date", "", "Total Bill", "Balance Due", "Settle Amount (₹)"};
   return QString::fromUtf8(names[section]);
 }
 
@@ -37,7 +37,7 @@ QVariant PaymentLinkModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const auto& row = allocation_.rows()[static_cast<std::size_t>(index.row())];
   if (role == Qt::CheckStateRole && index.column() == kSelect) return row.ticked ? Qt::Checked : Qt::Unchecked;
-  if (role == Qt::BackgroundRole && row.ticked) return QColor(0xE8, 0xF5, 0xE9);
+  if (role == Qt::BackgroundRole && row.ticked) return allocation_.side().rowTint;
   if (role == Qt::ForegroundRole && index.column() == kDue) return QColor(0xB9, 0x1C, 0x1C);
   if (role == Qt::EditRole && index.column() == kSettle) return row.text;
   if (role != Qt::DisplayRole) return {};
@@ -76,28 +76,28 @@ void PaymentLinkModel::refresh() {
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
 }
 
-PaymentLinkDialog::PaymentLinkDialog(const QString& partyName, double partyBalance,
+PaymentLinkDialog::PaymentLinkDialog(const PaymentSide& side, const QString& partyName, double partyBalance,
                                      std::vector<PaymentLinkCandidate> candidates,
                                      const std::vector<PaymentLinkEntry>& entries, double received, QWidget* parent)
-    : QDialog(parent), allocation_(std::move(candidates), entries, received) {
+    : QDialog(parent), allocation_(side, std::move(candidates), entries, received) {
   setObjectName(QStringLiteral("paymentLinkDialog"));
-  setWindowTitle(QStringLiteral("Link Invoices to Payment"));
+  setWindowTitle(side.dialogTitle);
   const int windowWidth = parent && parent->window() ? parent->window()->width() : 1366;
   compact_ = windowWidth < 700;
   resize(windowWidth > 850 ? 850 : windowWidth * 95 / 100, 520);
 
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("Link Invoices to Payment"));
+  auto* title = new QLabel(side.dialogTitle);
   title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
   layout->addWidget(title);
-  layout->addWidget(new QLabel(QStringLiteral("Party: ") + partyName + " | Due: " + formatRupees(partyBalance)));
+  layout->addWidget(new QLabel(side.dialogPartyLine.arg(partyName, formatRupees(partyBalance))));
 
   auto* summaryRow = new QHBoxLayout;
   summary_ = new QLabel;
   summary_->setObjectName(QStringLiteral("linkSummary"));
   linked_ = new QLabel;
   linked_->setObjectName(QStringLiteral("linkLinked"));
-  linked_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(theme::kSuccess.name()));
+  linked_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(side.accent.name()));
   unlinked_ = new QLabel;
   unlinked_->setObjectName(QStringLiteral("linkUnlinked"));
   auto* fifo = new QPushButton(QStringLiteral("Auto Allocate (FIFO)"));
@@ -166,17 +166,16 @@ void PaymentLinkDialog::showMessage(const QString& message) {
 }
 
 void PaymentLinkDialog::refresh() {
+  const PaymentSide& side = allocation_.side();
   const double left = allocation_.unlinked();
-  summary_->setText((compact_ ? QStringLiteral("Received: ") : QStringLiteral("Received Amount: ")) +
-                    formatRupees(allocation_.received()));
-  linked_->setText((compact_ ? QStringLiteral("Linked: ") : QStringLiteral("Total Settled / Linked: ")) +
-                   formatRupees(allocation_.linked()));
-  unlinked_->setText((compact_ ? QStringLiteral("Unlinked: ") : QStringLiteral("Unlinked Balance: ")) +
-                     formatRupees(left > 0 ? left : 0));
+  summary_->setText((compact_ ? side.paidCompact : side.paidWide) + formatRupees(allocation_.received()));
+  linked_->setText((compact_ ? side.linkedCompact : side.linkedWide) + formatRupees(allocation_.linked()));
+  unlinked_->setText((compact_ ? side.leftCompact : side.leftWide) + formatRupees(left > 0 ? left : 0));
   unlinked_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
                                .arg((left < 0 ? theme::kDanger : theme::kStaffAccent).name()));
   footer_->setText(allocation_.footer(compact_));
-  footer_->setStyleSheet(allocation_.linked() > 0 ? QStringLiteral("color: #15803D;") : QStringLiteral("color: #6B7280;"));
+  footer_->setStyleSheet(QStringLiteral("color: %1;").arg(
+      (allocation_.linked() > 0 ? side.footerLinkedColour : theme::kMutedText).name()));
 }
 
 }  // namespace zelk

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/sales/payment_allocation.h"
+#include "screens/payments/payment_allocation.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -10,8 +10,9 @@ class QTableView;
 
 namespace zelk {
 
-// The candidates of the link dialog: "Select", "Date", "Invoice No", "Total Bill", "Balance Due"
-// and "Settle Amount (₹)", the last two columns writing through the allocation rules.
+// The candidates of the link dialog: "Select", "Date", the side's number ("Invoice No", "Bill
+// No"), "Total Bill", "Balance Due" and "Settle Amount (₹)", the last two columns writing
+// through the allocation rules.
 class PaymentLinkModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -34,8 +35,9 @@ class PaymentLinkModel : public QAbstractTableModel {
 class PaymentLinkDialog : public QDialog {
   Q_OBJECT
  public:
-  PaymentLinkDialog(const QString& partyName, double partyBalance, std::vector<PaymentLinkCandidate> candidates,
-                    const std::vector<PaymentLinkEntry>& entries, double received, QWidget* parent);
+  PaymentLinkDialog(const PaymentSide& side, const QString& partyName, double partyBalance,
+                    std::vector<PaymentLinkCandidate> candidates, const std::vector<PaymentLinkEntry>& entries,
+                    double received, QWidget* parent);
   PaymentAllocation& allocation() { return allocation_; }
   PaymentLinkModel* model() const { return model_; }
   QString footerText() const;

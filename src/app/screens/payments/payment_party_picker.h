@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/party.h"
+#include "screens/payments/payment_side.h"
 
 #include <QAbstractListModel>
 #include <QDialog>
@@ -17,22 +18,24 @@ namespace zelk {
 class PartyPickerModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  explicit PartyPickerModel(const std::vector<Party>& parties, QObject* parent = nullptr);
+  PartyPickerModel(const PaymentSide& side, const std::vector<Party>& parties, QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   void setQuery(const QString& query);
   const Party& partyAt(int row) const { return parties_[shown_[static_cast<std::size_t>(row)]]; }
 
  private:
+  const PaymentSide& side_;
   const std::vector<Party>& parties_;
   std::vector<std::size_t> shown_;
 };
 
-// "Select Customer": a party, the walk-in customer (a chosen empty party) or nothing.
+// "Select Customer" or "Select Supplier": a party, the walk-in party or nothing. Every party is
+// offered on both sides.
 class PaymentPartyPicker : public QDialog {
   Q_OBJECT
  public:
-  PaymentPartyPicker(const std::vector<Party>& parties, QWidget* parent);
+  PaymentPartyPicker(const PaymentSide& side, const std::vector<Party>& parties, QWidget* parent);
   bool walkIn() const { return walkIn_; }
   const std::optional<Party>& chosen() const { return chosen_; }
   bool addPartyAsked() const { return addParty_; }

@@ -1,4 +1,4 @@
-#include "screens/sales/payment_in_notes.h"
+#include "screens/payments/payment_notes.h"
 
 #include "utils/money_format.h"
 
@@ -10,11 +10,10 @@ namespace {
 const QString kSeparator = QStringLiteral(" | ");
 const QString kBank = QStringLiteral("Bank: ");
 const QString kRef = QStringLiteral("Ref: ");
-const QString kSettled = QStringLiteral("Settled Invoices: ");
 }  // namespace
 
-QString PaymentInNotes::compose(const QString& description, const QString& bankName, const QString& reference,
-                                const std::vector<PaymentLinkEntry>& entries) {
+QString PaymentNotes::compose(const PaymentSide& side, const QString& description, const QString& bankName,
+                              const QString& reference, const std::vector<PaymentLinkEntry>& entries) {
   QStringList parts;
   if (!description.trimmed().isEmpty()) parts << description.trimmed();
   if (!bankName.isEmpty()) parts << kBank + bankName;
@@ -24,21 +23,21 @@ QString PaymentInNotes::compose(const QString& description, const QString& bankN
     for (const auto& entry : entries) {
       items << entry.invoiceNumber + QStringLiteral(" (₹") + shortestDecimal(entry.amount) + ")";
     }
-    parts << kSettled + items.join(QStringLiteral(", "));
+    parts << side.settledTag + items.join(QStringLiteral(", "));
   }
   return parts.join(kSeparator);
 }
 
-PaymentInNotes PaymentInNotes::parse(const QString& notes) {
-  PaymentInNotes out;
+PaymentNotes PaymentNotes::parse(const PaymentSide& side, const QString& notes) {
+  PaymentNotes out;
   QStringList rest;
   for (const QString& part : notes.split(kSeparator)) {
     if (part.startsWith(kBank)) {
       out.bank = part.mid(kBank.size());
     } else if (part.startsWith(kRef)) {
       out.reference = part.mid(kRef.size());
-    } else if (part.startsWith(kSettled)) {
-      out.settled = part.mid(kSettled.size());
+    } else if (part.startsWith(side.settledTag)) {
+      out.settled = part.mid(side.settledTag.size());
     } else if (!part.trimmed().isEmpty()) {
       rest << part;
     }
