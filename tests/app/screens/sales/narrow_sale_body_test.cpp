@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -373,7 +374,11 @@ TEST_F(NarrowSaleBodyTest, DiscountsPaymentAndReceivedFollowTheBill) {
   screen->state().touch();
   EXPECT_TRUE(find<QWidget>("sale:narrowProfit")->isVisible());
   EXPECT_EQ(find<QLabel>("sale:narrowProfitLabel")->text(), "↗ Estimated Profit (100.0%)");
+  auto* scroll = find<QWidget>("sale:narrowBody")->findChild<QScrollArea*>();
+  scroll->ensureWidgetVisible(find<QWidget>("sale:narrowTransport"));
   screenshot("narrow_sale_totals");
+  scroll->ensureWidgetVisible(find<QWidget>("sale:narrowTermsToggle"));
+  screenshot("narrow_sale_remarks");
 }
 
 TEST_F(NarrowSaleBodyTest, RedemptionIsHeldToThePartyAndTheBillAndDroppedOnAnotherParty) {
