@@ -9,6 +9,10 @@
 #include "screens/sales/calculator_dialog.h"
 #include "screens/sales/invoice_settings_dialog.h"
 #include "screens/sales/sale_details_section.h"
+#include "screens/sales/sale_narrow_bottom_bar.h"
+#include "screens/sales/sale_narrow_items_section.h"
+#include "screens/sales/sale_narrow_top_section.h"
+#include "screens/sales/sale_narrow_totals_section.h"
 #include "screens/sales/sale_payment_section.h"
 #include "screens/sales/sale_remarks_section.h"
 #include "screens/sales/sale_totals_panel.h"
@@ -77,8 +81,18 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   slotLayout(Slot::items)->addWidget(new SaleItemsGrid(*state_));
   slotLayout(Slot::details)->addWidget(new SaleDetailsSection(*state_));
   slotLayout(Slot::remarks)->addWidget(new SaleRemarksSection(*state_));
-  slotLayout(Slot::payment)->addWidget(new SalePaymentSection(*state_));
+  auto* payment = new SalePaymentSection(*state_);
+  slotLayout(Slot::payment)->addWidget(payment);
   slotLayout(Slot::totals)->addWidget(new SaleTotalsPanel(*state_));
+  // The narrow body edits the same state, so a change of width keeps every value.
+  slotLayout(Slot::narrowTop)->addWidget(new SaleNarrowTopSection(*state_));
+  slotLayout(Slot::narrowItems)->addWidget(new SaleNarrowItemsSection(*state_, this));
+  SaleNarrowTotalsSection::Hooks attachments;
+  attachments.openPhoto = [payment] { payment->openPhoto(); };
+  attachments.openDocument = [payment] { payment->openDocument(); };
+  slotLayout(Slot::narrowTotals)->addWidget(new SaleNarrowTotalsSection(*state_, attachments));
+  slotLayout(Slot::narrowBar)->addWidget(
+      new SaleNarrowBottomBar(*state_, [this](CreateSaleScreenState::SaveAction action) { runSaveAction(action); }));
 
   connect(state_, &CreateSaleScreenState::changed, this, &CreateSaleScreen::refresh);
   refresh();
@@ -161,6 +175,7 @@ QWidget* CreateSaleScreen::buildTabStrip() {
 QWidget* CreateSaleScreen::cashCreditSwitch(const QString& name) {
   auto* box = new QFrame;
   box->setObjectName(name);
+  box->setFixedHeight(32);  // within the 56 px application bar
   box->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 14px; background: white; }"
                                     " QPushButton { border: none; border-radius: 12px; padding: 3px 12px;"
                                     " background: transparent; color: %3; font-weight: 600; }"

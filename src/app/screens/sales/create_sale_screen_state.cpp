@@ -402,7 +402,7 @@ void CreateSaleScreenState::resetNewInvoice() {
   recalculateAll();
 }
 
-CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction) {
+CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAction) {
   if (isSaving_) {
     SaveOutcome busy;
     busy.status = SaveOutcome::Status::busy;
@@ -458,8 +458,10 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction) {
   outcome.status = SaveOutcome::Status::saved;
   outcome.document = record;
   outcome.updated = updating;
-  outcome.message = QStringLiteral("Bill ") + record.invoiceNumber + (updating ? " updated" : " saved") +
-                    QStringLiteral(" successfully!");
+  outcome.message = saveAction == SaveAction::saveAndNew
+                        ? QStringLiteral("Bill ") + record.invoiceNumber + QStringLiteral(" saved! Creating new bill...")
+                        : QStringLiteral("Bill ") + record.invoiceNumber + (updating ? " updated" : " saved") +
+                              QStringLiteral(" successfully!");
   outcome.messageKind = static_cast<int>(MessageKind::Success);
 
   const std::optional<Party>& party = draft_.selectedParty;
@@ -685,6 +687,41 @@ void CreateSaleScreenState::choosePaymentInDialog(const QString& type) {
   emit changed();
 }
 
+std::vector<std::pair<QString, QString>> CreateSaleScreenState::narrowPaymentTypeChoices() const {
+  std::vector<std::pair<QString, QString>> choices{{"Credit", "Credit"},
+                                                   {"Cash", "Cash in Hand"},
+                                                   {"UPI / QR", "UPI / QR"},
+                                                   {"Cheque", "Cheque"}};
+  const auto listed = [&choices](const QString& value) {
+    return std::any_of(choices.begin(), choices.end(), [&value](const auto& c) { return c.first == value; });
+  };
+  for (const BankAccount& account : app_.bankAccounts()) {
+    const QString value = QStringLiteral("Bank: ") + account.bankName;
+    if (!listed(value)) choices.emplace_back(value, account.bankName);
+  }
+  if (!draft_.paymentType.isEmpty() && !listed(draft_.paymentType))
+    choices.emplace_back(draft_.paymentType, draft_.paymentType);
+  return choices;
+}
+
+void CreateSaleScreenState::chooseNarrowPaymentType(const QString& type) {
+  if (type.isEmpty()) return;
+  draft_.paymentType = type;
+  if (type == QLatin1String("Credit")) {
+    draft_.isCashSale = false;
+    draft_.isReceived = false;
+    draft_.received = QStringLiteral("0");
+  } else {
+    draft_.isCashSale = true;
+    draft_.isReceived = true;
+    const std::optional<double> received = readDecimal(draft_.received.trimmed());
+    if (!received || *received <= 0) draft_.received = fixedDecimals(totals_.grandTotal, 0);
+  }
+  // No recalculation: it would replace a positive received amount the choice keeps.
+  totals_ = billing::computeTotals(draft_.rows, billInputs());
+  emit changed();
+}
+
 void CreateSaleScreenState::setBillDescription(const QString& text) {
   draft_.billDescription = text.trimmed();
   emit changed();
@@ -746,9 +783,9 @@ QString CreateSaleScreenState::setRedeemPointsText(const QString& text) {
   return draft_.redeemPoints;
 }
 
-void CreateSaleScreenState::setReceivedTicked(bool ticked) {
+void CreateSaleScreenState::setReceivedTicked(bool ticked, int decimals) {
   draft_.isReceived = ticked;
-  draft_.received = ticked ? fixedDecimals(totals_.grandTotal, 0) : QStringLiteral("0");
+  draft_.received = ticked ? fixedDecimals(totals_.grandTotal, decimals) : QStringLiteral("0");
   totals_ = billing::computeTotals(draft_.rows, billInputs());
   emit changed();
 }

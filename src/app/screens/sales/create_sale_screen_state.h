@@ -5,6 +5,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "models/party.h"
+#include "screens/sales/sale_line_entry.h"
 #include "services/voice_parsed_item.h"
 
 #include <QByteArray>
@@ -192,6 +193,10 @@ class CreateSaleScreenState : public QObject {
     int row = -1;
   };
   ScanOutcome scanBarcodeDirectlyWithCamera(QWidget* context);
+  // A line from the add-item page. With `existingIndex` that row changes in place; otherwise
+  // the line takes the place of a bill's only, empty row, or goes last. Answers the row; -1
+  // when `existingIndex` names no row.
+  int mergeAddedLine(const SaleLineData& line, std::optional<int> existingIndex = std::nullopt);
   // ---- Document details ----------------------------------------------------------------------
   static const QStringList& paymentTermChoices();
   // A picked invoice date; the due date and the terms stay as they are.
@@ -220,6 +225,13 @@ class CreateSaleScreenState : public QObject {
   // The payment-type dialog: "Cash", "UPI / QR" or "Bank: …" keep a positive received amount
   // (none: the grand total); "Credit" empties it and leaves the received tick as it was.
   void choosePaymentInDialog(const QString& type);
+  // The narrow drop-down's entries as (value, label): "Credit", "Cash" ("Cash in Hand"),
+  // "UPI / QR", "Cheque", one "Bank: " entry per bank name (labelled with the name), then the
+  // current type when it is none of those.
+  std::vector<std::pair<QString, QString>> narrowPaymentTypeChoices() const;
+  // The narrow drop-down: "Credit" makes an unpaid credit bill; anything else a received cash
+  // bill that keeps a positive received amount (none: the grand total in whole rupees).
+  void chooseNarrowPaymentType(const QString& type);
   // Saved from the description dialog, trimmed; an empty text counts as added but tags nothing.
   void setBillDescription(const QString& text);
   void attachPhoto(const QString& name, const QByteArray& bytes);
@@ -241,8 +253,9 @@ class CreateSaleScreenState : public QObject {
   void setRedeemLoyalty(bool on);
   // Typed points; more than the limit are put back to it. Answers the text the field keeps.
   QString setRedeemPointsText(const QString& text);
-  // The received tick: ticked, the field takes the grand total; unticked, "0".
-  void setReceivedTicked(bool ticked);
+  // The received tick: ticked, the field takes the grand total with `decimals` places (the
+  // narrow body writes two); unticked, "0".
+  void setReceivedTicked(bool ticked, int decimals = 0);
   // Typed received amount; only the balance follows.
   void setReceivedText(const QString& text);
   // The freight's SAC code, shown only: "9965" until the SAC dialog sets another.

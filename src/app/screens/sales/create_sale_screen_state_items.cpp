@@ -282,4 +282,26 @@ CreateSaleScreenState::ScanOutcome CreateSaleScreenState::scanBarcodeDirectlyWit
   return outcome;
 }
 
+int CreateSaleScreenState::mergeAddedLine(const SaleLineData& line, std::optional<int> existingIndex) {
+  if (existingIndex) {
+    billing::BillRowData* r = rowAt(*existingIndex);
+    if (!r) return -1;
+    writeLineIntoRow(line, *r, draft_.priceIncludesTax);
+    rowEdited(*existingIndex);
+    return *existingIndex;
+  }
+  billing::BillRowData row = emptyRow();
+  writeLineIntoRow(line, row, draft_.priceIncludesTax);
+  if (draft_.rows.size() == 1 && !draft_.rows.front().isNamed()) {
+    draft_.rows.front() = std::move(row);
+    rowEdited(0);
+    return 0;
+  }
+  draft_.rows.push_back(std::move(row));
+  const int last = static_cast<int>(draft_.rows.size()) - 1;
+  emit rowsInserted(last, last);
+  recalculateAll();
+  return last;
+}
+
 }  // namespace zelk

@@ -1,0 +1,60 @@
+#include "screens/sales/sale_line_entry.h"
+
+#include "utils/money_format.h"
+
+#include <cmath>
+
+namespace zelk {
+
+AddItemToSaleInputs AddItemToSaleInputs::fromRow(const billing::BillRowData& row) {
+  AddItemToSaleInputs in;
+  in.initialItem = row.item;
+  in.initialName = row.name;
+  in.initialQty = readDecimal(row.qty);
+  in.initialUnit = row.unit;
+  in.initialRate = readDecimal(row.rate);
+  in.initialPriceWithTax = row.priceIncludesTax;
+  in.initialTaxRate = row.taxRate;
+  in.initialDescription = row.description;
+  in.initialSerialNumbers = row.serial;
+  in.initialDiscount = row.discount;
+  in.initialDiscountPercent = readDecimal(row.discountPercent);
+  in.initialDiscountAmount = readDecimal(row.discountAmount);
+  return in;
+}
+
+QString lineQuantityText(double qty) {
+  if (qty == std::trunc(qty)) return fixedDecimals(qty, 0);
+  if (roundTo2(qty) == qty) return fixedDecimals(qty, 2);
+  return fixedDecimals(qty, 3);
+}
+
+void writeLineIntoRow(const SaleLineData& line, billing::BillRowData& row, bool billIncludesTax) {
+  row.item = line.item;
+  row.name = line.name;
+  row.qty = lineQuantityText(line.qty);
+  row.unit = line.unit.isEmpty() ? QStringLiteral("Pcs") : line.unit;
+  const auto inBillMode = [&](double amount) {
+    return billing::rateInBillMode(amount, line.taxRate, line.isPriceWithTax, billIncludesTax);
+  };
+  row.rate = fixedDecimals(inBillMode(line.rate), 2);
+  row.discountPercent = line.discountPercent > 0 ? shortestDecimal(line.discountPercent) : QString();
+  row.discountAmount = line.discountAmount > 0 ? fixedDecimals(inBillMode(line.discountAmount), 2) : QString();
+  row.discount = line.discount;
+  row.priceIncludesTax = billIncludesTax;
+  row.taxRate = line.taxRate;
+  row.taxAmount = line.taxAmount;
+  row.total = line.totalAmount;
+  row.description = line.description;
+  row.serial = line.serialNumbers;
+  if (row.item) {
+    const Item& item = *row.item;
+    const QString description = item.description ? item.description->trimmed() : QString();
+    if (row.description.trimmed().isEmpty() && !description.isEmpty()) row.description = description;
+    row.mrp = item.mrp > 0 ? fixedDecimals(item.mrp, item.mrp == std::trunc(item.mrp) ? 0 : 2) : QString();
+    if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) row.expiry = item.expiryDate->trimmed();
+  }
+  row.recalculate();
+}
+
+}  // namespace zelk
