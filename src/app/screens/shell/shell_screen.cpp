@@ -9,6 +9,7 @@
 #include "screens/parties/parties_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
+#include "screens/company/manage_companies_screen.h"
 #include "screens/sales/payment_in_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
@@ -572,7 +573,7 @@ void ShellScreen::rebuildSidebar() {
   context.setting = [this](const QString& key, const QString& fallback) { return state_.getSetting(key, fallback); };
   context.companyCount = static_cast<int>(state_.businesses().size());
   context.openPos = [this] { runCreateAction(QStringLiteral("pos")); };
-  context.openManageCompanies = [this] { pushUnavailable(QStringLiteral("Manage Companies")); };
+  context.openManageCompanies = [this] { openManageCompanies(); };
   context.openLanguage = [this] { openLanguage(); };
   context.openHelp = [this] { showHelpAndSupportSheet(); };
   context.openAbout = [this] { showAboutUsDialog(); };
@@ -895,6 +896,25 @@ void ShellScreen::pushEditor(const QString& title) {
   pushUnavailable(title);
 }
 
+void ShellScreen::openManageCompanies() {
+  ManageCompaniesScreen::Services services;
+  QPointer<ShellScreen> self(this);
+  services.openSaleEditor = [self] {
+    if (self) self->runCreateAction(QStringLiteral("sale"));
+  };
+  auto* page = new ManageCompaniesScreen(state_, std::move(services));
+  QPointer<ManageCompaniesScreen> shown(page);
+  // Queued: the back button that asks is inside the page.
+  connect(page, &ManageCompaniesScreen::closeRequested, this, [self, shown] {
+    if (!self || !shown) return;
+    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
+    shown->hide();
+    shown->deleteLater();
+    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+  }, Qt::QueuedConnection);
+  pushFullPage(page);
+}
+
 void ShellScreen::openPaymentIn(const std::optional<Party>& party) {
   if (!state_.canAccess(QStringLiteral("Payment In"), QStringLiteral("create"))) {
     showAccessDenied(QStringLiteral("Create Payment-In"));
@@ -927,6 +947,10 @@ void ShellScreen::pushUnavailable(const QString& title) {
   // The drawer and the narrow frame name the editors by title; the built ones open for real.
   if (title == QLatin1String("Payment-In")) {
     runCreateAction(QStringLiteral("payment_in"));
+    return;
+  }
+  if (title == QLatin1String("Manage Companies")) {
+    openManageCompanies();
     return;
   }
   QPointer<ShellScreen> self(this);
