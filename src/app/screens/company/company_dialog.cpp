@@ -56,8 +56,8 @@ QLabel* heading(const QString& text) {
 QHBoxLayout* pair(QWidget* left, QWidget* right) {
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
-  row->addWidget(left, 1);
-  row->addWidget(right, 1);
+  row->addWidget(left, 1, Qt::AlignTop);
+  row->addWidget(right, 1, Qt::AlignTop);
   return row;
 }
 
@@ -65,6 +65,7 @@ QPushButton* link(const QString& objectName) {
   auto* button = new QPushButton;
   button->setObjectName(objectName);
   button->setFlat(true);
+  button->setAutoDefault(false);
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: 700; padding: 0 4px; }")
                             .arg(theme::kInfo.name()));
@@ -150,6 +151,7 @@ CompanyDialog::CompanyDialog(QWidget* page, AppProvider& state, const QString& o
   footerRow->addStretch(1);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   cancel->setObjectName(QStringLiteral("companyCancel"));
+  cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* saveButton = new QPushButton(isEditing() ? QStringLiteral("Save Changes") : QStringLiteral("Create Company"));
   saveButton->setObjectName(QStringLiteral("companySave"));

@@ -71,6 +71,7 @@ ManageCompaniesScreen::ManageCompaniesScreen(AppProvider& state, Services servic
   theme::setRole(title, "heading");
   counter_ = new QLabel;
   counter_->setObjectName(QStringLiteral("companiesCounter"));
+  counter_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* sync = new QPushButton(symbolIcon(Symbol::sync, theme::kPrimary, 16), QStringLiteral("Sync Cloud"));
   sync->setObjectName(QStringLiteral("companiesSync"));
   theme::setRole(sync, "outline");
@@ -83,7 +84,7 @@ ManageCompaniesScreen::ManageCompaniesScreen(AppProvider& state, Services servic
   connect(refresh, &QToolButton::clicked, this, [this] { syncWithCloud(false); });
   barRow->addWidget(back);
   barRow->addWidget(title);
-  barRow->addWidget(counter_);
+  barRow->addWidget(counter_, 0, Qt::AlignVCenter);
   barRow->addStretch(1);
   barRow->addWidget(sync);
   barRow->addWidget(refresh);
@@ -387,6 +388,9 @@ void ManageCompaniesScreen::switchTo(const Business& company) {
 }
 
 void ManageCompaniesScreen::confirmDelete(const Business& company) {
+  // The active company and a sole listed one are never offered for deletion.
+  const auto& current = state_.currentBusiness();
+  if (!company.id || state_.businesses().size() < 2 || (current && current->id == company.id)) return;
   if (!state_.canAccess(QStringLiteral("Settings"), QStringLiteral("delete"))) {
     showMessageBar(this, accessDeniedMessage(QStringLiteral("Delete Company")), MessageKind::Error);
     return;
@@ -400,7 +404,8 @@ void ManageCompaniesScreen::confirmDelete(const Business& company) {
 }
 
 void ManageCompaniesScreen::deleteCompany(const Business& company) {
-  if (!company.id) return;
+  const auto& current = state_.currentBusiness();
+  if (!company.id || state_.businesses().size() < 2 || (current && current->id == company.id)) return;
   QPointer<ManageCompaniesScreen> self(this);
   try {
     state_.deleteBusiness(*company.id);

@@ -142,6 +142,7 @@ BrandImageBlock::BrandImageBlock(AppProvider& state, Kind kind, Storage storage,
   buttonRow->setSpacing(6);
   upload_ = new QPushButton(symbolIcon(Symbol::upload, theme::kPrimary, 16), QString());
   upload_->setObjectName(QStringLiteral("brandUpload"));
+  upload_->setAutoDefault(false);
   theme::setRole(upload_, "outline");
   connect(upload_, &QPushButton::clicked, this, &BrandImageBlock::upload);
   remove_ = new QToolButton;

@@ -185,6 +185,7 @@ BusinessProfileDialog::BusinessProfileDialog(QWidget* context, AppProvider& stat
   footerRow->addStretch(1);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   cancel->setObjectName(QStringLiteral("profileCancel"));
+  cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   saveButton_ = new QPushButton(given ? QStringLiteral("Save Business Details") : QStringLiteral("Save New Firm"));
   saveButton_->setObjectName(QStringLiteral("profileSave"));

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <stdexcept>
 #include <optional>
 
 namespace zelk::test {
@@ -30,6 +31,12 @@ class RecordingStore : public DatabaseBooksStore {
     int pushesBefore = 0;
   };
   std::vector<Write> writes;
+  // Makes the next change of the active company fail, as a locked database would.
+  bool refuseSwitch = false;
+  void setActiveBusinessId(qint64 id) override {
+    if (refuseSwitch) throw std::runtime_error("database is locked");
+    DatabaseBooksStore::setActiveBusinessId(id);
+  }
   void setSetting(const QString& key, const QString& value) override {
     writes.push_back({key, value, sync_.backupCalls});
     DatabaseBooksStore::setSetting(key, value);
