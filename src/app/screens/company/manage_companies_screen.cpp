@@ -10,6 +10,7 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zelk {
 
@@ -72,8 +75,11 @@ ManageCompaniesScreen::ManageCompaniesScreen(AppProvider& state, Services servic
   counter_ = new QLabel;
   counter_->setObjectName(QStringLiteral("companiesCounter"));
   counter_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  auto* sync = new QPushButton(symbolIcon(Symbol::sync, theme::kPrimary, 16), QStringLiteral("Sync Cloud"));
+  // Its text comes with the first width (resizeEvent), so a narrow window never grows for it.
+  sync_ = new QPushButton(symbolIcon(Symbol::sync, theme::kPrimary, 16), QString());
+  auto* sync = sync_;
   sync->setObjectName(QStringLiteral("companiesSync"));
+  sync->setToolTip(QStringLiteral("Sync Cloud"));
   theme::setRole(sync, "outline");
   connect(sync, &QPushButton::clicked, this, [this] { syncWithCloud(true); });
   auto* refresh = new QToolButton;
@@ -94,6 +100,7 @@ ManageCompaniesScreen::ManageCompaniesScreen(AppProvider& state, Services servic
   scroll->setObjectName(QStringLiteral("companiesScroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget;
   theme::setRole(content, "page");
   auto* column = new QVBoxLayout(content);
@@ -111,6 +118,8 @@ ManageCompaniesScreen::ManageCompaniesScreen(AppProvider& state, Services servic
   auto* limitLine = plain(QStringLiteral("1 Mobile Number can manage up to 5 Companies with independent billing."),
                           "companiesLimitLine");
   theme::setRole(limitLine, "muted");
+  limitLine->setWordWrap(true);
+  owner_->setWordWrap(true);
   bar_ = new QProgressBar;
   bar_->setObjectName(QStringLiteral("companiesBar"));
   bar_->setRange(0, kCompanyLimit);
@@ -119,6 +128,7 @@ ManageCompaniesScreen::ManageCompaniesScreen(AppProvider& state, Services servic
   auto* footRow = new QHBoxLayout;
   activeLine_ = plain(QString(), "companiesActive");
   activeLine_->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  activeLine_->setWordWrap(true);
   slots_ = plain(QString(), "companiesSlots");
   footRow->addWidget(activeLine_, 1);
   footRow->addWidget(slots_);
@@ -262,9 +272,14 @@ QWidget* ManageCompaniesScreen::buildCard(const Business& company, bool deletabl
   auto* nameColumn = new QVBoxLayout;
   nameColumn->setSpacing(3);
   auto* name = plain(QString(), "cardName");
-  name->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
+  // Set as a font, not a style sheet, so the elision below measures what is drawn.
+  QFont nameFont = name->font();
+  nameFont.setPixelSize(15);
+  nameFont.setWeight(QFont::ExtraBold);
+  name->setFont(nameFont);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  name->setText(name->fontMetrics().elidedText(company.name, Qt::ElideRight, 420));
+  // Room beside the badge and the status chip.
+  name->setText(QFontMetrics(nameFont).elidedText(company.name, Qt::ElideRight, std::clamp(width() - 240, 120, 520)));
   name->setToolTip(company.name);
   auto* tags = new QHBoxLayout;
   tags->setSpacing(6);
@@ -292,6 +307,7 @@ QWidget* ManageCompaniesScreen::buildCard(const Business& company, bool deletabl
   if (!address.isEmpty()) {
     auto* where = plain(address, "cardAddress");
     where->setWordWrap(true);
+    where->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     where->setMaximumHeight(2 * where->fontMetrics().lineSpacing() + 4);
     theme::setRole(where, "muted");
     column->addWidget(where);
@@ -335,6 +351,10 @@ QWidget* ManageCompaniesScreen::buildCard(const Business& company, bool deletabl
 
 void ManageCompaniesScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // A narrow window keeps the sync button as its icon.
+  sync_->setText(width() < 560 ? QString() : QStringLiteral("Sync Cloud"));
+  // The names are elided to the width.
+  if (event->oldSize().width() != width()) scheduleRebuild();
   placeAddButton();
 }
 

@@ -72,6 +72,7 @@ class ManageCompaniesScreen : public QWidget {
   QVBoxLayout* list_ = nullptr;
   QWidget* listHost_ = nullptr;
   QPushButton* add_ = nullptr;
+  QPushButton* sync_ = nullptr;
 };
 
 }  // namespace zelk

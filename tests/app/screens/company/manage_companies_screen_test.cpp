@@ -6,6 +6,7 @@
 #include "services/pdf_invoice_service.h"
 #include "support/pdf_tools.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/message_bar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,6 +30,7 @@ class ManageCompaniesScreenTest : public BrandingScreenTest {
     screen = new ManageCompaniesScreen(*state, services);
     window->layout()->addWidget(screen);
     settle();
+
     return *screen;
   }
   template <class T = QLabel>
@@ -159,6 +161,33 @@ TEST_F(ManageCompaniesScreenTest, WithoutAnyOwnerNumberAnEmptyPhoneIsRefused) {
   EXPECT_EQ(helper.getAllBusinesses().size(), 1u);
 }
 
+TEST_F(ManageCompaniesScreenTest, OnANarrowWindowTheDialogFillsIt) {
+  struct Case {
+    QSize window;
+    bool full;
+    QSize dialog;
+  };
+  for (const Case& c : {Case{{699, 760}, true, {699, 760}}, Case{{700, 760}, false, {650, 684}}}) {
+    open(c.window);
+    screen->addCompany();
+    settle();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->isFullWindow(), c.full) << c.window.width();
+    EXPECT_EQ(dialog()->size(), c.dialog) << c.window.width();
+    dialog()->reject();
+  }
+  open({420, 820});
+  Business second;
+  second.name = QStringLiteral("Gupta Stores & Sons Wholesale");
+  second.address = QStringLiteral("12, Station Road, Near Clock Tower, Muzaffarpur, Bihar 842001");
+  state->addBusiness(second);
+  settle();
+  EXPECT_EQ(text("companiesCounter"), QStringLiteral("2 / 5"));
+  EXPECT_EQ(window->width(), 420);
+  EXPECT_TRUE(find(QStringLiteral("cardName"), card(currentId()))->text().endsWith(QStringLiteral("…")));
+  screenshot(window.get(), QStringLiteral("manage_companies_narrow"));
+}
+
 TEST_F(ManageCompaniesScreenTest, EditingAnotherCompanyWritesOnlyItsOwnKeysAndBlankingClears) {
   Business other;
   other.name = QStringLiteral("Gupta Stores");
@@ -267,6 +296,41 @@ TEST_F(ManageCompaniesScreenTest, FailuresShowTheirReasonInRed) {
   EXPECT_TRUE(messageIn(screen).contains(QStringLiteral("disk full"))) << messageIn(screen).toStdString();
   EXPECT_EQ(helper.getBusiness(1).name, QStringLiteral("Sharma Traders"));
   EXPECT_NE(card(1), nullptr);
+}
+
+TEST_F(ManageCompaniesScreenTest, ARefusedSettingStopsTheSaveWithAMessageAndPushesNothing) {
+  open();
+  db().exec("CREATE TRIGGER refuse BEFORE INSERT ON app_settings WHEN NEW.key = 'company_logo_base64_1' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  screen->editCompany(*state->currentBusiness());
+  settle();
+  willPick(pngOf(30, 30, Qt::green));
+  dialog()->pickImage(BrandImage::logo);
+  const int pushes = sync.backupCalls;
+  const size_t from = store->writes.size();
+  saveDialog();
+  EXPECT_TRUE(dialog()->isVisible());
+  EXPECT_EQ(messageIn(dialog()), QStringLiteral("The company was saved, but its logo and settings could not be written."));
+  EXPECT_EQ(store->writes.size(), from + 2);  // the business type, then the refused logo; nothing after it
+  EXPECT_EQ(stored("company_logo_base64"), QStringLiteral("<absent>"));
+  EXPECT_EQ(sync.backupCalls, pushes);
+}
+
+TEST_F(ManageCompaniesScreenTest, SyncCloudReportsItsOutcomeAndTheRefreshIconStaysQuiet) {
+  open();
+  find<QToolButton>(QStringLiteral("companiesRefresh"))->click();
+  settle();
+  EXPECT_EQ(messageIn(screen), QString());
+  find<QPushButton>(QStringLiteral("companiesSync"))->click();
+  settle();
+  EXPECT_EQ(messageIn(screen), QStringLiteral("Cloud sync failed: the cloud could not be reached. Please try again."));
+  auto bars = window->findChildren<QLabel*>(QStringLiteral("messageBar"));
+  ASSERT_FALSE(bars.isEmpty());
+  EXPECT_EQ(bars.last()->property("kind").toInt(), int(MessageKind::Error));
+  sync.backupResult = true;
+  find<QPushButton>(QStringLiteral("companiesSync"))->click();
+  settle();
+  EXPECT_TRUE(messageIn(screen).startsWith(QStringLiteral("Cloud Sync Success: 1 companies"))) << messageIn(screen).toStdString();
 }
 
 TEST_F(ManageCompaniesScreenTest, DeletingACompanyLeavesNoRowAndNoneOfItsKeys) {
