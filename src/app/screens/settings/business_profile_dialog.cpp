@@ -308,8 +308,10 @@ bool BusinessProfileDialog::save() {
       // The new firm is the active company now, so its own keys take the picked logo.
       if (self && !logo_->heldImage().isEmpty() &&
           !CompanyBranding(state_).persist(BrandImage::logo, logo_->heldImage())) {
+        accept();
         showMessageBar(context ? context.data() : this,
                        QStringLiteral("The company was saved, but its logo could not be written."), MessageKind::Warning);
+        return true;
       }
     }
   } catch (const std::exception& error) {
