@@ -259,7 +259,7 @@ QWidget* MobileDrawer::buildHeader() {
                                       " border: none; background: transparent; padding: 0; }"));
   title->setText(title->fontMetrics().elidedText(business, Qt::ElideRight, 150).replace('&', "&&") +
                  QStringLiteral("  ⇄"));
-  onTap(title, this, [this] { closeThen([this] { shell_.pushUnavailable(QStringLiteral("Manage Companies")); }); });
+  onTap(title, this, [this] { closeThen([this] { shell_.openManageCompanies(); }); });
   lines->addWidget(title);
   auto* who = new QHBoxLayout;
   who->setSpacing(6);
@@ -511,7 +511,7 @@ void MobileFrame::rebuildAppBar() {
     const int room = std::max(60, shell_.width() - 4 * 44 - 80);
     title->setText(title->fontMetrics().elidedText(ShellScreen::businessName(state), Qt::ElideRight, room).replace('&', "&&") +
                    QStringLiteral(" ▾"));
-    onTap(title, this, [this] { shell_.pushUnavailable(QStringLiteral("Manage Companies")); });
+    onTap(title, this, [this] { shell_.openManageCompanies(); });
     row->addWidget(title, 1);
     auto* search = barButton(Symbol::search, QStringLiteral("Search"), QStringLiteral("appBarSearch"));
     onTap(search, this, [this] { shell_.showMobileSearchDialog(); });

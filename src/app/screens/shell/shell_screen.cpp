@@ -9,6 +9,7 @@
 #include "screens/parties/parties_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
+#include "screens/company/manage_companies_screen.h"
 #include "screens/sales/payment_in_screen.h"
 #include "screens/purchases/create_payment_out_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
@@ -573,7 +574,7 @@ void ShellScreen::rebuildSidebar() {
   context.setting = [this](const QString& key, const QString& fallback) { return state_.getSetting(key, fallback); };
   context.companyCount = static_cast<int>(state_.businesses().size());
   context.openPos = [this] { runCreateAction(QStringLiteral("pos")); };
-  context.openManageCompanies = [this] { pushUnavailable(QStringLiteral("Manage Companies")); };
+  context.openManageCompanies = [this] { openManageCompanies(); };
   context.openLanguage = [this] { openLanguage(); };
   context.openHelp = [this] { showHelpAndSupportSheet(); };
   context.openAbout = [this] { showAboutUsDialog(); };
@@ -901,6 +902,25 @@ void ShellScreen::pushEditor(const QString& title) {
   pushUnavailable(title);
 }
 
+void ShellScreen::openManageCompanies() {
+  ManageCompaniesScreen::Services services;
+  QPointer<ShellScreen> self(this);
+  services.openSaleEditor = [self] {
+    if (self) self->runCreateAction(QStringLiteral("sale"));
+  };
+  auto* page = new ManageCompaniesScreen(state_, std::move(services));
+  QPointer<ManageCompaniesScreen> shown(page);
+  // Queued: the back button that asks is inside the page.
+  connect(page, &ManageCompaniesScreen::closeRequested, this, [self, shown] {
+    if (!self || !shown) return;
+    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
+    shown->hide();
+    shown->deleteLater();
+    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+  }, Qt::QueuedConnection);
+  pushFullPage(page);
+}
+
 void ShellScreen::openPaymentIn(const std::optional<Party>& party) {
   if (!state_.canAccess(QStringLiteral("Payment In"), QStringLiteral("create"))) {
     showAccessDenied(QStringLiteral("Create Payment-In"));
@@ -953,6 +973,10 @@ void ShellScreen::pushUnavailable(const QString& title) {
   }
   if (title == QLatin1String("Payment-Out")) {
     runCreateAction(QStringLiteral("payment_out"));
+    return;
+  }
+  if (title == QLatin1String("Manage Companies")) {
+    openManageCompanies();
     return;
   }
   QPointer<ShellScreen> self(this);

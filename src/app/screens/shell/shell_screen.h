@@ -101,6 +101,8 @@ class ShellScreen : public QWidget {
   void openSaleEditor(SaleEditorInputs inputs);
   // The editor a title names: the sale editor for its labels, else the placeholder page.
   void pushEditor(const QString& title);
+  // The companies page over the shell; its back control closes it.
+  void openManageCompanies();
 
   static QString businessName(const AppProvider& state);
   static QString displayName(const AppProvider& state);

@@ -1,7 +1,9 @@
 #include "shell_fixture.h"
 
 #include "providers/app_provider_root_state.h"
+#include "screens/company/manage_companies_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
+#include "screens/sales/create_sale_screen.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "zelk_books_app.h"
 
@@ -111,6 +113,28 @@ TEST_F(ShellTest, TopBarSearchFiltersTheSidebar) {
   EXPECT_NE(screen.findChild<QPushButton*>(QStringLiteral("sidebar:cashbank")), nullptr);
   EXPECT_EQ(screen.findChild<QPushButton*>(QStringLiteral("sidebar:parties")), nullptr);
   EXPECT_NE(screen.findChild<QPushButton*>(QStringLiteral("sidebar:about")), nullptr);
+}
+
+TEST_F(ShellTest, TheSidebarOpensTheCompaniesPageWhoseCutBillOpensTheSaleEditor) {
+  store.companies.push_back(company(1, QStringLiteral("Sharma Traders"), QStringLiteral("9876543210")));
+  auto& screen = makeShell();
+  screen.findChild<QPushButton*>(QStringLiteral("sidebar:companies"))->click();
+  settle();
+  auto* companies = qobject_cast<ManageCompaniesScreen*>(screen.topFullPage());
+  ASSERT_NE(companies, nullptr);
+  EXPECT_EQ(companies->property("title").toString(), QStringLiteral("Manage Companies"));
+  companies->findChild<QWidget*>(QStringLiteral("companyCard_1"))
+      ->findChild<QPushButton*>(QStringLiteral("cardPrimary"))
+      ->click();
+  settle();
+  auto* editor = qobject_cast<CreateSaleScreen*>(screen.topFullPage());
+  ASSERT_NE(editor, nullptr);
+  screen.popFullPage();
+  settle();
+  ASSERT_EQ(screen.topFullPage(), companies);
+  companies->findChild<QToolButton*>(QStringLiteral("companiesBack"))->click();
+  settle();
+  EXPECT_EQ(screen.topFullPage(), nullptr);
 }
 
 TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
