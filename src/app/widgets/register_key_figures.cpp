@@ -34,9 +34,14 @@ RegisterFigureCard::RegisterFigureCard(QWidget* parent) : QFrame(parent) {
 
 void RegisterFigureCard::set(const QString& caption, const QString& value, const QString& note,
                              const QColor& valueColour, const QColor& captionColour) {
+  if (texts_[0] == caption && texts_[1] == value && texts_[2] == note && colours_[0] == valueColour &&
+      colours_[1] == captionColour)
+    return;
   texts_[0] = caption;
   texts_[1] = value;
   texts_[2] = note;
+  colours_[0] = valueColour;
+  colours_[1] = captionColour;
   caption_->setStyleSheet(
       QStringLiteral("color: %1; font-size: 11px; font-weight: 800; letter-spacing: 0.5px;").arg(captionColour.name()));
   value_->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 800;").arg(valueColour.name()));

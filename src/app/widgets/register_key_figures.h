@@ -33,6 +33,7 @@ class RegisterFigureCard : public QFrame {
   QLabel* value_;
   QLabel* note_;
   QString texts_[3];
+  QColor colours_[2];
 };
 
 // The row of a register's key figures: wide, the cards share the width; narrow, they keep a

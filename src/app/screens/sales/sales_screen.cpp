@@ -89,8 +89,9 @@ SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, 
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     query_ = text.toLower();
     clearAction_->setVisible(!text.isEmpty());
-    search_->setStyleSheet(text.isEmpty() ? QString()
-                                          : QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(theme::kInfo.name()));
+    const QString look =
+        text.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(theme::kInfo.name());
+    if (search_->styleSheet() != look) search_->setStyleSheet(look);
     refilter();
   });
   titleRow->addWidget(search_, 1);
