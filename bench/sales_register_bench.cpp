@@ -17,7 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
+
+#include <malloc.h>
 
 #include <fstream>
 #include <memory>
@@ -68,12 +69,8 @@ std::unique_ptr<zelk::SalesScreen> openPage(Books& b) {
   return page;
 }
 
-double residentMb() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+// The heap in use, which a page's own allocations grow whatever the allocator keeps cached.
+double heapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 double peakMb() {
   rusage usage{};
@@ -177,26 +174,28 @@ void BM_WriteSameBytesBare(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSameBytesBare)->Unit(benchmark::kMillisecond);
 
-// What one open page holds beyond the state: its search texts, dates and listed positions.
+// What one open page holds beyond the state: its search texts, dates and listed positions, and
+// the most the heap held while it opened and listed every sale invoice.
 void BM_SalesRegisterAddedMemory(benchmark::State& state) {
   Books& b = books();
   double added = 0, peakAdded = 0;
   for (auto _ : state) {
     QApplication::processEvents();
-    const double before = residentMb();
+    malloc_trim(0);
+    const double before = heapInUseMb();
     const double peakBefore = peakMb();
     auto page = openPage(b);
     page->setPeriod(QStringLiteral("All Time"));
     page->repaint();
-    added = residentMb() - before;
+    added = heapInUseMb() - before;
     peakAdded = peakMb() - peakBefore;
     state.PauseTiming();
     page.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }
-  state.counters["added_MB"] = added;
-  state.counters["added_peak_MB"] = peakAdded;
+  state.counters["added_heap_MB"] = added;
+  state.counters["added_peak_rss_MB"] = peakAdded;
 }
 BENCHMARK(BM_SalesRegisterAddedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -15,17 +15,26 @@ namespace zelk {
 // The files a register writes of the rows it lists: the CSV text, the A4 landscape PDF and
 // their names. The page passes its own texts and rows; nothing here knows a kind of record.
 
-// One CSV field: text is always quoted and guarded against formulas; a number is bare.
-struct CsvCell {
-  QString value;
-  bool text = true;
+// The CSV text of a register, written line by line into one buffer: text fields are always
+// quoted (inner quotes doubled, line breaks made blanks, a formula start guarded), numbers are
+// bare in their shortest exact form, and a bare field (a stored date) is quoted only when it
+// holds a comma, a quote or a line break. Every line ends with "\n".
+class RegisterCsvWriter {
+ public:
+  explicit RegisterCsvWriter(qsizetype expectedLines = 0);
+  // A line written as given (a heading, the header).
+  void line(const QString& text);
+  void text(const QString& value);
+  void number(double value);
+  void bare(const QString& value);
+  void endRow();
+  QString finish() { return std::move(out_); }
+
+ private:
+  void separate();
+  QString out_;
+  bool rowStarted_ = false;
 };
-// Heading lines, then the header line, then one line per row; every line ends with "\n".
-// A heading line or header is written as given.
-QString registerCsv(const QStringList& headingLines, const QString& header, const std::vector<std::vector<CsvCell>>& rows);
-// A field written bare as the register shows it (a stored date): quoted only when it holds a
-// comma, a quote or a line break, and guarded against formulas.
-CsvCell bareCsvCell(const QString& value);
 
 struct RegisterPdfTable {
   QString heading;            // right of the company name ("Sale Invoices REGISTER")

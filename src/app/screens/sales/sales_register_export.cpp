@@ -18,28 +18,28 @@ QString registerPaymentStatus(const Invoice& document) {
 QString pdfPayMode(PaymentMode mode) { return shortPaymentType(mode); }
 
 QString salesRegisterCsv(const std::vector<const Invoice*>& documents, const QString& label, const QDateTime& now) {
-  const QStringList heading{label + QStringLiteral(" Register"),
-                            QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                            QStringLiteral("Total Entries: ") + QString::number(documents.size()), QString()};
-  std::vector<std::vector<CsvCell>> rows;
-  rows.reserve(documents.size());
+  RegisterCsvWriter csv(static_cast<qsizetype>(documents.size()) + 5);
+  csv.line(label + QStringLiteral(" Register"));
+  csv.line(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+  csv.line(QStringLiteral("Total Entries: ") + QString::number(documents.size()));
+  csv.line(QString());
+  csv.line(QStringLiteral("Date,Invoice No,Party Name,Transaction Type,Payment Mode,Subtotal,Tax Amount,Grand Total,"
+                          "Paid Amount,Balance Due,Status"));
   for (const Invoice* d : documents) {
-    rows.push_back({bareCsvCell(d->date),
-                    {d->invoiceNumber},
-                    {d->partyName},
-                    {label},
-                    {paymentModeCapitals(d->paymentMode)},
-                    {shortestDecimal(d->subtotal), false},
-                    {shortestDecimal(d->taxAmount), false},
-                    {shortestDecimal(d->grandTotal), false},
-                    {shortestDecimal(d->paidAmount), false},
-                    {shortestDecimal(d->balanceDue), false},
-                    {registerPaymentStatus(*d)}});
+    csv.bare(d->date);
+    csv.text(d->invoiceNumber);
+    csv.text(d->partyName);
+    csv.text(label);
+    csv.text(paymentModeCapitals(d->paymentMode));
+    csv.number(d->subtotal);
+    csv.number(d->taxAmount);
+    csv.number(d->grandTotal);
+    csv.number(d->paidAmount);
+    csv.number(d->balanceDue);
+    csv.text(registerPaymentStatus(*d));
+    csv.endRow();
   }
-  return registerCsv(heading,
-                     QStringLiteral("Date,Invoice No,Party Name,Transaction Type,Payment Mode,Subtotal,Tax Amount,"
-                                    "Grand Total,Paid Amount,Balance Due,Status"),
-                     rows);
+  return csv.finish();
 }
 
 QByteArray salesRegisterPdf(const std::vector<const Invoice*>& documents, const QString& label,

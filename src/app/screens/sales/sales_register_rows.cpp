@@ -69,7 +69,13 @@ QString longPaymentType(PaymentMode mode) {
   return mode == PaymentMode::bankTransfer ? QStringLiteral("Bank Transfer") : shortPaymentType(mode);
 }
 
-QString paymentModeCapitals(PaymentMode mode) { return paymentModeName(mode).toUpper(); }
+QString paymentModeCapitals(PaymentMode mode) {
+  static const QString names[] = {paymentModeName(PaymentMode::cash).toUpper(), paymentModeName(PaymentMode::upi).toUpper(),
+                                  paymentModeName(PaymentMode::bankTransfer).toUpper(),
+                                  paymentModeName(PaymentMode::cheque).toUpper(),
+                                  paymentModeName(PaymentMode::credit).toUpper()};
+  return names[static_cast<int>(mode)];
+}
 
 bool isSettled(const Invoice& document) { return document.balanceDue <= 0.01; }
 
