@@ -334,9 +334,18 @@ QString PdfInvoiceService::printJobName(const Invoice& invoice) {
 }
 
 QString PdfInvoiceService::printJobName(const QString& prefix, const QString& number) {
-  QString cleaned = number;
-  cleaned.replace(QRegularExpression(QStringLiteral("[^a-zA-Z0-9_-]")), QStringLiteral("_"));
-  return prefix + cleaned + QStringLiteral(".pdf");
+  return prefix + cleanFileStem(number) + QStringLiteral(".pdf");
+}
+
+QString PdfInvoiceService::cleanFileStem(const QString& text, bool keepHyphen) {
+  QString cleaned = text;
+  for (QChar& c : cleaned) {
+    const char16_t u = c.unicode();
+    const bool kept = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+                      (keepHyphen && u == '-');
+    if (!kept) c = QLatin1Char('_');
+  }
+  return cleaned;
 }
 
 QString PdfInvoiceService::sharedFileName(const Invoice& invoice) {

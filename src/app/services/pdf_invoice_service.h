@@ -58,6 +58,9 @@ class PdfInvoiceService {
   static QString printJobName(const Invoice& invoice);
   // The same rule for any document: `prefix`, the cleaned number and ".pdf".
   static QString printJobName(const QString& prefix, const QString& number);
+  // A text made a file name's stem: anything but letters, digits, "_" (and "-" when
+  // `keepHyphen`) made "_". The one rule of print jobs and saved exports.
+  static QString cleanFileStem(const QString& text, bool keepHyphen = true);
   // The number with the characters file systems refuse made "_".
   static QString sharedFileName(const Invoice& invoice);
   // The paper the print dialog is offered for a theme.

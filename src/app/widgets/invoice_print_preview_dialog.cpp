@@ -6,13 +6,12 @@
 #include "providers/app_provider.h"
 #include "services/pdf_invoice_service.h"
 #include "widgets/message_bar.h"
+#include "widgets/pdf_pages.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -115,20 +114,8 @@ void InvoicePrintPreviewDialog::rebuild() {
     rendering->setText(QStringLiteral("Preview error: ") + QString::fromUtf8(e.what()));
     return;
   }
-  QBuffer buffer(&pdf_);
-  buffer.open(QIODevice::ReadOnly);
-  QPdfDocument document;
-  document.load(&buffer);
   delete rendering;
-  for (int i = 0; i < document.pageCount(); ++i) {
-    const QSizeF points = document.pagePointSize(i);
-    const QSize size(kPageWidthPx, int(kPageWidthPx * points.height() / std::max(1.0, points.width())));
-    auto* page = new QLabel;
-    page->setPixmap(QPixmap::fromImage(document.render(i, size)));
-    page->setStyleSheet(QStringLiteral("background: white; border: 1px solid #CBD5E1;"));
-    pages_->addWidget(page);
-    ++pageCount_;
-  }
+  pageCount_ = zelk::addPdfPages(pages_, pdf_, kPageWidthPx);
 }
 
 void InvoicePrintPreviewDialog::message(const QString& text, bool error) {

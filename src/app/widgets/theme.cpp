@@ -43,6 +43,7 @@ QString styleSheet() {
       "QFrame[role=\"card\"] { background: white; border: 1px solid @border; border-radius: @rlpx; }"
       "QFrame[role=\"page\"], QWidget[role=\"page\"] { background: @background; }"
       "QFrame[role=\"bar\"] { background: white; border: none; border-bottom: 1px solid @border; }"
+      "QFrame[role=\"darkBar\"] { background: @text; border: none; }"
       "QLabel[role=\"title\"] { font-size: @headpx; font-weight: 700; color: @text; }"
       "QLabel[role=\"heading\"] { font-size: @titlepx; font-weight: 700; color: @text; }"
       "QLabel[role=\"muted\"] { color: @muted; }"

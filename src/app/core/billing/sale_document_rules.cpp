@@ -40,6 +40,13 @@ InvoiceType saleKindForLabel(const QString& label) {
   return row ? row->type : InvoiceType::sale;
 }
 
+QString saleLabelForKind(InvoiceType type) {
+  for (const LabelRow& row : kLabels) {
+    if (row.type == type) return QLatin1String(row.label);
+  }
+  return QStringLiteral("Sale Invoice");
+}
+
 bool isSaleReturnLabel(const QString& label) {
   return label == QLatin1String("Sale Return / Credit Note") || label == QLatin1String("Sale Return");
 }

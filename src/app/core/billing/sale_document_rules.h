@@ -20,6 +20,9 @@ using SettingLookup = std::function<QString(const QString& key)>;
 // "Proforma Invoice", "Sale Order", "Delivery Challan", "Sale Return / Credit Note" (also
 // "Sale Return") and "Job Work Out (Challan)" by exact match, every other label a sale.
 InvoiceType saleKindForLabel(const QString& label);
+// The editor's label of a sale-side kind, so that a document opened for editing shows under its
+// own kind: "Estimate / Quotation" for an estimate, "Sale Invoice" for a sale and any other kind.
+QString saleLabelForKind(InvoiceType type);
 // True for the two labels of a sale return.
 bool isSaleReturnLabel(const QString& label);
 

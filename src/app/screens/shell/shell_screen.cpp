@@ -22,6 +22,7 @@
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
 #include "screens/sales/create_sale_screen.h"
+#include "screens/sales/sales_screen.h"
 #include "screens/shell/unavailable_page.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
@@ -709,12 +710,41 @@ QWidget* ShellScreen::buildPage() {
                                       [this](const Party& party) { openPaymentIn(party); },
                                       [this](const Party& party) { openPaymentOut(party); }});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
+  if (shell_.selectedIndex() == kPageSales) return new SalesScreen(state_, shell_.salesSubTab, salesHooks());
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
     services.timers = &timers_;
     return new CashBankScreen(state_, shell_.cashBankSubTab, services);
   }
   return new UnavailablePage(pageTitle(shell_));
+}
+
+SalesScreenHooks ShellScreen::salesHooks() {
+  SalesScreenHooks hooks;
+  QPointer<ShellScreen> self(this);
+  hooks.openSaleEditor = [self](SaleEditorInputs inputs) {
+    if (self) self->openSaleEditor(std::move(inputs));
+  };
+  hooks.openPaymentIn = [self](std::optional<Invoice> payment, bool saveAsNew) {
+    if (!self) return;
+    if (!payment) {
+      self->openPaymentIn(std::nullopt);
+      return;
+    }
+    auto* page = new CreatePaymentInScreen(self->state_, std::nullopt, std::move(payment), saveAsNew);
+    // Queued: the save that emits it is still running inside the page.
+    connect(page, &CreatePaymentInScreen::closed, self, [self] {
+      if (self) self->popFullPage();
+    }, Qt::QueuedConnection);
+    self->pushFullPage(fullPageFrame(QStringLiteral("Payment-In"), page, [self] {
+      if (self) self->popFullPage();
+    }));
+  };
+  // The counter is not built yet: its page says so.
+  hooks.openPos = [self] {
+    if (self) self->pushUnavailable(QStringLiteral("ZelkBooks POS"));
+  };
+  return hooks;
 }
 
 ItemsScreen::Services ShellScreen::itemsServices() {

@@ -3,6 +3,7 @@
 #include "models/party.h"
 #include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen_state.h"
+#include "screens/sales/sales_screen.h"
 #include "screens/shell/shell_state.h"
 
 #include <QPointer>
@@ -127,6 +128,7 @@ class ShellScreen : public QWidget {
   void rebuild();
   void applyFrameMode();
   // Opens a screen built elsewhere over the shell as a full page.
+  SalesScreenHooks salesHooks();
   void pushUnavailable(const QString& title);
   void showHelpAndSupportSheet();
   void showAboutUsDialog();

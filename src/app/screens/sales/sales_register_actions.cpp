@@ -1,0 +1,460 @@
+// The actions of the sales register on one document, and its exports.
+#include "core/billing/sale_document_rules.h"
+#include "core/database/db_helper.h"
+#include "core/utils/debug_log.h"
+#include "models/document_rights.h"
+#include "providers/app_provider.h"
+#include "screens/sales/sales_register_export.h"
+#include "screens/sales/sales_screen.h"
+#include "services/file_download_service.h"
+#include "utils/money_format.h"
+#include "widgets/bottom_sheet.h"
+#include "widgets/message_bar.h"
+#include "widgets/register_export.h"
+#include "widgets/register_table_model.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zelk {
+namespace {
+
+QString twoDecimals(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
+
+QString partyOrCounter(const Invoice& d) {
+  return d.partyName.isEmpty() ? QStringLiteral("Counter Customer") : d.partyName;
+}
+
+}  // namespace
+
+bool SalesScreen::allowed(InvoiceType type, const char* action, const QString& what) {
+  if (may(type, action)) return true;
+  showMessageBar(this, accessDeniedMessage(what), MessageKind::Error);
+  return false;
+}
+
+void SalesScreen::addDocument() {
+  const SalesFeature& info = salesFeature(feature_);
+  if (!allowed(info.kind, "create", QStringLiteral("Create ") + salesFeature(feature_).transaction)) return;
+  if (info.kind == InvoiceType::paymentIn) {
+    if (hooks_.openPaymentIn) hooks_.openPaymentIn(std::nullopt, false);
+  } else if (feature_ == QLatin1String(kPosLabel)) {
+    if (hooks_.openPos) hooks_.openPos();
+  } else if (hooks_.openSaleEditor) {
+    SaleEditorInputs inputs;
+    inputs.documentLabel = feature_;
+    hooks_.openSaleEditor(std::move(inputs));
+  }
+}
+
+void SalesScreen::editDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "edit", QStringLiteral("Edit Invoice"))) return;
+  // Saving would store it as live again and post it a second time.
+  if (d->isCancelled) {
+    showMessageBar(this, QString::fromLatin1(DBHelper::kCancelledEditMessage), MessageKind::Error);
+    return;
+  }
+  if (d->type == InvoiceType::paymentIn) {
+    if (hooks_.openPaymentIn) hooks_.openPaymentIn(*d, false);
+    return;
+  }
+  if (!hooks_.openSaleEditor) return;
+  SaleEditorInputs inputs;
+  inputs.documentLabel = billing::saleLabelForKind(d->type);
+  inputs.invoice = *d;
+  hooks_.openSaleEditor(std::move(inputs));
+}
+
+void SalesScreen::duplicatePayment(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "create", QStringLiteral("Duplicate Payment-In"))) return;
+  if (hooks_.openPaymentIn) hooks_.openPaymentIn(*d, true);
+}
+
+void SalesScreen::printDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !state_.currentBusiness() || !allowed(d->type, "share", QStringLiteral("Print Invoice"))) return;
+  try {
+    if (hooks_.printInvoice) hooks_.printInvoice(this, *state_.currentBusiness(), *d, state_.selectedPrintTheme());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Register print failed: "), error);
+  }
+}
+
+void SalesScreen::shareDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !state_.currentBusiness() || !allowed(d->type, "share", QStringLiteral("Share Invoice"))) return;
+  try {
+    if (hooks_.shareInvoice) hooks_.shareInvoice(*state_.currentBusiness(), *d, state_.selectedPrintTheme());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Register share failed: "), error);
+  }
+}
+
+void SalesScreen::openPdf(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !state_.currentBusiness() || !allowed(d->type, "share", QStringLiteral("Download Invoice"))) return;
+  try {
+    if (hooks_.downloadInvoice) hooks_.downloadInvoice(*state_.currentBusiness(), *d, state_.selectedPrintTheme());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Register download failed: "), error);
+  }
+}
+
+void SalesScreen::cancelDocument(qint64 id) {
+  const Invoice* found = documentById(id);
+  if (!found || found->isCancelled || !allowed(found->type, "delete", QStringLiteral("Cancel Invoice"))) return;
+  const Invoice d = *found;
+  QPointer<SalesScreen> self(this);
+  if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, d) || !self) return;
+  // Asked again: the rights may have changed while the question was open.
+  if (!allowed(d.type, "delete", QStringLiteral("Cancel Invoice"))) return;
+  try {
+    state_.cancelInvoice(id);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error cancelling invoice: "), error);
+    if (self) message(QStringLiteral("Failed to cancel invoice: ") + QString::fromUtf8(error.what()), int(MessageKind::Error));
+    return;
+  }
+  if (self)
+    message(QStringLiteral("Invoice ") + d.invoiceNumber + QStringLiteral(" cancelled. Stock and party balance restored."),
+            int(MessageKind::Success));
+}
+
+void SalesScreen::deleteDocument(qint64 id) {
+  const Invoice* found = documentById(id);
+  if (!found || !allowed(found->type, "delete", QStringLiteral("Delete Invoice"))) return;
+  const Invoice d = *found;
+  QPointer<SalesScreen> self(this);
+  if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, d) || !self) return;
+  if (!allowed(d.type, "delete", QStringLiteral("Delete Invoice"))) return;
+  try {
+    state_.deleteInvoice(id);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error deleting invoice: "), error);
+    if (self) message(QStringLiteral("Failed to delete invoice: ") + QString::fromUtf8(error.what()), int(MessageKind::Error));
+    return;
+  }
+  if (self) message(QStringLiteral("Invoice ") + d.invoiceNumber + QStringLiteral(" deleted successfully."), int(MessageKind::Success));
+}
+
+void SalesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
+  const Invoice* d = documentById(id);
+  if (!d) return;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("sales:moreMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  auto entry = [&](const QString& text, const char* value, const char* right, void (SalesScreen::*run)(qint64)) {
+    if (right && !may(d->type, right)) return;
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(value));
+    QPointer<SalesScreen> self(this);
+    connect(action, &QAction::triggered, this, [self, run, id] {
+      if (self) QMetaObject::invokeMethod(self, [self, run, id] { if (self) (self->*run)(id); }, Qt::QueuedConnection);
+    });
+  };
+  if (d->type == InvoiceType::paymentIn) {
+    entry(QStringLiteral("View/Edit"), "edit", "edit", &SalesScreen::editDocument);
+    entry(QStringLiteral("Open PDF"), "open_pdf", "share", &SalesScreen::openPdf);
+    entry(QStringLiteral("Print"), "print", "share", &SalesScreen::printDocument);
+    entry(QStringLiteral("Share Receipt"), "share", "share", &SalesScreen::shareDocument);
+    menu->addSeparator();
+    entry(QStringLiteral("Delete"), "delete", "delete", &SalesScreen::deleteDocument);
+    entry(QStringLiteral("Duplicate"), "duplicate", "create", &SalesScreen::duplicatePayment);
+    entry(QStringLiteral("View History"), "history", nullptr, &SalesScreen::showDetails);
+  } else {
+    entry(QStringLiteral("View Details"), "view", nullptr, &SalesScreen::showDetails);
+    entry(QStringLiteral("Edit Invoice"), "edit", "edit", &SalesScreen::editDocument);
+    entry(QStringLiteral("Print PDF"), "print", "share", &SalesScreen::printDocument);
+    if (!d->isCancelled) entry(QStringLiteral("Cancel Invoice"), "cancel", "delete", &SalesScreen::cancelDocument);
+    entry(QStringLiteral("Delete Entry"), "delete", "delete", &SalesScreen::deleteDocument);
+  }
+  menu->popup(globalPos);
+}
+
+void SalesScreen::showActionSheet(qint64 id) {
+  const Invoice* found = documentById(id);
+  if (!found) return;
+  const Invoice d = *found;
+  auto* sheet = new BottomSheet(window(), 0.62, 600);
+  sheet->setObjectName(QStringLiteral("sales:sheet"));
+  auto* header = new QHBoxLayout;
+  auto* names = new QVBoxLayout;
+  auto* number = new QLabel(d.invoiceNumber);
+  number->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
+  auto* party = new QLabel(partyOrCounter(d));
+  theme::setRole(party, "muted");
+  names->addWidget(number);
+  names->addWidget(party);
+  header->addLayout(names, 1);
+  auto* amount = new QLabel(QStringLiteral("₹ ") + formatWholeNumber(d.grandTotal));
+  amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 15px;").arg(theme::kSuccess.name()));
+  header->addWidget(amount);
+  sheet->body()->addLayout(header);
+  auto* divider = new QFrame;
+  divider->setFrameShape(QFrame::HLine);
+  sheet->body()->addWidget(divider);
+  auto tile = [&](Symbol symbol, const QString& text, const QString& subtitle, const char* name, const char* right,
+                  void (SalesScreen::*run)(qint64), QColor colour = theme::kText) {
+    if (right && !may(d.type, right)) return;
+    auto* button = new QPushButton(symbolIcon(symbol, colour, 20),
+                                   subtitle.isEmpty() ? text : text + QStringLiteral("\n") + subtitle);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: 10px; color: %1;").arg(colour.name()));
+    QPointer<BottomSheet> guard(sheet);
+    QPointer<SalesScreen> self(this);
+    connect(button, &QPushButton::clicked, this, [guard, self, run, id] {
+      if (guard) guard->dismiss();
+      if (self) (self->*run)(id);
+    });
+    sheet->body()->addWidget(button);
+  };
+  tile(Symbol::info, QStringLiteral("View Invoice Details"), {}, "sheet:view", nullptr, &SalesScreen::showDetails);
+  tile(Symbol::document, QStringLiteral("Print / Preview Invoice"), {}, "sheet:print", "share", &SalesScreen::printDocument);
+  tile(Symbol::upload, QStringLiteral("Share Invoice"), {}, "sheet:share", "share", &SalesScreen::shareDocument);
+  tile(Symbol::gear, QStringLiteral("Edit Invoice"), {}, "sheet:edit", "edit", &SalesScreen::editDocument);
+  if (!d.isCancelled)
+    tile(Symbol::block, QStringLiteral("Cancel Invoice"), QStringLiteral("Keeps bill number for GST, restores stock & balance"),
+         "sheet:cancel", "delete", &SalesScreen::cancelDocument, theme::kWarning);
+  tile(Symbol::trash, QStringLiteral("Delete Invoice"), {}, "sheet:delete", "delete", &SalesScreen::deleteDocument,
+       theme::kDanger);
+  sheet->body()->addStretch(1);
+  sheet->open();
+}
+
+void SalesScreen::showDetails(qint64 id) {
+  const Invoice* found = documentById(id);
+  if (!found) return;
+  const Invoice d = *found;
+  const bool payment = d.type == InvoiceType::paymentIn;
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("sales:details"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(payment ? QStringLiteral("Payment Receipt #") + d.invoiceNumber
+                                 : QStringLiteral("Invoice ") + d.invoiceNumber);
+  auto* layout = new QVBoxLayout(dialog);
+  auto* title = new QLabel(dialog->windowTitle());
+  title->setObjectName(QStringLiteral("details:title"));
+  theme::setRole(title, "title");
+  layout->addWidget(title);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget;
+  auto* rows = new QVBoxLayout(body);
+  if (d.isCancelled) {
+    auto* banner = new QLabel(QStringLiteral("This invoice is CANCELLED. Stock and balance are restored."));
+    banner->setObjectName(QStringLiteral("details:cancelled"));
+    banner->setWordWrap(true);
+    banner->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 8px; border-radius: 6px; font-weight: 700;")
+                              .arg(theme::tint(theme::kDanger, 0.12).name(), theme::kDanger.name()));
+    rows->addWidget(banner);
+  }
+  auto pair = [&](const QString& left, const QString& right) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(new QLabel(left), 1);
+    auto* r = new QLabel(right);
+    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(r);
+    rows->addLayout(line);
+  };
+  pair((payment ? QStringLiteral("Received From: ") : QStringLiteral("Party: ")) + d.partyName,
+       QStringLiteral("Date: ") + d.date);
+  if (d.partyPhone && !d.partyPhone->isEmpty()) rows->addWidget(new QLabel(QStringLiteral("Phone: ") + *d.partyPhone));
+  if (d.partyGstin && !d.partyGstin->isEmpty()) rows->addWidget(new QLabel(QStringLiteral("GSTIN: ") + *d.partyGstin));
+  auto rule = [&] {
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    rows->addWidget(divider);
+  };
+  rule();
+  if (payment) {
+    pair(QStringLiteral("Amount Received:"), twoDecimals(d.grandTotal));
+    pair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
+    if (d.notes && !d.notes->trimmed().isEmpty()) {
+      auto* notes = new QLabel(QStringLiteral("Notes: ") + *d.notes);
+      notes->setWordWrap(true);
+      rows->addWidget(notes);
+    }
+  } else {
+    if (!d.items.empty()) {
+      rows->addWidget(new QLabel(QStringLiteral("<b>Items List:</b>")));
+      for (const InvoiceItem& line : d.items)
+        pair(line.itemName + QStringLiteral(" (") + formatWholeNumber(line.quantity) + ' ' + line.unit + ')',
+             twoDecimals(line.totalAmount));
+      rule();
+    }
+    pair(QStringLiteral("Subtotal:"), twoDecimals(d.subtotal));
+    if (d.taxAmount > 0) pair(QStringLiteral("GST Tax:"), twoDecimals(d.taxAmount));
+    if (d.discountAmount > 0) pair(QStringLiteral("Discount:"), QStringLiteral("- ") + twoDecimals(d.discountAmount));
+    pair(QStringLiteral("Grand Total:"), twoDecimals(d.grandTotal));
+    pair(QStringLiteral("Paid Amount:"), twoDecimals(d.paidAmount));
+    pair(QStringLiteral("Balance Due:"), twoDecimals(d.balanceDue));
+  }
+  rows->addStretch(1);
+  scroll->setWidget(body);
+  layout->addWidget(scroll, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  QPointer<SalesScreen> self(this);
+  auto button = [&](const QString& text, const char* name, const char* right, void (SalesScreen::*run)(qint64)) {
+    if (right && !may(d.type, right)) return;
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, dialog, [dialog, self, run, id] {
+      dialog->accept();
+      if (self && run) QMetaObject::invokeMethod(self, [self, run, id] { if (self) (self->*run)(id); }, Qt::QueuedConnection);
+    });
+    buttons->addWidget(b);
+  };
+  if (payment) {
+    button(QStringLiteral("Edit Receipt"), "details:edit", "edit", &SalesScreen::editDocument);
+    button(QStringLiteral("Close"), "details:close", nullptr, nullptr);
+    button(QStringLiteral("Print Receipt"), "details:print", "share", &SalesScreen::printDocument);
+  } else {
+    if (!d.isCancelled) button(QStringLiteral("Cancel Invoice"), "details:cancel", "delete", &SalesScreen::cancelDocument);
+    button(QStringLiteral("Close"), "details:close", nullptr, nullptr);
+    button(QStringLiteral("Print / Preview"), "details:print", "share", &SalesScreen::printDocument);
+  }
+  layout->addLayout(buttons);
+  const int height = window() ? int(window()->height() * 0.75) : 520;
+  dialog->resize(480, std::min(560, height));
+  dialog->open();
+}
+
+bool SalesScreen::exportCsv() {
+  const SalesFeature& info = salesFeature(feature_);
+  if (!allowed(info.kind, "share", QStringLiteral("Export ") + feature_)) return false;
+  const std::vector<const Invoice*> listed = listedDocuments();
+  QPointer<SalesScreen> self(this);
+  try {
+    const QDateTime stamp = now();
+    FileDownloadService::downloadCsv(salesRegisterCsv(listed, feature_, stamp),
+                                     registerDownloadName(feature_, stamp, QStringLiteral(".csv")));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Register CSV export failed: "), error);
+    return false;
+  }
+  if (self)
+    message(QStringLiteral("✓ %1 (%2 records) exported to Excel/CSV successfully!").arg(feature_).arg(listed.size()),
+            int(MessageKind::Success));
+  return true;
+}
+
+bool SalesScreen::downloadPdf() {
+  const SalesFeature& info = salesFeature(feature_);
+  if (!allowed(info.kind, "share", QStringLiteral("Download ") + feature_)) return false;
+  const std::vector<const Invoice*> listed = listedDocuments();
+  QPointer<SalesScreen> self(this);
+  try {
+    const QDateTime stamp = now();
+    FileDownloadService::downloadPdf(salesRegisterPdf(listed, feature_, state_.currentBusiness(), stamp),
+                                     registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Register PDF download failed: "), error);
+    return false;
+  }
+  if (self)
+    message(QStringLiteral("✓ %1 (%2 records) downloaded as PDF successfully!").arg(feature_).arg(listed.size()),
+            int(MessageKind::Info));
+  return true;
+}
+
+bool SalesScreen::printPdf() {
+  const SalesFeature& info = salesFeature(feature_);
+  if (!allowed(info.kind, "share", QStringLiteral("Print ") + feature_)) return false;
+  QByteArray pdf;
+  try {
+    pdf = salesRegisterPdf(listedDocuments(), feature_, state_.currentBusiness(), now());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Register PDF print failed: "), error);
+    return false;
+  }
+  if (hooks_.previewPdf) hooks_.previewPdf(this, pdf, feature_ + QStringLiteral(" Register Preview"), registerPrintName(feature_));
+  return true;
+}
+
+void SalesScreen::showSummary() {
+  const std::vector<const Invoice*> listed = listedDocuments();
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("sales:summary"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(feature_ + QStringLiteral(" Analytics"));
+  auto* layout = new QVBoxLayout(dialog);
+  auto* titleRow = new QHBoxLayout;
+  auto* icon = new QLabel;
+  icon->setPixmap(symbolPixmap(Symbol::analytics, theme::kPrimary, 22, devicePixelRatioF()));
+  auto* title = new QLabel(dialog->windowTitle());
+  theme::setRole(title, "title");
+  titleRow->addWidget(icon);
+  titleRow->addWidget(title, 1);
+  layout->addLayout(titleRow);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget;
+  auto* rows = new QVBoxLayout(body);
+  auto* tiles = new QHBoxLayout;
+  auto tileOf = [&](const QString& caption, double value, const QColor& colour, const char* name) {
+    auto* frame = new QFrame;
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
+                             .arg(QString::fromLatin1(name), theme::tint(colour, 0.1).name()));
+    auto* v = new QVBoxLayout(frame);
+    auto* c = new QLabel(caption);
+    c->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(colour.name()));
+    auto* amount = new QLabel(twoDecimals(value));
+    amount->setObjectName(QStringLiteral("value"));
+    amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 17px;").arg(colour.name()));
+    v->addWidget(c);
+    v->addWidget(amount);
+    tiles->addWidget(frame);
+  };
+  tileOf(QStringLiteral("Total Received"), figures_.collected, theme::kSuccess, "summary:received");
+  tileOf(QStringLiteral("Total Outstanding"), figures_.due, theme::kDanger, "summary:outstanding");
+  rows->addLayout(tiles);
+  auto* heading = new QLabel(QStringLiteral("Payment Modes Breakdown"));
+  theme::setRole(heading, "heading");
+  rows->addWidget(heading);
+  for (const ModeShare& share : salesModeBreakdown(listed, figures_.total)) {
+    auto* line = new QHBoxLayout;
+    auto* mode = new QLabel(paymentModeCapitals(share.mode));
+    mode->setMinimumWidth(110);
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 1000);
+    bar->setValue(int(std::clamp(share.share / 100.0, 0.0, 1.0) * 1000));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(8);
+    auto* text = new QLabel(modeShareText(share));
+    text->setObjectName(QStringLiteral("summary:mode:") + paymentModeCapitals(share.mode));
+    line->addWidget(mode);
+    line->addWidget(bar, 1);
+    line->addWidget(text);
+    rows->addLayout(line);
+  }
+  rows->addStretch(1);
+  scroll->setWidget(body);
+  layout->addWidget(scroll, 1);
+  auto* close = new QPushButton(QStringLiteral("Close"));
+  close->setObjectName(QStringLiteral("summary:close"));
+  connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+  layout->addWidget(close, 0, Qt::AlignRight);
+  const int height = window() ? int(window()->height() * 0.75) : 520;
+  dialog->setMaximumWidth(440);
+  dialog->resize(440, std::min(420, height));
+  dialog->open();
+}
+
+}  // namespace zelk

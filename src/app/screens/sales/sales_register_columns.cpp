@@ -1,0 +1,78 @@
+#include "screens/sales/sales_register_columns.h"
+
+#include "utils/money_format.h"
+#include "widgets/theme.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace zelk {
+
+using namespace sales_columns;
+
+std::vector<RegisterTableModel::Column> salesColumns(bool payments) {
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  if (payments)
+    return {{"Date ∇"},         {"Ref. no. ∇"},     {"Party Name ∇"}, {"Total Amount ∇", right},
+            {"Received ∇", right}, {"Payment Type ∇"}, {"Status ∇"},     {"Actions"}};
+  return {{"Date ∇"},        {"Invoice no"},    {"Party Name ∇"}, {"Transaction ∇"}, {"Payment Type"},
+          {"Amount ∇", right}, {"Balance ∇", right}, {"Due date ∇"}, {"Status ∇"},    {"Actions"}};
+}
+
+int salesActionsColumn(bool payments) { return payments ? int(payActions) : int(docActions); }
+
+QString salesRowStatus(const Invoice& d) {
+  if (d.type == InvoiceType::paymentIn) return QStringLiteral("Used");
+  return isSettled(d) ? QStringLiteral("Paid") : QStringLiteral("Overdue");
+}
+
+QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments, int column, int role) {
+  if (payments) {
+    if (role == Qt::DisplayRole) {
+      switch (column) {
+        case payDate: return registerDisplayDate(d.date);
+        case payRef: return QString(d.invoiceNumber).remove(QStringLiteral("REC-"));
+        case payParty: return d.partyName;
+        case payTotal:
+        case payReceived: return formatRupeesWhole(d.grandTotal);
+        case payType: return shortPaymentType(d.paymentMode);
+        case payStatus: return salesRowStatus(d);
+        default: return {};
+      }
+    }
+    if (role == Qt::ForegroundRole && column == payStatus) return theme::kSuccess;
+    if (role == Qt::FontRole && column == payStatus) {
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
+    return {};
+  }
+  if (role == Qt::DisplayRole) {
+    switch (column) {
+      case docDate:
+      case docDue: return d.date;
+      case docNumber: return d.invoiceNumber;
+      case docParty: return d.partyName;
+      case docTransaction: return feature.transaction;
+      case docType: return shortPaymentType(d.paymentMode);
+      case docAmount: return formatRupeesWhole(d.grandTotal);
+      case docBalance: return d.balanceDue > 0 ? formatRupeesWhole(d.balanceDue) : QStringLiteral("₹ 0");
+      case docStatus: return salesRowStatus(d);
+      default: return {};
+    }
+  }
+  if (role == kBadgeRole && column == docNumber) return serialBadge(d);
+  if (role == Qt::ForegroundRole) {
+    if (column == docBalance) return d.balanceDue > 0 ? theme::kDanger : theme::kMutedText;
+    if (column == docStatus) return isSettled(d) ? theme::kSuccess : theme::kWarning;
+  }
+  if (role == Qt::FontRole && column == docStatus) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  return {};
+}
+
+}  // namespace zelk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "models/invoice.h"
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace zelk {
+
+// The number cell: the document number with its serial-number badge under it, amber and bold
+// while the search text is found in the badge.
+class SalesNumberDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void setQuery(const QString& lowerCased) { query_ = lowerCased; }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  QString query_;
+};
+
+// Whether the badge is highlighted for the search text (already lower-cased).
+bool badgeHighlighted(const QString& badge, const QString& query);
+
+// The actions cell: two buttons and the "More Actions" menu; a click reports which, with the
+// place of the click for the menu.
+class SalesActionsDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  enum Action { Print, Share, More };
+  using QStyledItemDelegate::QStyledItemDelegate;
+  // Payments name their buttons "Print" and "Share Receipt"; without the share right the two
+  // buttons are not drawn.
+  void setMode(bool payments, bool mayShare) {
+    payments_ = payments;
+    mayShare_ = mayShare;
+  }
+  // The action under `x` of a cell starting at `left`; -1 for none.
+  int actionAt(int left, int x, const QFontMetrics& metrics) const;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+ signals:
+  void triggered(qint64 id, int action, QPoint globalPos);
+
+ private:
+  std::vector<std::pair<int, QRect>> buttons(const QRect& cell, const QFontMetrics& metrics) const;
+  bool payments_ = false;
+  bool mayShare_ = true;
+};
+
+// One card per document of the mobile list; reads the document the row lists.
+class SalesCardDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using DocumentAt = std::function<const Invoice*(int source)>;
+  SalesCardDelegate(DocumentAt documentAt, QObject* parent = nullptr);
+  void setQuery(const QString& lowerCased) { query_ = lowerCased; }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  DocumentAt documentAt_;
+  QString query_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,80 @@
+#include "screens/sales/sales_register_export.h"
+
+#include "screens/sales/sales_register_rows.h"
+#include "utils/money_format.h"
+#include "widgets/register_export.h"
+
+namespace zelk {
+namespace {
+
+QString rs(double amount) { return QStringLiteral("Rs. ") + fixedDecimals(amount, 2); }
+
+}  // namespace
+
+QString registerPaymentStatus(const Invoice& document) {
+  return document.balanceDue > 0.01 ? QStringLiteral("Unpaid") : QStringLiteral("Paid");
+}
+
+QString pdfPayMode(PaymentMode mode) { return shortPaymentType(mode); }
+
+QString salesRegisterCsv(const std::vector<const Invoice*>& documents, const QString& label, const QDateTime& now) {
+  RegisterCsvWriter csv(static_cast<qsizetype>(documents.size()) + 5);
+  csv.line(label + QStringLiteral(" Register"));
+  csv.line(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+  csv.line(QStringLiteral("Total Entries: ") + QString::number(documents.size()));
+  csv.line(QString());
+  csv.line(QStringLiteral("Date,Invoice No,Party Name,Transaction Type,Payment Mode,Subtotal,Tax Amount,Grand Total,"
+                          "Paid Amount,Balance Due,Status"));
+  for (const Invoice* d : documents) {
+    csv.bare(d->date);
+    csv.text(d->invoiceNumber);
+    csv.text(d->partyName);
+    csv.text(label);
+    csv.text(paymentModeCapitals(d->paymentMode));
+    csv.number(d->subtotal);
+    csv.number(d->taxAmount);
+    csv.number(d->grandTotal);
+    csv.number(d->paidAmount);
+    csv.number(d->balanceDue);
+    csv.text(registerPaymentStatus(*d));
+    csv.endRow();
+  }
+  return csv.finish();
+}
+
+QByteArray salesRegisterPdf(const std::vector<const Invoice*>& documents, const QString& label,
+                            const std::optional<Business>& business, const QDateTime& now) {
+  RegisterPdfTable table;
+  table.heading = label + QStringLiteral(" REGISTER");
+  table.infoLine = QStringLiteral("Generated on: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+                   QStringLiteral(" | Total Records: ") + QString::number(documents.size());
+  table.headers = {"Date", "Invoice No", "Party Name", "Pay Mode", "Grand Total", "Paid", "Balance Due", "Status"};
+  table.flexes = {1.1, 1.3, 2.6, 0.9, 1.3, 1.3, 1.3, 0.9};
+  table.rightAligned = {4, 5, 6};
+  table.title = label + QStringLiteral(" Register");
+  table.rows.reserve(documents.size());
+  for (const Invoice* d : documents)
+    table.rows.push_back({d->date, d->invoiceNumber, d->partyName, pdfPayMode(d->paymentMode), rs(d->grandTotal),
+                          rs(d->paidAmount), rs(d->balanceDue), registerPaymentStatus(*d)});
+  return registerPdf(table, business);
+}
+
+std::vector<ModeShare> salesModeBreakdown(const std::vector<const Invoice*>& documents, double total) {
+  double sums[kPaymentModeCount] = {};
+  for (const Invoice* d : documents)
+    if (!d->isCancelled) sums[static_cast<int>(d->paymentMode)] += d->grandTotal;
+  std::vector<ModeShare> shares;
+  for (PaymentMode mode : allPaymentModes()) {
+    const double sum = sums[static_cast<int>(mode)];
+    if (sum == 0) continue;
+    shares.push_back({mode, sum, total > 0 ? sum / total * 100 : 0});
+  }
+  return shares;
+}
+
+QString modeShareText(const ModeShare& share) {
+  return QStringLiteral("₹ ") + formatWholeNumber(share.sum) + QStringLiteral(" (") + fixedDecimals(share.share, 0) +
+         QStringLiteral("%)");
+}
+
+}  // namespace zelk

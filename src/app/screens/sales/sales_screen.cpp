@@ -1,0 +1,477 @@
+#include "screens/sales/sales_screen.h"
+
+#include "models/document_rights.h"
+#include "providers/app_provider.h"
+#include "screens/sales/sales_register_columns.h"
+#include "screens/sales/sales_register_delegates.h"
+#include "services/pdf_invoice_service.h"
+#include "utils/barcode_helper.h"
+#include "utils/money_format.h"
+#include "utils/responsive.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/date_range_picker.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/message_bar.h"
+#include "widgets/register_filter_bar.h"
+#include "widgets/register_key_figures.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/register_table_model.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, QWidget* parent)
+    : QWidget(parent), state_(state), hooks_(std::move(hooks)), feature_(label), period_(initialSalesPeriod(label)) {
+  setObjectName(QStringLiteral("salesScreen"));
+  theme::setRole(this, "page");
+  if (!hooks_.clock) hooks_.clock = &systemClock();
+  fillDefaultHooks();
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 12, 16, 12);
+  outer->setSpacing(10);
+  buildHeader();
+
+  filters_ = new RegisterFilterBar(QStringLiteral("sales"));
+  connect(filters_, &RegisterFilterBar::periodChosen, this, &SalesScreen::setPeriod);
+  connect(filters_, &RegisterFilterBar::chipClicked, this, &SalesScreen::pickRange);
+  firmPicker_ = filters_->addPicker(QStringLiteral("firm"), {{QStringLiteral("All Firms"), QStringLiteral("All Firms")}});
+  userPicker_ = filters_->addPicker(QStringLiteral("user"), {{QStringLiteral("All Users"), QStringLiteral("All Users")},
+                                                             {QStringLiteral("Admin"), QStringLiteral("Admin")}});
+  godownPicker_ = filters_->addPicker(QStringLiteral("godown"), {{QStringLiteral("All Godown"), QVariant()}});
+  // The pickers only hold their choice: the register lists the same documents whatever they say.
+  connect(firmPicker_, &QComboBox::activated, this, [this] { firm_ = firmPicker_->currentData().toString(); });
+  connect(userPicker_, &QComboBox::activated, this, [this] { user_ = userPicker_->currentData().toString(); });
+  connect(godownPicker_, &QComboBox::activated, this, [this] {
+    const QVariant v = godownPicker_->currentData();
+    godown_ = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+  });
+  outer->addWidget(filters_);
+
+  figuresRow_ = new RegisterKeyFigures(QStringLiteral("sales"), 3);
+  outer->addWidget(figuresRow_);
+
+  // Title row: title, search, tools.
+  auto* titleRow = new QHBoxLayout;
+  listTitle_ = new QLabel;
+  listTitle_->setObjectName(QStringLiteral("sales:listTitle"));
+  theme::setRole(listTitle_, "heading");
+  titleRow->addWidget(listTitle_);
+  search_ = new QLineEdit;
+  search_->setObjectName(QStringLiteral("sales:search"));
+  search_->setPlaceholderText(QStringLiteral("Search Inv, Party, S/N..."));
+  search_->addAction(symbolIcon(Symbol::search, theme::kMutedText, 16), QLineEdit::LeadingPosition);
+  clearAction_ = search_->addAction(symbolIcon(Symbol::close, theme::kMutedText, 16), QLineEdit::TrailingPosition);
+  clearAction_->setToolTip(QStringLiteral("Clear"));
+  clearAction_->setObjectName(QStringLiteral("sales:clearSearch"));
+  clearAction_->setVisible(false);
+  connect(clearAction_, &QAction::triggered, this, [this] { setSearch(QString()); });
+  QAction* scan = search_->addAction(symbolIcon(Symbol::barcode, theme::kPrimary, 16), QLineEdit::TrailingPosition);
+  scan->setToolTip(QStringLiteral("Scan Serial Number (S/N)"));
+  scan->setObjectName(QStringLiteral("sales:scan"));
+  connect(scan, &QAction::triggered, this, &SalesScreen::scanSearch);
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    query_ = text.toLower();
+    clearAction_->setVisible(!text.isEmpty());
+    const QString look =
+        text.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(theme::kInfo.name());
+    if (search_->styleSheet() != look) search_->setStyleSheet(look);
+    refilter();
+  });
+  titleRow->addWidget(search_, 1);
+  auto tool = [&](Symbol symbol, const char* name, auto run) {
+    auto* button = symbolButton(symbol, QString(), QString::fromLatin1(name));
+    connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
+    titleRow->addWidget(button);
+    return button;
+  };
+  chartButton_ = tool(Symbol::analytics, "sales:chart", &SalesScreen::showSummary);
+  csvButton_ = tool(Symbol::report, "sales:exportCsv", &SalesScreen::exportCsv);
+  downloadButton_ = tool(Symbol::download, "sales:downloadPdf", &SalesScreen::downloadPdf);
+  printButton_ = tool(Symbol::document, "sales:printPdf", &SalesScreen::printPdf);
+  outer->addLayout(titleRow);
+
+  // The documents.
+  model_ = new RegisterTableModel(this);
+  stack_ = new QStackedWidget;
+  desktopEmpty_ = new QWidget;
+  {
+    auto* layout = new QVBoxLayout(desktopEmpty_);
+    layout->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolPixmap(Symbol::receipt, theme::kMutedText, 48, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    desktopEmptyText_ = new QLabel;
+    desktopEmptyText_->setObjectName(QStringLiteral("sales:emptyText"));
+    desktopEmptyText_->setAlignment(Qt::AlignCenter);
+    theme::setRole(desktopEmptyText_, "heading");
+    desktopEmptyAdd_ = new QPushButton(symbolIcon(Symbol::plus, Qt::white, 16), QString());
+    desktopEmptyAdd_->setObjectName(QStringLiteral("sales:emptyAdd"));
+    theme::setRole(desktopEmptyAdd_, "primary");
+    connect(desktopEmptyAdd_, &QPushButton::clicked, this, &SalesScreen::addDocument);
+    layout->addWidget(icon);
+    layout->addWidget(desktopEmptyText_);
+    layout->addWidget(desktopEmptyAdd_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+  }
+  mobileEmpty_ = new QWidget;
+  {
+    auto* layout = new QVBoxLayout(mobileEmpty_);
+    layout->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolPixmap(Symbol::receipt, theme::kMutedText, 44, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    mobileEmptyText_ = new QLabel;
+    mobileEmptyText_->setObjectName(QStringLiteral("sales:mobileEmptyText"));
+    mobileEmptyText_->setAlignment(Qt::AlignCenter);
+    theme::setRole(mobileEmptyText_, "heading");
+    mobileEmptyHint_ = new QLabel;
+    mobileEmptyHint_->setAlignment(Qt::AlignCenter);
+    theme::setRole(mobileEmptyHint_, "muted");
+    layout->addWidget(icon);
+    layout->addWidget(mobileEmptyText_);
+    layout->addWidget(mobileEmptyHint_);
+    layout->addStretch(1);
+  }
+  table_ = new QTableView;
+  table_->setObjectName(QStringLiteral("sales:table"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(46);
+  table_->setShowGrid(false);
+  table_->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(theme::kBorder.name()));
+  table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideRight);
+  table_->horizontalHeader()->setHighlightSections(false);
+  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  numberDelegate_ = new SalesNumberDelegate(table_);
+  actionsDelegate_ = new SalesActionsDelegate(table_);
+  connect(actionsDelegate_, &SalesActionsDelegate::triggered, this, [this](qint64 id, int action, QPoint at) {
+    // Queued: an action may reset the model under the delegate that reported the click.
+    QMetaObject::invokeMethod(this, [this, id, action, at] {
+      if (action == SalesActionsDelegate::Print) printDocument(id);
+      else if (action == SalesActionsDelegate::Share) shareDocument(id);
+      else showMoreMenu(id, at);
+    }, Qt::QueuedConnection);
+  });
+  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    if (!payments_ || index.column() == salesActionsColumn(true)) return;
+    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
+    QMetaObject::invokeMethod(this, [this, id] { editDocument(id); }, Qt::QueuedConnection);
+  });
+  list_ = new QListView;
+  list_->setObjectName(QStringLiteral("sales:list"));
+  list_->setModel(model_);
+  list_->setUniformItemSizes(true);
+  list_->setFrameShape(QFrame::NoFrame);
+  cardDelegate_ = new SalesCardDelegate(
+      [this](int source) -> const Invoice* {
+        const DocumentView& docs = documents();
+        return source >= 0 && static_cast<size_t>(source) < docs.size() ? &docs[static_cast<size_t>(source)] : nullptr;
+      },
+      list_);
+  list_->setItemDelegate(cardDelegate_);
+  connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
+    QMetaObject::invokeMethod(this, [this, id] { showActionSheet(id); }, Qt::QueuedConnection);
+  });
+  stack_->addWidget(desktopEmpty_);
+  stack_->addWidget(mobileEmpty_);
+  stack_->addWidget(table_);
+  stack_->addWidget(list_);
+  outer->addWidget(stack_, 1);
+
+  connect(&state_, &AppProvider::changed, this, &SalesScreen::followChange);
+  refreshPickers();
+  applyFeature();
+}
+
+SalesScreen::~SalesScreen() = default;
+
+void SalesScreen::fillDefaultHooks() {
+  if (!hooks_.confirmCancel)
+    hooks_.confirmCancel = [](QWidget* parent, const Invoice& d) {
+      const QString text = QStringLiteral(
+                               "Are you sure you want to cancel invoice %1 for \"%2\"?\n\n"
+                               "• Invoice number will remain in sequence for GST compliance.\n"
+                               "• Inventory stock will be automatically restored.\n"
+                               "• Party balance / dues will be reversed.\n"
+                               "• Invoice will be marked as CANCELLED.")
+                               .arg(d.invoiceNumber, d.partyName);
+      ConfirmationDialog dialog(parent, QStringLiteral("Cancel Invoice"), text, Symbol::block, theme::kWarning,
+                                QStringLiteral("Confirm Cancel"));
+      dialog.cancelButton()->setText(QStringLiteral("Keep Invoice"));
+      return dialog.exec() == QDialog::Accepted;
+    };
+  if (!hooks_.confirmDelete)
+    hooks_.confirmDelete = [](QWidget* parent, const Invoice& d) {
+      return ConfirmationDialog::ask(parent, QStringLiteral("Delete Invoice"),
+                                     QStringLiteral("Are you sure you want to delete invoice %1 for \"%2\"? This will "
+                                                    "restore party balance and stock levels.")
+                                         .arg(d.invoiceNumber, d.partyName),
+                                     Symbol::info, theme::kDanger, QStringLiteral("Delete"));
+    };
+  if (!hooks_.pickRange) hooks_.pickRange = [](QWidget* parent, QDate start, QDate end, QDate first, QDate last) {
+    return DateRangePicker::pick(parent, start, end, first, last);
+  };
+  AppProvider* state = &state_;
+  if (!hooks_.printInvoice)
+    hooks_.printInvoice = [state](QWidget* context, const Business& b, const Invoice& d, const QString& theme) {
+      PdfInvoiceService::printInvoice(b, d, theme, context, state);
+    };
+  if (!hooks_.shareInvoice) hooks_.shareInvoice = PdfInvoiceService::shareInvoice;
+  if (!hooks_.downloadInvoice)
+    hooks_.downloadInvoice = [](const Business& b, const Invoice& d, const QString& theme) {
+      PdfInvoiceService::downloadInvoice(b, d, theme);
+    };
+  if (!hooks_.scan) hooks_.scan = BarcodeHelper::scanBarcodeHalfScreen;
+  if (!hooks_.previewPdf)
+    hooks_.previewPdf = [](QWidget* parent, const QByteArray& pdf, const QString& title, const QString& jobName) {
+      PdfPreviewDialog dialog(pdf, {title, QStringLiteral("Preparing Register Print Preview..."), jobName},
+                              a4LandscapeFormat(), parent);
+      dialog.exec();
+    };
+}
+
+void SalesScreen::buildHeader() {
+  auto* header = new QHBoxLayout;
+  featureBox_ = new QComboBox;
+  featureBox_->setObjectName(QStringLiteral("sales:feature"));
+  featureBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  featureBox_->setIconSize(QSize(20, 20));
+  for (const SalesFeature& f : salesFeatures()) featureBox_->addItem(symbolIcon(f.icon, f.colour, 20), f.label);
+  connect(featureBox_, &QComboBox::activated, this, [this] { setFeature(featureBox_->currentText()); });
+  header->addWidget(featureBox_);
+  header->addStretch(1);
+  addButton_ = new QPushButton(symbolIcon(Symbol::plus, Qt::white, 16), QString());
+  addButton_->setObjectName(QStringLiteral("sales:add"));
+  theme::setRole(addButton_, "primary");
+  connect(addButton_, &QPushButton::clicked, this, &SalesScreen::addDocument);
+  header->addWidget(addButton_);
+  // The settings button only shows; there is nothing behind it yet.
+  settingsButton_ = symbolButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("sales:settings"));
+  header->addWidget(settingsButton_);
+  static_cast<QVBoxLayout*>(layout())->addLayout(header);
+}
+
+QString SalesScreen::period() const { return shownSalesPeriod(feature_, period_); }
+
+const DocumentView& SalesScreen::documents() const { return state_.getInvoicesByFeature(feature_); }
+
+QDateTime SalesScreen::now() const { return QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs()); }
+
+QDate SalesScreen::today() const { return now().date(); }
+
+std::vector<const Invoice*> SalesScreen::listedDocuments() const {
+  std::vector<const Invoice*> out;
+  const DocumentView& docs = documents();
+  out.reserve(model_->listed().size());
+  for (int source : model_->listed())
+    if (static_cast<size_t>(source) < docs.size()) out.push_back(&docs[static_cast<size_t>(source)]);
+  return out;
+}
+
+const Invoice* SalesScreen::documentById(qint64 id) const {
+  for (const Invoice& d : documents())
+    if (d.id && *d.id == id) return &d;
+  return nullptr;
+}
+
+void SalesScreen::setFeature(const QString& label) {
+  feature_ = label;
+  period_ = initialSalesPeriod(label);
+  applyFeature();
+}
+
+void SalesScreen::setPeriod(const QString& period) {
+  period_ = period;
+  if (period != QLatin1String(kCustomRange)) range_.reset();
+  refilter();
+}
+
+void SalesScreen::setSearch(const QString& text) {
+  if (search_->text() == text) return;
+  search_->setText(text);
+}
+
+void SalesScreen::pickRange() {
+  const QDate day = today();
+  const auto [first, last] = salesRangeBounds(day);
+  const QDate start = range_ ? range_->first : QDate(day.year(), 1, 1);
+  const QDate end = range_ ? range_->second : QDate(day.year(), 12, 31);
+  QPointer<SalesScreen> self(this);
+  std::optional<std::pair<QDate, QDate>> picked;
+  if (hooks_.pickRange) picked = hooks_.pickRange(this, start, end, first, last);
+  if (!self || !picked) return;
+  range_ = picked;
+  period_ = QString::fromLatin1(kCustomRange);
+  refilter();
+}
+
+void SalesScreen::scanSearch() {
+  if (!hooks_.scan) return;
+  QPointer<SalesScreen> self(this);
+  const std::optional<QString> code = hooks_.scan(this, QStringLiteral("Scan S/N or Barcode"));
+  if (!self || !code || code->isEmpty()) return;
+  setSearch(*code);
+}
+
+void SalesScreen::applyFeature() {
+  const SalesFeature& info = salesFeature(feature_);
+  payments_ = isPaymentInFeature(feature_);
+  const int at = featureBox_->findText(feature_);
+  featureBox_->setCurrentIndex(info.known ? at : -1);
+  const bool payments = payments_;
+  model_->setColumns(
+      salesColumns(payments),
+      [this, payments](int source, int column, int role) -> QVariant {
+        const DocumentView& docs = documents();
+        if (source < 0 || static_cast<size_t>(source) >= docs.size()) return {};
+        return salesCell(docs[static_cast<size_t>(source)], salesFeature(feature_), payments, column, role);
+      },
+      [this](int source) -> qint64 {
+        const DocumentView& docs = documents();
+        return static_cast<size_t>(source) < docs.size() ? docs[static_cast<size_t>(source)].id.value_or(0) : 0;
+      });
+  for (int c = 0; c < 10; ++c) table_->setItemDelegateForColumn(c, nullptr);
+  table_->setItemDelegateForColumn(salesActionsColumn(payments), actionsDelegate_);
+  if (!payments) table_->setItemDelegateForColumn(sales_columns::docNumber, numberDelegate_);
+  QHeaderView* head = table_->horizontalHeader();
+  const std::vector<int> widths = payments ? std::vector<int>{110, 110, 220, 130, 130, 120, 90, 270}
+                                           : std::vector<int>{100, 150, 200, 110, 110, 110, 110, 100, 90, 240};
+  for (size_t c = 0; c < widths.size(); ++c) {
+    head->setSectionResizeMode(static_cast<int>(c), QHeaderView::Interactive);
+    table_->setColumnWidth(static_cast<int>(c), widths[c]);
+  }
+  head->setSectionResizeMode(payments ? int(sales_columns::payParty) : int(sales_columns::docParty), QHeaderView::Stretch);
+  readAll();
+  refilter({}, true);
+}
+
+void SalesScreen::readAll() { facts_.rebuild(documents()); }
+
+void SalesScreen::followChange() {
+  const StateChange& change = state_.lastChange();
+  if (change.touches(StateChange::companies | StateChange::godowns)) refreshPickers();
+  if (change.touches(StateChange::session)) applyLayout();
+  if (!change.touches(StateChange::documents)) return;
+  // Followed at once: the model's positions point into the state's list, which has already
+  // moved on, so nothing may paint before they are brought in step.
+  if (change.rebuilds(StateChange::documents)) {
+    readAll();
+    refilter({}, true);
+    return;
+  }
+  refilter(facts_.patch(documents(), change.documentIds));
+}
+
+void SalesScreen::refreshPickers() {
+  std::vector<std::pair<QString, QVariant>> firms{{QStringLiteral("All Firms"), QStringLiteral("All Firms")}};
+  if (const auto& b = state_.currentBusiness(); b && !b->name.isEmpty()) firms.push_back({b->name, b->name});
+  firm_ = RegisterFilterBar::setPickerEntries(firmPicker_, firms, firm_).toString();
+  std::vector<std::pair<QString, QVariant>> godowns{{QStringLiteral("All Godown"), QVariant()}};
+  for (const Godown& g : state_.godowns())
+    if (g.id) godowns.push_back({g.name, QVariant::fromValue<qint64>(*g.id)});
+  const QVariant godown = RegisterFilterBar::setPickerEntries(
+      godownPicker_, godowns, godown_ ? QVariant::fromValue<qint64>(*godown_) : QVariant());
+  godown_ = godown.isValid() ? std::optional<qint64>(godown.toLongLong()) : std::nullopt;
+}
+
+void SalesScreen::refilter(const std::vector<int>& edited, bool whole) {
+  const SalesFeature& info = salesFeature(feature_);
+  const QString shown = period();
+  const QDate day = today();
+  const SalesPeriodFilter filter{shown, range_, day};
+  std::vector<int> listed = filterSales(facts_.facts(), query_, filter);
+  figures_ = salesFigures(documents(), listed);
+  model_->setListed(std::move(listed), edited, whole);
+  numberDelegate_->setQuery(query_);
+  cardDelegate_->setQuery(query_);
+  filters_->setPeriods(salesPeriodOptions(feature_), shown);
+  filters_->setChipText(salesDateChipText(feature_, shown, range_, day));
+  const QString& label = feature_;
+  desktopEmptyText_->setText(QStringLiteral("No ") + label + QStringLiteral(" entries found"));
+  desktopEmptyAdd_->setText(info.addText);
+  mobileEmptyText_->setText(QStringLiteral("No ") + label.toLower() + QStringLiteral(" records found"));
+  mobileEmptyHint_->setText(QStringLiteral("Try changing filters or tap + ") + info.addText);
+  applyLayout();
+  table_->viewport()->update();
+  list_->viewport()->update();
+}
+
+bool SalesScreen::may(InvoiceType type, const char* action) const {
+  return state_.canAccess(rightsModuleFor(type), QString::fromLatin1(action));
+}
+
+void SalesScreen::applyLayout() {
+  desktop_ = Responsive::isDesktop(this);
+  const SalesFeature& info = salesFeature(feature_);
+  const bool mayCreate = may(info.kind, "create");
+  const bool mayShare = may(info.kind, "share");
+  addButton_->setText(desktop_ ? info.addText : QStringLiteral("Add"));
+  // The texts that start with "+" carry their own plus.
+  addButton_->setIcon(addButton_->text().startsWith('+') ? QIcon() : symbolIcon(Symbol::plus, Qt::white, 16));
+  addButton_->setVisible(mayCreate);
+  desktopEmptyAdd_->setVisible(mayCreate);
+  settingsButton_->setVisible(desktop_);
+  chartButton_->setVisible(desktop_);
+  chartButton_->setToolTip(QStringLiteral("View Sales Summary & Analytics"));
+  csvButton_->setToolTip(QStringLiteral("Export to Excel (CSV)"));
+  downloadButton_->setToolTip(desktop_ ? QStringLiteral("Download Table Register (PDF)") : QStringLiteral("Download PDF"));
+  printButton_->setToolTip(desktop_ ? QStringLiteral("Print Table Register (PDF)") : QStringLiteral("Print Table Register"));
+  for (QToolButton* b : {csvButton_, downloadButton_, printButton_}) b->setVisible(mayShare);
+  actionsDelegate_->setMode(payments_, mayShare);
+  figuresRow_->setNarrow(!desktop_);
+  const QString title = QStringLiteral("TOTAL ") + info.summaryTitle.toUpper();
+  const QString count = QString::number(figures_.count);
+  if (desktop_) {
+    figuresRow_->card(0)->set(title, formatRupeesWhole(figures_.total), count + QStringLiteral(" documents in filter"),
+                              theme::kText, theme::kPrimary);
+    figuresRow_->card(1)->set(QStringLiteral("AMOUNT COLLECTED"), formatRupeesWhole(figures_.collected),
+                              QStringLiteral("Settled into bank / cash"), theme::kSuccess, theme::kSuccess);
+    figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupeesWhole(figures_.due),
+                              QStringLiteral("To be collected from parties"), theme::kDanger, theme::kDanger);
+  } else {
+    figuresRow_->card(0)->set(title, formatRupeesWhole(figures_.total), count + QStringLiteral(" documents"),
+                              theme::kText, theme::kPrimary);
+    figuresRow_->card(1)->set(QStringLiteral("COLLECTED"), formatRupeesWhole(figures_.collected),
+                              QStringLiteral("Settled into account"), theme::kSuccess, theme::kSuccess);
+    figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupeesWhole(figures_.due),
+                              QStringLiteral("To be collected"), theme::kDanger, theme::kDanger);
+  }
+  listTitle_->setText(desktop_ ? QStringLiteral("Transactions") : QStringLiteral("Txns (") + count + ')');
+  QWidget* shown = model_->rowCount() == 0 ? (desktop_ ? desktopEmpty_ : mobileEmpty_)
+                                           : (desktop_ ? static_cast<QWidget*>(table_) : list_);
+  stack_->setCurrentWidget(shown);
+}
+
+void SalesScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyLayout();
+}
+
+void SalesScreen::message(const QString& text, int kind) {
+  if (isVisible()) showMessageBar(this, text, static_cast<MessageKind>(kind));
+}
+
+}  // namespace zelk

@@ -1,0 +1,89 @@
+#include "widgets/register_filter_bar.h"
+
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace zelk {
+
+RegisterFilterBar::RegisterFilterBar(const QString& prefix, QWidget* parent) : QWidget(parent), prefix_(prefix) {
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* content = new QWidget;
+  row_ = new QHBoxLayout(content);
+  row_->setContentsMargins(0, 0, 0, 0);
+  row_->setSpacing(8);
+  auto* caption = new QLabel(QStringLiteral("Filter by :"));
+  theme::setRole(caption, "muted");
+  row_->addWidget(caption);
+  period_ = new QComboBox;
+  period_->setObjectName(prefix_ + QStringLiteral(":period"));
+  period_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  connect(period_, &QComboBox::activated, this, [this] { emit periodChosen(period_->currentText()); });
+  row_->addWidget(period_);
+  chip_ = new QPushButton(symbolIcon(Symbol::calendar, theme::kPrimary, 16), QString());
+  chip_->setObjectName(prefix_ + QStringLiteral(":dateChip"));
+  theme::setRole(chip_, "outline");
+  connect(chip_, &QPushButton::clicked, this, &RegisterFilterBar::chipClicked);
+  row_->addWidget(chip_);
+  row_->addStretch(1);
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  content->ensurePolished();
+  scroll->setFixedHeight(period_->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 8);
+  outer->addWidget(scroll);
+}
+
+void RegisterFilterBar::setPeriods(const QStringList& periods, const QString& current) {
+  const QSignalBlocker blocker(period_);
+  QStringList shown;
+  for (int i = 0; i < period_->count(); ++i) shown << period_->itemText(i);
+  if (shown != periods) {
+    period_->clear();
+    period_->addItems(periods);
+  }
+  period_->setCurrentText(current);
+}
+
+void RegisterFilterBar::setChipText(const QString& text) { chip_->setText(text); }
+
+QComboBox* RegisterFilterBar::addPicker(const QString& name, const std::vector<std::pair<QString, QVariant>>& entries) {
+  auto* picker = new QComboBox;
+  picker->setObjectName(prefix_ + ':' + name);
+  picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  setPickerEntries(picker, entries, QVariant());
+  // Before the stretch at the end.
+  row_->insertWidget(row_->count() - 1, picker);
+  return picker;
+}
+
+QVariant RegisterFilterBar::setPickerEntries(QComboBox* picker, const std::vector<std::pair<QString, QVariant>>& entries,
+                                             const QVariant& held) {
+  const QSignalBlocker blocker(picker);
+  bool same = picker->count() == static_cast<int>(entries.size());
+  for (int i = 0; same && i < picker->count(); ++i)
+    same = picker->itemText(i) == entries[static_cast<size_t>(i)].first &&
+           picker->itemData(i) == entries[static_cast<size_t>(i)].second;
+  if (!same) {
+    picker->clear();
+    for (const auto& [text, value] : entries) picker->addItem(text, value);
+  }
+  const int at = held.isValid() ? picker->findData(held) : -1;
+  picker->setCurrentIndex(at >= 0 ? at : 0);
+  return picker->currentData();
+}
+
+}  // namespace zelk
