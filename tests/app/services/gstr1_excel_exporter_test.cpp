@@ -1,6 +1,7 @@
 #include "services/gstr1_excel_exporter.h"
 
 #include "golden.h"
+#include "openpyxl_check.h"
 #include "report_fixtures.h"
 #include "return_workbook_check.h"
 #include "services/report_data.h"
@@ -241,6 +242,15 @@ TEST(Gstr1ExcelExporterTest, CreditNotesFillTheirTables) {
   EXPECT_EQ(textAt(cdnur, "A5"), "B2CL");
   EXPECT_EQ(textAt(cdnur, "E5"), "29-Karnataka");
   EXPECT_EQ(number(cdnur, "H5"), 18);
+}
+
+TEST(Gstr1ExcelExporterTest, OpenpyxlReadsTheSameWorkbook) {
+  const std::optional<QString> python = openpyxl_check::pythonWithOpenpyxl();
+  if (!python) {
+    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "python3-openpyxl is missing under CI";
+    GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+  }
+  openpyxl_check::expectSameAsOurReader(*python, exported(FixtureMonth().gstr1(), "openpyxl").path);
 }
 
 }  // namespace
