@@ -244,6 +244,27 @@ TEST(Gstr1ExcelExporterTest, CreditNotesFillTheirTables) {
   EXPECT_EQ(number(cdnur, "H5"), 18);
 }
 
+// The engine fills no exports or advances; rows handed over anyway are written, not lost.
+TEST(Gstr1ExcelExporterTest, ExportAndAdvanceRowsAreNotDropped) {
+  Gstr1DetailedReport report;
+  report.exp = {{"EXP-1", "20-Mar-2026", 5000, 0, 5000}};
+  report.at = {{"29-Karnataka", 18, 1000}};
+  report.atadj = {{"29-Karnataka", 18, 400}};
+  const return_workbook::Written w = exported(report, "advances");
+  const xlsx_reader::Sheet& exp = w.sheet("exp");
+  EXPECT_EQ(textAt(exp, "B5"), "EXP-1");
+  EXPECT_EQ(textAt(exp, "C5"), "20-Mar-2026");
+  EXPECT_EQ(number(exp, "D5"), 5000);
+  EXPECT_EQ(number(exp, "I5"), 5000);
+  for (const char* name : {"at", "atadj"}) {
+    const xlsx_reader::Sheet& s = w.sheet(name);
+    EXPECT_EQ(textAt(s, "A5"), "29-Karnataka") << name;
+    EXPECT_EQ(number(s, "C5"), 18) << name;
+    EXPECT_EQ(number(s, "D5"), QLatin1String(name) == "at" ? 1000 : 400) << name;
+    EXPECT_EQ(s.at(3, 4), nullptr) << name;  // no summary: the template has none
+  }
+}
+
 TEST(Gstr1ExcelExporterTest, OpenpyxlReadsTheSameWorkbook) {
   const std::optional<QString> python = openpyxl_check::pythonWithOpenpyxl();
   if (!python) {
