@@ -5,9 +5,9 @@
 #include "support/year_of_sales.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -113,8 +113,9 @@ double sum(const Rows& rows, Value value) {
 void bareHsn(BareBook& b, const char* name, const QList<Gstr1HsnEntry>& rows) {
   b.sheet(name);
   b.texts(1, 1, {"Summary For HSN(12)"});
-  b.texts(2, 1, {"No. of HSN", "", "", "", "Total Value", "", "Total Taxable Value", "Total Integrated Tax",
-                 "Total Central Tax", "Total State/UT Tax", "Total Cess"});
+  b.texts(2, 1,
+          {"No. of HSN", "", "", "", "Total Value", "", "Total Taxable Value", "Total Integrated Tax",
+           "Total Central Tax", "Total State/UT Tax", "Total Cess"});
   QSet<QString> codes;
   for (const Gstr1HsnEntry& e : rows)
     if (e.hsnCode && !e.hsnCode->isEmpty()) codes.insert(*e.hsnCode);
@@ -125,8 +126,9 @@ void bareHsn(BareBook& b, const char* name, const QList<Gstr1HsnEntry>& rows) {
   b.number(3, 9, sum(rows, [](const Gstr1HsnEntry& e) { return e.cgst; }));
   b.number(3, 10, sum(rows, [](const Gstr1HsnEntry& e) { return e.sgst; }));
   b.number(3, 11, 0);
-  b.texts(4, 1, {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Rate", "Taxable Value",
-                 "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"});
+  b.texts(4, 1,
+          {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Rate", "Taxable Value",
+           "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"});
   int row = 5;
   for (const Gstr1HsnEntry& e : rows) {
     if (e.hsnCode) b.text(row, 1, *e.hsnCode);
@@ -159,9 +161,10 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.text(5, 2, r.tradeName);
   b.texts(6, 1, {"3.a Aggregate turnover of the preceeding Financial Year"});
   b.texts(7, 1, {"3.b Aggregate turnover, April to June 2017"});
-  b.texts(9, 1, {"GSTIN/UIN", "Party Name", "Transaction Type", "Invoice No.", "Invoice Date", "Invoice Value", "Rate",
-                 "Cess Rate", "Taxable value", "Reverse Charge", "Integrated Tax Amount", "Central Tax Amount",
-                 "State/UT Tax Amount", "Cess Amount", "Place of Supply(Name of state)"});
+  b.texts(9, 1,
+          {"GSTIN/UIN", "Party Name", "Transaction Type", "Invoice No.", "Invoice Date", "Invoice Value", "Rate",
+           "Cess Rate", "Taxable value", "Reverse Charge", "Integrated Tax Amount", "Central Tax Amount",
+           "State/UT Tax Amount", "Cess Amount", "Place of Supply(Name of state)"});
   int row = 11;
   for (const Gstr1InvoiceEntry& e : r.invoices) {
     if (e.gstin != QLatin1String("URP (Consumer)")) b.text(row, 1, e.gstin);
@@ -192,17 +195,19 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
 
   b.sheet("b2b,sez,de");
   b.texts(1, 1, {"Summary For B2B, SEZ, DE (4A, 4B, 6B, 6C)"});
-  b.texts(2, 1, {"No. of Recipients", "", "No. of Invoices", "", "Total Invoice Value", "", "", "", "", "", "",
-                 "Total Taxable Value", "Total Cess"});
+  b.texts(2, 1,
+          {"No. of Recipients", "", "No. of Invoices", "", "Total Invoice Value", "", "", "", "", "", "",
+           "Total Taxable Value", "Total Cess"});
   const auto b2bNumber = [](const Gstr1B2bEntry& e) { return e.invoiceNumber; };
   b.number(3, 1, distinct(r.b2b, [](const Gstr1B2bEntry& e) { return e.recipientGstin; }));
   b.number(3, 3, distinct(r.b2b, b2bNumber));
   b.number(3, 5, oncePer(r.b2b, b2bNumber, [](const Gstr1B2bEntry& e) { return e.invoiceValue; }));
   b.number(3, 12, sum(r.b2b, [](const Gstr1B2bEntry& e) { return e.taxableValue; }));
   b.number(3, 13, 0);
-  b.texts(4, 1, {"GSTIN/UIN of Recipient", "Receiver Name", "Invoice Number", "Invoice date", "Invoice Value",
-                 "Place Of Supply", "Reverse Charge", "Applicable % of Tax Rate", "Invoice Type", "E-Commerce GSTIN",
-                 "Rate", "Taxable Value", "Cess Amount"});
+  b.texts(4, 1,
+          {"GSTIN/UIN of Recipient", "Receiver Name", "Invoice Number", "Invoice date", "Invoice Value",
+           "Place Of Supply", "Reverse Charge", "Applicable % of Tax Rate", "Invoice Type", "E-Commerce GSTIN", "Rate",
+           "Taxable Value", "Cess Amount"});
   row = 5;
   for (const Gstr1B2bEntry& e : r.b2b) {
     b.text(row, 1, e.recipientGstin);
@@ -227,8 +232,9 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.number(3, 3, oncePer(r.b2cl, b2clNumber, [](const Gstr1B2clEntry& e) { return e.invoiceValue; }));
   b.number(3, 7, sum(r.b2cl, [](const Gstr1B2clEntry& e) { return e.taxableValue; }));
   b.number(3, 8, 0);
-  b.texts(4, 1, {"Invoice Number", "Invoice date", "Invoice Value", "Place Of Supply", "Applicable % of Tax Rate",
-                 "Rate", "Taxable Value", "Cess Amount", "E-Commerce GSTIN"});
+  b.texts(4, 1,
+          {"Invoice Number", "Invoice date", "Invoice Value", "Place Of Supply", "Applicable % of Tax Rate", "Rate",
+           "Taxable Value", "Cess Amount", "E-Commerce GSTIN"});
   row = 5;
   for (const Gstr1B2clEntry& e : r.b2cl) {
     b.text(row, 1, e.invoiceNumber);
@@ -246,8 +252,9 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.texts(2, 5, {"Total Taxable Value", "Total Cess"});
   b.number(3, 5, sum(r.b2cs, [](const Gstr1B2csEntry& e) { return e.taxableValue; }));
   b.number(3, 6, 0);
-  b.texts(4, 1, {"Type", "Place Of Supply", "Applicable % of Tax Rate", "Rate", "Taxable Value", "Cess Amount",
-                 "E-Commerce GSTIN"});
+  b.texts(4, 1,
+          {"Type", "Place Of Supply", "Applicable % of Tax Rate", "Rate", "Taxable Value", "Cess Amount",
+           "E-Commerce GSTIN"});
   row = 5;
   for (const Gstr1B2csEntry& e : r.b2cs) {
     b.texts(row, 1, {"OE"});
@@ -260,24 +267,28 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
 
   b.sheet("cdnr");
   b.texts(1, 1, {"Summary For CDNR(9B)"});
-  b.texts(2, 1, {"No. of Recipients", "", "No. of Notes", "", "", "", "", "", "Total Note Value", "", "",
-                 "Total Taxable Value", "Total Cess"});
+  b.texts(2, 1,
+          {"No. of Recipients", "", "No. of Notes", "", "", "", "", "", "Total Note Value", "", "",
+           "Total Taxable Value", "Total Cess"});
   for (const int column : {1, 3, 9, 12, 13}) b.number(3, column, 0);
-  b.texts(4, 1, {"GSTIN/UIN of Recipient", "Receiver Name", "Note Number", "Note Date", "Note Type",
-                 "Place Of Supply", "Reverse Charge", "Note Supply Type", "Note Value", "Applicable % of Tax Rate",
-                 "Rate", "Taxable Value", "Cess Amount"});
+  b.texts(4, 1,
+          {"GSTIN/UIN of Recipient", "Receiver Name", "Note Number", "Note Date", "Note Type", "Place Of Supply",
+           "Reverse Charge", "Note Supply Type", "Note Value", "Applicable % of Tax Rate", "Rate", "Taxable Value",
+           "Cess Amount"});
   b.sheet("cdnur");
   b.texts(1, 1, {"Summary For CDNUR(9B)"});
   b.texts(2, 2, {"No. of Notes/Vouchers", "", "", "", "Total Note Value", "", "", "Total Taxable Value", "Total Cess"});
   for (const int column : {2, 6, 9, 10}) b.number(3, column, 0);
-  b.texts(4, 1, {"UR Type", "Note Number", "Note Date", "Note Type", "Place Of Supply", "Note Value",
-                 "Applicable % of Tax Rate", "Rate", "Taxable Value", "Cess Amount"});
+  b.texts(4, 1,
+          {"UR Type", "Note Number", "Note Date", "Note Type", "Place Of Supply", "Note Value",
+           "Applicable % of Tax Rate", "Rate", "Taxable Value", "Cess Amount"});
   b.sheet("exp");
   b.texts(1, 1, {"Summary For EXP(6)"});
   b.texts(2, 2,
           {"No. of Invoices", "", "Total Invoice Value", "", "No. of Shipping Bill", "", "", "Total Taxable Value"});
-  b.texts(4, 1, {"Export Type", "Invoice Number", "Invoice date", "Invoice Value", "Port Code", "Shipping Bill Number",
-                 "Shipping Bill Date", "Rate", "Taxable Value"});
+  b.texts(4, 1,
+          {"Export Type", "Invoice Number", "Invoice date", "Invoice Value", "Port Code", "Shipping Bill Number",
+           "Shipping Bill Date", "Rate", "Taxable Value"});
   b.sheet("at");
   b.texts(1, 1, {"Summary For Advance Received(11B)"});
   b.texts(2, 4, {"Total Advance Received", "Total Cess"});
@@ -293,8 +304,8 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.number(3, 2, sum(r.exemp, [](const Gstr1ExempEntry& e) { return e.nilRated; }));
   b.number(3, 3, 0);
   b.number(3, 4, 0);
-  b.texts(4, 1, {"Description", "Nil Rated Supplies", "Exempted(other than nil rated/non GST supply)",
-                 "Non-GST Supplies"});
+  b.texts(4, 1,
+          {"Description", "Nil Rated Supplies", "Exempted(other than nil rated/non GST supply)", "Non-GST Supplies"});
   row = 5;
   for (const Gstr1ExempEntry& e : r.exemp) {
     b.text(row, 1, e.description);
@@ -328,8 +339,7 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
 // ---- The runs -------------------------------------------------------------------------
 
 Gstr1DetailedReport gstr1Of(const std::vector<const Invoice*>& sales) {
-  return ReportEngine::calculateDetailedGstr1("10AAACZ1234B1Z5", "Bench Traders", "FY 2024-25", sales,
-                                              "Bench Traders");
+  return ReportEngine::calculateDetailedGstr1("10AAACZ1234B1Z5", "Bench Traders", "FY 2024-25", sales, "Bench Traders");
 }
 
 const Gstr1DetailedReport& yearReport() {

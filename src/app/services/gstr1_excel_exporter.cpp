@@ -55,8 +55,8 @@ void Gstr1ExcelExporter::_buildGstr1ReportSheet(XlsxSheet& sheet, const Gstr1Det
         {QStringLiteral("GSTIN/UIN"), QStringLiteral("Party Name"), QStringLiteral("Transaction Type"),
          QStringLiteral("Invoice No."), QStringLiteral("Invoice Date"), QStringLiteral("Invoice Value"),
          QStringLiteral("Rate"), QStringLiteral("Cess Rate"), QStringLiteral("Taxable value"),
-         QStringLiteral("Reverse Charge"), QStringLiteral("Integrated Tax Amount"), QStringLiteral("Central Tax Amount"),
-         QStringLiteral("State/UT Tax Amount"), QStringLiteral("Cess Amount"),
+         QStringLiteral("Reverse Charge"), QStringLiteral("Integrated Tax Amount"),
+         QStringLiteral("Central Tax Amount"), QStringLiteral("State/UT Tax Amount"), QStringLiteral("Cess Amount"),
          QStringLiteral("Place of Supply(Name of state)")},
         label());
 
@@ -150,10 +150,10 @@ void Gstr1ExcelExporter::_buildB2clSheet(XlsxSheet& sheet, const Gstr1DetailedRe
          {G, QStringLiteral("Total Taxable Value")},
          {H, QStringLiteral("Total Cess")}});
   numbersAt(sheet, 3, {{A, double(invoices)}, {C, invoiceValue}, {G, taxable}, {H, 0}});
-  headerRow(sheet, {QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"), QStringLiteral("Invoice Value"),
-                    QStringLiteral("Place Of Supply"), QStringLiteral("Applicable % of Tax Rate"),
-                    QStringLiteral("Rate"), QStringLiteral("Taxable Value"), QStringLiteral("Cess Amount"),
-                    QStringLiteral("E-Commerce GSTIN")});
+  headerRow(sheet,
+            {QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"), QStringLiteral("Invoice Value"),
+             QStringLiteral("Place Of Supply"), QStringLiteral("Applicable % of Tax Rate"), QStringLiteral("Rate"),
+             QStringLiteral("Taxable Value"), QStringLiteral("Cess Amount"), QStringLiteral("E-Commerce GSTIN")});
 
   int row = 5;
   for (const Gstr1B2clEntry& e : rows) {
@@ -207,12 +207,12 @@ void Gstr1ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const Gstr1DetailedRe
          {L, QStringLiteral("Total Taxable Value")},
          {M, QStringLiteral("Total Cess")}});
   numbersAt(sheet, 3, {{A, double(recipients)}, {C, double(notes)}, {I, noteValue}, {L, taxable}, {M, 0}});
-  headerRow(sheet, {QStringLiteral("GSTIN/UIN of Recipient"), QStringLiteral("Receiver Name"),
-                    QStringLiteral("Note Number"), QStringLiteral("Note Date"), QStringLiteral("Note Type"),
-                    QStringLiteral("Place Of Supply"), QStringLiteral("Reverse Charge"),
-                    QStringLiteral("Note Supply Type"), QStringLiteral("Note Value"),
-                    QStringLiteral("Applicable % of Tax Rate"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
-                    QStringLiteral("Cess Amount")});
+  headerRow(sheet,
+            {QStringLiteral("GSTIN/UIN of Recipient"), QStringLiteral("Receiver Name"), QStringLiteral("Note Number"),
+             QStringLiteral("Note Date"), QStringLiteral("Note Type"), QStringLiteral("Place Of Supply"),
+             QStringLiteral("Reverse Charge"), QStringLiteral("Note Supply Type"), QStringLiteral("Note Value"),
+             QStringLiteral("Applicable % of Tax Rate"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
+             QStringLiteral("Cess Amount")});
 
   int row = 5;
   for (const Gstr1CdnrEntry& e : rows) {
@@ -276,10 +276,10 @@ void Gstr1ExcelExporter::_buildExpSheet(XlsxSheet& sheet, const Gstr1DetailedRep
          {D, QStringLiteral("Total Invoice Value")},
          {F, QStringLiteral("No. of Shipping Bill")},
          {I, QStringLiteral("Total Taxable Value")}});
-  headerRow(sheet, {QStringLiteral("Export Type"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
-                    QStringLiteral("Invoice Value"), QStringLiteral("Port Code"),
-                    QStringLiteral("Shipping Bill Number"), QStringLiteral("Shipping Bill Date"),
-                    QStringLiteral("Rate"), QStringLiteral("Taxable Value")});
+  headerRow(sheet,
+            {QStringLiteral("Export Type"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
+             QStringLiteral("Invoice Value"), QStringLiteral("Port Code"), QStringLiteral("Shipping Bill Number"),
+             QStringLiteral("Shipping Bill Date"), QStringLiteral("Rate"), QStringLiteral("Taxable Value")});
   int row = 5;
   for (const Gstr1ExpEntry& e : report.exp) {
     text(sheet, row, B, e.invoiceNumber);
@@ -329,8 +329,9 @@ void Gstr1ExcelExporter::_buildExempSheet(XlsxSheet& sheet, const Gstr1DetailedR
          {C, QStringLiteral("Total Exempted Supplies")},
          {D, QStringLiteral("Total Non-GST Supplies")}});
   numbersAt(sheet, 3, {{B, nilRated}, {C, 0}, {D, 0}});
-  headerRow(sheet, {QStringLiteral("Description"), QStringLiteral("Nil Rated Supplies"),
-                    QStringLiteral("Exempted(other than nil rated/non GST supply)"), QStringLiteral("Non-GST Supplies")});
+  headerRow(sheet,
+            {QStringLiteral("Description"), QStringLiteral("Nil Rated Supplies"),
+             QStringLiteral("Exempted(other than nil rated/non GST supply)"), QStringLiteral("Non-GST Supplies")});
 
   int row = 5;
   for (const Gstr1ExempEntry& e : report.exemp) {
@@ -359,8 +360,7 @@ void Gstr1ExcelExporter::_buildHsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEn
          {I, QStringLiteral("Total Central Tax")},
          {J, QStringLiteral("Total State/UT Tax")},
          {K, QStringLiteral("Total Cess")}});
-  numbersAt(sheet, 3,
-            {{A, double(codes.size())}, {E, value}, {G, taxable}, {H, igst}, {I, cgst}, {J, sgst}, {K, 0}});
+  numbersAt(sheet, 3, {{A, double(codes.size())}, {E, value}, {G, taxable}, {H, igst}, {I, cgst}, {J, sgst}, {K, 0}});
   headerRow(sheet, {QStringLiteral("HSN"), QStringLiteral("Description"), QStringLiteral("UQC"),
                     QStringLiteral("Total Quantity"), QStringLiteral("Total Value"), QStringLiteral("Rate"),
                     QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Amount"),

@@ -185,14 +185,14 @@ void Gstr2ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr2DetailedRep
              {P, _r2(itcCgst)},
              {Q, _r2(itcSgst)},
              {R, 0}});
-  headerRow(sheet, {QStringLiteral("GSTIN of Supplier"), QStringLiteral("Invoice Number"),
-                    QStringLiteral("Invoice date"), QStringLiteral("Invoice Value"), QStringLiteral("Place Of Supply"),
-                    QStringLiteral("Reverse Charge"), QStringLiteral("Invoice Type"), QStringLiteral("Rate"),
-                    QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"),
-                    QStringLiteral("Central Tax Paid"), QStringLiteral("State/UT Tax Paid"),
-                    QStringLiteral("Cess Paid"), QStringLiteral("Eligibility For ITC"),
-                    QStringLiteral("Availed ITC Integrated Tax"), QStringLiteral("Availed ITC Central Tax"),
-                    QStringLiteral("Availed ITC State/UT Tax"), QStringLiteral("Availed ITC Cess")});
+  headerRow(sheet,
+            {QStringLiteral("GSTIN of Supplier"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
+             QStringLiteral("Invoice Value"), QStringLiteral("Place Of Supply"), QStringLiteral("Reverse Charge"),
+             QStringLiteral("Invoice Type"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
+             QStringLiteral("Integrated Tax Paid"), QStringLiteral("Central Tax Paid"),
+             QStringLiteral("State/UT Tax Paid"), QStringLiteral("Cess Paid"), QStringLiteral("Eligibility For ITC"),
+             QStringLiteral("Availed ITC Integrated Tax"), QStringLiteral("Availed ITC Central Tax"),
+             QStringLiteral("Availed ITC State/UT Tax"), QStringLiteral("Availed ITC Cess")});
 
   const QString no = QStringLiteral("N");
   const QString regular = QStringLiteral("Regular");
@@ -308,21 +308,21 @@ void Gstr2ExcelExporter::_buildImpsSheet(XlsxSheet& sheet) {
 }
 
 void Gstr2ExcelExporter::_buildImpgSheet(XlsxSheet& sheet) {
-  templateSheet(sheet, QStringLiteral("Summary For IMPG(5)"),
-                {{B, QStringLiteral("No. of Bill of Entry")},
-                 {D, QStringLiteral("Total Bill of Entry Value")},
-                 {H, QStringLiteral("Total Taxable Value")},
-                 {I, QStringLiteral("Total Integrated tax Paid")},
-                 {J, QStringLiteral("Total Cess Paid")},
-                 {L, QStringLiteral("Total Availed ITC Integrated Tax")},
-                 {M, QStringLiteral("Total Availed ITC Cess")}},
-                {B, D, H, I, J, L, M},
-                {QStringLiteral("Port Code"), QStringLiteral("Bill Of Entry Number"),
-                 QStringLiteral("Bill Of Entry Date"), QStringLiteral("Bill Of Entry Value"),
-                 QStringLiteral("Document Type"), QStringLiteral("GSTIN Of SEZ Supplier"), QStringLiteral("Rate"),
-                 QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"), QStringLiteral("Cess Paid"),
-                 QStringLiteral("Eligibility For ITC"), QStringLiteral("Availed ITC Integrated Tax"),
-                 QStringLiteral("Availed ITC Cess")});
+  templateSheet(
+      sheet, QStringLiteral("Summary For IMPG(5)"),
+      {{B, QStringLiteral("No. of Bill of Entry")},
+       {D, QStringLiteral("Total Bill of Entry Value")},
+       {H, QStringLiteral("Total Taxable Value")},
+       {I, QStringLiteral("Total Integrated tax Paid")},
+       {J, QStringLiteral("Total Cess Paid")},
+       {L, QStringLiteral("Total Availed ITC Integrated Tax")},
+       {M, QStringLiteral("Total Availed ITC Cess")}},
+      {B, D, H, I, J, L, M},
+      {QStringLiteral("Port Code"), QStringLiteral("Bill Of Entry Number"), QStringLiteral("Bill Of Entry Date"),
+       QStringLiteral("Bill Of Entry Value"), QStringLiteral("Document Type"), QStringLiteral("GSTIN Of SEZ Supplier"),
+       QStringLiteral("Rate"), QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"),
+       QStringLiteral("Cess Paid"), QStringLiteral("Eligibility For ITC"), QStringLiteral("Availed ITC Integrated Tax"),
+       QStringLiteral("Availed ITC Cess")});
 }
 
 // Debit notes to registered suppliers, one row per note and rate, rounded like the bills of
@@ -362,16 +362,27 @@ void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2Cdnr
              {S, _r2(cgst)},
              {T, _r2(sgst)},
              {U, 0}});
-  headerRow(sheet, {QStringLiteral("GSTIN of Supplier"), QStringLiteral("Note/Refund Voucher Number"),
-                    QStringLiteral("Note/Refund Voucher date"), QStringLiteral("Invoice/Advance Payment Voucher Number"),
-                    QStringLiteral("Invoice/Advance Payment Voucher date"), QStringLiteral("Pre GST"),
-                    QStringLiteral("Document Type"), QStringLiteral("Reason For Issuing document"),
-                    QStringLiteral("Supply Type"), QStringLiteral("Note/Refund Voucher Value"), QStringLiteral("Rate"),
-                    QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"),
-                    QStringLiteral("Central Tax Paid"), QStringLiteral("State/UT Tax Paid"),
-                    QStringLiteral("Cess Paid"), QStringLiteral("Eligibility For ITC"),
-                    QStringLiteral("Availed ITC Integrated Tax"), QStringLiteral("Availed ITC Central Tax"),
-                    QStringLiteral("Availed ITC State/UT Tax"), QStringLiteral("Availed ITC Cess")});
+  headerRow(sheet, {QStringLiteral("GSTIN of Supplier"),
+                    QStringLiteral("Note/Refund Voucher Number"),
+                    QStringLiteral("Note/Refund Voucher date"),
+                    QStringLiteral("Invoice/Advance Payment Voucher Number"),
+                    QStringLiteral("Invoice/Advance Payment Voucher date"),
+                    QStringLiteral("Pre GST"),
+                    QStringLiteral("Document Type"),
+                    QStringLiteral("Reason For Issuing document"),
+                    QStringLiteral("Supply Type"),
+                    QStringLiteral("Note/Refund Voucher Value"),
+                    QStringLiteral("Rate"),
+                    QStringLiteral("Taxable Value"),
+                    QStringLiteral("Integrated Tax Paid"),
+                    QStringLiteral("Central Tax Paid"),
+                    QStringLiteral("State/UT Tax Paid"),
+                    QStringLiteral("Cess Paid"),
+                    QStringLiteral("Eligibility For ITC"),
+                    QStringLiteral("Availed ITC Integrated Tax"),
+                    QStringLiteral("Availed ITC Central Tax"),
+                    QStringLiteral("Availed ITC State/UT Tax"),
+                    QStringLiteral("Availed ITC Cess")});
 
   // The notes do not name the bill they correct, so D and E stay empty.
   const QString no = QStringLiteral("N");
@@ -414,15 +425,26 @@ void Gstr2ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet) {
                  {T, QStringLiteral("Total ITC State/UT Tax Amount")},
                  {U, QStringLiteral("Total ITC Cess Amount")}},
                 {A, J, L, M, N, O, P, R, S, T, U},
-                {QStringLiteral("Note/Voucher Number"), QStringLiteral("Note/Voucher date"),
+                {QStringLiteral("Note/Voucher Number"),
+                 QStringLiteral("Note/Voucher date"),
                  QStringLiteral("Invoice/Advance Payment Voucher Number"),
-                 QStringLiteral("Invoice/Advance Payment Voucher date"), QStringLiteral("Pre GST"),
-                 QStringLiteral("Document Type"), QStringLiteral("Reason For Issuing document"),
-                 QStringLiteral("Supply Type"), QStringLiteral("Invoice Type"), QStringLiteral("Note/Voucher Value"),
-                 QStringLiteral("Rate"), QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"),
-                 QStringLiteral("Central Tax Paid"), QStringLiteral("State/UT Tax Paid"), QStringLiteral("Cess Paid"),
-                 QStringLiteral("Eligibility For ITC"), QStringLiteral("Availed ITC Integrated Tax"),
-                 QStringLiteral("Availed ITC Central Tax"), QStringLiteral("Availed ITC State/UT Tax"),
+                 QStringLiteral("Invoice/Advance Payment Voucher date"),
+                 QStringLiteral("Pre GST"),
+                 QStringLiteral("Document Type"),
+                 QStringLiteral("Reason For Issuing document"),
+                 QStringLiteral("Supply Type"),
+                 QStringLiteral("Invoice Type"),
+                 QStringLiteral("Note/Voucher Value"),
+                 QStringLiteral("Rate"),
+                 QStringLiteral("Taxable Value"),
+                 QStringLiteral("Integrated Tax Paid"),
+                 QStringLiteral("Central Tax Paid"),
+                 QStringLiteral("State/UT Tax Paid"),
+                 QStringLiteral("Cess Paid"),
+                 QStringLiteral("Eligibility For ITC"),
+                 QStringLiteral("Availed ITC Integrated Tax"),
+                 QStringLiteral("Availed ITC Central Tax"),
+                 QStringLiteral("Availed ITC State/UT Tax"),
                  QStringLiteral("Availed ITC Cess")});
 }
 
@@ -450,10 +472,10 @@ void Gstr2ExcelExporter::_buildExempSheet(XlsxSheet& sheet, const Gstr2DetailedR
          {D, QStringLiteral("Total Exempted Supplies")},
          {E, QStringLiteral("Total Non-GST Supplies")}});
   numbersAt(sheet, 3, {{B, 0}, {C, 0}, {D, exempted}, {E, 0}});
-  headerRow(sheet, {QStringLiteral("Description"), QStringLiteral("Composition taxable person"),
-                    QStringLiteral("Nil Rated Supplies"),
-                    QStringLiteral("Exempted (other than nil rated/non GST supply )"),
-                    QStringLiteral("Non-GST Supplies")});
+  headerRow(sheet,
+            {QStringLiteral("Description"), QStringLiteral("Composition taxable person"),
+             QStringLiteral("Nil Rated Supplies"), QStringLiteral("Exempted (other than nil rated/non GST supply )"),
+             QStringLiteral("Non-GST Supplies")});
 
   int row = 5;
   for (const Gstr2ExempEntry& e : report.exemp) {

@@ -132,13 +132,16 @@ void Gstr9ExcelExporter::_buildSheet4(XlsxSheet& sheet, const Gstr9ReportData& d
          {QStringLiteral("Nature Of supplies"), QStringLiteral("Taxable Values"), QStringLiteral("Central Tax"),
           QStringLiteral("State/ UT Tax"), QStringLiteral("Integrated Tax"), QStringLiteral("Cess")});
   valueLine(sheet, 9,
-            {QStringLiteral("A"), QStringLiteral("Supplies made to un-registered persons(B2C)"),
+            {QStringLiteral("A"),
+             QStringLiteral("Supplies made to un-registered persons(B2C)"),
              {d.b2cTaxableValue, d.b2cCgst, d.b2cSgst, d.b2cIgst, 0}});
   valueLine(sheet, 10,
-            {QStringLiteral("B"), QStringLiteral("Supplies made to registered persons(B2B)"),
+            {QStringLiteral("B"),
+             QStringLiteral("Supplies made to registered persons(B2B)"),
              {d.b2bTaxableValue, d.b2bCgst, d.b2bSgst, d.b2bIgst, 0}});
-  valueLine(sheet, 11,
-            {QStringLiteral("C"), QStringLiteral("Zero rated supply(Export) on payment of tax (except supplies to SEZs)")});
+  valueLine(
+      sheet, 11,
+      {QStringLiteral("C"), QStringLiteral("Zero rated supply(Export) on payment of tax (except supplies to SEZs)")});
   valueLine(sheet, 12, {QStringLiteral("D"), QStringLiteral("Supplies to SEZs on payment of tax")});
   valueLine(sheet, 13, {QStringLiteral("E"), QStringLiteral("Deemed Exports")});
   valueLine(sheet, 14,
@@ -146,14 +149,16 @@ void Gstr9ExcelExporter::_buildSheet4(XlsxSheet& sheet, const Gstr9ReportData& d
              QStringLiteral("Advances on which tax has been paid but invoice has not been issued (not cover under (A) "
                             "to (E) above)")});
   valueLine(sheet, 15,
-            {QStringLiteral("G"), QStringLiteral("Inward supplies on which tax is to be paid on reverse charge basis"),
+            {QStringLiteral("G"),
+             QStringLiteral("Inward supplies on which tax is to be paid on reverse charge basis"),
              {0, 0, 0, 0, 0}});
   valueLine(sheet, 16,
             {QStringLiteral("G1"),
              QStringLiteral("Supplies on which e-commerce operator is required to pay tax as per section 9(5) "
                             "(including amendments, if any) [E-commerce operator to report]")});
   valueLine(sheet, 17,
-            {QStringLiteral("H"), QStringLiteral("Sub-total (A to G1 above)"),
+            {QStringLiteral("H"),
+             QStringLiteral("Sub-total (A to G1 above)"),
              {d.subtotalTaxableValue, d.subtotalCgst, d.subtotalSgst, d.subtotalIgst, 0},
              true});
   valueLine(sheet, 18,
@@ -166,11 +171,13 @@ void Gstr9ExcelExporter::_buildSheet4(XlsxSheet& sheet, const Gstr9ReportData& d
   valueLine(sheet, 20, {QStringLiteral("K"), QStringLiteral("Supplies/tax declared through Amendments(+)")});
   valueLine(sheet, 21, {QStringLiteral("L"), QStringLiteral("Supplies/tax reduced through Amendments(+)")});
   valueLine(sheet, 22,
-            {QStringLiteral("M"), QStringLiteral("Sub-total (I to L above)"),
+            {QStringLiteral("M"),
+             QStringLiteral("Sub-total (I to L above)"),
              {d.adjustmentTaxableValue, d.adjustmentCgst, d.adjustmentSgst, d.adjustmentIgst, 0},
              true});
   valueLine(sheet, 23,
-            {QStringLiteral("N"), QStringLiteral("Supplies and advances on which tax is to be paid (H+M) above"),
+            {QStringLiteral("N"),
+             QStringLiteral("Supplies and advances on which tax is to be paid (H+M) above"),
              {d.netTaxableValue, d.netCgst, d.netSgst, d.netIgst, 0},
              true});
 }
@@ -202,11 +209,13 @@ void Gstr9ExcelExporter::_buildSheet5(XlsxSheet& sheet, const Gstr9ReportData& d
   valueLine(sheet, 14, {QStringLiteral("K"), QStringLiteral("Supplies reduced through Amendments(+)")});
   valueLine(sheet, 15, {QStringLiteral("L"), QStringLiteral("Sub-Total (H to K above)"), {0}, true});
   valueLine(sheet, 16,
-            {QStringLiteral("M"), QStringLiteral("Turnover on which tax is not to be paid (G + L above)"),
+            {QStringLiteral("M"),
+             QStringLiteral("Turnover on which tax is not to be paid (G + L above)"),
              {d.nonTaxedTurnover},
              true});
   valueLine(sheet, 17,
-            {QStringLiteral("N"), QStringLiteral("Total Turnover (including advances) (4N + 5M - 4G - 4G1 above)"),
+            {QStringLiteral("N"),
+             QStringLiteral("Total Turnover (including advances) (4N + 5M - 4G - 4G1 above)"),
              {d.totalTurnover, d.netCgst, d.netSgst, d.netIgst, 0},
              true});
 }
@@ -332,16 +341,19 @@ void Gstr9ExcelExporter::_buildSheet10_11_12_13(XlsxSheet& sheet, const Gstr9Rep
   header(sheet, 1, B,
          {QStringLiteral("Description"), QStringLiteral("Taxable Value"), QStringLiteral("Central Tax"),
           QStringLiteral("State/ UT Tax"), QStringLiteral("Integrated Tax"), QStringLiteral("Cess")});
-  valueLine(sheet, 2,
-            {QStringLiteral("10"), QStringLiteral("Supplies/tax declared through Amendments (+) (net of debit notes)")});
-  valueLine(sheet, 3,
-            {QStringLiteral("11"), QStringLiteral("Supplies/tax reduced through Amendments (+) (net of credit notes)")});
+  valueLine(
+      sheet, 2,
+      {QStringLiteral("10"), QStringLiteral("Supplies/tax declared through Amendments (+) (net of debit notes)")});
+  valueLine(
+      sheet, 3,
+      {QStringLiteral("11"), QStringLiteral("Supplies/tax reduced through Amendments (+) (net of credit notes)")});
   valueLine(sheet, 4,
             {QStringLiteral("12"), QStringLiteral("ITC of the financial year reversed in the next financial year")});
   valueLine(sheet, 5,
             {QStringLiteral("13"), QStringLiteral("ITC of the financial year availed in the next financial year")});
   valueLine(sheet, 6,
-            {QString(), QStringLiteral("Total turnover (5N +10 -11)"),
+            {QString(),
+             QStringLiteral("Total turnover (5N +10 -11)"),
              {d.totalTurnover, d.netCgst, d.netSgst, d.netIgst, 0},
              true});
 }

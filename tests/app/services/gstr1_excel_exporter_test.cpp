@@ -28,31 +28,59 @@ class FixtureMonth {
     business_.name = "Zelk Traders";
     business_.gstin = "27AAAAA1234A1Z5";
     business_.state = "Maharashtra";
-    const fixture::Line widget{.name = "Widget", .hsn = "8471", .quantity = 2, .unitPrice = 100, .tax = 36,
-                               .total = 236};
-    add(docWithLines({.number = "INV-001", .date = "2026-03-02", .party = "Asha Stores", .gstin = "27BBBBB1234B1Z5",
+    const fixture::Line widget{
+        .name = "Widget", .hsn = "8471", .quantity = 2, .unitPrice = 100, .tax = 36, .total = 236};
+    add(docWithLines({.number = "INV-001",
+                      .date = "2026-03-02",
+                      .party = "Asha Stores",
+                      .gstin = "27BBBBB1234B1Z5",
                       .lines = {widget,
-                                {.name = "Paint", .hsn = "3208", .quantity = 1, .unit = "Ltr", .unitPrice = 200,
-                                 .rate = 5, .tax = 10, .total = 210}}}));
-    add(docWithLines({.number = "INV-002", .date = "2026-03-05", .party = "Asha Stores", .gstin = "27BBBBB1234B1Z5",
-                      .lines = {{.name = "Widget", .hsn = "8471", .quantity = 1, .unitPrice = 100, .tax = 18,
-                                 .total = 118}}}));
-    // Unregistered, in Karnataka, above the 1 lakh limit in force since August 2024.
-    add(docWithLines({.number = "INV-003", .date = "2026-03-08", .party = "Bengaluru Buyer", .gstin = "29ABC",
-                      .notes = "interstate",
-                      .lines = {{.name = "Machine", .hsn = "8479", .quantity = 1, .unitPrice = 150000, .tax = 27000,
-                                 .total = 177000}}}));
+                                {.name = "Paint",
+                                 .hsn = "3208",
+                                 .quantity = 1,
+                                 .unit = "Ltr",
+                                 .unitPrice = 200,
+                                 .rate = 5,
+                                 .tax = 10,
+                                 .total = 210}}}));
     add(docWithLines(
-        {.number = "INV-004", .date = "2026-03-10",
-         .lines = {{.name = "Widget", .hsn = "8471", .quantity = 3, .unitPrice = 100, .tax = 54, .total = 354},
-                   {.name = "Rice", .hsn = "1006", .quantity = 10, .unit = "Kg", .unitPrice = 50, .rate = 0,
-                    .total = 500},
-                   {.name = "Gift Wrap", .quantity = 1, .unitPrice = 50, .tax = 9, .total = 59}}}));
-    add(docWithLines({.number = "INV-005", .date = "2026-03-12", .party = "Chennai Buyer", .gstin = "33XYZ",
+        {.number = "INV-002",
+         .date = "2026-03-05",
+         .party = "Asha Stores",
+         .gstin = "27BBBBB1234B1Z5",
+         .lines = {{.name = "Widget", .hsn = "8471", .quantity = 1, .unitPrice = 100, .tax = 18, .total = 118}}}));
+    // Unregistered, in Karnataka, above the 1 lakh limit in force since August 2024.
+    add(docWithLines(
+        {.number = "INV-003",
+         .date = "2026-03-08",
+         .party = "Bengaluru Buyer",
+         .gstin = "29ABC",
+         .notes = "interstate",
+         .lines = {
+             {.name = "Machine", .hsn = "8479", .quantity = 1, .unitPrice = 150000, .tax = 27000, .total = 177000}}}));
+    add(docWithLines(
+        {.number = "INV-004",
+         .date = "2026-03-10",
+         .lines = {
+             {.name = "Widget", .hsn = "8471", .quantity = 3, .unitPrice = 100, .tax = 54, .total = 354},
+             {.name = "Rice", .hsn = "1006", .quantity = 10, .unit = "Kg", .unitPrice = 50, .rate = 0, .total = 500},
+             {.name = "Gift Wrap", .quantity = 1, .unitPrice = 50, .tax = 9, .total = 59}}}));
+    add(docWithLines({.number = "INV-005",
+                      .date = "2026-03-12",
+                      .party = "Chennai Buyer",
+                      .gstin = "33XYZ",
                       .notes = "interstate",
-                      .lines = {{.name = "Lamp", .hsn = "9405", .quantity = 1, .unitPrice = 1000, .rate = 12,
-                                 .tax = 1000 - 1000 / 1.12, .total = 1000}}}));
-    add(docWithLines({.number = "INV-006", .date = "2026-03-15", .party = "Asha Stores", .gstin = "27BBBBB1234B1Z5",
+                      .lines = {{.name = "Lamp",
+                                 .hsn = "9405",
+                                 .quantity = 1,
+                                 .unitPrice = 1000,
+                                 .rate = 12,
+                                 .tax = 1000 - 1000 / 1.12,
+                                 .total = 1000}}}));
+    add(docWithLines({.number = "INV-006",
+                      .date = "2026-03-15",
+                      .party = "Asha Stores",
+                      .gstin = "27BBBBB1234B1Z5",
                       .lines = {widget},
                       .cancelled = true}));
   }
@@ -77,11 +105,12 @@ class FixtureMonth {
 };
 
 return_workbook::Written exported(const Gstr1DetailedReport& report, const QString& stem) {
-  return return_workbook::write(stem, [&](XlsxWorkbook& book) { Gstr1ExcelExporter::generateGstr1Excel(report, book); });
+  return return_workbook::write(stem,
+                                [&](XlsxWorkbook& book) { Gstr1ExcelExporter::generateGstr1Excel(report, book); });
 }
 
-const QStringList kSheets = {"GSTR1 Report", "b2b,sez,de", "b2cl",     "b2cs",     "cdnr",        "cdnur", "exp",
-                             "at",           "atadj",      "exemp",    "hsn(b2b)", "hsn(b2c)", "itemSummary", "docs"};
+const QStringList kSheets = {"GSTR1 Report", "b2b,sez,de", "b2cl",  "b2cs",     "cdnr",     "cdnur",       "exp",
+                             "at",           "atadj",      "exemp", "hsn(b2b)", "hsn(b2c)", "itemSummary", "docs"};
 
 double number(const xlsx_reader::Sheet& sheet, const char* ref) {
   const xlsx_reader::Cell* c = at(sheet, ref);
@@ -158,10 +187,9 @@ TEST(Gstr1ExcelExporterTest, AMonthOfSalesGivesThePortalWorkbookCellForCell) {
 }
 
 TEST(Gstr1ExcelExporterTest, AMonthWithoutSalesKeepsEveryFrame) {
-  const return_workbook::Written w = exported(ReportEngine::calculateDetailedGstr1("-", "My Business",
-                                                                                   "This Month (03/2026 - 03/2026)",
-                                                                                   {}, "My Business"),
-                                              "empty");
+  const return_workbook::Written w = exported(
+      ReportEngine::calculateDetailedGstr1("-", "My Business", "This Month (03/2026 - 03/2026)", {}, "My Business"),
+      "empty");
   EXPECT_EQ(w.names(), kSheets);
 
   const xlsx_reader::Sheet& main = w.sheet("GSTR1 Report");
@@ -213,8 +241,8 @@ TEST(Gstr1ExcelExporterTest, AMonthWithoutSalesKeepsEveryFrame) {
 TEST(Gstr1ExcelExporterTest, CreditNotesFillTheirTables) {
   Gstr1DetailedReport report;
   report.cdnr = {
-      {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N", "Regular B2B", 446, "",
-       18, 200, 0},
+      {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N", "Regular B2B", 446, "", 18,
+       200, 0},
       {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N", "Regular B2B", 446, "", 5,
        200, 0},
       {"29CCCCC1234C1Z5", "Bharat Supplies", "CN-2", "14-Mar-2026", "C", "29-Karnataka", "N", "Regular B2B", 118, "",
@@ -229,8 +257,8 @@ TEST(Gstr1ExcelExporterTest, CreditNotesFillTheirTables) {
   EXPECT_EQ(number(cdnr, "I3"), 446 + 118);
   EXPECT_EQ(number(cdnr, "L3"), 500);
   EXPECT_EQ(cdnr.lastRow, 7);
-  const QStringList row5 = {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N",
-                            "Regular B2B"};
+  const QStringList row5 = {"27BBBBB1234B1Z5", "Asha Stores", "CN-1",       "12-Mar-2026", "C",
+                            "27-Maharashtra",  "N",           "Regular B2B"};
   for (int column = 1; column <= row5.size(); ++column) EXPECT_EQ(cdnr.at(5, column)->text, row5[column - 1]);
   EXPECT_EQ(cdnr.at(5, 9)->number, 446);
   EXPECT_EQ(cdnr.at(6, 11)->number, 5);

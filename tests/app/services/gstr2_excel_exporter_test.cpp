@@ -73,7 +73,8 @@ Gstr2DetailedReport monthOfBills() {
 }
 
 return_workbook::Written exported(const Gstr2DetailedReport& report, const QString& stem) {
-  return return_workbook::write(stem, [&](XlsxWorkbook& book) { Gstr2ExcelExporter::generateGstr2Excel(report, book); });
+  return return_workbook::write(stem,
+                                [&](XlsxWorkbook& book) { Gstr2ExcelExporter::generateGstr2Excel(report, book); });
 }
 
 const QStringList kSheets = {"GSTR2 Report", "b2b",   "b2bur", "imps", "impg",   "cdnr",       "cdnur",
@@ -116,9 +117,9 @@ TEST(Gstr2ExcelExporterTest, AMonthOfBillsGivesThePortalWorkbookCellForCell) {
 // Each sheet fits its first N columns, every one that holds a text, and no other.
 TEST(Gstr2ExcelExporterTest, FittedColumnsFollowTheirLongestText) {
   const return_workbook::Written w = exported(monthOfBills(), "widths");
-  const std::map<QString, int> fitted = {{"GSTR2 Report", 14}, {"b2b", 18},   {"b2bur", 18}, {"imps", 11},
-                                         {"impg", 13},         {"cdnr", 21},  {"cdnur", 23}, {"at", 4},
-                                         {"atadj", 4},         {"exemp", 5},  {"itcr", 6},   {"hsnsum", 10},
+  const std::map<QString, int> fitted = {{"GSTR2 Report", 14}, {"b2b", 18},  {"b2bur", 18}, {"imps", 11},
+                                         {"impg", 13},         {"cdnr", 21}, {"cdnur", 23}, {"at", 4},
+                                         {"atadj", 4},         {"exemp", 5}, {"itcr", 6},   {"hsnsum", 10},
                                          {"itemSummary", 10}};
   for (const xlsx_reader::Sheet& s : w.sheets) {
     SCOPED_TRACE(s.name.toStdString());
@@ -148,11 +149,12 @@ TEST(Gstr2ExcelExporterTest, RoundedCellsUseTheOneMoneyRounding) {
     double stored;
     double written;
   };
-  const Case cases[] = {{2.345, 2.35}, {1.005, 1.0}, {0.125, 0.13}, {-0.125, -0.13}, {2.675, 2.67}, {1234.5678, 1234.57}};
+  const Case cases[] = {{2.345, 2.35},   {1.005, 1.0},  {0.125, 0.13},
+                        {-0.125, -0.13}, {2.675, 2.67}, {1234.5678, 1234.57}};
   Gstr2DetailedReport report;
   for (const Case& c : cases)
-    report.b2b.append({"29CCCCC1234C1Z5", "B-1", "03-Mar-2026", c.stored, "29-Karnataka", "N", "Regular", 18,
-                       c.stored, c.stored, 0, 0, 0, "Inputs", c.stored, 0, 0, 0});
+    report.b2b.append({"29CCCCC1234C1Z5", "B-1", "03-Mar-2026", c.stored, "29-Karnataka", "N", "Regular", 18, c.stored,
+                       c.stored, 0, 0, 0, "Inputs", c.stored, 0, 0, 0});
   const xlsx_reader::Sheet& b2b = exported(report, "rounding").sheet("b2b");
   int row = 5;
   for (const Case& c : cases) {

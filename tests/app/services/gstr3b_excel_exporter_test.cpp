@@ -36,7 +36,8 @@ Gstr3BReportData summary() {
 }
 
 return_workbook::Written exported(const Gstr3BReportData& data, const QString& stem) {
-  return return_workbook::write(stem, [&](XlsxWorkbook& book) { Gstr3bExcelExporter::generateGstr3bExcel(data, book); });
+  return return_workbook::write(stem,
+                                [&](XlsxWorkbook& book) { Gstr3bExcelExporter::generateGstr3bExcel(data, book); });
 }
 
 TEST(Gstr3bExcelExporterTest, ASummaryGivesTheFourPortalSheetsCellForCell) {
