@@ -35,14 +35,16 @@ struct Written {
   }
 };
 
-// The workbook `fill` writes, committed to a file of the running test's own (tests run as
-// parallel processes) and read back.
+// The workbook `fill` writes, committed to a file named after the running test's suite and
+// name (tests run as parallel processes) and read back.
 inline Written write(const QString& stem, const std::function<void(zelk::XlsxWorkbook&)>& fill) {
   const QString folder = zelk::test::outputDir() + QStringLiteral("/return_workbooks");
   QDir().mkpath(folder);
-  const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString test = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
   Written w;
-  w.path = folder + QLatin1Char('/') + test.section(QLatin1Char('/'), 0, 0) + QLatin1Char('_') + stem + ".xlsx";
+  w.path = folder + QLatin1Char('/') + QString(test).replace(QLatin1Char('/'), QLatin1Char('_')) + QLatin1Char('_') +
+           stem + ".xlsx";
   zelk::XlsxWorkbook book(w.path);
   fill(book);
   book.commit();
