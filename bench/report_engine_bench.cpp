@@ -1,11 +1,8 @@
 #include "core/database/sqlite.h"
 #include "services/report_engine.h"
-
-#include <QDate>
+#include "support/year_of_sales.h"
 
 #include <benchmark/benchmark.h>
-
-#include <random>
 
 // A year of sales (100,000 invoices of 4 lines) computed as a detailed GSTR-1, beside one
 // SQL query that totals the same lines by rate: the floor a return over stored rows has to
@@ -13,18 +10,12 @@
 namespace {
 
 constexpr int kInvoices = 100000;
-constexpr int kLinesPerInvoice = 4;
 
 struct YearOfSales {
-  std::vector<Invoice> invoices;
+  const std::vector<Invoice>& invoices = bench_sales::yearOfSales();
   sql::Connection db{":memory:"};
 
   YearOfSales() {
-    std::mt19937 random(20240401);
-    const double rates[] = {5, 12, 18, 28};
-    const char* units[] = {"Pcs", "Kg", "Box", "Nos", "Ltr"};
-    const char* gstins[] = {"27ABCDE1234F1Z5", "10BBBBB1234C1Z1", "", "", "URP", "29CCCCC1234D1Z2"};
-    const QDate first(2024, 4, 1);
     db.exec(
         "CREATE TABLE invoices (id INTEGER PRIMARY KEY, invoiceNumber TEXT, partyGstin TEXT, date TEXT, "
         "grandTotal REAL, taxAmount REAL, isCancelled INTEGER);"
@@ -37,28 +28,10 @@ struct YearOfSales {
     auto insertLine = db.prepare(
         "INSERT INTO invoice_items (invoiceId, itemName, hsnCode, quantity, unit, taxRate, taxAmount, totalAmount) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    invoices.reserve(kInvoices);
-    for (int i = 0; i < kInvoices; ++i) {
-      Invoice inv;
-      inv.invoiceNumber = QStringLiteral("INV-%1").arg(i + 1, 6, 10, QLatin1Char('0'));
-      inv.date = first.addDays(static_cast<int>(random() % 365)).toString(Qt::ISODate);
-      const QString gstin = QString::fromLatin1(gstins[random() % 6]);
-      if (!gstin.isEmpty()) inv.partyGstin = gstin;
-      inv.partyName = QStringLiteral("Party %1").arg(random() % 2000);
-      for (int l = 0; l < kLinesPerInvoice; ++l) {
-        InvoiceItem line;
-        const int item = static_cast<int>(random() % 300);
-        line.itemName = QStringLiteral("Item %1").arg(item);
-        line.hsnCode = QString::number(8400 + item % 60);
-        line.quantity = 1 + random() % 10;
-        line.unit = QString::fromLatin1(units[item % 5]);
-        line.unitPrice = 10 + random() % 5000;
-        line.taxRate = rates[item % 4];
-        line.taxAmount = std::round(line.quantity * line.unitPrice * line.taxRate) / 100;
-        line.totalAmount = line.quantity * line.unitPrice + line.taxAmount;
-        inv.taxAmount += line.taxAmount;
-        inv.grandTotal += line.totalAmount;
-        insertLine.bind(1, i + 1)
+    for (size_t i = 0; i < invoices.size(); ++i) {
+      const Invoice& inv = invoices[i];
+      for (const InvoiceItem& line : inv.items) {
+        insertLine.bind(1, static_cast<int>(i + 1))
             .bind(2, line.itemName.toStdString())
             .bind(3, line.hsnCode->toStdString())
             .bind(4, line.quantity)
@@ -68,18 +41,15 @@ struct YearOfSales {
             .bind(8, line.totalAmount);
         insertLine.step();
         insertLine.reset();
-        inv.items.push_back(line);
       }
-      inv.subtotal = inv.grandTotal - inv.taxAmount;
-      insertInvoice.bind(1, i + 1)
+      insertInvoice.bind(1, static_cast<int>(i + 1))
           .bind(2, inv.invoiceNumber.toStdString())
-          .bind(3, gstin.toStdString())
+          .bind(3, inv.partyGstin.value_or(QString()).toStdString())
           .bind(4, inv.date.toStdString())
           .bind(5, inv.grandTotal)
           .bind(6, inv.taxAmount);
       insertInvoice.step();
       insertInvoice.reset();
-      invoices.push_back(std::move(inv));
     }
     transaction.commit();
   }

@@ -1,0 +1,306 @@
+#include "services/gstr1_excel_exporter.h"
+
+#include "golden.h"
+#include "openpyxl_check.h"
+#include "report_fixtures.h"
+#include "return_workbook_check.h"
+#include "services/report_data.h"
+#include "utils/money_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+
+namespace zelk {
+namespace {
+
+using fixture::docWithLines;
+using return_workbook::at;
+
+// A month of a Maharashtra company's sales with one of each thing the workbook counts
+// differently: a registered buyer billed twice (once at two rates), a B2CL sale above the
+// limit of its date, B2CS sales to two states (one with a tax worked back from its
+// tax-inclusive total and stored with all its decimals), a nil-rated line, a line without HSN and a cancelled invoice.
+class FixtureMonth {
+ public:
+  FixtureMonth() {
+    business_.name = "Zelk Traders";
+    business_.gstin = "27AAAAA1234A1Z5";
+    business_.state = "Maharashtra";
+    const fixture::Line widget{
+        .name = "Widget", .hsn = "8471", .quantity = 2, .unitPrice = 100, .tax = 36, .total = 236};
+    add(docWithLines({.number = "INV-001",
+                      .date = "2026-03-02",
+                      .party = "Asha Stores",
+                      .gstin = "27BBBBB1234B1Z5",
+                      .lines = {widget,
+                                {.name = "Paint",
+                                 .hsn = "3208",
+                                 .quantity = 1,
+                                 .unit = "Ltr",
+                                 .unitPrice = 200,
+                                 .rate = 5,
+                                 .tax = 10,
+                                 .total = 210}}}));
+    add(docWithLines(
+        {.number = "INV-002",
+         .date = "2026-03-05",
+         .party = "Asha Stores",
+         .gstin = "27BBBBB1234B1Z5",
+         .lines = {{.name = "Widget", .hsn = "8471", .quantity = 1, .unitPrice = 100, .tax = 18, .total = 118}}}));
+    // Unregistered, in Karnataka, above the 1 lakh limit in force since August 2024.
+    add(docWithLines(
+        {.number = "INV-003",
+         .date = "2026-03-08",
+         .party = "Bengaluru Buyer",
+         .gstin = "29ABC",
+         .notes = "interstate",
+         .lines = {
+             {.name = "Machine", .hsn = "8479", .quantity = 1, .unitPrice = 150000, .tax = 27000, .total = 177000}}}));
+    add(docWithLines(
+        {.number = "INV-004",
+         .date = "2026-03-10",
+         .lines = {
+             {.name = "Widget", .hsn = "8471", .quantity = 3, .unitPrice = 100, .tax = 54, .total = 354},
+             {.name = "Rice", .hsn = "1006", .quantity = 10, .unit = "Kg", .unitPrice = 50, .rate = 0, .total = 500},
+             {.name = "Gift Wrap", .quantity = 1, .unitPrice = 50, .tax = 9, .total = 59}}}));
+    add(docWithLines({.number = "INV-005",
+                      .date = "2026-03-12",
+                      .party = "Chennai Buyer",
+                      .gstin = "33XYZ",
+                      .notes = "interstate",
+                      .lines = {{.name = "Lamp",
+                                 .hsn = "9405",
+                                 .quantity = 1,
+                                 .unitPrice = 1000,
+                                 .rate = 12,
+                                 .tax = 1000 - 1000 / 1.12,
+                                 .total = 1000}}}));
+    add(docWithLines({.number = "INV-006",
+                      .date = "2026-03-15",
+                      .party = "Asha Stores",
+                      .gstin = "27BBBBB1234B1Z5",
+                      .lines = {widget},
+                      .cancelled = true}));
+  }
+
+  Gstr1DetailedReport gstr1() const {
+    ReportInputs in;
+    in.business = business_;
+    in.sales = &sales_;
+    in.period = ReportDateFilter::customMonth(2026, 3);
+    return report_data::periodGstr1(in);
+  }
+
+ private:
+  void add(Invoice inv) {
+    documents_.push_back(std::move(inv));
+    sales_.entries().push_back(&documents_.back());
+  }
+
+  Business business_;
+  std::deque<Invoice> documents_;
+  DocumentView sales_;
+};
+
+return_workbook::Written exported(const Gstr1DetailedReport& report, const QString& stem) {
+  return return_workbook::write(stem,
+                                [&](XlsxWorkbook& book) { Gstr1ExcelExporter::generateGstr1Excel(report, book); });
+}
+
+const QStringList kSheets = {"GSTR1 Report", "b2b,sez,de", "b2cl",  "b2cs",     "cdnr",     "cdnur",       "exp",
+                             "at",           "atadj",      "exemp", "hsn(b2b)", "hsn(b2c)", "itemSummary", "docs"};
+
+double number(const xlsx_reader::Sheet& sheet, const char* ref) {
+  const xlsx_reader::Cell* c = at(sheet, ref);
+  EXPECT_TRUE(c && c->type == xlsx_reader::CellType::number) << sheet.name.toStdString() << " " << ref;
+  return c ? c->number : NAN;
+}
+
+QString textAt(const xlsx_reader::Sheet& sheet, const char* ref) {
+  const xlsx_reader::Cell* c = at(sheet, ref);
+  EXPECT_TRUE(c && c->type == xlsx_reader::CellType::text) << sheet.name.toStdString() << " " << ref;
+  return c ? c->text : QString();
+}
+
+TEST(Gstr1ExcelExporterTest, AMonthOfSalesGivesThePortalWorkbookCellForCell) {
+  const Gstr1DetailedReport report = FixtureMonth().gstr1();
+  const return_workbook::Written w = exported(report, "month");
+  EXPECT_EQ(w.names(), kSheets);
+  expectMatchesGolden(return_workbook::cellMap(w), "gstr1_workbook.json");
+
+  // What the golden holds, said once more where a slip would be easy to miss.
+  const xlsx_reader::Sheet& b2b = w.sheet("b2b,sez,de");
+  ASSERT_EQ(report.b2b.size(), 3);  // INV-001 at two rates, INV-002
+  EXPECT_EQ(number(b2b, "A3"), 1);  // one recipient for two invoices
+  EXPECT_EQ(number(b2b, "C3"), 2);
+  EXPECT_DOUBLE_EQ(number(b2b, "E3"), 446 + 118);
+  EXPECT_DOUBLE_EQ(number(b2b, "L3"), 200 + 200 + 100);
+  EXPECT_DOUBLE_EQ(number(b2b, "E5"), 446);
+  EXPECT_DOUBLE_EQ(number(b2b, "E6"), 446);
+
+  const xlsx_reader::Sheet& b2cl = w.sheet("b2cl");
+  EXPECT_EQ(number(b2cl, "A3"), 1);
+  EXPECT_EQ(textAt(b2cl, "D5"), "29-Karnataka");
+
+  // The tax stored with all its decimals is written as it is, not rounded.
+  const xlsx_reader::Sheet& main = w.sheet("GSTR1 Report");
+  bool found = false;
+  for (int i = 0; i < report.invoices.size(); ++i) {
+    if (report.invoices[i].invoiceNumber != "INV-005") continue;
+    found = true;
+    // The writer keeps 16 significant digits.
+    const double igst = main.at(11 + i, 11)->number;
+    EXPECT_NE(igst, roundTo2(igst));
+    EXPECT_NEAR(igst, report.invoices[i].igst, 1e-12);
+    EXPECT_EQ(main.at(11 + i, 1), nullptr);  // unregistered: no GSTIN
+  }
+  EXPECT_TRUE(found);
+
+  // "Gift Wrap" has no HSN: a row without a code that counts in the sums, not in the codes.
+  const xlsx_reader::Sheet& hsnB2c = w.sheet("hsn(b2c)");
+  EXPECT_EQ(number(hsnB2c, "A3"), 4);  // 8479, 8471, 1006, 9405
+  EXPECT_EQ(hsnB2c.lastRow, 4 + 5);
+  const xlsx_reader::Sheet& items = w.sheet("itemSummary");
+  EXPECT_EQ(textAt(items, "A1"), "Summary For HSN(12)");
+  EXPECT_EQ(number(items, "A3"), 5);  // codes, not the six items
+
+  const xlsx_reader::Sheet& docs = w.sheet("docs");
+  EXPECT_EQ(textAt(docs, "D3"), "6");
+  EXPECT_EQ(textAt(docs, "E3"), "1");
+  EXPECT_EQ(textAt(docs, "D5"), "6");
+  EXPECT_EQ(textAt(docs, "E5"), "1");
+
+  // Bold titles and totals, bold blue labels and headers; nothing else, and no widths.
+  for (const xlsx_reader::Sheet& s : w.sheets) {
+    SCOPED_TRACE(s.name.toStdString());
+    EXPECT_TRUE(s.columnWidths.isEmpty());
+    for (const xlsx_reader::Cell& c : s.cells) {
+      XlsxStyle plain = c.style;
+      plain.bold = false;
+      plain.fillColor.clear();
+      EXPECT_EQ(plain, XlsxStyle{}) << return_workbook::refOf(c.row, c.column).toStdString();
+      EXPECT_TRUE(c.style.fillColor.isEmpty() || (c.style.fillColor == "#D9E1F2" && c.style.bold));
+    }
+  }
+}
+
+TEST(Gstr1ExcelExporterTest, AMonthWithoutSalesKeepsEveryFrame) {
+  const return_workbook::Written w = exported(
+      ReportEngine::calculateDetailedGstr1("-", "My Business", "This Month (03/2026 - 03/2026)", {}, "My Business"),
+      "empty");
+  EXPECT_EQ(w.names(), kSheets);
+
+  const xlsx_reader::Sheet& main = w.sheet("GSTR1 Report");
+  EXPECT_EQ(main.lastRow, 12);
+  for (int column = 1; column <= 15; ++column) {
+    EXPECT_EQ(main.at(10, column), nullptr);
+    EXPECT_EQ(main.at(11, column), nullptr);
+  }
+  EXPECT_EQ(main.at(12, 1)->text, "Total");
+  for (const char* ref : {"F12", "I12", "K12", "L12", "M12", "N12"}) {
+    EXPECT_EQ(number(main, ref), 0) << ref;
+    EXPECT_TRUE(at(main, ref)->style.bold) << ref;
+  }
+
+  struct Summary {
+    const char* sheet;
+    std::vector<const char*> zeros;
+  };
+  for (const Summary& s : std::vector<Summary>{{"b2b,sez,de", {"A3", "C3", "E3", "L3", "M3"}},
+                                               {"b2cl", {"A3", "C3", "G3", "H3"}},
+                                               {"b2cs", {"E3", "F3"}},
+                                               {"cdnr", {"A3", "C3", "I3", "L3", "M3"}},
+                                               {"cdnur", {"B3", "F3", "I3", "J3"}},
+                                               {"hsn(b2b)", {"A3", "E3", "G3", "H3", "I3", "J3", "K3"}},
+                                               {"hsn(b2c)", {"A3", "E3", "G3", "H3", "I3", "J3", "K3"}},
+                                               {"itemSummary", {"A3", "E3", "G3", "H3", "I3", "J3", "K3"}}}) {
+    const xlsx_reader::Sheet& sheet = w.sheet(s.sheet);
+    SCOPED_TRACE(s.sheet);
+    EXPECT_EQ(sheet.lastRow, 4);  // no data rows
+    for (const char* ref : s.zeros) EXPECT_EQ(number(sheet, ref), 0) << ref;
+  }
+  for (const char* sheet : {"exp", "at", "atadj"}) {
+    EXPECT_EQ(w.sheet(sheet).lastRow, 4);
+    for (int column = 1; column <= 9; ++column) EXPECT_EQ(w.sheet(sheet).at(3, column), nullptr) << sheet;
+  }
+
+  const xlsx_reader::Sheet& exemp = w.sheet("exemp");
+  EXPECT_EQ(exemp.lastRow, 8);
+  for (int row = 5; row <= 8; ++row)
+    for (int column = 2; column <= 4; ++column) EXPECT_EQ(exemp.at(row, column)->number, 0);
+
+  const xlsx_reader::Sheet& docs = w.sheet("docs");
+  EXPECT_EQ(textAt(docs, "B5"), "-");
+  EXPECT_EQ(textAt(docs, "C5"), "-");
+  for (const char* ref : {"D3", "E3", "D5", "E5"}) EXPECT_EQ(textAt(docs, ref), "0") << ref;
+}
+
+// Credit notes have their own tables: a note at two rates is one note of one value.
+TEST(Gstr1ExcelExporterTest, CreditNotesFillTheirTables) {
+  Gstr1DetailedReport report;
+  report.cdnr = {
+      {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N", "Regular B2B", 446, "", 18,
+       200, 0},
+      {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N", "Regular B2B", 446, "", 5,
+       200, 0},
+      {"29CCCCC1234C1Z5", "Bharat Supplies", "CN-2", "14-Mar-2026", "C", "29-Karnataka", "N", "Regular B2B", 118, "",
+       18, 100, 0},
+  };
+  report.cdnur = {{"B2CL", "CN-3", "15-Mar-2026", "C", "29-Karnataka", 177000, "", 18, 150000, 0}};
+  const return_workbook::Written w = exported(report, "notes");
+
+  const xlsx_reader::Sheet& cdnr = w.sheet("cdnr");
+  EXPECT_EQ(number(cdnr, "A3"), 2);
+  EXPECT_EQ(number(cdnr, "C3"), 2);
+  EXPECT_EQ(number(cdnr, "I3"), 446 + 118);
+  EXPECT_EQ(number(cdnr, "L3"), 500);
+  EXPECT_EQ(cdnr.lastRow, 7);
+  const QStringList row5 = {"27BBBBB1234B1Z5", "Asha Stores", "CN-1",       "12-Mar-2026", "C",
+                            "27-Maharashtra",  "N",           "Regular B2B"};
+  for (int column = 1; column <= row5.size(); ++column) EXPECT_EQ(cdnr.at(5, column)->text, row5[column - 1]);
+  EXPECT_EQ(cdnr.at(5, 9)->number, 446);
+  EXPECT_EQ(cdnr.at(6, 11)->number, 5);
+
+  const xlsx_reader::Sheet& cdnur = w.sheet("cdnur");
+  EXPECT_EQ(number(cdnur, "B3"), 1);
+  EXPECT_EQ(number(cdnur, "F3"), 177000);
+  EXPECT_EQ(number(cdnur, "I3"), 150000);
+  EXPECT_EQ(textAt(cdnur, "A5"), "B2CL");
+  EXPECT_EQ(textAt(cdnur, "E5"), "29-Karnataka");
+  EXPECT_EQ(number(cdnur, "H5"), 18);
+}
+
+// The engine fills no exports or advances; rows handed over anyway are written, not lost.
+TEST(Gstr1ExcelExporterTest, ExportAndAdvanceRowsAreNotDropped) {
+  Gstr1DetailedReport report;
+  report.exp = {{"EXP-1", "20-Mar-2026", 5000, 0, 5000}};
+  report.at = {{"29-Karnataka", 18, 1000}};
+  report.atadj = {{"29-Karnataka", 18, 400}};
+  const return_workbook::Written w = exported(report, "advances");
+  const xlsx_reader::Sheet& exp = w.sheet("exp");
+  EXPECT_EQ(textAt(exp, "B5"), "EXP-1");
+  EXPECT_EQ(textAt(exp, "C5"), "20-Mar-2026");
+  EXPECT_EQ(number(exp, "D5"), 5000);
+  EXPECT_EQ(number(exp, "I5"), 5000);
+  for (const char* name : {"at", "atadj"}) {
+    const xlsx_reader::Sheet& s = w.sheet(name);
+    EXPECT_EQ(textAt(s, "A5"), "29-Karnataka") << name;
+    EXPECT_EQ(number(s, "C5"), 18) << name;
+    EXPECT_EQ(number(s, "D5"), QLatin1String(name) == "at" ? 1000 : 400) << name;
+    EXPECT_EQ(s.at(3, 4), nullptr) << name;  // no summary: the template has none
+  }
+}
+
+TEST(Gstr1ExcelExporterTest, OpenpyxlReadsTheSameWorkbook) {
+  const std::optional<QString> python = openpyxl_check::pythonWithOpenpyxl();
+  if (!python) {
+    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "python3-openpyxl is missing under CI";
+    GTEST_SKIP() << "python3-openpyxl is not installed (scripts/setup.sh installs it)";
+  }
+  openpyxl_check::expectSameAsOurReader(*python, exported(FixtureMonth().gstr1(), "openpyxl").path);
+}
+
+}  // namespace
+}  // namespace zelk

@@ -1,0 +1,109 @@
+#pragma once
+
+// Writes a GST return workbook as the export does and reads it back, cell by cell.
+
+#include "core/database/row_map.h"
+#include "services/xlsx_reader.h"
+#include "services/xlsx_workbook.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace return_workbook {
+
+struct Written {
+  QString path;
+  std::vector<xlsx_reader::Sheet> sheets;
+
+  QStringList names() const {
+    QStringList n;
+    for (const xlsx_reader::Sheet& s : sheets) n << s.name;
+    return n;
+  }
+  const xlsx_reader::Sheet& sheet(const QString& name) const {
+    for (const xlsx_reader::Sheet& s : sheets)
+      if (s.name == name) return s;
+    throw std::out_of_range("no sheet " + name.toStdString());
+  }
+};
+
+// The workbook `fill` writes, committed to a file named after the running test's suite and
+// name (tests run as parallel processes) and read back.
+inline Written write(const QString& stem, const std::function<void(zelk::XlsxWorkbook&)>& fill) {
+  const QString folder = zelk::test::outputDir() + QStringLiteral("/return_workbooks");
+  QDir().mkpath(folder);
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString test = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
+  Written w;
+  w.path = folder + QLatin1Char('/') + QString(test).replace(QLatin1Char('/'), QLatin1Char('_')) + QLatin1Char('_') +
+           stem + ".xlsx";
+  zelk::XlsxWorkbook book(w.path);
+  fill(book);
+  book.commit();
+  QFile file(w.path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + w.path.toStdString());
+  w.sheets = xlsx_reader::readWorkbook(file.readAll());
+  return w;
+}
+
+// "C17" -> row 17, column 3.
+inline const xlsx_reader::Cell* at(const xlsx_reader::Sheet& sheet, const char* ref) {
+  const QString r = QString::fromLatin1(ref);
+  int column = 0;
+  qsizetype i = 0;
+  for (; i < r.size() && r[i].isLetter(); ++i) column = column * 26 + (r[i].unicode() - 'A' + 1);
+  return sheet.at(r.mid(i).toInt(), column);
+}
+
+inline QString refOf(int row, int column) {
+  QString letters;
+  for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters + QString::number(row);
+}
+
+// Every cell of every sheet: a bare value (a JSON number for a number cell, a string for a
+// text cell) when the cell has no style, else its value with its bold, fill and number
+// format, and "other" when any other style is set. Fitted widths under "widths".
+inline RowMap cellMap(const Written& w) {
+  RowMap book = RowMap::array();
+  for (const xlsx_reader::Sheet& s : w.sheets) {
+    RowMap cells = RowMap::object();
+    for (const xlsx_reader::Cell& c : s.cells) {
+      RowMap value = c.type == xlsx_reader::CellType::number ? RowMap(c.number) : RowMap(c.text.toStdString());
+      const zelk::XlsxStyle& st = c.style;
+      if (st == zelk::XlsxStyle{}) {
+        cells[refOf(c.row, c.column).toStdString()] = value;
+        continue;
+      }
+      RowMap styled = {{"value", value}};
+      if (st.bold) styled["bold"] = true;
+      if (!st.fillColor.isEmpty()) styled["fill"] = st.fillColor.toStdString();
+      if (!st.numberFormat.isEmpty()) styled["format"] = st.numberFormat.toStdString();
+      zelk::XlsxStyle rest = st;
+      rest.bold = false;
+      rest.fillColor.clear();
+      rest.numberFormat.clear();
+      if (!(rest == zelk::XlsxStyle{})) styled["other"] = true;
+      cells[refOf(c.row, c.column).toStdString()] = styled;
+    }
+    RowMap sheet = {{"name", s.name.toStdString()}, {"cells", cells}};
+    if (!s.columnWidths.isEmpty()) {
+      RowMap widths = RowMap::object();
+      for (auto it = s.columnWidths.cbegin(); it != s.columnWidths.cend(); ++it)
+        widths[std::to_string(it.key())] = it.value();
+      sheet["widths"] = widths;
+    }
+    book.push_back(sheet);
+  }
+  return book;
+}
+
+}  // namespace return_workbook
