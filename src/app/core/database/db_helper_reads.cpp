@@ -202,14 +202,7 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
 
   {
     // One statement for all lines of the company, whatever the number of documents; which
-    // document a line belongs to is its reference alone. The lines are gathered first and
-    // then handed to their documents, so that each document's list is allocated once at its
-    // size instead of growing line by line.
-    std::vector<InvoiceItem> lines;
-    std::vector<size_t> ownerOf;
-    lines.reserve(invoices.size() * 4);
-    ownerOf.reserve(invoices.size() * 4);
-    std::vector<uint32_t> lineCount(invoices.size(), 0);
+    // document a line belongs to is its reference alone.
     sql::Statement stmt =
         db.prepare("SELECT * FROM invoice_items WHERE business_id = ? OR business_id IS NULL OR business_id = 0");
     stmt.bind(1, company);
@@ -219,14 +212,12 @@ std::vector<Invoice> DBHelper::getAllInvoices(std::optional<qint64> businessId) 
       if (!reference) continue;
       const auto found = position.find(*reference);
       if (found == position.end()) continue;
+      std::vector<InvoiceItem>& lines = invoices[found->second].items;
+      // Most bills have a few lines: room for four at the first spares the growth steps of
+      // 1, 2 and 4, each an allocation and a move of the lines so far.
+      if (lines.empty()) lines.reserve(4);
       lines.push_back(InvoiceItem::fromRow(line));
-      ownerOf.push_back(found->second);
-      ++lineCount[found->second];
     }
-    for (size_t i = 0; i < invoices.size(); ++i) {
-      if (lineCount[i]) invoices[i].items.reserve(lineCount[i]);
-    }
-    for (size_t i = 0; i < lines.size(); ++i) invoices[ownerOf[i]].items.push_back(std::move(lines[i]));
   }
   sortDocuments(invoices);
   return invoices;
