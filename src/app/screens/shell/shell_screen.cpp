@@ -13,6 +13,7 @@
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
+#include "screens/items/godown_screen.h"
 #include "screens/items/items_screen.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
@@ -706,6 +707,12 @@ QWidget* ShellScreen::buildPage() {
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); },
                                       [this](const Party& party) { openPaymentIn(party); }});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
+  if (shell_.selectedIndex() == kPageGodowns) {
+    GodownScreen::Services services;
+    services.timers = &timers_;
+    services.deny = [this](const QString& action) { showAccessDenied(action); };
+    return new GodownScreen(state_, services);
+  }
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
     services.timers = &timers_;
