@@ -4,8 +4,8 @@
 
 namespace zelk {
 
-std::vector<GodownCardRow> GodownCardsModel::build(const AppProvider& state, const QString& search) {
-  const QHash<qint64, int> moved = godown_rules::productsMovedIn(state.stockTransfers());
+std::vector<GodownCardRow> GodownCardsModel::build(const AppProvider& state, const QString& search,
+                                                   const QHash<qint64, int>& moved) {
   std::vector<GodownCardRow> rows;
   for (const Godown& godown : state.godowns()) {
     if (!godown_rules::matches(godown, search)) continue;

@@ -2,6 +2,7 @@
 
 #include "screens/cash_bank/state_rows_model.h"
 
+#include <QHash>
 #include <QString>
 
 namespace zelk {
@@ -24,8 +25,9 @@ class GodownCardsModel : public StateRowsModel<GodownCardRow> {
       : StateRowsModel<GodownCardRow>(state, timers, std::move(build), parent) {}
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
 
-  // The cards of `search` over the state's lists.
-  static std::vector<GodownCardRow> build(const AppProvider& state, const QString& search);
+  // The cards of `search` over the state's godowns; `movedIn` is productsMovedIn of the log.
+  static std::vector<GodownCardRow> build(const AppProvider& state, const QString& search,
+                                          const QHash<qint64, int>& movedIn);
 
  protected:
   QVariant cell(const GodownCardRow& row, int column, int role) const override;

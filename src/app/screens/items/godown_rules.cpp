@@ -31,11 +31,17 @@ QString addressText(const Godown& godown) {
 }
 
 QHash<qint64, int> productsMovedIn(const std::vector<StockTransfer>& transfers) {
-  QHash<qint64, QSet<QString>> keys;
-  for (const StockTransfer& t : transfers)
-    keys[t.toGodownId].insert(t.itemId ? QString::number(t.itemId) : QStringLiteral("name:") + t.itemName);
+  QHash<qint64, QSet<qint64>> ids;
+  QHash<qint64, QSet<QString>> names;
+  for (const StockTransfer& t : transfers) {
+    if (t.itemId)
+      ids[t.toGodownId].insert(t.itemId);
+    else
+      names[t.toGodownId].insert(t.itemName);
+  }
   QHash<qint64, int> counts;
-  for (auto it = keys.cbegin(); it != keys.cend(); ++it) counts.insert(it.key(), int(it.value().size()));
+  for (auto it = ids.cbegin(); it != ids.cend(); ++it) counts[it.key()] += int(it.value().size());
+  for (auto it = names.cbegin(); it != names.cend(); ++it) counts[it.key()] += int(it.value().size());
   return counts;
 }
 

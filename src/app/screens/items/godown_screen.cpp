@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "providers/state_change.h"
 #include "screens/items/godown_cards_model.h"
 #include "screens/items/godown_dialog.h"
 #include "screens/items/godown_rules.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zelk {
 
@@ -276,8 +278,8 @@ GodownScreen::GodownScreen(AppProvider& state, Services services, QWidget* paren
   theme::setRole(this, "page");
   setAttribute(Qt::WA_StyledBackground);
   cardsModel_ = new GodownCardsModel(
-      state_, timers_, [this](const AppProvider& s) { return GodownCardsModel::build(s, search_); }, this);
-  transfersModel_ = new StockTransfersModel(state_, timers_, this);
+      state_, timers_, [this](const AppProvider& s) { return GodownCardsModel::build(s, search_, movedIn_); }, this);
+  transfersModel_ = new StockTransfersModel(this);
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(20, 16, 20, 12);
@@ -451,7 +453,11 @@ GodownScreen::GodownScreen(AppProvider& state, Services services, QWidget* paren
                                   .arg(theme::kPrimary.name()));
   connect(floatingAdd_, &QPushButton::clicked, this, &GodownScreen::addGodown);
 
-  connect(&state_, &AppProvider::changed, this, [this] { scheduleRefresh(); });
+  connect(&state_, &AppProvider::changed, this, [this] {
+    // Read now: the notice holds only while its slot runs.
+    pendingAreas_ |= state_.lastChange().areas;
+    scheduleRefresh();
+  });
   refreshNow();
 }
 
@@ -494,14 +500,21 @@ void GodownScreen::scheduleRefresh() {
   if (pendingRefresh_ && pendingRefresh_->isActive()) return;
   QPointer<GodownScreen> self(this);
   pendingRefresh_ = timers_.singleShot(0, [self] {
-    if (self) self->refreshNow();
+    if (self) self->refresh(std::exchange(self->pendingAreas_, 0u));
   });
 }
 
-void GodownScreen::refreshNow() {
+void GodownScreen::refreshNow() { refresh(StateChange::kEverything); }
+
+void GodownScreen::refresh(unsigned areas) {
   if (pendingRefresh_) pendingRefresh_->cancel();
+  pendingAreas_ = 0;
+  // The log is the page's one large list: it is read again only when it may have changed.
+  if (areas & StateChange::godowns) {
+    movedIn_ = godown_rules::productsMovedIn(state_.stockTransfers());
+    transfersModel_->setRows(StockTransfersModel::rowsOf(state_.stockTransfers()));
+  }
   cardsModel_->refresh();
-  transfersModel_->refresh();
   const int godowns = int(state_.godowns().size());
   const int transfers = int(state_.stockTransfers().size());
   subtitle_->setText(QString::number(godowns) + QStringLiteral(" Active warehouses & stock locations"));
@@ -585,7 +598,9 @@ void GodownScreen::setSearchText(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed == search_) return;
   search_ = trimmed;
-  refreshNow();
+  cardsModel_->refresh();
+  godownStack_->setCurrentIndex(cardsModel_->rowCount() == 0 ? 1 : 0);
+  applyLayout();
 }
 
 void GodownScreen::showTab(int index) {

@@ -2,6 +2,7 @@
 
 #include "screens/items/stock_transfer_dialog.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -76,6 +77,8 @@ class GodownScreen : public QWidget {
 
  private:
   void scheduleRefresh();
+  // Follows the changed areas of the state (StateChange areas).
+  void refresh(unsigned areas);
   void applyLayout();
   void layoutCards();
   bool allowed(const QString& module, const QString& action, const QString& what);
@@ -90,6 +93,8 @@ class GodownScreen : public QWidget {
   std::unique_ptr<TimerHandle> pendingRefresh_;
   std::unique_ptr<TimerHandle> pendingLoad_;
   QString search_;
+  QHash<qint64, int> movedIn_;  // the log's distinct items per receiving godown
+  unsigned pendingAreas_ = 0;
   bool compact_ = false;
   bool loadAsked_ = false;
 

@@ -60,6 +60,9 @@ StockTransferDialog::StockTransferDialog(AppProvider& state, std::optional<qint6
   for (const Item& item : itemList_) texts << godown_rules::itemChoiceText(item);
   itemTexts_ = new QStringListModel(texts, this);
   items_->setModel(itemTexts_);
+  // Sized without measuring every entry.
+  items_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  items_->setMinimumContentsLength(24);
   items_->setCurrentIndex(0);
   root->addWidget(items_);
 

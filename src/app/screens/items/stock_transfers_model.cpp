@@ -6,23 +6,32 @@
 
 #include <QIcon>
 
+#include <algorithm>
+
 namespace zelk {
 
-namespace {
-
-std::vector<TransferLogRow> transferRows(const AppProvider& state) {
+std::vector<TransferLogRow> StockTransfersModel::rowsOf(const std::vector<StockTransfer>& transfers) {
   std::vector<TransferLogRow> rows;
-  rows.reserve(state.stockTransfers().size());
-  for (const StockTransfer& t : state.stockTransfers())
+  rows.reserve(transfers.size());
+  for (const StockTransfer& t : transfers)
     rows.push_back({t.id.value_or(0), t.date, t.itemName, t.fromGodownName, t.toGodownName, t.quantity,
                     t.notes.value_or(QString()).trimmed()});
   return rows;
 }
 
-}  // namespace
-
-StockTransfersModel::StockTransfersModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel<TransferLogRow>(state, timers, transferRows, parent) {}
+void StockTransfersModel::setRows(std::vector<TransferLogRow> next) {
+  if (next == rows_) return;
+  const size_t added = next.size() > rows_.size() ? next.size() - rows_.size() : 0;
+  if (added > 0 && !rows_.empty() && std::equal(rows_.begin(), rows_.end(), next.begin() + std::ptrdiff_t(added))) {
+    beginInsertRows({}, 0, int(added) - 1);
+    rows_.swap(next);
+    endInsertRows();
+    return;
+  }
+  beginResetModel();
+  rows_.swap(next);
+  endResetModel();
+}
 
 QVariant StockTransfersModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
@@ -30,7 +39,10 @@ QVariant StockTransfersModel::headerData(int section, Qt::Orientation orientatio
   return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
 }
 
-QVariant StockTransfersModel::cell(const TransferLogRow& row, int column, int role) const {
+QVariant StockTransfersModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const TransferLogRow& row = rowAt(index.row());
+  const int column = index.column();
   if (role == Qt::DisplayRole) {
     switch (column) {
       case Date: return row.date;

@@ -247,6 +247,10 @@ TEST_F(GodownScreenTest, AddAndEditRefuseANameAnotherGodownHas) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(messageBarText(), "Please enter Godown Name");
 
+  QDir().mkpath(outputDir() + "/godowns");
+  dialog->grab().toImage().save(outputDir() + "/godowns/add_godown_dialog.png");
+  EXPECT_EQ(dialog->findChild<QLabel*>("godownDialog:title")->text(), "Add New Godown");
+  EXPECT_EQ(dialog->width(), 420);
   dialog = saveDialog(" main godown ", "Basement");
   EXPECT_TRUE(dialog->isVisible()) << "the dialog stays";
   EXPECT_EQ(messageBarText(), "A godown named \"main godown\" already exists.");
@@ -386,6 +390,9 @@ TEST_F(GodownScreenTest, TransferHerePreselectsTheCardAndOneConfirmationWritesOn
 
   dialog->quantityField()->setText(" 2.6 ");
   dialog->remarksField()->setText("   ");
+  QDir().mkpath(outputDir() + "/godowns");
+  dialog->grab().toImage().save(outputDir() + "/godowns/transfer_dialog.png");
+  EXPECT_FALSE(dialog->stacked()) << "the pickers stand side by side on a wide window";
   clearMessageBars();
   QTest::mouseDClick(dialog->confirmButton(), Qt::LeftButton);
   dialog->confirmButton()->click();
