@@ -247,6 +247,7 @@ TEST_F(GodownScreenTest, AddAndEditRefuseANameAnotherGodownHas) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(messageBarText(), "Please enter Godown Name");
 
+  clearMessageBars();
   QDir().mkpath(outputDir() + "/godowns");
   dialog->grab().toImage().save(outputDir() + "/godowns/add_godown_dialog.png");
   EXPECT_EQ(dialog->findChild<QLabel*>("godownDialog:title")->text(), "Add New Godown");
@@ -390,6 +391,7 @@ TEST_F(GodownScreenTest, TransferHerePreselectsTheCardAndOneConfirmationWritesOn
 
   dialog->quantityField()->setText(" 2.6 ");
   dialog->remarksField()->setText("   ");
+  clearMessageBars();
   QDir().mkpath(outputDir() + "/godowns");
   dialog->grab().toImage().save(outputDir() + "/godowns/transfer_dialog.png");
   EXPECT_FALSE(dialog->stacked()) << "the pickers stand side by side on a wide window";
