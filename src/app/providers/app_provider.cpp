@@ -292,7 +292,7 @@ void AppProvider::loadBusinesses() {
 void AppProvider::loadGodowns() {
   godowns_ = store_.getAllGodowns();
   stockTransfers_ = store_.getAllStockTransfers();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::godowns));
 }
 
 // ---- Background steps and lifecycle ---------------------------------------------------

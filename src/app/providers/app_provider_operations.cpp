@@ -191,7 +191,10 @@ void AppProvider::deleteGodown(qint64 id) {
 
 qint64 AppProvider::recordStockTransfer(const StockTransfer& transfer) {
   const qint64 id = store_.recordStockTransfer(transfer);
-  stockTransfers_ = store_.getAllStockTransfers();
+  // The newest record leads the list (highest id first): the log is not read again whole.
+  StockTransfer stored = transfer;
+  stored.id = id;
+  stockTransfers_.insert(stockTransfers_.begin(), std::move(stored));
   notifyListeners(StateChange::whole(StateChange::godowns));
   scheduleAutoCloudSync();
   return id;

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zelk {
 
 QDate DatePicker::openingDate(const QDate& value) {
@@ -14,16 +16,19 @@ QDate DatePicker::openingDate(const QDate& value) {
   return date;
 }
 
-DatePicker::DatePicker(const QDate& value, QWidget* parent) : QDialog(parent) {
+DatePicker::DatePicker(const QDate& value, QWidget* parent) : DatePicker(value, firstDate(), lastDate(), parent) {}
+
+DatePicker::DatePicker(const QDate& value, const QDate& first, const QDate& last, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("datePicker"));
   setWindowTitle(QStringLiteral("Select Date"));
   auto* layout = new QVBoxLayout(this);
   calendar_ = new QCalendarWidget;
   calendar_->setObjectName(QStringLiteral("datePicker:calendar"));
-  calendar_->setDateRange(firstDate(), lastDate());
+  calendar_->setDateRange(first, last);
   calendar_->setGridVisible(false);
   calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  calendar_->setSelectedDate(openingDate(value));
+  const QDate opening = value.isValid() ? value : QDate::currentDate();
+  calendar_->setSelectedDate(std::clamp(opening, first, last));
   layout->addWidget(calendar_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -47,6 +52,12 @@ QDate DatePicker::selectedDate() const { return calendar_->selectedDate(); }
 
 std::optional<QDate> DatePicker::pick(QWidget* parent, const QDate& value) {
   DatePicker picker(value, parent);
+  if (picker.exec() != QDialog::Accepted) return std::nullopt;
+  return picker.selectedDate();
+}
+
+std::optional<QDate> DatePicker::pick(QWidget* parent, const QDate& value, const QDate& first, const QDate& last) {
+  DatePicker picker(value, first, last, parent);
   if (picker.exec() != QDialog::Accepted) return std::nullopt;
   return picker.selectedDate();
 }

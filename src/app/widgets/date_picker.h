@@ -23,6 +23,8 @@ class DatePicker : public QDialog {
   static QDate openingDate(const QDate& value);
 
   explicit DatePicker(const QDate& value, QWidget* parent = nullptr);
+  // A picker limited to `first` through `last` instead.
+  DatePicker(const QDate& value, const QDate& first, const QDate& last, QWidget* parent = nullptr);
 
   QCalendarWidget* calendar() const { return calendar_; }
   QDate selectedDate() const;
@@ -30,6 +32,7 @@ class DatePicker : public QDialog {
 
   // The picked date; none when the picker was dismissed.
   static std::optional<QDate> pick(QWidget* parent, const QDate& value);
+  static std::optional<QDate> pick(QWidget* parent, const QDate& value, const QDate& first, const QDate& last);
 
  private:
   QCalendarWidget* calendar_;

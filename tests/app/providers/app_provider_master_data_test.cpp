@@ -53,6 +53,19 @@ TEST_F(MasterDataTest, AddsAnswerTheNewIdsAndListsFollow) {
   transfer.date = QStringLiteral("2026-03-01");
   EXPECT_GT(state->recordStockTransfer(transfer), 0);
   EXPECT_EQ(state->stockTransfers().size(), 1u);
+  transfer.quantity = 2.5;
+  transfer.notes = QStringLiteral("second");
+  const qint64 newest = state->recordStockTransfer(transfer);
+  // The list the write leaves is the one a reload reads: newest first, as stored.
+  const std::vector<StockTransfer> kept = state->stockTransfers();
+  state->loadGodowns();
+  ASSERT_EQ(kept.size(), state->stockTransfers().size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].toMap(), state->stockTransfers()[i].toMap()) << i;
+  }
+  EXPECT_EQ(kept.front().id, newest);
+  state->deleteGodown(to);
+  EXPECT_EQ(state->stockTransfers().size(), 2u) << "the log keeps a deleted godown's records";
   EXPECT_EQ(state->items().front().stockQuantity, 10);
   EXPECT_TRUE(state->hasPendingCloudChanges());
 

@@ -97,7 +97,7 @@ class DBHelper : public zelk::SettingsAccess {
   QStringList getAllCategories(std::optional<qint64> businessId = std::nullopt);
   // Every document with its lines, newest first.
   std::vector<Invoice> getAllInvoices(std::optional<qint64> businessId = std::nullopt);
-  // Creates the default godown when the company has none and removes duplicate names.
+  // Creates the default godown when the company has none; deletes nothing.
   std::vector<Godown> getAllGodowns(std::optional<qint64> businessId = std::nullopt);
   // Creates the default account when the company has none and removes duplicate accounts.
   std::vector<BankAccount> getAllBankAccounts(std::optional<qint64> businessId = std::nullopt);
@@ -225,9 +225,11 @@ class DBHelper : public zelk::SettingsAccess {
   // blank name.
   qint64 insertCategory(const QString& name);
   int deleteCategory(const QString& name);
-  // Updates the company's godown of the same name instead of adding a second one.
+  // Both refuse a name that another godown of the company has (trimmed, in any letter case):
+  // they throw std::runtime_error with duplicateGodownMessage and write nothing.
   qint64 insertGodown(const Godown& godown);
   int updateGodown(const Godown& godown);
+  static QString duplicateGodownMessage(const QString& name);
   int deleteGodown(qint64 id);
   qint64 recordStockTransfer(const StockTransfer& transfer);
 

@@ -3,6 +3,8 @@
 #include "core/database/db_rows.h"
 #include "core/utils/date_format.h"
 
+#include <stdexcept>
+
 namespace {
 
 RowMap stamped(RowMap row, qint64 company) {
@@ -79,23 +81,48 @@ int DBHelper::deleteCategory(const QString& name) {
                     {name.trimmed().toStdString(), getActiveBusinessId(&db)});
 }
 
+QString DBHelper::duplicateGodownMessage(const QString& name) {
+  return QStringLiteral("A godown named \"%1\" already exists.").arg(name.trimmed());
+}
+
+namespace {
+
+// Throws when a godown of the company other than `self` already has the name.
+void refuseTakenGodownName(sql::Connection& db, qint64 company, const Godown& godown) {
+  const QString name = godown.name.trimmed();
+  if (name.isEmpty()) return;
+  for (const RowMap& row : db.query("SELECT id, name FROM godowns WHERE business_id = ?", {company})) {
+    if (godown.id && row["id"].is_number_integer() && row["id"].get<qint64>() == *godown.id) continue;
+    const QString other = row["name"].is_string() ? QString::fromStdString(row["name"].get<std::string>()) : QString();
+    if (other.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+      throw std::runtime_error(DBHelper::duplicateGodownMessage(name).toStdString());
+  }
+}
+
+}  // namespace
+
 qint64 DBHelper::insertGodown(const Godown& godown) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
-  const RowMap found = db.queryOne("SELECT id FROM godowns WHERE business_id = ? AND LOWER(name) = ? LIMIT 1",
-                                   {company, godown.name.trimmed().toLower().toStdString()});
-  RowMap row = stamped(godown.toMap(), company);
-  if (!found.is_null()) {
-    row.erase("id");
-    db_rows::updateById(db, "godowns", row, found["id"]);
-    return found["id"].get<qint64>();
-  }
-  return db_rows::insert(db, "godowns", row);
+  sql::Transaction transaction(db);
+  Godown fresh = godown;
+  fresh.id.reset();
+  refuseTakenGodownName(db, company, fresh);
+  RowMap row = stamped(fresh.toMap(), company);
+  row.erase("id");
+  const qint64 id = db_rows::insert(db, "godowns", row);
+  transaction.commit();
+  return id;
 }
 
 int DBHelper::updateGodown(const Godown& godown) {
   sql::Connection& db = database();
-  return db_rows::updateById(db, "godowns", stamped(godown.toMap(), getActiveBusinessId(&db)), idOf(godown.id));
+  const qint64 company = getActiveBusinessId(&db);
+  sql::Transaction transaction(db);
+  refuseTakenGodownName(db, company, godown);
+  const int changed = db_rows::updateById(db, "godowns", stamped(godown.toMap(), company), idOf(godown.id));
+  transaction.commit();
+  return changed;
 }
 
 int DBHelper::deleteGodown(qint64 id) { return database().execute("DELETE FROM godowns WHERE id = ?", {id}); }

@@ -232,11 +232,8 @@ std::vector<Godown> DBHelper::getAllGodowns(std::optional<qint64> businessId) {
     db.execute("INSERT INTO godowns (name, address, isDefault, business_id, createdAt) VALUES (?, ?, 1, ?, ?)",
                {"Main Godown", "Main Central Warehouse", company, nowIsoText().toStdString()});
     rows = db.query(query, {company});
-  } else {
-    rows = removeDuplicates(
-        db, "godowns", std::move(rows), [](const RowMap& r) { return trimmedLower(r["name"]); },
-        [](const RowMap&) { return true; });
   }
+  // Same-name rows that an older backup or a cloud pull brought are listed, never deleted here.
   std::vector<Godown> godowns;
   for (const auto& row : rows) godowns.push_back(Godown::fromMap(row));
   return godowns;

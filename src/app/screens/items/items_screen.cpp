@@ -6,9 +6,11 @@
 #include "providers/app_provider.h"
 #include "screens/items/add_item_dialog.h"
 #include "screens/items/adjust_stock_dialog.h"
+#include "screens/items/categories_view.h"
 #include "screens/items/edit_item_dialog.h"
 #include "screens/items/item_ledger_delegate.h"
 #include "screens/items/item_overview_sheet.h"
+#include "screens/items/units_view.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/unavailable_page.h"
@@ -111,14 +113,20 @@ ItemsScreen::ItemsScreen(AppProvider& state, Services services, QWidget* parent)
   narrowList_ = new UnavailablePage(QStringLiteral("Items"));
   narrowList_->setObjectName(QStringLiteral("items:narrowPlaceholder"));
   paneRow->addWidget(narrowList_, 1);
-  categoriesPlaceholder_ = new UnavailablePage(QStringLiteral("Item Categories"));
-  categoriesPlaceholder_->setObjectName(QStringLiteral("items:categoriesPlaceholder"));
-  unitsPlaceholder_ = new UnavailablePage(QStringLiteral("Units of Measurement"));
-  unitsPlaceholder_->setObjectName(QStringLiteral("items:unitsPlaceholder"));
+  categories_ = new CategoriesView(state_, timers_);
+  connect(categories_, &CategoriesView::viewProducts, this, [this](const QString& category) {
+    setCategoryFilter(category);
+    showTab(0);
+  });
+  connect(categories_, &CategoriesView::denied, this, [this](const QString& what) {
+    if (services_.deny) services_.deny(what);
+    else showMessageBar(this, accessDeniedMessage(what), MessageKind::Error);
+  });
+  units_ = new UnitsView(state_, timers_);
   tabStack_ = new QStackedWidget;
   tabStack_->addWidget(panes);
-  tabStack_->addWidget(categoriesPlaceholder_);
-  tabStack_->addWidget(unitsPlaceholder_);
+  tabStack_->addWidget(categories_);
+  tabStack_->addWidget(units_);
   wideColumn->addWidget(tabStack_, 1);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
     tabStack_->setCurrentIndex(index == 2 ? 1 : index == 3 ? 2 : 0);
@@ -139,6 +147,10 @@ ItemsScreen::ItemsScreen(AppProvider& state, Services services, QWidget* parent)
 }
 
 ItemsScreen::~ItemsScreen() = default;
+
+void ItemsScreen::showTab(int index) { tabs_->setCurrentIndex(index); }
+
+int ItemsScreen::currentTab() const { return tabs_->currentIndex(); }
 
 void ItemsScreen::setInitialFilter(const QString& value) {
   if (value.isEmpty() || value == services_.initialFilter) return;

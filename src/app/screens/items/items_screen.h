@@ -27,13 +27,16 @@ struct StateChange;
 
 namespace zelk {
 
+class CategoriesView;
 class Clock;
 class TimerHandle;
+class UnitsView;
 class TimerSource;
 
 // The catalogue of the active company's items beside the selected item's figures and stock
-// ledger. On narrow windows the detail pane takes the page when an item is opened; the narrow
-// list and the category and unit tabs show placeholders until they are built.
+// ledger, with the category and unit tabs beside it. On narrow windows the detail pane takes the
+// page when an item is opened, and the chosen tab stays without a tab bar; the narrow list
+// shows a placeholder until it is built.
 class ItemsScreen : public QWidget {
   Q_OBJECT
  public:
@@ -64,6 +67,12 @@ class ItemsScreen : public QWidget {
 
   // A new start value while shown: a changed action runs again after the next frame.
   void setInitialFilter(const QString& value);
+
+  // The top tabs: 0 "PRODUCTS", 1 "SERVICES", 2 "CATEGORY", 3 "UNITS".
+  void showTab(int index);
+  int currentTab() const;
+  CategoriesView* categoriesView() const { return categories_; }
+  UnitsView* unitsView() const { return units_; }
 
   void setSearchText(const QString& text);
   void setStockFilter(const QString& filter);
@@ -160,8 +169,8 @@ class ItemsScreen : public QWidget {
   QWidget* listPane_ = nullptr;
   QWidget* detailPane_ = nullptr;
   QWidget* narrowList_ = nullptr;
-  QWidget* categoriesPlaceholder_ = nullptr;
-  QWidget* unitsPlaceholder_ = nullptr;
+  CategoriesView* categories_ = nullptr;
+  UnitsView* units_ = nullptr;
   QToolButton* back_ = nullptr;
   QToolButton* thumbnail_ = nullptr;
   QPushButton* adjust_ = nullptr;

@@ -15,6 +15,7 @@
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
+#include "screens/items/godown_screen.h"
 #include "screens/items/items_screen.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
@@ -711,6 +712,12 @@ QWidget* ShellScreen::buildPage() {
                                       [this](const Party& party) { openPaymentOut(party); }});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   if (shell_.selectedIndex() == kPageSales) return new SalesScreen(state_, shell_.salesSubTab, salesHooks());
+  if (shell_.selectedIndex() == kPageGodowns) {
+    GodownScreen::Services services;
+    services.timers = &timers_;
+    services.deny = [this](const QString& action) { showAccessDenied(action); };
+    return new GodownScreen(state_, services);
+  }
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
     services.timers = &timers_;

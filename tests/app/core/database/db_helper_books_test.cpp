@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -88,22 +89,67 @@ TEST_F(DBHelperBooksTest, DocumentsComeBackNewestFirstWithTheirLines) {
   EXPECT_EQ(numbersOf(helper.getAllInvoices(2)), (std::vector<std::string>{"INV-99"}));
 }
 
-TEST_F(DBHelperBooksTest, GodownReadRemovesDuplicateNamesAndCreatesTheDefault) {
+TEST_F(DBHelperBooksTest, GodownReadListsEveryRowAndCreatesTheDefault) {
   db().exec("DELETE FROM godowns");
   db().exec("INSERT INTO godowns (id, name, isDefault, business_id, createdAt) VALUES "
             "(10, 'shop ', 0, 1, ''), (11, 'Shop', 1, 1, ''), (12, 'Store', 0, 1, ''), (13, '', 0, 1, ''),"
             "(14, ' ', 0, 1, ''), (15, 'Shop', 0, 2, '')");
   std::vector<QString> names;
   for (const auto& g : helper.getAllGodowns()) names.push_back(g.name);
-  EXPECT_EQ(names, (std::vector<QString>{"Shop", "Store", "", " "}));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM godowns WHERE id = 10"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM godowns WHERE id = 15"), 1);
+  // Same-name rows from an older backup are shown, not deleted behind the user's back.
+  EXPECT_EQ(names, (std::vector<QString>{"Shop", "shop ", "Store", "", " "}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM godowns"), 6);
 
   db().exec("DELETE FROM godowns WHERE business_id = 2");
   const std::vector<Godown> created = helper.getAllGodowns(2);
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].name, "Main Godown");
+  EXPECT_EQ(created[0].address, QString("Main Central Warehouse"));
   EXPECT_TRUE(created[0].isDefault);
+}
+
+TEST_F(DBHelperBooksTest, GodownNamesAreRefusedWhenAnotherGodownOfTheCompanyHasThem) {
+  db().exec("DELETE FROM godowns");
+  db().exec("INSERT INTO godowns (id, name, address, isDefault, business_id, createdAt) VALUES "
+            "(1, 'Main Godown', 'Kept', 1, 1, 'c1'), (2, 'Shop', NULL, 0, 1, 'c2'), (3, 'Back Room', NULL, 0, 2, '')");
+  auto godown = [](std::optional<qint64> id, const QString& name) {
+    Godown g;
+    g.id = id;
+    g.name = name;
+    g.address = QStringLiteral("New");
+    return g;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    const char* message;  // null when the write goes through
+  };
+  const std::vector<Case> cases = {
+      {"add, other case and spaces", [&] { helper.insertGodown(godown({}, " main godown ")); },
+       "A godown named \"main godown\" already exists."},
+      {"add under a record id that is taken", [&] { helper.insertGodown(godown(2, "Shop")); },
+       "A godown named \"Shop\" already exists."},
+      {"rename onto another", [&] { helper.updateGodown(godown(2, "MAIN GODOWN")); },
+       "A godown named \"MAIN GODOWN\" already exists."},
+      {"another company's name", [&] { helper.insertGodown(godown({}, "Back Room")); }, nullptr},
+      {"keeping its own name in another case", [&] { helper.updateGodown(godown(2, "shop")); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    const int before = count("SELECT COUNT(*) FROM godowns");
+    const RowList rows = db().query("SELECT * FROM godowns ORDER BY id");
+    try {
+      c.write();
+      EXPECT_EQ(c.message, nullptr) << c.what;
+    } catch (const std::runtime_error& e) {
+      ASSERT_NE(c.message, nullptr) << c.what << ": " << e.what();
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+      EXPECT_TRUE(db().query("SELECT * FROM godowns ORDER BY id") == rows) << c.what << " wrote nothing";
+      EXPECT_EQ(count("SELECT COUNT(*) FROM godowns"), before) << c.what;
+    }
+  }
+  EXPECT_EQ(db().queryOne("SELECT name FROM godowns WHERE id = 2")["name"], "shop");
+  EXPECT_EQ(db().queryOne("SELECT address FROM godowns WHERE id = 1")["address"], "Kept");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM godowns WHERE name = 'Back Room' AND business_id = 1"), 1);
 }
 
 TEST_F(DBHelperBooksTest, BankAccountReadRemovesOnlyEmptyDuplicates) {
@@ -583,16 +629,16 @@ TEST_F(DBHelperBooksTest, MasterDataWritesStampTheActiveCompany) {
   party.id = 99999;
   EXPECT_EQ(helper.updateParty(party), 0);
 
-  // A godown of an existing name (any case, outer blanks) updates that godown.
+  // A godown of an existing name (any case, outer blanks) is refused and the stored one kept.
   Godown godown;
   godown.name = "Back Room";
   const qint64 back = helper.insertGodown(godown);
   godown.name = " back room ";
   godown.address = "Rear";
-  EXPECT_EQ(helper.insertGodown(godown), back);
+  EXPECT_THROW(helper.insertGodown(godown), std::runtime_error);
   const RowMap stored = db().queryOne("SELECT name, address FROM godowns WHERE id = ?", {back});
-  EXPECT_EQ(stored["name"], " back room ");
-  EXPECT_EQ(stored["address"], "Rear");
+  EXPECT_EQ(stored["name"], "Back Room");
+  EXPECT_TRUE(stored["address"].is_null());
   helper.setActiveBusinessId(1);
   godown.name = "Back Room";
   EXPECT_NE(helper.insertGodown(godown), back);

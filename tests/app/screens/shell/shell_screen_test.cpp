@@ -103,7 +103,11 @@ TEST_F(ShellTest, RightsTakeEffectAtTheNextRebuild) {
   state->setCurrentUser(staffWith({{"Items", {"view"}}}));
   EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("accessDenied"));
   screen.shell().setSelectedIndex(5);  // godowns open with the items right
-  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("unavailablePage"));
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("godownScreen"));
+  // The page refuses what the role lacks with the shell's message.
+  screen.currentPage()->findChild<QPushButton*>(QStringLiteral("godowns:transfer"))->click();
+  EXPECT_EQ(messageBarText(),
+            QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"Transfer Stock\"."));
 }
 
 TEST_F(ShellTest, TopBarSearchFiltersTheSidebar) {
