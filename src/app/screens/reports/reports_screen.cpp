@@ -233,7 +233,8 @@ QWidget* ReportsScreen::buildCatalogue(bool narrow) {
     rows->addWidget(band);
     groupHeaders_.insert(group.title, band);
     for (const QString& name : group.names) {
-      auto* row = new QPushButton(name);
+      // "&" would mark a shortcut letter in a button's text.
+      auto* row = new QPushButton(QString(name).replace(u'&', QStringLiteral("&&")));
       row->setObjectName(QStringLiteral("reports:row:") + name);
       row->setCursor(Qt::PointingHandCursor);
       row->setStyleSheet(rowStyle());
@@ -256,17 +257,37 @@ QWidget* ReportsScreen::buildToolbar() {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("reports:toolbar"));
   bar->setStyleSheet(QStringLiteral("QWidget#reports\\:toolbar { background: white; }"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 10, 16, 10);
+  // Two lines: the name and the actions, then the period chips, which scroll sideways when
+  // the page is too narrow for all seven.
+  auto* lines = new QVBoxLayout(bar);
+  lines->setContentsMargins(16, 10, 16, 8);
+  lines->setSpacing(6);
+  auto* row = new QHBoxLayout;
   row->setSpacing(8);
+  lines->addLayout(row);
   title_ = new QLabel(selected_);
   title_->setObjectName(QStringLiteral("reports:title"));
   title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(theme::kText.name()));
-  row->addWidget(title_);
-  row->addStretch(1);
+  title_->setMinimumWidth(120);
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(title_, 1);
   periodBar_ = new ReportPeriodBar(period_, *hooks_.clock, hooks_.pickRange);
   connect(periodBar_, &ReportPeriodBar::periodChosen, this, &ReportsScreen::setPeriod);
-  row->addWidget(periodBar_);
+  auto* chips = new QScrollArea;
+  chips->setObjectName(QStringLiteral("reports:chipsScroll"));
+  chips->setFrameShape(QFrame::NoFrame);
+  chips->setWidgetResizable(true);
+  chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* holder = new QWidget;
+  auto* chipLine = new QHBoxLayout(holder);
+  chipLine->setContentsMargins(0, 0, 0, 0);
+  chipLine->addWidget(periodBar_);
+  chipLine->addStretch(1);
+  chips->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: none; }"));
+  holder->setStyleSheet(QStringLiteral("background: white;"));
+  chips->setWidget(holder);
+  chips->setFixedHeight(holder->sizeHint().height() + 4);
+  lines->addWidget(chips);
   auto button = [&](Symbol symbol, const QString& text, const QString& name, const QString& style, ReportAction action) {
     auto* b = new QPushButton(text);
     b->setObjectName(name);
