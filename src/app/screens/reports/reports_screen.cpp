@@ -179,7 +179,7 @@ void ReportsScreen::rebuildFrame() {
     auto* holder = new QWidget;
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(12, 8, 12, 8);
-    line->addWidget(makeBar());
+    line->addWidget(makeBar(), 0, Qt::AlignTop);
     line->addStretch(1);
     chips->setWidget(holder);
     chips->setFixedHeight(holder->sizeHint().height() + chips->horizontalScrollBar()->sizeHint().height());
@@ -281,12 +281,14 @@ QWidget* ReportsScreen::buildToolbar() {
   auto* holder = new QWidget;
   auto* chipLine = new QHBoxLayout(holder);
   chipLine->setContentsMargins(0, 0, 0, 0);
-  chipLine->addWidget(periodBar_);
+  chipLine->addWidget(periodBar_, 0, Qt::AlignTop);
   chipLine->addStretch(1);
-  chips->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: none; }"));
-  holder->setStyleSheet(QStringLiteral("background: white;"));
+  chips->setStyleSheet(QStringLiteral("QScrollArea#reports\\:chipsScroll { background: white; border: none; }"));
+  holder->setObjectName(QStringLiteral("reports:chipHolder"));
+  holder->setStyleSheet(QStringLiteral("QWidget#reports\\:chipHolder { background: white; }"));
   chips->setWidget(holder);
-  chips->setFixedHeight(holder->sizeHint().height() + 4);
+  // Room for the sideways scroll bar below the chips, so it never covers them.
+  chips->setFixedHeight(holder->sizeHint().height() + chips->horizontalScrollBar()->sizeHint().height() + 2);
   lines->addWidget(chips);
   auto button = [&](Symbol symbol, const QString& text, const QString& name, const QString& style, ReportAction action) {
     auto* b = new QPushButton(text);
