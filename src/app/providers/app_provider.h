@@ -84,6 +84,9 @@ class AppProvider : public QObject {
   // the lists then stay those of the last good load. None after a load that succeeded.
   const std::optional<QString>& loadFailure() const { return loadFailure_; }
 
+  // The time the state lives by, for screens that compute periods and ages.
+  const zelk::Clock& clock() const { return clock_; }
+
   // ---- Records of the active company ---------------------------------------------------
   const std::optional<Business>& currentBusiness() const { return currentBusiness_; }
   const std::vector<Business>& businesses() const { return businesses_; }

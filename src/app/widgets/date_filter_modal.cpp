@@ -174,9 +174,14 @@ void DateFilterModal::showFinancialYearPicker() {
 }
 
 void DateFilterModal::showCustomCalendarRange() {
-  const auto range = zelk::DateRangePicker::pick(this, currentFilter_.startDate.date(), currentFilter_.endDate.date(),
-                                                 QDate(2020, 1, 1), lastSelectableDate(today(clock_)));
-  if (!range) return;
+  if (auto range = pickCustomRange(this, currentFilter_, clock_)) choose(*range);
+}
+
+std::optional<ReportDateFilter> DateFilterModal::pickCustomRange(QWidget* parent, const ReportDateFilter& current,
+                                                                 const zelk::Clock& clock) {
+  const auto range = zelk::DateRangePicker::pick(parent, current.startDate.date(), current.endDate.date(),
+                                                 QDate(2020, 1, 1), lastSelectableDate(today(clock)));
+  if (!range) return std::nullopt;
   const auto [start, end] = *range;
-  choose(ReportDateFilter::customRange(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(23, 59, 59))));
+  return ReportDateFilter::customRange(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(23, 59, 59)));
 }

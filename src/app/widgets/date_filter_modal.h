@@ -27,6 +27,11 @@ class DateFilterModal : public QDialog {
   // The last day the date-range calendar lets the user pick: far enough ahead for
   // documents dated years from now.
   static QDate lastSelectableDate(const QDate& today);
+  // The date-range calendar from 1 January 2020 to lastSelectableDate, opened on `current`:
+  // the chosen days as a custom range (first day 00:00 to last day 23:59:59), or nothing
+  // when cancelled. Every period picker of the application opens this one.
+  static std::optional<ReportDateFilter> pickCustomRange(QWidget* parent, const ReportDateFilter& current,
+                                                         const zelk::Clock& clock = zelk::systemClock());
 
  private:
   void choose(const ReportDateFilter& filter);

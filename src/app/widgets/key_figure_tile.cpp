@@ -31,6 +31,10 @@ void KeyFigureTile::setNote(const QString& note) {
   note_->setVisible(!note.isEmpty());
 }
 
+void KeyFigureTile::setValueStyle(const QColor& colour, int pixelSize) {
+  value_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800; color: %2;").arg(pixelSize).arg(colour.name()));
+}
+
 QString KeyFigureTile::value() const { return value_->text(); }
 
 }  // namespace zelk

@@ -14,6 +14,8 @@ class KeyFigureTile : public QFrame {
   KeyFigureTile(const QString& caption, const QString& value, const QColor& accent, QWidget* parent = nullptr);
   void setValue(const QString& value);
   void setNote(const QString& note);
+  // The value in `colour` at `pixelSize` (the page's default: dark text at 22 px).
+  void setValueStyle(const QColor& colour, int pixelSize);
   QString value() const;
 
  private:

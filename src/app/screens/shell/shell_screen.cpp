@@ -8,6 +8,7 @@
 #include "screens/expenses/expenses_screen.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
+#include "screens/reports/reports_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/company/manage_companies_screen.h"
 #include "screens/sales/payment_in_screen.h"
@@ -412,6 +413,7 @@ void ShellScreen::installShortcuts() {
     // An open party panel takes the request first.
     if (auto* parties = qobject_cast<PartiesScreen*>(page_.data()); parties && parties->handleBack()) return;
     if (auto* items = qobject_cast<ItemsScreen*>(page_.data()); items && items->handleBack()) return;
+    if (auto* reports = qobject_cast<ReportsScreen*>(page_.data()); reports && reports->handleBack()) return;
     shell_.navigateBack();
   });
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
@@ -718,6 +720,8 @@ QWidget* ShellScreen::buildPage() {
     services.deny = [this](const QString& action) { showAccessDenied(action); };
     return new GodownScreen(state_, services);
   }
+  if (shell_.selectedIndex() == kPageReports)
+    return new ReportsScreen(state_, shell_.reportsSubTab, [this] { shell_.navigateBack(); });
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
     services.timers = &timers_;

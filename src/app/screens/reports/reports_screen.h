@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/utils/clock.h"
+#include "screens/reports/report_catalogue.h"
+#include "screens/reports/report_period_bar.h"
+#include "screens/reports/report_view.h"
+#include "services/report_date_filter.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppProvider;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zelk {
+
+class SearchField;
+
+// The four report actions of the toolbar.
+enum class ReportAction { spreadsheet, shareWithCa, downloadPdf, print };
+
+// What tests and hosts replace on the reports page.
+struct ReportsScreenHooks {
+  // None: the state's clock.
+  const Clock* clock = nullptr;
+  // The custom date range of the month sheet; defaults to the application's range calendar.
+  ReportPeriodBar::RangePicker pickRange;
+  // The toolbar's actions, run with the report and period shown; none: the controls do nothing.
+  std::function<void(ReportAction, const QString& report, const ReportDateFilter& period)> runAction;
+  // The ordinary back control of a page pushed on its own; only shown without `onBack`.
+  std::function<void()> closePushedPage;
+};
+
+// The reports page: the catalogue of 45 reports with its search, the period bar and the view of
+// the selected report, on a desktop layout (from 900 wide) or a narrow one with a catalogue page
+// and a report page. It reads the state and follows its notice; it writes nothing.
+class ReportsScreen : public QWidget {
+  Q_OBJECT
+ public:
+  using Hooks = ReportsScreenHooks;
+  static constexpr int kDesktopWidth = 900;
+  static constexpr int kWideFiguresWidth = 750;
+
+  ReportsScreen(AppProvider& state, const QString& initialReport, std::function<void()> onBack = {},
+                Hooks hooks = {}, QWidget* parent = nullptr);
+  ~ReportsScreen() override;
+
+  const QString& selectedReport() const { return selected_; }
+  const ReportDateFilter& period() const { return period_; }
+  const QString& searchQuery() const { return query_; }
+  std::optional<qint64> selectedPartyId() const { return partyId_; }
+  bool isDesktop() const { return desktop_; }
+  bool showsReportPage() const { return showReportOnMobile_; }
+  // The view on screen; what the last computation gave.
+  const ReportView& currentView() const { return view_; }
+  // How many times a report was computed, so a test can see a keystroke computes none.
+  int computations() const { return computations_; }
+  // The catalogue as its search shows it.
+  QList<ReportGroup> shownCatalogue() const { return filterCatalogue(query_); }
+  ReportPeriodBar* periodBar() const { return periodBar_; }
+
+  // What the catalogue row, the period bar, the search field and the party drop-down do.
+  void selectReport(const QString& report);
+  void setPeriod(const ReportDateFilter& period);
+  void setSearchText(const QString& text);
+  void choosePartyId(std::optional<qint64> id);
+
+  // The system back request: on the narrow report page it returns to the catalogue and
+  // answers true; elsewhere it leaves the request to the host.
+  bool handleBack();
+
+  // The spreadsheet control's text for a report: its desktop label and its narrow tooltip.
+  static QString spreadsheetLabel(const QString& report);
+  static QString spreadsheetTooltip(const QString& report);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void rebuildFrame();
+  QWidget* buildCatalogue(bool narrow);
+  QWidget* buildToolbar();
+  QWidget* buildNarrowBar(bool reportPage);
+  void markCatalogue();
+  void applySearch();
+  void refreshContent();
+  void followChange();
+  int windowWidth() const;
+  void run(ReportAction action);
+
+  AppProvider& state_;
+  std::function<void()> onBack_;
+  Hooks hooks_;
+  QString selected_;
+  QString query_;
+  ReportDateFilter period_;
+  std::optional<qint64> partyId_;
+  bool showReportOnMobile_ = false;
+  bool desktop_ = true;
+  bool compact_ = false;
+  bool stale_ = false;
+  int computations_ = 0;
+  ReportView view_;
+
+  QVBoxLayout* root_;
+  QWidget* frame_ = nullptr;
+  ReportPeriodBar* periodBar_ = nullptr;
+  SearchField* search_ = nullptr;
+  QLabel* title_ = nullptr;
+  QPushButton* spreadsheet_ = nullptr;
+  QWidget* share_ = nullptr;
+  QScrollArea* content_ = nullptr;
+  QHash<QString, QWidget*> rows_;
+  QHash<QString, QWidget*> groupHeaders_;
+};
+
+}  // namespace zelk
