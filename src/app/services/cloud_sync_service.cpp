@@ -6,10 +6,12 @@
 #include "core/utils/security_helper.h"
 #include "core/utils/settings_access.h"
 #include "services/device_identity_service.h"
+#include "services/cloud_snapshot_body.h"
 #include "services/http_client.h"
 
 #include <QDateTime>
 #include <QUrl>
+#include <QUuid>
 
 #include <map>
 
@@ -151,9 +153,22 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
     const RowMap printSign = textOrNull(store.getSetting(QStringLiteral("print_signature")));
     const RowMap signatureText = textOrNull(store.getSetting(QStringLiteral("print_signature_text")));
 
+    // The records travel in the body, written while it is sent; what is read here is the
+    // frame around them and the counts, of the same moment as the body's rows.
+    auto body = std::make_shared<CloudSnapshotBody>(QString::fromStdString(books.database().path()));
+    sql::Connection& snapshot = body->reader();
+    auto countOf = [&snapshot](const char* table, qint64 id) {
+      return static_cast<long long>(
+          snapshot.queryOne(std::string("SELECT COUNT(*) AS n FROM ") + table + " WHERE business_id = ?", {id})["n"]
+              .get<std::int64_t>());
+    };
+    const std::string nonce = QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    auto slot = [&nonce](CloudSnapshotBody::List list, qint64 id) {
+      return RowMap(CloudSnapshotBody::marker(nonce, list, id));
+    };
+
     RowMap entries = RowMap::array();
-    std::map<qint64, size_t> entryOf;
-    std::map<qint64, size_t> documentCount;
+    std::map<qint64, long long> documentCount;
     for (const Business& company : companies) {
       if (companies.size() > 1 && (company.name.trimmed().toLower() == QLatin1String(placeholder::kDemoStoreName) ||
                                    placeholder::hasPlaceholderEmail(company.email.value_or(QString()))))
@@ -166,13 +181,11 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
         continue;
       }
       const qint64 id = company.id.value_or(activeId);
-      const auto companyParties = books.getAllParties(id);
-      const auto companyItems = books.getAllItems(id);
-      const auto companyDocuments = books.getAllInvoices(id);
-      documents += static_cast<long long>(companyDocuments.size());
-      items += static_cast<long long>(companyItems.size());
-      parties += static_cast<long long>(companyParties.size());
-      documentCount[id] = companyDocuments.size();
+      const long long companyDocuments = countOf("invoices", id);
+      documents += companyDocuments;
+      items += countOf("items", id);
+      parties += countOf("parties", id);
+      documentCount[id] = companyDocuments;
       RowMap map = company.toMap();
       map["owner_phone"] = account.toStdString();
       RowMap categories = RowMap::array();
@@ -180,9 +193,9 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
       RowMap entry = RowMap::object();
       entry["business"] = std::move(map);
       entry["isActive"] = id == activeId;
-      entry["parties"] = mapsOf(companyParties);
-      entry["items"] = mapsOf(companyItems);
-      entry["invoices"] = documentMaps(companyDocuments);
+      entry["parties"] = slot(CloudSnapshotBody::List::parties, id);
+      entry["items"] = slot(CloudSnapshotBody::List::items, id);
+      entry["invoices"] = slot(CloudSnapshotBody::List::documents, id);
       entry["categories"] = std::move(categories);
       entry["bankAccounts"] = mapsOf(books.getAllBankAccounts(id));
       entry["godowns"] = mapsOf(books.getAllGodowns(id));
@@ -192,7 +205,6 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
       entry["printLogo"] = printLogo;
       entry["printSign"] = printSign;
       entry["signatureText"] = signatureText;
-      entryOf[id] = entries.size();
       entries.push_back(std::move(entry));
     }
     entryCount = static_cast<int>(entries.size());
@@ -211,13 +223,13 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
       }
     }
     if (onlyDigits(primary->phone) != account && companies.size() > 1) {
-      size_t most = 0;
+      long long most = 0;
       const Business* busiest = nullptr;
       for (const Business& company : companies) {
         const qint64 id = company.id.value_or(activeId);
         auto it = documentCount.find(id);
-        // Skipped companies were not read; their documents are counted now.
-        const size_t count = it != documentCount.end() ? it->second : books.getAllInvoices(id).size();
+        // Skipped companies were not counted; their documents are counted now.
+        const long long count = it != documentCount.end() ? it->second : countOf("invoices", id);
         if (!busiest || count > most) {
           busiest = &company;
           most = count;
@@ -230,35 +242,29 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
     RowMap primaryMap = primary->toMap();
     primaryMap["ownerPhone"] = account.toStdString();
     primaryMap["allBusinesses"] = entries;
-    RowMap snapshot = RowMap::object();
-    snapshot["timestamp"] = nowText().toStdString();
-    snapshot["ownerPhone"] = account.toStdString();
-    snapshot["deviceId"] = identity().getDeviceId().toStdString();
-    snapshot["business"] = std::move(primaryMap);
-    snapshot["businesses"] = std::move(entries);
-    snapshot["force"] = force;
-    snapshot["logoBase64"] =
+    RowMap frame = RowMap::object();
+    frame["timestamp"] = nowText().toStdString();
+    frame["ownerPhone"] = account.toStdString();
+    frame["deviceId"] = identity().getDeviceId().toStdString();
+    frame["business"] = std::move(primaryMap);
+    frame["businesses"] = std::move(entries);
+    frame["force"] = force;
+    frame["logoBase64"] =
         textOrNull(imageOf(store, "company_logo_base64_", "company_logo_base64", primaryId, activeId));
-    snapshot["signatureBase64"] =
+    frame["signatureBase64"] =
         textOrNull(imageOf(store, "signature_image_base64_", "signature_image_base64", primaryId, activeId));
-    snapshot["printLogo"] = printLogo;
-    snapshot["printSign"] = printSign;
-    snapshot["signatureText"] = signatureText;
-    if (auto it = entryOf.find(primaryId); it != entryOf.end()) {
-      const RowMap& entry = snapshot["businesses"][it->second];
-      snapshot["parties"] = entry["parties"];
-      snapshot["items"] = entry["items"];
-      snapshot["invoices"] = entry["invoices"];
-    } else {
-      snapshot["parties"] = mapsOf(books.getAllParties(primaryId));
-      snapshot["items"] = mapsOf(books.getAllItems(primaryId));
-      snapshot["invoices"] = documentMaps(books.getAllInvoices(primaryId));
-    }
+    frame["printLogo"] = printLogo;
+    frame["printSign"] = printSign;
+    frame["signatureText"] = signatureText;
+    frame["parties"] = slot(CloudSnapshotBody::List::parties, primaryId);
+    frame["items"] = slot(CloudSnapshotBody::List::items, primaryId);
+    frame["invoices"] = slot(CloudSnapshotBody::List::documents, primaryId);
+    body->appendTemplate(frame.dump(-1, ' ', false, RowMap::error_handler_t::replace), nonce);
 
     request.method = "POST";
     request.url = QUrl(cfg->base + QStringLiteral("/api/sync/backup"));
     request.headers = {{"Content-Type", "application/json"}, {"Authorization", cfg->bearer}};
-    request.body = QByteArray::fromStdString(snapshot.dump(-1, ' ', false, RowMap::error_handler_t::replace));
+    request.bodySource = std::move(body);
     request.timeoutMs = sources_.timeouts.pushMs;
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks: Cloud sync error: "), error);
@@ -285,6 +291,8 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
       answer(true);
     });
   });
+  // The transfer's copy is the only one left, so the body's connection ends on its thread.
+  request.bodySource.reset();
 }
 
 // ---- Change tag ----------------------------------------------------------------------

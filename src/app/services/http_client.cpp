@@ -74,6 +74,7 @@ struct Transfer {
   CURL* curl = nullptr;
   bool lengthKnown = false;
   qint64 expected = 0;
+  QString sourceError;
 
   void deliver(std::function<void()> fn) {
     QMetaObject::invokeMethod(
@@ -119,6 +120,17 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     if (!onChunk(chunk, expected)) flag->store(true);
   });
   return n;
+}
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->cancelled->load()) return CURL_READFUNC_ABORT;
+  try {
+    return t->request.bodySource->read(buffer, size * count);
+  } catch (const std::exception& error) {
+    t->sourceError = QString::fromUtf8(error.what());
+    return CURL_READFUNC_ABORT;
+  }
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -215,7 +227,14 @@ void perform(Transfer& t) {
   const std::string method = t.request.method.toUpper().toStdString();
   if (method == "HEAD" || t.request.noBody) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   if (method != "GET" && method != "HEAD") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-  if (!t.request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH") {
+  if (t.request.bodySource) {
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &t);
+    // No length in advance: the body goes out in chunks.
+    headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
+  } else if (!t.request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH") {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, t.request.body.constData());
   }
@@ -239,7 +258,9 @@ void perform(Transfer& t) {
   curl_off_t length = -1;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   t.response.contentLength = length;
-  if (rc != CURLE_OK) {
+  if (!t.sourceError.isEmpty()) {
+    t.response.error = t.sourceError;
+  } else if (rc != CURLE_OK) {
     t.response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
   }
   curl_slist_free_all(headers);
@@ -247,6 +268,9 @@ void perform(Transfer& t) {
   curl_easy_cleanup(curl);
   t.curl = nullptr;
 }
+
+// The source holds resources of the worker thread (a database connection); it ends here.
+void releaseSource(Transfer& t) { t.request.bodySource.reset(); }
 
 }  // namespace
 
@@ -346,6 +370,7 @@ HttpCall HttpClient::start(const HttpRequest& request, QObject* context, Chunk o
   }
   std::thread([transfer] {
     perform(*transfer);
+    releaseSource(*transfer);
     transfer->deliver([transfer] {
       if (transfer->done) transfer->done(transfer->response);
     });

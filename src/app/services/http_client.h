@@ -58,11 +58,24 @@ QString loggableLink(const QString& link);
 // finishes within the limit, else the fallback; none when both fail. Only for the API host.
 std::optional<std::string> resolveApiAddress(const ConnectionPolicy& policy, const std::string& host);
 
+// A request body made while it is sent, for bodies too large to hold. Pulled on the transfer's
+// worker thread, never on the UI thread; released on that thread when the transfer ends,
+// whether it completed, failed or was cancelled.
+class BodySource {
+ public:
+  virtual ~BodySource() = default;
+  // Fills up to `capacity` bytes of `buffer` and answers how many; 0 ends the body. Throwing
+  // aborts the transfer with the exception's message as its error.
+  virtual size_t read(char* buffer, size_t capacity) = 0;
+};
+
 struct HttpRequest {
   QByteArray method = "GET";
   QUrl url;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
+  // When set, the body comes from here (chunked) instead of `body`.
+  std::shared_ptr<BodySource> bodySource;
   // Whole request, 0 = no limit.
   int timeoutMs = 0;
   // Only the headers (HEAD-like use of GET is the caller's business).

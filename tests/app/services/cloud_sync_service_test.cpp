@@ -2,12 +2,15 @@
 
 #include "../providers/database_state_fixture.h"
 #include "core/database/db_helper.h"
+#include "core/database/placeholder_company.h"
 #include "services/device_identity_service.h"
 #include "services/http_client.h"
 #include "support/fake_sync_server.h"
 #include "support/test_env.h"
 
 #include <QTest>
+
+#include <map>
 #include <gtest/gtest.h>
 
 namespace zelk::test {
@@ -499,6 +502,248 @@ TEST_F(CloudSyncTest, TheNoticeAsksForThePhoneOrGeneral) {
   answer = notice(std::nullopt);
   ASSERT_TRUE(answer);
   EXPECT_FALSE(*answer);
+}
+
+
+// ---- The streamed body against the snapshot as it was built in memory ------------------
+
+template <typename Records>
+RowMap legacyMaps(const Records& records) {
+  RowMap list = RowMap::array();
+  for (const auto& r : records) list.push_back(r.toMap());
+  return list;
+}
+
+RowMap legacyDocuments(const std::vector<Invoice>& documents) {
+  RowMap list = RowMap::array();
+  for (const Invoice& d : documents) {
+    RowMap m = d.toMap();
+    RowMap lines = RowMap::array();
+    for (const auto& line : d.items) lines.push_back(line.toMap());
+    m["items"] = std::move(lines);
+    list.push_back(std::move(m));
+  }
+  return list;
+}
+
+RowMap legacyText(const std::optional<QString>& value) {
+  return value ? RowMap(value->toStdString()) : RowMap(nullptr);
+}
+
+std::optional<QString> legacyImage(DBHelper& db, const char* companyKey, const char* activeKey, qint64 id,
+                                   qint64 activeId) {
+  if (auto v = db.getSetting(QString::fromLatin1(companyKey) + QString::number(id))) return v;
+  if (id == activeId) return db.getSetting(QString::fromLatin1(activeKey));
+  return std::nullopt;
+}
+
+// The whole snapshot as one map, read with the store's list reads: what every push sent before
+// the body was streamed, and what it must still send byte for byte.
+std::string legacySnapshot(DBHelper& books, const QString& account, bool force, const std::string& timestamp,
+                           const QString& deviceId) {
+  const std::vector<Business> companies = books.getAllBusinesses(account);
+  const qint64 activeId = books.getActiveBusinessId();
+  const RowMap printLogo = legacyText(books.getSetting(QStringLiteral("print_company_logo")));
+  const RowMap printSign = legacyText(books.getSetting(QStringLiteral("print_signature")));
+  const RowMap signatureText = legacyText(books.getSetting(QStringLiteral("print_signature_text")));
+  RowMap entries = RowMap::array();
+  std::map<qint64, size_t> entryOf;
+  std::map<qint64, size_t> documentCount;
+  for (const Business& company : companies) {
+    if (companies.size() > 1 && (company.name.trimmed().toLower() == QLatin1String(placeholder::kDemoStoreName) ||
+                                 placeholder::hasPlaceholderEmail(company.email.value_or(QString()))))
+      continue;
+    const QString owner = CloudSyncService::accountDigits(company.ownerPhone.value_or(QString()));
+    if (!owner.isEmpty() && owner != account) continue;
+    const qint64 id = company.id.value_or(activeId);
+    const auto companyDocuments = books.getAllInvoices(id);
+    documentCount[id] = companyDocuments.size();
+    RowMap map = company.toMap();
+    map["owner_phone"] = account.toStdString();
+    RowMap categories = RowMap::array();
+    for (const QString& name : books.getAllCategories(id)) categories.push_back(name.toStdString());
+    RowMap entry = RowMap::object();
+    entry["business"] = std::move(map);
+    entry["isActive"] = id == activeId;
+    entry["parties"] = legacyMaps(books.getAllParties(id));
+    entry["items"] = legacyMaps(books.getAllItems(id));
+    entry["invoices"] = legacyDocuments(companyDocuments);
+    entry["categories"] = std::move(categories);
+    entry["bankAccounts"] = legacyMaps(books.getAllBankAccounts(id));
+    entry["godowns"] = legacyMaps(books.getAllGodowns(id));
+    entry["logoBase64"] = legacyText(legacyImage(books, "company_logo_base64_", "company_logo_base64", id, activeId));
+    entry["signatureBase64"] =
+        legacyText(legacyImage(books, "signature_image_base64_", "signature_image_base64", id, activeId));
+    entry["printLogo"] = printLogo;
+    entry["printSign"] = printSign;
+    entry["signatureText"] = signatureText;
+    entryOf[id] = entries.size();
+    entries.push_back(std::move(entry));
+  }
+  const Business* primary = &companies.front();
+  for (const Business& company : companies) {
+    if (CloudSyncService::accountDigits(company.phone) == account) {
+      primary = &company;
+      break;
+    }
+  }
+  QString primaryDigits;
+  for (QChar c : primary->phone)
+    if (c.isDigit()) primaryDigits += c;
+  if (primaryDigits != account && companies.size() > 1) {
+    size_t most = 0;
+    const Business* busiest = nullptr;
+    for (const Business& company : companies) {
+      const qint64 id = company.id.value_or(activeId);
+      auto it = documentCount.find(id);
+      const size_t count = it != documentCount.end() ? it->second : books.getAllInvoices(id).size();
+      if (!busiest || count > most) {
+        busiest = &company;
+        most = count;
+      }
+    }
+    primary = busiest;
+  }
+  const qint64 primaryId = primary->id.value_or(activeId);
+  RowMap primaryMap = primary->toMap();
+  primaryMap["ownerPhone"] = account.toStdString();
+  primaryMap["allBusinesses"] = entries;
+  RowMap snapshot = RowMap::object();
+  snapshot["timestamp"] = timestamp;
+  snapshot["ownerPhone"] = account.toStdString();
+  snapshot["deviceId"] = deviceId.toStdString();
+  snapshot["business"] = std::move(primaryMap);
+  snapshot["businesses"] = std::move(entries);
+  snapshot["force"] = force;
+  snapshot["logoBase64"] =
+      legacyText(legacyImage(books, "company_logo_base64_", "company_logo_base64", primaryId, activeId));
+  snapshot["signatureBase64"] =
+      legacyText(legacyImage(books, "signature_image_base64_", "signature_image_base64", primaryId, activeId));
+  snapshot["printLogo"] = printLogo;
+  snapshot["printSign"] = printSign;
+  snapshot["signatureText"] = signatureText;
+  if (auto it = entryOf.find(primaryId); it != entryOf.end()) {
+    const RowMap& entry = snapshot["businesses"][it->second];
+    snapshot["parties"] = entry["parties"];
+    snapshot["items"] = entry["items"];
+    snapshot["invoices"] = entry["invoices"];
+  } else {
+    snapshot["parties"] = legacyMaps(books.getAllParties(primaryId));
+    snapshot["items"] = legacyMaps(books.getAllItems(primaryId));
+    snapshot["invoices"] = legacyDocuments(books.getAllInvoices(primaryId));
+  }
+  return snapshot.dump(-1, ' ', false, RowMap::error_handler_t::replace);
+}
+
+class StreamedSnapshot : public CloudSyncTest {
+ protected:
+  void party(qint64 companyId, const QString& name, double opening, const QString& address) {
+    const qint64 before = helper.getActiveBusinessId();
+    helper.setActiveBusinessId(companyId);
+    Party p;
+    p.name = name;
+    p.phone = "98100 00001";
+    p.address = address;
+    p.openingBalance = p.currentBalance = opening;
+    p.type = opening < 0 ? PartyType::supplier : PartyType::customer;
+    helper.insertParty(p);
+    helper.setActiveBusinessId(before);
+  }
+  void item(qint64 companyId, const QString& name, double sale, double stock) {
+    const qint64 before = helper.getActiveBusinessId();
+    helper.setActiveBusinessId(companyId);
+    Item i;
+    i.name = name;
+    i.salePrice = sale;
+    i.purchasePrice = sale / 3;
+    i.stockQuantity = stock;
+    i.mrp = 1e21;
+    i.taxRate = 12.5;
+    helper.insertItem(i);
+    helper.setActiveBusinessId(before);
+  }
+  void document(qint64 companyId, const QString& number, const QString& date, int lines) {
+    const qint64 before = helper.getActiveBusinessId();
+    helper.setActiveBusinessId(companyId);
+    Invoice doc;
+    doc.invoiceNumber = number;
+    doc.date = date;
+    doc.partyName = QStringLiteral("Ramesh \"Bhai\" \\ मेहता 😀");
+    doc.notes = QStringLiteral("line1\nline2\ttab \x01 ctrl");
+    for (int n = 0; n < lines; ++n) {
+      InvoiceItem line;
+      line.itemName = QStringLiteral("Item %1 — ₹").arg(n);
+      line.quantity = 0.1 * (n + 1);
+      line.unitPrice = 1.0 / 3 + n;
+      line.taxAmount = 1e-7;
+      line.totalAmount = line.quantity * line.unitPrice;
+      doc.items.push_back(line);
+      doc.subtotal += line.totalAmount;
+    }
+    doc.grandTotal = doc.subtotal;
+    helper.createInvoice(doc);
+    helper.setActiveBusinessId(before);
+  }
+};
+
+// Several companies (the owner's two, a foreign one, the demo store), texts that need escaping
+// or are not UTF-8 in the file, awkward numbers and documents whose order needs the full key.
+TEST_F(StreamedSnapshot, TheStreamedBodyIsTheInMemorySnapshotByteForByte) {
+  db().execute("UPDATE businesses SET phone = '+919876543210' WHERE id = 1");
+  const qint64 retail = company("Sharma Retail", "9000000002", QString::fromLatin1(kAccount));
+  const qint64 foreign = company("Verma Foods", "9123456789", QStringLiteral("9123456789"));
+  const qint64 noOwner = company("Sharma \"Wholesale\" 🏬", "+91 98765 43210", std::nullopt);
+  company("ZelkBooks Store", "9000000005", QString::fromLatin1(kAccount));
+  for (qint64 id : {qint64(1), retail, foreign, noOwner}) {
+    party(id, QStringLiteral("Zeta Traders"), 1234.5, QStringLiteral("Shop 4, \"Main\" Rd\\Lane"));
+    party(id, QStringLiteral("alpha मार्ट"), -0.1, QStringLiteral("tab\there"));
+    item(id, QStringLiteral("Sugar 1kg"), 0.1, -2.5);
+    item(id, QStringLiteral("Atta ✓"), 12345678.9, 3);
+  }
+  document(retail, "INV-10", "2025-03-05", 3);
+  document(retail, "INV-9", "2025-03-05", 2);
+  document(retail, "", "2025-03-05", 1);
+  document(retail, "INV-2", "2025-04-01T10:30:00", 5);
+  document(retail, "X", "05/03/2025", 0);
+  document(1, "S-1", "2025-01-01", 2);
+  document(noOwner, "W-1", "2024-12-31", 4);
+  document(foreign, "V-1", "2025-03-05", 1);
+  // Bytes that are not UTF-8 and a line stored without its company (0).
+  db().execute("UPDATE parties SET address = CAST(X'4142FF43C3' AS TEXT) WHERE name = 'Zeta Traders'");
+  db().execute("UPDATE items SET description = CAST(X'E282' AS TEXT) WHERE name = 'Sugar 1kg'");
+  db().execute("UPDATE invoice_items SET business_id = 0 WHERE id = (SELECT MIN(id) FROM invoice_items)");
+  helper.setSetting("company_logo_base64_" + QString::number(retail), "iVBORw0KGgo=");
+  helper.setSetting("signature_image_base64", "c2lnbg==");
+  helper.setSetting("print_signature_text", "For Sharma & Sons");
+
+  for (bool force : {false, true}) {
+    ASSERT_EQ(push(force), true);
+    const auto posts = callsOf("POST");
+    ASSERT_FALSE(posts.empty());
+    const std::string& sent = posts.back().body;
+    const std::string stamp = json(sent)["timestamp"].get<std::string>();
+    const std::string expected = legacySnapshot(helper, QString::fromLatin1(kAccount), force, stamp,
+                                                QStringLiteral("linux_abc123"));
+    EXPECT_EQ(sent.size(), expected.size());
+    EXPECT_TRUE(sent == expected) << "first difference at byte "
+                                  << std::mismatch(sent.begin(), sent.end(), expected.begin(), expected.end()).first -
+                                         sent.begin();
+  }
+}
+
+// The body's connection reads one moment: a write made after the push started is not in it,
+// and the writer is never kept waiting by the reader.
+TEST_F(StreamedSnapshot, WritesDuringThePushNeitherWaitNorEnterTheBody) {
+  document(1, "S-1", "2025-01-01", 2);
+  server->script("POST", "/api/sync/backup", {201, "{}", {}, 0});
+  std::optional<bool> answer;
+  cloud->backupToCloud(false, [&](bool ok) { answer = ok; });
+  document(1, "S-2", "2025-01-02", 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 15000));
+  EXPECT_TRUE(*answer);
+  const RowMap body = json(callsOf("POST").back().body);
+  EXPECT_EQ(body["invoices"].size(), 1u);
+  EXPECT_EQ(helper.getAllInvoices(1).size(), 2u);
 }
 
 }  // namespace
