@@ -166,7 +166,7 @@ void ResetPasscodeDialog::refresh() {
   resend_->setEnabled(!sending_);
   countdownLabel_->setVisible(countdown_ > 0);
   countdownLabel_->setText(QString::number(countdown_) + QStringLiteral("s"));
-  main_->setText(codeSent_ ? (verifying_ ? QStringLiteral("Verifying...") : QStringLiteral("Verify & Reset PIN"))
+  main_->setText(codeSent_ ? (verifying_ ? QStringLiteral("Verifying...") : QStringLiteral("Verify && Reset PIN"))
                            : (sending_ ? QStringLiteral("Sending...") : QStringLiteral("Send OTP")));
   main_->setEnabled(!(codeSent_ ? verifying_ : sending_));
   adjustSize();
