@@ -11,6 +11,8 @@
 #include "providers/app_provider_root_state.h"
 #include "providers/app_provider_shell_operations.h"
 #include "screens/auth/login_onboarding_screen.h"
+#include "screens/auth/reset_passcode_dialog.h"
+#include "services/firebase_auth_service.h"
 #include "screens/auth/passcode_lock_screen.h"
 #include "screens/shell/shell_screen.h"
 #include "services/file_download_service.h"
@@ -71,6 +73,20 @@ bool booksCanBeOpened(QWidget* window) {
   return true;
 }
 
+// The PIN reset's code service: the shared one, confirming without signing anybody in.
+ResetPasscodeServices resetPasscodeServices() {
+  ResetPasscodeServices services;
+  services.sendOtp = [](const QString& phone, ResetPasscodeServices::Done done) {
+    FirebaseAuthService::instance().sendOtp(phone,
+                                            [done](FirebaseAuthResult result) { done({result.success, result.message}); });
+  };
+  services.confirmOtp = [](const QString& code, ResetPasscodeServices::Done done) {
+    FirebaseAuthService::instance().verifyOtp(
+        code, [done](FirebaseAuthResult result) { done({result.success, result.message}); }, false);
+  };
+  return services;
+}
+
 }  // namespace
 }  // namespace zelk
 
@@ -109,9 +125,27 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
         if (!picked) return std::nullopt;
         return picked->bytes;
       };
+      services.sendOtp = [](const QString& phone, std::function<void(LoginOnboardingScreen::CodeResult)> done) {
+        FirebaseAuthService::instance().sendOtp(
+            phone, [done](FirebaseAuthResult result) { done({result.success, result.message}); });
+      };
+      services.verifyOtp = [](const QString& code, std::function<void(LoginOnboardingScreen::CodeResult)> done) {
+        FirebaseAuthService::instance().verifyOtp(
+            code, [done](FirebaseAuthResult result) { done({result.success, result.message}); });
+      };
       return new LoginOnboardingScreen(*provider, services);
     });
-    root->setPasscodeLockFactory([provider] { return new PasscodeLockScreen(*provider, {}); });
+    root->setPasscodeLockFactory([provider] {
+      PasscodeLockScreen::Services services;
+      // Codes need the cloud address and a number confirmed by a code at sign-in.
+      if (!provider->getSetting(QStringLiteral("api_base_url")).trimmed().isEmpty() &&
+          !ResetPasscodeDialog::registeredNumber(*provider).isEmpty()) {
+        services.resetPasscode = [provider](QWidget* page, std::function<void()> afterReset) {
+          showResetPasscodeOtpDialog(page, *provider, resetPasscodeServices(), std::move(afterReset));
+        };
+      }
+      return new PasscodeLockScreen(*provider, services);
+    });
     putInWindow(window, root);
     return 0;
   } catch (const std::exception& e) {

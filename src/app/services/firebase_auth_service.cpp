@@ -215,7 +215,7 @@ void FirebaseAuthService::sendViaGraph(const QString& digits, const QString& cod
   });
 }
 
-void FirebaseAuthService::verifyOtp(const QString& code, Done done) {
+void FirebaseAuthService::verifyOtp(const QString& code, Done done, bool writeSession) {
   const auto finish = [&done](FirebaseAuthResult result) {
     if (done) done(result);
   };
@@ -242,6 +242,10 @@ void FirebaseAuthService::verifyOtp(const QString& code, Done done) {
   expiresMs_.reset();
   const QString withoutPlus = QString(pendingPhone_).remove(QLatin1Char('+'));
   const QString digits = QString(pendingPhone_).remove(QStringLiteral("+91")).remove(QLatin1Char('+')).trimmed();
+  if (!writeSession) {
+    debugLog(QStringLiteral("FirebaseAuthService: code confirmed for ") + SecurityHelper::maskPhone(digits));
+    return finish({true, {}});
+  }
   try {
     SettingsAccess& store = settings();
     store.setSetting(QStringLiteral("firebase_uid"), QStringLiteral("firebase_uid_") + withoutPlus);

@@ -63,8 +63,9 @@ class FirebaseAuthService {
   // Issues and delivers a code for the typed number; `done` runs on the UI thread, possibly
   // before the call returns when the request is refused.
   void sendOtp(const QString& phone, Done done);
-  // Checks the typed code; on success the sign-in settings are written before `done` runs.
-  void verifyOtp(const QString& code, Done done);
+  // Checks the typed code; on success the sign-in settings are written before `done` runs,
+  // unless `writeSession` is false (a PIN reset proves the number and signs nobody in).
+  void verifyOtp(const QString& code, Done done, bool writeSession = true);
   int resendCooldownRemainingSeconds() const;
 
   // A code in 100000–999999 from the random source, uniformly.

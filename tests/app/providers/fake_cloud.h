@@ -21,6 +21,8 @@ class ScriptedSyncService : public SyncService {
   std::optional<QString> etagAnswer;
   std::optional<QString> etagAfterSuccess;
   bool pushReady = true;
+  // What a pull that did not restore reports.
+  PullOutcome pullOutcome = PullOutcome::none;
 
   int backupCalls = 0;
   QStringList restorePhones;
@@ -56,6 +58,7 @@ class ScriptedSyncService : public SyncService {
   }
   std::optional<QString> lastEtag() const override { return lastEtag_; }
   bool canPush() override { return pushReady; }
+  PullOutcome lastPullOutcome() const override { return pullOutcome; }
   bool importSnapshotData(const RowMap&) override { return false; }
   void fetchBroadcastNotice(NoticeCallback done) override { done(std::nullopt); }
 

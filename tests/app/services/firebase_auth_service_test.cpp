@@ -176,6 +176,18 @@ TEST_F(OtpServiceTest, AConfirmedCodeWithBlanksAroundItWritesTheSignInKeys) {
   EXPECT_EQ(verify(code).message, "No active OTP found. Please request a new OTP.");
 }
 
+TEST_F(OtpServiceTest, ACodeConfirmedForAPinResetLeavesTheSignInKeysAsTheyAre) {
+  settings.values.insert("user_phone", "9876543210");
+  settings.values.insert("verified_phone", "+919876543210");
+  const auto before = settings.values;
+  ASSERT_TRUE(send().success);
+  std::optional<FirebaseAuthResult> result;
+  service->verifyOtp(deliveredCode(), [&](FirebaseAuthResult r) { result = r; }, false);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->success);
+  EXPECT_EQ(settings.values, before);
+}
+
 TEST_F(OtpServiceTest, CodesAreUniformlyDrawnSixDigits) {
   // The extremes of the accepted draws map to the ends of the range; draws beyond the last whole
   // multiple of the range are drawn again.

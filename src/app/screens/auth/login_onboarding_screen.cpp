@@ -1,5 +1,6 @@
 #include "screens/auth/login_onboarding_screen.h"
 
+#include "core/database/db_helper.h"
 #include "core/database/placeholder_company.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/security_helper.h"
@@ -13,7 +14,11 @@
 #include "screens/auth/passcode_offer_dialog.h"
 #include "screens/auth/phone_form.h"
 #include "screens/auth/setup_pin_dialog.h"
+#include "screens/auth/sign_in_decision.h"
 #include "screens/auth/welcome_carousel.h"
+#include "services/device_identity_service.h"
+#include "services/file_download_service.h"
+#include "services/sync_service.h"
 #include "widgets/message_bar.h"
 #include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
@@ -22,7 +27,10 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -74,6 +82,29 @@ LoginOnboardingScreen::LoginOnboardingScreen(AppProvider& state, Services servic
     : SignInScreen(parent), state_(state), services_(std::move(services)) {
   if (!services_.clock) services_.clock = &systemClock();
   if (!services_.timers) services_.timers = &systemTimers();
+  if (!services_.sync) services_.sync = &SyncService::instance();
+  if (!services_.findTeamUser) {
+    services_.findTeamUser = [](const QString& phone) { return DBHelper::instance().getSyncUserByPhone(phone); };
+  }
+  if (!services_.storeTeamUser) {
+    services_.storeTeamUser = [](const SyncUser& user) { DBHelper::instance().updateSyncUser(user); };
+  }
+  if (!services_.clearBooksForNewUser) {
+    services_.clearBooksForNewUser = [] { DBHelper::instance().resetEntireDatabaseForNewUser(); };
+  }
+  if (!services_.saveOwnerIdentity) {
+    services_.saveOwnerIdentity = [](const QString& phone) {
+      DeviceIdentityService::instance().savePersistentOwnerIdentity(phone);
+    };
+  }
+  if (!services_.backupPath) {
+    services_.backupPath = [clock = services_.clock] {
+      return QDir(FileDownloadService::exportFolder())
+          .filePath(QStringLiteral("ZelkBooks_Backup_") +
+                    QDateTime::fromMSecsSinceEpoch(clock->nowMs()).toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                    QStringLiteral(".bkp"));
+    };
+  }
   setObjectName(QStringLiteral("loginOnboardingScreen"));
   setAttribute(Qt::WA_StyledBackground);
   theme::setRole(this, "page");
@@ -318,12 +349,152 @@ void LoginOnboardingScreen::handleVerifyOtpOnly() {
 }
 
 void LoginOnboardingScreen::proceedAfterOtpVerified(const QString& phone) {
-  // A confirmed number goes on as a new owner; team users and books on the cloud are looked
-  // for once the cloud client can answer.
-  ownerPhone_ = phone;
-  verifiedPhone_ = QStringLiteral("+91") + phone;
+  // From here the flow decides when the screen goes; the root leaves it in place meanwhile.
+  flowRunning_ = true;
+  SignInFacts facts;
+  facts.target = phone;
+  facts.storedPhone = state_.getSetting(QString::fromLatin1(settings_keys::kUserPhone));
+  if (const std::optional<Business>& company = state_.currentBusiness()) {
+    facts.companyPhone = company->phone;
+    facts.ownerPhone = company->ownerPhone.value_or(QString());
+  }
+  facts.booksHeld = !state_.parties().empty() || !state_.items().empty() || !state_.invoices().empty();
+  std::optional<SyncUser> teamUser;
+  try {
+    teamUser = services_.findTeamUser(phone);
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("LoginOnboarding: team user look-up error: "), e);
+  }
+  facts.teamUser = teamUser.has_value();
+  switch (signInFirstStep(facts)) {
+    case SignInFirstStep::enterTeamUser: enterAsTeamUser(*teamUser, phone); return;
+    case SignInFirstStep::confirmClear: confirmClearingBooks(facts); return;
+    case SignInFirstStep::pullCloud: pullCloudBooks(facts); return;
+  }
+}
+
+bool LoginOnboardingScreen::registerVerifiedNumber(const QString& phone) {
+  return state_.updateSettings({{QStringLiteral("user_logged_out"), QStringLiteral("false")},
+                                {QStringLiteral("user_phone"), phone},
+                                {QStringLiteral("app_login_phone"), phone},
+                                {QStringLiteral("verified_phone"), QStringLiteral("+91") + phone},
+                                {QStringLiteral("is_registered"), QStringLiteral("true")}});
+}
+
+void LoginOnboardingScreen::enterAsTeamUser(const SyncUser& user, const QString& phone) {
+  try {
+    SyncUser::Changes changes;
+    changes.status = QStringLiteral("Joined");
+    const SyncUser joined = user.copyWith(changes);
+    services_.storeTeamUser(joined);
+    if (!registerVerifiedNumber(phone)) throw std::runtime_error("the sign-in settings could not be saved");
+    services_.saveOwnerIdentity(phone);
+    state_.setCurrentUser(joined);
+    debugLog(QStringLiteral("LoginOnboarding: team user signed in for ") + SecurityHelper::maskPhone(phone));
+    setBusy(false);
+    showMessageBar(this,
+                   QStringLiteral("Welcome, %1! Logged in as %2.").arg(joined.name, joined.role),
+                   MessageKind::Success);
+    finishFlow();
+  } catch (const std::exception& e) {
+    stopOnCodeStep(QStringLiteral("Verification error: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void LoginOnboardingScreen::confirmClearingBooks(const SignInFacts& facts) {
+  QStringList names;
+  for (const Business& company : state_.businesses()) names << company.name;
+  debugLog(QStringLiteral("LoginOnboarding: %1 is not the owner of these books (stored %2, company %3)")
+               .arg(SecurityHelper::maskPhone(facts.target), SecurityHelper::maskPhone(facts.storedPhone),
+                    SecurityHelper::maskPhone(facts.companyPhone)));
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Books of another number"),
+                              QStringLiteral("The books on this PC belong to another mobile number. Signing in with "
+                                             "+91 %1 removes them from this PC: %2.\n\nSave a backup file first to "
+                                             "keep a copy.")
+                                  .arg(facts.target, names.join(QStringLiteral(", "))),
+                              QMessageBox::NoButton, this);
+  box->setObjectName(QStringLiteral("confirmClearBooks"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* backup = box->addButton(QStringLiteral("Save a backup file first"), QMessageBox::AcceptRole);
+  backup->setObjectName(QStringLiteral("confirmClearBackup"));
+  QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("confirmClearCancel"));
+  QPointer<LoginOnboardingScreen> self(this);
+  connect(box, &QMessageBox::buttonClicked, this, [self, backup, facts](QAbstractButton* clicked) {
+    if (!self) return;
+    if (clicked != backup) {
+      self->stopOnCodeStep({});
+      self->setStep(kPhone);
+      return;
+    }
+    try {
+      const QString path = self->services_.backupPath();
+      self->state_.saveBackupFile(path);
+      self->services_.clearBooksForNewUser();
+      self->state_.loadAllData(true);
+      showMessageBar(self, QStringLiteral("Backup saved: ") + path, MessageKind::Success);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("LoginOnboarding: backup before clearing error: "), e);
+      self->stopOnCodeStep(QStringLiteral("The backup could not be saved, so the books stay on this PC."));
+      return;
+    }
+    self->pullCloudBooks(facts);
+  });
+  box->open();
+}
+
+void LoginOnboardingScreen::pullCloudBooks(const SignInFacts& facts) {
+  setBusy(true, QStringLiteral("Restoring business data..."));
+  const QString phone = facts.target;
+  QPointer<LoginOnboardingScreen> self(this);
+  SyncService* sync = services_.sync;
+  sync->restoreFromCloud(phone, std::nullopt, [self, sync, facts, phone](bool restored) {
+    if (!self) return;
+    const SyncService::PullOutcome outcome = restored ? SyncService::PullOutcome::restored : sync->lastPullOutcome();
+    const SignInAfterPullPlan plan = signInAfterPull(facts, outcome);
+    try {
+      switch (plan.action) {
+        case SignInAfterPull::openRestored:
+        case SignInAfterPull::keepBooks:
+          if (!self->registerVerifiedNumber(phone)) throw std::runtime_error("the sign-in settings could not be saved");
+          self->services_.saveOwnerIdentity(phone);
+          // The pull wrote the books behind the state's back.
+          if (plan.action == SignInAfterPull::openRestored) self->state_.loadAllData(true);
+          self->setBusy(false);
+          showMessageBar(self,
+                         plan.action == SignInAfterPull::openRestored
+                             ? QStringLiteral("Welcome back! Your business data has been restored.")
+                             : QStringLiteral("Welcome back! Your books on this PC are kept."),
+                         MessageKind::Success);
+          self->finishFlow();
+          return;
+        case SignInAfterPull::profileStep:
+          if (plan.clearFirst) {
+            self->services_.clearBooksForNewUser();
+            self->state_.loadAllData(true);
+          }
+          self->ownerPhone_ = phone;
+          self->verifiedPhone_ = QStringLiteral("+91") + phone;
+          self->flowRunning_ = false;
+          self->setBusy(false);
+          self->setStep(kProfile);
+          return;
+        case SignInAfterPull::stopWithMessage:
+          self->stopOnCodeStep(QStringLiteral(
+              "The cloud service could not be reached, so nothing was changed on this PC. Please check the "
+              "connection and try again."));
+          return;
+      }
+    } catch (const std::exception& e) {
+      self->stopOnCodeStep(QStringLiteral("Verification error: ") + QString::fromUtf8(e.what()));
+    }
+  });
+}
+
+void LoginOnboardingScreen::stopOnCodeStep(const QString& message) {
+  flowRunning_ = false;
   setBusy(false);
-  setStep(kProfile);
+  if (!message.isEmpty()) showMessageBar(this, message, MessageKind::Error);
 }
 
 void LoginOnboardingScreen::handleStartOnThisPc() {
@@ -382,6 +553,43 @@ void LoginOnboardingScreen::handleCompleteOnboarding() {
   setBusy(true);
   // From the first write on, the root leaves this screen in place until the flow has ended.
   flowRunning_ = true;
+  if (verifiedPhone_.isEmpty()) {
+    saveFirstCompany(profile);
+    return;
+  }
+  // A verified number asks the cloud once more, and the new company is written only when the
+  // cloud clearly holds nothing: its push must never replace a copy this PC failed to reach.
+  QPointer<LoginOnboardingScreen> self(this);
+  SyncService* sync = services_.sync;
+  sync->restoreFromCloud(phone, profile.email.trimmed(), [self, sync, phone, profile](bool restored) {
+    if (!self) return;
+    const SyncService::PullOutcome outcome = restored ? SyncService::PullOutcome::restored : sync->lastPullOutcome();
+    if (outcome == SyncService::PullOutcome::noSnapshot) {
+      self->saveFirstCompany(profile);
+      return;
+    }
+    if (outcome != SyncService::PullOutcome::restored) {
+      self->stopOnCodeStep(QStringLiteral(
+          "The cloud service could not be reached, so the company was not saved yet. Please check the connection "
+          "and save again."));
+      return;
+    }
+    try {
+      if (!self->registerVerifiedNumber(phone)) throw std::runtime_error("the sign-in settings could not be saved");
+      self->services_.saveOwnerIdentity(phone);
+      self->state_.loadAllData(true);
+    } catch (const std::exception& e) {
+      self->stopOnCodeStep(QStringLiteral("Setup error: ") + QString::fromUtf8(e.what()));
+      return;
+    }
+    self->setBusy(false);
+    showMessageBar(self, QStringLiteral("Welcome back! Your old data has been restored."), MessageKind::Success);
+    self->finishFlow();
+  });
+}
+
+void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
+  const QString phone = profile.phone.trimmed();
   try {
     const Business base = state_.currentBusiness().value_or(Business{});
     const Business company = company_profile::toBusiness(profile, base);
@@ -413,6 +621,12 @@ void LoginOnboardingScreen::handleCompleteOnboarding() {
     }
     // The state is current after its operations: no reload, so no splash cuts the flow short.
     debugLog(QStringLiteral("LoginOnboarding: company saved for ") + SecurityHelper::maskPhone(phone));
+    if (!verifiedPhone_.isEmpty()) services_.saveOwnerIdentity(phone);
+    // Forced: the state's own push sends nothing for books without documents, and the cloud
+    // must hold the new company at once. Its answer does not concern this screen.
+    services_.sync->backupToCloud(true, [](bool accepted) {
+      if (!accepted) debugLog(QStringLiteral("LoginOnboarding: the first push of the new company was not accepted"));
+    });
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("LoginOnboarding: setup error: "), e);
     flowRunning_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/pin_record.h"
+#include "models/sync_user.h"
 #include "screens/auth/sign_in_screen.h"
 
 #include <QByteArray>
@@ -13,12 +14,15 @@
 #include <optional>
 
 class AppProvider;
+class SyncService;
 
 namespace zelk {
 
 class CompanyProfileForm;
 class OtpForm;
 class PhoneForm;
+struct SignInFacts;
+struct CompanyProfile;
 class WelcomeCarousel;
 
 // The way into the application while no owner is registered: the welcome carousel (narrow) or
@@ -46,6 +50,19 @@ class LoginOnboardingScreen : public SignInScreen {
     std::function<void(const QString& phone, std::function<void(CodeResult)> done)> sendOtp;
     std::function<void(const QString& code, std::function<void(CodeResult)> done)> verifyOtp;
     int pinIterations = PinRecord::kIterations;
+    // The cloud client asked for the number's books after a confirmed code; the shared one
+    // when null.
+    SyncService* sync = nullptr;
+    // Left unset, these reach the database store and the identity files directly.
+    // The team user of this PC with the number, or none.
+    std::function<std::optional<SyncUser>(const QString& phone)> findTeamUser;
+    // Stores the team user as it is now (status "Joined"). Throws when the store refuses.
+    std::function<void(const SyncUser& user)> storeTeamUser;
+    // Removes the books, team users and logs of another number. Throws when it fails.
+    std::function<void()> clearBooksForNewUser;
+    std::function<void(const QString& phone)> saveOwnerIdentity;
+    // Where "Save a backup file first" writes; throws when it cannot.
+    std::function<QString()> backupPath;
   };
 
   static constexpr int kWideWidth = 900;
@@ -88,10 +105,16 @@ class LoginOnboardingScreen : public SignInScreen {
   void startOtpCooldown();
   void handleVerifyOtpOnly();
   void proceedAfterOtpVerified(const QString& phone);
+  void enterAsTeamUser(const SyncUser& user, const QString& phone);
+  void confirmClearingBooks(const SignInFacts& facts);
+  void pullCloudBooks(const SignInFacts& facts);
+  void stopOnCodeStep(const QString& message);
+  bool registerVerifiedNumber(const QString& phone);
   void handleStartOnThisPc();
   void handleGoogleSignIn();
   void pickLogo();
   void handleCompleteOnboarding();
+  void saveFirstCompany(const CompanyProfile& profile);
   void showPasscodeOffer();
   void showSetupPinDialog();
   void finishFlow();

@@ -22,6 +22,8 @@ class LoginOnboardingTest : public AuthTest {
     services.clock = &clock;
     services.timers = &timers;
     services.pinIterations = kCheapPin;
+    if (!services.sync) services.sync = &sync;
+    if (!services.saveOwnerIdentity) services.saveOwnerIdentity = [this](const QString& phone) { ownerIdentities << phone; };
     auto screen = std::make_unique<LoginOnboardingScreen>(*state, services);
     screen->resize(width, 860);
     screen->show();
@@ -50,6 +52,7 @@ class LoginOnboardingTest : public AuthTest {
     child<QPushButton>(s.phoneForm(), "startOnThisPcButton")->click();
     ASSERT_EQ(s.step(), LoginOnboardingScreen::kProfile);
   }
+  QStringList ownerIdentities;
   RowMap company() { return db().queryOne("SELECT * FROM businesses ORDER BY id LIMIT 1"); }
   std::string text(const RowMap& row, const char* key) { return row[key].is_string() ? row[key].get<std::string>() : ""; }
   qint64 count(const char* table) {
@@ -306,6 +309,7 @@ TEST_F(LoginOnboardingTest, WithACodeServiceTheNumberGetsACodeAndTheConfirmedNum
   helper.setSetting("api_base_url", "https://127.0.0.1:9");
   state = std::make_unique<AppProvider>(databaseServices());
   state->loadAllData(true);
+  sync.pullOutcome = SyncService::PullOutcome::noSnapshot;
   QStringList sentTo;
   LoginOnboardingScreen::Services services;
   services.sendOtp = [&](const QString& phone, auto done) {
@@ -314,7 +318,8 @@ TEST_F(LoginOnboardingTest, WithACodeServiceTheNumberGetsACodeAndTheConfirmedNum
   };
   services.verifyOtp = [&](const QString& code, auto done) { done({code == "123456", code == "123456" ? "" : "Wrong code, 4 attempts left."}); };
   auto screen = makeScreen(1366, services);
-  EXPECT_EQ(screen->findChild<QPushButton*>("startOnThisPcButton"), nullptr) << "codes can be sent";
+  EXPECT_NE(screen->findChild<QPushButton*>("startOnThisPcButton"), nullptr) << "starting here stays the second choice";
+  EXPECT_EQ(screen->findChild<QLabel*>("noCloudNote"), nullptr) << "codes can be sent";
   auto* getOtp = child<QPushButton>(screen->phoneForm(), "getOtpButton");
   typeNumber(*screen, "9876543210");
   ASSERT_TRUE(getOtp->isEnabled());
