@@ -10,6 +10,7 @@
 #include "screens/items/edit_item_dialog.h"
 #include "screens/items/item_ledger_delegate.h"
 #include "screens/items/item_overview_sheet.h"
+#include "screens/items/items_narrow_list.h"
 #include "screens/items/units_view.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/shell_utilities.h"
@@ -110,8 +111,24 @@ ItemsScreen::ItemsScreen(AppProvider& state, Services services, QWidget* parent)
   paneRow->addWidget(listPane_);
   detailPane_ = buildDetailPane();
   paneRow->addWidget(detailPane_, 1);
-  narrowList_ = new UnavailablePage(QStringLiteral("Items"));
-  narrowList_->setObjectName(QStringLiteral("items:narrowPlaceholder"));
+  narrowList_ = new ItemsNarrowList(listModel_, [this](const QString& key) { return state_.tr(key); });
+  connect(narrowList_, &ItemsNarrowList::searchChanged, this, &ItemsScreen::setSearchText);
+  connect(narrowList_, &ItemsNarrowList::chipTapped, this, &ItemsScreen::narrowChip);
+  connect(narrowList_, &ItemsNarrowList::categoryCleared, this, [this] { setCategoryFilter(std::nullopt); });
+  connect(narrowList_, &ItemsNarrowList::stockCleared, this, [this] { setStockFilter(QString()); });
+  connect(narrowList_, &ItemsNarrowList::quickLink, this, [this](const QString& key) {
+    if (key == QLatin1String("show_all")) showMoreOptions();
+    else openPage(key);
+  });
+  connect(narrowList_, &ItemsNarrowList::menuChosen, this, [this](const QString& value) {
+    if (value == QLatin1String("export_excel")) runStartAction(value);
+    else if (value == QLatin1String("print_labels")) openLabels();
+    else openPage(QStringLiteral("item_settings"));
+  });
+  connect(narrowList_, &ItemsNarrowList::scanTapped, this, &ItemsScreen::showBarcodeEntry);
+  connect(narrowList_, &ItemsNarrowList::cardTapped, this, &ItemsScreen::openItemDetails);
+  connect(narrowList_, &ItemsNarrowList::shareTapped, this, &ItemsScreen::shareItem);
+  connect(narrowList_, &ItemsNarrowList::optionsTapped, this, &ItemsScreen::showCardMenu);
   paneRow->addWidget(narrowList_, 1);
   categories_ = new CategoriesView(state_, timers_);
   connect(categories_, &CategoriesView::viewProducts, this, [this](const QString& category) {
@@ -555,6 +572,9 @@ void ItemsScreen::refreshChips() {
   const QString labels[] = {QStringLiteral("All (%1)").arg(counts.all), QStringLiteral("⚠️ Low (%1)").arg(counts.low),
                             QStringLiteral("💤 Dead Stock (%1)").arg(counts.dead), QStringLiteral("⏳ Expiring (%1)").arg(counts.expiring)};
   for (int i = 0; i < chips_.size(); ++i) chips_[i]->setText(labels[i]);
+  chipCounts_ = counts;
+  deadBlocked_ = analytics.totalDeadStockBlockedCapital;
+  expiryRisk_ = analytics.totalExpiryRiskAmount;
 }
 
 void ItemsScreen::refreshGodowns() {
@@ -594,6 +614,7 @@ void ItemsScreen::rebuildList() {
     rebuildDetail();
   }
   listModel_.setSelectedId(selectedId_.value_or(0));
+  refreshNarrow();
   applyLayout();
 }
 

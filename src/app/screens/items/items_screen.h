@@ -28,6 +28,7 @@ struct StateChange;
 namespace zelk {
 
 class CategoriesView;
+class ItemsNarrowList;
 class Clock;
 class TimerHandle;
 class UnitsView;
@@ -35,8 +36,7 @@ class TimerSource;
 
 // The catalogue of the active company's items beside the selected item's figures and stock
 // ledger, with the category and unit tabs beside it. On narrow windows the detail pane takes the
-// page when an item is opened, and the chosen tab stays without a tab bar; the narrow list
-// shows a placeholder until it is built.
+// page when an item is opened, and the chosen tab stays without a tab bar.
 class ItemsScreen : public QWidget {
   Q_OBJECT
  public:
@@ -60,6 +60,9 @@ class ItemsScreen : public QWidget {
     std::function<void(const Invoice&)> shareDocument;
     std::function<void(const Invoice&)> printDocument;
     ItemEditorHooks editorHooks;  // the pickers of the edit dialog
+    // The full pages of the narrow quick links: "stock_summary" (with a stock filter or none),
+    // "item_settings", "online_store". A message bar naming the page when empty.
+    std::function<void(const QString& page, const QString& stockFilter)> openPage;
   };
 
   ItemsScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
@@ -105,6 +108,13 @@ class ItemsScreen : public QWidget {
   void downloadLedgerPdf();
   void downloadInventoryPdf();
   void openLabels();
+  // The narrow layout's sheets and pages.
+  void shareItem(qint64 id);
+  void showItemWiseProfit();
+  void showMoreOptions();
+  void showBarcodeEntry();
+  void openPage(const QString& page, const QString& stockFilter = {});
+  ItemsNarrowList* narrowList() const { return narrowList_; }
 
   const QString& stockFilter() const { return query_.stockFilter; }
   std::optional<qint64> selectedId() const { return selectedId_; }
@@ -127,6 +137,9 @@ class ItemsScreen : public QWidget {
   void follow(const StateChange& change);
   void rebuildRows();
   void refreshChips();
+  void refreshNarrow();
+  void narrowChip(int index);
+  void showCardMenu(qint64 id, const QPoint& at);
   void refreshGodowns();
   void rebuildList();
   void rebuildLedger();
@@ -168,7 +181,10 @@ class ItemsScreen : public QWidget {
   QStackedWidget* tabStack_ = nullptr;
   QWidget* listPane_ = nullptr;
   QWidget* detailPane_ = nullptr;
-  QWidget* narrowList_ = nullptr;
+  ItemsNarrowList* narrowList_ = nullptr;
+  ItemChipCounts chipCounts_;
+  double deadBlocked_ = 0;
+  double expiryRisk_ = 0;
   CategoriesView* categories_ = nullptr;
   UnitsView* units_ = nullptr;
   QToolButton* back_ = nullptr;

@@ -766,6 +766,13 @@ ItemsScreen::Services ShellScreen::itemsServices() {
   services.editDocument = [this](const Invoice&, const item_documents::Editor& editor) {
     pushUnavailable(editor.label.isEmpty() ? QStringLiteral("Edit Bill") : editor.label);
   };
+  // The stock summary, item settings and online store pages are not built yet.
+  services.openPage = [this](const QString& page, const QString&) {
+    static const QHash<QString, QString> titles = {{QStringLiteral("stock_summary"), QStringLiteral("Stock Summary")},
+                                                   {QStringLiteral("item_settings"), QStringLiteral("Item Settings")},
+                                                   {QStringLiteral("online_store"), QStringLiteral("Online Store")}};
+    pushUnavailable(titles.value(page, page));
+  };
   return services;
 }
 

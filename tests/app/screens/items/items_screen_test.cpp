@@ -5,11 +5,15 @@
 #include "screens/items/edit_item_dialog.h"
 #include "screens/items/item_document_actions.h"
 #include "screens/items/item_overview_sheet.h"
+#include "screens/items/items_narrow_list.h"
 #include "support/test_env.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,20 +158,20 @@ TEST_F(ItemsScreenTest, CatalogueSearchChipsAndSelection) {
 
   window->resize(600, 768);
   QApplication::processEvents();
-  EXPECT_TRUE(page.findChild<QWidget*>("items:narrowPlaceholder")->isVisible())
+  EXPECT_TRUE(page.findChild<QWidget*>("items:narrowList")->isVisible())
       << "a narrower window shows the list, not the details, until an item is opened";
   EXPECT_FALSE(page.findChild<QWidget*>("items:tabs")->isVisible());
   page.openItemDetails(lamp);
   QApplication::processEvents();
   screenshot("items_page_narrow");
-  EXPECT_FALSE(page.findChild<QWidget*>("items:narrowPlaceholder")->isVisible());
+  EXPECT_FALSE(page.findChild<QWidget*>("items:narrowList")->isVisible());
   EXPECT_TRUE(page.findChild<QLabel*>("items:name")->isVisible());
   EXPECT_TRUE(page.findChild<QToolButton*>("items:back")->isVisible());
   EXPECT_EQ(page.findChild<QPushButton*>("items:adjust")->text(), "ADJUST");
   EXPECT_EQ(page.findChild<QLabel*>("items:stock")->text(), "Stock: 8 Pcs    Value: ₹ 80.00");
   EXPECT_TRUE(page.findChild<QListView*>("items:narrowLedger")->isVisible()) << "the opening row, drawn as a card";
   EXPECT_TRUE(page.handleBack()) << "back closes the details first";
-  EXPECT_TRUE(page.findChild<QWidget*>("items:narrowPlaceholder")->isVisible());
+  EXPECT_TRUE(page.findChild<QWidget*>("items:narrowList")->isVisible());
   EXPECT_FALSE(page.handleBack()) << "then the shell goes back";
   window->resize(1366, 768);
   QApplication::processEvents();
@@ -438,6 +442,119 @@ TEST_F(ItemsScreenTest, ViewOnlyStaffIsRefusedEveryWrite) {
   EXPECT_TRUE(window->findChildren<EditItemDialog*>().isEmpty());
   EXPECT_EQ(state->items().size(), 6u);
   EXPECT_TRUE(labelCalls.empty());
+}
+
+TEST_F(ItemsScreenTest, NarrowListSearchesFiltersAndOpensCards) {
+  Item old = *storedItem(state->items(), lamp);
+  old.purchasePrice = 15432.0625;  // 8 in stock: ₹1,23,456.50 blocked
+  old.category = "Lighting";
+  state->updateItem(old);
+  Item pen = *storedItem(state->items(), ballPen);
+  pen.category = "General";
+  state->updateItem(pen);
+  ItemsScreen& page = open(800);
+  page.refreshNow();
+  ItemsNarrowList* narrow = page.narrowList();
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_TRUE(narrow->isVisible());
+  EXPECT_TRUE(page.findChild<QWidget*>("items:quickLinks")->isVisible());
+  EXPECT_EQ(page.findChild<QToolButton*>("items:link:stock_summary")->text(), "📦\nStock Sum...");
+
+  narrow->searchField()->setText(" pen");
+  EXPECT_EQ(listedNames(), QStringList({"ball pen", "pen drive", "Stapler"})) << "the narrow field trims its text";
+
+  page.showBarcodeEntry();
+  auto* entry = window->findChild<QDialog*>("items:barcodeEntry");
+  ASSERT_NE(entry, nullptr);
+  entry->findChild<QLineEdit*>("items:barcodeField")->setText("   ");
+  entry->findChild<QPushButton*>("items:barcodeFind")->click();
+  EXPECT_EQ(narrow->searchField()->text(), " pen") << "only spaces change nothing";
+  QApplication::processEvents();
+  page.showBarcodeEntry();
+  entry = window->findChild<QDialog*>("items:barcodeEntry");
+  entry->findChild<QLineEdit*>("items:barcodeField")->setText(" QX-PEN9 ");
+  entry->findChild<QPushButton*>("items:barcodeFind")->click();
+  EXPECT_EQ(narrow->searchField()->text(), "QX-PEN9");
+  EXPECT_EQ(listedNames(), QStringList({"Stapler"}));
+  narrow->searchField()->clear();
+
+  auto* low = page.findChild<QPushButton*>("items:narrowChipLow");
+  EXPECT_TRUE(low->text().startsWith("⚠️ Low Stock ("));
+  low->click();
+  EXPECT_EQ(page.stockFilter(), "low_stock");
+  EXPECT_TRUE(page.findChild<QPushButton*>("items:stockBadge")->isVisible());
+  low->click();
+  EXPECT_EQ(page.stockFilter(), "") << "the selected chip again returns to all";
+  EXPECT_FALSE(page.findChild<QWidget*>("items:stockBadge")->isVisible());
+
+  page.findChild<QPushButton*>("items:narrowChipDead")->click();
+  EXPECT_EQ(page.findChild<QLabel*>("items:narrowBanner")->text(),
+            "💤 Dead Stock: ₹1,23,456.50 Blocked Capital (No sale in 45+ days)");
+  page.findChild<QPushButton*>("items:narrowChipAll")->click();
+  EXPECT_FALSE(page.findChild<QLabel*>("items:narrowBanner")->isVisible());
+
+  struct Case {
+    double stock;
+    const char* text;
+    QColor colour;
+  };
+  for (const Case& c : {Case{0, "0.0", theme::kSuccess}, Case{-2, "-2.0", theme::kDanger}, Case{12.34, "12.3", theme::kSuccess}}) {
+    EXPECT_EQ(cardStockText(c.stock), c.text);
+    EXPECT_EQ(cardStockColour(c.stock), c.colour);
+  }
+  EXPECT_EQ(cardCategoryChip("General"), "");
+  EXPECT_EQ(cardCategoryChip(""), "");
+  EXPECT_EQ(cardCategoryChip("Lighting"), "LIGHTING");
+
+  page.setCategoryFilter(QString("Lighting"));
+  EXPECT_EQ(page.findChild<QPushButton*>("items:categoryBadge")->text(), "Category: Lighting  ✕");
+  screenshot("items_page_narrow_list");
+  page.findChild<QPushButton*>("items:categoryBadge")->click();
+  EXPECT_EQ(listedNames().size(), 6);
+
+  QListView* cards = narrow->cards();
+  const QRect first = cards->visualRect(cards->model()->index(0, 0));
+  QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, first.center() - QPoint(first.width() / 4, 0));
+  EXPECT_TRUE(page.showsItemDetails());
+  EXPECT_FALSE(narrow->isVisible());
+  EXPECT_EQ(page.findChild<QLabel*>("items:name")->text(), listedNames().front());
+  EXPECT_TRUE(page.handleBack());
+  EXPECT_TRUE(narrow->isVisible());
+}
+
+TEST_F(ItemsScreenTest, ShareSheetCopiesTheTextWithEitherMessage) {
+  Item rice;
+  rice.name = "Rice 5kg";
+  rice.salePrice = 1250;
+  rice.stockQuantity = 12;
+  rice.unit = "Bag";
+  const qint64 id = state->addItem(rice);
+  ItemsScreen& page = open(800);
+  const QString expected = "Item: Rice 5kg\nSale Price: ₹ 1,250.00\nAvailable Stock: 12.0 Bag\nShared via ZelkBooks";
+  for (const char* button : {"items:shareCopy", "items:shareWhatsApp"}) {
+    QApplication::clipboard()->clear();
+    page.shareItem(id);
+    auto* sheet = window->findChild<QDialog*>("items:shareSheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>("items:shareText")->text(), expected);
+    sheet->findChild<QPushButton*>(button)->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected) << button;
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(ItemsScreenTest, ProfitSheetRanksEveryItem) {
+  ItemsScreen& page = open(800);
+  page.showItemWiseProfit();
+  auto* sheet = window->findChild<QDialog*>("items:profitSheet");
+  ASSERT_NE(sheet, nullptr);
+  auto* rows = sheet->findChild<QTableView*>("items:profitRows");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->model()->rowCount(), 6) << "every item, sold or not";
+  EXPECT_EQ(rows->model()->index(0, 1).data().toString(), "+₹ 0.00\n0.0% margin");
+  EXPECT_EQ(sheet->findChild<QLabel*>("items:profitRevenue")->text(), "₹ 0.00");
+  const QImage shot = sheet->grab().toImage();
+  shot.save(outputDir() + "/items_profit_sheet.png");
 }
 
 }  // namespace
