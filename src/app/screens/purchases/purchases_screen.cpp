@@ -3,6 +3,13 @@
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "screens/purchases/purchase_register_card_delegate.h"
+#include "screens/purchases/purchases_register_export.h"
+#include "platform/platform_plugin.h"
+#include "platform/printing_plugin.h"
+#include "services/file_download_service.h"
+#include "core/utils/debug_log.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/register_export.h"
 #include "screens/sales/sales_register_delegates.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
@@ -129,6 +136,15 @@ PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks
   godownPicker_ = filters_->addPicker(QStringLiteral("godown"), {{QStringLiteral("All Godown"), QStringLiteral("All Godown")}});
   userPicker_ = filters_->addPicker(QStringLiteral("user"), {{QStringLiteral("ALL USERS"), QStringLiteral("ALL USERS")},
                                                              {QStringLiteral("Admin"), QStringLiteral("Admin")}});
+  for (auto [name, text, run] : {std::tuple{"excel", "Excel", &PurchasesScreen::exportCsv},
+                                 std::tuple{"pdf", "PDF", &PurchasesScreen::downloadPdf},
+                                 std::tuple{"print", "Print", &PurchasesScreen::printPdf}}) {
+    auto* button = new QPushButton(QString::fromLatin1(text));
+    button->setObjectName(QStringLiteral("purchases:") + QString::fromLatin1(name));
+    theme::setRole(button, "outline");
+    connect(button, &QPushButton::clicked, this, [this, run = run] { (this->*run)(); });
+    filters_->addControl(button);
+  }
   outer->addWidget(filters_);
 
   figuresRow_ = new RegisterKeyFigures(QStringLiteral("purchases"), 4);
@@ -267,6 +283,11 @@ void PurchasesScreen::fillDefaultHooks() {
   if (!hooks_.printInvoice)
     hooks_.printInvoice = [state](QWidget* context, const Business& b, const Invoice& d, const QString& theme) {
       PdfInvoiceService::printInvoice(b, d, theme, context, state);
+    };
+  if (!hooks_.printRegister)
+    hooks_.printRegister = [](const QByteArray& pdf, const QString& jobName) {
+      if (auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting))
+        printing->printPdf(pdf, jobName, a4LandscapeFormat());
     };
   if (!hooks_.shareInvoice) hooks_.shareInvoice = PdfInvoiceService::shareInvoice;
   if (!hooks_.downloadInvoice)
@@ -602,6 +623,57 @@ void PurchasesScreen::deleteDocument(qint64 id) {
   if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, copy) || !self) return;
   state_.deleteInvoice(id);
   message(QStringLiteral("Purchase bill %1 deleted successfully.").arg(copy.invoiceNumber), int(MessageKind::Success));
+}
+
+// Exports.
+
+bool PurchasesScreen::exportCsv() {
+  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Export ") + feature_)) return false;
+  const std::vector<const Invoice*> listed = listedDocuments();
+  QPointer<PurchasesScreen> self(this);
+  try {
+    const QDateTime stamp = now();
+    FileDownloadService::downloadCsv(purchaseRegisterCsv(listed, feature_, stamp, state_.parties()),
+                                     purchaseCsvName(feature_, stamp));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchases CSV export failed: "), error);
+    return false;
+  }
+  if (self)
+    message(QStringLiteral("✓ %1 (%2 records) exported to Excel/CSV successfully!").arg(feature_).arg(listed.size()),
+            int(MessageKind::Success));
+  return true;
+}
+
+bool PurchasesScreen::downloadPdf() {
+  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Download ") + feature_)) return false;
+  const std::vector<const Invoice*> listed = listedDocuments();
+  QPointer<PurchasesScreen> self(this);
+  try {
+    const QDateTime stamp = now();
+    FileDownloadService::downloadPdf(purchaseRegisterPdf(listed, feature_, period_, state_.currentBusiness(), stamp),
+                                     registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchases PDF download failed: "), error);
+    return false;
+  }
+  if (self)
+    message(QStringLiteral("✓ %1 (%2 records) downloaded as PDF successfully!").arg(feature_).arg(listed.size()),
+            int(MessageKind::Info));
+  return true;
+}
+
+bool PurchasesScreen::printPdf() {
+  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Print ") + feature_)) return false;
+  QByteArray pdf;
+  try {
+    pdf = purchaseRegisterPdf(listedDocuments(), feature_, period_, state_.currentBusiness(), now());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchases PDF print failed: "), error);
+    return false;
+  }
+  if (hooks_.printRegister) hooks_.printRegister(pdf, registerPrintName(feature_));
+  return true;
 }
 
 }  // namespace zelk

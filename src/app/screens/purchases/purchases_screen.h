@@ -47,6 +47,8 @@ struct PurchasesScreenHooks {
   std::function<void(QWidget* context, const Business&, const Invoice&, const QString& theme)> printInvoice;
   std::function<void(const Business&, const Invoice&, const QString& theme)> shareInvoice;
   std::function<void(const Business&, const Invoice&, const QString& theme)> downloadInvoice;
+  // The register PDF handed to the printer.
+  std::function<void(const QByteArray& pdf, const QString& jobName)> printRegister;
 };
 
 // Page 6: the register of one kind of purchase-side document (by its label) with status,
@@ -88,6 +90,11 @@ class PurchasesScreen : public QWidget {
   void openPdf(qint64 id);
   void cancelDocument(qint64 id);
   void deleteDocument(qint64 id);
+
+  // The exports of the listed documents; each answers whether it finished.
+  bool exportCsv();
+  bool downloadPdf();
+  bool printPdf();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

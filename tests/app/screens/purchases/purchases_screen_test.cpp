@@ -1,6 +1,7 @@
 #include "screens/purchases/purchases_screen.h"
 
 #include "../../providers/database_state_fixture.h"
+#include "screens/purchases/purchases_register_export.h"
 #include "screens/purchases/purchases_register_rows.h"
 #include "support/test_env.h"
 #include "widgets/register_key_figures.h"
@@ -317,6 +318,55 @@ TEST_F(PurchasesScreenTest, ScreenshotsWideAndNarrow) {
     EXPECT_EQ(page->findChild<QPushButton*>("purchases:add")->text(), "Add");
     screenshot(*page, "register_narrow");
   }
+}
+
+TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
+  const qint64 a = add(InvoiceType::purchase, "PUR-007", "2025-03-05", 1500, 500, PaymentMode::cash, "Cement, bags");
+  add(InvoiceType::purchase, "INV/22/7", "2025-03-06", 1000, 0, PaymentMode::bankTransfer);
+  const qint64 c = add(InvoiceType::purchase, "PUR-009", "2025-03-01", 700, 700);
+  state->cancelInvoice(c);
+  (void)a;
+  std::vector<const Invoice*> rows;
+  for (const auto& d : state->purchases()) rows.push_back(&d);
+  const QString csv = purchaseRegisterCsv(rows, "Purchase Bills", QDateTime(QDate(2025, 3, 31), QTime(10, 0)),
+                                          state->parties());
+  const QStringList lines = csv.split('\n');
+  EXPECT_EQ(lines[0], "Generated on Mar 31, 2025 at 10:00 AM");
+  EXPECT_TRUE(lines[3].startsWith("06/03/2025,,INV/22/7,Kumar Agencies,,,1000.00,Bank,1000.00,0.00,06/03/2025,Paid"));
+  EXPECT_EQ(lines[4], "05/03/2025,,,Kumar Agencies,,,1500.00,Cash,1000.00,500.00,05/03/2025,Unpaid,\"Cement, bags\",");
+  EXPECT_TRUE(lines[5].contains(",Cancelled,"));
+  // The cancelled bill adds nothing to the totals.
+  EXPECT_EQ(lines[7], "Total,,,,,,2500.00,,2000.00,500.00,,,,");
+
+  Invoice pay;
+  pay.invoiceNumber = "PAY-001";
+  pay.partyName = "Say \"Hi\"";
+  pay.date = "05/03/2025";
+  pay.grandTotal = pay.paidAmount = 1500;
+  pay.paymentMode = PaymentMode::upi;
+  const QString general = purchaseRegisterCsv({&pay}, "Payment-Out", QDateTime(QDate(2025, 3, 31), QTime(10, 0)), {});
+  const QStringList g = general.split('\n');
+  EXPECT_EQ(g[0], "Payment-Out Register");
+  EXPECT_EQ(g[1], "Generated: 31/03/2025 10:00");
+  EXPECT_EQ(g[2], "Total Entries: 1");
+  EXPECT_EQ(g[5], "05/03/2025,\"PAY-001\",\"Say \"\"Hi\"\"\",\"Payment-Out\",\"UPI\",0.0,0.0,1500.0,1500.0,0.0,\"Paid\"");
+  EXPECT_EQ(purchaseCsvName("Purchase Return/ Dr. Note", QDateTime(QDate(2025, 3, 5), QTime(15, 7, 12))),
+            "Purchase_Return__Dr__Note_Register_20250305_150712.csv");
+  EXPECT_EQ(purchaseCsvName("Purchase Bills", QDateTime(QDate(2025, 3, 5), QTime(15, 7, 12))),
+            "PurchaseReport_20250305_150712.csv");
+}
+
+TEST_F(PurchasesScreenTest, TheRegisterPrintsAsOneJobNamedByTheLabel) {
+  add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 900, 0);
+  std::vector<std::pair<QByteArray, QString>> printed;
+  PurchasesScreen::Hooks hooks;
+  hooks.clock = &clock;
+  hooks.printRegister = [&](const QByteArray& pdf, const QString& job) { printed.emplace_back(pdf, job); };
+  PurchasesScreen page(*state, "Payment-Out", hooks);
+  ASSERT_TRUE(page.printPdf());
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].second, "Payment-Out_Register.pdf");
+  EXPECT_TRUE(printed[0].first.startsWith("%PDF"));
 }
 
 }  // namespace
