@@ -60,6 +60,11 @@ void RegisterFilterBar::setPeriods(const QStringList& periods, const QString& cu
 
 void RegisterFilterBar::setChipText(const QString& text) { chip_->setText(text); }
 
+void RegisterFilterBar::addControl(QWidget* control, bool first) {
+  // After the caption, or before the stretch at the end.
+  row_->insertWidget(first ? 1 : row_->count() - 1, control);
+}
+
 QComboBox* RegisterFilterBar::addPicker(const QString& name, const std::vector<std::pair<QString, QVariant>>& entries) {
   auto* picker = new QComboBox;
   picker->setObjectName(prefix_ + ':' + name);

@@ -32,6 +32,9 @@ class RegisterFilterBar : public QWidget {
   static QVariant setPickerEntries(QComboBox* picker, const std::vector<std::pair<QString, QVariant>>& entries,
                                    const QVariant& held);
 
+  // A control of the page's own: `first` puts it before the period picker, else after the others.
+  void addControl(QWidget* control, bool first = false);
+
   QComboBox* periodPicker() const { return period_; }
   QPushButton* dateChip() const { return chip_; }
 

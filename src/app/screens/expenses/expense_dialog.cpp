@@ -89,12 +89,20 @@ const std::vector<std::pair<QString, PaymentMode>>& modeChoices() {
 }  // namespace
 
 ExpenseDialog::ExpenseDialog(AppProvider& state, std::optional<Invoice> expense, QWidget* parent, const Clock& clock)
-    : QDialog(parent), state_(state), expense_(std::move(expense)) {
+    : ExpenseDialog(state, std::move(expense), false, parent, clock) {}
+
+ExpenseDialog::ExpenseDialog(AppProvider& state, CopyOf copy, QWidget* parent, const Clock& clock)
+    : ExpenseDialog(state, std::move(copy.source), true, parent, clock) {}
+
+ExpenseDialog::ExpenseDialog(AppProvider& state, std::optional<Invoice> fill, bool copy, QWidget* parent,
+                             const Clock& clock)
+    : QDialog(parent), state_(state), expense_(copy ? std::nullopt : fill) {
   setObjectName(QStringLiteral("expenseDialog"));
   setModal(true);
   const QDate today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
-  const expense_notes::DialogFields start =
-      expense_ ? expense_notes::restoreFields(*expense_, today) : expense_notes::newExpenseFields(today);
+  expense_notes::DialogFields start =
+      fill ? expense_notes::restoreFields(*fill, today) : expense_notes::newExpenseFields(today);
+  if (copy) start.date = today;
   type_ = start.type;
   category_ = start.category;
   customCategory_ = start.customCategory;

@@ -27,6 +27,11 @@ class ExpenseDialog : public QDialog {
  public:
   ExpenseDialog(AppProvider& state, std::optional<Invoice> expense, QWidget* parent = nullptr,
                 const Clock& clock = systemClock());
+  // A new expense filled from `source`, dated today.
+  struct CopyOf {
+    Invoice source;
+  };
+  ExpenseDialog(AppProvider& state, CopyOf copy, QWidget* parent = nullptr, const Clock& clock = systemClock());
 
   // What a save would store with the current entries (the category, type and notes parts).
   expense_notes::DialogFields fields() const;
@@ -37,6 +42,7 @@ class ExpenseDialog : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  ExpenseDialog(AppProvider& state, std::optional<Invoice> fill, bool copy, QWidget* parent, const Clock& clock);
   void chooseType(const QString& type);
   void fillCategories();
   void categoryChosen(int index);

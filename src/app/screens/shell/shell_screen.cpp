@@ -714,6 +714,8 @@ QWidget* ShellScreen::buildPage() {
                                       [this](const Party& party) { openPaymentOut(party); }});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   if (shell_.selectedIndex() == kPageSales) return new SalesScreen(state_, shell_.salesSubTab, salesHooks());
+  if (shell_.selectedIndex() == kPagePurchases)
+    return new PurchasesScreen(state_, shell_.purchasesSubTab, purchasesHooks());
   if (shell_.selectedIndex() == kPageGodowns) {
     GodownScreen::Services services;
     services.timers = &timers_;
@@ -754,6 +756,42 @@ SalesScreenHooks ShellScreen::salesHooks() {
   // The counter is not built yet: its page says so.
   hooks.openPos = [self] {
     if (self) self->pushUnavailable(QStringLiteral("ZelkBooks POS"));
+  };
+  return hooks;
+}
+
+PurchasesScreenHooks ShellScreen::purchasesHooks() {
+  PurchasesScreenHooks hooks;
+  QPointer<ShellScreen> self(this);
+  hooks.openPurchaseEditor = [self](const QString& label, std::optional<Invoice> document, bool saveAsNew) {
+    if (!self) return;
+    auto* editor = new CreatePurchaseScreen(self->state_, label, std::move(document), saveAsNew);
+    connect(editor, &CreatePurchaseScreen::closeRequested, self, [self] {
+      if (self) self->popFullPage();
+    }, Qt::QueuedConnection);
+    self->pushFullPage(editor);
+  };
+  hooks.openPaymentOut = [self](std::optional<Invoice> payment, bool saveAsNew) {
+    if (!self) return;
+    if (!payment) {
+      self->openPaymentOut(std::nullopt);
+      return;
+    }
+    auto* page = new CreatePaymentOutScreen(self->state_, std::nullopt, std::move(payment), saveAsNew);
+    // Queued: the save that emits it is still running inside the page.
+    connect(page, &CreatePaymentOutScreen::closed, self, [self] {
+      if (self) self->popFullPage();
+    }, Qt::QueuedConnection);
+    self->pushFullPage(fullPageFrame(QStringLiteral("Payment-Out"), page, [self] {
+      if (self) self->popFullPage();
+    }));
+  };
+  hooks.openExpense = [self](std::optional<Invoice> expense, bool copy) {
+    if (!self) return;
+    auto* dialog = copy && expense ? new ExpenseDialog(self->state_, ExpenseDialog::CopyOf{*expense}, self)
+                                   : new ExpenseDialog(self->state_, std::move(expense), self);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
   };
   return hooks;
 }

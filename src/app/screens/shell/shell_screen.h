@@ -3,6 +3,7 @@
 #include "models/party.h"
 #include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen_state.h"
+#include "screens/purchases/purchases_screen.h"
 #include "screens/sales/sales_screen.h"
 #include "screens/shell/shell_state.h"
 
@@ -129,6 +130,7 @@ class ShellScreen : public QWidget {
   void applyFrameMode();
   // Opens a screen built elsewhere over the shell as a full page.
   SalesScreenHooks salesHooks();
+  PurchasesScreenHooks purchasesHooks();
   void pushUnavailable(const QString& title);
   void showHelpAndSupportSheet();
   void showAboutUsDialog();

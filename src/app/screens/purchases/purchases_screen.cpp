@@ -1,0 +1,679 @@
+#include "screens/purchases/purchases_screen.h"
+
+#include "models/document_rights.h"
+#include "providers/app_provider.h"
+#include "screens/purchases/purchase_register_card_delegate.h"
+#include "screens/purchases/purchases_register_export.h"
+#include "platform/platform_plugin.h"
+#include "platform/printing_plugin.h"
+#include "services/file_download_service.h"
+#include "core/utils/debug_log.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/register_export.h"
+#include "screens/sales/sales_register_delegates.h"
+#include "services/pdf_invoice_service.h"
+#include "utils/money_format.h"
+#include "utils/responsive.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/date_range_picker.h"
+#include "widgets/message_bar.h"
+#include "widgets/register_filter_bar.h"
+#include "widgets/register_key_figures.h"
+#include "widgets/register_table_model.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+#include "core/utils/date_format.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zelk {
+namespace {
+
+enum PayColumn { pDate, pRef, pParty, pType, pAmount, pStatus, pActions };
+enum BillColumn { bDate, bNumber, bParty, bType, bAmount, bBalance, bDue, bStatus, bActions };
+
+std::vector<RegisterTableModel::Column> purchaseColumns(bool payments) {
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  if (payments)
+    return {{"DATE"}, {"REF NO."}, {"PARTY NAME"}, {"PAYMENT TYPE"}, {"AMOUNT", right}, {"STATUS"}, {"ACTIONS"}};
+  return {{"DATE"},         {"INVOICE NO."},        {"PARTY NAME"}, {"PAYMENT TYPE"}, {"AMOUNT", right},
+          {"BALANCE DUE", right}, {"DUE DATE"}, {"STATUS"},     {"ACTIONS"}};
+}
+
+QColor statusColour(const QString& status) {
+  if (status == QLatin1String("Cancelled")) return theme::kDanger;
+  if (status == QLatin1String("Paid")) return theme::kSuccess;
+  return theme::kWarning;
+}
+
+QVariant purchaseCell(const Invoice& d, bool payments, int column, int role) {
+  const int number = payments ? int(pRef) : int(bNumber);
+  const int status = payments ? int(pStatus) : int(bStatus);
+  if (role == Qt::DisplayRole) {
+    if (column == pDate || (!payments && column == bDue)) return d.date;
+    if (column == number) return d.invoiceNumber;
+    if (column == pParty) return d.partyName;
+    if (column == pType) return purchaseTablePaymentType(d.paymentMode);
+    if (column == pAmount) return formatRupees(d.grandTotal);
+    if (!payments && column == bBalance) return formatRupees(d.balanceDue);
+    if (column == status) return purchaseRowStatus(d, payments);
+    return {};
+  }
+  if (role == Qt::ForegroundRole) {
+    if (column == number) return theme::kPrimary;
+    if (!payments && column == bBalance) return d.balanceDue > 0 ? theme::kDanger : theme::kSuccess;
+    if (column == status) return statusColour(purchaseRowStatus(d, payments));
+    return {};
+  }
+  if (role == Qt::FontRole && (column == number || column == status)) {
+    QFont font;
+    font.setUnderline(column == number);
+    font.setBold(column == status);
+    return font;
+  }
+  if (role == Qt::TextAlignmentRole && (column == pAmount || (!payments && column == bBalance)))
+    return int(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+}  // namespace
+
+PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks hooks, QWidget* parent)
+    : QWidget(parent), state_(state), hooks_(std::move(hooks)), feature_(normalizePurchaseFeature(label)) {
+  setObjectName(QStringLiteral("purchasesScreen"));
+  theme::setRole(this, "page");
+  if (!hooks_.clock) hooks_.clock = &systemClock();
+  fillDefaultHooks();
+  rangeStart_ = QDate(2020, 1, 1);
+  rangeEnd_ = now().date();
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 12, 16, 12);
+  outer->setSpacing(10);
+
+  auto* header = new QHBoxLayout;
+  featureBox_ = new QComboBox;
+  featureBox_->setObjectName(QStringLiteral("purchases:feature"));
+  featureBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  for (const PurchaseFeature& f : purchaseFeatures()) featureBox_->addItem(f.label);
+  connect(featureBox_, &QComboBox::activated, this, [this] { setFeature(featureBox_->currentText()); });
+  header->addWidget(featureBox_);
+  header->addStretch(1);
+  uploadButton_ = new QPushButton(symbolIcon(Symbol::upload, theme::kPrimary, 16), QStringLiteral("Upload Bills"));
+  uploadButton_->setObjectName(QStringLiteral("purchases:upload"));
+  theme::setRole(uploadButton_, "outline");
+  connect(uploadButton_, &QPushButton::clicked, this, &PurchasesScreen::uploadBills);
+  header->addWidget(uploadButton_);
+  addButton_ = new QPushButton;
+  addButton_->setObjectName(QStringLiteral("purchases:add"));
+  theme::setRole(addButton_, "primary");
+  connect(addButton_, &QPushButton::clicked, this, &PurchasesScreen::addDocument);
+  header->addWidget(addButton_);
+  outer->addLayout(header);
+
+  filters_ = new RegisterFilterBar(QStringLiteral("purchases"));
+  statusPicker_ = new QComboBox;
+  statusPicker_->setObjectName(QStringLiteral("purchases:status"));
+  statusPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  connect(statusPicker_, &QComboBox::activated, this, [this] { setStatus(statusPicker_->currentData().toString()); });
+  filters_->addControl(statusPicker_, true);
+  connect(filters_, &RegisterFilterBar::periodChosen, this, &PurchasesScreen::setPeriod);
+  connect(filters_, &RegisterFilterBar::chipClicked, this, &PurchasesScreen::pickRange);
+  // The pickers only hold their choice: the register lists the same documents whatever they say.
+  firmPicker_ = filters_->addPicker(QStringLiteral("firm"), {{QStringLiteral("ALL FIRMS"), QStringLiteral("ALL FIRMS")}});
+  godownPicker_ = filters_->addPicker(QStringLiteral("godown"), {{QStringLiteral("All Godown"), QStringLiteral("All Godown")}});
+  userPicker_ = filters_->addPicker(QStringLiteral("user"), {{QStringLiteral("ALL USERS"), QStringLiteral("ALL USERS")},
+                                                             {QStringLiteral("Admin"), QStringLiteral("Admin")}});
+  for (auto [name, text, run] : {std::tuple{"excel", "Excel", &PurchasesScreen::exportCsv},
+                                 std::tuple{"pdf", "PDF", &PurchasesScreen::downloadPdf},
+                                 std::tuple{"print", "Print", &PurchasesScreen::printPdf}}) {
+    auto* button = new QPushButton(QString::fromLatin1(text));
+    button->setObjectName(QStringLiteral("purchases:") + QString::fromLatin1(name));
+    theme::setRole(button, "outline");
+    connect(button, &QPushButton::clicked, this, [this, run = run] { (this->*run)(); });
+    filters_->addControl(button);
+  }
+  outer->addWidget(filters_);
+
+  figuresRow_ = new RegisterKeyFigures(QStringLiteral("purchases"), 4);
+  outer->addWidget(figuresRow_);
+
+  auto* titleRow = new QHBoxLayout;
+  listTitle_ = new QLabel;
+  listTitle_->setObjectName(QStringLiteral("purchases:listTitle"));
+  theme::setRole(listTitle_, "heading");
+  titleRow->addWidget(listTitle_);
+  titleRow->addStretch(1);
+  search_ = new QLineEdit;
+  search_->setObjectName(QStringLiteral("purchases:search"));
+  search_->setPlaceholderText(QStringLiteral("Search..."));
+  search_->addAction(symbolIcon(Symbol::search, theme::kMutedText, 16), QLineEdit::LeadingPosition);
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    query_ = text.toLower();
+    refilter();
+  });
+  titleRow->addWidget(search_);
+  outer->addLayout(titleRow);
+
+  model_ = new RegisterTableModel(this);
+  stack_ = new QStackedWidget;
+  empty_ = new QWidget;
+  {
+    auto* layout = new QVBoxLayout(empty_);
+    layout->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolPixmap(Symbol::receipt, theme::kMutedText, 48, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    emptyText_ = new QLabel;
+    emptyText_->setObjectName(QStringLiteral("purchases:emptyText"));
+    emptyText_->setAlignment(Qt::AlignCenter);
+    theme::setRole(emptyText_, "heading");
+    emptyAdd_ = new QPushButton;
+    emptyAdd_->setObjectName(QStringLiteral("purchases:emptyAdd"));
+    theme::setRole(emptyAdd_, "primary");
+    connect(emptyAdd_, &QPushButton::clicked, this, &PurchasesScreen::addDocument);
+    layout->addWidget(icon);
+    layout->addWidget(emptyText_);
+    layout->addWidget(emptyAdd_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+  }
+  table_ = new QTableView;
+  table_->setObjectName(QStringLiteral("purchases:table"));
+  table_->setModel(model_);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(44);
+  table_->setShowGrid(false);
+  table_->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(theme::kBorder.name()));
+  table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideRight);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  table_->horizontalHeader()->setHighlightSections(false);
+  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  actionsDelegate_ = new SalesActionsDelegate(table_);
+  connect(actionsDelegate_, &SalesActionsDelegate::triggered, this, [this](qint64 id, int action, QPoint at) {
+    // Queued: an action may reset the model under the delegate that reported the click.
+    QMetaObject::invokeMethod(this, [this, id, action, at] {
+      if (action == SalesActionsDelegate::Print) printDocument(id);
+      else if (action == SalesActionsDelegate::Share) shareDocument(id);
+      else showMoreMenu(id, at);
+    }, Qt::QueuedConnection);
+  });
+  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    const bool payments = feature_ == QLatin1String(kPaymentOutLabel);
+    if (index.column() == (payments ? int(pActions) : int(bActions))) return;
+    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
+    const bool number = index.column() == (payments ? int(pRef) : int(bNumber));
+    QMetaObject::invokeMethod(this, [this, id, number] { number ? editDocument(id) : rowClicked(id); },
+                              Qt::QueuedConnection);
+  });
+  list_ = new QListView;
+  list_->setObjectName(QStringLiteral("purchases:list"));
+  list_->setModel(model_);
+  list_->setUniformItemSizes(true);
+  list_->setFrameShape(QFrame::NoFrame);
+  cardDelegate_ = new PurchaseRegisterCardDelegate(
+      [this](int source) -> const Invoice* {
+        const DocumentView& docs = documents();
+        return source >= 0 && static_cast<size_t>(source) < docs.size() ? &docs[static_cast<size_t>(source)] : nullptr;
+      },
+      list_);
+  list_->setItemDelegate(cardDelegate_);
+  connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
+    QMetaObject::invokeMethod(this, [this, id] { showMoreMenu(id, QCursor::pos()); }, Qt::QueuedConnection);
+  });
+  stack_->addWidget(empty_);
+  stack_->addWidget(table_);
+  stack_->addWidget(list_);
+  outer->addWidget(stack_, 1);
+
+  connect(&state_, &AppProvider::changed, this, &PurchasesScreen::followChange);
+  refreshPickers();
+  applyFeature();
+}
+
+PurchasesScreen::~PurchasesScreen() = default;
+
+void PurchasesScreen::fillDefaultHooks() {
+  if (!hooks_.confirmCancel)
+    hooks_.confirmCancel = [](QWidget* parent, const Invoice& d) {
+      const QString text = QStringLiteral(
+                               "Are you sure you want to cancel purchase bill %1 from \"%2\"?\n\n"
+                               "• Bill number will be retained in records.\n"
+                               "• Inventory stock will be decreased (returned).\n"
+                               "• Supplier balance / dues will be reversed.\n"
+                               "• Bill will be marked as CANCELLED.")
+                               .arg(d.invoiceNumber, d.partyName);
+      ConfirmationDialog dialog(parent, QStringLiteral("Cancel Purchase Bill"), text, Symbol::block, theme::kWarning,
+                                QStringLiteral("Confirm Cancel"));
+      dialog.cancelButton()->setText(QStringLiteral("Keep Bill"));
+      return dialog.exec() == QDialog::Accepted;
+    };
+  if (!hooks_.confirmDelete)
+    hooks_.confirmDelete = [](QWidget* parent, const Invoice& d) {
+      const QString text =
+          d.type == InvoiceType::expense
+              ? QStringLiteral("Are you sure you want to delete expense voucher %1 (%2)? This action cannot be undone.")
+                    .arg(d.invoiceNumber, d.partyName)
+              : QStringLiteral("Are you sure you want to delete purchase bill %1 from \"%2\"? This action cannot be "
+                               "undone.")
+                    .arg(d.invoiceNumber, d.partyName);
+      return ConfirmationDialog::ask(parent, QStringLiteral("Delete Purchase Bill"), text, Symbol::info, theme::kDanger,
+                                     QStringLiteral("Delete"));
+    };
+  if (!hooks_.pickRange) hooks_.pickRange = [](QWidget* parent, QDate start, QDate end, QDate first, QDate last) {
+    return DateRangePicker::pick(parent, start, end, first, last);
+  };
+  AppProvider* state = &state_;
+  if (!hooks_.printInvoice)
+    hooks_.printInvoice = [state](QWidget* context, const Business& b, const Invoice& d, const QString& theme) {
+      PdfInvoiceService::printInvoice(b, d, theme, context, state);
+    };
+  if (!hooks_.printRegister)
+    hooks_.printRegister = [](const QByteArray& pdf, const QString& jobName) {
+      if (auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting))
+        printing->printPdf(pdf, jobName, a4LandscapeFormat());
+    };
+  if (!hooks_.shareInvoice) hooks_.shareInvoice = PdfInvoiceService::shareInvoice;
+  if (!hooks_.downloadInvoice)
+    hooks_.downloadInvoice = [](const Business& b, const Invoice& d, const QString& theme) {
+      PdfInvoiceService::downloadInvoice(b, d, theme);
+    };
+}
+
+const DocumentView& PurchasesScreen::documents() const {
+  return state_.invoicesOfKind(purchaseFeature(feature_).kind);
+}
+
+QDateTime PurchasesScreen::now() const { return QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs()); }
+
+std::vector<const Invoice*> PurchasesScreen::listedDocuments() const {
+  std::vector<const Invoice*> out;
+  const DocumentView& docs = documents();
+  out.reserve(model_->listed().size());
+  for (int source : model_->listed())
+    if (static_cast<size_t>(source) < docs.size()) out.push_back(&docs[static_cast<size_t>(source)]);
+  return out;
+}
+
+const Invoice* PurchasesScreen::documentById(qint64 id) const {
+  for (const Invoice& d : documents())
+    if (d.id && *d.id == id) return &d;
+  return nullptr;
+}
+
+bool PurchasesScreen::isPayments(const Invoice& d) const {
+  return d.type == InvoiceType::paymentOut || feature_ == QLatin1String(kPaymentOutLabel);
+}
+
+bool PurchasesScreen::isExpense(const Invoice& d) const {
+  return d.type == InvoiceType::expense || feature_ == QLatin1String(kExpensesLabel);
+}
+
+void PurchasesScreen::setFeature(const QString& label) {
+  feature_ = normalizePurchaseFeature(label);
+  applyFeature();
+}
+
+void PurchasesScreen::setStatus(const QString& status) {
+  status_ = purchaseStatusValues().contains(status) ? status : QStringLiteral("All");
+  refilter();
+}
+
+void PurchasesScreen::setPeriod(const QString& period) {
+  period_ = purchasePeriodOptions().contains(period) ? period : QStringLiteral("All Time");
+  refilter();
+}
+
+void PurchasesScreen::setRange(QDate start, QDate end) {
+  rangeStart_ = start;
+  rangeEnd_ = end;
+  period_ = QStringLiteral("Custom Range");
+  refilter();
+}
+
+void PurchasesScreen::setSearch(const QString& text) {
+  if (search_->text() != text) search_->setText(text);
+}
+
+void PurchasesScreen::pickRange() {
+  QPointer<PurchasesScreen> self(this);
+  std::optional<std::pair<QDate, QDate>> picked;
+  if (hooks_.pickRange)
+    picked = hooks_.pickRange(this, rangeStart_, rangeEnd_, QDate(2020, 1, 1), QDate(2030, 1, 1));
+  if (!self || !picked) return;
+  setRange(picked->first, picked->second);
+}
+
+void PurchasesScreen::uploadBills() {
+  // Scanning bills is not built: say so rather than promise it.
+  message(QStringLiteral("Purchase Bill auto-scan & OCR is not available yet"), int(MessageKind::Info));
+}
+
+void PurchasesScreen::addDocument() {
+  const PurchaseFeature& info = purchaseFeature(feature_);
+  if (!allowed(info.kind, "create", QStringLiteral("Create ") + feature_)) return;
+  if (info.kind == InvoiceType::paymentOut) {
+    if (hooks_.openPaymentOut) hooks_.openPaymentOut(std::nullopt, false);
+  } else if (info.kind == InvoiceType::expense) {
+    if (hooks_.openExpense) hooks_.openExpense(std::nullopt, false);
+  } else if (hooks_.openPurchaseEditor) {
+    hooks_.openPurchaseEditor(info.label, std::nullopt, false);
+  }
+}
+
+void PurchasesScreen::applyFeature() {
+  const bool payments = feature_ == QLatin1String(kPaymentOutLabel);
+  featureBox_->setCurrentText(feature_);
+  cardDelegate_->setExpenses(feature_ == QLatin1String(kExpensesLabel));
+  model_->setColumns(
+      purchaseColumns(payments),
+      [this, payments](int source, int column, int role) -> QVariant {
+        const DocumentView& docs = documents();
+        if (source < 0 || static_cast<size_t>(source) >= docs.size()) return {};
+        return purchaseCell(docs[static_cast<size_t>(source)], payments, column, role);
+      },
+      [this](int source) -> qint64 {
+        const DocumentView& docs = documents();
+        return static_cast<size_t>(source) < docs.size() ? docs[static_cast<size_t>(source)].id.value_or(0) : 0;
+      });
+  for (int c = 0; c < 9; ++c) table_->setItemDelegateForColumn(c, nullptr);
+  table_->setItemDelegateForColumn(payments ? int(pActions) : int(bActions), actionsDelegate_);
+  QHeaderView* head = table_->horizontalHeader();
+  const std::vector<int> widths = payments ? std::vector<int>{110, 130, 220, 130, 140, 110, 200}
+                                           : std::vector<int>{100, 130, 220, 110, 130, 130, 100, 100, 200};
+  for (size_t c = 0; c < widths.size(); ++c) {
+    head->setSectionResizeMode(static_cast<int>(c), QHeaderView::Interactive);
+    table_->setColumnWidth(static_cast<int>(c), widths[c]);
+  }
+  head->setSectionResizeMode(int(pParty), QHeaderView::Stretch);
+  statusPicker_->clear();
+  for (const QString& value : purchaseStatusValues())
+    statusPicker_->addItem(value == QLatin1String("All") ? QStringLiteral("All ") + feature_ : value, value);
+  facts_.rebuild(documents());
+  refilter({}, true);
+}
+
+void PurchasesScreen::followChange() {
+  const StateChange& change = state_.lastChange();
+  if (change.touches(StateChange::companies | StateChange::godowns)) refreshPickers();
+  if (change.touches(StateChange::session)) applyLayout();
+  if (!change.touches(StateChange::documents)) return;
+  // At once: the model's positions point into the state's list, which has already moved on.
+  if (change.rebuilds(StateChange::documents)) {
+    facts_.rebuild(documents());
+    refilter({}, true);
+    return;
+  }
+  refilter(facts_.patch(documents(), change.documentIds));
+}
+
+void PurchasesScreen::refreshPickers() {
+  std::vector<std::pair<QString, QVariant>> firms{{QStringLiteral("ALL FIRMS"), QStringLiteral("ALL FIRMS")}};
+  if (const auto& b = state_.currentBusiness(); b && !b->name.isEmpty()) firms.push_back({b->name, b->name});
+  RegisterFilterBar::setPickerEntries(firmPicker_, firms, firmPicker_->currentData());
+  std::vector<std::pair<QString, QVariant>> godowns{{QStringLiteral("All Godown"), QStringLiteral("All Godown")}};
+  for (const Godown& g : state_.godowns()) godowns.push_back({g.name, g.name});
+  RegisterFilterBar::setPickerEntries(godownPicker_, godowns, godownPicker_->currentData());
+}
+
+void PurchasesScreen::refilter(const std::vector<int>& edited, bool whole) {
+  PurchaseFilter filter;
+  filter.query = query_;
+  filter.status = status_;
+  filter.period = period_;
+  filter.rangeStart = rangeStart_;
+  filter.rangeEnd = rangeEnd_;
+  filter.now = now();
+  std::vector<int> listed = filterPurchases(documents(), facts_.facts(), filter);
+  figures_ = purchaseFigures(documents(), facts_.facts(), listed, filter.now);
+  model_->setListed(std::move(listed), edited, whole);
+  filters_->setPeriods(purchasePeriodOptions(), period_);
+  const bool custom = period_ == QLatin1String("Custom Range");
+  filters_->dateChip()->setVisible(custom);
+  filters_->setChipText(QStringLiteral("Between  ") + formatDayMonthYear(rangeStart_) + QStringLiteral("  To  ") +
+                        formatDayMonthYear(rangeEnd_));
+  statusPicker_->setCurrentIndex(std::max(0, statusPicker_->findData(status_)));
+  emptyText_->setText(QStringLiteral("No records found for ") + feature_);
+  applyLayout();
+  table_->viewport()->update();
+  list_->viewport()->update();
+}
+
+bool PurchasesScreen::may(InvoiceType type, const char* action) const {
+  return state_.canAccess(rightsModuleFor(type), QString::fromLatin1(action));
+}
+
+bool PurchasesScreen::allowed(InvoiceType type, const char* action, const QString& what) {
+  if (may(type, action)) return true;
+  message(accessDeniedMessage(what), int(MessageKind::Error));
+  return false;
+}
+
+void PurchasesScreen::applyLayout() {
+  desktop_ = Responsive::isDesktop(this);
+  const PurchaseFeature& info = purchaseFeature(feature_);
+  const bool mayCreate = may(info.kind, "create");
+  addButton_->setText(desktop_ ? info.addText : QStringLiteral("Add"));
+  addButton_->setIcon(desktop_ ? QIcon() : symbolIcon(Symbol::plus, Qt::white, 16));
+  addButton_->setVisible(mayCreate);
+  emptyAdd_->setText(info.addText);
+  emptyAdd_->setVisible(mayCreate);
+  uploadButton_->setVisible(desktop_);
+  search_->setFixedWidth(desktop_ ? 260 : 140);
+  actionsDelegate_->setMode(feature_ == QLatin1String(kPaymentOutLabel), may(info.kind, "share"));
+  figuresRow_->setNarrow(!desktop_);
+  const bool expenses = feature_ == QLatin1String(kExpensesLabel);
+  const PurchaseFigures& f = figures_;
+  auto card = [&](int i, const char* caption, const QString& value, const QColor& colour) {
+    figuresRow_->card(i)->set(QString::fromUtf8(caption), value, QString(), colour, colour);
+  };
+  if (expenses) {
+    card(0, "TOTAL EXPENSES", formatRupees(f.total), theme::kDanger);
+    card(1, "PAID OUTFLOW", formatRupees(f.settled), theme::kSuccess);
+    card(2, "EXPENSE COUNT", QString::number(f.count) + QStringLiteral(" Vouchers"), theme::kPrimary);
+    card(3, "AVG EXPENSE", formatRupees(f.count ? f.total / f.count : 0), theme::kWarning);
+  } else {
+    card(0, "TOTAL PURCHASES", formatRupees(f.total), theme::kPrimary);
+    card(1, "AMOUNT SETTLED", formatRupees(f.settled), theme::kSuccess);
+    card(2, "PENDING PAYABLES", formatRupees(f.pending), theme::kWarning);
+    card(3, "OVERDUE PAYMENTS", formatRupees(f.overdue), theme::kDanger);
+  }
+  listTitle_->setText(desktop_ ? QStringLiteral("TRANSACTIONS")
+                               : QStringLiteral("Txns (") + QString::number(model_->rowCount()) + ')');
+  stack_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : desktop_ ? static_cast<QWidget*>(table_) : list_);
+}
+
+void PurchasesScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyLayout();
+}
+
+void PurchasesScreen::message(const QString& text, int kind) {
+  if (isVisible()) showMessageBar(this, text, static_cast<MessageKind>(kind));
+}
+
+// Document actions.
+
+void PurchasesScreen::rowClicked(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d) return;
+  // Payments and expenses open their editor; bills their details.
+  if (isPayments(*d) || isExpense(*d)) editDocument(id);
+  else showMoreMenu(id, QCursor::pos());
+}
+
+void PurchasesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
+  const Invoice* d = documentById(id);
+  if (!d) return;
+  const InvoiceType kind = d->type;
+  const bool payment = isPayments(*d), expense = isExpense(*d);
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("purchases:menu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  auto add = [&](const QString& text, const char* right, auto run) {
+    if (!may(kind, right)) return;
+    QAction* a = menu->addAction(text);
+    connect(a, &QAction::triggered, this, [this, id, run] { (this->*run)(id); });
+  };
+  if (payment) {
+    add(QStringLiteral("View/Edit"), "edit", &PurchasesScreen::editDocument);
+    add(QStringLiteral("Open PDF"), "share", &PurchasesScreen::openPdf);
+    add(QStringLiteral("Print"), "share", &PurchasesScreen::printDocument);
+    menu->addSeparator();
+    add(QStringLiteral("Delete"), "delete", &PurchasesScreen::deleteDocument);
+    add(QStringLiteral("Duplicate"), "create", &PurchasesScreen::duplicateDocument);
+  } else {
+    add(expense ? QStringLiteral("Edit Expense") : QStringLiteral("Edit Bill"), "edit", &PurchasesScreen::editDocument);
+    add(QStringLiteral("Open PDF"), "share", &PurchasesScreen::openPdf);
+    add(QStringLiteral("Duplicate"), "create", &PurchasesScreen::duplicateDocument);
+    if (!d->isCancelled) add(QStringLiteral("Cancel Bill"), "edit", &PurchasesScreen::cancelDocument);
+    add(expense ? QStringLiteral("Delete Expense") : QStringLiteral("Delete Bill"), "delete",
+        &PurchasesScreen::deleteDocument);
+  }
+  menu->popup(globalPos);
+}
+
+void PurchasesScreen::editDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "edit", QStringLiteral("Edit ") + d->invoiceNumber)) return;
+  const Invoice copy = *d;
+  if (isPayments(copy)) {
+    if (hooks_.openPaymentOut) hooks_.openPaymentOut(copy, false);
+  } else if (isExpense(copy)) {
+    if (hooks_.openExpense) hooks_.openExpense(copy, false);
+  } else if (hooks_.openPurchaseEditor) {
+    const QString label = copy.type == InvoiceType::purchaseOrder    ? QString::fromLatin1(kPurchaseOrderLabel)
+                          : copy.type == InvoiceType::purchaseReturn ? QString::fromLatin1(kPurchaseReturnLabel)
+                                                                     : QString::fromLatin1(kPurchaseBillsLabel);
+    hooks_.openPurchaseEditor(label, copy, false);
+  }
+}
+
+void PurchasesScreen::duplicateDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "create", QStringLiteral("Duplicate ") + d->invoiceNumber)) return;
+  const Invoice copy = *d;
+  // A copy keeps its kind: an expense stays an expense, an order an order.
+  if (isPayments(copy)) {
+    if (hooks_.openPaymentOut) hooks_.openPaymentOut(copy, true);
+  } else if (isExpense(copy)) {
+    if (hooks_.openExpense) hooks_.openExpense(copy, true);
+  } else if (hooks_.openPurchaseEditor) {
+    const QString label = copy.type == InvoiceType::purchaseOrder    ? QString::fromLatin1(kPurchaseOrderLabel)
+                          : copy.type == InvoiceType::purchaseReturn ? QString::fromLatin1(kPurchaseReturnLabel)
+                                                                     : QString::fromLatin1(kPurchaseBillsLabel);
+    hooks_.openPurchaseEditor(label, copy, true);
+  }
+}
+
+void PurchasesScreen::printDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "share", QStringLiteral("Print ") + d->invoiceNumber)) return;
+  const auto& business = state_.currentBusiness();
+  if (business && hooks_.printInvoice) hooks_.printInvoice(this, *business, *d, state_.selectedPrintTheme());
+}
+
+void PurchasesScreen::shareDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "share", QStringLiteral("Share ") + d->invoiceNumber)) return;
+  const auto& business = state_.currentBusiness();
+  if (business && hooks_.shareInvoice) hooks_.shareInvoice(*business, *d, state_.selectedPrintTheme());
+}
+
+void PurchasesScreen::openPdf(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "share", QStringLiteral("Open PDF ") + d->invoiceNumber)) return;
+  const auto& business = state_.currentBusiness();
+  if (business && hooks_.downloadInvoice) hooks_.downloadInvoice(*business, *d, state_.selectedPrintTheme());
+}
+
+void PurchasesScreen::cancelDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || isPayments(*d) || d->isCancelled) return;
+  if (!allowed(d->type, "edit", QStringLiteral("Cancel ") + d->invoiceNumber)) return;
+  const Invoice copy = *d;
+  QPointer<PurchasesScreen> self(this);
+  if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, copy) || !self) return;
+  state_.cancelInvoice(id);
+  message(QStringLiteral("Purchase bill %1 cancelled. Stock and supplier balance restored.").arg(copy.invoiceNumber),
+          int(MessageKind::Success));
+}
+
+void PurchasesScreen::deleteDocument(qint64 id) {
+  const Invoice* d = documentById(id);
+  if (!d || !allowed(d->type, "delete", QStringLiteral("Delete ") + d->invoiceNumber)) return;
+  const Invoice copy = *d;
+  QPointer<PurchasesScreen> self(this);
+  if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, copy) || !self) return;
+  state_.deleteInvoice(id);
+  message(QStringLiteral("Purchase bill %1 deleted successfully.").arg(copy.invoiceNumber), int(MessageKind::Success));
+}
+
+// Exports.
+
+bool PurchasesScreen::exportCsv() {
+  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Export ") + feature_)) return false;
+  const std::vector<const Invoice*> listed = listedDocuments();
+  QPointer<PurchasesScreen> self(this);
+  try {
+    const QDateTime stamp = now();
+    FileDownloadService::downloadCsv(purchaseRegisterCsv(listed, feature_, stamp, state_.parties()),
+                                     purchaseCsvName(feature_, stamp));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchases CSV export failed: "), error);
+    return false;
+  }
+  if (self)
+    message(QStringLiteral("✓ %1 (%2 records) exported to Excel/CSV successfully!").arg(feature_).arg(listed.size()),
+            int(MessageKind::Success));
+  return true;
+}
+
+bool PurchasesScreen::downloadPdf() {
+  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Download ") + feature_)) return false;
+  const std::vector<const Invoice*> listed = listedDocuments();
+  QPointer<PurchasesScreen> self(this);
+  try {
+    const QDateTime stamp = now();
+    FileDownloadService::downloadPdf(purchaseRegisterPdf(listed, feature_, period_, state_.currentBusiness(), stamp),
+                                     registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchases PDF download failed: "), error);
+    return false;
+  }
+  if (self)
+    message(QStringLiteral("✓ %1 (%2 records) downloaded as PDF successfully!").arg(feature_).arg(listed.size()),
+            int(MessageKind::Info));
+  return true;
+}
+
+bool PurchasesScreen::printPdf() {
+  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Print ") + feature_)) return false;
+  QByteArray pdf;
+  try {
+    pdf = purchaseRegisterPdf(listedDocuments(), feature_, period_, state_.currentBusiness(), now());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchases PDF print failed: "), error);
+    return false;
+  }
+  if (hooks_.printRegister) hooks_.printRegister(pdf, registerPrintName(feature_));
+  return true;
+}
+
+}  // namespace zelk

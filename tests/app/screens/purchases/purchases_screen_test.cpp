@@ -1,0 +1,373 @@
+#include "screens/purchases/purchases_screen.h"
+
+#include "../../providers/database_state_fixture.h"
+#include "screens/purchases/purchases_register_export.h"
+#include "screens/purchases/purchases_register_rows.h"
+#include "support/test_env.h"
+#include "widgets/register_key_figures.h"
+#include "widgets/register_table_model.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace zelk::test {
+namespace {
+
+TEST(PurchaseFeatureLabels, EveryFormOfALabelNamesOneOfTheFive) {
+  const std::vector<std::pair<QString, QString>> cases{
+      {"Purchase Returns", kPurchaseReturnLabel},  {"Debit Note", kPurchaseReturnLabel},
+      {"Dr. Note", kPurchaseReturnLabel},          {"Purchase Return", kPurchaseReturnLabel},
+      {"Order", kPurchaseOrderLabel},              {"Expense", kExpensesLabel},
+      {"PAYMENT-OUT", kPaymentOutLabel},           {"Purchase", kPurchaseBillsLabel},
+      {"", kPurchaseBillsLabel},                   {"Purchase Bills of March", kPurchaseBillsLabel},
+      {"Sale Invoices", kPurchaseBillsLabel},      {"Purchase Return/Dr. Note", kPurchaseBillsLabel},
+      {"Payment-Out", kPaymentOutLabel},
+  };
+  for (const auto& [given, expected] : cases) EXPECT_EQ(normalizePurchaseFeature(given), expected) << given.toStdString();
+}
+
+TEST(PurchaseDates, BothStoredFormsAndTheDisplayText) {
+  EXPECT_EQ(purchaseDate("05/03/2025")->date(), QDate(2025, 3, 5));
+  EXPECT_EQ(purchaseDate("2025-03-05")->date(), QDate(2025, 3, 5));
+  EXPECT_FALSE(purchaseDate("   ").has_value());
+  EXPECT_FALSE(purchaseDate("soon").has_value());
+  EXPECT_EQ(purchaseDisplayDate("2025-03-05"), "05/03/2025");
+  EXPECT_EQ(purchaseDisplayDate("05/03/2025"), "05/03/2025");
+}
+
+// The company "Mehta Traders" with the supplier "Kumar Agencies" and the item "Cement" (10 in
+// stock). Now is 31 March 2025, 10:00.
+class PurchasesScreenTest : public DatabaseStateTest {
+ protected:
+  std::unique_ptr<AppProvider> state;
+  qint64 supplierId = 0, itemId = 0;
+  std::vector<std::tuple<QString, std::optional<Invoice>, bool>> billEditors;
+  std::vector<std::pair<std::optional<Invoice>, bool>> paymentPages, expenseDialogs;
+  bool confirm = true;
+
+  void SetUp() override {
+    DatabaseStateTest::SetUp();
+    clock.set(QDateTime(QDate(2025, 3, 31), QTime(10, 0)).toMSecsSinceEpoch());
+    theme::apply();
+    state = std::make_unique<AppProvider>(databaseServices());
+    state->loadAllData(true);
+    Party p;
+    p.name = QStringLiteral("Kumar Agencies");
+    p.type = PartyType::supplier;
+    supplierId = *state->addParty(p).id;
+    Item cement;
+    cement.name = QStringLiteral("Cement");
+    cement.purchasePrice = 300;
+    cement.stockQuantity = 10;
+    itemId = state->addItem(cement);
+  }
+  void TearDown() override { state.reset(); }
+
+  qint64 add(InvoiceType type, const QString& number, const QString& date, double total, double due,
+             PaymentMode mode = PaymentMode::cash, const QString& notes = {}, double quantity = 0) {
+    Invoice d;
+    d.type = type;
+    d.invoiceNumber = number;
+    d.partyId = supplierId;
+    d.partyName = QStringLiteral("Kumar Agencies");
+    d.date = date;
+    d.subtotal = d.grandTotal = total;
+    d.paidAmount = total - due;
+    d.balanceDue = due;
+    d.paymentMode = mode;
+    if (!notes.isEmpty()) d.notes = notes;
+    if (quantity > 0) {
+      InvoiceItem line;
+      line.itemId = itemId;
+      line.itemName = QStringLiteral("Cement");
+      line.quantity = quantity;
+      line.unitPrice = total / quantity;
+      line.totalAmount = total;
+      d.items.push_back(line);
+    }
+    return state->createInvoice(d);
+  }
+  const Invoice* document(qint64 id) const {
+    for (const auto& d : state->invoices())
+      if (d.id == id) return &d;
+    return nullptr;
+  }
+  const Party& supplier() const {
+    for (const auto& p : state->parties())
+      if (p.id == supplierId) return p;
+    throw std::logic_error("no supplier");
+  }
+  double stock() const {
+    for (const auto& i : state->items())
+      if (i.id == itemId) return i.stockQuantity;
+    throw std::logic_error("no item");
+  }
+
+  std::unique_ptr<PurchasesScreen> open(const QString& label, int width = 1366, int height = 768) {
+    PurchasesScreen::Hooks hooks;
+    hooks.clock = &clock;
+    hooks.confirmCancel = [this](QWidget*, const Invoice&) { return confirm; };
+    hooks.confirmDelete = [this](QWidget*, const Invoice&) { return confirm; };
+    hooks.openPurchaseEditor = [this](const QString& l, std::optional<Invoice> d, bool copy) {
+      billEditors.emplace_back(l, std::move(d), copy);
+    };
+    hooks.openPaymentOut = [this](std::optional<Invoice> p, bool copy) { paymentPages.emplace_back(std::move(p), copy); };
+    hooks.openExpense = [this](std::optional<Invoice> e, bool copy) { expenseDialogs.emplace_back(std::move(e), copy); };
+    auto page = std::make_unique<PurchasesScreen>(*state, label, hooks);
+    page->resize(width, height);
+    page->show();
+    QApplication::processEvents();
+    return page;
+  }
+  static QStringList numbers(const PurchasesScreen& page) {
+    QStringList out;
+    for (const Invoice* d : page.listedDocuments()) out << d->invoiceNumber;
+    return out;
+  }
+  static QStringList menu(PurchasesScreen& page, qint64 id) {
+    page.showMoreMenu(id, QPoint(0, 0));
+    QApplication::processEvents();
+    QStringList out;
+    for (QMenu* m : page.findChildren<QMenu*>("purchases:menu")) {
+      for (QAction* a : m->actions())
+        if (!a->isSeparator()) out << a->text();
+      m->close();
+      delete m;
+    }
+    return out;
+  }
+  static void screenshot(QWidget& page, const QString& name) {
+    QDir().mkpath(outputDir() + "/purchases");
+    page.grab().toImage().save(outputDir() + "/purchases/" + name + ".png");
+  }
+};
+
+TEST_F(PurchasesScreenTest, StatusAndPeriodFollowTheirRules) {
+  add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1000, 0);
+  add(InvoiceType::purchase, "PUR-002", "2025-03-02", 2000, 500);
+  add(InvoiceType::purchase, "PUR-003", "2025-04-15", 300, 0.005);
+  add(InvoiceType::purchase, "PUR-004", "someday", 400, 400);
+  add(InvoiceType::purchase, "PUR-005", "2024-12-30", 700, 0);
+  auto page = open("Purchase Bills");
+  struct Case {
+    const char* status;
+    const char* period;
+    QStringList listed;
+  };
+  const std::vector<Case> cases{
+      {"All", "All Time", {"PUR-005", "PUR-004", "PUR-003", "PUR-002", "PUR-001"}},
+      {"Paid", "All Time", {"PUR-005", "PUR-003", "PUR-001"}},
+      {"Unpaid", "All Time", {"PUR-004", "PUR-003", "PUR-002"}},
+      {"Overdue", "All Time", {"PUR-004", "PUR-003", "PUR-002"}},
+      // A bill dated 1 March falls out of the last 30 days; one next month stays.
+      {"All", "Last 30 Days", {"PUR-004", "PUR-003", "PUR-002"}},
+      {"All", "This Month", {"PUR-004", "PUR-002", "PUR-001"}},
+      {"All", "This Year", {"PUR-004", "PUR-003", "PUR-002", "PUR-001"}},
+      {"All", "Today", {"PUR-004"}},
+  };
+  for (const Case& c : cases) {
+    page->setStatus(c.status);
+    page->setPeriod(c.period);
+    QStringList got = numbers(*page);
+    QStringList want = c.listed;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << c.status << " " << c.period;
+  }
+  // A range that starts after it ends lists only what has no readable date.
+  page->setStatus("All");
+  page->setRange(QDate(2025, 3, 10), QDate(2025, 3, 1));
+  EXPECT_EQ(numbers(*page), QStringList{"PUR-004"});
+}
+
+TEST_F(PurchasesScreenTest, KeyFiguresLeaveCancelledOutAndSplitPendingFromOverdue) {
+  add(InvoiceType::purchase, "PUR-001", "2025-03-31", 1000, 1000);               // today: overdue
+  add(InvoiceType::purchase, "PUR-002", "2025-04-05", 2000, 500);                // later: pending
+  add(InvoiceType::purchase, "PUR-003", "2025-04-05", 300, 300, PaymentMode::credit);
+  add(InvoiceType::purchase, "PUR-004", "2025-04-06", 100, 100, PaymentMode::cash, "overdue since May");
+  const qint64 cancelled = add(InvoiceType::purchase, "PUR-005", "2025-03-01", 900, 900);
+  state->cancelInvoice(cancelled);
+  auto page = open("Purchase Bills");
+  const PurchaseFigures& f = page->figures();
+  EXPECT_EQ(f.count, 5);
+  EXPECT_DOUBLE_EQ(f.total, 3400);
+  EXPECT_DOUBLE_EQ(f.settled, 1500);
+  EXPECT_DOUBLE_EQ(f.pending, 500);
+  EXPECT_DOUBLE_EQ(f.overdue, 1400);
+  auto* figures = page->findChild<RegisterKeyFigures*>();
+  EXPECT_EQ(figures->card(2)->caption(), "PENDING PAYABLES");
+  EXPECT_EQ(figures->card(3)->value(), "₹ 1,400.00");
+}
+
+TEST_F(PurchasesScreenTest, SearchReadsTheModeNameAndKeepsAcrossKinds) {
+  add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1000, 0, PaymentMode::bankTransfer);
+  add(InvoiceType::purchase, "PUR-002", "2025-03-02", 1000, 0, PaymentMode::upi);
+  add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 1500, 0, PaymentMode::upi, "Bank: Main");
+  auto page = open("Purchase Bills");
+  page->setSearch("bank");
+  EXPECT_EQ(numbers(*page), QStringList{"PUR-001"});
+  page->setSearch("upi");
+  EXPECT_EQ(numbers(*page), QStringList{"PUR-002"});
+  EXPECT_EQ(page->model()->index(0, 3).data().toString(), "Cash");
+  page->setStatus("Paid");
+  page->setFeature("Payment-Out");
+  EXPECT_EQ(page->status(), "Paid");
+  EXPECT_EQ(numbers(*page), QStringList{"PAY-001"});
+  EXPECT_EQ(page->model()->columnCount(), 7);
+  EXPECT_EQ(page->model()->headerData(1, Qt::Horizontal).toString(), "REF NO.");
+}
+
+TEST_F(PurchasesScreenTest, CancellingABillRestoresStockAndTheSupplierBalance) {
+  const qint64 bill = add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1500, 1500, PaymentMode::credit, {}, 5);
+  const double stockBefore = stock();
+  ASSERT_DOUBLE_EQ(supplier().currentBalance, -1500);
+  auto page = open("Purchase Bills");
+  page->cancelDocument(bill);
+  EXPECT_TRUE(document(bill)->isCancelled);
+  EXPECT_DOUBLE_EQ(stock(), stockBefore - 5);
+  EXPECT_DOUBLE_EQ(supplier().currentBalance, 0);  // as before the bill
+  EXPECT_EQ(page->model()->index(0, 7).data().toString(), "Cancelled");
+  EXPECT_FALSE(menu(*page, bill).contains("Cancel Bill"));
+}
+
+TEST_F(PurchasesScreenTest, EditAndDuplicateKeepTheKind) {
+  const qint64 order = add(InvoiceType::purchaseOrder, "PO-001", "2025-03-01", 800, 800);
+  const qint64 ret = add(InvoiceType::purchaseReturn, "DN-001", "2025-03-01", 200, 0);
+  const qint64 expense = add(InvoiceType::expense, "EXP-001", "05/03/2025", 250, 0);
+  const qint64 payment = add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 900, 0);
+  auto page = open("Purchase Order");
+  page->editDocument(order);
+  page->duplicateDocument(order);
+  page->setFeature("Debit Note");
+  page->editDocument(ret);
+  ASSERT_EQ(billEditors.size(), 3u);
+  EXPECT_EQ(std::get<0>(billEditors[0]), "Purchase Order");
+  EXPECT_FALSE(std::get<2>(billEditors[0]));
+  EXPECT_EQ(std::get<0>(billEditors[1]), "Purchase Order");
+  EXPECT_TRUE(std::get<2>(billEditors[1]));
+  EXPECT_EQ(std::get<0>(billEditors[2]), "Purchase Return/ Dr. Note");
+  page->setFeature("Expenses");
+  page->duplicateDocument(expense);
+  ASSERT_EQ(expenseDialogs.size(), 1u);
+  EXPECT_TRUE(expenseDialogs[0].second);
+  EXPECT_EQ(expenseDialogs[0].first->invoiceNumber, "EXP-001");
+  page->setFeature("Payment-Out");
+  page->rowClicked(payment);
+  ASSERT_EQ(paymentPages.size(), 1u);
+  EXPECT_FALSE(paymentPages[0].second);
+  EXPECT_EQ(billEditors.size(), 3u);
+  EXPECT_EQ(menu(*page, payment), (QStringList{"View/Edit", "Open PDF", "Print", "Delete", "Duplicate"}));
+}
+
+TEST_F(PurchasesScreenTest, DeletingAPaymentUsesTheBillMessage) {
+  const qint64 payment = add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 900, 0);
+  auto page = open("Payment-Out");
+  page->deleteDocument(payment);
+  EXPECT_EQ(document(payment), nullptr);
+  EXPECT_EQ(page->model()->rowCount(), 0);
+  EXPECT_EQ(page->findChild<QLabel*>("purchases:emptyText")->text(), "No records found for Payment-Out");
+}
+
+TEST_F(PurchasesScreenTest, AViewOnlyTeamUserGetsNoEditCancelOrDelete) {
+  const qint64 bill = add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1500, 1500);
+  SyncUser user;
+  user.id = 7;
+  user.name = QStringLiteral("Ravi");
+  user.phone = QStringLiteral("9811122233");
+  user.permissions = PermissionMap{{"Purchase", ActionPermissions{{"view", true}, {"create", false}, {"edit", false},
+                                                                  {"delete", false}, {"share", false}}}};
+  state->setCurrentUser(user);
+  auto page = open("Purchase Bills");
+  EXPECT_TRUE(menu(*page, bill).isEmpty());
+  EXPECT_FALSE(page->findChild<QPushButton*>("purchases:add")->isVisible());
+  page->cancelDocument(bill);
+  page->deleteDocument(bill);
+  page->editDocument(bill);
+  EXPECT_FALSE(document(bill)->isCancelled);
+  EXPECT_TRUE(billEditors.empty());
+}
+
+TEST_F(PurchasesScreenTest, ScreenshotsWideAndNarrow) {
+  add(InvoiceType::purchase, "PUR-001", "2025-03-01", 11800, 0, PaymentMode::bankTransfer);
+  add(InvoiceType::purchase, "PUR-002", "2025-03-12", 23450.5, 3450.5, PaymentMode::credit);
+  add(InvoiceType::purchase, "PUR-003", "2025-04-02", 5600, 5600, PaymentMode::cheque);
+  const qint64 c = add(InvoiceType::purchase, "PUR-004", "2025-03-20", 900, 900);
+  state->cancelInvoice(c);
+  {
+    auto page = open("Purchase Bills");
+    EXPECT_TRUE(page->desktop());
+    EXPECT_TRUE(page->findChild<QTableView*>("purchases:table")->isVisible());
+    EXPECT_EQ(page->findChild<QPushButton*>("purchases:add")->text(), "+ Add Purchase");
+    EXPECT_EQ(page->findChild<QComboBox*>("purchases:status")->currentText(), "All Purchase Bills");
+    screenshot(*page, "register_wide");
+  }
+  {
+    auto page = open("Purchase Bills", 600, 900);
+    EXPECT_FALSE(page->desktop());
+    EXPECT_TRUE(page->findChild<QListView*>("purchases:list")->isVisible());
+    EXPECT_EQ(page->findChild<QLabel*>("purchases:listTitle")->text(), "Txns (4)");
+    EXPECT_EQ(page->findChild<QPushButton*>("purchases:add")->text(), "Add");
+    screenshot(*page, "register_narrow");
+  }
+}
+
+TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
+  const qint64 a = add(InvoiceType::purchase, "PUR-007", "2025-03-05", 1500, 500, PaymentMode::cash, "Cement, bags");
+  add(InvoiceType::purchase, "INV/22/7", "2025-03-06", 1000, 0, PaymentMode::bankTransfer);
+  const qint64 c = add(InvoiceType::purchase, "PUR-009", "2025-03-01", 700, 700);
+  state->cancelInvoice(c);
+  (void)a;
+  std::vector<const Invoice*> rows;
+  for (const auto& d : state->purchases()) rows.push_back(&d);
+  const QString csv = purchaseRegisterCsv(rows, "Purchase Bills", QDateTime(QDate(2025, 3, 31), QTime(10, 0)),
+                                          state->parties());
+  const QStringList lines = csv.split('\n');
+  EXPECT_EQ(lines[0], "Generated on Mar 31, 2025 at 10:00 AM");
+  EXPECT_TRUE(lines[3].startsWith("06/03/2025,,INV/22/7,Kumar Agencies,,,1000.00,Bank,1000.00,0.00,06/03/2025,Paid"));
+  EXPECT_EQ(lines[4], "05/03/2025,,,Kumar Agencies,,,1500.00,Cash,1000.00,500.00,05/03/2025,Unpaid,\"Cement, bags\",");
+  EXPECT_TRUE(lines[5].contains(",Cancelled,"));
+  // The cancelled bill adds nothing to the totals.
+  EXPECT_EQ(lines[7], "Total,,,,,,2500.00,,2000.00,500.00,,,,");
+
+  Invoice pay;
+  pay.invoiceNumber = "PAY-001";
+  pay.partyName = "Say \"Hi\"";
+  pay.date = "05/03/2025";
+  pay.grandTotal = pay.paidAmount = 1500;
+  pay.paymentMode = PaymentMode::upi;
+  const QString general = purchaseRegisterCsv({&pay}, "Payment-Out", QDateTime(QDate(2025, 3, 31), QTime(10, 0)), {});
+  const QStringList g = general.split('\n');
+  EXPECT_EQ(g[0], "Payment-Out Register");
+  EXPECT_EQ(g[1], "Generated: 31/03/2025 10:00");
+  EXPECT_EQ(g[2], "Total Entries: 1");
+  EXPECT_EQ(g[5], "05/03/2025,\"PAY-001\",\"Say \"\"Hi\"\"\",\"Payment-Out\",\"UPI\",0.0,0.0,1500.0,1500.0,0.0,\"Paid\"");
+  EXPECT_EQ(purchaseCsvName("Purchase Return/ Dr. Note", QDateTime(QDate(2025, 3, 5), QTime(15, 7, 12))),
+            "Purchase_Return__Dr__Note_Register_20250305_150712.csv");
+  EXPECT_EQ(purchaseCsvName("Purchase Bills", QDateTime(QDate(2025, 3, 5), QTime(15, 7, 12))),
+            "PurchaseReport_20250305_150712.csv");
+}
+
+TEST_F(PurchasesScreenTest, TheRegisterPrintsAsOneJobNamedByTheLabel) {
+  add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 900, 0);
+  std::vector<std::pair<QByteArray, QString>> printed;
+  PurchasesScreen::Hooks hooks;
+  hooks.clock = &clock;
+  hooks.printRegister = [&](const QByteArray& pdf, const QString& job) { printed.emplace_back(pdf, job); };
+  PurchasesScreen page(*state, "Payment-Out", hooks);
+  ASSERT_TRUE(page.printPdf());
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].second, "Payment-Out_Register.pdf");
+  EXPECT_TRUE(printed[0].first.startsWith("%PDF"));
+}
+
+}  // namespace
+}  // namespace zelk::test
