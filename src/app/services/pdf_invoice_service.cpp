@@ -1,4 +1,6 @@
 #include "services/pdf_invoice_service.h"
+
+#include "utils/upi_link.h"
 #include "services/private_share_folder.h"
 
 #include "core/database/db_helper.h"
@@ -243,9 +245,8 @@ std::optional<QString> PdfInvoiceService::upiPaymentLink(const Business& busines
   if (invoice.isCancelled) return std::nullopt;
   // A settled document asks for nothing more, so it carries no payment code at all.
   if (invoice.balanceDue <= 0.001) return std::nullopt;
-  const QString name = QString::fromLatin1(QUrl::toPercentEncoding(business.name));
-  return QStringLiteral("upi://pay?pa=") + *business.upiId + "&pn=" + name + "&am=" +
-         invoice_layouts::amount2(invoice.balanceDue) + "&cu=INR&tn=Bill%20" + invoice.invoiceNumber;
+  return zelk::upiPaymentUri(*business.upiId, business.name, invoice.balanceDue,
+                       QStringLiteral("Bill ") + invoice.invoiceNumber);
 }
 
 PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, const Invoice& invoice,
