@@ -40,7 +40,7 @@ void fillCompany(sql::Connection& db, std::int64_t businessId, const Shape& shap
     const int party = d % parties;
     const std::string date = "2024-" + std::string(d % 12 < 9 ? "0" : "") + std::to_string(d % 12 + 1) + "-" +
                              std::string(d % 28 < 9 ? "0" : "") + std::to_string(d % 28 + 1);
-    const bool purchase = d % 5 == 4;
+    const bool purchase = d % 5 >= 5 - shape.purchasesPerFive;
     const double taxable = 100.0 * shape.linesPerDocument;
     document.bind(1, (purchase ? "PUR-" : "INV-") + std::to_string(d + 1)).bind(2, purchase ? "purchase" : "sale");
     document.bind(3, party + 1).bind(4, "Party " + std::to_string(party)).bind(5, std::to_string(9000000000LL + party));

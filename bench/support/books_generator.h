@@ -12,6 +12,7 @@ struct Shape {
   int parties = 0;          // 0: one per 20 documents
   int items = 200;
   int paymentsPerTen = 1;   // payment documents (no lines) per 10 documents
+  int purchasesPerFive = 1; // purchase bills per 5 documents, the rest sale invoices
 };
 
 // Fills one company of an open, complete database with documents, their lines, parties,

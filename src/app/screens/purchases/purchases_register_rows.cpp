@@ -2,6 +2,8 @@
 
 #include "core/utils/date_format.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace zelk {
@@ -51,8 +53,9 @@ QString purchaseDisplayDate(const QString& stored) {
   return parts[2] + '/' + parts[1] + '/' + parts[0];
 }
 
-PurchaseFacts purchaseFacts(const Invoice& d) {
-  PurchaseFacts f;
+namespace {
+
+QString purchaseSearchText(const Invoice& d) {
   QString search = d.invoiceNumber;
   search += '\n';
   search += d.partyName;
@@ -60,15 +63,23 @@ PurchaseFacts purchaseFacts(const Invoice& d) {
   search += paymentModeName(d.paymentMode);
   search += '\n';
   if (d.notes) search += *d.notes;
-  f.search = search.toLower();
-  f.date = purchaseDate(d.date);
-  return f;
+  return search.toLower();
 }
+
+}  // namespace
+
+PurchaseFacts purchaseFacts(const Invoice& d) { return {purchaseSearchText(d), purchaseDate(d.date)}; }
 
 void PurchaseFactsIndex::rebuild(const DocumentView& documents) {
   facts_.clear();
   facts_.reserve(documents.size());
-  for (const Invoice& d : documents) facts_.push_back(purchaseFacts(d));
+  // Many documents share a date text: each is read once.
+  QHash<QString, std::optional<QDateTime>> dates;
+  for (const Invoice& d : documents) {
+    auto found = dates.constFind(d.date);
+    if (found == dates.cend()) found = dates.insert(d.date, purchaseDate(d.date));
+    facts_.push_back({purchaseSearchText(d), *found});
+  }
 }
 
 std::vector<int> PurchaseFactsIndex::patch(const DocumentView& documents, const QSet<qint64>& changed) {

@@ -14,7 +14,11 @@
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
+#include "screens/sales/sales_register_rows.h"
+#include "widgets/card_list_view.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/document_action_sheet.h"
+#include "widgets/document_details_dialog.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/message_bar.h"
 #include "widgets/register_filter_bar.h"
@@ -221,7 +225,8 @@ PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks
     QMetaObject::invokeMethod(this, [this, id, number] { number ? editDocument(id) : rowClicked(id); },
                               Qt::QueuedConnection);
   });
-  list_ = new QListView;
+  // The free space lets the last card scroll clear of the floating buttons of the narrow frame.
+  list_ = new CardListView(84);
   list_->setObjectName(QStringLiteral("purchases:list"));
   list_->setModel(model_);
   list_->setUniformItemSizes(true);
@@ -235,7 +240,7 @@ PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks
   list_->setItemDelegate(cardDelegate_);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
     const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
-    QMetaObject::invokeMethod(this, [this, id] { showMoreMenu(id, QCursor::pos()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, id] { showActionSheet(id); }, Qt::QueuedConnection);
   });
   stack_->addWidget(empty_);
   stack_->addWidget(table_);
@@ -476,7 +481,10 @@ void PurchasesScreen::applyLayout() {
   emptyAdd_->setVisible(mayCreate);
   uploadButton_->setVisible(desktop_);
   search_->setFixedWidth(desktop_ ? 260 : 140);
-  actionsDelegate_->setMode(feature_ == QLatin1String(kPaymentOutLabel), may(info.kind, "share"));
+  const bool payments = feature_ == QLatin1String(kPaymentOutLabel);
+  actionsDelegate_->setButtons(payments ? QStringLiteral("Print Voucher") : QStringLiteral("Print Bill"),
+                               payments ? QStringLiteral("Share Voucher") : QStringLiteral("Share"),
+                               QStringLiteral("Options"), may(info.kind, "share"));
   figuresRow_->setNarrow(!desktop_);
   const bool expenses = feature_ == QLatin1String(kExpensesLabel);
   const PurchaseFigures& f = figures_;
@@ -515,7 +523,7 @@ void PurchasesScreen::rowClicked(qint64 id) {
   if (!d) return;
   // Payments and expenses open their editor; bills their details.
   if (isPayments(*d) || isExpense(*d)) editDocument(id);
-  else showMoreMenu(id, QCursor::pos());
+  else showDetails(id);
 }
 
 void PurchasesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
@@ -526,27 +534,115 @@ void PurchasesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("purchases:menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  auto add = [&](const QString& text, const char* right, auto run) {
-    if (!may(kind, right)) return;
+  auto add = [&](const QString& text, const char* key, const char* right, void (PurchasesScreen::*run)(qint64)) {
+    if (right && !may(kind, right)) return;
     QAction* a = menu->addAction(text);
-    connect(a, &QAction::triggered, this, [this, id, run] { (this->*run)(id); });
+    a->setObjectName(QString::fromLatin1(key));
+    connect(a, &QAction::triggered, this, [this, id, run] {
+      QMetaObject::invokeMethod(this, [this, id, run] { (this->*run)(id); }, Qt::QueuedConnection);
+    });
   };
   if (payment) {
-    add(QStringLiteral("View/Edit"), "edit", &PurchasesScreen::editDocument);
-    add(QStringLiteral("Open PDF"), "share", &PurchasesScreen::openPdf);
-    add(QStringLiteral("Print"), "share", &PurchasesScreen::printDocument);
+    add(QStringLiteral("View/Edit"), "edit", "edit", &PurchasesScreen::editDocument);
+    add(QStringLiteral("Open PDF"), "open_pdf", "share", &PurchasesScreen::openPdf);
+    add(QStringLiteral("Print"), "print", "share", &PurchasesScreen::printDocument);
     menu->addSeparator();
-    add(QStringLiteral("Delete"), "delete", &PurchasesScreen::deleteDocument);
-    add(QStringLiteral("Duplicate"), "create", &PurchasesScreen::duplicateDocument);
+    add(QStringLiteral("Delete"), "delete", "delete", &PurchasesScreen::deleteDocument);
+    add(QStringLiteral("Duplicate"), "duplicate", "create", &PurchasesScreen::duplicateDocument);
+    add(QStringLiteral("View History"), "history", nullptr, &PurchasesScreen::showDetails);
   } else {
-    add(expense ? QStringLiteral("Edit Expense") : QStringLiteral("Edit Bill"), "edit", &PurchasesScreen::editDocument);
-    add(QStringLiteral("Open PDF"), "share", &PurchasesScreen::openPdf);
-    add(QStringLiteral("Duplicate"), "create", &PurchasesScreen::duplicateDocument);
-    if (!d->isCancelled) add(QStringLiteral("Cancel Bill"), "edit", &PurchasesScreen::cancelDocument);
-    add(expense ? QStringLiteral("Delete Expense") : QStringLiteral("Delete Bill"), "delete",
+    add(QStringLiteral("View Details"), "view", nullptr, &PurchasesScreen::showDetails);
+    add(expense ? QStringLiteral("Edit Expense") : QStringLiteral("Edit Bill"), "edit", "edit",
+        &PurchasesScreen::editDocument);
+    add(QStringLiteral("Open PDF"), "open_pdf", "share", &PurchasesScreen::openPdf);
+    add(QStringLiteral("Duplicate"), "duplicate", "create", &PurchasesScreen::duplicateDocument);
+    if (!d->isCancelled) add(QStringLiteral("Cancel Bill"), "cancel", "delete", &PurchasesScreen::cancelDocument);
+    add(expense ? QStringLiteral("Delete Expense") : QStringLiteral("Delete Bill"), "delete", "delete",
         &PurchasesScreen::deleteDocument);
   }
   menu->popup(globalPos);
+}
+
+namespace {
+
+QString twoDecimals(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
+
+}  // namespace
+
+void PurchasesScreen::showDetails(qint64 id) {
+  const Invoice* found = documentById(id);
+  if (!found) return;
+  const Invoice d = *found;
+  const bool payment = isPayments(d), expense = !payment && isExpense(d);
+  const QString title = payment   ? QStringLiteral("Payment Voucher #") + d.invoiceNumber
+                        : expense ? QStringLiteral("Expense Voucher ") + d.invoiceNumber
+                                  : QStringLiteral("Purchase Bill ") + d.invoiceNumber;
+  auto* dialog = new DocumentDetailsDialog(this, QStringLiteral("purchases:details"), title,
+                                           payment ? Symbol::wallet : Symbol::receipt);
+  dialog->addPair((payment ? QStringLiteral("Paid To: ") : QStringLiteral("Supplier: ")) + d.partyName,
+                  QStringLiteral("Date: ") + d.date);
+  if (d.partyPhone && !d.partyPhone->isEmpty()) dialog->addLine(QStringLiteral("Phone: ") + *d.partyPhone);
+  dialog->addRule();
+  if (payment) {
+    dialog->addPair(QStringLiteral("Amount Paid:"), twoDecimals(d.grandTotal));
+    dialog->addPair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
+    if (d.notes && !d.notes->trimmed().isEmpty()) dialog->addLine(QStringLiteral("Notes: ") + *d.notes, true);
+  } else {
+    if (!d.items.empty()) {
+      dialog->addHeading(QStringLiteral("Items List:"));
+      for (const InvoiceItem& line : d.items)
+        dialog->addPair(line.itemName + QStringLiteral(" (") + formatWholeNumber(line.quantity) + ' ' + line.unit + ')',
+                        twoDecimals(line.totalAmount));
+      dialog->addRule();
+    }
+    dialog->addPair(QStringLiteral("Grand Total:"), twoDecimals(d.grandTotal));
+    dialog->addPair(QStringLiteral("Paid Amount:"), twoDecimals(d.paidAmount));
+    dialog->addPair(QStringLiteral("Balance Due:"), twoDecimals(d.balanceDue));
+  }
+  if (payment && may(d.type, "edit"))
+    dialog->addButton(QStringLiteral("Edit Voucher"), QStringLiteral("details:edit"), this, [this, id] { editDocument(id); });
+  dialog->addButton(QStringLiteral("Close"), QStringLiteral("details:close"));
+  if (may(d.type, "share"))
+    dialog->addButton(payment ? QStringLiteral("Print Voucher") : QStringLiteral("Print Bill"),
+                      QStringLiteral("details:print"), this, [this, id] { printDocument(id); });
+  dialog->openFor(window());
+}
+
+void PurchasesScreen::showActionSheet(qint64 id) {
+  const Invoice* found = documentById(id);
+  if (!found) return;
+  const Invoice d = *found;
+  const bool payment = isPayments(d), expense = !payment && isExpense(d);
+  const QString party = !d.partyName.isEmpty() ? d.partyName : payment ? QStringLiteral("Payee") : QStringLiteral("Vendor");
+  auto* sheet = new DocumentActionSheet(window(), QStringLiteral("purchases:sheet"), d.invoiceNumber, party,
+                                        QStringLiteral("₹ ") + formatWholeNumber(d.grandTotal),
+                                        payment ? theme::kInfo : theme::kText);
+  auto entry = [&](Symbol symbol, const QString& text, const QString& subtitle, const char* name, const char* right,
+                   void (PurchasesScreen::*run)(qint64), const QColor& colour = theme::kText) {
+    if (right && !may(d.type, right)) return;
+    sheet->addEntry(symbol, text, subtitle, QString::fromLatin1(name), colour, this, [this, run, id] { (this->*run)(id); });
+  };
+  entry(Symbol::info, payment ? QStringLiteral("View Voucher Details") : QStringLiteral("View Bill Details"), {},
+        "sheet:view", nullptr, &PurchasesScreen::showDetails);
+  entry(Symbol::document, payment ? QStringLiteral("Print Voucher Receipt") : QStringLiteral("Print / PDF Bill"), {},
+        "sheet:print", "share", &PurchasesScreen::printDocument);
+  entry(Symbol::upload, payment ? QStringLiteral("Share Voucher Receipt") : QStringLiteral("Share Bill"), {},
+        "sheet:share", "share", &PurchasesScreen::shareDocument);
+  entry(Symbol::gear,
+        payment   ? QStringLiteral("Edit Payment-Out")
+        : expense ? QStringLiteral("Edit Expense")
+                  : QStringLiteral("Edit Purchase Bill"),
+        {}, "sheet:edit", "edit", &PurchasesScreen::editDocument);
+  if (!payment && !d.isCancelled)
+    entry(Symbol::block, expense ? QStringLiteral("Cancel Expense") : QStringLiteral("Cancel Bill"),
+          QStringLiteral("Keeps record for GST, restores stock & balance"), "sheet:cancel", "delete",
+          &PurchasesScreen::cancelDocument, theme::kWarning);
+  entry(Symbol::trash,
+        payment   ? QStringLiteral("Delete Payment-Out")
+        : expense ? QStringLiteral("Delete Expense")
+                  : QStringLiteral("Delete Bill"),
+        {}, "sheet:delete", "delete", &PurchasesScreen::deleteDocument, theme::kDanger);
+  sheet->present();
 }
 
 void PurchasesScreen::editDocument(qint64 id) {
@@ -606,7 +702,7 @@ void PurchasesScreen::openPdf(qint64 id) {
 void PurchasesScreen::cancelDocument(qint64 id) {
   const Invoice* d = documentById(id);
   if (!d || isPayments(*d) || d->isCancelled) return;
-  if (!allowed(d->type, "edit", QStringLiteral("Cancel ") + d->invoiceNumber)) return;
+  if (!allowed(d->type, "delete", QStringLiteral("Cancel ") + d->invoiceNumber)) return;
   const Invoice copy = *d;
   QPointer<PurchasesScreen> self(this);
   if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, copy) || !self) return;

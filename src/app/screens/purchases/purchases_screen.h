@@ -83,6 +83,8 @@ class PurchasesScreen : public QWidget {
   // The actions on one document by id. Each checks the team user's right before it acts.
   void rowClicked(qint64 id);
   void showMoreMenu(qint64 id, const QPoint& globalPos);
+  void showDetails(qint64 id);
+  void showActionSheet(qint64 id);
   void editDocument(qint64 id);
   void duplicateDocument(qint64 id);
   void printDocument(qint64 id);

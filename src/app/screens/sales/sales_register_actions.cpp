@@ -8,7 +8,8 @@
 #include "screens/sales/sales_screen.h"
 #include "services/file_download_service.h"
 #include "utils/money_format.h"
-#include "widgets/bottom_sheet.h"
+#include "widgets/document_action_sheet.h"
+#include "widgets/document_details_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/register_export.h"
 #include "widgets/register_table_model.h"
@@ -187,39 +188,12 @@ void SalesScreen::showActionSheet(qint64 id) {
   const Invoice* found = documentById(id);
   if (!found) return;
   const Invoice d = *found;
-  auto* sheet = new BottomSheet(window(), 0.62, 600);
-  sheet->setObjectName(QStringLiteral("sales:sheet"));
-  auto* header = new QHBoxLayout;
-  auto* names = new QVBoxLayout;
-  auto* number = new QLabel(d.invoiceNumber);
-  number->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
-  auto* party = new QLabel(partyOrCounter(d));
-  theme::setRole(party, "muted");
-  names->addWidget(number);
-  names->addWidget(party);
-  header->addLayout(names, 1);
-  auto* amount = new QLabel(QStringLiteral("₹ ") + formatWholeNumber(d.grandTotal));
-  amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 15px;").arg(theme::kSuccess.name()));
-  header->addWidget(amount);
-  sheet->body()->addLayout(header);
-  auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
-  sheet->body()->addWidget(divider);
+  auto* sheet = new DocumentActionSheet(window(), QStringLiteral("sales:sheet"), d.invoiceNumber, partyOrCounter(d),
+                                        QStringLiteral("₹ ") + formatWholeNumber(d.grandTotal), theme::kSuccess);
   auto tile = [&](Symbol symbol, const QString& text, const QString& subtitle, const char* name, const char* right,
                   void (SalesScreen::*run)(qint64), QColor colour = theme::kText) {
     if (right && !may(d.type, right)) return;
-    auto* button = new QPushButton(symbolIcon(symbol, colour, 20),
-                                   subtitle.isEmpty() ? text : text + QStringLiteral("\n") + subtitle);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding: 10px; color: %1;").arg(colour.name()));
-    QPointer<BottomSheet> guard(sheet);
-    QPointer<SalesScreen> self(this);
-    connect(button, &QPushButton::clicked, this, [guard, self, run, id] {
-      if (guard) guard->dismiss();
-      if (self) (self->*run)(id);
-    });
-    sheet->body()->addWidget(button);
+    sheet->addEntry(symbol, text, subtitle, QString::fromLatin1(name), colour, this, [this, run, id] { (this->*run)(id); });
   };
   tile(Symbol::info, QStringLiteral("View Invoice Details"), {}, "sheet:view", nullptr, &SalesScreen::showDetails);
   tile(Symbol::document, QStringLiteral("Print / Preview Invoice"), {}, "sheet:print", "share", &SalesScreen::printDocument);
@@ -230,8 +204,7 @@ void SalesScreen::showActionSheet(qint64 id) {
          "sheet:cancel", "delete", &SalesScreen::cancelDocument, theme::kWarning);
   tile(Symbol::trash, QStringLiteral("Delete Invoice"), {}, "sheet:delete", "delete", &SalesScreen::deleteDocument,
        theme::kDanger);
-  sheet->body()->addStretch(1);
-  sheet->open();
+  sheet->present();
 }
 
 void SalesScreen::showDetails(qint64 id) {
@@ -239,85 +212,41 @@ void SalesScreen::showDetails(qint64 id) {
   if (!found) return;
   const Invoice d = *found;
   const bool payment = d.type == InvoiceType::paymentIn;
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName(QStringLiteral("sales:details"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(payment ? QStringLiteral("Payment Receipt #") + d.invoiceNumber
-                                 : QStringLiteral("Invoice ") + d.invoiceNumber);
-  auto* layout = new QVBoxLayout(dialog);
-  auto* title = new QLabel(dialog->windowTitle());
-  title->setObjectName(QStringLiteral("details:title"));
-  theme::setRole(title, "title");
-  layout->addWidget(title);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* body = new QWidget;
-  auto* rows = new QVBoxLayout(body);
-  if (d.isCancelled) {
-    auto* banner = new QLabel(QStringLiteral("This invoice is CANCELLED. Stock and balance are restored."));
-    banner->setObjectName(QStringLiteral("details:cancelled"));
-    banner->setWordWrap(true);
-    banner->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 8px; border-radius: 6px; font-weight: 700;")
-                              .arg(theme::tint(theme::kDanger, 0.12).name(), theme::kDanger.name()));
-    rows->addWidget(banner);
-  }
-  auto pair = [&](const QString& left, const QString& right) {
-    auto* line = new QHBoxLayout;
-    line->addWidget(new QLabel(left), 1);
-    auto* r = new QLabel(right);
-    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    line->addWidget(r);
-    rows->addLayout(line);
-  };
-  pair((payment ? QStringLiteral("Received From: ") : QStringLiteral("Party: ")) + d.partyName,
-       QStringLiteral("Date: ") + d.date);
-  if (d.partyPhone && !d.partyPhone->isEmpty()) rows->addWidget(new QLabel(QStringLiteral("Phone: ") + *d.partyPhone));
-  if (d.partyGstin && !d.partyGstin->isEmpty()) rows->addWidget(new QLabel(QStringLiteral("GSTIN: ") + *d.partyGstin));
-  auto rule = [&] {
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    rows->addWidget(divider);
-  };
-  rule();
+  auto* dialog = new DocumentDetailsDialog(this, QStringLiteral("sales:details"),
+                                           payment ? QStringLiteral("Payment Receipt #") + d.invoiceNumber
+                                                   : QStringLiteral("Invoice ") + d.invoiceNumber);
+  if (d.isCancelled)
+    dialog->addBanner(QStringLiteral("This invoice is CANCELLED. Stock and balance are restored."),
+                      QStringLiteral("details:cancelled"));
+  dialog->addPair((payment ? QStringLiteral("Received From: ") : QStringLiteral("Party: ")) + d.partyName,
+                  QStringLiteral("Date: ") + d.date);
+  if (d.partyPhone && !d.partyPhone->isEmpty()) dialog->addLine(QStringLiteral("Phone: ") + *d.partyPhone);
+  if (d.partyGstin && !d.partyGstin->isEmpty()) dialog->addLine(QStringLiteral("GSTIN: ") + *d.partyGstin);
+  dialog->addRule();
   if (payment) {
-    pair(QStringLiteral("Amount Received:"), twoDecimals(d.grandTotal));
-    pair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
-    if (d.notes && !d.notes->trimmed().isEmpty()) {
-      auto* notes = new QLabel(QStringLiteral("Notes: ") + *d.notes);
-      notes->setWordWrap(true);
-      rows->addWidget(notes);
-    }
+    dialog->addPair(QStringLiteral("Amount Received:"), twoDecimals(d.grandTotal));
+    dialog->addPair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
+    if (d.notes && !d.notes->trimmed().isEmpty()) dialog->addLine(QStringLiteral("Notes: ") + *d.notes, true);
   } else {
     if (!d.items.empty()) {
-      rows->addWidget(new QLabel(QStringLiteral("<b>Items List:</b>")));
+      dialog->addHeading(QStringLiteral("Items List:"));
       for (const InvoiceItem& line : d.items)
-        pair(line.itemName + QStringLiteral(" (") + formatWholeNumber(line.quantity) + ' ' + line.unit + ')',
-             twoDecimals(line.totalAmount));
-      rule();
+        dialog->addPair(line.itemName + QStringLiteral(" (") + formatWholeNumber(line.quantity) + ' ' + line.unit + ')',
+                        twoDecimals(line.totalAmount));
+      dialog->addRule();
     }
-    pair(QStringLiteral("Subtotal:"), twoDecimals(d.subtotal));
-    if (d.taxAmount > 0) pair(QStringLiteral("GST Tax:"), twoDecimals(d.taxAmount));
-    if (d.discountAmount > 0) pair(QStringLiteral("Discount:"), QStringLiteral("- ") + twoDecimals(d.discountAmount));
-    pair(QStringLiteral("Grand Total:"), twoDecimals(d.grandTotal));
-    pair(QStringLiteral("Paid Amount:"), twoDecimals(d.paidAmount));
-    pair(QStringLiteral("Balance Due:"), twoDecimals(d.balanceDue));
+    dialog->addPair(QStringLiteral("Subtotal:"), twoDecimals(d.subtotal));
+    if (d.taxAmount > 0) dialog->addPair(QStringLiteral("GST Tax:"), twoDecimals(d.taxAmount));
+    if (d.discountAmount > 0)
+      dialog->addPair(QStringLiteral("Discount:"), QStringLiteral("- ") + twoDecimals(d.discountAmount));
+    dialog->addPair(QStringLiteral("Grand Total:"), twoDecimals(d.grandTotal));
+    dialog->addPair(QStringLiteral("Paid Amount:"), twoDecimals(d.paidAmount));
+    dialog->addPair(QStringLiteral("Balance Due:"), twoDecimals(d.balanceDue));
   }
-  rows->addStretch(1);
-  scroll->setWidget(body);
-  layout->addWidget(scroll, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  QPointer<SalesScreen> self(this);
   auto button = [&](const QString& text, const char* name, const char* right, void (SalesScreen::*run)(qint64)) {
     if (right && !may(d.type, right)) return;
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    connect(b, &QPushButton::clicked, dialog, [dialog, self, run, id] {
-      dialog->accept();
-      if (self && run) QMetaObject::invokeMethod(self, [self, run, id] { if (self) (self->*run)(id); }, Qt::QueuedConnection);
-    });
-    buttons->addWidget(b);
+    if (run) dialog->addButton(text, QString::fromLatin1(name), this, [this, run, id] { (this->*run)(id); });
+    else dialog->addButton(text, QString::fromLatin1(name));
   };
   if (payment) {
     button(QStringLiteral("Edit Receipt"), "details:edit", "edit", &SalesScreen::editDocument);
@@ -328,10 +257,7 @@ void SalesScreen::showDetails(qint64 id) {
     button(QStringLiteral("Close"), "details:close", nullptr, nullptr);
     button(QStringLiteral("Print / Preview"), "details:print", "share", &SalesScreen::printDocument);
   }
-  layout->addLayout(buttons);
-  const int height = window() ? int(window()->height() * 0.75) : 520;
-  dialog->resize(480, std::min(560, height));
-  dialog->open();
+  dialog->openFor(window());
 }
 
 bool SalesScreen::exportCsv() {

@@ -6,7 +6,10 @@
 #include "widgets/register_table_model.h"
 #include "widgets/theme.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 
 namespace zelk {
@@ -60,15 +63,17 @@ std::vector<std::pair<int, QRect>> SalesActionsDelegate::buttons(const QRect& ce
   const int y = cell.center().y() - h / 2;
   if (mayShare_) {
     for (int action : {int(Print), int(Share)}) {
-      const QString text = action == Print ? (payments_ ? QStringLiteral("Print") : QStringLiteral("Print Invoice"))
-                                           : (payments_ ? QStringLiteral("Share Receipt") : QStringLiteral("Share"));
-      const int w = metrics.horizontalAdvance(text) + 16;
+      const int w = metrics.horizontalAdvance(buttonText(action)) + 16;
       out.push_back({action, QRect(x, y, w, h)});
       x += w + 6;
     }
   }
   out.push_back({More, QRect(x, y, 28, h)});
   return out;
+}
+
+QString SalesActionsDelegate::buttonText(int action) const {
+  return action == Print ? print_ : action == Share ? share_ : moreTip_;
 }
 
 int SalesActionsDelegate::actionAt(int left, int x, const QFontMetrics& metrics) const {
@@ -92,10 +97,7 @@ void SalesActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setBrush(action == More ? theme::kSurface : theme::tint(theme::kInfo, 0.08));
     painter->drawRoundedRect(rect, 6, 6);
     painter->setPen(action == More ? theme::kMutedText : theme::kInfo);
-    const QString text = action == More ? QStringLiteral("⋮")
-                         : action == Print ? (payments_ ? QStringLiteral("Print") : QStringLiteral("Print Invoice"))
-                                           : (payments_ ? QStringLiteral("Share Receipt") : QStringLiteral("Share"));
-    painter->drawText(rect, Qt::AlignCenter, text);
+    painter->drawText(rect, Qt::AlignCenter, action == More ? QStringLiteral("⋮") : buttonText(action));
   }
   painter->restore();
 }
@@ -114,6 +116,23 @@ bool SalesActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     }
   }
   return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool SalesActionsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+  if (event && event->type() == QEvent::ToolTip) {
+    QFont font = option.font;
+    font.setPointSizeF(option.font.pointSizeF() * 0.9);
+    font.setBold(true);
+    for (const auto& [action, rect] : buttons(option.rect, QFontMetrics(font))) {
+      if (!rect.contains(event->pos())) continue;
+      QToolTip::showText(event->globalPos(), buttonText(action), view);
+      return true;
+    }
+    QToolTip::hideText();
+    return true;
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 SalesCardDelegate::SalesCardDelegate(DocumentAt documentAt, QObject* parent)

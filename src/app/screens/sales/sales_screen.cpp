@@ -440,7 +440,9 @@ void SalesScreen::applyLayout() {
   downloadButton_->setToolTip(desktop_ ? QStringLiteral("Download Table Register (PDF)") : QStringLiteral("Download PDF"));
   printButton_->setToolTip(desktop_ ? QStringLiteral("Print Table Register (PDF)") : QStringLiteral("Print Table Register"));
   for (QToolButton* b : {csvButton_, downloadButton_, printButton_}) b->setVisible(mayShare);
-  actionsDelegate_->setMode(payments_, mayShare);
+  actionsDelegate_->setButtons(payments_ ? QStringLiteral("Print") : QStringLiteral("Print Invoice"),
+                               payments_ ? QStringLiteral("Share Receipt") : QStringLiteral("Share"),
+                               QStringLiteral("More Actions"), mayShare);
   figuresRow_->setNarrow(!desktop_);
   const QString title = QStringLiteral("TOTAL ") + info.summaryTitle.toUpper();
   const QString count = QString::number(figures_.count);

@@ -4,6 +4,10 @@
 #include "screens/purchases/purchases_register_export.h"
 #include "screens/purchases/purchases_register_rows.h"
 #include "support/test_env.h"
+#include "screens/sales/sales_register_delegates.h"
+#include "support/read_only_folder.h"
+#include "widgets/document_action_sheet.h"
+#include "widgets/document_details_dialog.h"
 #include "widgets/register_key_figures.h"
 #include "widgets/register_table_model.h"
 #include "widgets/theme.h"
@@ -14,6 +18,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
 
@@ -145,6 +151,24 @@ class PurchasesScreenTest : public DatabaseStateTest {
     }
     return out;
   }
+  // The entries of an open sheet, first lines only, in order.
+  static QStringList sheetEntries(QWidget& sheet) {
+    QStringList out;
+    for (QPushButton* b : sheet.findChildren<QPushButton*>())
+      if (b->objectName().startsWith("sheet:")) out << b->text().section('\n', 0, 0);
+    return out;
+  }
+  static QStringList labels(QWidget& dialog) {
+    QStringList out;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+      if (!l->text().isEmpty()) out << l->text();
+    return out;
+  }
+  static QStringList messages(QWidget& page) {
+    QStringList out;
+    for (QLabel* bar : page.window()->findChildren<QLabel*>("messageBar")) out << bar->text();
+    return out;
+  }
   static void screenshot(QWidget& page, const QString& name) {
     QDir().mkpath(outputDir() + "/purchases");
     page.grab().toImage().save(outputDir() + "/purchases/" + name + ".png");
@@ -265,7 +289,8 @@ TEST_F(PurchasesScreenTest, EditAndDuplicateKeepTheKind) {
   ASSERT_EQ(paymentPages.size(), 1u);
   EXPECT_FALSE(paymentPages[0].second);
   EXPECT_EQ(billEditors.size(), 3u);
-  EXPECT_EQ(menu(*page, payment), (QStringList{"View/Edit", "Open PDF", "Print", "Delete", "Duplicate"}));
+  EXPECT_EQ(menu(*page, payment),
+            (QStringList{"View/Edit", "Open PDF", "Print", "Delete", "Duplicate", "View History"}));
 }
 
 TEST_F(PurchasesScreenTest, DeletingAPaymentUsesTheBillMessage) {
@@ -287,8 +312,13 @@ TEST_F(PurchasesScreenTest, AViewOnlyTeamUserGetsNoEditCancelOrDelete) {
                                                                   {"delete", false}, {"share", false}}}};
   state->setCurrentUser(user);
   auto page = open("Purchase Bills");
-  EXPECT_TRUE(menu(*page, bill).isEmpty());
+  EXPECT_EQ(menu(*page, bill), QStringList{"View Details"});
   EXPECT_FALSE(page->findChild<QPushButton*>("purchases:add")->isVisible());
+  page->showActionSheet(bill);
+  auto* sheet = page->findChild<DocumentActionSheet*>("purchases:sheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheetEntries(*sheet), QStringList{"View Bill Details"});
+  delete sheet;
   page->cancelDocument(bill);
   page->deleteDocument(bill);
   page->editDocument(bill);
@@ -367,6 +397,215 @@ TEST_F(PurchasesScreenTest, TheRegisterPrintsAsOneJobNamedByTheLabel) {
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].second, "Payment-Out_Register.pdf");
   EXPECT_TRUE(printed[0].first.startsWith("%PDF"));
+}
+
+TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
+  const qint64 bill = add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1500.5, 500.5, PaymentMode::credit, {}, 2.5);
+  const qint64 bare = add(InvoiceType::purchase, "PUR-002", "2025-03-02", 800, 0);
+  const qint64 order = add(InvoiceType::purchaseOrder, "PO-001", "2025-03-01", 800, 800);
+  const qint64 expense = add(InvoiceType::expense, "EXP-001", "05/03/2025", 250, 0);
+  const qint64 payment = add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 1500, 0, PaymentMode::upi, "Bank: Main");
+  struct Case {
+    const char* feature;
+    qint64 id;
+    QString title;
+    QStringList shown;
+    QStringList absent;
+    QStringList buttons;
+  };
+  const std::vector<Case> cases{
+      {"Purchase Bills", bill, "Purchase Bill PUR-001",
+       {"Supplier: Kumar Agencies", "Date: 2025-03-01", "Items List:", "Cement (3 Pcs)", "₹ 1500.50", "Balance Due:",
+        "₹ 500.50"},
+       {"Amount Paid:"},
+       {"Close", "Print Bill"}},
+      {"Purchase Bills", bare, "Purchase Bill PUR-002", {"Grand Total:", "Paid Amount:", "₹ 800.00"}, {"Items List:"},
+       {"Close", "Print Bill"}},
+      {"Purchase Order", order, "Purchase Bill PO-001", {"Supplier: Kumar Agencies"}, {}, {"Close", "Print Bill"}},
+      {"Expenses", expense, "Expense Voucher EXP-001", {"Date: 05/03/2025", "₹ 250.00"}, {}, {"Close", "Print Bill"}},
+      {"Payment-Out", payment, "Payment Voucher #PAY-001",
+       {"Paid To: Kumar Agencies", "Amount Paid:", "₹ 1500.00", "UPI", "Notes: Bank: Main"},
+       {"Grand Total:", "Items List:"},
+       {"Edit Voucher", "Close", "Print Voucher"}},
+  };
+  for (const Case& c : cases) {
+    auto page = open(c.feature);
+    page->showDetails(c.id);
+    auto* dialog = page->findChild<DocumentDetailsDialog*>("purchases:details");
+    ASSERT_TRUE(dialog) << c.feature;
+    EXPECT_EQ(dialog->windowTitle(), c.title);
+    const QStringList shown = labels(*dialog);
+    for (const QString& text : c.shown) EXPECT_TRUE(shown.contains(text)) << c.title.toStdString() << ": " << text.toStdString();
+    for (const QString& text : c.absent) EXPECT_FALSE(shown.contains(text)) << c.title.toStdString() << ": " << text.toStdString();
+    QStringList buttons;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_EQ(buttons, c.buttons) << c.title.toStdString();
+    delete dialog;
+  }
+  // "Edit Voucher" closes the dialog and opens the payment's editor.
+  auto page = open("Payment-Out");
+  page->showDetails(payment);
+  auto* dialog = page->findChild<DocumentDetailsDialog*>("purchases:details");
+  ASSERT_TRUE(dialog);
+  QPointer<DocumentDetailsDialog> guard(dialog);
+  dialog->findChild<QPushButton*>("details:edit")->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(!guard || !guard->isVisible());
+  ASSERT_EQ(paymentPages.size(), 1u);
+  EXPECT_EQ(paymentPages[0].first->invoiceNumber, "PAY-001");
+  EXPECT_FALSE(paymentPages[0].second);
+}
+
+TEST_F(PurchasesScreenTest, TheActionSheetOffersTheEntriesOfTheRowsKind) {
+  const qint64 bill = add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1500.5, 0);
+  const qint64 cancelled = add(InvoiceType::purchase, "PUR-002", "2025-03-02", 700, 700);
+  state->cancelInvoice(cancelled);
+  const qint64 expense = add(InvoiceType::expense, "EXP-001", "05/03/2025", 250, 0);
+  const qint64 payment = add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 900, 0);
+  struct Case {
+    const char* feature;
+    qint64 id;
+    QString amount;
+    QStringList entries;
+  };
+  const std::vector<Case> cases{
+      {"Purchase Bills", bill, "₹ 1501",
+       {"View Bill Details", "Print / PDF Bill", "Share Bill", "Edit Purchase Bill", "Cancel Bill", "Delete Bill"}},
+      {"Purchase Bills", cancelled, "₹ 700",
+       {"View Bill Details", "Print / PDF Bill", "Share Bill", "Edit Purchase Bill", "Delete Bill"}},
+      {"Expenses", expense, "₹ 250",
+       {"View Bill Details", "Print / PDF Bill", "Share Bill", "Edit Expense", "Cancel Expense", "Delete Expense"}},
+      {"Payment-Out", payment, "₹ 900",
+       {"View Voucher Details", "Print Voucher Receipt", "Share Voucher Receipt", "Edit Payment-Out",
+        "Delete Payment-Out"}},
+  };
+  for (const Case& c : cases) {
+    auto page = open(c.feature, 600, 900);
+    page->showActionSheet(c.id);
+    auto* sheet = page->findChild<DocumentActionSheet*>("purchases:sheet");
+    ASSERT_TRUE(sheet) << c.feature;
+    EXPECT_EQ(sheet->findChild<QLabel*>("sheet:amount")->text(), c.amount);
+    EXPECT_EQ(sheetEntries(*sheet), c.entries) << c.feature;
+    delete sheet;
+  }
+  // An entry closes the sheet, then acts.
+  auto page = open("Payment-Out", 600, 900);
+  page->showActionSheet(payment);
+  auto* sheet = page->findChild<DocumentActionSheet*>("purchases:sheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->findChild<QLabel*>("sheet:party")->text(), "Kumar Agencies");
+  QPointer<DocumentActionSheet> guard(sheet);
+  sheet->findChild<QPushButton*>("sheet:edit")->click();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(guard);
+  ASSERT_EQ(paymentPages.size(), 1u);
+  EXPECT_EQ(paymentPages[0].first->invoiceNumber, "PAY-001");
+  EXPECT_FALSE(paymentPages[0].second);
+}
+
+TEST_F(PurchasesScreenTest, ATapOpensDetailsForBillsTheEditorForPaymentsAndTheSheetOnCards) {
+  const qint64 bill = add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1500, 0);
+  auto page = open("Purchase Bills");
+  page->rowClicked(bill);
+  EXPECT_TRUE(page->findChild<DocumentDetailsDialog*>("purchases:details"));
+  EXPECT_TRUE(billEditors.empty());
+  page->resize(600, 900);
+  QApplication::processEvents();
+  auto* list = page->findChild<QListView*>("purchases:list");
+  ASSERT_TRUE(list->isVisible());
+  emit list->clicked(page->model()->index(0, 0));
+  QApplication::processEvents();
+  EXPECT_TRUE(page->findChild<DocumentActionSheet*>("purchases:sheet"));
+  EXPECT_TRUE(page->findChildren<QMenu*>("purchases:menu").isEmpty());
+}
+
+TEST_F(PurchasesScreenTest, TheRowButtonsNameThePurchaseActions) {
+  auto page = open("Purchase Bills");
+  auto* table = page->findChild<QTableView*>("purchases:table");
+  auto buttons = [&](int column) {
+    auto* delegate = qobject_cast<SalesActionsDelegate*>(table->itemDelegateForColumn(column));
+    if (!delegate) return QStringList{};
+    return QStringList{delegate->buttonText(SalesActionsDelegate::Print), delegate->buttonText(SalesActionsDelegate::Share),
+                       delegate->buttonText(SalesActionsDelegate::More)};
+  };
+  EXPECT_EQ(buttons(8), (QStringList{"Print Bill", "Share", "Options"}));
+  page->setFeature("Payment-Out");
+  EXPECT_EQ(buttons(6), (QStringList{"Print Voucher", "Share Voucher", "Options"}));
+}
+
+TEST_F(PurchasesScreenTest, TheLastCardScrollsClearOfTheBottomByEightyFourPixels) {
+  for (int i = 1; i <= 30; ++i)
+    add(InvoiceType::purchase, QStringLiteral("PUR-%1").arg(i, 3, 10, QLatin1Char('0')), "2025-03-01", 100 * i, 0);
+  auto page = open("Purchase Bills", 600, 900);
+  auto* list = page->findChild<QListView*>("purchases:list");
+  ASSERT_TRUE(list->isVisible());
+  list->scrollToBottom();
+  QApplication::processEvents();
+  const QRect last = list->visualRect(page->model()->index(page->model()->rowCount() - 1, 0));
+  EXPECT_EQ(list->viewport()->height() - (last.bottom() + 1), 84);
+  // A short list does not scroll at all.
+  auto few = open("Payment-Out", 600, 900);
+  EXPECT_EQ(few->findChild<QListView*>("purchases:list")->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(PurchasesScreenTest, DownloadsReportTheirCountAndAFolderThatRefusesThemReportsNothing) {
+  add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1500, 0);
+  add(InvoiceType::purchase, "PUR-002", "2025-03-02", 800, 800);
+  const QString folder = downloadsDir() + "/ZelkBooks";
+  QDir().mkpath(folder);
+  {
+    ReadOnlyFolder readOnly(folder);
+    if (!readOnly.holds()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+    auto page = open("Purchase Bills");
+    EXPECT_FALSE(page->exportCsv());
+    EXPECT_FALSE(page->downloadPdf());
+    for (const QString& shown : messages(*page)) EXPECT_FALSE(shown.contains("successfully")) << shown.toStdString();
+  }
+  auto page = open("Purchase Bills");
+  ASSERT_TRUE(page->exportCsv());
+  EXPECT_TRUE(messages(*page).contains("✓ Purchase Bills (2 records) exported to Excel/CSV successfully!"));
+  EXPECT_TRUE(QFile::exists(folder + "/PurchaseReport_20250331_100000.csv"));
+  page->setStatus("Unpaid");
+  ASSERT_TRUE(page->downloadPdf());
+  QApplication::processEvents();
+  EXPECT_TRUE(messages(*page).contains("✓ Purchase Bills (1 records) downloaded as PDF successfully!"));
+  EXPECT_TRUE(QFile::exists(folder + "/Purchase_Bills_Register_20250331_100000.pdf"));
+}
+
+TEST_F(PurchasesScreenTest, ScreenshotsOfTheDetailsDialogAndTheActionSheet) {
+  const qint64 bill =
+      add(InvoiceType::purchase, "PUR-014", "2025-03-12", 23450.5, 3450.5, PaymentMode::credit, {}, 2.5);
+  const qint64 payment =
+      add(InvoiceType::paymentOut, "PAY-003", "14/03/2025", 4000, 0, PaymentMode::upi, "Advance | Bank: Main Current");
+  {
+    auto page = open("Purchase Bills");
+    page->showDetails(bill);
+    auto* dialog = page->findChild<DocumentDetailsDialog*>("purchases:details");
+    ASSERT_TRUE(dialog);
+    QApplication::processEvents();
+    EXPECT_LE(dialog->width(), 480);
+    EXPECT_TRUE(labels(*dialog).contains("Purchase Bill PUR-014"));
+    screenshot(*dialog, "details_wide");
+  }
+  {
+    auto page = open("Payment-Out", 600, 900);
+    page->showDetails(payment);
+    auto* dialog = page->findChild<DocumentDetailsDialog*>("purchases:details");
+    ASSERT_TRUE(dialog);
+    QApplication::processEvents();
+    EXPECT_TRUE(labels(*dialog).contains("Payment Voucher #PAY-003"));
+    screenshot(*dialog, "details_narrow");
+    delete dialog;
+    page->setFeature("Purchase Bills");
+    page->showActionSheet(bill);
+    QApplication::processEvents();
+    auto* sheet = page->findChild<DocumentActionSheet*>("purchases:sheet");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->findChild<QLabel*>("sheet:number")->text(), "PUR-014");
+    screenshot(*page, "sheet_narrow");
+  }
 }
 
 }  // namespace
