@@ -9,6 +9,7 @@
 #include "services/google_drive_service.h"
 #include "services/push_notification_service.h"
 #include "services/sync_service.h"
+#include "utils/item_settings_keys.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -421,13 +422,9 @@ InventoryAnalyticsSummary AppProvider::inventoryAnalytics() const {
 
 const QHash<QString, QStringList>& AppProvider::settingAliases() {
   static const QHash<QString, QStringList> aliases = [] {
-    const std::pair<const char*, const char*> pairs[] = {
-        {"item_barcode_scan", "item_barcode_scanning"},
-        {"item_update_sale_price", "item_update_sale_price_from_txn"},
-        {"item_calc_tax_mrp", "item_tax_based_on_mrp"},
-        {"item_enable", "item_enable_item"},
-        {"enable_hsn_sac", "item_hsn_sac_code"},
-        {"additional_cess", "item_additional_cess"},
+    std::vector<std::pair<const char*, const char*>> pairs;
+    for (const item_settings::BoolKey& s : item_settings::kAliasedSwitches) pairs.emplace_back(s.alias, s.key);
+    pairs.insert(pairs.end(), {
         {"msg_trigger_sales", "wa_auto_sales"},
         {"msg_trigger_payment_in", "wa_auto_payment_in"},
         {"msg_trigger_payment_out", "wa_auto_payment_out"},
@@ -435,7 +432,7 @@ const QHash<QString, QStringList>& AppProvider::settingAliases() {
         {"msg_trigger_sales_return", "wa_auto_sales_return"},
         {"msg_trigger_purchase_return", "wa_auto_purchase_return"},
         {"msg_trigger_purchase", "wa_auto_purchase"},
-    };
+    });
     QHash<QString, QStringList> table;
     for (const auto& [a, b] : pairs) {
       table.insert(QString::fromLatin1(a), {QString::fromLatin1(b)});

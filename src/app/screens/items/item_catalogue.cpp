@@ -63,6 +63,9 @@ std::vector<ItemRow> listItems(const std::vector<ItemRow>& rows, const ItemQuery
     std::stable_sort(listed.begin(), listed.end(), [](const ItemRow& a, const ItemRow& b) { return a.salePrice > b.salePrice; });
   } else if (query.sortKey == QLatin1String("stock_desc")) {
     std::stable_sort(listed.begin(), listed.end(), [](const ItemRow& a, const ItemRow& b) { return a.stock > b.stock; });
+  } else if (query.sortKey == QLatin1String("value_desc")) {
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const ItemRow& a, const ItemRow& b) { return itemStockValue(a) > itemStockValue(b); });
   }
   return listed;
 }

@@ -40,10 +40,14 @@ ItemRow itemRow(const Item& item, const QSet<qint64>& deadIds, const QDate& toda
 std::vector<ItemRow> itemRows(const std::vector<Item>& items, const QSet<qint64>& deadIds, const QDate& today);
 QSet<qint64> deadStockIds(const InventoryAnalyticsSummary& analytics);
 
+// Stock at its purchase price, whatever the sale price: no purchase price is worth nothing,
+// negative stock a negative value.
+inline double itemStockValue(const ItemRow& row) { return row.stock * row.purchasePrice; }
+
 // The catalogue's search (lower case, untrimmed, in the name or the code), category, stock
 // filter ("in_stock", "low_stock", "out_of_stock", "dead_stock", "expiring_soon"; empty or any
-// other text keeps all) and sort ("name_asc", "price_desc", "stock_desc"; any other keeps the
-// state's order).
+// other text keeps all) and sort ("name_asc", "price_desc", "stock_desc", "value_desc"; any
+// other keeps the state's order).
 struct ItemQuery {
   QString search;
   std::optional<QString> category;

@@ -126,6 +126,7 @@ ItemsScreen::ItemsScreen(AppProvider& state, Services services, QWidget* parent)
     else openPage(QStringLiteral("item_settings"));
   });
   connect(narrowList_, &ItemsNarrowList::scanTapped, this, &ItemsScreen::showBarcodeEntry);
+  connect(narrowList_, &ItemsNarrowList::filterTapped, this, &ItemsScreen::showFilterSheet);
   connect(narrowList_, &ItemsNarrowList::cardTapped, this, &ItemsScreen::openItemDetails);
   connect(narrowList_, &ItemsNarrowList::shareTapped, this, &ItemsScreen::shareItem);
   connect(narrowList_, &ItemsNarrowList::optionsTapped, this, &ItemsScreen::showCardMenu);
@@ -689,6 +690,11 @@ void ItemsScreen::setStockFilter(const QString& filter) {
 
 void ItemsScreen::setCategoryFilter(const std::optional<QString>& category) {
   query_.category = category;
+  rebuildList();
+}
+
+void ItemsScreen::setSortKey(const QString& sortKey) {
+  query_.sortKey = sortKey;
   rebuildList();
 }
 

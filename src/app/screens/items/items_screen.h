@@ -27,6 +27,7 @@ struct StateChange;
 
 namespace zelk {
 
+class BottomSheet;
 class CategoriesView;
 class ItemsNarrowList;
 class Clock;
@@ -80,6 +81,8 @@ class ItemsScreen : public QWidget {
   void setSearchText(const QString& text);
   void setStockFilter(const QString& filter);
   void setCategoryFilter(const std::optional<QString>& category);
+  // "name_asc", "price_desc" or "stock_desc".
+  void setSortKey(const QString& sortKey);
   void setLedgerSearch(const QString& text);
   void select(std::optional<qint64> id);
   void refreshNow();
@@ -113,10 +116,14 @@ class ItemsScreen : public QWidget {
   void showItemWiseProfit();
   void showMoreOptions();
   void showBarcodeEntry();
+  // The narrow search bar's "Filter Items": the stock status and sort sheet.
+  BottomSheet* showFilterSheet();
   void openPage(const QString& page, const QString& stockFilter = {});
   ItemsNarrowList* narrowList() const { return narrowList_; }
 
   const QString& stockFilter() const { return query_.stockFilter; }
+  const QString& sortKey() const { return query_.sortKey; }
+  const std::optional<QString>& categoryFilter() const { return query_.category; }
   std::optional<qint64> selectedId() const { return selectedId_; }
   const std::optional<Item>& selectedItem() const { return selected_; }
   const std::vector<ItemRow>& listed() const { return listModel_.rows(); }

@@ -3,6 +3,7 @@
 #include "screens/items/items_screen.h"
 
 #include "providers/app_provider.h"
+#include "screens/items/item_filter_sheet.h"
 #include "screens/items/item_profit.h"
 #include "screens/items/items_narrow_list.h"
 #include "utils/money_format.h"
@@ -277,6 +278,28 @@ void ItemsScreen::showBarcodeEntry() {
   });
   dialog->open();
   field->setFocus();
+}
+
+BottomSheet* ItemsScreen::showFilterSheet() {
+  QPointer<ItemsScreen> self(this);
+  ItemFilterSheet::Choices choices;
+  choices.stock = [self](const QString& filter) {
+    if (self) self->setStockFilter(filter);
+  };
+  choices.sort = [self](const QString& sortKey) {
+    if (self) self->setSortKey(sortKey);
+  };
+  choices.resetAll = [self] {
+    if (!self) return;
+    // The two search texts stay.
+    self->query_.stockFilter.clear();
+    self->query_.category.reset();
+    self->query_.sortKey = QStringLiteral("name_asc");
+    self->rebuildList();
+  };
+  auto* sheet = new ItemFilterSheet(window() ? window() : this, query_.stockFilter, query_.sortKey, std::move(choices));
+  sheet->open();
+  return sheet;
 }
 
 void ItemsScreen::openPage(const QString& page, const QString& stockFilter) {

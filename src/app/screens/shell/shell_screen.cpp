@@ -9,6 +9,8 @@
 #include "screens/parties/parties_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/reports/reports_screen.h"
+#include "screens/reports/stock_summary_screen.h"
+#include "screens/settings/item_settings_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/company/manage_companies_screen.h"
 #include "screens/sales/payment_in_screen.h"
@@ -804,12 +806,51 @@ ItemsScreen::Services ShellScreen::itemsServices() {
   services.editDocument = [this](const Invoice&, const item_documents::Editor& editor) {
     pushUnavailable(editor.label.isEmpty() ? QStringLiteral("Edit Bill") : editor.label);
   };
-  // The stock summary, item settings and online store pages are not built yet.
-  services.openPage = [this](const QString& page, const QString&) {
-    static const QHash<QString, QString> titles = {{QStringLiteral("stock_summary"), QStringLiteral("Stock Summary")},
-                                                   {QStringLiteral("item_settings"), QStringLiteral("Item Settings")},
-                                                   {QStringLiteral("online_store"), QStringLiteral("Online Store")}};
-    pushUnavailable(titles.value(page, page));
+  // The narrow list's pages open over the shell; their back arrow returns to the items page.
+  QPointer<ShellScreen> self(this);
+  services.openPage = [self](const QString& page, const QString& stockFilter) {
+    if (!self) return;
+    // The page's back arrow closes that page; it exists once the page is made.
+    auto shown = std::make_shared<QPointer<QWidget>>();
+    auto back = [self, shown] {
+      // Queued: the back arrow that asks is inside the page.
+      QTimer::singleShot(0, self, [self, shown] {
+        QPointer<QWidget> page = *shown;
+        if (!self || !page) return;
+        self->fullPages_.removeAll(page);
+        page->hide();
+        page->deleteLater();
+        if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+      });
+    };
+    auto deny = [self](const QString& action) {
+      if (self) self->showAccessDenied(action);
+    };
+    if (page == QLatin1String("stock_summary")) {
+      StockSummaryScreen::Services pageServices;
+      pageServices.timers = &self->timers_;
+      pageServices.deny = deny;
+      pageServices.onBack = back;
+      auto* summary = new StockSummaryScreen(self->state_, pageServices, stockFilter);
+      summary->setProperty("title", QStringLiteral("Stock Summary"));
+      summary->setFocusPolicy(Qt::StrongFocus);
+      *shown = summary;
+      self->pushFullPage(summary);
+      return;
+    }
+    if (page == QLatin1String("item_settings")) {
+      ItemSettingsScreen::Services pageServices;
+      pageServices.deny = deny;
+      pageServices.onBack = back;
+      auto* settings = new ItemSettingsScreen(self->state_, pageServices);
+      settings->setProperty("title", QStringLiteral("Item Settings"));
+      settings->setFocusPolicy(Qt::StrongFocus);
+      *shown = settings;
+      self->pushFullPage(settings);
+      return;
+    }
+    // The online store page is not built yet.
+    self->pushUnavailable(page == QLatin1String("online_store") ? QStringLiteral("Online Store") : page);
   };
   return services;
 }

@@ -7,6 +7,8 @@
 #include "screens/items/item_overview_sheet.h"
 #include "screens/items/items_narrow_list.h"
 #include "support/test_env.h"
+#include "widgets/bottom_sheet.h"
+#include "widgets/chip.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/theme.h"
 
@@ -520,6 +522,39 @@ TEST_F(ItemsScreenTest, NarrowListSearchesFiltersAndOpensCards) {
   EXPECT_EQ(page.findChild<QLabel*>("items:name")->text(), listedNames().front());
   EXPECT_TRUE(page.handleBack());
   EXPECT_TRUE(narrow->isVisible());
+}
+
+TEST_F(ItemsScreenTest, NarrowFilterSheetChoosesStockAndSortAndResets) {
+  ItemsScreen& page = open(800);
+  page.narrowList()->searchField()->setText("e");
+  page.findChild<QToolButton*>("items:filterItems")->click();
+  auto* sheet = window->findChild<BottomSheet*>("itemFilters");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_TRUE(sheet->findChild<Chip*>("itemFilters:stock:all")->isSelected());
+  EXPECT_TRUE(sheet->findChild<Chip*>("itemFilters:sort:name_asc")->isSelected());
+  auto* low = sheet->findChild<Chip*>("itemFilters:stock:low_stock");
+  QTest::mouseClick(low, Qt::LeftButton);
+  EXPECT_EQ(page.stockFilter(), "low_stock") << "a choice reaches the page at once";
+  EXPECT_EQ(listedNames(), QStringList({"ball pen"})) << "within the search for \"e\"";
+  QTest::mouseClick(low, Qt::LeftButton);
+  EXPECT_EQ(page.stockFilter(), "low_stock") << "the chosen chip again stays chosen";
+  EXPECT_TRUE(low->isSelected());
+  QTest::mouseClick(sheet->findChild<Chip*>("itemFilters:stock:all"), Qt::LeftButton);
+  QTest::mouseClick(sheet->findChild<Chip*>("itemFilters:sort:stock_desc"), Qt::LeftButton);
+  EXPECT_EQ(listedNames(), QStringList({"Stapler", "pen drive", "ball pen"}));
+  EXPECT_FALSE(sheet->findChild<Chip*>("itemFilters:sort:name_asc")->isSelected());
+  QApplication::processEvents();
+  window->grab().toImage().save(outputDir() + "/items_narrow_filter_sheet.png");
+
+  QTest::mouseClick(sheet->findChild<Chip*>("itemFilters:stock:dead_stock"), Qt::LeftButton);
+  page.setCategoryFilter(QString("General"));
+  sheet->findChild<QPushButton*>("itemFilters:reset")->click();
+  EXPECT_EQ(page.stockFilter(), "");
+  EXPECT_FALSE(page.categoryFilter().has_value());
+  EXPECT_EQ(page.sortKey(), "name_asc");
+  EXPECT_EQ(page.narrowList()->searchField()->text(), "e") << "the search stays";
+  EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(ItemsScreenTest, ShareSheetCopiesTheTextWithEitherMessage) {

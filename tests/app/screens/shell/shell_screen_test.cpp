@@ -2,7 +2,10 @@
 
 #include "providers/app_provider_root_state.h"
 #include "screens/company/manage_companies_screen.h"
+#include "screens/items/items_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
+#include "screens/reports/stock_summary_screen.h"
+#include "screens/settings/item_settings_screen.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "zelk_books_app.h"
@@ -139,6 +142,36 @@ TEST_F(ShellTest, TheSidebarOpensTheCompaniesPageWhoseCutBillOpensTheSaleEditor)
   companies->findChild<QToolButton*>(QStringLiteral("companiesBack"))->click();
   settle();
   EXPECT_EQ(screen.topFullPage(), nullptr);
+}
+
+TEST_F(ShellTest, TheItemsPagesLinksOpenFullPagesThatGoBackToTheItems) {
+  auto& screen = makeShell();
+  screen.shell().setSelectedIndex(2);
+  settle();
+  auto* items = qobject_cast<ItemsScreen*>(screen.currentPage());
+  ASSERT_NE(items, nullptr);
+  items->openPage("stock_summary", "low_stock");
+  settle();
+  auto* summary = qobject_cast<StockSummaryScreen*>(screen.topFullPage());
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->query().stockFilter, "low_stock");
+  summary->findChild<QToolButton*>("stock:back")->click();
+  settle();
+  EXPECT_EQ(screen.topFullPage(), nullptr);
+  EXPECT_EQ(screen.currentPage(), items);
+
+  items->openPage("item_settings");
+  settle();
+  auto* settings = qobject_cast<ItemSettingsScreen*>(screen.topFullPage());
+  ASSERT_NE(settings, nullptr);
+  settings->findChild<QToolButton*>("itemSettings:back")->click();
+  settle();
+  EXPECT_EQ(screen.topFullPage(), nullptr);
+
+  items->openPage("online_store");
+  settle();
+  ASSERT_NE(screen.topFullPage(), nullptr);
+  EXPECT_EQ(screen.topFullPage()->property("title").toString(), "Online Store");
 }
 
 TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
