@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "services/file_download_service.h"
 #include "utils/money_format.h"
+#include "utils/upi_link.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,7 +36,7 @@ QString lastTenDigits(const QString& phone) {
   return digits.size() >= 10 ? digits.right(10) : digits;
 }
 
-QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+QString encoded(const QString& text) { return encodeUriComponent(text); }
 
 }  // namespace
 
@@ -173,6 +174,45 @@ QString WhatsAppService::generateLivePassbookUrl(const std::optional<QString>& b
   QString link = QString::fromLatin1(product::kWebsite) + QStringLiteral("/khata.html");
   if (!parts.isEmpty()) link += "?" + parts.join('&');
   return link;
+}
+
+QString WhatsAppService::formatPaymentReminderMessage(const QString& businessName,
+                                                      const std::optional<QString>& businessPhone,
+                                                      const QString& partyName, const QString& partyPhone,
+                                                      double balance) {
+  const QString business = businessName.isEmpty() ? QStringLiteral("My Business") : businessName;
+  return QStringLiteral("Dear ") + partyName + ",\nYour outstanding balance with " + business + " is " + rupees(balance) +
+         ". Kindly clear the pending dues.\n\n🔗 View Live Khata & 1-Click Pay:\n" +
+         generateLivePassbookUrl(businessPhone, partyName, partyPhone) + "\n\nThank you!\n" +
+         signature(business, businessPhone.value_or(QString()));
+}
+
+QString WhatsAppService::livePassbookMessage(const std::optional<QString>& businessName,
+                                             const std::optional<QString>& businessPhone, std::optional<qint64> partyId,
+                                             const QString& partyName, const QString& partyPhone, double balance) {
+  QString sentence;
+  if (balance > 0) {
+    sentence = QStringLiteral("Your outstanding balance is ") + rupees(balance) + ". Kindly clear the dues.";
+  } else if (balance < 0) {
+    sentence = QStringLiteral("Your advance balance is ") + rupees(-balance) + ".";
+  } else {
+    sentence = QStringLiteral("Your account balance is ₹0.00 (All Clear).");
+  }
+  const QString name = businessName ? businessName->trimmed() : QString();
+  QString text = QStringLiteral("Dear ") + partyName + ",\n" + sentence +
+                 "\n\n🔗 View your Live Khata Passbook & 1-Click UPI Payment statement here:\n" +
+                 generateLivePassbookUrl(businessPhone, partyName, partyPhone, businessName, partyId) +
+                 "\n\nThank you!\n" + (name.isEmpty() ? QStringLiteral("Our Business") : name);
+  // The phone goes in as stored; only a blank one is left out.
+  if (businessPhone && !businessPhone->trimmed().isEmpty()) text += "\n" + *businessPhone;
+  return text;
+}
+
+bool WhatsAppService::shareLivePassbook(const std::optional<QString>& businessName,
+                                        const std::optional<QString>& businessPhone, std::optional<qint64> partyId,
+                                        const QString& partyName, const QString& partyPhone, double balance) {
+  return sendDirectWhatsApp(livePassbookMessage(businessName, businessPhone, partyId, partyName, partyPhone, balance),
+                            partyPhone);
 }
 
 WhatsAppSendOutcome WhatsAppService::sendOne(const WhatsAppDocumentMessage& message, bool personalRoute) {

@@ -118,6 +118,20 @@ class WhatsAppService {
                                          const std::optional<QString>& businessName = std::nullopt,
                                          std::optional<qint64> partyId = std::nullopt);
 
+  // The reminder to clear a balance, with the passbook link of the phones and the party's name
+  // alone; "My Business" for an empty business name.
+  static QString formatPaymentReminderMessage(const QString& businessName,
+                                              const std::optional<QString>& businessPhone,
+                                              const QString& partyName, const QString& partyPhone, double balance);
+  // The live passbook share: the balance sentence, the full passbook link and the signature.
+  static QString livePassbookMessage(const std::optional<QString>& businessName,
+                                     const std::optional<QString>& businessPhone, std::optional<qint64> partyId,
+                                     const QString& partyName, const QString& partyPhone, double balance);
+  // Sends that text over the click-to-chat link whatever the route and the switches.
+  static bool shareLivePassbook(const std::optional<QString>& businessName, const std::optional<QString>& businessPhone,
+                                std::optional<qint64> partyId, const QString& partyName, const QString& partyPhone,
+                                double balance);
+
   // ---- Automatic notices after a document is saved ----------------------------------------
   WhatsAppDispatchResult sendInvoiceNotification(const QString& businessName, const QString& invoiceNumber,
                                                  const QString& partyName, const QString& partyPhone, double balance,

@@ -1,6 +1,7 @@
 #include "screens/parties/parties_screen.h"
 
 #include "core/utils/clock.h"
+#include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/parties/edit_party_dialog.h"
@@ -67,6 +68,12 @@ PartiesScreen::PartiesScreen(AppProvider& state, Services services, QWidget* par
   theme::setRole(this, "page");
   setAttribute(Qt::WA_StyledBackground);
   proxy_.setSourceModel(&model_);
+  actions_ = new PartyDocumentActions(state_, this, PartyDocumentActions::Page::parties, services_.documents);
+  QPointer<PartiesScreen> guard(this);
+  actions_->setPartySource([guard]() -> std::optional<Party> {
+    if (!guard) return std::nullopt;
+    return guard->selectedParty_;
+  });
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -92,6 +99,12 @@ PartiesScreen::PartiesScreen(AppProvider& state, Services services, QWidget* par
 }
 
 PartiesScreen::~PartiesScreen() = default;
+
+std::optional<Invoice> PartiesScreen::document(qint64 id) const {
+  for (const Invoice& d : state_.invoices())
+    if (d.id == id) return d;
+  return std::nullopt;
+}
 
 void PartiesScreen::notAvailable(const QString& what) {
   if (services_.notAvailable) return services_.notAvailable(what);
@@ -253,7 +266,21 @@ QWidget* PartiesScreen::buildPanel() {
   body->addLayout(headerHost_);
   PartyLedgerView::Hooks hooks;
   hooks.clock = services_.clock;
-  hooks.notAvailable = [this](const QString& what) { notAvailable(what); };
+  QPointer<PartiesScreen> self(this);
+  hooks.openMenu = [self](qint64 id, const QPoint& at) {
+    if (!self) return;
+    const std::optional<Invoice> d = self->document(id);
+    if (!d) return;
+    QMenu* menu = self->actions_->buildMenu(*d, self);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+  };
+  hooks.openDetails = [self](qint64 id) {
+    if (!self) return;
+    const std::optional<Invoice> d = self->document(id);
+    if (d && self->actions_->allowed(rightsModuleFor(d->type), QStringLiteral("view"), QStringLiteral("View Invoice")))
+      self->actions_->showDetails(*d);
+  };
   ledger_ = new PartyLedgerView(state_, hooks);
   body->addWidget(ledger_, 1);
 

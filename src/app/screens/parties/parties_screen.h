@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/party.h"
+#include "screens/parties/party_document_actions.h"
 #include "screens/parties/party_list_model.h"
 
 #include <QHash>
@@ -41,6 +42,8 @@ class PartiesScreen : public QWidget {
     std::function<void(const Party& party)> receivePayment;
     // Opens the payment-out editor with the party as the supplier; "not available" when empty.
     std::function<void(const Party& party)> makePayment;
+    // What the ledger rows' document actions reach.
+    PartyDocumentHooks documents;
   };
 
   PartiesScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
@@ -54,6 +57,7 @@ class PartiesScreen : public QWidget {
   PartyProxyModel& listedParties() { return proxy_; }
   PartyLedgerView* ledgerView() const { return ledger_; }
   QListView* partyList() const { return list_; }
+  PartyDocumentActions& documentActions() { return *actions_; }
 
   void setSearchText(const QString& text);
   void setKindFilter(PartyKindFilter kind);
@@ -76,6 +80,8 @@ class PartiesScreen : public QWidget {
   void rebuildPanel();
   void applyLayout();
   void notAvailable(const QString& what);
+  // The selected party's document as the state holds it now.
+  std::optional<Invoice> document(qint64 id) const;
   QWidget* buildTopBar(bool desktop);
   QWidget* buildListPane();
   QWidget* buildPanel();
@@ -110,6 +116,7 @@ class PartiesScreen : public QWidget {
   QWidget* header_ = nullptr;
   QVBoxLayout* headerHost_ = nullptr;
   PartyLedgerView* ledger_ = nullptr;
+  PartyDocumentActions* actions_ = nullptr;
   QWidget* paymentBar_ = nullptr;
 };
 

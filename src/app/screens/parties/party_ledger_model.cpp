@@ -52,6 +52,8 @@ bool samePrinted(const party_ledger::LedgerDocument& a, const party_ledger::Ledg
 
 }  // namespace
 
+QColor ledgerKindColour(InvoiceType type) { return kindColor(type); }
+
 bool PartyLedgerModel::sameRow(const LedgerRow& a, const LedgerRow& b) const {
   return samePrinted(a.document, b.document) && a.running == b.running && a.change == b.change &&
          a.txnBalance == b.txnBalance;

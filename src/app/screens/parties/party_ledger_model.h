@@ -3,7 +3,12 @@
 #include "screens/parties/row_table_model.h"
 #include "services/party_ledger.h"
 
+#include <QColor>
+
 namespace zelk {
+
+// The text colour of a ledger row's kind badge (the details dialog's badge too).
+QColor ledgerKindColour(InvoiceType type);
 
 // The listed ledger rows of the selected party, newest first.
 class PartyLedgerModel : public RowTableModel<party_ledger::LedgerRow> {

@@ -82,9 +82,13 @@ PartyLedgerView::PartyLedgerView(AppProvider& state, Hooks hooks, QWidget* paren
   header->resizeSection(PartyLedgerModel::Menu, 36);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    if (!hooks_.notAvailable) return;
-    hooks_.notAvailable(index.column() == PartyLedgerModel::Menu ? QStringLiteral("Document actions")
-                                                                  : QStringLiteral("Document details"));
+    const qint64 id = index.data(PartyLedgerModel::IdRole).toLongLong();
+    if (index.column() == PartyLedgerModel::Menu) {
+      const QRect cell = table_->visualRect(index);
+      if (hooks_.openMenu) hooks_.openMenu(id, table_->viewport()->mapToGlobal(cell.bottomLeft()));
+    } else if (hooks_.openDetails) {
+      hooks_.openDetails(id);
+    }
   });
   column->addWidget(table_, 1);
 

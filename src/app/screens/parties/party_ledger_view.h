@@ -24,8 +24,10 @@ class PartyLedgerView : public QWidget {
  public:
   struct Hooks {
     Clock* clock = nullptr;  // the system clock when null
-    // Says that a control's dialog comes later.
-    std::function<void(const QString& what)> notAvailable;
+    // A tap on a row's menu cell: the document actions menu at `globalPos`.
+    std::function<void(qint64 documentId, const QPoint& globalPos)> openMenu;
+    // A tap anywhere else on a row: the document's details.
+    std::function<void(qint64 documentId)> openDetails;
   };
 
   PartyLedgerView(AppProvider& state, Hooks hooks, QWidget* parent = nullptr);

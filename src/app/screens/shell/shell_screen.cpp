@@ -7,6 +7,7 @@
 #include "screens/expenses/expense_dialog.h"
 #include "screens/expenses/expenses_screen.h"
 #include "screens/parties/parties_screen.h"
+#include "screens/parties/party_detail_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/stock_summary_screen.h"
@@ -713,7 +714,7 @@ QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageParties)
     return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); },
                                       [this](const Party& party) { openPaymentIn(party); },
-                                      [this](const Party& party) { openPaymentOut(party); }});
+                                      [this](const Party& party) { openPaymentOut(party); }, partyDocumentHooks()});
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   if (shell_.selectedIndex() == kPageSales) return new SalesScreen(state_, shell_.salesSubTab, salesHooks());
   if (shell_.selectedIndex() == kPagePurchases)
@@ -796,6 +797,50 @@ PurchasesScreenHooks ShellScreen::purchasesHooks() {
     dialog->open();
   };
   return hooks;
+}
+
+PartyDocumentHooks ShellScreen::partyDocumentHooks() {
+  PartyDocumentHooks hooks;
+  QPointer<ShellScreen> self(this);
+  SalesScreenHooks sales = salesHooks();
+  PurchasesScreenHooks purchases = purchasesHooks();
+  hooks.openSaleEditor = sales.openSaleEditor;
+  hooks.openPurchaseEditor = purchases.openPurchaseEditor;
+  hooks.openPaymentIn = [self, open = sales.openPaymentIn](std::optional<Party> party, std::optional<Invoice> payment,
+                                                           bool saveAsNew) {
+    if (!self) return;
+    if (payment) open(std::move(payment), saveAsNew);
+    else self->openPaymentIn(party);
+  };
+  hooks.openPaymentOut = [self, open = purchases.openPaymentOut](std::optional<Party> party,
+                                                                 std::optional<Invoice> payment, bool saveAsNew) {
+    if (!self) return;
+    if (payment) open(std::move(payment), saveAsNew);
+    else self->openPaymentOut(party);
+  };
+  hooks.whatsapp = services_.saleEditor.whatsapp;
+  return hooks;
+}
+
+void ShellScreen::openPartyDetail(const Party& party) {
+  PartyDetailScreen::Services services;
+  services.timers = &timers_;
+  services.documents = partyDocumentHooks();
+  services.notAvailable = [this](const QString& what) { notAvailable(what); };
+  auto* page = new PartyDetailScreen(state_, party, std::move(services));
+  page->setProperty("title", party.name);
+  page->setFocusPolicy(Qt::StrongFocus);
+  QPointer<ShellScreen> self(this);
+  QPointer<PartyDetailScreen> shown(page);
+  // Queued: the back arrow or the delete that asks is inside the page.
+  connect(page, &PartyDetailScreen::closeRequested, this, [self, shown] {
+    if (!self || !shown) return;
+    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
+    shown->hide();
+    shown->deleteLater();
+    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+  }, Qt::QueuedConnection);
+  pushFullPage(page);
 }
 
 ItemsScreen::Services ShellScreen::itemsServices() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/party.h"
+#include "screens/parties/party_document_actions.h"
 #include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/purchases/purchases_screen.h"
@@ -105,6 +106,10 @@ class ShellScreen : public QWidget {
   void pushEditor(const QString& title);
   // The companies page over the shell; its back control closes it.
   void openManageCompanies();
+  // The full page of one party over the shell; its back arrow closes it.
+  void openPartyDetail(const Party& party);
+  // What the party pages' document actions open over the shell.
+  PartyDocumentHooks partyDocumentHooks();
 
   static QString businessName(const AppProvider& state);
   static QString displayName(const AppProvider& state);

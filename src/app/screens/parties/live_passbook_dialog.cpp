@@ -1,0 +1,445 @@
+#include "screens/parties/live_passbook_dialog.h"
+
+#include "core/database/posting_rules.h"
+#include "core/utils/debug_log.h"
+#include "platform/platform_plugin.h"
+#include "platform/share_plugin.h"
+#include "platform/url_launcher_plugin.h"
+#include "providers/app_provider.h"
+#include "services/file_download_service.h"
+#include "services/sync_service.h"
+#include "services/whatsapp_service.h"
+#include "utils/money_format.h"
+#include "utils/upi_link.h"
+#include "widgets/message_bar.h"
+#include "widgets/qr_code_view.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QAbstractListModel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zelk {
+
+namespace {
+
+QString money(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
+
+// One document as a passbook row: a title and subtitle on the left, the total and a status on
+// the right.
+struct Row {
+  QString title, subtitle, amount, status;
+  QColor statusColour;
+};
+
+Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
+  Row row;
+  row.amount = money(d.grandTotal);
+  if (variant == PassbookVariant::partiesPage) {
+    row.title = invoiceTypeName(d.type).toUpper() + QStringLiteral(" #") + d.invoiceNumber;
+    row.subtitle = d.date.section(QLatin1Char('T'), 0, 0);
+    if (d.balanceDue <= 0.01) {
+      row.status = QStringLiteral("Paid");
+      row.statusColour = theme::kSuccess;
+    } else {
+      row.status = QStringLiteral("Due: ₹") + fixedDecimals(d.balanceDue, 2);
+      row.statusColour = theme::kDanger;
+    }
+    return row;
+  }
+  QString label = QStringLiteral("Bill");
+  if (d.type == InvoiceType::purchase) label = QStringLiteral("Purchase");
+  else if (d.type == InvoiceType::paymentOut) label = QStringLiteral("Payment-Out");
+  else if (d.type == InvoiceType::paymentIn) label = QStringLiteral("Payment-In");
+  row.title = label + QStringLiteral(" #") + d.invoiceNumber;
+  row.subtitle = d.date.left(10);
+  if (d.balanceDue <= 0.01) {
+    row.status = QStringLiteral("PAID");
+    row.statusColour = theme::kSuccess;
+  } else if (d.paidAmount > 0) {
+    row.status = QStringLiteral("PARTIAL");
+    row.statusColour = theme::kWarning;
+  } else {
+    row.status = QStringLiteral("DUE");
+    row.statusColour = theme::kDanger;
+  }
+  return row;
+}
+
+class RowsModel : public QAbstractListModel {
+ public:
+  RowsModel(const std::vector<party_ledger::LedgerDocument>& documents, PassbookVariant variant, QObject* parent)
+      : QAbstractListModel(parent), documents_(documents), variant_(variant) {}
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(documents_.size()); }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= rowCount()) return {};
+    return rowOf(documents_[size_t(index.row())], variant_).title;
+  }
+  Row row(int r) const { return rowOf(documents_[size_t(r)], variant_); }
+
+ private:
+  const std::vector<party_ledger::LedgerDocument>& documents_;
+  PassbookVariant variant_;
+};
+
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  RowDelegate(const RowsModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {1, 46}; }
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const Row row = model_.row(index.row());
+    const QRect r = option.rect.adjusted(10, 4, -10, -4);
+    p->save();
+    QFont bold = option.font;
+    bold.setBold(true);
+    bold.setPixelSize(12);
+    QFont small = option.font;
+    small.setPixelSize(11);
+    p->setFont(bold);
+    p->setPen(theme::kText);
+    const QRect top(r.left(), r.top(), r.width(), r.height() / 2);
+    const QRect bottom(r.left(), r.top() + r.height() / 2, r.width(), r.height() / 2);
+    p->drawText(top, Qt::AlignRight | Qt::AlignVCenter, row.amount);
+    const int amountWidth = QFontMetrics(bold).horizontalAdvance(row.amount) + 12;
+    p->drawText(top.adjusted(0, 0, -amountWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(bold).elidedText(row.title, Qt::ElideRight, top.width() - amountWidth));
+    p->setFont(small);
+    p->setPen(theme::kMutedText);
+    p->drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, row.subtitle);
+    p->setPen(row.statusColour);
+    p->drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, row.status);
+    p->setPen(theme::kBorder);
+    p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    p->restore();
+  }
+
+ private:
+  const RowsModel& model_;
+};
+
+QLabel* plain(const QString& text, const QString& objectName = {}) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  if (!objectName.isEmpty()) label->setObjectName(objectName);
+  return label;
+}
+
+}  // namespace
+
+PassbookSummary passbookSummary(const Party& party, const std::optional<Business>& company,
+                                const party_ledger::Ledger& ledger, PassbookVariant variant) {
+  PassbookSummary s;
+  const std::optional<QString> phone = company ? std::optional<QString>(company->phone) : std::nullopt;
+  const std::optional<QString> name = company ? std::optional<QString>(company->name) : std::nullopt;
+  s.link = WhatsAppService::generateLivePassbookUrl(phone, party.name, party.phone, name, party.id);
+  s.documents.reserve(ledger.rows.size());
+  for (auto it = ledger.rows.rbegin(); it != ledger.rows.rend(); ++it) s.documents.push_back(it->document);
+  const bool supplierBooks = party.type == PartyType::supplier;
+  const InvoiceType bill = supplierBooks ? InvoiceType::purchase : InvoiceType::sale;
+  const InvoiceType payment = supplierBooks ? InvoiceType::paymentOut : InvoiceType::paymentIn;
+  for (const party_ledger::LedgerRow& row : ledger.rows) {
+    const party_ledger::LedgerDocument& d = row.document;
+    if (d.isCancelled) continue;
+    if (d.type == bill) {
+      s.billed += d.grandTotal;
+      s.received += d.paidAmount;
+    } else if (d.type == payment) {
+      s.received += posting::unallocatedPart(d.paidAmount, d.allocated);
+    }
+  }
+  s.balance = party.currentBalance;
+  s.supplier = variant == PassbookVariant::detailPage && supplierBooks;
+  if (company && company->upiId) s.upiId = company->upiId->trimmed();
+  if (!s.upiId.isEmpty() && s.balance > 0 && !s.supplier) {
+    const QString payee = company && !company->name.isEmpty() ? company->name : QStringLiteral("Merchant");
+    s.upiLink = upiPaymentUri(s.upiId, payee, s.balance, QStringLiteral("Khata payment to ") + payee).value_or(QString());
+  }
+  return s;
+}
+
+PassbookStanding passbookStanding(double balance, bool supplier) {
+  if (balance == 0) return {QStringLiteral("ALL CLEAR"), theme::kSuccess, money(0)};
+  if (supplier) return {QStringLiteral("YOU'LL GIVE"), theme::kWarning, money(std::abs(balance))};
+  if (balance > 0) return {QStringLiteral("PAYMENT DUE"), theme::kDanger, money(balance)};
+  return {QStringLiteral("ADVANCE"), theme::kInfo, money(std::abs(balance))};
+}
+
+LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, PassbookVariant variant,
+                                       LivePassbookHooks hooks, QWidget* parent)
+    : QDialog(parent), state_(state), party_(party), variant_(variant), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("passbook:dialog"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(true);
+  // The page the link opens reads the cloud copy: every opening sends a fresh one, unawaited.
+  try {
+    SyncService& sync = hooks_.sync ? *hooks_.sync : SyncService::instance();
+    sync.backupToCloud(true, [](bool) {});
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Passbook cloud backup could not start: "), error);
+  }
+  std::vector<int> mine;
+  const DocumentView& invoices = state_.invoices();
+  if (party_.id) {
+    for (int i = 0; i < int(invoices.size()); ++i)
+      if (invoices[i].partyId == party_.id) mine.push_back(i);
+  }
+  summary_ = passbookSummary(party_, state_.currentBusiness(),
+                             party_ledger::buildLedger(party_, invoices, mine, state_.paymentAllocations()), variant_);
+  const bool detail = variant_ == PassbookVariant::detailPage;
+  const bool supplier = summary_.supplier;
+  setWindowTitle(party_.name);
+  auto* column = new QVBoxLayout(this);
+
+  auto* title = new QHBoxLayout;
+  auto* icon = new QLabel;
+  icon->setPixmap(symbolPixmap(supplier ? Symbol::store : Symbol::wallet, theme::kPrimary, 24, devicePixelRatioF()));
+  title->addWidget(icon);
+  auto* names = new QVBoxLayout;
+  auto* name = plain(QString(), QStringLiteral("passbook:name"));
+  name->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 16px;"));
+  name->setText(name->fontMetrics().elidedText(party_.name, Qt::ElideRight, 420));
+  const bool phone = !party_.phone.isEmpty() && party_.phone != QLatin1String("-");
+  QString subtitle;
+  if (!detail) subtitle = phone ? QStringLiteral("+91 ") + party_.phone : QStringLiteral("Customer Khata Statement");
+  else if (phone) subtitle = QStringLiteral("+91 ") + party_.phone + QStringLiteral(" • ") + (supplier ? "Supplier" : "Customer");
+  else subtitle = supplier ? QStringLiteral("Supplier Khata Statement") : QStringLiteral("Customer Khata Statement");
+  auto* sub = plain(subtitle, QStringLiteral("passbook:subtitle"));
+  theme::setRole(sub, "muted");
+  names->addWidget(name);
+  names->addWidget(sub);
+  title->addLayout(names, 1);
+  auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("passbook:closeIcon"), 18);
+  connect(close, &QToolButton::clicked, this, &QDialog::reject);
+  title->addWidget(close);
+  column->addLayout(title);
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget;
+  auto* rows = new QVBoxLayout(body);
+
+  const PassbookStanding standing = passbookStanding(summary_.balance, supplier);
+  auto* panel = new QFrame;
+  panel->setObjectName(QStringLiteral("passbook:panel"));
+  panel->setStyleSheet(QStringLiteral("QFrame#passbook\\:panel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                           .arg(theme::tint(standing.colour, 0.06).name(), theme::tint(standing.colour, 0.3).name()));
+  auto* panelColumn = new QVBoxLayout(panel);
+  auto* headRow = new QHBoxLayout;
+  auto* heading = plain(supplier ? QStringLiteral("OUTSTANDING PAYABLE (YOU'LL GIVE)") : QStringLiteral("TOTAL OUTSTANDING BALANCE"));
+  heading->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(theme::kMutedText.name()));
+  auto* chip = plain(standing.chip, QStringLiteral("passbook:chip"));
+  chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px; font-size: 10px; font-weight: 800;")
+                          .arg(theme::tint(standing.colour, 0.15).name(), standing.colour.name()));
+  headRow->addWidget(heading, 1);
+  headRow->addWidget(chip);
+  panelColumn->addLayout(headRow);
+  auto* amount = plain(standing.amount, QStringLiteral("passbook:balance"));
+  amount->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800; color: %1;").arg(standing.colour.name()));
+  panelColumn->addWidget(amount);
+  auto* rule = new QFrame;
+  rule->setFrameShape(QFrame::HLine);
+  rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
+  panelColumn->addWidget(rule);
+  auto* totals = new QHBoxLayout;
+  auto total = [&](const QString& caption, double value, const QString& objectName, const QColor& colour) {
+    auto* box = new QVBoxLayout;
+    auto* c = plain(caption);
+    c->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::kMutedText.name()));
+    auto* v = plain(money(value), objectName);
+    v->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(colour.name()));
+    box->addWidget(c);
+    box->addWidget(v);
+    totals->addLayout(box, 1);
+  };
+  total(supplier ? QStringLiteral("Total Purchases") : QStringLiteral("Total Invoiced (Bills)"), summary_.billed,
+        QStringLiteral("passbook:billed"), theme::kText);
+  total(supplier ? QStringLiteral("Total Paid (You Gave)") : QStringLiteral("Total Received (Paid)"), summary_.received,
+        QStringLiteral("passbook:received"), theme::kSuccess);
+  panelColumn->addLayout(totals);
+  rows->addWidget(panel);
+
+  if (!detail) rows->addWidget(plain(QStringLiteral("Share Live Khata Statement")));
+  auto* buttons = new QHBoxLayout;
+  auto button = [&](const QString& text, const QString& objectName, void (LivePassbookDialog::*run)()) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(objectName);
+    connect(b, &QPushButton::clicked, this, run);
+    buttons->addWidget(b);
+    return b;
+  };
+  button(QStringLiteral("WhatsApp Share"), QStringLiteral("passbook:whatsapp"), &LivePassbookDialog::shareWhatsApp)
+      ->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; border: none;"
+                                     " border-radius: 8px; padding: 6px 10px; }")
+                          .arg(theme::kSuccess.name()));
+  button(QStringLiteral("Share Link"), QStringLiteral("passbook:share"), &LivePassbookDialog::shareLink);
+  button(QStringLiteral("Copy Link"), QStringLiteral("passbook:copy"), &LivePassbookDialog::copyLink);
+  button(detail ? QStringLiteral("Open in Browser") : QStringLiteral("Open Web View"), QStringLiteral("passbook:open"),
+         &LivePassbookDialog::openLink);
+  const bool offerQr = !summary_.upiLink.isEmpty();
+  if (detail && offerQr)
+    qrToggle_ = button(QStringLiteral("UPI QR Code"), QStringLiteral("passbook:qrToggle"), &LivePassbookDialog::toggleQr);
+  rows->addLayout(buttons);
+
+  if (!detail) {
+    auto* linkBox = plain(summary_.link, QStringLiteral("passbook:link"));
+    linkBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linkBox->setWordWrap(true);
+    linkBox->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 8px;")
+                               .arg(theme::kBackground.name(), theme::kBorder.name()));
+    rows->addWidget(linkBox);
+  }
+
+  if (offerQr) {
+    qrPanel_ = new QWidget;
+    qrPanel_->setObjectName(QStringLiteral("passbook:qrPanel"));
+    auto* qrColumn = new QVBoxLayout(qrPanel_);
+    qr_ = new QrCodeView(summary_.upiLink, detail ? 160 : 140);
+    qr_->setObjectName(QStringLiteral("passbook:qr"));
+    qrColumn->addWidget(qr_, 0, Qt::AlignHCenter);
+    auto* scan = plain(detail ? QStringLiteral("Scan to Pay ₹") + fixedDecimals(summary_.balance, 2) + QStringLiteral(" via UPI")
+                              : QStringLiteral("Scan to pay ₹") + fixedDecimals(summary_.balance, 2),
+                       QStringLiteral("passbook:scan"));
+    scan->setAlignment(Qt::AlignHCenter);
+    scan->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    auto* upi = plain(QStringLiteral("UPI ID: ") + summary_.upiId, QStringLiteral("passbook:upiId"));
+    upi->setAlignment(Qt::AlignHCenter);
+    theme::setRole(upi, "muted");
+    qrColumn->addWidget(scan);
+    qrColumn->addWidget(upi);
+    qrPanel_->hide();
+  }
+  if (detail && qrPanel_) rows->addWidget(qrPanel_);
+
+  auto* listHead = new QHBoxLayout;
+  auto* listTitle = plain(detail ? QStringLiteral("Transaction Ledger History") : QStringLiteral("Recent Ledger Entries"));
+  listTitle->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  auto* count = plain(QString::number(summary_.documents.size()) + (detail ? QStringLiteral(" records") : QStringLiteral(" entries")),
+                      QStringLiteral("passbook:count"));
+  theme::setRole(count, "muted");
+  listHead->addWidget(listTitle, 1);
+  listHead->addWidget(count);
+  rows->addLayout(listHead);
+  if (summary_.documents.empty()) {
+    auto* none = plain(detail ? QStringLiteral("No transactions recorded yet.")
+                              : QStringLiteral("No transactions recorded for this customer yet."),
+                       QStringLiteral("passbook:empty"));
+    theme::setRole(none, "muted");
+    rows->addWidget(none);
+  } else {
+    auto* list = new QListView;
+    list->setObjectName(QStringLiteral("passbook:list"));
+    auto* model = new RowsModel(summary_.documents, variant_, list);
+    list->setModel(model);
+    list->setItemDelegate(new RowDelegate(*model, list));
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFrameShape(QFrame::StyledPanel);
+    list->setFixedHeight(std::min(detail ? 220 : 200, int(summary_.documents.size()) * 46 + 4));
+    rows->addWidget(list);
+  }
+  if (!detail && offerQr) {
+    qrToggle_ = new QPushButton(QStringLiteral("Show UPI QR Code for In-Store Pay"));
+    qrToggle_->setObjectName(QStringLiteral("passbook:qrToggle"));
+    connect(qrToggle_, &QPushButton::clicked, this, &LivePassbookDialog::toggleQr);
+    rows->addWidget(qrToggle_, 0, Qt::AlignHCenter);
+    rows->addWidget(qrPanel_);
+  }
+  rows->addStretch(1);
+  scroll->setWidget(body);
+  column->addWidget(scroll, 1);
+  if (!detail) {
+    auto* closeButton = new QPushButton(QStringLiteral("Close"));
+    closeButton->setObjectName(QStringLiteral("passbook:close"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    column->addWidget(closeButton, 0, Qt::AlignRight);
+  }
+  const int width = detail ? 600 : 580;
+  resize(width, std::min(parent ? int(parent->window()->height() * 0.9) : 760, body->sizeHint().height() + 120));
+}
+
+void LivePassbookDialog::toggleQr() {
+  if (!qrPanel_) return;
+  qrShown_ = !qrShown_;
+  qrPanel_->setVisible(qrShown_);
+  const bool detail = variant_ == PassbookVariant::detailPage;
+  if (qrToggle_)
+    qrToggle_->setText(qrShown_ ? (detail ? QStringLiteral("Hide QR") : QStringLiteral("Hide UPI QR Code"))
+                                : (detail ? QStringLiteral("UPI QR Code") : QStringLiteral("Show UPI QR Code for In-Store Pay")));
+}
+
+void LivePassbookDialog::copyLink() {
+  if (hooks_.copy) hooks_.copy(summary_.link);
+  else if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(summary_.link);
+  showMessageBar(this,
+                 variant_ == PassbookVariant::detailPage ? QStringLiteral("✓ Live Khata Link copied to clipboard!")
+                                                         : QStringLiteral("✓ Live Khata Passbook link copied to clipboard!"),
+                 MessageKind::Success);
+}
+
+void LivePassbookDialog::shareLink() {
+  if (!state_.canAccess(QStringLiteral("Parties"), QStringLiteral("share"))) {
+    showMessageBar(this, accessDeniedMessage(QStringLiteral("Share Live Khata")), MessageKind::Error);
+    return;
+  }
+  const QString text = (variant_ == PassbookVariant::detailPage ? QStringLiteral("Live Khata Statement for ")
+                                                                : QStringLiteral("Live Khata Passbook & Statement for ")) +
+                       party_.name + QStringLiteral(":\n") + summary_.link;
+  if (hooks_.shareText) return hooks_.shareText(text);
+  if (auto* share = platformRegistry().get<SharePlugin>(QString::fromLatin1(channels::kShare))) {
+    try {
+      share->shareText(text, QStringLiteral("Live Khata Passbook"));
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Passbook share failed: "), error);
+    }
+  }
+}
+
+void LivePassbookDialog::openLink() {
+  try {
+    const bool can = hooks_.canOpen ? hooks_.canOpen(summary_.link) : [this] {
+      auto* launcher = platformRegistry().get<UrlLauncherPlugin>(QString::fromLatin1(channels::kUrlLauncher));
+      return launcher && launcher->canLaunch(QUrl(summary_.link));
+    }();
+    if (!can) return;
+    if (hooks_.open) hooks_.open(summary_.link);
+    else FileDownloadService::openUrl(summary_.link);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Passbook link could not open: "), error);
+  }
+}
+
+void LivePassbookDialog::shareWhatsApp() {
+  if (!state_.canAccess(QStringLiteral("Parties"), QStringLiteral("share"))) {
+    showMessageBar(this, accessDeniedMessage(QStringLiteral("Share Live Khata")), MessageKind::Error);
+    return;
+  }
+  if (hooks_.shareWhatsApp) {
+    hooks_.shareWhatsApp(summary_, party_);
+    return;
+  }
+  const std::optional<Business>& company = state_.currentBusiness();
+  WhatsAppService::shareLivePassbook(company ? std::optional<QString>(company->name) : std::nullopt,
+                                     company ? std::optional<QString>(company->phone) : std::nullopt, party_.id,
+                                     party_.name, party_.phone, summary_.balance);
+}
+
+void showLivePassbook(QWidget* page, AppProvider& state, const Party& party, PassbookVariant variant,
+                      const LivePassbookHooks& hooks) {
+  auto* dialog = new LivePassbookDialog(state, party, variant, hooks, page ? page->window() : nullptr);
+  dialog->open();
+}
+
+}  // namespace zelk

@@ -1,0 +1,214 @@
+#include "party_documents_fixture.h"
+#include "screens/parties/live_passbook_dialog.h"
+#include "screens/parties/payment_reminders.h"
+#include "widgets/qr_code_view.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QToolButton>
+
+namespace zelk::test {
+namespace {
+
+TEST(PassbookTexts, LinkKeysEncodingAndTheShareSentences) {
+  const struct {
+    const char* name;
+    std::optional<QString> companyPhone;
+    std::optional<QString> companyName;
+    QString partyName, partyPhone;
+    std::optional<qint64> id;
+    const char* query;
+  } cases[] = {
+      {"twelve-digit party phone", std::nullopt, std::nullopt, "", "+91 98765 43210", std::nullopt, "?p=9876543210"},
+      {"eight-digit company phone", "2345 6789", "Shop", "", "", std::nullopt, "?b=23456789"},
+      {"name with a blank, no company phone", std::nullopt, "Ram & Sons", "A B", "", 0, "?b=Ram%20%26%20Sons&n=A%20B"},
+      {"id 7", std::nullopt, std::nullopt, "Ravi", "", 7, "?n=Ravi&id=7"},
+      {"no keys", "-", "  ", " ", "", 0, ""},
+      {"marks kept, line break encoded", std::nullopt, std::nullopt, "O'Neil (Jr)!*\nX", "", std::nullopt,
+       "?n=O'Neil%20(Jr)!*%0AX"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WhatsAppService::generateLivePassbookUrl(c.companyPhone, c.partyName, c.partyPhone, c.companyName, c.id),
+              QStringLiteral("https://zelkbooks.in/khata.html") + c.query)
+        << c.name;
+  }
+  const auto share = [](double balance) {
+    return WhatsAppService::livePassbookMessage(std::nullopt, std::nullopt, std::nullopt, "Ravi", "", balance);
+  };
+  EXPECT_TRUE(share(1234.5).startsWith("Dear Ravi,\nYour outstanding balance is ₹1234.50. Kindly clear the dues.\n\n"));
+  EXPECT_TRUE(share(0).contains("\nYour account balance is ₹0.00 (All Clear).\n"));
+  EXPECT_TRUE(share(-500).contains("\nYour advance balance is ₹500.00.\n"));
+  EXPECT_TRUE(share(0).endsWith("/khata.html?n=Ravi\n\nThank you!\nOur Business"));
+  EXPECT_TRUE(WhatsAppService::livePassbookMessage("Shop", "98 100", 3, "Ravi", "", 0).endsWith("\nShop\n98 100"))
+      << "the phone as stored";
+}
+
+TEST(ReminderTexts, EachPagesWording) {
+  Party p;
+  p.name = "Ravi";
+  p.phone = "9876543210";
+  p.currentBalance = 250.5;
+  Business blank;
+  blank.name = "  ";
+  EXPECT_EQ(payment_reminders::whatsAppText(p, blank),
+            "Dear Ravi,\nYour outstanding balance with Business is Rs. 250.50. Kindly clear the pending dues.\n"
+            "Thank you!\nBusiness");
+  EXPECT_EQ(payment_reminders::smsText(p, std::nullopt),
+            "Dear Ravi, your outstanding balance with Business is Rs. 250.50. Kindly clear the dues. Thanks, Business");
+  Business shop;
+  shop.name = "Sharma Traders";
+  shop.phone = " 98111 22233 ";
+  EXPECT_EQ(payment_reminders::detailText(p, shop),
+            "Dear Ravi,\nYour outstanding balance with Sharma Traders is ₹250.50. Kindly clear the pending dues.\n\n"
+            "🔗 View Live Khata & 1-Click Pay:\nhttps://zelkbooks.in/khata.html?p=9876543210&b=9811122233&n=Ravi"
+            "\n\nThank you!\nSharma Traders\n98111 22233");
+  EXPECT_FALSE(payment_reminders::link(p, shop).contains("id=")) << "the reminder's link has no id";
+  EXPECT_TRUE(payment_reminders::isDue(0.02));
+  EXPECT_FALSE(payment_reminders::isDue(0.01));
+  EXPECT_FALSE(payment_reminders::isDue(-500));
+}
+
+// Remembers whether each upload was forced.
+class ForceRecordingSync : public ScriptedSyncService {
+ public:
+  std::vector<bool> forced;
+  void backupToCloud(bool force, BoolCallback done) override {
+    forced.push_back(force);
+    ScriptedSyncService::backupToCloud(force, std::move(done));
+  }
+};
+
+class PassbookTest : public PartyDocumentsTest {
+ protected:
+  ForceRecordingSync uploads;
+  QStringList copied, opened, shared;
+  bool openable = true;
+
+  LivePassbookHooks passbookHooks() {
+    LivePassbookHooks h;
+    h.copy = [this](const QString& t) { copied << t; };
+    h.canOpen = [this](const QString&) { return openable; };
+    h.open = [this](const QString& u) { opened << u; };
+    h.shareText = [this](const QString& t) { shared << t; };
+    h.sync = &uploads;
+    return h;
+  }
+
+  void setCompany(const QString& upiId) {
+    db().execute("UPDATE businesses SET upiId = ? WHERE id = 1", {upiId.toStdString()});
+    state->loadAllData();
+  }
+
+  QString label(QWidget& dialog, const char* name) { return dialog.findChild<QLabel*>(name)->text(); }
+
+  // Decodes the QR the dialog shows, as a phone camera would read the screen.
+  static QString decode(QWidget& code) {
+    const QString file = QDir::temp().filePath("passbook_qr.png");
+    code.grab().toImage().scaled(code.width() * 3, code.height() * 3).save(file);
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", file});
+    zbar.waitForFinished(10000);
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+  }
+};
+
+TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) {
+  setCompany("shop@okbank");
+  const Party p = party("Mehta Stores");
+  const qint64 sale = post(p, InvoiceType::sale, 1000, 0, "2025-03-04");
+  pay(p, true, 1000, {link(sale, 1000)});
+  post(p, InvoiceType::sale, 1234.5, 0, "2025-03-06");
+  post(p, InvoiceType::estimate, 999, 0, "2025-03-07");
+  host(1280);
+  LivePassbookDialog dialog(*state, stored(p), PassbookVariant::partiesPage, passbookHooks(), window.get());
+  EXPECT_EQ(uploads.forced, std::vector<bool>{true}) << "one forced upload per opening";
+  EXPECT_EQ(label(dialog, "passbook:chip"), "PAYMENT DUE");
+  EXPECT_EQ(label(dialog, "passbook:balance"), "₹ 1234.50");
+  EXPECT_EQ(label(dialog, "passbook:billed"), "₹ 2234.50") << "the estimate counts in neither total";
+  EXPECT_EQ(label(dialog, "passbook:received"), "₹ 1000.00") << "the linked payment counts once";
+  EXPECT_EQ(label(dialog, "passbook:count"), "4 entries");
+  dialog.findChild<QPushButton*>("passbook:qrToggle")->click();
+  EXPECT_TRUE(dialog.isQrShown());
+  EXPECT_EQ(label(dialog, "passbook:upiId"), "UPI ID: shop@okbank");
+  dialog.show();
+  QApplication::processEvents();
+  screenshot(dialog, "passbook_parties_page");
+  EXPECT_EQ(decode(*dialog.qrView()),
+            "upi://pay?pa=shop@okbank&pn=Sharma%20Traders&am=1234.50&cu=INR&tn=Khata%20payment%20to%20Sharma%20Traders");
+
+  dialog.findChild<QPushButton*>("passbook:copy")->click();
+  EXPECT_EQ(copied, QStringList{dialog.summary().link});
+  EXPECT_EQ(messageIn(&dialog), "✓ Live Khata Passbook link copied to clipboard!");
+  dialog.findChild<QPushButton*>("passbook:open")->click();
+  openable = false;
+  dialog.findChild<QPushButton*>("passbook:open")->click();
+  EXPECT_EQ(opened, QStringList{dialog.summary().link}) << "a link that cannot open is left alone";
+}
+
+TEST_F(PassbookTest, TheStandingOfEachCaseAndNoQrWithoutAUpiId) {
+  const struct {
+    PartyType type;
+    double balance;
+    PassbookVariant variant;
+    const char* chip;
+  } cases[] = {
+      {PartyType::customer, 0, PassbookVariant::detailPage, "ALL CLEAR"},
+      {PartyType::customer, -200, PassbookVariant::detailPage, "ADVANCE"},
+      {PartyType::supplier, 300, PassbookVariant::detailPage, "YOU'LL GIVE"},
+      {PartyType::supplier, -300, PassbookVariant::detailPage, "YOU'LL GIVE"},
+      {PartyType::supplier, -300, PassbookVariant::partiesPage, "ADVANCE"},
+      {PartyType::customer, 500, PassbookVariant::detailPage, "PAYMENT DUE"},
+  };
+  host(1280);
+  int n = 0;
+  for (const auto& c : cases) {
+    const Party p = party(QString("Party %1").arg(++n), c.balance, c.type);
+    LivePassbookDialog dialog(*state, stored(p), c.variant, passbookHooks(), window.get());
+    EXPECT_EQ(label(dialog, "passbook:chip"), c.chip) << n;
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("passbook:qrToggle")) << "the company has a phone but no UPI id";
+    if (n == 6) {
+      dialog.show();
+      screenshot(dialog, "passbook_detail_page");
+    }
+  }
+}
+
+TEST_F(PassbookTest, RemindersCopyTheirTextAndTheDetailPageOpensTheChatLink) {
+  Party p;
+  p.name = "Ravi Kumar";
+  p.phone = "98765 43210";
+  p.openingBalance = p.currentBalance = 250.5;
+  p = state->addParty(p);
+  host(1280);
+  payment_reminders::Hooks hooks;
+  hooks.copy = [this](const QString& t) { copied << t; };
+  hooks.canOpen = [this](const QString&) { return openable; };
+  hooks.open = [this](const QString& u) { opened << u; };
+
+  payment_reminders::showWhatsAppReminder(window.get(), stored(p), state->currentBusiness(), hooks);
+  EXPECT_EQ(copied.last(), payment_reminders::whatsAppText(stored(p), state->currentBusiness()));
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  payment_reminders::sendSmsReminder(window.get(), stored(p), state->currentBusiness(), hooks);
+  EXPECT_TRUE(messageIn(window.get()).startsWith("✓ SMS text copied for 98765 43210: \"Dear Ravi Kumar, "));
+
+  payment_reminders::showDetailReminder(window.get(), stored(p), state->currentBusiness(), hooks);
+  QWidget* dialog = QApplication::activeModalWidget();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->findChild<QPlainTextEdit*>("reminder:text")->toPlainText(), copied.last());
+  dialog->findChild<QPushButton*>("reminder:send")->click();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].contains("phone=919876543210&text=Dear%20Ravi%20Kumar%2C%0AYour")) << opened[0].toStdString();
+
+  openable = false;
+  payment_reminders::showDetailReminder(window.get(), stored(p), state->currentBusiness(), hooks);
+  QApplication::activeModalWidget()->findChild<QPushButton*>("reminder:send")->click();
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(messageIn(window.get()), "✓ Reminder text copied to clipboard!");
+}
+
+}  // namespace
+}  // namespace zelk::test
