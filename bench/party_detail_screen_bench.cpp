@@ -1,7 +1,8 @@
 // The party detail page of a party holding 20,000 of a company's 100,000 documents: opening
-// the page, and a keystroke in its search.
+// the page, a keystroke in its search, and opening the party's live passbook.
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
+#include "screens/parties/live_passbook_dialog.h"
 #include "screens/parties/party_detail_screen.h"
 #include "support/books_generator.h"
 
@@ -80,8 +81,23 @@ void BM_SearchKeystroke(benchmark::State& state) {
   state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
 }
 
+void BM_OpenThePassbook(benchmark::State& state) {
+  Books& b = books();
+  // Without a cloud address the upload every opening starts sends nothing.
+  zelk::LivePassbookHooks hooks;
+  int documents = 0;
+  for (auto _ : state) {
+    zelk::LivePassbookDialog dialog(*b.state, b.party, zelk::PassbookVariant::detailPage, hooks, nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    documents = int(dialog.summary().documents.size());
+  }
+  state.counters["documents"] = documents;
+}
+
 }  // namespace
 
+BENCHMARK(BM_OpenThePassbook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTheDetailPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 

@@ -106,6 +106,29 @@ std::optional<Invoice> PartiesScreen::document(qint64 id) const {
   return std::nullopt;
 }
 
+std::optional<Party> PartiesScreen::partyById(qint64 id) const {
+  for (const Party& p : state_.parties())
+    if (p.id == id) return p;
+  return std::nullopt;
+}
+
+void PartiesScreen::openPassbook(qint64 partyId) {
+  if (const std::optional<Party> p = partyById(partyId))
+    showLivePassbook(this, state_, *p, PassbookVariant::partiesPage, services_.passbook);
+}
+
+void PartiesScreen::remind(qint64 partyId, bool sms) {
+  const std::optional<Party> p = partyById(partyId);
+  if (!p || !payment_reminders::isDue(p->currentBalance)) return;
+  if (!state_.canAccess(QStringLiteral("Parties"), QStringLiteral("share"))) {
+    showMessageBar(this, accessDeniedMessage(sms ? QStringLiteral("SMS Reminder") : QStringLiteral("WhatsApp Reminder")),
+                   MessageKind::Error);
+    return;
+  }
+  if (sms) payment_reminders::sendSmsReminder(this, *p, state_.currentBusiness(), services_.reminders);
+  else payment_reminders::showWhatsAppReminder(this, *p, state_.currentBusiness(), services_.reminders);
+}
+
 void PartiesScreen::notAvailable(const QString& what) {
   if (services_.notAvailable) return services_.notAvailable(what);
   showMessageBar(this, what + QStringLiteral(" is not available in this build yet."), MessageKind::Info);
@@ -222,8 +245,10 @@ QWidget* PartiesScreen::buildListPane() {
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
     openParty(index.data(PartyListModel::IdRole).toLongLong());
   });
-  connect(delegate_, &PartyRowDelegate::passbookRequested, this, [this](qint64) { notAvailable(QStringLiteral("Live Khata Passbook")); });
-  connect(delegate_, &PartyRowDelegate::reminderRequested, this, [this](qint64) { notAvailable(QStringLiteral("WhatsApp reminder")); });
+  // Queued: a dialog opened from inside the view's mouse handling would run in its event.
+  connect(delegate_, &PartyRowDelegate::passbookRequested, this, &PartiesScreen::openPassbook, Qt::QueuedConnection);
+  connect(delegate_, &PartyRowDelegate::reminderRequested, this, [this](qint64 id) { remind(id, false); },
+          Qt::QueuedConnection);
   column->addWidget(list_, 1);
   noParties_ = plainLabel(QStringLiteral("No parties found"), QStringLiteral("parties:none"));
   noParties_->setAlignment(Qt::AlignCenter);
@@ -413,14 +438,20 @@ void PartiesScreen::rebuildPanel() {
     const char* object;
     QColor color;
     const char* what;
-  } chips[] = {{"WhatsApp", "parties:whatsapp", theme::kSuccess, "WhatsApp reminder"},
-               {"SMS", "parties:sms", theme::kPrimary, "SMS reminder"},
-               {"Reminder", "parties:reminder", theme::kWarning, "WhatsApp reminder"},
-               {"Live Khata", "parties:liveKhata", theme::kIndigo, "Live Khata Passbook"}};
+  } chips[] = {{"WhatsApp", "parties:whatsapp", theme::kSuccess, "whatsapp"},
+               {"SMS", "parties:sms", theme::kPrimary, "sms"},
+               {"Reminder", "parties:reminder", theme::kWarning, "whatsapp"},
+               {"Live Khata", "parties:liveKhata", theme::kIndigo, "passbook"}};
+  const qint64 shownId = party.id.value_or(0);
   for (const auto& chip : chips) {
     auto* button = actionChip(QString::fromLatin1(chip.text), QString::fromLatin1(chip.object), chip.color);
     const QString what = QString::fromLatin1(chip.what);
-    connect(button, &QPushButton::clicked, this, [this, what] { notAvailable(what); });
+    // Nothing to ask for when nothing is due.
+    if (what != QLatin1String("passbook")) button->setEnabled(payment_reminders::isDue(party.currentBalance));
+    connect(button, &QPushButton::clicked, this, [this, what, shownId] {
+      if (what == QLatin1String("passbook")) openPassbook(shownId);
+      else remind(shownId, what == QLatin1String("sms"));
+    });
     actions->addWidget(button);
   }
   if (desktop_) {
@@ -472,7 +503,7 @@ void PartiesScreen::rebuildPanel() {
   auto* share = new QPushButton(QStringLiteral("Share / View"));
   share->setObjectName(QStringLiteral("parties:shareView"));
   theme::setRole(share, "primary");
-  connect(share, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("Live Khata Passbook")); });
+  connect(share, &QPushButton::clicked, this, [this, shownId] { openPassbook(shownId); });
   passbookRow->addWidget(share);
   column->addWidget(passbook);
   headerHost_->addWidget(header_);

@@ -2,7 +2,9 @@
 
 #include "models/party.h"
 #include "screens/parties/party_document_actions.h"
+#include "screens/parties/live_passbook_dialog.h"
 #include "screens/parties/party_list_model.h"
+#include "screens/parties/payment_reminders.h"
 
 #include <QHash>
 #include <QWidget>
@@ -44,6 +46,8 @@ class PartiesScreen : public QWidget {
     std::function<void(const Party& party)> makePayment;
     // What the ledger rows' document actions reach.
     PartyDocumentHooks documents;
+    LivePassbookHooks passbook;
+    payment_reminders::Hooks reminders;
   };
 
   PartiesScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
@@ -80,6 +84,9 @@ class PartiesScreen : public QWidget {
   void rebuildPanel();
   void applyLayout();
   void notAvailable(const QString& what);
+  void openPassbook(qint64 partyId);
+  void remind(qint64 partyId, bool sms);
+  std::optional<Party> partyById(qint64 id) const;
   // The selected party's document as the state holds it now.
   std::optional<Invoice> document(qint64 id) const;
   QWidget* buildTopBar(bool desktop);

@@ -6,6 +6,7 @@
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
+#include "screens/loyalty/loyalty_dialogs.h"
 #include "screens/parties/edit_party_dialog.h"
 #include "screens/parties/party_document_card_delegate.h"
 #include "services/file_download_service.h"
@@ -164,6 +165,16 @@ void PartyDetailScreen::notAvailable(const QString& what) {
   showMessageBar(this, what + QStringLiteral(" is not available in this build yet."), MessageKind::Info);
 }
 
+void PartyDetailScreen::openPassbook() {
+  showLivePassbook(this, state_, party_, PassbookVariant::detailPage, services_.passbook);
+}
+
+void PartyDetailScreen::remind() {
+  if (!payment_reminders::isDue(party_.currentBalance)) return;
+  if (!allowed(QStringLiteral("Parties"), QStringLiteral("share"), QStringLiteral("WhatsApp Reminder"))) return;
+  payment_reminders::showDetailReminder(this, party_, state_.currentBusiness(), services_.reminders);
+}
+
 bool PartyDetailScreen::allowed(const QString& module, const QString& action, const QString& refused) {
   return actions_->allowed(module, action, refused);
 }
@@ -196,10 +207,11 @@ QWidget* PartyDetailScreen::buildAppBar() {
   row->addLayout(identity, 1);
 
   auto* reminder = symbolButton(Symbol::chat, QStringLiteral("WhatsApp Reminder"), QStringLiteral("partyDetail:reminder"), 20);
-  connect(reminder, &QToolButton::clicked, this, [this] { notAvailable(QStringLiteral("WhatsApp reminder")); });
+  reminderButton_ = reminder;
+  connect(reminder, &QToolButton::clicked, this, &PartyDetailScreen::remind);
   auto* passbook = symbolButton(Symbol::barcode, QStringLiteral("Customer Live Khata Passbook"),
                                 QStringLiteral("partyDetail:passbook"), 20);
-  connect(passbook, &QToolButton::clicked, this, [this] { notAvailable(QStringLiteral("Live Khata Passbook")); });
+  connect(passbook, &QToolButton::clicked, this, &PartyDetailScreen::openPassbook);
   downloadButton_ = symbolButton(Symbol::download, QStringLiteral("Download Statement (PDF)"),
                                  QStringLiteral("partyDetail:downloadPdf"), 20);
   connect(downloadButton_, &QToolButton::clicked, this, &PartyDetailScreen::downloadPdf);
@@ -318,7 +330,7 @@ QWidget* PartyDetailScreen::buildHeader() {
   auto* share = new QPushButton(QStringLiteral("Share / View"));
   share->setObjectName(QStringLiteral("partyDetail:shareView"));
   theme::setRole(share, "primary");
-  connect(share, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("Live Khata Passbook")); });
+  connect(share, &QPushButton::clicked, this, &PartyDetailScreen::openPassbook);
   passbookRow->addWidget(share);
   column->addWidget(passbook);
 
@@ -348,7 +360,12 @@ QWidget* PartyDetailScreen::buildHeader() {
   loyaltyRow->addLayout(loyaltyText, 1);
   auto* adjust = new QPushButton(QStringLiteral("Adjust"));
   adjust->setObjectName(QStringLiteral("partyDetail:adjust"));
-  connect(adjust, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("Loyalty points adjustment")); });
+  connect(adjust, &QPushButton::clicked, this, [this] {
+    QPointer<PartyDetailScreen> page(this);
+    loyalty::showAdjustmentDialog(this, state_, party_, [page](const Party&) {
+      if (page) page->refreshNow();
+    });
+  });
   loyaltyRow->addWidget(adjust);
   column->addWidget(loyalty_);
 
@@ -370,7 +387,7 @@ QWidget* PartyDetailScreen::buildHeader() {
   chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chipScroll->setWidgetResizable(true);
-  chipScroll->setFixedHeight(40);
+  chipScroll->setFixedHeight(48);
   auto* chipHost = new QWidget;
   auto* chipRow = new QHBoxLayout(chipHost);
   chipRow->setContentsMargins(0, 2, 0, 2);
@@ -487,6 +504,7 @@ void PartyDetailScreen::updateHeader() {
   pointsValue_->setText(QStringLiteral("(₹") + fixedDecimals(p.loyaltyPoints * state_.loyaltyRedeemRate(), 2) +
                         QStringLiteral(" Value)"));
   emptyTitle_->setText(QStringLiteral("No transactions found for ") + p.name);
+  reminderButton_->setEnabled(payment_reminders::isDue(p.currentBalance));
 }
 
 void PartyDetailScreen::setSearchText(const QString& text) {

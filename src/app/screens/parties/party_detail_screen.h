@@ -1,9 +1,11 @@
 #pragma once
 
 #include "models/party.h"
+#include "screens/parties/live_passbook_dialog.h"
 #include "screens/parties/party_detail_model.h"
 #include "screens/parties/party_detail_rows.h"
 #include "screens/parties/party_document_actions.h"
+#include "screens/parties/payment_reminders.h"
 
 #include <QWidget>
 
@@ -34,6 +36,8 @@ class PartyDetailScreen : public QWidget {
     TimerSource* timers = nullptr;  // the system timers when null
     Clock* clock = nullptr;         // the system clock when null
     PartyDocumentHooks documents;
+    LivePassbookHooks passbook;
+    payment_reminders::Hooks reminders;
     // Says that a control's dialog comes later; a message bar when empty.
     std::function<void(const QString& what)> notAvailable;
   };
@@ -76,6 +80,8 @@ class PartyDetailScreen : public QWidget {
   void updateHeader();
   void applyLayout();
   void notAvailable(const QString& what);
+  void openPassbook();
+  void remind();
   bool allowed(const QString& module, const QString& action, const QString& refused);
   bool mayShareStatement();
   QDateTime now() const;
@@ -101,6 +107,7 @@ class PartyDetailScreen : public QWidget {
   QLabel* name_ = nullptr;
   QLabel* typeBadge_ = nullptr;
   QLabel* phone_ = nullptr;
+  QToolButton* reminderButton_ = nullptr;
   QToolButton* downloadButton_ = nullptr;
   QToolButton* printButton_ = nullptr;
   QLabel* balanceLabel_ = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/parties/party_row_delegate.h"
 
 #include "screens/parties/party_list_model.h"
+#include "screens/parties/payment_reminders.h"
 #include "utils/money_format.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -50,7 +51,7 @@ QRect PartyRowDelegate::passbookRect(const QRect& row, const QModelIndex& index)
 }
 
 QRect PartyRowDelegate::reminderRect(const QRect& row, const QModelIndex& index) {
-  if (!hasPhone(index) || !(balanceOf(index) > 0)) return {};
+  if (!hasPhone(index) || !payment_reminders::isDue(balanceOf(index))) return {};
   return QRect(row.right() - kBalanceWidth - kIcon - 6, row.center().y() - kIcon / 2, kIcon, kIcon);
 }
 

@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "screens/expenses/expense_dialog.h"
 #include "screens/expenses/expenses_screen.h"
+#include "screens/loyalty/loyalty_points_screen.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/parties/party_detail_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
@@ -129,6 +130,16 @@ QWidget* fullPageFrame(const QString& title, QWidget* content, std::function<voi
   layout->addWidget(bar);
   layout->addWidget(content, 1);
   return frame;
+}
+
+// Page 14; its "View Party Profile" opens the party's page over the shell.
+QWidget* loyaltyPage(ShellScreen& shell, AppProvider& state) {
+  LoyaltyPointsScreen::Services services;
+  QPointer<ShellScreen> self(&shell);
+  services.openPartyProfile = [self](const Party& party) {
+    if (self) self->openPartyDetail(party);
+  };
+  return new LoyaltyPointsScreen(state, std::move(services));
 }
 
 QString pageTitle(const ShellState& s) {
@@ -711,10 +722,16 @@ void ShellScreen::rebuildPage() {
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
   if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
-  if (shell_.selectedIndex() == kPageParties)
-    return new PartiesScreen(state_, {&timers_, nullptr, [this](const QString& what) { notAvailable(what); },
-                                      [this](const Party& party) { openPaymentIn(party); },
-                                      [this](const Party& party) { openPaymentOut(party); }, partyDocumentHooks()});
+  if (shell_.selectedIndex() == kPageParties) {
+    PartiesScreen::Services services;
+    services.timers = &timers_;
+    services.notAvailable = [this](const QString& what) { notAvailable(what); };
+    services.receivePayment = [this](const Party& party) { openPaymentIn(party); };
+    services.makePayment = [this](const Party& party) { openPaymentOut(party); };
+    services.documents = partyDocumentHooks();
+    return new PartiesScreen(state_, std::move(services));
+  }
+  if (shell_.selectedIndex() == kPageLoyalty) return loyaltyPage(*this, state_);
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
   if (shell_.selectedIndex() == kPageSales) return new SalesScreen(state_, shell_.salesSubTab, salesHooks());
   if (shell_.selectedIndex() == kPagePurchases)
@@ -1149,6 +1166,13 @@ void ShellScreen::pushUnavailable(const QString& title) {
   }
   if (title == QLatin1String("Manage Companies")) {
     openManageCompanies();
+    return;
+  }
+  if (title == QLatin1String("Loyalty Points & Rewards")) {
+    QPointer<ShellScreen> self(this);
+    pushFullPage(fullPageFrame(title, loyaltyPage(*this, state_), [self] {
+      if (self) self->popFullPage();
+    }));
     return;
   }
   QPointer<ShellScreen> self(this);

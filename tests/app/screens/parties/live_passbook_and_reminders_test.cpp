@@ -88,7 +88,7 @@ class PassbookTest : public PartyDocumentsTest {
   QStringList copied, opened, shared;
   bool openable = true;
 
-  LivePassbookHooks passbookHooks() {
+  LivePassbookHooks fakePassbook() {
     LivePassbookHooks h;
     h.copy = [this](const QString& t) { copied << t; };
     h.canOpen = [this](const QString&) { return openable; };
@@ -124,7 +124,7 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   post(p, InvoiceType::sale, 1234.5, 0, "2025-03-06");
   post(p, InvoiceType::estimate, 999, 0, "2025-03-07");
   host(1280);
-  LivePassbookDialog dialog(*state, stored(p), PassbookVariant::partiesPage, passbookHooks(), window.get());
+  LivePassbookDialog dialog(*state, stored(p), PassbookVariant::partiesPage, fakePassbook(), window.get());
   EXPECT_EQ(uploads.forced, std::vector<bool>{true}) << "one forced upload per opening";
   EXPECT_EQ(label(dialog, "passbook:chip"), "PAYMENT DUE");
   EXPECT_EQ(label(dialog, "passbook:balance"), "₹ 1234.50");
@@ -147,6 +147,16 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   openable = false;
   dialog.findChild<QPushButton*>("passbook:open")->click();
   EXPECT_EQ(opened, QStringList{dialog.summary().link}) << "a link that cannot open is left alone";
+
+  LivePassbookDialog detail(*state, stored(p), PassbookVariant::detailPage, fakePassbook(), window.get());
+  EXPECT_EQ(uploads.forced.size(), 2u) << "each opening uploads again";
+  detail.findChild<QPushButton*>("passbook:qrToggle")->click();
+  EXPECT_EQ(detail.findChild<QPushButton*>("passbook:qrToggle")->text(), "Hide QR");
+  EXPECT_EQ(label(detail, "passbook:scan"), "Scan to Pay ₹1234.50 via UPI");
+  detail.show();
+  QApplication::processEvents();
+  screenshot(detail, "passbook_detail_page_qr");
+  EXPECT_EQ(decode(*detail.qrView()), decode(*dialog.qrView()));
 }
 
 TEST_F(PassbookTest, TheStandingOfEachCaseAndNoQrWithoutAUpiId) {
@@ -167,7 +177,7 @@ TEST_F(PassbookTest, TheStandingOfEachCaseAndNoQrWithoutAUpiId) {
   int n = 0;
   for (const auto& c : cases) {
     const Party p = party(QString("Party %1").arg(++n), c.balance, c.type);
-    LivePassbookDialog dialog(*state, stored(p), c.variant, passbookHooks(), window.get());
+    LivePassbookDialog dialog(*state, stored(p), c.variant, fakePassbook(), window.get());
     EXPECT_EQ(label(dialog, "passbook:chip"), c.chip) << n;
     EXPECT_FALSE(dialog.findChild<QPushButton*>("passbook:qrToggle")) << "the company has a phone but no UPI id";
     if (n == 6) {
@@ -208,6 +218,31 @@ TEST_F(PassbookTest, RemindersCopyTheirTextAndTheDetailPageOpensTheChatLink) {
   QApplication::activeModalWidget()->findChild<QPushButton*>("reminder:send")->click();
   EXPECT_EQ(opened.size(), 1);
   EXPECT_EQ(messageIn(window.get()), "✓ Reminder text copied to clipboard!");
+}
+
+TEST_F(PassbookTest, TheReminderControlsAreOfferedOnlyWhenSomethingIsDue) {
+  const Party owes = party("Arora Stores", 300);
+  const Party advance = party("Bhatia Traders", -500);
+  reminderHooks.copy = [this](const QString& t) { copied << t; };
+  passbookHooks = fakePassbook();
+  PartiesScreen& page = openParties();
+  page.openParty(*advance.id);
+  for (const char* name : {"parties:whatsapp", "parties:sms", "parties:reminder"})
+    EXPECT_FALSE(page.findChild<QPushButton*>(name)->isEnabled()) << name;
+  EXPECT_TRUE(page.findChild<QPushButton*>("parties:liveKhata")->isEnabled());
+  page.openParty(*owes.id);
+  page.findChild<QPushButton*>("parties:whatsapp")->click();
+  ASSERT_EQ(copied.size(), 1);
+  EXPECT_EQ(copied[0], payment_reminders::whatsAppText(stored(owes), state->currentBusiness()));
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  page.findChild<QPushButton*>("parties:liveKhata")->click();
+  QWidget* passbook = QApplication::activeModalWidget();
+  ASSERT_TRUE(passbook);
+  EXPECT_EQ(passbook->findChild<QLabel*>("passbook:name")->text(), "Arora Stores");
+  passbook->close();
+
+  openDetail(stored(advance));
+  EXPECT_FALSE(detail->findChild<QToolButton*>("partyDetail:reminder")->isEnabled());
 }
 
 }  // namespace

@@ -149,9 +149,14 @@ TEST_F(PartyDetailScreenTest, FollowsTheStateAndItsButtonsOpenTheEditors) {
   turn();
   EXPECT_TRUE(recorded.previews.empty());
 
-  detail->findChild<QToolButton*>("partyDetail:passbook")->click();
   detail->findChild<QPushButton*>("partyDetail:adjust")->click();
-  EXPECT_EQ(unavailable, (QStringList{"Live Khata Passbook", "Loyalty points adjustment"}));
+  QWidget* adjust = QApplication::activeModalWidget();
+  ASSERT_TRUE(adjust);
+  adjust->findChild<QLineEdit*>("loyalty:points")->setText("7.5");
+  adjust->findChild<QPushButton*>("loyalty:confirm")->click();
+  turn();
+  EXPECT_EQ(text("partyDetail:points"), "20 Points") << "12.5 + 7.5, shown at once";
+  EXPECT_TRUE(unavailable.isEmpty());
 }
 
 TEST_F(PartyDetailScreenTest, ANarrowWindowKeepsTheStatementsInTheMenuAndASupplierHasNoLoyaltyCard) {

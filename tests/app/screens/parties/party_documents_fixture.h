@@ -86,6 +86,8 @@ class PartyDocumentsTest : public PartiesPageTest {
   RecordedDocumentHooks recorded;
   NoticeTransport transport;
   PartyDetailScreen* detail = nullptr;
+  payment_reminders::Hooks reminderHooks;
+  LivePassbookHooks passbookHooks;
 
   PartiesScreen& openParties(int width = 1280) {
     host(width);
@@ -94,6 +96,8 @@ class PartyDocumentsTest : public PartiesPageTest {
     services.clock = &clock;
     services.notAvailable = [this](const QString& what) { unavailable << what; };
     services.documents = recorded.hooks(&transport);
+    services.reminders = reminderHooks;
+    services.passbook = passbookHooks;
     screen = new PartiesScreen(*state, services);
     window->layout()->addWidget(screen);
     QApplication::processEvents();
@@ -107,6 +111,8 @@ class PartyDocumentsTest : public PartiesPageTest {
     services.clock = &clock;
     services.notAvailable = [this](const QString& what) { unavailable << what; };
     services.documents = recorded.hooks(&transport);
+    services.reminders = reminderHooks;
+    services.passbook = passbookHooks;
     detail = new PartyDetailScreen(*state, p, services);
     window->layout()->addWidget(detail);
     QApplication::processEvents();
