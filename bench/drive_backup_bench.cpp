@@ -103,7 +103,7 @@ void BM_DriveBackup(benchmark::State& state) {
     resetPeak();
     std::optional<bool> done;
     drive.backupDatabase(false, [&](bool uploaded) { done = uploaded; });
-    QTest::qWaitFor([&] { return done.has_value(); }, 600000);
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return done.has_value(); }, 600000);
     ok = ok && done.value_or(false);
     peak = std::max(peak, statusBytes("VmHWM:") - before);
   }

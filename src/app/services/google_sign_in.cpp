@@ -87,21 +87,21 @@ void GoogleSignIn::signInSilently(AccountCallback done) {
     done(account);
     return;
   }
-  const QString refresh = setting(settings_keys::kGdriveRefreshToken);
-  if (refresh.isEmpty() || setting(settings_keys::kGoogleOauthClientId).isEmpty()) {
+  const QString refresh = setting(::settings_keys::kGdriveRefreshToken);
+  if (refresh.isEmpty() || setting(::settings_keys::kGoogleOauthClientId).isEmpty()) {
     done(std::nullopt);
     return;
   }
   QByteArray form = formField("grant_type", QStringLiteral("refresh_token")) + '&' +
                     formField("refresh_token", refresh) + '&' +
-                    formField("client_id", setting(settings_keys::kGoogleOauthClientId));
-  const QString secret = setting(settings_keys::kGoogleOauthClientSecret);
+                    formField("client_id", setting(::settings_keys::kGoogleOauthClientId));
+  const QString secret = setting(::settings_keys::kGoogleOauthClientSecret);
   if (!secret.isEmpty()) form += '&' + formField("client_secret", secret);
   exchange(form, true, std::move(done));
 }
 
 void GoogleSignIn::signIn(AccountCallback done) {
-  const QString clientId = setting(settings_keys::kGoogleOauthClientId);
+  const QString clientId = setting(::settings_keys::kGoogleOauthClientId);
   if (clientId.isEmpty() || pending_) {
     done(std::nullopt);
     return;
@@ -122,6 +122,8 @@ void GoogleSignIn::signIn(AccountCallback done) {
   QTcpServer* server = pending->server.get();
   connect(server, &QTcpServer::newConnection, this, [this, server] {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
+      // The answer page must still reach the browser after the server has gone.
+      socket->setParent(nullptr);
       connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
       // The browser's request head is small; read it whole before answering.
       auto buffer = std::make_shared<QByteArray>();
@@ -153,7 +155,7 @@ void GoogleSignIn::signIn(AccountCallback done) {
   });
   pending->deadline->start(hooks_.consentTimeoutMs);
 
-  QUrl url(setting(settings_keys::kGoogleOauthAuthUrl, kDefaultAuthUrl));
+  QUrl url(setting(::settings_keys::kGoogleOauthAuthUrl, kDefaultAuthUrl));
   QUrlQuery query(url.query());
   query.addQueryItem(QStringLiteral("client_id"), clientId);
   query.addQueryItem(QStringLiteral("redirect_uri"), pending->redirectUri);
@@ -202,9 +204,9 @@ void GoogleSignIn::finishConsent(const QString& target) {
   pending_->server->close();
   QByteArray form = formField("grant_type", QStringLiteral("authorization_code")) + '&' + formField("code", code) +
                     '&' + formField("redirect_uri", pending_->redirectUri) + '&' +
-                    formField("client_id", setting(settings_keys::kGoogleOauthClientId)) + '&' +
+                    formField("client_id", setting(::settings_keys::kGoogleOauthClientId)) + '&' +
                     formField("code_verifier", QString::fromLatin1(pending_->verifier));
-  const QString secret = setting(settings_keys::kGoogleOauthClientSecret);
+  const QString secret = setting(::settings_keys::kGoogleOauthClientSecret);
   if (!secret.isEmpty()) form += '&' + formField("client_secret", secret);
   QPointer<GoogleSignIn> self(this);
   exchange(form, false, [self](std::optional<GoogleAccount> account) {
@@ -227,7 +229,7 @@ void GoogleSignIn::endConsent(std::optional<GoogleAccount> account) {
 void GoogleSignIn::exchange(const QByteArray& form, bool refreshing, AccountCallback done) {
   HttpRequest request;
   request.method = "POST";
-  request.url = QUrl(setting(settings_keys::kGoogleOauthTokenUrl, kDefaultTokenUrl));
+  request.url = QUrl(setting(::settings_keys::kGoogleOauthTokenUrl, kDefaultTokenUrl));
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}};
   request.body = form;
   request.timeoutMs = hooks_.requestTimeoutMs;
@@ -249,7 +251,7 @@ void GoogleSignIn::exchange(const QByteArray& form, bool refreshing, AccountCall
       // A grant Google no longer knows is forgotten, so it is not tried on every start.
       if (refreshing && response.ok() && body.value(QStringLiteral("error")).toString() == QLatin1String("invalid_grant")) {
         try {
-          self->settings_.setSetting(settings_keys::kGdriveRefreshToken, QString());
+          self->settings_.setSetting(::settings_keys::kGdriveRefreshToken, QString());
         } catch (const std::exception&) {
         }
       }
@@ -259,7 +261,7 @@ void GoogleSignIn::exchange(const QByteArray& form, bool refreshing, AccountCall
     const QString refresh = body.value(QStringLiteral("refresh_token")).toString();
     if (!refresh.isEmpty()) {
       try {
-        self->settings_.setSetting(settings_keys::kGdriveRefreshToken, refresh);
+        self->settings_.setSetting(::settings_keys::kGdriveRefreshToken, refresh);
       } catch (const std::exception& error) {
         debugLog(QStringLiteral("Google sign-in: the grant could not be stored: "), error);
       }
@@ -284,7 +286,7 @@ void GoogleSignIn::describe(GoogleAccount account, AccountCallback done) {
     return;
   }
   HttpRequest request;
-  request.url = QUrl(setting(settings_keys::kGoogleDriveApiBaseUrl, kDefaultDriveApiBaseUrl) +
+  request.url = QUrl(setting(::settings_keys::kGoogleDriveApiBaseUrl, kDefaultDriveApiBaseUrl) +
                      QStringLiteral("/about?fields=user"));
   request.headers = {{"Authorization", "Bearer " + account.accessToken.toLatin1()}, {"Accept", "application/json"}};
   request.timeoutMs = hooks_.requestTimeoutMs;
@@ -308,7 +310,7 @@ void GoogleSignIn::signOut() {
   account_.reset();
   tokenExpiresAtMs_ = 0;
   if (pending_) endConsent(std::nullopt);
-  settings_.setSetting(settings_keys::kGdriveRefreshToken, QString());
+  settings_.setSetting(::settings_keys::kGdriveRefreshToken, QString());
 }
 
 }  // namespace zelk

@@ -63,7 +63,7 @@ class DriveTest : public ::testing::Test {
   static std::optional<bool> answer(Start start) {
     std::optional<bool> result;
     start([&](bool ok) { result = ok; });
-    QTest::qWaitFor([&] { return result.has_value(); }, 20000);
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return result.has_value(); }, 20000);
     return result;
   }
 
@@ -141,8 +141,9 @@ TEST_F(DriveTest, BackupsCreateOnceThenUpdateACleanCopy) {
   google.addFile({"old-trashed", GoogleDriveService::kFileName, true, "stale"});
   helper.setSetting("sync_api_token", "secret-here");
   helper.database().execute(
-      "INSERT INTO invoices (invoiceNumber, type, partyName, date, grandTotal, business_id) VALUES (?, ?, ?, ?, ?, ?)",
-      {"INV-991", "sale", "Just Before", "2024-06-01", 500, helper.getActiveBusinessId()});
+      "INSERT INTO invoices (invoiceNumber, type, partyName, date, subtotal, discountAmount, taxAmount, roundOff, "
+      "grandTotal, paidAmount, balanceDue, paymentMode, business_id) VALUES (?, ?, ?, ?, 500, 0, 0, 0, 500, 0, 500, ?, ?)",
+      {"INV-991", "sale", "Just Before", "2024-06-01", "cash", helper.getActiveBusinessId()});
   auto drive = service();
   EXPECT_EQ(answer([&](auto done) { drive->backupDatabase(false, done); }), true);
   EXPECT_EQ(answer([&](auto done) { drive->backupDatabase(false, done); }), true);
