@@ -203,8 +203,8 @@ TEST_F(ForeignBackupReading, DocumentAmountsNumbersAndKinds) {
                                {"txn_date", "2024-03-15 10:20:00"}})
       .row("kb_txn_links", {{"txn_links_txn_1_id", 10}, {"txn_links_txn_2_id", 90}, {"txn_links_amount", 300}})
       .row("kb_txn_links", {{"txn_links_txn_1_id", 10}, {"txn_links_amount", -50}})
-      // 11: links 900 on 1000.
-      .row("kb_transactions", {{"txn_id", 11}, {"txn_type", 1}, {"txn_cash_amount", 0}, {"txn_balance_amount", 1000},
+      // 11: cash 200, balance 800, links 900: more than the total.
+      .row("kb_transactions", {{"txn_id", 11}, {"txn_type", 1}, {"txn_cash_amount", 200}, {"txn_balance_amount", 800},
                                {"txn_ref_number_char", "0"}, {"txn_date", "15/3/24"}})
       .row("kb_txn_links", {{"txn_links_txn_1_id", 11}, {"txn_links_amount", 900}})
       // 12: a due of 0.004 is paid.
