@@ -220,7 +220,7 @@ class FakeGoogle {
     std::string name;
     if (keepUploads_) {
       const std::string delimiter = "--" + type.substr(at + marker.size());
-      // Part 1: the metadata; part 2: the file, up to the closing delimiter.
+      // The metadata first, then the file up to the closing delimiter.
       const auto meta = body.find("\r\n\r\n", body.find(delimiter)) + 4;
       const auto metaEnd = body.find("\r\n" + delimiter, meta);
       const auto file = body.find("\r\n\r\n", metaEnd + 2) + 4;
