@@ -141,6 +141,12 @@ void AppProvider::loadAllData(bool silent) {
       const auto stored = settings_.constFind(QStringLiteral("print_theme"));
       if (stored != settings_.cend() && !stored.value().trimmed().isEmpty()) selectedPrintTheme_ = stored.value();
     }
+    // The store answers no user for a session whose team user the owner removed: whoever sits
+    // at the PC must sign in again before anything is allowed.
+    if (currentUser_ && !books.currentUser) {
+      requiresSignIn_ = true;
+      isPasscodeUnlocked_ = false;
+    }
     currentUser_ = std::move(books.currentUser);
 
     currentBusiness_ = std::move(books.currentBusiness);

@@ -6,6 +6,18 @@ DatabaseBooksStore::DatabaseBooksStore(DBHelper& db) : db_(db) {}
 
 namespace {
 
+// The session is a copy taken at sign-in; the row is what the owner keeps up to date. The row
+// decides, so a removed user or a narrowed grid takes effect at the next load, not the next
+// sign-in. Answers none when the row is gone; the session then ends.
+std::optional<SyncUser> sessionAgainstRow(DBHelper& db, const SyncUser& session) {
+  if (session.id) {
+    for (SyncUser& row : db.getAllSyncUsers())
+      if (row.id == session.id) return std::move(row);
+    return std::nullopt;
+  }
+  return db.getSyncUserByPhone(session.phone);
+}
+
 // Runs one read of the full load; a failure names what could not be read.
 template <typename Read>
 auto readPart(const char* part, Read read) {
@@ -36,6 +48,10 @@ BooksSnapshot DatabaseBooksStore::readBooks() {
   books.dashboardMetrics = readPart("the dashboard figures", [&] { return getDashboardMetrics(); });
   books.settings = readPart("the settings", [&] { return db_.getAllSettings(); });
   books.currentUser = readPart("the signed-in user", [&] { return db_.getCurrentUserSession(); });
+  if (books.currentUser) {
+    books.currentUser = readPart("the team users", [&] { return sessionAgainstRow(db_, *books.currentUser); });
+    if (!books.currentUser) readPart("the signed-in user", [&] { db_.clearCurrentUserSession(); });
+  }
   books.paymentLinks = readPart("the payment allocations", [&] { return db_.getAllPaymentLinks(); });
   return books;
 }

@@ -232,8 +232,16 @@ void perform(Transfer& t) {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
     curl_easy_setopt(curl, CURLOPT_READDATA, &t);
-    // No length in advance: the body goes out in chunks.
-    headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
+    // Large bodies (a database file) go out in large pieces: fewer reads and TLS records.
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+    if (t.request.bodyLength >= 0) {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.bodyLength));
+      // Without this a large body waits a second for a "100 Continue" first.
+      headers = curl_slist_append(headers, "Expect:");
+    } else {
+      // No length in advance: the body goes out in chunks.
+      headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
+    }
   } else if (!t.request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH") {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, t.request.body.constData());

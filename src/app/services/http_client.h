@@ -74,8 +74,10 @@ struct HttpRequest {
   QUrl url;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
-  // When set, the body comes from here (chunked) instead of `body`.
+  // When set, the body comes from here instead of `body`: chunked, or with this length when
+  // it is known (0 or more), for servers that take no chunked uploads.
   std::shared_ptr<BodySource> bodySource;
+  qint64 bodyLength = -1;
   // Whole request, 0 = no limit.
   int timeoutMs = 0;
   // Only the headers (HEAD-like use of GET is the caller's business).

@@ -176,6 +176,59 @@ TEST(SyncUserRoles, CanAccess) {
   EXPECT_FALSE(withRole("Secondary Admin").isAdmin());
 }
 
+// What each role may do with its own defaults, module by module in the master order, once the
+// key walk and the "All Transactions" fallback have answered. Every spelling of a role answers
+// the same, and the action is matched in any case.
+TEST(SyncUserRoles, CanAccessOverEveryRoleModuleAndAction) {
+  struct Column {
+    std::vector<const char*> roles;
+    std::vector<std::string> cells;  // in the order of SyncUser::allModules()
+  };
+  const std::string all = "VCESD";
+  const std::string none = ".....";
+  const Column columns[] = {
+      {{"Admin", "  OWNER ", "admin"}, std::vector<std::string>(20, all)},
+      {{"Secondary Admin", " secondary ADMIN"},
+       {all, all, all, all, all, all, all, all, all, all, all, all, all, all, all, all, all, "V.E..", all, all}},
+      {{"Salesman", "SALESMAN "},
+       {"VCES.", none, "VCES.", none, "VCES.", none, "VCES.", "VCES.", "VCES.", none, none, "VCES.", "VCES.", "V..S.",
+        none, none, none, none, none, none}},
+      {{"Biller"},
+       {"VCES.", none, "VCES.", none, none, none, "VC.S.", none, "VC.S.", none, none, none, "VC.S.", "V..S.", none,
+        none, none, none, none, none}},
+      {{"Biller and Salesman", "biller & salesman"},
+       {"VCES.", none, "VCES.", none, "VCES.", none, "VCES.", "VCES.", "VCES.", none, none, "VCES.", "VCES.", "VCES.",
+        none, none, none, none, none, none}},
+      {{"Stock Keeper", "stock manager"},
+       {none, "VC...", none, "VC...", none, "VC...", none, none, none, "VC...", "VC.S.", none, none, "VCES.", "VCES.",
+        none, "V..S.", none, none, none}},
+      {{"CA / Accountant", "ca/accountant", "Accountant", "CA"},
+       {"V..S.", "V..S.", "V..S.", "V..S.", "V..S.", "V..S.", "V..S.", "V..S.", "V..S.", "V..S.", "V..S.", "V..S.",
+        "V..S.", "V..S.", "V..S.", "V..S.", all, none, none, "V..S."}},
+      {{"Delivery Boy", ""}, std::vector<std::string>(20, "V..S.")},
+  };
+  const QStringList& modules = SyncUser::allModules();
+  ASSERT_EQ(modules.size(), 20);
+  const char letters[] = "VCESD";
+  for (const auto& column : columns) {
+    ASSERT_EQ(column.cells.size(), 20u);
+    for (const char* role : column.roles) {
+      SCOPED_TRACE(role);
+      const SyncUser user = withRole(QString::fromLatin1(role));
+      for (int m = 0; m < modules.size(); ++m) {
+        std::string cell;
+        for (int a = 0; a < 5; ++a) {
+          const QString action = SyncUser::allActions()[a];
+          const bool allowed = user.canAccess(modules[m], action);
+          EXPECT_EQ(allowed, user.canAccess(modules[m].toUpper(), action.toUpper()));
+          cell += allowed ? letters[a] : '.';
+        }
+        EXPECT_EQ(cell, column.cells[m]) << modules[m].toStdString();
+      }
+    }
+  }
+}
+
 TEST(SyncUserRoles, EditorRowsAndCells) {
   EXPECT_EQ(SyncUser::modulesForRole("Stock Manager"),
             (QStringList{"Purchase", "Payment-Out", "Purchase Order", "Debit Note", "Stock Transfer"}));

@@ -150,6 +150,7 @@ TEST_F(StateOverDatabaseTest, TheTeamUserSurvivesAReloadThroughTheStoredSession)
   PermissionMap grid;
   grid[QStringLiteral("Sale")][QStringLiteral("view")] = true;
   user.permissions = grid;
+  user.id = helper.insertSyncUser(user);  // signed-in team users are rows of this PC
   state->setCurrentUser(user);
   state->loadAllData(true);
   ASSERT_TRUE(state->currentUser());

@@ -13,7 +13,8 @@ inline constexpr const char* kKeys[] = {
     "sync_api_token",        "whatsapp_access_token", "firebase_token",          "gdrive_access_token",
     "gdrive_refresh_token",  "api_base_url",          "api_fallback_ipv4",       "whatsapp_api_base_url",
     "public_web_base_url",   "gst_directory_base_url", "otp_test_phone",         "otp_test_code",
-    "passcode_failed_attempts", "passcode_lockout_until",
+    "passcode_failed_attempts", "passcode_lockout_until", "google_oauth_client_id", "google_oauth_client_secret",
+    "google_oauth_auth_url",  "google_oauth_token_url", "google_drive_api_base_url", "google_drive_upload_base_url",
 };
 inline constexpr const char* kPrefixes[] = {"current_user_"};
 

@@ -310,6 +310,7 @@ TEST_F(PurchasesScreenTest, AViewOnlyTeamUserGetsNoEditCancelOrDelete) {
   user.phone = QStringLiteral("9811122233");
   user.permissions = PermissionMap{{"Purchase", ActionPermissions{{"view", true}, {"create", false}, {"edit", false},
                                                                   {"delete", false}, {"share", false}}}};
+  user.id = helper.insertSyncUser(user);  // signed-in team users are rows of this PC
   state->setCurrentUser(user);
   auto page = open("Purchase Bills");
   EXPECT_EQ(menu(*page, bill), QStringList{"View Details"});

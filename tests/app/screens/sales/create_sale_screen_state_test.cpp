@@ -367,6 +367,7 @@ TEST_F(SaleEditorTest, BlockingSettingsAndRightsStoreNothing) {
   staff.permissions = PermissionMap{{"Sale", ActionPermissions{{"view", true}}}};
   db().execute("DELETE FROM app_settings WHERE key LIKE '%_txn' OR key = 'stop_sale_negative_stock'");
   app->loadAllData();
+  staff.id = helper.insertSyncUser(staff);  // signed-in team users are rows of this PC
   app->setCurrentUser(staff);
   auto editor = openLabel(QStringLiteral("Sale Invoice"));
   setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));

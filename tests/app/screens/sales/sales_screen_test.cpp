@@ -346,6 +346,7 @@ TEST_F(SalesScreenTest, AViewOnlyTeamUserIsOfferedNothingAndTheOperationsRefuse)
   user.phone = QStringLiteral("9811122233");
   user.permissions = PermissionMap{{"Sale", ActionPermissions{{"view", true}, {"create", false}, {"edit", false},
                                                               {"delete", false}, {"share", false}}}};
+  user.id = helper.insertSyncUser(user);  // signed-in team users are rows of this PC
   state->setCurrentUser(user);
   auto page = open("Sale Invoices");
   const QStringList entries = menuEntries(*page, inv1);
