@@ -130,8 +130,9 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
             phone, [done](FirebaseAuthResult result) { done({result.success, result.message}); });
       };
       services.verifyOtp = [](const QString& code, std::function<void(LoginOnboardingScreen::CodeResult)> done) {
-        FirebaseAuthService::instance().verifyOtp(
-            code, [done](FirebaseAuthResult result) { done({result.success, result.message}); });
+        FirebaseAuthService::instance().verifyOtp(code, [done](FirebaseAuthResult result) {
+          done({result.success, result.message, std::move(result.sessionSettings)});
+        });
       };
       return new LoginOnboardingScreen(*provider, services);
     });

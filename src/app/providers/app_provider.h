@@ -8,6 +8,7 @@
 #include "providers/notification_inbox.h"
 #include "providers/state_change.h"
 #include "services/inventory_analytics_service.h"
+#include "services/sync_service.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -332,6 +333,28 @@ class AppProvider : public QObject {
   void forgetRegistration();
   // Writes the full backup of the books to `path`, all or nothing; throws on failure.
   void saveBackupFile(const QString& path);
+
+  // ---- Sign-in (app_provider_sign_in.cpp) ---------------------------------------------
+  // The team user of this PC whose number ends in the same ten digits, or none. Throws when
+  // the store cannot be read.
+  std::optional<SyncUser> teamUserByPhone(const QString& phone);
+  // Lets the team user in for `phone`: stores it as "Joined", writes `signInSettings` in their
+  // order, keeps the number as the owner identity and makes the user current. Answers the user
+  // as stored. Throws when the store refuses; nobody is then let in.
+  SyncUser enterAsTeamUser(const SyncUser& user, const QString& phone,
+                           const std::vector<std::pair<QString, QString>>& signInSettings);
+  // Hands this PC to another number: removes the books, team users and logs, the team user's
+  // session and the owner identity files, and reads the emptied books. Throws when the store
+  // cannot be read afterwards.
+  void clearBooksForNewUser();
+  // Keeps the number as the owner identity that survives a reinstall; a failure is only logged.
+  void saveOwnerIdentity(const QString& phone);
+  // Downloads the account's cloud snapshot without importing it (the sync client's fetch).
+  void fetchCloudSnapshot(const QString& phone, const std::optional<QString>& email,
+                          SyncService::SnapshotCallback done);
+  // Imports a fetched snapshot, takes its change tag as the last synced one and reads the books
+  // again. False when the import failed or was refused; the state then reads nothing.
+  bool restoreCloudSnapshot(const RowMap& snapshot);
 
   // ---- Notices built from the books and the broadcast (app_provider_notice_refresh.cpp)
   const std::optional<QString>& broadcastNotice() const { return broadcastNotice_; }

@@ -211,6 +211,11 @@ class BooksStore {
   virtual double loyaltyPointsEarnedBy(qint64 /*invoiceId*/, qint64 /*partyId*/) { return unsupported<double>("loyaltyPointsEarnedBy"); }
 
   virtual void clearCurrentUserSession() { unsupported<int>("clearCurrentUserSession"); }
+  // The team user whose number has the same last ten digits, or none.
+  virtual std::optional<SyncUser> getSyncUserByPhone(const QString&) {
+    return unsupported<std::optional<SyncUser>>("getSyncUserByPhone");
+  }
+  virtual void updateSyncUser(const SyncUser&) { unsupported<int>("updateSyncUser"); }
   virtual void resetEntireDatabaseForNewUser() { unsupported<int>("resetEntireDatabaseForNewUser"); }
   virtual QString exportFullDatabaseJson() { return unsupported<QString>("exportFullDatabaseJson"); }
   virtual RowMap importBackupMigratedData(const BackupMigratedData&) {

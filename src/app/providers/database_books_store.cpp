@@ -1,5 +1,7 @@
 #include "providers/database_books_store.h"
 
+#include <stdexcept>
+
 #include "core/database/db_helper.h"
 
 DatabaseBooksStore::DatabaseBooksStore(DBHelper& db) : db_(db) {}
@@ -140,6 +142,12 @@ RowList DatabaseBooksStore::getLoyaltyTransactions(const QString& type) { return
 RowMap DatabaseBooksStore::getLoyaltySummaryMetrics() { return db_.getLoyaltySummaryMetrics(); }
 void DatabaseBooksStore::clearCurrentUserSession() { db_.clearCurrentUserSession(); }
 void DatabaseBooksStore::resetEntireDatabaseForNewUser() { db_.resetEntireDatabaseForNewUser(); }
+std::optional<SyncUser> DatabaseBooksStore::getSyncUserByPhone(const QString& phone) {
+  return db_.getSyncUserByPhone(phone);
+}
+void DatabaseBooksStore::updateSyncUser(const SyncUser& user) {
+  if (db_.updateSyncUser(user) != 1) throw std::runtime_error("the team user is no longer stored");
+}
 QString DatabaseBooksStore::exportFullDatabaseJson() { return db_.exportFullDatabaseJson(); }
 RowMap DatabaseBooksStore::importBackupMigratedData(const BackupMigratedData& data) {
   return db_.importBackupMigratedData(data);

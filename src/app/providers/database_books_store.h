@@ -63,6 +63,8 @@ class DatabaseBooksStore : public BooksStore {
   RowList getLoyaltyTransactions(const QString& type) override;
   RowMap getLoyaltySummaryMetrics() override;
   void clearCurrentUserSession() override;
+  std::optional<SyncUser> getSyncUserByPhone(const QString& phone) override;
+  void updateSyncUser(const SyncUser& user) override;
   void resetEntireDatabaseForNewUser() override;
   QString exportFullDatabaseJson() override;
   RowMap importBackupMigratedData(const BackupMigratedData& data) override;

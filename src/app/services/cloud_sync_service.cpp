@@ -334,9 +334,22 @@ void CloudSyncService::fetchCloudEtag(const QString& phone, TagCallback done) {
 
 void CloudSyncService::restoreFromCloud(const std::optional<QString>& businessPhone,
                                         const std::optional<QString>& businessEmail, BoolCallback done) {
-  auto answer = [this, done](PullOutcome outcome) {
+  fetchSnapshot(businessPhone, businessEmail, [this, done](PullOutcome outcome, const RowMap& data) {
+    if (outcome == PullOutcome::found) {
+      if (importSnapshotData(data))
+        outcome = PullOutcome::restored;
+      else
+        outcome = lastImportRefused_ ? PullOutcome::refused : PullOutcome::failed;
+    }
     lastPull_ = outcome;
     if (done) done(outcome == PullOutcome::restored);
+  });
+}
+
+void CloudSyncService::fetchSnapshot(const std::optional<QString>& businessPhone,
+                                     const std::optional<QString>& businessEmail, SnapshotCallback done) {
+  auto answer = [done](PullOutcome outcome, RowMap data = RowMap()) {
+    if (done) done(outcome, std::move(data));
   };
   const auto cfg = config();
   if (!cfg) return answer(PullOutcome::failed);
@@ -388,8 +401,7 @@ void CloudSyncService::restoreFromCloud(const std::optional<QString>& businessPh
       return answer(PullOutcome::failed);
     }
     if (!body.contains("data") || !body["data"].is_object()) return answer(PullOutcome::failed);
-    if (importSnapshotData(body["data"])) return answer(PullOutcome::restored);
-    answer(lastImportRefused_ ? PullOutcome::refused : PullOutcome::failed);
+    answer(PullOutcome::found, body["data"]);
   });
 }
 

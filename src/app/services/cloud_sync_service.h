@@ -54,6 +54,8 @@ class CloudSyncService final : public SyncService {
   void restoreFromCloud(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
                         BoolCallback done) override;
   PullOutcome lastPullOutcome() const override { return lastPull_; }
+  void fetchSnapshot(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
+                     SnapshotCallback done) override;
   bool canPush() override;
   std::optional<QString> lastEtag() const override { return lastEtag_; }
   bool importSnapshotData(const RowMap& snapshot) override;

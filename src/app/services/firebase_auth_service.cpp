@@ -95,19 +95,20 @@ void FirebaseAuthService::sendOtp(const QString& phone, Done done) {
     });
   };
   QString digits = onlyDigits(phone);
-  if (digits.size() < 10) return answer({false, QStringLiteral("Please enter a valid 10-digit mobile number")});
+  if (digits.size() < 10) return answer({false, QStringLiteral("Please enter a valid 10-digit mobile number"), {}});
   digits = digits.right(10);
 
   const QString testPhone = setting("otp_test_phone").value_or(QString()).trimmed();
   const QString testRecord = setting("otp_test_code").value_or(QString()).trimmed();
 
   if (const int wait = resendCooldownRemainingSeconds(); wait > 0)
-    return answer({false, QStringLiteral("Please wait %1 seconds before requesting a new OTP.").arg(wait)});
+    return answer({false, QStringLiteral("Please wait %1 seconds before requesting a new OTP.").arg(wait), {}});
 
   const std::int64_t now = nowMs();
   while (!history_.empty() && now - history_.front() > std::int64_t(kWindowS) * 1000) history_.pop_front();
   if (history_.size() >= std::size_t(kMaxCodesPerWindow))
-    return answer({false, QStringLiteral("Too many OTP requests from this device. Please wait 10 minutes before trying again.")});
+    return answer(
+        {false, QStringLiteral("Too many OTP requests from this device. Please wait 10 minutes before trying again."), {}});
 
   pendingPhone_ = QStringLiteral("+91") + digits;
   issuedMs_ = now;
@@ -116,7 +117,7 @@ void FirebaseAuthService::sendOtp(const QString& phone, Done done) {
     pendingCode_ = testRecord;
     pendingIsRecord_ = true;
     expiresMs_ = now + std::int64_t(kTestCodeLifetimeS) * 1000;
-    return answer({true, {}});
+    return answer({true, {}, {}});
   }
   const QString code = generate6DigitOtp();
   pendingCode_ = code;
@@ -125,7 +126,7 @@ void FirebaseAuthService::sendOtp(const QString& phone, Done done) {
   history_.push_back(now);
 
   deliver(digits, code, [done](std::optional<QString> failure) {
-    if (done) done(failure ? FirebaseAuthResult{false, *failure} : FirebaseAuthResult{true, {}});
+    if (done) done(failure ? FirebaseAuthResult{false, *failure, {}} : FirebaseAuthResult{true, {}, {}});
   });
 }
 
@@ -215,49 +216,46 @@ void FirebaseAuthService::sendViaGraph(const QString& digits, const QString& cod
   });
 }
 
-void FirebaseAuthService::verifyOtp(const QString& code, Done done, bool writeSession) {
+void FirebaseAuthService::verifyOtp(const QString& code, Done done, bool forSignIn) {
   const auto finish = [&done](FirebaseAuthResult result) {
-    if (done) done(result);
+    if (done) done(std::move(result));
   };
   const QString typed = code.trimmed();
-  if (typed.isEmpty()) return finish({false, QStringLiteral("OTP code cannot be empty")});
-  if (!pendingCode_) return finish({false, QStringLiteral("No active OTP found. Please request a new OTP.")});
+  if (typed.isEmpty()) return finish({false, QStringLiteral("OTP code cannot be empty"), {}});
+  if (!pendingCode_) return finish({false, QStringLiteral("No active OTP found. Please request a new OTP."), {}});
   const std::int64_t now = nowMs();
   if (expiresMs_ && now > *expiresMs_) {
     pendingCode_.reset();
     wrongAttempts_ = 0;
-    return finish({false, QStringLiteral("This OTP has expired. Please request a new OTP.")});
+    return finish({false, QStringLiteral("This OTP has expired. Please request a new OTP."), {}});
   }
   const bool right = pendingIsRecord_ ? PinRecord::matches(*pendingCode_, typed) : sameInConstantTime(*pendingCode_, typed);
   if (!right) {
     ++wrongAttempts_;
     const int remaining = kMaxAttempts - wrongAttempts_;
     if (remaining > 0)
-      return finish({false, QStringLiteral("Incorrect OTP code entered. %1 attempt(s) remaining.").arg(remaining)});
+      return finish({false, QStringLiteral("Incorrect OTP code entered. %1 attempt(s) remaining.").arg(remaining), {}});
     pendingCode_.reset();
-    return finish({false, QStringLiteral("Incorrect OTP code entered. Maximum attempts reached. Please request a new OTP.")});
+    return finish(
+        {false, QStringLiteral("Incorrect OTP code entered. Maximum attempts reached. Please request a new OTP."), {}});
   }
   pendingCode_.reset();
   wrongAttempts_ = 0;
   expiresMs_.reset();
   const QString withoutPlus = QString(pendingPhone_).remove(QLatin1Char('+'));
   const QString digits = QString(pendingPhone_).remove(QStringLiteral("+91")).remove(QLatin1Char('+')).trimmed();
-  if (!writeSession) {
-    debugLog(QStringLiteral("FirebaseAuthService: code confirmed for ") + SecurityHelper::maskPhone(digits));
-    return finish({true, {}});
-  }
-  try {
-    SettingsAccess& store = settings();
-    store.setSetting(QStringLiteral("firebase_uid"), QStringLiteral("firebase_uid_") + withoutPlus);
-    store.setSetting(QStringLiteral("firebase_token"), QStringLiteral("token_") + QString::number(now));
-    store.setSetting(QString::fromLatin1(settings_keys::kUserPhone), digits);
-    store.setSetting(QStringLiteral("verified_phone"), pendingPhone_);
-    store.setSetting(QStringLiteral("firebase_auth_active"), QStringLiteral("true"));
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("FirebaseAuthService: sign-in settings not saved: "), e);
-  }
   debugLog(QStringLiteral("FirebaseAuthService: code confirmed for ") + SecurityHelper::maskPhone(digits));
-  finish({true, {}});
+  FirebaseAuthResult result{true, {}, {}};
+  if (forSignIn) {
+    result.sessionSettings = {
+        {QStringLiteral("firebase_uid"), QStringLiteral("firebase_uid_") + withoutPlus},
+        {QStringLiteral("firebase_token"), QStringLiteral("token_") + QString::number(now)},
+        {QString::fromLatin1(settings_keys::kUserPhone), digits},
+        {QStringLiteral("verified_phone"), pendingPhone_},
+        {QStringLiteral("firebase_auth_active"), QStringLiteral("true")},
+    };
+  }
+  finish(std::move(result));
 }
 
 }  // namespace zelk

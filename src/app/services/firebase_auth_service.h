@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QObject;
 
@@ -20,12 +22,16 @@ struct FirebaseAuthResult {
   bool success = false;
   // Words for the user; empty on success.
   QString message;
+  // After a confirmed sign-in code: the settings that mark the number verified, in the order
+  // they are written. The caller writes them once its sign-in has succeeded, so a sign-in that
+  // stops half-way leaves the PC as it was. Empty otherwise.
+  std::vector<std::pair<QString, QString>> sessionSettings;
 };
 
 // One-time passwords for an Indian mobile number: a six-digit code made here, delivered to the
 // number's WhatsApp (the maker's relay, else the Cloud API template) and checked here. The code
 // lives in memory only, is compared in constant time and is never logged or stored. Confirming
-// it writes the sign-in settings that mark the number verified.
+// it answers the sign-in settings that mark the number verified; this service writes none.
 //
 // The test sign-in (`otp_test_phone`) keeps no digits either: `otp_test_code` holds a PIN record
 // of the test code, and the typed code is matched against that record.
@@ -63,9 +69,9 @@ class FirebaseAuthService {
   // Issues and delivers a code for the typed number; `done` runs on the UI thread, possibly
   // before the call returns when the request is refused.
   void sendOtp(const QString& phone, Done done);
-  // Checks the typed code; on success the sign-in settings are written before `done` runs,
-  // unless `writeSession` is false (a PIN reset proves the number and signs nobody in).
-  void verifyOtp(const QString& code, Done done, bool writeSession = true);
+  // Checks the typed code; on success the answer carries the sign-in settings, unless
+  // `forSignIn` is false (a PIN reset proves the number and signs nobody in).
+  void verifyOtp(const QString& code, Done done, bool forSignIn = true);
   int resendCooldownRemainingSeconds() const;
 
   // A code in 100000–999999 from the random source, uniformly.

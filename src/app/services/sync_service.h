@@ -19,8 +19,10 @@ class SyncService {
   using OrdersCallback = std::function<void(RowList)>;
 
   // How the last pull ended: imported, no snapshot for the key (404), refused by a guard (no
-  // key, empty snapshot over local documents), or any other failure.
-  enum class PullOutcome { none, restored, noSnapshot, refused, failed };
+  // key, empty snapshot over local documents), or any other failure. A fetch without import
+  // answers `found` for a downloaded snapshot.
+  enum class PullOutcome { none, restored, noSnapshot, refused, failed, found };
+  using SnapshotCallback = std::function<void(PullOutcome, RowMap)>;
 
   virtual ~SyncService() = default;
 
@@ -39,6 +41,14 @@ class SyncService {
   virtual void restoreFromCloud(const std::optional<QString>& businessPhone,
                                 const std::optional<QString>& businessEmail, BoolCallback done) = 0;
   virtual PullOutcome lastPullOutcome() const { return PullOutcome::none; }
+  // Downloads the account's snapshot (the key chosen as for restoreFromCloud) and imports
+  // nothing: `found` comes with the snapshot's data, every other outcome with none. A client
+  // that cannot fetch answers `failed`.
+  virtual void fetchSnapshot(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
+                             SnapshotCallback done) {
+    (void)businessPhone, (void)businessEmail;
+    if (done) done(PullOutcome::failed, RowMap());
+  }
   // True when a push could go out now: the server's address and access are set and an owner
   // is signed in. Without a client nothing can.
   virtual bool canPush() { return false; }

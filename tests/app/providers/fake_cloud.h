@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 #include <optional>
 
 namespace zelk::test {
@@ -26,6 +27,9 @@ class ScriptedSyncService : public SyncService {
 
   int backupCalls = 0;
   QStringList restorePhones;
+  QStringList restoreEmails;
+  RowMap snapshot = RowMap::object({{"business", RowMap::object({{"name", "Cloud Books"}})}});
+  std::vector<RowMap> imported;
   QStringList etagPhones;
 
   void backupToCloud(bool, BoolCallback done) override {
@@ -56,10 +60,27 @@ class ScriptedSyncService : public SyncService {
     if (onRestore) onRestore();
     done(restoreResult);
   }
+  // A fetch finds `snapshot` when restoreResult is set, else answers pullOutcome; importing it
+  // then answers restoreResult and runs onRestore like a restore.
+  void fetchSnapshot(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
+                     SnapshotCallback done) override {
+    restorePhones << businessPhone.value_or(QString());
+    restoreEmails << businessEmail.value_or(QString());
+    if (holdRequests) {
+      pendingFetches.push_back(std::move(done));
+      return;
+    }
+    if (restoreResult) lastEtag_ = etagAfterSuccess;
+    done(restoreResult ? PullOutcome::found : pullOutcome, restoreResult ? snapshot : RowMap());
+  }
   std::optional<QString> lastEtag() const override { return lastEtag_; }
   bool canPush() override { return pushReady; }
   PullOutcome lastPullOutcome() const override { return pullOutcome; }
-  bool importSnapshotData(const RowMap&) override { return false; }
+  bool importSnapshotData(const RowMap& data) override {
+    imported.push_back(data);
+    if (restoreResult && onRestore) onRestore();
+    return restoreResult;
+  }
   void fetchBroadcastNotice(NoticeCallback done) override { done(std::nullopt); }
 
   void answerBackup(bool accepted) {
@@ -81,6 +102,7 @@ class ScriptedSyncService : public SyncService {
   std::deque<BoolCallback> pendingBackups;
   std::deque<BoolCallback> pendingRestores;
   std::deque<TagCallback> pendingEtags;
+  std::deque<SnapshotCallback> pendingFetches;
 
  private:
   std::optional<QString> lastEtag_;

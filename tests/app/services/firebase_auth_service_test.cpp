@@ -68,13 +68,13 @@ class OtpServiceTest : public ::testing::Test {
     std::optional<FirebaseAuthResult> result;
     service->sendOtp(phone, [&](FirebaseAuthResult r) { result = r; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
-    return result.value_or(FirebaseAuthResult{false, "no answer"});
+    return result.value_or(FirebaseAuthResult{false, "no answer", {}});
   }
   FirebaseAuthResult verify(const QString& code) {
     std::optional<FirebaseAuthResult> result;
     service->verifyOtp(code, [&](FirebaseAuthResult r) { result = r; });
     EXPECT_TRUE(result.has_value());
-    return result.value_or(FirebaseAuthResult{false, "no answer"});
+    return result.value_or(FirebaseAuthResult{false, "no answer", {}});
   }
   std::vector<FakeSyncServer::Call> callsTo(const std::string& prefix) const {
     std::vector<FakeSyncServer::Call> out;
@@ -162,16 +162,22 @@ TEST_F(OtpServiceTest, CodesExpireAndFiveWrongCodesEndThem) {
   EXPECT_FALSE(settings.values.contains("user_phone"));
 }
 
-TEST_F(OtpServiceTest, AConfirmedCodeWithBlanksAroundItWritesTheSignInKeys) {
+TEST_F(OtpServiceTest, AConfirmedCodeWithBlanksAroundItAnswersTheSignInKeysAndWritesNone) {
   ASSERT_TRUE(send("+91 98765 43210").success);
   const QString code = deliveredCode();
-  EXPECT_TRUE(verify("  " + code + " ").success);
-  EXPECT_EQ(settings.values.value("firebase_uid"), "firebase_uid_919876543210");
-  EXPECT_EQ(settings.values.value("firebase_token"), "token_" + QString::number(clock.nowMs()));
-  EXPECT_EQ(settings.values.value("user_phone"), kPhone);
-  EXPECT_EQ(settings.values.value("verified_phone"), "+919876543210");
-  EXPECT_EQ(settings.values.value("firebase_auth_active"), "true");
-  for (const QString& value : settings.values) EXPECT_FALSE(value.contains(code));
+  const auto before = settings.values;
+  const FirebaseAuthResult result = verify("  " + code + " ");
+  EXPECT_TRUE(result.success);
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"firebase_uid", "firebase_uid_919876543210"},
+      {"firebase_token", "token_" + QString::number(clock.nowMs())},
+      {"user_phone", kPhone},
+      {"verified_phone", "+919876543210"},
+      {"firebase_auth_active", "true"},
+  };
+  EXPECT_EQ(result.sessionSettings, expected);
+  EXPECT_EQ(settings.values, before) << "the sign-in writes them once it has succeeded";
+  for (const auto& pair : result.sessionSettings) EXPECT_FALSE(pair.second.contains(code));
   // Used once.
   EXPECT_EQ(verify(code).message, "No active OTP found. Please request a new OTP.");
 }
@@ -185,6 +191,7 @@ TEST_F(OtpServiceTest, ACodeConfirmedForAPinResetLeavesTheSignInKeysAsTheyAre) {
   service->verifyOtp(deliveredCode(), [&](FirebaseAuthResult r) { result = r; }, false);
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->success);
+  EXPECT_TRUE(result->sessionSettings.empty());
   EXPECT_EQ(settings.values, before);
 }
 
@@ -278,8 +285,10 @@ TEST_F(OtpServiceTest, TheTestSignInMatchesTheStoredRecordAndSendsNothing) {
   EXPECT_TRUE(callsTo("/api/auth").empty());
   clock.advance(3000'000);
   EXPECT_EQ(verify("111111").message, "Incorrect OTP code entered. 4 attempt(s) remaining.");
-  EXPECT_TRUE(verify("424242").success);
-  EXPECT_EQ(settings.values.value("user_phone"), kPhone);
+  const FirebaseAuthResult confirmed = verify("424242");
+  EXPECT_TRUE(confirmed.success);
+  ASSERT_EQ(confirmed.sessionSettings.size(), 5u);
+  EXPECT_EQ(confirmed.sessionSettings[2], std::make_pair(QString("user_phone"), QString(kPhone)));
   // Another number still goes through delivery.
   clock.advance(61'000);
   ASSERT_TRUE(send("9123456780").success);

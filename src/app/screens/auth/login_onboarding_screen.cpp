@@ -1,6 +1,5 @@
 #include "screens/auth/login_onboarding_screen.h"
 
-#include "core/database/db_helper.h"
 #include "core/database/placeholder_company.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/security_helper.h"
@@ -16,7 +15,6 @@
 #include "screens/auth/setup_pin_dialog.h"
 #include "screens/auth/sign_in_decision.h"
 #include "screens/auth/welcome_carousel.h"
-#include "services/device_identity_service.h"
 #include "services/file_download_service.h"
 #include "services/sync_service.h"
 #include "widgets/message_bar.h"
@@ -37,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zelk {
@@ -45,6 +44,17 @@ namespace {
 bool isTenDigits(const QString& text) {
   static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
   return tenDigits.match(text).hasMatch();
+}
+
+// `first`, then `then` in its order; a key of `then` moves to its place there.
+LoginOnboardingScreen::SettingList followedBy(LoginOnboardingScreen::SettingList first,
+                                              LoginOnboardingScreen::SettingList then) {
+  for (auto& pair : then) {
+    const auto same = std::find_if(first.begin(), first.end(), [&](const auto& v) { return v.first == pair.first; });
+    if (same != first.end()) first.erase(same);
+    first.push_back(std::move(pair));
+  }
+  return first;
 }
 
 // A white rounded card centred in a scrollable column at most `maxWidth` wide.
@@ -82,21 +92,6 @@ LoginOnboardingScreen::LoginOnboardingScreen(AppProvider& state, Services servic
     : SignInScreen(parent), state_(state), services_(std::move(services)) {
   if (!services_.clock) services_.clock = &systemClock();
   if (!services_.timers) services_.timers = &systemTimers();
-  if (!services_.sync) services_.sync = &SyncService::instance();
-  if (!services_.findTeamUser) {
-    services_.findTeamUser = [](const QString& phone) { return DBHelper::instance().getSyncUserByPhone(phone); };
-  }
-  if (!services_.storeTeamUser) {
-    services_.storeTeamUser = [](const SyncUser& user) { DBHelper::instance().updateSyncUser(user); };
-  }
-  if (!services_.clearBooksForNewUser) {
-    services_.clearBooksForNewUser = [] { DBHelper::instance().resetEntireDatabaseForNewUser(); };
-  }
-  if (!services_.saveOwnerIdentity) {
-    services_.saveOwnerIdentity = [](const QString& phone) {
-      DeviceIdentityService::instance().savePersistentOwnerIdentity(phone);
-    };
-  }
   if (!services_.backupPath) {
     services_.backupPath = [clock = services_.clock] {
       return QDir(FileDownloadService::exportFolder())
@@ -233,7 +228,11 @@ PhoneForm* LoginOnboardingScreen::makePhoneForm(bool wide) {
   options.canSendCodes = canSendCodes();
   phoneForm_ = new PhoneForm(phone_, options);
   phoneForm_->setBusy(busy_);
-  connect(phoneForm_, &PhoneForm::phoneEdited, this, [this](const QString& text) { phone_ = text; });
+  connect(phoneForm_, &PhoneForm::phoneEdited, this, [this](const QString& text) {
+    phone_ = text;
+    // A code confirmed for one number never signs in another.
+    if (confirmed_ && confirmed_->phone != signInDigits(text)) confirmed_.reset();
+  });
   connect(phoneForm_, &PhoneForm::getOtpRequested, this, &LoginOnboardingScreen::handleGetOtp);
   connect(phoneForm_, &PhoneForm::startOnThisPcRequested, this, &LoginOnboardingScreen::handleStartOnThisPc);
   connect(phoneForm_, &PhoneForm::googleRequested, this, &LoginOnboardingScreen::handleGoogleSignIn);
@@ -289,6 +288,8 @@ void LoginOnboardingScreen::handleGetOtp() {
       if (!self) return;
       self->setBusy(false);
       if (result.success) {
+        // A new code replaces whatever an earlier one had confirmed.
+        self->confirmed_.reset();
         self->setStep(kCode);
         self->startOtpCooldown();
         showMessageBar(self, QStringLiteral("Verification OTP sent to your WhatsApp (+91 %1)").arg(phone), MessageKind::Success);
@@ -319,6 +320,11 @@ void LoginOnboardingScreen::startOtpCooldown() {
   });
 }
 
+bool LoginOnboardingScreen::holdsConfirmedCode(const QString& phone) const {
+  return confirmed_ && confirmed_->phone == signInDigits(phone) &&
+         services_.clock->nowMs() - confirmed_->atMs <= std::int64_t(kConfirmedCodeHoldS) * 1000;
+}
+
 void LoginOnboardingScreen::handleVerifyOtpOnly() {
   const QString code = code_.trimmed();
   if (code.size() != 6) {
@@ -326,14 +332,24 @@ void LoginOnboardingScreen::handleVerifyOtpOnly() {
     return;
   }
   if (!canSendCodes() || busy_) return;
+  const QString phone = phone_.trimmed();
+  // The code was used by a sign-in that stopped before it changed anything: trying again
+  // needs no new code while the confirmation is fresh.
+  if (holdsConfirmedCode(phone)) {
+    setBusy(true, QStringLiteral("OTP Verified! Syncing..."));
+    proceedAfterOtpVerified(phone);
+    return;
+  }
+  confirmed_.reset();
   setBusy(true, QStringLiteral("Verifying OTP..."));
   QPointer<LoginOnboardingScreen> self(this);
   try {
-    services_.verifyOtp(code, [self](CodeResult result) {
+    services_.verifyOtp(code, [self, phone](CodeResult result) {
       if (!self) return;
       if (result.success) {
+        self->confirmed_ = ConfirmedCode{signInDigits(phone), result.sessionSettings, self->services_.clock->nowMs()};
         self->setBusy(true, QStringLiteral("OTP Verified! Syncing..."));
-        self->proceedAfterOtpVerified(self->phone_.trimmed());
+        self->proceedAfterOtpVerified(phone);
       } else {
         self->setBusy(false);
         showMessageBar(self,
@@ -361,9 +377,12 @@ void LoginOnboardingScreen::proceedAfterOtpVerified(const QString& phone) {
   facts.booksHeld = !state_.parties().empty() || !state_.items().empty() || !state_.invoices().empty();
   std::optional<SyncUser> teamUser;
   try {
-    teamUser = services_.findTeamUser(phone);
+    teamUser = state_.teamUserByPhone(phone);
   } catch (const std::exception& e) {
+    // Unknown whether the number is a team user: nothing may be cleared on a guess.
     debugLog(QStringLiteral("LoginOnboarding: team user look-up error: "), e);
+    stopOnCodeStep(QStringLiteral("Verification error: ") + QString::fromUtf8(e.what()));
+    return;
   }
   facts.teamUser = teamUser.has_value();
   switch (signInFirstStep(facts)) {
@@ -373,23 +392,19 @@ void LoginOnboardingScreen::proceedAfterOtpVerified(const QString& phone) {
   }
 }
 
-bool LoginOnboardingScreen::registerVerifiedNumber(const QString& phone) {
-  return state_.updateSettings({{QStringLiteral("user_logged_out"), QStringLiteral("false")},
-                                {QStringLiteral("user_phone"), phone},
-                                {QStringLiteral("app_login_phone"), phone},
-                                {QStringLiteral("verified_phone"), QStringLiteral("+91") + phone},
-                                {QStringLiteral("is_registered"), QStringLiteral("true")}});
+LoginOnboardingScreen::SettingList LoginOnboardingScreen::signInSettings(const QString& phone) const {
+  return followedBy(confirmed_ ? confirmed_->settings : SettingList{},
+                    {{QStringLiteral("user_logged_out"), QStringLiteral("false")},
+                     {QStringLiteral("user_phone"), phone},
+                     {QStringLiteral("app_login_phone"), phone},
+                     {QStringLiteral("verified_phone"), QStringLiteral("+91") + phone},
+                     {QStringLiteral("is_registered"), QStringLiteral("true")}});
 }
 
 void LoginOnboardingScreen::enterAsTeamUser(const SyncUser& user, const QString& phone) {
   try {
-    SyncUser::Changes changes;
-    changes.status = QStringLiteral("Joined");
-    const SyncUser joined = user.copyWith(changes);
-    services_.storeTeamUser(joined);
-    if (!registerVerifiedNumber(phone)) throw std::runtime_error("the sign-in settings could not be saved");
-    services_.saveOwnerIdentity(phone);
-    state_.setCurrentUser(joined);
+    const SyncUser joined = state_.enterAsTeamUser(user, phone, signInSettings(phone));
+    confirmed_.reset();
     debugLog(QStringLiteral("LoginOnboarding: team user signed in for ") + SecurityHelper::maskPhone(phone));
     setBusy(false);
     showMessageBar(this,
@@ -423,6 +438,7 @@ void LoginOnboardingScreen::confirmClearingBooks(const SignInFacts& facts) {
   connect(box, &QMessageBox::buttonClicked, this, [self, backup, facts](QAbstractButton* clicked) {
     if (!self) return;
     if (clicked != backup) {
+      self->confirmed_.reset();
       self->stopOnCodeStep({});
       self->setStep(kPhone);
       return;
@@ -430,14 +446,13 @@ void LoginOnboardingScreen::confirmClearingBooks(const SignInFacts& facts) {
     try {
       const QString path = self->services_.backupPath();
       self->state_.saveBackupFile(path);
-      self->services_.clearBooksForNewUser();
-      self->state_.loadAllData(true);
       showMessageBar(self, QStringLiteral("Backup saved: ") + path, MessageKind::Success);
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("LoginOnboarding: backup before clearing error: "), e);
       self->stopOnCodeStep(QStringLiteral("The backup could not be saved, so the books stay on this PC."));
       return;
     }
+    // The books go only once the cloud has answered what replaces them.
     self->pullCloudBooks(facts);
   });
   box->open();
@@ -447,32 +462,25 @@ void LoginOnboardingScreen::pullCloudBooks(const SignInFacts& facts) {
   setBusy(true, QStringLiteral("Restoring business data..."));
   const QString phone = facts.target;
   QPointer<LoginOnboardingScreen> self(this);
-  SyncService* sync = services_.sync;
-  sync->restoreFromCloud(phone, std::nullopt, [self, sync, facts, phone](bool restored) {
+  state_.fetchCloudSnapshot(phone, std::nullopt, [self, facts, phone](SyncService::PullOutcome outcome, RowMap data) {
     if (!self) return;
-    const SyncService::PullOutcome outcome = restored ? SyncService::PullOutcome::restored : sync->lastPullOutcome();
     const SignInAfterPullPlan plan = signInAfterPull(facts, outcome);
     try {
       switch (plan.action) {
         case SignInAfterPull::openRestored:
+          if (plan.clearFirst) self->state_.clearBooksForNewUser();
+          if (!self->state_.restoreCloudSnapshot(data)) {
+            self->stopOnCodeStep(QStringLiteral(
+                "The cloud copy of your books could not be restored. Please try again."));
+            return;
+          }
+          self->completeSignIn(phone, QStringLiteral("Welcome back! Your business data has been restored."));
+          return;
         case SignInAfterPull::keepBooks:
-          if (!self->registerVerifiedNumber(phone)) throw std::runtime_error("the sign-in settings could not be saved");
-          self->services_.saveOwnerIdentity(phone);
-          // The pull wrote the books behind the state's back.
-          if (plan.action == SignInAfterPull::openRestored) self->state_.loadAllData(true);
-          self->setBusy(false);
-          showMessageBar(self,
-                         plan.action == SignInAfterPull::openRestored
-                             ? QStringLiteral("Welcome back! Your business data has been restored.")
-                             : QStringLiteral("Welcome back! Your books on this PC are kept."),
-                         MessageKind::Success);
-          self->finishFlow();
+          self->completeSignIn(phone, QStringLiteral("Welcome back! Your books on this PC are kept."));
           return;
         case SignInAfterPull::profileStep:
-          if (plan.clearFirst) {
-            self->services_.clearBooksForNewUser();
-            self->state_.loadAllData(true);
-          }
+          if (plan.clearFirst) self->state_.clearBooksForNewUser();
           self->ownerPhone_ = phone;
           self->verifiedPhone_ = QStringLiteral("+91") + phone;
           self->flowRunning_ = false;
@@ -489,6 +497,15 @@ void LoginOnboardingScreen::pullCloudBooks(const SignInFacts& facts) {
       self->stopOnCodeStep(QStringLiteral("Verification error: ") + QString::fromUtf8(e.what()));
     }
   });
+}
+
+void LoginOnboardingScreen::completeSignIn(const QString& phone, const QString& welcome) {
+  if (!state_.updateSettings(signInSettings(phone))) throw std::runtime_error("the sign-in settings could not be saved");
+  state_.saveOwnerIdentity(phone);
+  confirmed_.reset();
+  setBusy(false);
+  showMessageBar(this, welcome, MessageKind::Success);
+  finishFlow();
 }
 
 void LoginOnboardingScreen::stopOnCodeStep(const QString& message) {
@@ -546,7 +563,8 @@ void LoginOnboardingScreen::handleCompleteOnboarding() {
     showMessageBar(this, QStringLiteral("Please enter your mobile number to continue"), MessageKind::Error);
     return;
   }
-  if (profile.email.trimmed().isEmpty()) {
+  const QString email = profile.email.trimmed();
+  if (verifiedPhone_.isEmpty() && email.isEmpty()) {
     showMessageBar(this, QStringLiteral("Business Email is required"), MessageKind::Error);
     return;
   }
@@ -559,33 +577,36 @@ void LoginOnboardingScreen::handleCompleteOnboarding() {
   }
   // A verified number asks the cloud once more, and the new company is written only when the
   // cloud clearly holds nothing: its push must never replace a copy this PC failed to reach.
+  // The e-mail is needed only then.
   QPointer<LoginOnboardingScreen> self(this);
-  SyncService* sync = services_.sync;
-  sync->restoreFromCloud(phone, profile.email.trimmed(), [self, sync, phone, profile](bool restored) {
-    if (!self) return;
-    const SyncService::PullOutcome outcome = restored ? SyncService::PullOutcome::restored : sync->lastPullOutcome();
-    if (outcome == SyncService::PullOutcome::noSnapshot) {
-      self->saveFirstCompany(profile);
-      return;
-    }
-    if (outcome != SyncService::PullOutcome::restored) {
-      self->stopOnCodeStep(QStringLiteral(
-          "The cloud service could not be reached, so the company was not saved yet. Please check the connection "
-          "and save again."));
-      return;
-    }
-    try {
-      if (!self->registerVerifiedNumber(phone)) throw std::runtime_error("the sign-in settings could not be saved");
-      self->services_.saveOwnerIdentity(phone);
-      self->state_.loadAllData(true);
-    } catch (const std::exception& e) {
-      self->stopOnCodeStep(QStringLiteral("Setup error: ") + QString::fromUtf8(e.what()));
-      return;
-    }
-    self->setBusy(false);
-    showMessageBar(self, QStringLiteral("Welcome back! Your old data has been restored."), MessageKind::Success);
-    self->finishFlow();
-  });
+  state_.fetchCloudSnapshot(
+      phone, email.isEmpty() ? std::nullopt : std::optional<QString>(email),
+      [self, phone, email, profile](SyncService::PullOutcome outcome, RowMap data) {
+        if (!self) return;
+        if (outcome == SyncService::PullOutcome::noSnapshot) {
+          if (email.isEmpty()) {
+            self->stopOnCodeStep(QStringLiteral("Business Email is required"));
+            return;
+          }
+          self->saveFirstCompany(profile);
+          return;
+        }
+        if (outcome != SyncService::PullOutcome::found && outcome != SyncService::PullOutcome::restored) {
+          self->stopOnCodeStep(QStringLiteral(
+              "The cloud service could not be reached, so the company was not saved yet. Please check the connection "
+              "and save again."));
+          return;
+        }
+        try {
+          if (outcome == SyncService::PullOutcome::found && !self->state_.restoreCloudSnapshot(data)) {
+            self->stopOnCodeStep(QStringLiteral("The cloud copy of your books could not be restored. Please try again."));
+            return;
+          }
+          self->completeSignIn(phone, QStringLiteral("Welcome back! Your old data has been restored."));
+        } catch (const std::exception& e) {
+          self->stopOnCodeStep(QStringLiteral("Setup error: ") + QString::fromUtf8(e.what()));
+        }
+      });
 }
 
 void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
@@ -600,7 +621,7 @@ void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
     } else {
       state_.addBusiness(company);
     }
-    std::vector<std::pair<QString, QString>> values = {
+    SettingList values = {
         {QStringLiteral("user_logged_out"), QStringLiteral("false")},
         {QStringLiteral("user_phone"), phone},
         {QStringLiteral("app_login_phone"), phone},
@@ -614,19 +635,19 @@ void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
       values.emplace_back(QStringLiteral("company_logo_base64"), *profile.logoBase64);
       values.emplace_back(QStringLiteral("print_company_logo"), QStringLiteral("true"));
     }
-    // Registered only once everything else is stored: a failed write leaves the PC unregistered
-    // and the form can be saved again.
-    if (!state_.updateSettings(values) || !state_.updateSetting(QStringLiteral("is_registered"), QStringLiteral("true"))) {
-      throw std::runtime_error("the sign-in settings could not be saved");
-    }
+    // The confirmed code's keys first; registered last, once everything else is stored, so a
+    // failed write leaves the PC unregistered and the form can be saved again.
+    SettingList ordered =
+        followedBy(verifiedPhone_.isEmpty() || !confirmed_ ? SettingList{} : confirmed_->settings, std::move(values));
+    ordered.emplace_back(QStringLiteral("is_registered"), QStringLiteral("true"));
+    if (!state_.updateSettings(ordered)) throw std::runtime_error("the sign-in settings could not be saved");
     // The state is current after its operations: no reload, so no splash cuts the flow short.
     debugLog(QStringLiteral("LoginOnboarding: company saved for ") + SecurityHelper::maskPhone(phone));
-    if (!verifiedPhone_.isEmpty()) services_.saveOwnerIdentity(phone);
+    if (!verifiedPhone_.isEmpty()) state_.saveOwnerIdentity(phone);
+    confirmed_.reset();
     // Forced: the state's own push sends nothing for books without documents, and the cloud
     // must hold the new company at once. Its answer does not concern this screen.
-    services_.sync->backupToCloud(true, [](bool accepted) {
-      if (!accepted) debugLog(QStringLiteral("LoginOnboarding: the first push of the new company was not accepted"));
-    });
+    state_.pushToCloudNow(true);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("LoginOnboarding: setup error: "), e);
     flowRunning_ = false;

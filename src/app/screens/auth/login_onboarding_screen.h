@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class AppProvider;
-class SyncService;
 
 namespace zelk {
 
@@ -35,10 +37,16 @@ class WelcomeCarousel;
 class LoginOnboardingScreen : public SignInScreen {
   Q_OBJECT
  public:
+  using SettingList = std::vector<std::pair<QString, QString>>;
   struct CodeResult {
+    CodeResult() = default;
+    CodeResult(bool ok, QString text = {}, SettingList session = {})
+        : success(ok), message(std::move(text)), sessionSettings(std::move(session)) {}
     bool success = false;
     // The service's own words; empty for the screen's default.
     QString message;
+    // A confirmed code's sign-in settings, written only once the sign-in has succeeded.
+    SettingList sessionSettings;
   };
   struct Services {
     Clock* clock = nullptr;
@@ -50,17 +58,6 @@ class LoginOnboardingScreen : public SignInScreen {
     std::function<void(const QString& phone, std::function<void(CodeResult)> done)> sendOtp;
     std::function<void(const QString& code, std::function<void(CodeResult)> done)> verifyOtp;
     int pinIterations = PinRecord::kIterations;
-    // The cloud client asked for the number's books after a confirmed code; the shared one
-    // when null.
-    SyncService* sync = nullptr;
-    // Left unset, these reach the database store and the identity files directly.
-    // The team user of this PC with the number, or none.
-    std::function<std::optional<SyncUser>(const QString& phone)> findTeamUser;
-    // Stores the team user as it is now (status "Joined"). Throws when the store refuses.
-    std::function<void(const SyncUser& user)> storeTeamUser;
-    // Removes the books, team users and logs of another number. Throws when it fails.
-    std::function<void()> clearBooksForNewUser;
-    std::function<void(const QString& phone)> saveOwnerIdentity;
     // Where "Save a backup file first" writes; throws when it cannot.
     std::function<QString()> backupPath;
   };
@@ -68,6 +65,9 @@ class LoginOnboardingScreen : public SignInScreen {
   static constexpr int kWideWidth = 900;
   static constexpr int kAutoSlideMs = 4000;
   static constexpr int kResendSeconds = 60;
+  // How long a confirmed code may carry a sign-in that stopped (the cloud unreachable) into a
+  // retry without a new code.
+  static constexpr int kConfirmedCodeHoldS = 300;
   enum Step { kWelcome = 0, kPhone = 1, kCode = 2, kProfile = 3 };
 
   LoginOnboardingScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
@@ -108,8 +108,11 @@ class LoginOnboardingScreen : public SignInScreen {
   void enterAsTeamUser(const SyncUser& user, const QString& phone);
   void confirmClearingBooks(const SignInFacts& facts);
   void pullCloudBooks(const SignInFacts& facts);
+  void completeSignIn(const QString& phone, const QString& welcome);
   void stopOnCodeStep(const QString& message);
-  bool registerVerifiedNumber(const QString& phone);
+  // The confirmed code's settings and the flow's registration, in the order they are written.
+  SettingList signInSettings(const QString& phone) const;
+  bool holdsConfirmedCode(const QString& phone) const;
   void handleStartOnThisPc();
   void handleGoogleSignIn();
   void pickLogo();
@@ -133,6 +136,13 @@ class LoginOnboardingScreen : public SignInScreen {
   // never confirmed by a code).
   QString ownerPhone_;
   QString verifiedPhone_;
+  // A code confirmed for `phone` whose sign-in has not ended yet.
+  struct ConfirmedCode {
+    QString phone;
+    SettingList settings;
+    std::int64_t atMs = 0;
+  };
+  std::optional<ConfirmedCode> confirmed_;
   int carouselPage_ = 0;
   int resendCountdown_ = 0;
   std::unique_ptr<TimerHandle> autoSlide_;

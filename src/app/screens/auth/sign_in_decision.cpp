@@ -28,8 +28,9 @@ SignInFirstStep signInFirstStep(const SignInFacts& facts) {
 SignInAfterPullPlan signInAfterPull(const SignInFacts& facts, SyncService::PullOutcome outcome) {
   const bool belongs = booksBelongToTarget(facts);
   switch (outcome) {
+    case SyncService::PullOutcome::found:
     case SyncService::PullOutcome::restored:
-      return {SignInAfterPull::openRestored, false};
+      return {SignInAfterPull::openRestored, !belongs};
     case SyncService::PullOutcome::noSnapshot:
       if (belongs && facts.booksHeld) return {SignInAfterPull::keepBooks, false};
       return {SignInAfterPull::profileStep, !belongs};

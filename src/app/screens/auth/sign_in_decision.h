@@ -28,12 +28,14 @@ bool booksBelongToTarget(const SignInFacts& facts);
 enum class SignInFirstStep { enterTeamUser, confirmClear, pullCloud };
 SignInFirstStep signInFirstStep(const SignInFacts& facts);
 
-// The move once the cloud answered. Only a restored snapshot or a clear "no snapshot" changes
-// anything: every other answer stops on the code step with a message.
+// The move once the cloud answered. Only a found snapshot or a clear "no snapshot" changes
+// anything: every other answer stops on the code step with a message. Books of another number
+// are cleared only here, after that answer, and before the snapshot comes in.
 enum class SignInAfterPull { openRestored, keepBooks, profileStep, stopWithMessage };
 struct SignInAfterPullPlan {
   SignInAfterPull action = SignInAfterPull::stopWithMessage;
-  // Leftovers of another number are removed before the new company is set up.
+  // The books of another number are removed before the snapshot is imported or the new
+  // company is set up.
   bool clearFirst = false;
 };
 SignInAfterPullPlan signInAfterPull(const SignInFacts& facts, SyncService::PullOutcome outcome);

@@ -22,8 +22,6 @@ class LoginOnboardingTest : public AuthTest {
     services.clock = &clock;
     services.timers = &timers;
     services.pinIterations = kCheapPin;
-    if (!services.sync) services.sync = &sync;
-    if (!services.saveOwnerIdentity) services.saveOwnerIdentity = [this](const QString& phone) { ownerIdentities << phone; };
     auto screen = std::make_unique<LoginOnboardingScreen>(*state, services);
     screen->resize(width, 860);
     screen->show();
@@ -52,7 +50,6 @@ class LoginOnboardingTest : public AuthTest {
     child<QPushButton>(s.phoneForm(), "startOnThisPcButton")->click();
     ASSERT_EQ(s.step(), LoginOnboardingScreen::kProfile);
   }
-  QStringList ownerIdentities;
   RowMap company() { return db().queryOne("SELECT * FROM businesses ORDER BY id LIMIT 1"); }
   std::string text(const RowMap& row, const char* key) { return row[key].is_string() ? row[key].get<std::string>() : ""; }
   qint64 count(const char* table) {
@@ -352,6 +349,60 @@ TEST_F(LoginOnboardingTest, WithACodeServiceTheNumberGetsACodeAndTheConfirmedNum
   setField(*screen, "email", "a@b.in");
   child<QPushButton>(screen->profileForm(), "profileSave")->click();
   EXPECT_EQ(setting("verified_phone"), "+919876543210");
+}
+
+TEST_F(LoginOnboardingTest, TheSecondPullComesBeforeTheEmailAndOnlyNoSnapshotSavesTheCompany) {
+  helper.setSetting("api_base_url", "https://127.0.0.1:9");
+  const struct {
+    const char* what;
+    const char* email;
+    SyncService::PullOutcome second;  // `found` stands for a cloud copy
+    const char* message;
+    bool companySaved;
+    bool registered;
+  } rows[] = {
+      {"no copy, no e-mail", "", SyncService::PullOutcome::noSnapshot, "Business Email is required", false, false},
+      {"no copy, e-mail", "a@b.in", SyncService::PullOutcome::noSnapshot, "", true, true},
+      {"cloud copy, no e-mail", "", SyncService::PullOutcome::found, "Welcome back! Your old data has been restored.",
+       false, true},
+      {"unreachable", "a@b.in", SyncService::PullOutcome::failed, "could not be reached", false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    helper.resetEntireDatabaseForNewUser();
+    sync.restorePhones.clear();
+    sync.restoreResult = false;
+    sync.pullOutcome = SyncService::PullOutcome::noSnapshot;
+    state = std::make_unique<AppProvider>(databaseServices());
+    state->loadAllData(true);
+    LoginOnboardingScreen::Services services;
+    services.sendOtp = [](const QString&, auto done) { done({true, {}}); };
+    services.verifyOtp = [](const QString&, auto done) { done({true, {}}); };
+    auto screen = makeScreen(1366, services);
+    screen->setStep(LoginOnboardingScreen::kPhone);
+    typeNumber(*screen, "9876543210");
+    child<QPushButton>(screen->phoneForm(), "getOtpButton")->click();
+    child<QLineEdit>(screen->otpForm(), "otpField")->setText("123456");
+    child<QPushButton>(screen->otpForm(), "verifyOtpButton")->click();
+    ASSERT_EQ(screen->step(), LoginOnboardingScreen::kProfile);
+    setField(*screen, "name", "Second Try Traders");
+    setField(*screen, "email", QString::fromLatin1(row.email));
+    sync.restoreResult = row.second == SyncService::PullOutcome::found;
+    sync.pullOutcome = row.second;
+    child<QPushButton>(screen->profileForm(), "profileSave")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(sync.restorePhones, (QStringList{"9876543210", "9876543210"}));
+    if (*row.message) {
+      EXPECT_TRUE(messageBarText(screen.get()).contains(row.message)) << messageBarText(screen.get()).toStdString();
+    }
+    EXPECT_EQ(text(company(), "name") == "Second Try Traders", row.companySaved);
+    EXPECT_EQ(setting("is_registered") == "true", row.registered);
+    EXPECT_EQ(sync.imported.size(), row.second == SyncService::PullOutcome::found ? 1u : 0u);
+    EXPECT_FALSE(screen->isBusy());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QDialog*>(w)) w->close();
+    sync.imported.clear();
+  }
 }
 
 TEST_F(LoginOnboardingTest, TheGoogleButtonOnlyHints) {

@@ -78,13 +78,11 @@ TEST_F(NewOwnerWithCodeTest, TypesTheNumberAndCodeSetsUpTheCompanyAndPinAndMeets
   services.clock = &clock;
   services.timers = &timers;
   services.pinIterations = kCheapPin;
-  services.sync = cloud.get();
-  services.saveOwnerIdentity = [](const QString&) {};
   services.sendOtp = [this](const QString& phone, auto done) {
     codes->sendOtp(phone, [done](FirebaseAuthResult r) { done({r.success, r.message}); });
   };
   services.verifyOtp = [this](const QString& code, auto done) {
-    codes->verifyOtp(code, [done](FirebaseAuthResult r) { done({r.success, r.message}); });
+    codes->verifyOtp(code, [done](FirebaseAuthResult r) { done({r.success, r.message, r.sessionSettings}); });
   };
   auto screen = std::make_unique<LoginOnboardingScreen>(*state, services);
   QSignalSpy finished(screen.get(), &SignInScreen::flowFinished);

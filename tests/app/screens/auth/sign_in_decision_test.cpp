@@ -17,7 +17,8 @@ QString path(const SignInFacts& facts, Outcome cloud) {
   }
   const SignInAfterPullPlan plan = signInAfterPull(facts, cloud);
   switch (plan.action) {
-    case SignInAfterPull::openRestored: return out + QStringLiteral("restore");
+    case SignInAfterPull::openRestored:
+      return out + (plan.clearFirst ? QStringLiteral("clear, restore") : QStringLiteral("restore"));
     case SignInAfterPull::keepBooks: return out + QStringLiteral("keep books");
     case SignInAfterPull::profileStep:
       return out + (plan.clearFirst ? QStringLiteral("clear, step 3") : QStringLiteral("step 3"));
@@ -43,16 +44,18 @@ constexpr const char* kOther = "9123456780";
 TEST(SignInDecision, EveryKindOfPcAndCloudAnswerLeadsToItsOneMove) {
   const Row rows[] = {
       {"fresh PC, cloud has no copy", "", "", "", false, false, Outcome::noSnapshot, "clear, step 3"},
-      {"fresh PC, cloud copy", "", "", "", false, false, Outcome::restored, "restore"},
+      {"fresh PC, cloud copy", "", "", "", false, false, Outcome::found, "clear, restore"},
       {"fresh PC, cloud unreachable", "", "", "", false, false, Outcome::failed, "stop"},
       {"fresh PC, pull refused", "", "", "", false, false, Outcome::refused, "stop"},
       {"own books by stored number, no copy", kMe, kOther, "", false, true, Outcome::noSnapshot, "keep books"},
       {"own books by company phone, no copy", "", "+91 98765-43210", "", false, true, Outcome::noSnapshot, "keep books"},
       {"own books by owner phone, no copy", "", kOther, "919876543210", false, true, Outcome::noSnapshot, "keep books"},
-      {"own books, cloud copy", kMe, "", "", false, true, Outcome::restored, "restore"},
+      {"own books, cloud copy", kMe, "", "", false, true, Outcome::found, "restore"},
+      {"own books, imported by the sync client", kMe, "", "", false, true, Outcome::restored, "restore"},
       {"own books, cloud unreachable", kMe, "", "", false, true, Outcome::failed, "stop"},
       {"own number, no books yet, no copy", kMe, "", "", false, false, Outcome::noSnapshot, "step 3"},
-      {"another number's books, cloud copy", kOther, kOther, kOther, false, true, Outcome::restored, "confirm, restore"},
+      {"another number's books, cloud copy", kOther, kOther, kOther, false, true, Outcome::found,
+       "confirm, clear, restore"},
       {"another number's books, no copy", kOther, kOther, "", false, true, Outcome::noSnapshot, "confirm, clear, step 3"},
       {"another number's books, unreachable", kOther, "", "", false, true, Outcome::failed, "confirm, stop"},
       {"another number, nothing held, no copy", kOther, "", "", false, false, Outcome::noSnapshot, "clear, step 3"},
