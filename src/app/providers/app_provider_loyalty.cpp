@@ -113,12 +113,15 @@ void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, 
   const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
   if (party == parties_.end()) throw std::runtime_error("Party not found");
   const Party target = *party;
+  // The passbook row records what the balance really moved by: 30 taken from 20 is -20.
+  const double balance = std::max(0.0, target.loyaltyPoints + points);
+  const double applied = balance - target.loyaltyPoints;
   auto write = [&](Touched& t) {
-    store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, target.loyaltyPoints + points));
+    store_.updatePartyLoyaltyPoints(partyId, balance);
     t.wrote = true;
     store_.recordLoyaltyTransaction({today(clock_), note.isEmpty() ? QStringLiteral("Manual adjustment by admin") : note,
                                      partyId, target.name, QStringLiteral("adjusted"),
-                                     std::abs(points) * loyaltyRedeemRate(), points, std::nullopt, std::nullopt});
+                                     std::abs(applied) * loyaltyRedeemRate(), applied, std::nullopt, std::nullopt});
   };
   Touched touched;
   touched.parties.insert(partyId);

@@ -363,8 +363,8 @@ TEST_F(OperationsTest, ManualAdjustmentNeverLeavesANegativeBalance) {
   state->adjustPartyLoyaltyPoints(1, QString(), -20);
   EXPECT_DOUBLE_EQ(store.points(1), 0);
   ASSERT_EQ(store.loyaltyLedger.size(), 1u);
-  EXPECT_EQ(store.loyaltyLedger[0]["points"], -20.0);
-  EXPECT_EQ(store.loyaltyLedger[0]["amount"], 40.0);
+  EXPECT_EQ(store.loyaltyLedger[0]["points"], -5.0) << "the points the balance really lost";
+  EXPECT_EQ(store.loyaltyLedger[0]["amount"], 10.0);
   EXPECT_EQ(store.loyaltyLedger[0]["notes"], "Manual adjustment by admin");
   EXPECT_THROW(state->adjustPartyLoyaltyPoints(99, QString(), 5), std::runtime_error);
 }
