@@ -29,11 +29,14 @@ class DesktopShare final : public SharePlugin {
   bool shareText(const QString& text, const QString& subject) override;
 };
 
-// No speech engine on this desktop yet; voice billing sees it as unavailable.
+// No speech engine on this desktop; voice billing then takes typed text only.
 class UnavailableSpeech final : public SpeechPlugin {
  public:
   bool isAvailable() const override { return false; }
-  bool listen(const QString&, std::function<void(const QString&, bool)>) override { return false; }
+  bool initialize(TextHandler, TextHandler) override { return false; }
+  QStringList locales() const override { return {}; }
+  bool isListening() const override { return false; }
+  bool listen(const SpeechListenOptions&, ResultHandler) override { return false; }
   void stop() override {}
 };
 

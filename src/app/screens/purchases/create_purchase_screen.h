@@ -88,6 +88,10 @@ class CreatePurchaseScreen : public QWidget {
   void scanBarcodeDirectlyWithCamera();
   void openBarcodeScannerDialog(const QString& code);
 
+  // Voice billing over the catalogue; its confirmed lines become rows (addVoiceItemsToPurchase).
+  void openVoiceBillingDialog();
+  void addVoiceItemsToPurchase(const std::vector<VoiceParsedItem>& lines);
+
   // The bill extras' dialogs and attachment actions, and the calculator.
   void openAddPaymentTypeDialog();
   void openAddDescriptionDialog();

@@ -14,6 +14,7 @@
 #include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/company/manage_companies_screen.h"
 #include "screens/sales/payment_in_screen.h"
+#include "screens/sales/pos_screen.h"
 #include "screens/purchases/create_payment_out_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
@@ -755,9 +756,8 @@ SalesScreenHooks ShellScreen::salesHooks() {
       if (self) self->popFullPage();
     }));
   };
-  // The counter is not built yet: its page says so.
   hooks.openPos = [self] {
-    if (self) self->pushUnavailable(QStringLiteral("ZelkBooks POS"));
+    if (self) self->openPos();
   };
   return hooks;
 }
@@ -982,6 +982,10 @@ void ShellScreen::runCreateAction(const QString& value) {
     openPaymentOut(std::nullopt);
     return;
   }
+  if (value == QLatin1String("pos")) {
+    openPos();
+    return;
+  }
   if (value == QLatin1String("expense")) {
     auto* dialog = new ExpenseDialog(state_, std::nullopt, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -1048,6 +1052,25 @@ void ShellScreen::openManageCompanies() {
   pushFullPage(page);
 }
 
+void ShellScreen::openPos() {
+  if (!state_.canAccess(QStringLiteral("Sale"), QStringLiteral("create"))) {
+    showAccessDenied(QStringLiteral("Create ZelkBooks POS"));
+    return;
+  }
+  auto* page = new PosScreen(state_);
+  QPointer<ShellScreen> self(this);
+  QPointer<PosScreen> shown(page);
+  // Queued: the back button that asks is inside the page.
+  connect(page, &PosScreen::closeRequested, this, [self, shown] {
+    if (!self || !shown) return;
+    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
+    shown->hide();
+    shown->deleteLater();
+    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+  }, Qt::QueuedConnection);
+  pushFullPage(page);
+}
+
 void ShellScreen::openPaymentIn(const std::optional<Party>& party) {
   if (!state_.canAccess(QStringLiteral("Payment In"), QStringLiteral("create"))) {
     showAccessDenied(QStringLiteral("Create Payment-In"));
@@ -1104,6 +1127,10 @@ void ShellScreen::pushUnavailable(const QString& title) {
   }
   if (title == QLatin1String("Manage Companies")) {
     openManageCompanies();
+    return;
+  }
+  if (title == QLatin1String("ZelkBooks POS")) {
+    openPos();
     return;
   }
   QPointer<ShellScreen> self(this);
