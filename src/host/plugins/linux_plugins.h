@@ -6,6 +6,8 @@
 #include "platform/url_launcher_plugin.h"
 #include "platform/web_view_plugin.h"
 
+#include <memory>
+
 class QPdfDocument;
 class QPrinter;
 
@@ -39,6 +41,10 @@ class UnavailableSpeech final : public SpeechPlugin {
   bool listen(const SpeechListenOptions&, ResultHandler) override { return false; }
   void stop() override {}
 };
+
+// The speech engine of this PC: PocketSphinx where it was built in and its model loads, else
+// UnavailableSpeech.
+std::unique_ptr<SpeechPlugin> makeSpeechPlugin();
 
 class DesktopUrlLauncher final : public UrlLauncherPlugin {
  public:

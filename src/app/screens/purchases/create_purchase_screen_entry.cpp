@@ -74,9 +74,12 @@ void CreatePurchaseScreen::scanBarcodeDirectlyWithCamera() {
 
 void CreatePurchaseScreen::openVoiceBillingDialog() {
   QPointer<CreatePurchaseScreen> self(this);
-  zelk::openVoiceBillingDialog(this, state_, [self](const std::vector<VoiceParsedItem>& lines) {
-    if (self) self->addVoiceItemsToPurchase(lines);
-  });
+  zelk::openVoiceBillingDialog(
+      this, state_,
+      [self](const std::vector<VoiceParsedItem>& lines) {
+        if (self) self->addVoiceItemsToPurchase(lines);
+      },
+      services_.timers);
 }
 
 void CreatePurchaseScreen::addVoiceItemsToPurchase(const std::vector<VoiceParsedItem>& lines) {

@@ -7,8 +7,9 @@
 namespace zelk {
 
 void openVoiceBillingDialog(QWidget* context, AppProvider& app,
-                            std::function<void(const std::vector<VoiceParsedItem>&)> onConfirm) {
-  auto* dialog = new VoiceBillingDialog(app.items(), std::move(onConfirm), systemTimers(), context);
+                            std::function<void(const std::vector<VoiceParsedItem>&)> onConfirm,
+                            TimerSource* timers) {
+  auto* dialog = new VoiceBillingDialog(app.items(), std::move(onConfirm), timers ? *timers : systemTimers(), context);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
