@@ -99,6 +99,7 @@ class PosScreenTest : public DatabaseStateTest {
     QObject::connect(page, &PosScreen::closeRequested, [this] { ++closes; });
     layout->addWidget(page);
     window->show();
+    QApplication::setActiveWindow(window.get());
     settle();
     return *page;
   }
@@ -125,7 +126,7 @@ class PosScreenTest : public DatabaseStateTest {
       if (i.type == InvoiceType::sale) out.push_back(i);
     return out;
   }
-  const Item& stored(qint64 id) const {
+  const Item& storedItem(qint64 id) const {
     for (const auto& i : state->items())
       if (i.id == id) return i;
     throw std::logic_error("no item");
@@ -221,19 +222,19 @@ TEST_F(PosScreenTest, ChargingCashStoresOneSaleAndStartsTheNextBill) {
   QTest::mouseDClick(charge, Qt::LeftButton);
   charge->click();
   settle();
-  const auto stored = sales();
-  ASSERT_EQ(stored.size(), 1u);
-  const Invoice& sale = stored[0];
+  const auto saved = sales();
+  ASSERT_EQ(saved.size(), 1u);
+  const Invoice& sale = saved[0];
   EXPECT_EQ(sale.invoiceNumber, "POS-001");
   EXPECT_EQ(sale.date, "15/12/2026");
   EXPECT_DOUBLE_EQ(sale.grandTotal, 183);
   EXPECT_DOUBLE_EQ(sale.paidAmount, 183);
   EXPECT_EQ(sale.partyName, "Cash Customer");
-  EXPECT_DOUBLE_EQ(stored(breadId).stockQuantity, 9);
-  EXPECT_DOUBLE_EQ(stored(teaId).stockQuantity, 8);
+  EXPECT_DOUBLE_EQ(storedItem(breadId).stockQuantity, 9);
+  EXPECT_DOUBLE_EQ(storedItem(teaId).stockQuantity, 8);
   int cashIn = 0;
   for (const auto& row : state->cashTransactions())
-    if (row.value("linkedInvoiceId", qint64(-1)) == *sale.id && row.value("type", QString()) == "cash_in") ++cashIn;
+    if (row.value("linkedInvoiceId", qint64(-1)) == *sale.id && row.value("type", std::string()) == "cash_in") ++cashIn;
   EXPECT_EQ(cashIn, 1);
   ASSERT_EQ(previews.size(), 1u);
   EXPECT_EQ(previews[0].first, "POS-001");
