@@ -29,6 +29,8 @@ PosDiscountDialog::PosDiscountDialog(double value, bool percent, QWidget* parent
   for (auto* chip : {flat_, percentChip_}) {
     chip->setCheckable(true);
     theme::setRole(chip, "chip");
+    chip->setStyleSheet(QStringLiteral("QPushButton:checked{background:%1;color:white;border-color:%1;}")
+                            .arg(theme::kPrimary.name()));
     chips->addWidget(chip);
   }
   chips->addStretch(1);

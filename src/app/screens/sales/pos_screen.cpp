@@ -50,6 +50,12 @@ QLabel* label(const QString& text, const char* role = nullptr, const QString& na
   return l;
 }
 
+// The chosen tab and payment mode stand out from the others.
+QString checkedLook() {
+  return QStringLiteral("QPushButton:checked{background:%1;color:white;border-color:%1;font-weight:bold;}")
+      .arg(theme::kPrimary.name());
+}
+
 QHBoxLayout* totalsRow(QWidget* left, QWidget* right) {
   auto* row = new QHBoxLayout;
   row->addWidget(left);
@@ -97,6 +103,7 @@ PosScreen::PosScreen(AppProvider& app, Services services, QWidget* parent)
   for (auto* t : {catalogTab_, cartTab_}) {
     t->setCheckable(true);
     theme::setRole(t, "chip");
+    t->setStyleSheet(checkedLook());
     tabs->addWidget(t, 1);
   }
   connect(catalogTab_, &QPushButton::clicked, this, [this] { setMobileTab(0); });
@@ -335,6 +342,7 @@ QWidget* PosScreen::buildCartSection() {
     b->setObjectName(QStringLiteral("pos:mode:") + paymentModeName(mode));
     b->setCheckable(true);
     theme::setRole(b, "chip");
+    b->setStyleSheet(checkedLook());
     modes_->addButton(b, static_cast<int>(mode));
     modes->addWidget(b, 1);
   }
@@ -416,7 +424,7 @@ QWidget* PosScreen::buildBottomBar() {
   texts->addWidget(bottomTotal_);
   texts->addWidget(bottomCount_);
   row->addLayout(texts, 1);
-  auto* view = new QPushButton(QStringLiteral("View Cart & Pay →"));
+  auto* view = new QPushButton(QStringLiteral("View Cart && Pay →"));
   view->setObjectName(QStringLiteral("pos:viewCart"));
   theme::setRole(view, "primary");
   connect(view, &QPushButton::clicked, this, [this] { setMobileTab(1); });
@@ -490,7 +498,7 @@ void PosScreen::refreshCart() {
                                           .arg(theme::kBackground.name()));
   printSwitch_->setText(printThermal_ ? QStringLiteral("Thermal Slip (58mm/80mm)")
                                       : QStringLiteral("Regular Invoice (A4/A5)"));
-  charge_->setText(QStringLiteral("CHARGE & PRINT (") + total + QStringLiteral(")"));
+  charge_->setText(QStringLiteral("CHARGE && PRINT (") + total + QStringLiteral(")"));
   charge_->setEnabled(hasLines && !charging_);
 
   catalogTab_->setText(QStringLiteral("Catalog (%1)").arg(catalog_->allCount()));

@@ -44,7 +44,7 @@ PosUpiQrDialog::PosUpiQrDialog(const QString& paymentUri, double amount, const Q
   auto* buttons = new QHBoxLayout;
   auto* close = new QPushButton(QStringLiteral("Close"));
   close->setObjectName(QStringLiteral("pos:upiClose"));
-  auto* received = new QPushButton(QStringLiteral("Received & Print"));
+  auto* received = new QPushButton(QStringLiteral("Received && Print"));
   received->setObjectName(QStringLiteral("pos:upiReceived"));
   theme::setRole(received, "primary");
   buttons->addWidget(close);

@@ -182,7 +182,7 @@ VoiceBillingDialog::VoiceBillingDialog(std::vector<Item> items, Confirmed onItem
   results_ = new QScrollArea;
   results_->setObjectName(QStringLiteral("voice:results"));
   results_->setWidgetResizable(true);
-  results_->setMinimumHeight(80);
+  results_->setMinimumHeight(small ? 100 : 120);
   results_->setMaximumHeight(small ? 180 : 220);
   theme::setRole(results_, "card");
   layout->addWidget(results_);
@@ -198,6 +198,8 @@ VoiceBillingDialog::VoiceBillingDialog(std::vector<Item> items, Confirmed onItem
 
   rebuildLines();
   refresh();
+  // The whole content when it fits, else 90 % of the window with the rest scrolled.
+  scroll->setMinimumHeight(std::min(body->sizeHint().height(), static_cast<int>(windowHeight * 0.9)));
 }
 
 VoiceBillingDialog::~VoiceBillingDialog() {

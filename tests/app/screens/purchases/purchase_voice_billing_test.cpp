@@ -3,6 +3,7 @@
 #include "screens/sales/voice_billing_dialog.h"
 #include "services/voice_recognition_service.h"
 
+#include <QCheckBox>
 #include <QToolButton>
 
 namespace zelk::test {

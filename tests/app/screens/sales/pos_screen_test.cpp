@@ -126,6 +126,11 @@ class PosScreenTest : public DatabaseStateTest {
       if (i.type == InvoiceType::sale) out.push_back(i);
     return out;
   }
+  std::optional<Invoice> saleNumbered(const char* number) const {
+    for (const auto& i : sales())
+      if (i.invoiceNumber == QLatin1String(number)) return i;
+    return std::nullopt;
+  }
   const Item& storedItem(qint64 id) const {
     for (const auto& i : state->items())
       if (i.id == id) return i;
@@ -218,7 +223,7 @@ TEST_F(PosScreenTest, ChargingCashStoresOneSaleAndStartsTheNextBill) {
   screenshot("pos_counter_wide");
 
   auto* charge = child<QPushButton>("pos:charge");
-  EXPECT_EQ(charge->text(), "CHARGE & PRINT (₹ 183.00)");
+  EXPECT_EQ(charge->text().replace("&&", "&"), "CHARGE & PRINT (₹ 183.00)");
   QTest::mouseDClick(charge, Qt::LeftButton);
   charge->click();
   settle();
@@ -291,7 +296,7 @@ TEST_F(PosScreenTest, HeldBillsComeBackWholeAndTakeTheirNumberWhenCharged) {
   p.setPaymentMode(PaymentMode::cash);
   ASSERT_TRUE(p.completeSale());
   settle();
-  EXPECT_EQ(sales().back().invoiceNumber, "POS-001");
+  EXPECT_TRUE(saleNumbered("POS-001"));
 
   p.showHeldCartsSheet();
   settle();
@@ -311,7 +316,11 @@ TEST_F(PosScreenTest, HeldBillsComeBackWholeAndTakeTheirNumberWhenCharged) {
   EXPECT_TRUE(p.cart().isPercentDiscount());
   EXPECT_TRUE(p.cart().held().empty());
   ASSERT_TRUE(p.completeSale());
-  EXPECT_EQ(sales().back().invoiceNumber, "POS-002");
+  const std::optional<Invoice> resumed = saleNumbered("POS-002");
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(resumed->partyId, partyId);
+  EXPECT_DOUBLE_EQ(resumed->grandTotal, 183);
+  EXPECT_EQ(sales().size(), 2u);
   EXPECT_EQ(p.lastMessage(), "POS Sale POS-002 completed successfully!");
 }
 
@@ -352,8 +361,10 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
   dialog->grab().save(path);
   dialog->findChild<QPushButton*>("pos:upiReceived")->click();
   settle();
-  const Invoice sale = sales().back();
-  EXPECT_EQ(sale.invoiceNumber, "POS-004");
+  ASSERT_EQ(sales().size(), 4u);
+  const std::optional<Invoice> stored = saleNumbered("POS-004");
+  ASSERT_TRUE(stored);
+  const Invoice& sale = *stored;
   EXPECT_EQ(sale.paymentMode, PaymentMode::upi);
   int deposits = 0;
   for (const auto& row : state->bankTransactions())

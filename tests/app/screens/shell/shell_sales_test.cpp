@@ -44,7 +44,7 @@ TEST_F(ShellTest, TheRegistersOpenPosOpensTheCounterAndItsBackArrowClosesIt) {
 
 TEST_F(ShellTest, TheCreateMenusCounterOpensTheCounter) {
   auto& screen = makeShell();
-  screen.shell().runCreateAction(QStringLiteral("pos"));
+  screen.runCreateAction(QStringLiteral("pos"));
   settle();
   EXPECT_TRUE(qobject_cast<PosScreen*>(screen.topFullPage()));
 }
