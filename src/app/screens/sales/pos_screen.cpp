@@ -674,6 +674,14 @@ void PosScreen::showUpiQrDialog() {
   if (cart_.isEmpty()) return;
   const std::optional<Business>& business = app_.currentBusiness();
   const QString id = business ? business->upiId.value_or(QString()).trimmed() : QString();
+  // The note names the number the bill is stored under when it is charged now, which a held
+  // bill's old number may no longer be.
+  try {
+    billNumber_ = app_.getNextInvoiceNumber(QString::fromLatin1(kPrefix));
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("POS bill number failed: "), e);
+  }
+  refreshCart();
   // An id that is not a UPI address could carry parameters of its own ("&am=1"): no code then.
   const std::optional<QString> uri =
       business ? upiPaymentUri(id, business->name.trimmed(), cart_.grandTotal(), QStringLiteral("Bill ") + billNumber_)

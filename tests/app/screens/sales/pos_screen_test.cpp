@@ -366,10 +366,12 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
   ASSERT_TRUE(stored);
   const Invoice& sale = *stored;
   EXPECT_EQ(sale.paymentMode, PaymentMode::upi);
-  int deposits = 0;
-  for (const auto& row : state->bankTransactions())
-    if (row.linkedInvoiceId == sale.id && row.type == BankTxType::deposit && row.bankAccountId == bankId) ++deposits;
-  EXPECT_EQ(deposits, 1);
+  const auto rows = db().query("SELECT type, bankAccountId, amount FROM bank_transactions WHERE linkedInvoiceId = ?",
+                                {*sale.id});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["type"].get<std::string>(), "deposit");
+  EXPECT_EQ(rows[0]["bankAccountId"].get<qint64>(), bankId);
+  EXPECT_DOUBLE_EQ(rows[0]["amount"].get<double>(), 183);
 }
 
 TEST_F(PosScreenTest, NarrowCounterUsesTabsAndABottomBar) {
