@@ -1,3 +1,6 @@
+// Built only where the PocketSphinx packages were found (ZELK_WITH_POCKETSPHINX).
+#ifdef ZELK_HAVE_POCKETSPHINX
+
 #include "host/plugins/pocketsphinx_speech.h"
 
 #include <QDir>
@@ -192,3 +195,5 @@ void PocketSphinxSpeech::run(std::unique_ptr<SpeechAudioSource> source, SpeechLi
 }
 
 }  // namespace zelk::host
+
+#endif  // ZELK_HAVE_POCKETSPHINX
