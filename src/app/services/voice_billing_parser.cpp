@@ -4,7 +4,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+
+#include <algorithm>
 
 namespace zelk {
 namespace {
@@ -70,8 +71,29 @@ std::optional<double> quantityOf(const QString& lowerWord) {
   return VoiceBillingParser::numberWord(lowerWord);
 }
 
+// The white space of the patterns above, for splitting without a regular expression.
+bool isSpace(char16_t c) {
+  return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// Calls `word` with every white-space separated word of `text`.
+template <class F>
+void forEachWord(QStringView text, F&& word) {
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || isSpace(text.at(i).unicode());
+    if (space && start >= 0) {
+      word(text.mid(start, i - start));
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
+}
+
 // The catalogue with each name lower-cased once per parse: a sentence of several phrases
-// makes up to three passes over it per phrase.
+// makes up to three passes over it per phrase, on every keystroke.
 class Catalogue {
  public:
   explicit Catalogue(const std::vector<Item>& items) : items_(items) {}
@@ -81,27 +103,36 @@ class Catalogue {
     if (k.isEmpty()) return nullptr;
     if (lower_.empty()) {
       lower_.reserve(items_.size());
-      for (const Item& item : items_) lower_.push_back(item.name.trimmed().isEmpty() ? QString() : item.name.toLower());
+      trimmed_.reserve(items_.size());
+      for (const Item& item : items_) {
+        // A blank name would lie within every key: such items never match.
+        lower_.push_back(item.name.trimmed().isEmpty() ? QString() : item.name.toLower());
+        trimmed_.push_back(QStringView(lower_.back()).trimmed());
+      }
     }
     const qsizetype n = static_cast<qsizetype>(items_.size());
     for (qsizetype i = 0; i < n; ++i)
-      if (!lower_[i].isEmpty() && lower_[i].trimmed() == k) return &items_[i];
+      if (!lower_[i].isEmpty() && trimmed_[i] == k) return &items_[i];
     for (qsizetype i = 0; i < n; ++i)
       if (!lower_[i].isEmpty() && (lower_[i].contains(k) || k.contains(lower_[i]))) return &items_[i];
-    QSet<QString> keyWords;
-    for (const QString& w : wordsOf(k))
-      if (w.size() >= 3) keyWords.insert(w);
-    if (keyWords.isEmpty()) return nullptr;
+    std::vector<QStringView> keyWords;
+    forEachWord(k, [&](QStringView w) {
+      if (w.size() >= 3 && std::find(keyWords.begin(), keyWords.end(), w) == keyWords.end()) keyWords.push_back(w);
+    });
+    if (keyWords.empty()) return nullptr;
     const Item* best = nullptr;
     int bestCount = 0;
+    std::vector<QStringView> seen;
     for (qsizetype i = 0; i < n; ++i) {
       if (lower_[i].isEmpty()) continue;
-      QSet<QString> own;
-      for (const QString& w : wordsOf(lower_[i]))
-        if (w.size() >= 3) own.insert(w);
+      // The item's words of three letters or more, each counted once.
+      seen.clear();
       int count = 0;
-      for (const QString& w : own)
-        if (keyWords.contains(w)) ++count;
+      forEachWord(lower_[i], [&](QStringView w) {
+        if (w.size() < 3 || std::find(seen.begin(), seen.end(), w) != seen.end()) return;
+        seen.push_back(w);
+        if (std::find(keyWords.begin(), keyWords.end(), w) != keyWords.end()) ++count;
+      });
       if (count > bestCount) {
         bestCount = count;
         best = &items_[i];
@@ -113,6 +144,7 @@ class Catalogue {
  private:
   const std::vector<Item>& items_;
   std::vector<QString> lower_;
+  std::vector<QStringView> trimmed_;
 };
 
 std::optional<VoiceParsedItem> parsePhrase(const QString& phrase, Catalogue& catalogue) {

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelk::test {
 namespace {
 
@@ -370,7 +372,11 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
                                 {*sale.id});
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["type"].get<std::string>(), "deposit");
-  EXPECT_EQ(rows[0]["bankAccountId"].get<qint64>(), bankId);
+  // The company's default account: the posting takes the lowest id when none prints on bills.
+  qint64 defaultId = bankId;
+  for (const auto& account : state->bankAccounts())
+    if (account.id) defaultId = std::min(defaultId, *account.id);
+  EXPECT_EQ(rows[0]["bankAccountId"].get<qint64>(), defaultId);
   EXPECT_DOUBLE_EQ(rows[0]["amount"].get<double>(), 183);
 }
 
