@@ -12,6 +12,7 @@
 #include <sphinxbase/err.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace zelk::host {
@@ -65,23 +66,46 @@ QString PocketSphinxSpeech::installedModelDir() {
 #endif
 }
 
+namespace {
+
+struct ModelFiles {
+  QString hmm, lm, dict;
+};
+
+std::optional<ModelFiles> modelFiles(const QString& modelDir) {
+  const QDir dir(modelDir);
+  ModelFiles files{dir.filePath(QStringLiteral("en-us/en-us")), dir.filePath(QStringLiteral("en-us/en-us.lm.bin")),
+                   dir.filePath(QStringLiteral("en-us/cmudict-en-us.dict"))};
+  if (modelDir.isEmpty() || !QFileInfo(files.hmm).isDir() || !QFileInfo::exists(files.lm) ||
+      !QFileInfo::exists(files.dict))
+    return std::nullopt;
+  return files;
+}
+
+}  // namespace
+
 std::unique_ptr<PocketSphinxSpeech> PocketSphinxSpeech::create(Config config) {
-  const QDir dir(config.modelDir);
-  const QString hmm = dir.filePath(QStringLiteral("en-us/en-us"));
-  const QString lm = dir.filePath(QStringLiteral("en-us/en-us.lm.bin"));
-  const QString dict = dir.filePath(QStringLiteral("en-us/cmudict-en-us.dict"));
-  if (config.modelDir.isEmpty() || !QFileInfo(hmm).isDir() || !QFileInfo::exists(lm) || !QFileInfo::exists(dict))
-    return nullptr;
-  // The decoder's own log stays quiet; failures come back as a missing decoder.
+  // The model is only looked for here; it loads (a second or two) when voice billing first
+  // listens, so the application starts as fast without it.
+  if (!modelFiles(config.modelDir)) return nullptr;
+  return std::unique_ptr<PocketSphinxSpeech>(new PocketSphinxSpeech(std::move(config), nullptr));
+}
+
+bool PocketSphinxSpeech::loadDecoder() {
+  if (decoder_) return true;
+  const std::optional<ModelFiles> files = modelFiles(config_.modelDir);
+  if (!files) return false;
+  // The decoder's own log stays quiet; a failure comes back as a missing decoder.
   err_set_logfp(nullptr);
   auto decoder = std::make_unique<Decoder>();
-  const QByteArray hmmPath = hmm.toLocal8Bit(), lmPath = lm.toLocal8Bit(), dictPath = dict.toLocal8Bit();
-  decoder->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmmPath.constData(), "-lm", lmPath.constData(),
-                                "-dict", dictPath.constData(), nullptr);
-  if (!decoder->config) return nullptr;
+  const QByteArray hmm = files->hmm.toLocal8Bit(), lm = files->lm.toLocal8Bit(), dict = files->dict.toLocal8Bit();
+  decoder->config =
+      cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict", dict.constData(), nullptr);
+  if (!decoder->config) return false;
   decoder->ps = ps_init(decoder->config);
-  if (!decoder->ps) return nullptr;
-  return std::unique_ptr<PocketSphinxSpeech>(new PocketSphinxSpeech(std::move(config), std::move(decoder)));
+  if (!decoder->ps) return false;
+  decoder_ = std::move(decoder);
+  return true;
 }
 
 PocketSphinxSpeech::PocketSphinxSpeech(Config config, std::unique_ptr<Decoder> decoder)
@@ -103,6 +127,7 @@ void PocketSphinxSpeech::post(std::function<void()> call) {
 bool PocketSphinxSpeech::initialize(TextHandler onError, TextHandler onStatus) {
   onError_ = std::move(onError);
   onStatus_ = std::move(onStatus);
+  if (!loadDecoder()) return false;
   // The microphone is opened only to see that there is one, and closed again at once.
   std::unique_ptr<SpeechAudioSource> probe = config_.openSource ? config_.openSource() : nullptr;
   if (!probe || !probe->start()) return false;
@@ -114,6 +139,7 @@ bool PocketSphinxSpeech::listen(const SpeechListenOptions& options, ResultHandle
   // Decoding happens here; no option may send the audio elsewhere.
   if (!options.onDeviceOnly) return false;
   stop();
+  if (!loadDecoder()) return false;
   std::unique_ptr<SpeechAudioSource> source = config_.openSource ? config_.openSource() : nullptr;
   if (!source || !source->start()) return false;
   onResult_ = std::move(onResult);

@@ -40,12 +40,12 @@ class PocketSphinxSpeech final : public SpeechPlugin {
   };
   // The model folder the installed package names, or empty.
   static QString installedModelDir();
-  // None when the model does not load.
+  // None when the model's files are missing; the model itself loads on first use.
   static std::unique_ptr<PocketSphinxSpeech> create(Config config);
   ~PocketSphinxSpeech() override;
 
   bool isAvailable() const override { return true; }
-  // False when no audio source opens (it is closed again at once).
+  // False when the model does not load or no audio source opens (it is closed again at once).
   bool initialize(TextHandler onError, TextHandler onStatus) override;
   QStringList locales() const override { return {QStringLiteral("en_US")}; }
   bool isListening() const override { return listening_; }
@@ -55,6 +55,7 @@ class PocketSphinxSpeech final : public SpeechPlugin {
  private:
   struct Decoder;
   PocketSphinxSpeech(Config config, std::unique_ptr<Decoder> decoder);
+  bool loadDecoder();
   void run(std::unique_ptr<SpeechAudioSource> source, SpeechListenOptions options, unsigned session);
   void post(std::function<void()> call);
   void join();
