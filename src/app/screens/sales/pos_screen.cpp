@@ -447,7 +447,8 @@ void PosScreen::refreshAll() {
 }
 
 void PosScreen::refreshCustomers() {
-  const std::optional<qint64> chosen = cart_.customer() ? cart_.customer()->id : std::nullopt;
+  // A plain id (0 for none): GCC takes an optional copied here for possibly uninitialised.
+  const qint64 chosen = cart_.customer() ? cart_.customer()->id.value_or(0) : 0;
   QSignalBlocker block(customer_);
   customer_->clear();
   customer_->addItem(QStringLiteral("Cash Customer (Walk-in)"));
@@ -455,7 +456,7 @@ void PosScreen::refreshCustomers() {
   for (const auto& p : app_.parties()) {
     if (!p.id) continue;
     customer_->addItem(p.name, *p.id);
-    if (p.id == chosen) current = customer_->count() - 1;
+    if (chosen != 0 && *p.id == chosen) current = customer_->count() - 1;
   }
   customer_->setCurrentIndex(current);
 }
