@@ -7,6 +7,7 @@
 #include "platform/speech_plugin.h"
 #include "platform/url_launcher_plugin.h"
 #include "platform/web_view_plugin.h"
+#include "core/utils/clock.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,6 +15,9 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace zelk::test {
 
@@ -107,17 +111,82 @@ class FakeShare final : public SharePlugin {
   }
 };
 
+// A scripted recogniser: each listen plays `script` (delay after the previous event, words,
+// final) on `timers` when set, else when `play()` is called. It can be unavailable, throw on
+// initialise or listen, or report an error or a stop while listening.
 class FakeSpeech final : public SpeechPlugin {
  public:
-  std::function<void(const QString&, bool)> listener;
-  QStringList locales;
-  bool isAvailable() const override { return true; }
-  bool listen(const QString& localeId, std::function<void(const QString&, bool)> onResult) override {
-    locales << localeId;
-    listener = std::move(onResult);
+  struct Event {
+    int delayMs = 0;
+    QString words;
+    bool final = false;
+    QString error{};   // not empty: reports this error instead of a result
+    QString status{};  // not empty: reports this status instead of a result
+  };
+  std::vector<Event> script;
+  TimerSource* timers = nullptr;
+  bool available = true;
+  bool throwOnInitialize = false;
+  bool throwOnListen = false;
+  int initializeCalls = 0, listenCalls = 0, stopCalls = 0;
+  std::vector<SpeechListenOptions> options;
+  QStringList localeList{QStringLiteral("en_US"), QStringLiteral("hi_IN")};
+
+  bool isAvailable() const override { return available; }
+  bool initialize(TextHandler onError, TextHandler onStatus) override {
+    ++initializeCalls;
+    if (throwOnInitialize) throw std::runtime_error("no audio device");
+    onError_ = std::move(onError);
+    onStatus_ = std::move(onStatus);
+    return available;
+  }
+  QStringList locales() const override { return localeList; }
+  bool isListening() const override { return listening_; }
+  bool listen(const SpeechListenOptions& o, ResultHandler onResult) override {
+    ++listenCalls;
+    if (throwOnListen) throw std::runtime_error("microphone busy");
+    options.push_back(o);
+    listener_ = std::move(onResult);
+    listening_ = true;
+    next_ = 0;
+    if (timers) scheduleNext();
     return true;
   }
-  void stop() override { listener = nullptr; }
+  void stop() override {
+    ++stopCalls;
+    listening_ = false;
+    pending_.reset();
+  }
+  // Plays the rest of the script at once (without timers).
+  void play() {
+    while (listening_ && next_ < script.size()) fire();
+  }
+
+ private:
+  void scheduleNext() {
+    if (!listening_ || next_ >= script.size()) return;
+    pending_ = timers->singleShot(script[next_].delayMs, [this] {
+      fire();
+      scheduleNext();
+    });
+  }
+  void fire() {
+    const Event e = script[next_++];
+    if (!e.error.isEmpty()) {
+      if (onError_) onError_(e.error);
+    } else if (!e.status.isEmpty()) {
+      if (e.status == QLatin1String("done")) listening_ = false;
+      if (onStatus_) onStatus_(e.status);
+    } else {
+      if (e.final) listening_ = false;
+      if (listener_) listener_(e.words, e.final);
+    }
+  }
+  ResultHandler listener_;
+  TextHandler onError_, onStatus_;
+  bool listening_ = false;
+  size_t next_ = 0;
+  std::unique_ptr<TimerHandle> pending_;
 };
 
 class FakeWebView final : public WebViewPlugin {

@@ -2,18 +2,41 @@
 
 #include "platform/platform_plugin.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 
 namespace zelk {
 
-// Speech recognition for voice billing.
+// How one listening session runs. Recognition stays on this machine: an engine that would
+// send the microphone's audio to a service must refuse to listen instead.
+struct SpeechListenOptions {
+  bool partialResults = true;
+  bool onDeviceOnly = true;
+  bool autoPunctuation = false;
+  bool cancelOnError = false;
+  int pauseForMs = 2000;    // listening ends after this long without speech
+  int listenForMs = 15000;  // and after this long at most
+};
+
+// Speech recognition for voice billing. Every handler is called on the UI thread.
 class SpeechPlugin : public PlatformPlugin {
  public:
+  using ResultHandler = std::function<void(const QString& words, bool final)>;
+  using TextHandler = std::function<void(const QString& text)>;
+
   QString channel() const override { return channels::kSpeech; }
   virtual bool isAvailable() const = 0;
-  // Listens in `localeId` (such as "hi_IN"); `onResult` gets the words heard so far and whether
-  // they are final. False when listening cannot start.
-  virtual bool listen(const QString& localeId, std::function<void(const QString& words, bool final)> onResult) = 0;
+  // Prepares the engine; true when it can listen. `onError` and `onStatus` receive what the
+  // engine reports while it listens ("listening", "notListening", "done"). May throw.
+  virtual bool initialize(TextHandler onError, TextHandler onStatus) = 0;
+  // The engine's locales ("en_US"); may throw.
+  virtual QStringList locales() const = 0;
+  virtual bool isListening() const = 0;
+  // Starts listening; `onResult` gets the words heard so far and, once, the final words. False
+  // when listening cannot start. May throw.
+  virtual bool listen(const SpeechListenOptions& options, ResultHandler onResult) = 0;
   virtual void stop() = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "host/plugins/linux_plugins.h"
 
+#ifdef ZELK_HAVE_POCKETSPHINX
+#include "host/plugins/pocketsphinx_speech.h"
+#endif
+
 #include "host/host_window.h"
 
 #include <QApplication>
@@ -117,13 +121,22 @@ bool DesktopUrlLauncher::canLaunch(const QUrl& url) {
 
 bool DesktopUrlLauncher::launch(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
 
+std::unique_ptr<SpeechPlugin> makeSpeechPlugin() {
+#ifdef ZELK_HAVE_POCKETSPHINX
+  PocketSphinxSpeech::Config config;
+  config.modelDir = PocketSphinxSpeech::installedModelDir();
+  if (auto engine = PocketSphinxSpeech::create(std::move(config))) return engine;
+#endif
+  return std::make_unique<UnavailableSpeech>();
+}
+
 void registerAllPlugins(PlatformRegistry& registry) {
   registry.add(std::make_unique<InertPlugin>(channels::kFirebaseAuth));
   registry.add(std::make_unique<InertPlugin>(channels::kFirebaseCore));
   registry.add(std::make_unique<InertPlugin>(channels::kPermissions));
   registry.add(std::make_unique<DesktopPrinting>());
   registry.add(std::make_unique<DesktopShare>());
-  registry.add(std::make_unique<UnavailableSpeech>());
+  registry.add(makeSpeechPlugin());
   registry.add(std::make_unique<DesktopUrlLauncher>());
   registry.add(std::make_unique<UnavailableWebView>());
 }

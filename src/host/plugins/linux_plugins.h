@@ -6,6 +6,8 @@
 #include "platform/url_launcher_plugin.h"
 #include "platform/web_view_plugin.h"
 
+#include <memory>
+
 class QPdfDocument;
 class QPrinter;
 
@@ -29,13 +31,20 @@ class DesktopShare final : public SharePlugin {
   bool shareText(const QString& text, const QString& subject) override;
 };
 
-// No speech engine on this desktop yet; voice billing sees it as unavailable.
+// No speech engine on this desktop; voice billing then takes typed text only.
 class UnavailableSpeech final : public SpeechPlugin {
  public:
   bool isAvailable() const override { return false; }
-  bool listen(const QString&, std::function<void(const QString&, bool)>) override { return false; }
+  bool initialize(TextHandler, TextHandler) override { return false; }
+  QStringList locales() const override { return {}; }
+  bool isListening() const override { return false; }
+  bool listen(const SpeechListenOptions&, ResultHandler) override { return false; }
   void stop() override {}
 };
+
+// The speech engine of this PC: PocketSphinx where it was built in and its model loads, else
+// UnavailableSpeech.
+std::unique_ptr<SpeechPlugin> makeSpeechPlugin();
 
 class DesktopUrlLauncher final : public UrlLauncherPlugin {
  public:

@@ -446,10 +446,13 @@ QWidget* CreatePurchaseScreen::buildCards() {
   theme::setRole(add, "primary");
   add->setMinimumHeight(40);
   connect(add, &QPushButton::clicked, this, [this] { openAddItemScreen(); });
+  auto* voice = symbolButton(Symbol::microphone, QStringLiteral("Voice Billing"), QStringLiteral("purchase:cardsVoice"));
+  connect(voice, &QToolButton::clicked, this, &CreatePurchaseScreen::openVoiceBillingDialog);
   auto* scan = symbolButton(Symbol::barcode, QStringLiteral("Scan Barcode"), QStringLiteral("purchase:cardsScan"));
   connect(scan, &QToolButton::clicked, this, &CreatePurchaseScreen::scanBarcodeDirectlyWithCamera);
   auto* addRow = new QHBoxLayout;
   addRow->addWidget(add, 1);
+  addRow->addWidget(voice);
   addRow->addWidget(scan);
   column->addLayout(addRow);
   return frame;

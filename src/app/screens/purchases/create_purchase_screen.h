@@ -26,6 +26,7 @@ class QToolButton;
 namespace zelk {
 
 class Clock;
+class TimerSource;
 struct PickedFile;
 class PurchaseCardsModel;
 class PurchaseRowsModel;
@@ -33,6 +34,7 @@ class PurchaseRowsModel;
 // What tests replace in the purchase editor.
 struct CreatePurchaseServices {
   const Clock* clock = nullptr;  // the system clock when null
+  TimerSource* timers = nullptr;  // the voice dialog's countdown; Qt's timers when null
   // Opens the item editor with an initial name; `onCreated` runs once per item it saves.
   // The shared item editor when empty.
   std::function<void(QWidget* context, const QString& initialName, std::function<void(const Item&)> onCreated)>
@@ -87,6 +89,10 @@ class CreatePurchaseScreen : public QWidget {
   void openSerialNoDialog(int row);
   void scanBarcodeDirectlyWithCamera();
   void openBarcodeScannerDialog(const QString& code);
+
+  // Voice billing over the catalogue; its confirmed lines become rows (addVoiceItemsToPurchase).
+  void openVoiceBillingDialog();
+  void addVoiceItemsToPurchase(const std::vector<VoiceParsedItem>& lines);
 
   // The bill extras' dialogs and attachment actions, and the calculator.
   void openAddPaymentTypeDialog();

@@ -12,6 +12,7 @@
 #include "screens/sales/payment_type_dialog.h"
 #include "screens/sales/sale_item_scanner_dialog.h"
 #include "screens/sales/sale_serial_numbers_dialog.h"
+#include "screens/sales/voice_billing_opener.h"
 #include "services/file_download_service.h"
 #include "utils/barcode_helper.h"
 #include "widgets/message_bar.h"
@@ -69,6 +70,24 @@ void CreatePurchaseScreen::scanBarcodeDirectlyWithCamera() {
   } catch (const std::exception& e) {
     if (self) showMessageBar(this, QStringLiteral("Scanner error: ") + QString::fromUtf8(e.what()), MessageKind::Error);
   }
+}
+
+void CreatePurchaseScreen::openVoiceBillingDialog() {
+  QPointer<CreatePurchaseScreen> self(this);
+  zelk::openVoiceBillingDialog(
+      this, state_,
+      [self](const std::vector<VoiceParsedItem>& lines) {
+        if (self) self->addVoiceItemsToPurchase(lines);
+      },
+      services_.timers);
+}
+
+void CreatePurchaseScreen::addVoiceItemsToPurchase(const std::vector<VoiceParsedItem>& lines) {
+  if (lines.empty()) return;
+  const int added = editor_->addVoiceLines(lines);
+  rowsModel_->reload();
+  refreshFromDraft();
+  showMessageBar(this, QStringLiteral("✓ %1 items added to purchase via Voice!").arg(added), MessageKind::Success, 2000);
 }
 
 void CreatePurchaseScreen::openBarcodeScannerDialog(const QString& code) {

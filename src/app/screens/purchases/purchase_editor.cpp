@@ -81,6 +81,45 @@ void PurchaseEditor::addNewRow() {
   recalculateAll();
 }
 
+int PurchaseEditor::addVoiceLines(const std::vector<VoiceParsedItem>& lines) {
+  for (const VoiceParsedItem& line : lines) {
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(draft_.rows.size()); ++i)
+      if (draft_.rows[i].name.trimmed().isEmpty()) {
+        index = i;
+        break;
+      }
+    if (index < 0) {
+      draft_.rows.push_back(blankRow());
+      index = static_cast<int>(draft_.rows.size()) - 1;
+    }
+    billing::BillRowData& row = draft_.rows[index];
+    row.item = line.item;
+    if (!line.item) {
+      row.name = line.name;
+      row.description.clear();
+      row.mrp.clear();
+      row.rate = fixedDecimals(line.rate.value_or(0), 2);
+      row.unit = line.unit;
+      row.taxRate = 0;
+    } else {
+      const Item& item = *line.item;
+      row.name = item.name;
+      row.description = item.description.value_or(QString()).trimmed();
+      row.mrp = item.mrp > 0 ? fixedDecimals(item.mrp, isWhole(item.mrp) ? 0 : 2) : QString();
+      row.rate = fixedDecimals(line.rate ? *line.rate : (item.purchasePrice > 0 ? item.purchasePrice : item.salePrice), 2);
+      row.unit = line.unit.isEmpty() ? item.unit : line.unit;
+      row.taxRate = item.taxRate;
+      if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) row.expiry = item.expiryDate->trimmed();
+    }
+    row.qty = fixedDecimals(line.quantity, isWhole(line.quantity) ? 0 : 2);
+    row.priceIncludesTax = draft_.priceIncludesTax;
+    row.recalculate();
+  }
+  recalculateAll();
+  return static_cast<int>(lines.size());
+}
+
 void PurchaseEditor::removeRow(int index) {
   if (index < 0 || index >= static_cast<int>(draft_.rows.size())) return;
   if (draft_.rows.size() > 1)

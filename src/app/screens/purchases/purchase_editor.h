@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/voice_parsed_item.h"
+
 #include "screens/purchases/purchase_document_rules.h"
 #include "screens/purchases/purchase_draft.h"
 
@@ -108,6 +110,12 @@ class PurchaseEditor {
   // "Start New": two blank rows, no supplier, the discount, freight, charges, PO number,
   // description and number cleared; everything else stays.
   void startNew();
+
+  // Lines confirmed in voice billing, each into the first row without a trimmed name, else a new
+  // last row: a matched item brings its name, description, MRP, GST rate and expiry, and its
+  // purchase price (else its sale price) unless a rate was spoken. A spoken discount stays out.
+  // Answers how many lines went in.
+  int addVoiceLines(const std::vector<VoiceParsedItem>& lines);
 
   // The rows of the narrow card list: the positions of the named rows.
   std::vector<int> namedRows() const;

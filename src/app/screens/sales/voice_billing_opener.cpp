@@ -1,12 +1,17 @@
 #include "screens/sales/voice_billing_opener.h"
 
-#include "widgets/message_bar.h"
+#include "core/utils/clock.h"
+#include "providers/app_provider.h"
+#include "screens/sales/voice_billing_dialog.h"
 
 namespace zelk {
 
-void openVoiceBillingDialog(QWidget* context, AppProvider&, std::function<void(const std::vector<VoiceParsedItem>&)>) {
-  // The voice billing dialog comes with the point-of-sale counter; until then this says so.
-  showMessageBar(context, QStringLiteral("Voice billing is not available yet"), MessageKind::Info);
+void openVoiceBillingDialog(QWidget* context, AppProvider& app,
+                            std::function<void(const std::vector<VoiceParsedItem>&)> onConfirm,
+                            TimerSource* timers) {
+  auto* dialog = new VoiceBillingDialog(app.items(), std::move(onConfirm), timers ? *timers : systemTimers(), context);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 }  // namespace zelk

@@ -16,6 +16,7 @@
 #include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/company/manage_companies_screen.h"
 #include "screens/sales/payment_in_screen.h"
+#include "screens/sales/pos_screen.h"
 #include "screens/purchases/create_payment_out_screen.h"
 #include "screens/shell/barcode_label_dialog.h"
 #include "screens/shell/global_search.h"
@@ -773,9 +774,8 @@ SalesScreenHooks ShellScreen::salesHooks() {
       if (self) self->popFullPage();
     }));
   };
-  // The counter is not built yet: its page says so.
   hooks.openPos = [self] {
-    if (self) self->pushUnavailable(QStringLiteral("ZelkBooks POS"));
+    if (self) self->openPos();
   };
   return hooks;
 }
@@ -1044,6 +1044,10 @@ void ShellScreen::runCreateAction(const QString& value) {
     openPaymentOut(std::nullopt);
     return;
   }
+  if (value == QLatin1String("pos")) {
+    openPos();
+    return;
+  }
   if (value == QLatin1String("expense")) {
     auto* dialog = new ExpenseDialog(state_, std::nullopt, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -1101,6 +1105,25 @@ void ShellScreen::openManageCompanies() {
   QPointer<ManageCompaniesScreen> shown(page);
   // Queued: the back button that asks is inside the page.
   connect(page, &ManageCompaniesScreen::closeRequested, this, [self, shown] {
+    if (!self || !shown) return;
+    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
+    shown->hide();
+    shown->deleteLater();
+    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+  }, Qt::QueuedConnection);
+  pushFullPage(page);
+}
+
+void ShellScreen::openPos() {
+  if (!state_.canAccess(QStringLiteral("Sale"), QStringLiteral("create"))) {
+    showAccessDenied(QStringLiteral("Create ZelkBooks POS"));
+    return;
+  }
+  auto* page = new PosScreen(state_);
+  QPointer<ShellScreen> self(this);
+  QPointer<PosScreen> shown(page);
+  // Queued: the back button that asks is inside the page.
+  connect(page, &PosScreen::closeRequested, this, [self, shown] {
     if (!self || !shown) return;
     self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
     shown->hide();
@@ -1173,6 +1196,10 @@ void ShellScreen::pushUnavailable(const QString& title) {
     pushFullPage(fullPageFrame(title, loyaltyPage(*this, state_), [self] {
       if (self) self->popFullPage();
     }));
+    return;
+  }
+  if (title == QLatin1String("ZelkBooks POS")) {
+    openPos();
     return;
   }
   QPointer<ShellScreen> self(this);

@@ -87,6 +87,8 @@ class ShellScreen : public QWidget {
   void runCreateAction(const QString& value);
   // The payment-in editor over the shell, for a new payment from `party` (or none).
   void openPaymentIn(const std::optional<Party>& party);
+  // The point-of-sale counter over the shell; refused without the right to create sales.
+  void openPos();
   // The payment-out editor over the shell, for a new payment to `supplier` (or none).
   void openPaymentOut(const std::optional<Party>& supplier);
   void showAccessDenied(const QString& action);

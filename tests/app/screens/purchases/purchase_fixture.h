@@ -64,6 +64,7 @@ class PurchaseScreenTest : public PartyBooksTest {
     window->layout()->setContentsMargins(0, 0, 0, 0);
     CreatePurchaseScreen::Services services;
     services.clock = &clock;
+    services.timers = &timers;
     screen = new CreatePurchaseScreen(*state, label, std::move(invoice), saveAsNew, services);
     QObject::connect(screen, &CreatePurchaseScreen::closeRequested, [this] { ++closes; });
     window->layout()->addWidget(screen);

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "screens/sales/pos_screen.h"
 #include "screens/sales/sales_screen.h"
 #include "screens/shell/shell_state.h"
 #include "screens/shell/unavailable_page.h"
@@ -24,7 +25,7 @@ TEST_F(ShellTest, PageThreeIsTheSalesRegisterOfTheChosenSubTab) {
   EXPECT_EQ(page->feature(), "Estimate / Quotation");
 }
 
-TEST_F(ShellTest, TheRegistersOpenPosSaysTheCounterIsNotAvailableYet) {
+TEST_F(ShellTest, TheRegistersOpenPosOpensTheCounterAndItsBackArrowClosesIt) {
   auto& screen = makeShell();
   screen.shell().showSalesTab(QStringLiteral("ZelkBooks POS"));
   settle();
@@ -33,10 +34,19 @@ TEST_F(ShellTest, TheRegistersOpenPosSaysTheCounterIsNotAvailableYet) {
   EXPECT_EQ(add->text(), "Open POS");
   add->click();
   settle();
-  ASSERT_TRUE(screen.topFullPage());
-  auto* unavailable = screen.topFullPage()->findChild<UnavailablePage*>();
-  ASSERT_TRUE(unavailable);
-  EXPECT_EQ(unavailable->title(), "ZelkBooks POS");
+  auto* pos = qobject_cast<PosScreen*>(screen.topFullPage());
+  ASSERT_TRUE(pos);
+  // An empty counter closes without a question.
+  pos->findChild<QPushButton*>(QStringLiteral("pos:back"))->click();
+  settle();
+  EXPECT_FALSE(screen.topFullPage());
+}
+
+TEST_F(ShellTest, TheCreateMenusCounterOpensTheCounter) {
+  auto& screen = makeShell();
+  screen.runCreateAction(QStringLiteral("pos"));
+  settle();
+  EXPECT_TRUE(qobject_cast<PosScreen*>(screen.topFullPage()));
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "screens/sales/pos_cart.h"
+
+#include "utils/money_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelk {
+
+double HeldCart::heldAmount() const {
+  double sum = 0;
+  for (const auto& line : items) sum += line.totalAmount;
+  return sum;
+}
+
+double HeldCart::totalQuantity() const {
+  double sum = 0;
+  for (const auto& line : items) sum += line.quantity;
+  return sum;
+}
+
+InvoiceItem PosCart::lineFor(std::optional<qint64> itemId, const QString& name, const std::optional<QString>& hsn,
+                             const QString& unit, double price, double taxRate, double quantity) {
+  InvoiceItem line;
+  line.itemId = itemId;
+  line.itemName = name;
+  line.hsnCode = hsn;
+  line.unit = unit;
+  line.quantity = quantity;
+  line.unitPrice = price;
+  line.discount = 0;
+  line.taxRate = taxRate;
+  line.taxAmount = price * quantity * taxRate / 100.0;
+  line.totalAmount = price * quantity + line.taxAmount;
+  return line;
+}
+
+void PosCart::add(const Item& item) {
+  for (auto& line : lines_) {
+    if (line.itemId && line.itemId == item.id) {
+      line = lineFor(item.id, item.name, item.hsnCode, item.unit, line.unitPrice, item.taxRate, line.quantity + 1);
+      return;
+    }
+  }
+  lines_.push_back(lineFor(item.id, item.name, item.hsnCode, item.unit, item.salePrice, item.taxRate, 1));
+}
+
+void PosCart::step(int index, double delta) {
+  if (index < 0 || index >= static_cast<int>(lines_.size())) return;
+  const InvoiceItem& line = lines_[index];
+  const double quantity = line.quantity + delta;
+  if (quantity <= 0) {
+    lines_.erase(lines_.begin() + index);
+    return;
+  }
+  lines_[index] = lineFor(line.itemId, line.itemName, line.hsnCode, line.unit, line.unitPrice, line.taxRate, quantity);
+}
+
+void PosCart::clearLines() {
+  lines_.clear();
+  discountValue_ = 0;
+  cashReceived_ = 0;
+}
+
+void PosCart::setPaymentMode(PaymentMode mode) {
+  mode_ = mode;
+  if (mode == PaymentMode::cash && cashReceived_ == 0) cashReceived_ = grandTotal();
+}
+
+void PosCart::setDiscount(double value, bool percent) {
+  isPercent_ = percent;
+  if (!std::isfinite(value) || value < 0) value = 0;
+  discountValue_ = percent ? std::min(value, 100.0) : value;
+}
+
+double PosCart::subtotal() const {
+  double sum = 0;
+  for (const auto& line : lines_) sum += line.unitPrice * line.quantity;
+  return sum;
+}
+
+double PosCart::discountAmount() const {
+  const double sub = subtotal();
+  const double amount = isPercent_ ? sub * discountValue_ / 100.0 : discountValue_;
+  return std::clamp(amount, 0.0, std::max(sub, 0.0));
+}
+
+double PosCart::taxableSubtotal() const { return std::max(0.0, subtotal() - discountAmount()); }
+
+double PosCart::totalTax() const {
+  double sum = 0;
+  for (const auto& line : lines_) sum += line.taxAmount;
+  return sum;
+}
+
+double PosCart::rawGrandTotal() const { return taxableSubtotal() + totalTax(); }
+double PosCart::grandTotal() const { return roundToWhole(rawGrandTotal()); }
+double PosCart::roundOff() const { return grandTotal() - rawGrandTotal(); }
+
+int PosCart::totalQuantity() const {
+  int sum = 0;
+  for (const auto& line : lines_) sum += static_cast<int>(std::trunc(line.quantity));
+  return sum;
+}
+
+double PosCart::changeDue() const {
+  const double total = grandTotal();
+  return cashReceived_ > total ? cashReceived_ - total : 0;
+}
+
+std::optional<QString> PosCart::chargeRefusal() const {
+  if (lines_.empty()) return QStringLiteral("Cart is empty");
+  if (mode_ == PaymentMode::credit && (!customer_ || !customer_->id))
+    return QStringLiteral("Select a customer for a credit sale.");
+  return std::nullopt;
+}
+
+Invoice PosCart::buildSale(const QString& number, const QString& date) const {
+  Invoice sale;
+  sale.invoiceNumber = number;
+  sale.type = InvoiceType::sale;
+  if (customer_) {
+    sale.partyId = customer_->id;
+    sale.partyName = customer_->name;
+    sale.partyPhone = customer_->phone;
+  } else {
+    sale.partyName = QStringLiteral("Cash Customer");
+  }
+  sale.date = date;
+  sale.subtotal = subtotal();
+  sale.discountAmount = discountAmount();
+  sale.taxAmount = totalTax();
+  sale.roundOff = roundOff();
+  sale.grandTotal = grandTotal();
+  const bool credit = mode_ == PaymentMode::credit;
+  sale.paidAmount = credit ? 0 : sale.grandTotal;
+  sale.balanceDue = credit ? sale.grandTotal : 0;
+  sale.paymentMode = mode_;
+  sale.items = lines_;
+  sale.isCancelled = false;
+  return sale;
+}
+
+void PosCart::hold(const QString& billNumber, const QDateTime& now) {
+  held_.push_back({billNumber, customer_, lines_, discountValue_, isPercent_, now});
+  lines_.clear();
+  customer_.reset();
+  discountValue_ = 0;
+  cashReceived_ = 0;
+}
+
+std::optional<QString> PosCart::resume(int index, const QString& currentNumber, const QDateTime& now) {
+  if (index < 0 || index >= static_cast<int>(held_.size())) return std::nullopt;
+  HeldCart chosen = held_[index];
+  held_.erase(held_.begin() + index);
+  if (!lines_.empty()) hold(currentNumber, now);
+  lines_ = chosen.items;
+  customer_ = chosen.customer;
+  discountValue_ = chosen.discountValue;
+  isPercent_ = chosen.isPercentDiscount;
+  return chosen.billNumber;
+}
+
+void PosCart::removeHeld(int index) {
+  if (index < 0 || index >= static_cast<int>(held_.size())) return;
+  held_.erase(held_.begin() + index);
+}
+
+void PosCart::startNewBill() {
+  lines_.clear();
+  customer_.reset();
+  discountValue_ = 0;
+  cashReceived_ = 0;
+}
+
+}  // namespace zelk
