@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/party.h"
+#include "screens/dashboard/business_dashboard_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
 #include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/purchases/purchases_screen.h"
@@ -105,6 +107,8 @@ class ShellScreen : public QWidget {
   void pushEditor(const QString& title);
   // The companies page over the shell; its back control closes it.
   void openManageCompanies();
+  // The business analytics page over the shell, with its own back arrow.
+  void openBusinessInsights();
 
   static QString businessName(const AppProvider& state);
   static QString displayName(const AppProvider& state);
@@ -131,6 +135,8 @@ class ShellScreen : public QWidget {
   // Opens a screen built elsewhere over the shell as a full page.
   SalesScreenHooks salesHooks();
   PurchasesScreenHooks purchasesHooks();
+  DashboardScreen::Services dashboardServices();
+  BusinessDashboardScreen::Services insightsServices(std::function<void()> back);
   void pushUnavailable(const QString& title);
   void showHelpAndSupportSheet();
   void showAboutUsDialog();
