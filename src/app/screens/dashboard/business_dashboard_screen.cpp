@@ -443,7 +443,9 @@ void BusinessDashboardScreen::render() {
   v->addWidget(expenses);
   v->addStretch(1);
 
-  ui_->scroll->setWidget(content);  // deletes the previous content
+  // Later: the button that asked for this (the period's "Change") lives in the old content.
+  if (QWidget* old = ui_->scroll->takeWidget()) old->deleteLater();
+  ui_->scroll->setWidget(content);
   ui_->content = content;
   ui_->scroll->verticalScrollBar()->setValue(scrolled);
 }

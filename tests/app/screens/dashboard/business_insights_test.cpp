@@ -115,6 +115,7 @@ TEST_F(InsightsTest, PageShowsThePeriodAgainstTheOneBefore) {
   EXPECT_EQ(shot.size(), QSize(1366, 768));
 
   find<QPushButton>("changePeriod")->click();
+  settle();
   EXPECT_EQ(page->period().label, "All Time");
   EXPECT_EQ(textOf("estimateCount"), "2");
   EXPECT_EQ(textOf("periodLabel"), "All Time");
@@ -130,7 +131,7 @@ TEST_F(InsightsTest, PushedFromHomeItHasABackArrowAndTitle) {
 TEST_F(InsightsTest, WithoutBankAccountsItSaysSoInsteadOfSampleRows) {
   books().bankAccounts.clear();
   makePage(false);
-  EXPECT_TRUE(find("noBanks"));
+  EXPECT_NE(find("noBanks"), nullptr);
   EXPECT_TRUE(window->findChildren<QLabel*>("bankAmount").isEmpty());
 }
 
@@ -160,6 +161,7 @@ TEST_F(InsightsTest, PullingPastTheTopRefreshes) {
     QApplication::sendEvent(viewport, &wheel);
   }
   EXPECT_TRUE(page->isRefreshing());
+  settle();
   EXPECT_EQ(textOf("totalSale"), "₹ 11,630.00");
   timers.advance(1000);
   EXPECT_FALSE(page->isRefreshing());

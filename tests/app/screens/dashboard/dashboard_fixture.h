@@ -159,6 +159,7 @@ class DashboardTest : public DatabaseStateTest {
     for (int i = 0; i < 3; ++i) {
       timers.advance(0);
       QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   }
 

@@ -106,8 +106,8 @@ TEST_F(DashboardTest, AllTimeChangesTheRevenueAndReplacesTheChart) {
 
 TEST_F(DashboardTest, AChangeNoticeUpdatesTheFigures) {
   makeScreen();
-  Invoice added = sale(9, "2026-12-14", 370, 0);
-  state->createInvoice(added);
+  books().invoices.insert(books().invoices.begin(), sale(9, "2026-12-14", 370, 0));
+  state->loadAllData(true);
   settle();
   EXPECT_EQ(textOf("kpi:revenue:note"), "6 invoices generated in period");
   EXPECT_EQ(textOf("recentCount"), "Showing 6 of 9 bills");

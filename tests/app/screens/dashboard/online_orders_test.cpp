@@ -170,7 +170,6 @@ TEST_F(OnlineOrdersTest, CancelTakesTheCardAwayAndOnlyAnAcceptedOneSucceeds) {
   screen->orders().fetch();
   ASSERT_TRUE(waitForFetches(3));
   server->script("PATCH", "/api/store/", {500, "{}", {}, 0});
-  server->script("GET", "/api/store/", {500, "{}", {}, 0});
   screen->cancelOrder(order);
   EXPECT_EQ(screen->orders().pendingOrders().size(), 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 5000));
