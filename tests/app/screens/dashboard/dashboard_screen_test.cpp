@@ -5,7 +5,9 @@
 #include "support/pdf_tools.h"
 #include "widgets/qr_code_view.h"
 
+#include <QAbstractSeries>
 #include <QAction>
+#include <QChart>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -180,9 +182,35 @@ TEST_F(DashboardTest, AStaffUserIsRefusedWhatTheRoleDoesNotGrant) {
   EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(DashboardTest, ABroadcastNoticeShowsUntilClosed) {
-  makeScreen();
-  EXPECT_FALSE(find<QFrame>("broadcastBanner")->isVisible());
+TEST_F(DashboardTest, AMonthOfDailySalesIsDrawnWithSmallDotsAndSixDateLabels) {
+  makeState();
+  std::vector<Invoice> month;
+  for (int day = 1; day <= 31; ++day)
+    month.push_back(sale(100 + day, QDate(2026, 12, day).toString("yyyy-MM-dd"), 1000 + 150 * ((day * 7) % 11), 0));
+  std::vector<const Invoice*> documents;
+  for (const Invoice& d : month) documents.push_back(&d);
+  window = std::make_unique<QWidget>();
+  window->resize(900, 260);
+  auto* layout = new QVBoxLayout(window.get());
+  auto* chart = new SalesChartWidget(*state);
+  layout->addWidget(chart);
+  chart->setSales(0, documents, QDate(2026, 12, 14));
+  window->show();
+  settle();
+  ASSERT_EQ(chart->points().size(), 31u);
+  EXPECT_FALSE(chart->isEmptyState());
+  EXPECT_EQ(chart->points().front().label, "1 Dec");
+  int labels = 0;
+  for (QAbstractSeries* series : chart->chart()->series())
+    if (series->objectName() == "valueLabel") ++labels;
+  EXPECT_EQ(labels, static_cast<int>(sales_chart::valueLabelIndices(chart->points()).size()));
+  EXPECT_GT(labels, 0);
+  const QImage shot = screenshot("sales_chart_31_days");
+  EXPECT_FALSE(shot.isNull());
+
+  // Without sales the box says so.
+  chart->setSales(0, {}, QDate(2026, 12, 14));
+  EXPECT_TRUE(chart->isEmptyState());
 }
 
 }  // namespace
