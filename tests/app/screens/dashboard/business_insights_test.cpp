@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QWheelEvent>
 
 namespace zelk::test {

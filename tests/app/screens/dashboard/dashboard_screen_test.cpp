@@ -10,16 +10,17 @@
 #include <QChart>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace zelk::test {
 namespace {
 
 QStringList pillsOf(QWidget* window) {
+  // In the order the rows were made, which is the order they are shown in.
   QStringList pills;
-  for (int id = 1; id <= 8; ++id)
-    if (auto* row = window->findChild<QFrame*>(QStringLiteral("recent:%1").arg(id)))
-      pills << row->findChild<QLabel*>(QStringLiteral("pill"))->text();
+  for (auto* row : window->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^recent:\\d+$"))))
+    pills << row->findChild<QLabel*>(QStringLiteral("pill"))->text();
   return pills;
 }
 
