@@ -140,7 +140,7 @@ void SalesChartWidget::redraw() {
   for (int i : valueLabelIndices(points_)) {
     auto* label = new QScatterSeries;
     label->setObjectName(QStringLiteral("valueLabel"));
-    label->setMarkerSize(0.1);
+    label->setMarkerSize(2 * dotRadius(n) + 10);  // lifts the label clear of its dot
     label->setColor(Qt::transparent);
     label->setBorderColor(Qt::transparent);
     label->append(at[i]);

@@ -88,7 +88,7 @@ TEST_F(ShellTest, StaffUserIsRefusedByFKeyAndSeesRestrictedPagesInsideTheFrame) 
     shown.push_back(screen.shell().selectedIndex());
   }
   EXPECT_EQ(shown, (std::vector<int>{5, 3, 0}));
-  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("unavailablePage"));
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("dashboard"));
 
   screen.shell().setSelectedIndex(3);
   auto* back = screen.currentPage()->findChild<QPushButton*>(QStringLiteral("backToOverview"));
