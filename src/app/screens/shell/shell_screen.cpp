@@ -9,6 +9,8 @@
 #include "screens/loyalty/loyalty_points_screen.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/parties/party_detail_screen.h"
+#include "services/pdf_invoice_service.h"
+#include "services/whatsapp_service.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/stock_summary_screen.h"
@@ -750,7 +752,123 @@ QWidget* ShellScreen::buildPage() {
     services.timers = &timers_;
     return new CashBankScreen(state_, shell_.cashBankSubTab, services);
   }
+  if (shell_.selectedIndex() == kPageHome) return new DashboardScreen(state_, dashboardServices());
+  if (shell_.selectedIndex() == kPageBusinessAnalytics) return new BusinessDashboardScreen(state_, insightsServices({}));
   return new UnavailablePage(pageTitle(shell_));
+}
+
+namespace {
+
+// Runs `closed` once the page on top of the shell has gone.
+void whenTopPageCloses(ShellScreen* shell, std::function<void()> closed) {
+  QWidget* page = shell->topFullPage();
+  if (!page || !closed) return;
+  QObject::connect(page, &QObject::destroyed, shell, [closed = std::move(closed)] { closed(); });
+}
+
+}  // namespace
+
+DashboardScreen::Services ShellScreen::dashboardServices() {
+  DashboardScreen::Services services;
+  services.timers = &timers_;
+  services.sync = services_.saleEditor.sync;
+  QPointer<ShellScreen> self(this);
+  DashboardHooks& hooks = services.hooks;
+  hooks.deny = [self](const QString& action) {
+    if (self) self->showAccessDenied(action);
+  };
+  hooks.createDocument = [self](const QString& action) {
+    if (self) self->runCreateAction(action);
+  };
+  hooks.openOrderSale = [self](const QVariantMap& order, std::function<void()> closed) {
+    if (!self) return;
+    SaleEditorInputs inputs;
+    inputs.documentLabel = QStringLiteral("Sale Invoice");
+    inputs.onlineOrder = order;
+    self->openSaleEditor(std::move(inputs));
+    whenTopPageCloses(self, std::move(closed));
+  };
+  hooks.openItems = [self](const QString& filter) {
+    if (!self) return;
+    ItemsScreen::Services items = self->itemsServices();
+    items.initialFilter = filter;
+    self->pushFullPage(fullPageFrame(QStringLiteral("Items"), new ItemsScreen(self->state_, items), [self] {
+      if (self) self->popFullPage();
+    }));
+  };
+  // The online store page is not built yet: the shell's page for it says so.
+  hooks.openOnlineStore = [self](std::function<void()> closed) {
+    if (!self) return;
+    self->pushUnavailable(QStringLiteral("Online Store"));
+    whenTopPageCloses(self, std::move(closed));
+  };
+  hooks.openSettings = [self] {
+    if (self) self->shell_.setSelectedIndex(kPageSettings);
+  };
+  hooks.sendWhatsApp = [](const QString& text, const QString& phone) {
+    WhatsAppService::sendWhatsAppMessage(text, phone, true);
+  };
+  hooks.printInvoice = [](const Business& company, const Invoice& invoice) {
+    PdfInvoiceService::printInvoice(company, invoice, QString::fromLatin1(PdfInvoiceService::kDefaultTheme));
+  };
+  hooks.checkForUpdates = [self](QWidget* context) {
+    if (self && self->services_.checkForUpdates) self->services_.checkForUpdates(context, true);
+  };
+  return services;
+}
+
+BusinessDashboardScreen::Services ShellScreen::insightsServices(std::function<void()> back) {
+  BusinessDashboardScreen::Services services;
+  services.timers = &timers_;
+  services.back = std::move(back);
+  QPointer<ShellScreen> self(this);
+  services.deny = [self](const QString& action) {
+    if (self) self->showAccessDenied(action);
+  };
+  services.open = [self](const QString& page) {
+    if (!self) return;
+    auto close = [self] {
+      if (self) self->popFullPage();
+    };
+    if (page == QLatin1String("reports")) {
+      self->pushFullPage(fullPageFrame(QStringLiteral("Reports"), new ReportsScreen(self->state_, QStringLiteral("Sale"), {}), close));
+    } else if (page == QLatin1String("parties")) {
+      auto* parties = new PartiesScreen(self->state_, {&self->timers_, nullptr, [self](const QString& what) {
+                                                         if (self) self->notAvailable(what);
+                                                       },
+                                                       [self](const Party& party) {
+                                                         if (self) self->openPaymentIn(party);
+                                                       },
+                                                       [self](const Party& party) {
+                                                         if (self) self->openPaymentOut(party);
+                                                       }});
+      self->pushFullPage(fullPageFrame(QStringLiteral("Parties"), parties, close));
+    } else if (page == QLatin1String("items")) {
+      self->pushFullPage(fullPageFrame(QStringLiteral("Items"), new ItemsScreen(self->state_, self->itemsServices()), close));
+    } else if (page == QLatin1String("estimates")) {
+      self->pushFullPage(fullPageFrame(QStringLiteral("Estimate / Quotation"),
+                                       new SalesScreen(self->state_, QStringLiteral("Estimate / Quotation"), self->salesHooks()),
+                                       close));
+    } else if (page == QLatin1String("bank_accounts")) {
+      CashBankScreen::Services bank;
+      bank.timers = &self->timers_;
+      bank.back = close;
+      auto* screen = new CashBankScreen(self->state_, QStringLiteral("Bank Accounts"), bank);
+      screen->setProperty("title", QStringLiteral("Bank Accounts"));
+      self->pushFullPage(screen);
+    }
+  };
+  return services;
+}
+
+void ShellScreen::openBusinessInsights() {
+  QPointer<ShellScreen> self(this);
+  auto* page = new BusinessDashboardScreen(state_, insightsServices([self] {
+    if (self) self->popFullPage();
+  }));
+  page->setProperty("title", QStringLiteral("Business Insights"));
+  page->setAutoFillBackground(true);
+  pushFullPage(page);
 }
 
 SalesScreenHooks ShellScreen::salesHooks() {

@@ -2,6 +2,8 @@
 
 #include "models/party.h"
 #include "screens/parties/party_document_actions.h"
+#include "screens/dashboard/business_dashboard_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
 #include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/purchases/purchases_screen.h"
@@ -112,6 +114,8 @@ class ShellScreen : public QWidget {
   void openPartyDetail(const Party& party);
   // What the party pages' document actions open over the shell.
   PartyDocumentHooks partyDocumentHooks();
+  // The business analytics page over the shell, with its own back arrow.
+  void openBusinessInsights();
 
   static QString businessName(const AppProvider& state);
   static QString displayName(const AppProvider& state);
@@ -138,6 +142,8 @@ class ShellScreen : public QWidget {
   // Opens a screen built elsewhere over the shell as a full page.
   SalesScreenHooks salesHooks();
   PurchasesScreenHooks purchasesHooks();
+  DashboardScreen::Services dashboardServices();
+  BusinessDashboardScreen::Services insightsServices(std::function<void()> back);
   void pushUnavailable(const QString& title);
   void showHelpAndSupportSheet();
   void showAboutUsDialog();

@@ -88,7 +88,7 @@ TEST_F(ShellTest, StaffUserIsRefusedByFKeyAndSeesRestrictedPagesInsideTheFrame) 
     shown.push_back(screen.shell().selectedIndex());
   }
   EXPECT_EQ(shown, (std::vector<int>{5, 3, 0}));
-  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("unavailablePage"));
+  EXPECT_EQ(screen.currentPage()->objectName(), QStringLiteral("dashboard"));
 
   screen.shell().setSelectedIndex(3);
   auto* back = screen.currentPage()->findChild<QPushButton*>(QStringLiteral("backToOverview"));
@@ -206,7 +206,9 @@ TEST_F(ShellTest, NoticesAreRefreshedAfterTheFirstFrameAndEveryThirtySeconds) {
   timers.advance(0);
   EXPECT_EQ(operations.refreshes, before + 1);
   timers.advance(ShellScreen::kUpdateCheckDelayMs);
-  EXPECT_EQ(updateChecks, 1);
+  // The home page asks once right after its first frame, the shell 3 s after its own; the update
+  // service drops a check asked for while one runs.
+  EXPECT_EQ(updateChecks, 2);
   timers.advance(ShellScreen::kNotificationRefreshMs);
   EXPECT_EQ(operations.refreshes, before + 2);
   Q_UNUSED(screen);
@@ -396,7 +398,7 @@ TEST_F(ShellTest, RegisteredStartAt1366x768ShowsTheDesktopFrame) {
   ASSERT_NE(screen, nullptr);
   EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("topBar")), nullptr);
   EXPECT_NE(screen->findChild<QPushButton*>(QStringLiteral("sidebar:cashbank")), nullptr);
-  EXPECT_EQ(screen->currentPage()->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(), QStringLiteral("Home Dashboard"));
+  EXPECT_NE(qobject_cast<DashboardScreen*>(screen->currentPage()), nullptr);
   screenshot(&host, QStringLiteral("start_1366x768"));
 }
 
