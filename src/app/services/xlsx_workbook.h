@@ -42,12 +42,6 @@ class XlsxFormat {
  public:
   XlsxFormat() = default;
 
- private:
-  friend class XlsxWorkbook;
-  friend class XlsxSheet;
-  void* format_ = nullptr;
-  double fontSize_ = 11;
-  bool bold_ = false;
   // How numbers under the format are shown, read once from its code.
   struct Shape {
     bool general = true;
@@ -55,7 +49,15 @@ class XlsxFormat {
     bool grouped = false;
     int places = 0;
     int fixedLength = 0;  // prefix and suffix characters
-  } shape_;
+  };
+
+ private:
+  friend class XlsxWorkbook;
+  friend class XlsxSheet;
+  void* format_ = nullptr;
+  double fontSize_ = 11;
+  bool bold_ = false;
+  Shape shape_;
 };
 
 // One worksheet. Rows are written in ascending order (a row's cells in any order), so a sheet

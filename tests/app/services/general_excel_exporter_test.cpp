@@ -134,7 +134,9 @@ TEST(GeneralExcelExporterTest, CellTextsBecomeNumbersOnlyWhereTheyPlainlyAreOne)
   for (const CellCase& c : cases) {
     const GeneralCell cell = GeneralExcelExporter::dataCell(c.text, c.header);
     EXPECT_EQ(cell.isNumber, c.number) << c.text;
-    if (c.number) EXPECT_DOUBLE_EQ(cell.number, c.value) << c.text;
+    if (c.number) {
+      EXPECT_DOUBLE_EQ(cell.number, c.value) << c.text;
+    }
     headers << c.header;
     cells << c.text;
   }

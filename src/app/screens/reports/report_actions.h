@@ -52,7 +52,7 @@ class ReportActions {
     std::function<void(const QString& action)> deny;
   };
 
-  ReportActions(AppProvider& state, QWidget& screen, Services services = {});
+  ReportActions(AppProvider& state, QWidget& screen, Services services);
 
   void run(ReportAction action, const QString& report, const ReportDateFilter& period);
 

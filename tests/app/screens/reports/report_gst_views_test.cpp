@@ -264,10 +264,11 @@ TEST_F(GstReturnViewTest, TheFourViewsAtWideAndNarrowWidths) {
       QPushButton* exportButton = view->findChild<QPushButton*>("reports:gstExport");
       ASSERT_NE(exportButton, nullptr);
       QWidget* holder = exportButton->parentWidget();
-      if (width >= 750)
+      if (width >= 750) {
         EXPECT_LT(exportButton->width(), holder->width() / 2);
-      else
+      } else {
         EXPECT_GT(exportButton->width(), holder->width() / 3);
+      }
       if (QString(c.report) == "GSTR 1") {
         QPushButton* share = view->findChild<QPushButton*>("reports:gstShare");
         ASSERT_NE(share, nullptr);
