@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -318,6 +319,58 @@ GstReturnPage gstr9Page(const ReportInputs& in) {
   return p;
 }
 
+// Chips left to right, on as many lines as the width needs.
+class WrapLayout : public QLayout {
+ public:
+  explicit WrapLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+  }
+  ~WrapLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { items_.push_back(item); }
+  int count() const override { return static_cast<int>(items_.size()); }
+  QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? items_[size_t(i)] : nullptr; }
+  QLayoutItem* takeAt(int i) override {
+    if (i < 0 || i >= count()) return nullptr;
+    QLayoutItem* item = items_[size_t(i)];
+    items_.erase(items_.begin() + i);
+    return item;
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+  }
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override {
+    QSize size;
+    for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    return size;
+  }
+
+ private:
+  int arrange(const QRect& rect, bool place) const {
+    int x = rect.x(), y = rect.y(), line = 0;
+    for (QLayoutItem* item : items_) {
+      const QSize hint = item->sizeHint();
+      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+        x = rect.x();
+        y += line + gap_;
+        line = 0;
+      }
+      if (place) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + gap_;
+      line = std::max(line, hint.height());
+    }
+    return y + line - rect.y();
+  }
+  std::vector<QLayoutItem*> items_;
+  int gap_;
+};
+
 QLabel* label(const QString& text, const QString& style) {
   auto* l = new QLabel(text);
   l->setTextFormat(Qt::PlainText);
@@ -393,23 +446,13 @@ QPushButton* GstReturnView::actionButton(const QString& text, ReportAction actio
 }
 
 QWidget* GstReturnView::pills(const std::vector<GstSheetPill>& list) {
-  // A wrapping row: pills go on as many lines as the width needs.
   auto* holder = new QWidget;
-  auto* lines = new QVBoxLayout(holder);
-  lines->setContentsMargins(0, 0, 0, 0);
-  lines->setSpacing(8);
-  QHBoxLayout* line = nullptr;
-  constexpr size_t kPerLine = 3;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i % kPerLine == 0) {
-      if (line) line->addStretch(1);
-      line = new QHBoxLayout;
-      line->setSpacing(8);
-      lines->addLayout(line);
-    }
-    line->addWidget(sheetPill(list[i].label, list[i].value));
-  }
-  if (line) line->addStretch(1);
+  holder->setObjectName(QStringLiteral("reports:pills"));
+  auto* flow = new WrapLayout(holder, 8);
+  for (const GstSheetPill& pill : list) flow->addWidget(sheetPill(pill.label, pill.value));
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  holder->setSizePolicy(policy);
   return holder;
 }
 
