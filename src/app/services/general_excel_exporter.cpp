@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace zelk {
 
@@ -62,16 +64,17 @@ const DataStyles& dataStyles() {
 }
 
 // "-?digits(.digits)?" and nothing else: no exponent, no hex, no "inf" or "nan", no sign "+".
-bool plainDecimal(QStringView n) {
-  qsizetype i = 0;
-  if (i < n.size() && n[i] == u'-') ++i;
-  const qsizetype intStart = i;
-  while (i < n.size() && n[i].isDigit() && n[i].unicode() < 128) ++i;
+bool plainDecimal(std::string_view n) {
+  size_t i = 0;
+  auto digit = [&n](size_t at) { return n[at] >= '0' && n[at] <= '9'; };
+  if (i < n.size() && n[i] == '-') ++i;
+  const size_t intStart = i;
+  while (i < n.size() && digit(i)) ++i;
   if (i == intStart) return false;
   if (i == n.size()) return true;
-  if (n[i] != u'.') return false;
-  const qsizetype fracStart = ++i;
-  while (i < n.size() && n[i].isDigit() && n[i].unicode() < 128) ++i;
+  if (n[i] != '.') return false;
+  const size_t fracStart = ++i;
+  while (i < n.size() && digit(i)) ++i;
   return i > fracStart && i == n.size();
 }
 
@@ -109,15 +112,21 @@ GeneralCell GeneralExcelExporter::dataCellIn(const QString& raw, bool countColum
   const bool rupees = s.startsWith(u'₹');
   const bool percent = s.endsWith(u'%');
   if (!rupees && !percent && !countColumn) return cell;
-  QString n;
-  n.reserve(s.size());
-  for (const QChar c : s)
-    if (c != u'₹' && c != u',' && c != u'%') n += c;
-  const QStringView digits = QStringView(n).trimmed();
-  if (!plainDecimal(digits)) return cell;
-  bool ok = false;
-  const double value = digits.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return cell;
+  // The digits without "₹", "," and "%", in a buffer: a table has hundreds of thousands.
+  char digits[64];
+  int length = 0;
+  for (const QChar c : s) {
+    if (c == u'₹' || c == u',' || c == u'%') continue;
+    if (c.unicode() > 127 || length == int(sizeof digits)) return cell;
+    digits[length++] = char(c.unicode());
+  }
+  int first = 0, last = length;
+  while (first < last && digits[first] == ' ') ++first;
+  while (last > first && digits[last - 1] == ' ') --last;
+  if (!plainDecimal(std::string_view(digits + first, size_t(last - first)))) return cell;
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits + first, digits + last, value);
+  if (error != std::errc() || end != digits + last || !std::isfinite(value)) return cell;
   cell.isNumber = true;
   cell.horizontal = Align::right;
   if (rupees) {
