@@ -91,8 +91,10 @@ class FakePrinting final : public PrintingPlugin {
     formats << format;
     return printPdf(pdf, jobName);
   }
-  bool previewPdf(const QByteArray& pdf, const QString&) override {
+  QStringList previewTitles;
+  bool previewPdf(const QByteArray& pdf, const QString& title) override {
     previewed << pdf;
+    previewTitles << title;
     return true;
   }
 };
@@ -101,8 +103,12 @@ class FakeShare final : public SharePlugin {
  public:
   QList<QStringList> sharedFiles;
   QStringList sharedTexts;
-  bool shareFiles(const QStringList& paths, const QString&, const QString&) override {
+  // The text and subject of each file share, in order.
+  QStringList fileTexts, fileSubjects;
+  bool shareFiles(const QStringList& paths, const QString& text, const QString& subject) override {
     sharedFiles << paths;
+    fileTexts << text;
+    fileSubjects << subject;
     return true;
   }
   bool shareText(const QString& text, const QString&) override {

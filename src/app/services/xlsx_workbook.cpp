@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
@@ -39,14 +40,12 @@ lxw_color_t colorOf(const QString& hex) {
   return ok ? static_cast<lxw_color_t>(value) : static_cast<lxw_color_t>(LXW_COLOR_BLACK);
 }
 
-// What a spreadsheet program shows for the number under the format: what a fitted column is
-// measured by. Quoted literals are shown as they are; "%" scales by 100; the places after
-// the point and the grouping comma come from the digit placeholders.
-QString shownNumber(double value, const QString& format) {
-  if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
-    if (value == std::trunc(value) && std::abs(value) < 1e11) return QString::number(value, 'f', 0);
-    return QString::number(value, 'g', 10);
-  }
+// How a number format shows numbers: quoted literals as they are, "%" scaling by 100, the
+// places after the point and the grouping comma from the digit placeholders.
+XlsxFormat::Shape shapeOf(const QString& format) {
+  XlsxFormat::Shape shape;
+  if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) return shape;
+  shape.general = false;
   QString prefix, suffix, digits;
   bool inQuote = false;
   for (const QChar c : format) {
@@ -59,13 +58,37 @@ QString shownNumber(double value, const QString& format) {
     else
       digits += c;
   }
-  const bool percent = prefix.contains(u'%') || suffix.contains(u'%');
+  shape.percent = prefix.contains(u'%') || suffix.contains(u'%');
   const qsizetype point = digits.indexOf(u'.');
-  const int places = point < 0 ? 0 : static_cast<int>(digits.size() - point - 1);
-  const bool grouped = digits.left(point < 0 ? digits.size() : point).contains(u',');
-  QLocale locale = QLocale::c();
-  locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
-  return prefix + locale.toString(percent ? value * 100 : value, 'f', places) + suffix;
+  shape.places = point < 0 ? 0 : static_cast<int>(digits.size() - point - 1);
+  shape.grouped = digits.left(point < 0 ? digits.size() : point).contains(u',');
+  shape.fixedLength = static_cast<int>(prefix.size() + suffix.size());
+  return shape;
+}
+
+// The length of what a spreadsheet program shows for the number under the format: what a
+// fitted column is measured by. Laid out in a buffer, since a sheet measures every number.
+qsizetype shownLength(double value, const XlsxFormat::Shape& shape) {
+  char buffer[400];
+  if (shape.general) {
+    if (value == std::trunc(value) && std::abs(value) < 1e11) {
+      const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+      return error == std::errc() ? end - buffer : 1;
+    }
+    return QString::number(value, 'g', 10).size();
+  }
+  // The program shows a zero without its sign.
+  const double shown = value == 0 ? 0.0 : (shape.percent ? value * 100 : value);
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed, shape.places);
+  if (error != std::errc()) return QString::number(shown, 'f', shape.places).size() + shape.fixedLength;
+  qsizetype length = end - buffer;
+  if (shape.grouped) {
+    const char* digits = buffer + (buffer[0] == '-' ? 1 : 0);
+    const char* point = std::find(digits, static_cast<const char*>(end), '.');
+    length += (point - digits - 1) / 3;
+  }
+  return length + shape.fixedLength;
 }
 
 // XML cannot carry control characters other than tab and line breaks; the library would write
@@ -90,17 +113,27 @@ QString withoutControlCharacters(const QString& text) {
 
 XlsxSheet::XlsxSheet(XlsxWorkbook& book, void* worksheet, QString name, QList<int> fittedColumns)
     : book_(book), worksheet_(worksheet), name_(std::move(name)), fitted_(std::move(fittedColumns)),
-      widths_(fitted_.size(), 0.0) {}
+      widths_(fitted_.size(), 0.0) {
+  for (qsizetype i = 0; i < fitted_.size(); ++i) {
+    const int column = fitted_[i];
+    if (column >= 1 && column <= kMaxColumns) {
+      if (static_cast<int>(slotOf_.size()) <= column) slotOf_.resize(static_cast<size_t>(column) + 1, -1);
+      if (slotOf_[static_cast<size_t>(column)] < 0) slotOf_[static_cast<size_t>(column)] = static_cast<int>(i);
+    }
+  }
+}
 
 void XlsxSheet::place(int row, int column) {
-  const QString cell = row >= 1 && column >= 1 ? cellName(row, column) : QStringLiteral("R%1C%2").arg(row).arg(column);
-  if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
-    book_.fail(QStringLiteral("Sheet \"%1\", cell %2: outside the sheet").arg(name_, cell));
-  if (row < currentRow_)
+  if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns || row < currentRow_) {
+    const QString cell =
+        row >= 1 && column >= 1 ? cellName(row, column) : QStringLiteral("R%1C%2").arg(row).arg(column);
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+      book_.fail(QStringLiteral("Sheet \"%1\", cell %2: outside the sheet").arg(name_, cell));
     book_.fail(QStringLiteral("Sheet \"%1\", cell %2: row %3 was written after row %4; rows go in ascending order")
                    .arg(name_, cell)
                    .arg(row)
                    .arg(currentRow_));
+  }
   currentRow_ = row;
   if (firstRow_ == 0) firstRow_ = row;
   lastRow_ = row;
@@ -108,42 +141,62 @@ void XlsxSheet::place(int row, int column) {
   lastColumn_ = std::max(lastColumn_, column);
 }
 
-void XlsxSheet::measure(int column, const QString& shown, const XlsxStyle& style) {
-  const qsizetype at = fitted_.indexOf(column);
-  if (at < 0 || shown.isEmpty()) return;
-  double width = static_cast<double>(shown.size()) * style.fontSize / 11.0;
-  if (style.bold) width *= 1.1;
-  widths_[at] = std::max(widths_[at], std::min(kMaxWidth, width + 2));
+void XlsxSheet::measure(int column, qsizetype shownLength, double fontSize, bool bold) {
+  if (column >= static_cast<int>(slotOf_.size()) || shownLength == 0) return;
+  const int at = slotOf_[static_cast<size_t>(column)];
+  if (at < 0) return;
+  double width = static_cast<double>(shownLength) * fontSize / 11.0;
+  if (bold) width *= 1.1;
+  widths_[static_cast<size_t>(at)] = std::max(widths_[static_cast<size_t>(at)], std::min(kMaxWidth, width + 2));
 }
 
-void XlsxSheet::writeText(int row, int column, const QString& written, const XlsxStyle& style) {
+void XlsxSheet::putText(int row, int column, const QString& written, void* format, double fontSize, bool bold) {
   place(row, column);
   const QString text = withoutControlCharacters(written);
   const QByteArray utf8 = text.toUtf8();
   const lxw_error error =
       worksheet_write_string(sheetOf(worksheet_), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(column - 1),
-                             utf8.constData(), static_cast<lxw_format*>(book_.formatFor(style)));
+                             utf8.constData(), static_cast<lxw_format*>(format));
   if (error != LXW_NO_ERROR)
     book_.fail(QStringLiteral("Sheet \"%1\", cell %2: %3").arg(name_, cellName(row, column), lxw_strerror(error)));
-  measure(column, text, style);
+  measure(column, text.size(), fontSize, bold);
 }
 
-void XlsxSheet::writeNumber(int row, int column, double value, const XlsxStyle& style) {
+void XlsxSheet::putNumber(int row, int column, double value, void* format, double fontSize, bool bold,
+                          const XlsxFormat::Shape& shape) {
   if (!std::isfinite(value))
     book_.fail(QStringLiteral("Sheet \"%1\", cell %2: the number %3 is not finite")
                    .arg(name_, cellName(row, column), QString::number(value)));
   place(row, column);
   const lxw_error error = worksheet_write_number(sheetOf(worksheet_), static_cast<lxw_row_t>(row - 1),
                                                  static_cast<lxw_col_t>(column - 1), value,
-                                                 static_cast<lxw_format*>(book_.formatFor(style)));
+                                                 static_cast<lxw_format*>(format));
   if (error != LXW_NO_ERROR)
     book_.fail(QStringLiteral("Sheet \"%1\", cell %2: %3").arg(name_, cellName(row, column), lxw_strerror(error)));
-  measure(column, shownNumber(value, style.numberFormat), style);
+  if (column < static_cast<int>(slotOf_.size()) && slotOf_[static_cast<size_t>(column)] >= 0)
+    measure(column, shownLength(value, shape), fontSize, bold);
+}
+
+void XlsxSheet::writeText(int row, int column, const QString& text, const XlsxStyle& style) {
+  putText(row, column, text, book_.formatFor(style), style.fontSize, style.bold);
+}
+
+void XlsxSheet::writeNumber(int row, int column, double value, const XlsxStyle& style) {
+  void* format = std::isfinite(value) ? book_.formatFor(style) : nullptr;
+  putNumber(row, column, value, format, style.fontSize, style.bold, shapeOf(style.numberFormat));
+}
+
+void XlsxSheet::writeText(int row, int column, const QString& text, const XlsxFormat& format) {
+  putText(row, column, text, format.format_, format.fontSize_, format.bold_);
+}
+
+void XlsxSheet::writeNumber(int row, int column, double value, const XlsxFormat& format) {
+  putNumber(row, column, value, format.format_, format.fontSize_, format.bold_, format.shape_);
 }
 
 double XlsxSheet::fittedWidth(int column) const {
   const qsizetype at = fitted_.indexOf(column);
-  return at < 0 ? 0 : widths_[at];
+  return at < 0 ? 0 : widths_[static_cast<size_t>(at)];
 }
 
 void XlsxSheet::applyWidths() {
@@ -202,6 +255,16 @@ XlsxSheet& XlsxWorkbook::addSheet(const QString& name, const QList<int>& fittedC
     if (column < 1 || column > kMaxColumns) fail(QStringLiteral("Sheet \"%1\": no column %2").arg(name).arg(column));
   sheets_.push_back(std::unique_ptr<XlsxSheet>(new XlsxSheet(*this, sheet, name, fittedColumns)));
   return *sheets_.back();
+}
+
+XlsxFormat XlsxWorkbook::format(const XlsxStyle& style) {
+  if (!workbook_) fail(QStringLiteral("The workbook was already written"));
+  XlsxFormat f;
+  f.format_ = formatFor(style);
+  f.fontSize_ = style.fontSize;
+  f.bold_ = style.bold;
+  f.shape_ = shapeOf(style.numberFormat);
+  return f;
 }
 
 void* XlsxWorkbook::formatFor(const XlsxStyle& style) {

@@ -36,6 +36,30 @@ class XlsxError : public std::runtime_error {
 
 class XlsxWorkbook;
 
+// A style already made into a format of one workbook, for sheets written cell by cell in bulk:
+// writing with it looks nothing up. Valid only for the workbook that made it.
+class XlsxFormat {
+ public:
+  XlsxFormat() = default;
+
+  // How numbers under the format are shown, read once from its code.
+  struct Shape {
+    bool general = true;
+    bool percent = false;
+    bool grouped = false;
+    int places = 0;
+    int fixedLength = 0;  // prefix and suffix characters
+  };
+
+ private:
+  friend class XlsxWorkbook;
+  friend class XlsxSheet;
+  void* format_ = nullptr;
+  double fontSize_ = 11;
+  bool bold_ = false;
+  Shape shape_;
+};
+
 // One worksheet. Rows are written in ascending order (a row's cells in any order), so a sheet
 // of any size is streamed to disk instead of held in memory; a write to an earlier row throws.
 // Rows and columns are 1-based.
@@ -45,6 +69,9 @@ class XlsxSheet {
   void writeText(int row, int column, const QString& text, const XlsxStyle& style = {});
   // A number that is not finite is refused: spreadsheet programs reject such a file as damaged.
   void writeNumber(int row, int column, double value, const XlsxStyle& style = {});
+  // The same with a format the workbook made beforehand.
+  void writeText(int row, int column, const QString& text, const XlsxFormat& format);
+  void writeNumber(int row, int column, double value, const XlsxFormat& format);
 
   const QString& name() const { return name_; }
   // The used range: 0 while the sheet is empty.
@@ -59,14 +86,18 @@ class XlsxSheet {
   friend class XlsxWorkbook;
   XlsxSheet(XlsxWorkbook& book, void* worksheet, QString name, QList<int> fittedColumns);
   void place(int row, int column);
-  void measure(int column, const QString& shown, const XlsxStyle& style);
+  void measure(int column, qsizetype shownLength, double fontSize, bool bold);
   void applyWidths();
+  void putText(int row, int column, const QString& text, void* format, double fontSize, bool bold);
+  void putNumber(int row, int column, double value, void* format, double fontSize, bool bold,
+                 const XlsxFormat::Shape& shape);
 
   XlsxWorkbook& book_;
   void* worksheet_;
   QString name_;
   QList<int> fitted_;
   std::vector<double> widths_;  // by fitted column index
+  std::vector<int> slotOf_;     // by column: its index in fitted_, or -1
   int currentRow_ = 0;
   int firstRow_ = 0, lastRow_ = 0, firstColumn_ = 0, lastColumn_ = 0;
 };
@@ -84,6 +115,8 @@ class XlsxWorkbook {
 
   // Appends a sheet; the columns named (1-based) get widths that fit the texts written in them.
   XlsxSheet& addSheet(const QString& name, const QList<int>& fittedColumns = {});
+  // The format of `style` in this workbook, for the XlsxFormat writes.
+  XlsxFormat format(const XlsxStyle& style);
   // Writes the file and renames it over the target. Throws XlsxError, and leaves the target
   // untouched, when writing failed or an earlier write was refused.
   void commit();

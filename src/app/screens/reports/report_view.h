@@ -12,6 +12,9 @@
 
 namespace zelk {
 
+// The four report actions of the toolbar and the return views' buttons.
+enum class ReportAction { spreadsheet, shareWithCa, downloadPdf, print };
+
 // What a report view shows, as data: the screen lays it out, tests read it without widgets.
 
 struct ReportFigure {

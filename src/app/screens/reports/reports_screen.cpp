@@ -1,6 +1,7 @@
 #include "screens/reports/reports_screen.h"
 
 #include "providers/app_provider.h"
+#include "screens/reports/report_actions.h"
 #include "screens/reports/report_card_table.h"
 #include "screens/reports/report_figure_section.h"
 #include "screens/reports/report_gst_views.h"
@@ -75,6 +76,12 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
     const Clock* clock = hooks_.clock;
     hooks_.pickRange = [clock](QWidget* parent, const ReportDateFilter& current) {
       return DateFilterModal::pickCustomRange(parent, current, *clock);
+    };
+  }
+  if (!hooks_.runAction) {
+    actions_ = std::make_unique<ReportActions>(state_, *this, ReportActions::Services{hooks_.clock, hooks_.deny});
+    hooks_.runAction = [this](ReportAction action, const QString& report, const ReportDateFilter& period) {
+      actions_->run(action, report, period);
     };
   }
   root_->setContentsMargins(0, 0, 0, 0);
@@ -551,7 +558,9 @@ void ReportsScreen::refreshContent() {
     if (i > 0) column->addSpacing(20);
     column->addWidget(new ReportCardTable(view_.tables[i]));
   }
-  if (view_.gstReturn) column->addWidget(buildGstReturnView(selected_, inputs));
+  if (view_.gstReturn)
+    column->addWidget(new GstReturnView(buildGstReturnPage(selected_, inputs), !compact_,
+                                        [this](ReportAction action) { run(action); }));
   column->addStretch(1);
   if (QWidget* old = content_->takeWidget()) old->deleteLater();
   content_->setWidget(page);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppProvider;
@@ -21,10 +22,8 @@ class QVBoxLayout;
 
 namespace zelk {
 
+class ReportActions;
 class SearchField;
-
-// The four report actions of the toolbar.
-enum class ReportAction { spreadsheet, shareWithCa, downloadPdf, print };
 
 // What tests and hosts replace on the reports page.
 struct ReportsScreenHooks {
@@ -32,8 +31,11 @@ struct ReportsScreenHooks {
   const Clock* clock = nullptr;
   // The custom date range of the month sheet; defaults to the application's range calendar.
   ReportPeriodBar::RangePicker pickRange;
-  // The toolbar's actions, run with the report and period shown; none: the controls do nothing.
+  // The toolbar's and the return views' actions, run with the report and period shown; none:
+  // the screen's own (ReportActions).
   std::function<void(ReportAction, const QString& report, const ReportDateFilter& period)> runAction;
+  // The refusal of an action the role may not perform; a message bar when empty.
+  std::function<void(const QString& action)> deny;
   // The ordinary back control of a page pushed on its own; only shown without `onBack`.
   std::function<void()> closePushedPage;
 };
@@ -109,6 +111,7 @@ class ReportsScreen : public QWidget {
   bool stale_ = false;
   int computations_ = 0;
   ReportView view_;
+  std::unique_ptr<ReportActions> actions_;
 
   QVBoxLayout* root_;
   QWidget* frame_ = nullptr;

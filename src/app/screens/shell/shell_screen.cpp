@@ -745,8 +745,11 @@ QWidget* ShellScreen::buildPage() {
     services.deny = [this](const QString& action) { showAccessDenied(action); };
     return new GodownScreen(state_, services);
   }
-  if (shell_.selectedIndex() == kPageReports)
-    return new ReportsScreen(state_, shell_.reportsSubTab, [this] { shell_.navigateBack(); });
+  if (shell_.selectedIndex() == kPageReports) {
+    ReportsScreen::Hooks hooks;
+    hooks.deny = [this](const QString& action) { showAccessDenied(action); };
+    return new ReportsScreen(state_, shell_.reportsSubTab, [this] { shell_.navigateBack(); }, hooks);
+  }
   if (shell_.selectedIndex() == kPageCashBank) {
     CashBankScreen::Services services;
     services.timers = &timers_;

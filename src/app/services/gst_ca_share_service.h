@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/business.h"
+#include "services/report_engine.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace zelk {
+
+class CaShareSheet;
+
+// Hands a GST return to the business's accountant: a chat summary of the return, a
+// click-to-chat link to the accountant's number and the return's workbook through the
+// desktop's share hand-over. Static; keeps nothing between calls.
+class GstCaShareService {
+ public:
+  GstCaShareService() = delete;
+
+  // The summaries for a chat application (asterisks are its bold marks), each line ending in
+  // a line break. Without a company the GSTR-1 summary names the report's legal name and GSTIN,
+  // the GSTR-3B summary "My Business" and "-".
+  static QString formatGstr1Summary(const std::optional<Business>& business, const Gstr1DetailedReport& report);
+  static QString formatGstr3BSummary(const std::optional<Business>& business, const QString& period,
+                                     const Gstr3BReportData& data);
+
+  // Opens the share sheet over the window of `context` and answers it at once; the sheet
+  // deletes itself when it closes. The bytes and texts end with the sheet.
+  static CaShareSheet* showCaShareModal(QWidget* context, const QByteArray& workbook, const QString& fileName,
+                                        const QString& periodLabel, const QString& returnName,
+                                        const QString& summary);
+
+  // Writes the workbook into the run's private folder (a new owner-only file), shows it in
+  // the file manager and hands it to the share hand-over with the subject and text. Answers
+  // the file's path. Throws when the file cannot be written or nothing takes the hand-over.
+  static QString shareGstrReportFileAndText(const QByteArray& workbook, const QString& fileName,
+                                            const QString& subject, const QString& text);
+
+  // Opens the click-to-chat link to `phone` with `text` filled in (ten digits get "91").
+  // False when it could not be handed on.
+  static bool openWhatsAppChat(const QString& text, const QString& phone);
+
+  // "₹23,45,678.50".
+  static QString cur(double amount);
+};
+
+}  // namespace zelk

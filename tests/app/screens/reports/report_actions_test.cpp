@@ -1,0 +1,300 @@
+#include "screens/reports/report_actions.h"
+
+#include "app/providers/state_fixture.h"
+#include "models/sync_user.h"
+#include "reports_books.h"
+#include "screens/reports/reports_screen.h"
+#include "services/private_share_folder.h"
+#include "services/xlsx_reader.h"
+#include "support/fake_platform.h"
+#include "support/pdf_tools.h"
+#include "support/read_only_folder.h"
+#include "support/test_env.h"
+#include "widgets/ca_share_sheet.h"
+#include "widgets/message_bar.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace zelk::test {
+namespace {
+
+namespace tpdf = zelk::test::pdf;
+
+class ReportActionsTest : public StateTest {
+ protected:
+  fixture::Company company;
+  ScopedDesktop desktop;
+  ScopedFakePlatform platform;
+  QTemporaryDir downloads;
+  std::unique_ptr<QWidget> window;
+  ReportsScreen* page = nullptr;
+  QStringList denied;
+
+  void SetUp() override {
+    theme::apply();
+    clock.set(QDateTime(QDate(2026, 3, 20), QTime(12, 0)).toMSecsSinceEpoch());
+    storeCompany(store, company);
+    desktop.shell.downloads = downloads.path();
+  }
+
+  ReportsScreen& open(const QString& report, int width = 1300) {
+    if (!state) loadedState();
+    window = std::make_unique<QWidget>();
+    window->resize(width, 820);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    ReportsScreen::Hooks hooks;
+    hooks.clock = &clock;
+    page = new ReportsScreen(*state, report, [] {}, hooks);
+    layout->addWidget(page);
+    window->show();
+    QApplication::processEvents();
+    return *page;
+  }
+
+  QString exportFolder() const { return downloads.path() + "/ZelkBooks"; }
+  QStringList exported() const { return QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden); }
+
+  QLabel* messageBar() const {
+    const auto bars = window->findChildren<QLabel*>("messageBar", Qt::FindDirectChildrenOnly);
+    return bars.isEmpty() ? nullptr : bars.last();
+  }
+  QString message() const { return messageBar() ? messageBar()->text() : QString(); }
+  int messageKind() const { return messageBar() ? messageBar()->property("kind").toInt() : -1; }
+
+  CaShareSheet* sheet() const { return window->findChild<CaShareSheet*>(); }
+
+  static void flush() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  std::vector<xlsx_reader::Sheet> readBack(const QString& file) const {
+    QFile f(exportFolder() + "/" + file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return xlsx_reader::readWorkbook(f.readAll());
+  }
+
+  void signInStaffWithoutShare() {
+    SyncUser staff;
+    staff.id = 9;
+    staff.name = "Ravi";
+    staff.role = "Salesman";
+    PermissionMap map;
+    for (const QString& module : SyncUser::allModules())
+      for (const QString& action : SyncUser::allActions()) map[module][action] = action == "view";
+    staff.permissions = map;
+    state->setCurrentUser(staff);
+  }
+};
+
+const xlsx_reader::Sheet& named(const std::vector<xlsx_reader::Sheet>& sheets, const QString& name) {
+  for (const auto& s : sheets)
+    if (s.name == name) return s;
+  throw std::out_of_range(name.toStdString());
+}
+
+struct ExportCase {
+  const char* report;
+  ReportDateFilter period;
+  const char* file;
+  const char* message;
+  const char* sheet;
+  int row;
+  int column;
+  const char* cell;
+};
+
+TEST_F(ReportActionsTest, TheSpreadsheetGoesToTheExportFolderUnderItsNameAndMessage) {
+  open("GSTR 1");
+  const ReportDateFilter thisMonth = ReportDateFilter::thisMonth(clock);
+  const ExportCase cases[] = {
+      {"GSTR 1", thisMonth, "GSTR1_Report_This_Month.xlsx",
+       "✓ Official 14-Sheet GST Portal format GSTR1_Report_This_Month.xlsx downloaded successfully!", "GSTR1 Report", 1,
+       2, "This Month (03/2026 - 03/2026)"},
+      {"GSTR 3 B",
+       ReportDateFilter::customRange(QDateTime(QDate(2026, 4, 1), QTime(0, 0)), QDateTime(QDate(2026, 4, 15), QTime(23, 59, 59))),
+       "GSTR3B_Report_01_04_2026_-_15_04_2026.xlsx",
+       "✓ Official 4-Sheet GST Portal format GSTR3B_Report_01_04_2026_-_15_04_2026.xlsx downloaded successfully!",
+       "3.1 Report", 1, 2, "04/2026"},
+      {"GSTR 9", thisMonth, "GSTR9_Report_This_Month.xlsx",
+       "✓ Official 13-Sheet GST Portal format GSTR9_Report_This_Month.xlsx downloaded successfully!", "4", 1, 3,
+       "2025-2026"},
+      {"Sale/ Purchase Orders", ReportDateFilter::customFinancialYear(2025),
+       "Sale__Purchase_Orders_Report_FY_2025-26.xlsx",
+       "✓ Official Excel format Sale__Purchase_Orders_Report_FY_2025-26.xlsx downloaded successfully!",
+       "Sale_ Purchase Orders", 3, 1, "Sale/ Purchase Orders Report | Period: FY 2025-26 (01/04/2025 - 31/03/2026)"},
+  };
+  for (const ExportCase& c : cases) {
+    SCOPED_TRACE(c.report);
+    EXPECT_EQ(spreadsheetPlan(c.report, c.period).fileName, c.file);
+    page->selectReport(c.report);
+    page->setPeriod(c.period);
+    page->findChild<QPushButton*>("reports:spreadsheet")->click();
+    EXPECT_EQ(message(), QString::fromUtf8(c.message));
+    EXPECT_EQ(messageKind(), int(MessageKind::Success));
+    const auto sheets = readBack(c.file);
+    const xlsx_reader::Cell* cell = named(sheets, c.sheet).at(c.row, c.column);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text, QString::fromUtf8(c.cell));
+  }
+  EXPECT_EQ(exported().size(), 4);
+
+  // The annual return of "This Month" holds this month's documents only: February's INV-0
+  // is not in its B2B supplies.
+  const auto gstr9 = readBack("GSTR9_Report_This_Month.xlsx");
+  const ReportInputs march = report_data::inputsFrom(*state, thisMonth, std::nullopt, clock);
+  const double b2b = report_data::periodGstr9(march).b2bTaxableValue;
+  EXPECT_GT(b2b, 0);
+  EXPECT_DOUBLE_EQ(named(gstr9, "4").at(10, 3)->number, b2b);
+  EXPECT_NE(report_data::periodGstr9(report_data::inputsFrom(*state, ReportDateFilter::customFinancialYear(2025),
+                                                             std::nullopt, clock))
+                .b2bTaxableValue,
+            b2b);
+}
+
+TEST_F(ReportActionsTest, AnUnwritableFolderEndsWithTheRedBarAndNoFile) {
+  open("GSTR 1");
+  QDir().mkpath(exportFolder());
+  ReadOnlyFolder locked(exportFolder());
+  if (!locked.holds()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  EXPECT_EQ(messageKind(), int(MessageKind::Error));
+  EXPECT_TRUE(message().startsWith("Could not save GSTR1_Report_This_Month.xlsx: ")) << message().toStdString();
+  page->findChild<QPushButton*>("reports:pdf")->click();
+  EXPECT_EQ(messageKind(), int(MessageKind::Error));
+  EXPECT_TRUE(message().startsWith("Could not save GSTR_1_Report.pdf: ")) << message().toStdString();
+  EXPECT_TRUE(exported().isEmpty()) << exported().join(", ").toStdString();
+}
+
+TEST_F(ReportActionsTest, TheReportPdfIsSavedAndPrintedThroughThePreview) {
+  // Enough orders for the table to run over several pages.
+  BooksSnapshot& books = store.books[store.activeId];
+  for (int i = 1; i <= 90; ++i) {
+    Invoice order = fixture::doc({.number = QString("SO-X%1").arg(i), .date = "2026-03-18", .party = "Asha Stores",
+                                  .grandTotal = 1200, .type = InvoiceType::saleOrder});
+    order.id = 1000 + i;
+    books.invoices.push_back(order);
+  }
+  open("Sale/ Purchase Orders");
+  page->findChild<QPushButton*>("reports:pdf")->click();
+  EXPECT_EQ(message(), "✓ Sale__Purchase_Orders_Report.pdf downloaded successfully!");
+  QFile file(exportFolder() + "/Sale__Purchase_Orders_Report.pdf");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray pdf = file.readAll();
+  const tpdf::Info info = tpdf::info(pdf);
+  EXPECT_NEAR(info.pageSize.width(), 841.89, 0.01);
+  EXPECT_NEAR(info.pageSize.height(), 595.28, 0.01);
+  ASSERT_GE(info.pages, 2);
+  for (int p = 1; p <= info.pages; ++p) EXPECT_TRUE(tpdf::text(pdf, p, p).contains("Order Total")) << p;
+  const QString text = tpdf::text(pdf);
+  EXPECT_TRUE(text.contains("Zelk Traders"));
+  EXPECT_TRUE(text.contains("GSTIN: 27AAAAA1234A1Z5"));
+  EXPECT_TRUE(text.contains("Rs. 1,200.00"));
+  EXPECT_FALSE(text.contains(QStringLiteral("₹")));
+
+  page->selectReport("GSTR 3 B");
+  page->findChild<QPushButton*>("reports:print")->click();
+  ASSERT_EQ(platform.printing->previewTitles, QStringList({"GSTR_3_B_Report.pdf"}));
+  EXPECT_TRUE(tpdf::text(platform.printing->previewed[0]).contains("GSTR 3 B Report"));
+}
+
+TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePrivateFolder) {
+  open("GSTR 1");
+  page->findChild<QPushButton*>("reports:share")->click();
+  CaShareSheet* s = sheet();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->findChild<QLabel*>("caShare:title")->text(), "Share GSTR-1 with CA");
+  EXPECT_EQ(s->findChild<QLabel*>("caShare:subtitle")->text(), "1-Click WhatsApp & Official Excel Export (This Month)");
+  const QString summary = s->summaryView()->toPlainText();
+  EXPECT_TRUE(summary.startsWith("📋 *GSTR-1 TAX FILING SUMMARY*"));
+
+  // Copy Text keeps the sheet open.
+  s->copyButton()->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), summary);
+  EXPECT_EQ(message(), "✓ CA Tax Summary copied to clipboard!");
+  EXPECT_TRUE(s->isVisible());
+  QDir().mkpath(outputDir() + "/reports");
+  window->grab().save(outputDir() + "/reports/ca_share_sheet.png");
+
+  s->numberField()->setText("98765 43210");
+  s->shareButton()->click();
+  flush();
+  EXPECT_EQ(sheet(), nullptr);
+  ASSERT_EQ(platform.urls->launched.size(), 1);
+  const QUrl link = platform.urls->launched[0];
+  EXPECT_EQ(link.scheme(), "https");
+  EXPECT_TRUE(link.toString().contains("919876543210")) << link.toString().toStdString();
+  EXPECT_EQ(QUrlQuery(link).queryItemValue("text", QUrl::FullyDecoded), summary);
+  ASSERT_EQ(platform.share->sharedFiles.size(), 1);
+  const QString path = platform.share->sharedFiles[0].value(0);
+  EXPECT_TRUE(path.startsWith(private_share_folder::folderPath() + "/")) << path.toStdString();
+  EXPECT_TRUE(path.endsWith("/GSTR1_Report_This_Month.xlsx"));
+  EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  EXPECT_EQ(platform.share->fileSubjects, QStringList({"GSTR-1 Return - This Month"}));
+  EXPECT_EQ(platform.share->fileTexts, QStringList({summary}));
+  EXPECT_EQ(desktop.shell.revealed, QStringList({path}));
+  QFile shared(path);
+  ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+  EXPECT_EQ(xlsx_reader::readWorkbook(shared.readAll()).at(0).name, "GSTR1 Report");
+  EXPECT_TRUE(exported().isEmpty());
+
+  // GSTR-2: its own summary, sixteen lines without a final break; a blank number opens no chat.
+  page->selectReport("GSTR 2");
+  page->findChild<QPushButton*>("reports:share")->click();
+  ASSERT_NE(sheet(), nullptr);
+  const QString gstr2 = sheet()->summaryView()->toPlainText();
+  EXPECT_EQ(gstr2.split('\n').size(), 16);
+  EXPECT_FALSE(gstr2.endsWith('\n'));
+  EXPECT_EQ(gstr2.split('\n')[4], "📅 *Period:* This Month (03/2026 - 03/2026)");
+  sheet()->numberField()->setText("   ");
+  sheet()->shareButton()->click();
+  flush();
+  EXPECT_EQ(platform.urls->launched.size(), 1);
+  EXPECT_EQ(platform.share->fileSubjects.last(), "GSTR-2 Return - This Month");
+
+  // GSTR-9 has no accountant summary.
+  page->selectReport("GSTR 9");
+  page->findChild<QPushButton*>("reports:share")->click();
+  flush();
+  EXPECT_EQ(sheet(), nullptr);
+  EXPECT_EQ(message(), "Please select GSTR-1, GSTR-2, or GSTR-3B to share with CA.");
+  EXPECT_EQ(platform.share->sharedFiles.size(), 2);
+}
+
+TEST_F(ReportActionsTest, AStaffUserWithoutTheShareRightIsRefusedEveryAction) {
+  loadedState();
+  signInStaffWithoutShare();
+  open("GSTR 1");
+  const std::pair<const char*, const char*> controls[] = {
+      {"reports:spreadsheet", "Export Report"},
+      {"reports:share", "Share Report with CA"},
+      {"reports:pdf", "Download Report PDF"},
+      {"reports:print", "Print Report"},
+  };
+  for (const auto& [control, action] : controls) {
+    SCOPED_TRACE(control);
+    page->findChild<QPushButton*>(control)->click();
+    flush();
+    EXPECT_EQ(message(), accessDeniedMessage(action));
+    EXPECT_EQ(messageKind(), int(MessageKind::Error));
+  }
+  EXPECT_EQ(sheet(), nullptr);
+  EXPECT_TRUE(exported().isEmpty());
+  EXPECT_TRUE(platform.printing->previewed.isEmpty());
+  EXPECT_TRUE(platform.share->sharedFiles.isEmpty());
+}
+
+}  // namespace
+}  // namespace zelk::test
