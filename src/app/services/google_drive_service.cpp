@@ -14,3 +14,7 @@ void GoogleDriveService::setInstance(GoogleDriveService* service) { installedGoo
 void UnavailableGoogleDriveService::backupDatabase(bool, BoolCallback done) {
   if (done) done(false);
 }
+
+void GoogleDriveService::restoreDatabase(BoolCallback done) {
+  if (done) done(false);
+}

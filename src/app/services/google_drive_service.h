@@ -16,6 +16,9 @@ class GoogleDriveService {
 
   // True when the file was uploaded. In the background only a silent sign-in is tried.
   virtual void backupDatabase(bool background, BoolCallback done) = 0;
+  // True when the Drive copy replaced the database file; the caller reloads the books. Without
+  // a Drive there is nothing to restore.
+  virtual void restoreDatabase(BoolCallback done);
 };
 
 // Stands in until the real service exists: there is no Drive, every backup fails at once.
