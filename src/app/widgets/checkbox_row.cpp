@@ -43,6 +43,12 @@ void CheckboxRow::setValue(bool on) {
 
 QString CheckboxRow::label() const { return label_->text(); }
 
+void CheckboxRow::mousePressEvent(QMouseEvent* event) {
+  // Taken, so that the release comes back to the row.
+  if (event->button() == Qt::LeftButton) event->accept();
+  else QFrame::mousePressEvent(event);
+}
+
 void CheckboxRow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     emit toggled(!value_);

@@ -24,6 +24,7 @@ class CheckboxRow : public QFrame {
   void toggled(bool on);
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:

@@ -76,10 +76,9 @@ BusinessProfileScreen::Layout BusinessProfileScreen::chooseLayout() const {
 
 void BusinessProfileScreen::rebuild() {
   layout_ = chooseLayout();
-  if (frame_) {
-    frame_->hide();
-    frame_->deleteLater();
-  }
+  // Every caller runs outside the old frame's own handlers (taps are queued), so it can go now.
+  delete frame_;
+  frame_ = nullptr;
   companyName_ = nullptr;
   companyPhone_ = nullptr;
   page_ = nullptr;

@@ -339,11 +339,11 @@ void GeneralSettingsPage::arrange(int width) {
     delete item;
   }
   shown_.clear();
-  for (const auto& slots : generalCardRows(width)) {
+  for (const auto& cells : generalCardRows(width)) {
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
     std::vector<GeneralCard> shownRow;
-    for (const CardSlot& slot : slots) {
+    for (const CardSlot& slot : cells) {
       if (slot.card == GeneralCard::space) {
         row->addStretch(slot.stretch);
         continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/settings/general_settings_layout.h"
+#include "screens/settings/passcode_pin_dialog.h"
 #include "screens/settings/settings_page.h"
 #include "screens/settings/settings_services.h"
 
@@ -18,7 +19,6 @@ class QVBoxLayout;
 namespace zelk {
 
 class CheckboxRow;
-class PasscodePinDialog;
 class SectionCard;
 
 // The GENERAL category: passcode, currency and decimals, sale-form restrictions, the active
@@ -34,7 +34,9 @@ class GeneralSettingsPage : public SettingsPage {
   std::vector<std::vector<GeneralCard>> shownRows() const;
   bool driveButtonsSideBySide() const;
   // The passcode dialog open now, if any.
-  PasscodePinDialog* openPasscodeDialog() const { return passcodeDialog_; }
+  PasscodePinDialog* openPasscodeDialog() const {
+    return passcodeDialog_ && passcodeDialog_->isVisible() ? passcodeDialog_.data() : nullptr;
+  }
 
   void handlePasscodeToggle(bool on);
   void showChangePinDialog();

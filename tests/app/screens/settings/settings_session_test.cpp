@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace zelk::test {
@@ -112,7 +113,8 @@ TEST_F(SettingsSessionTest, TheSalePrefixFallsBackToTheActiveCompany) {
       loadedState();
     } else {
       makeState();
-      for (auto it = store.settings.cbegin(); it != store.settings.cend(); ++it) state->updateSetting(it.key(), it.value());
+      const auto stored = store.settings;
+      for (auto it = stored.cbegin(); it != stored.cend(); ++it) state->updateSetting(it.key(), it.value());
     }
     EXPECT_EQ(loaded(QStringLiteral("prefix_sale")), c.shown);
   }
