@@ -99,6 +99,7 @@ GeneralSettingsPage::GeneralSettingsPage(SettingsSession& session, SettingsServi
   arrange(width());
   connect(&session_.state(), &AppProvider::changed, this, &GeneralSettingsPage::showCompany);
   showCompany();
+  built_ = true;
   valueShown(QString());
 }
 
@@ -324,8 +325,8 @@ SectionCard* GeneralSettingsPage::buildDangerZone() {
 }
 
 void GeneralSettingsPage::resizeEvent(QResizeEvent* event) {
-  SettingsPage::resizeEvent(event);
   arrange(event->size().width());
+  SettingsPage::resizeEvent(event);
 }
 
 void GeneralSettingsPage::arrange(int width) {
@@ -364,6 +365,7 @@ bool GeneralSettingsPage::driveButtonsSideBySide() const {
 }
 
 void GeneralSettingsPage::valueShown(const QString& key) {
+  if (!built_) return;
   const bool all = key.isEmpty();
   if (all || key == QLatin1String("enable_passcode")) pinActions_->setVisible(session_.flag(QStringLiteral("enable_passcode")));
   if (all || key == QLatin1String("decimal_places")) decimalHint_->setText(decimalHint(session_.whole(QStringLiteral("decimal_places"))));

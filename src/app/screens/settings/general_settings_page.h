@@ -87,6 +87,7 @@ class GeneralSettingsPage : public SettingsPage {
   QPushButton* backup_ = nullptr;
   QPushButton* restore_ = nullptr;
   bool driveBusy_ = false;
+  bool built_ = false;  // the bound controls show values while the cards are still being made
   QPointer<PasscodePinDialog> passcodeDialog_;
 };
 

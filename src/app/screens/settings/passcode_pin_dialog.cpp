@@ -31,7 +31,8 @@ bool validPin(const QString& pin) {
 QLineEdit* pinField(const QString& label, const QString& name) {
   auto* field = new QLineEdit;
   field->setObjectName(name);
-  field->setPlaceholderText(label);
+  field->setPlaceholderText(QStringLiteral("••••"));
+  field->setAccessibleName(label);
   field->setEchoMode(QLineEdit::Password);
   field->setMaxLength(4);
   field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
@@ -84,7 +85,7 @@ PasscodePinDialog::PasscodePinDialog(Mode mode, SettingsSession& session, Passco
   intro->setWordWrap(true);
   theme::setRole(intro, "muted");
   layout->addWidget(intro);
-  error_ = new QLabel;
+  error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("passcodeError"));
   error_->setWordWrap(true);
   error_->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 8px;")
@@ -109,6 +110,7 @@ PasscodePinDialog::PasscodePinDialog(Mode mode, SettingsSession& session, Passco
       forgot_ = new QPushButton(QStringLiteral("Forgot Current PIN?"));
       forgot_->setObjectName(QStringLiteral("forgotPin"));
       forgot_->setFlat(true);
+      forgot_->setAutoDefault(false);
       forgot_->setCursor(Qt::PointingHandCursor);
       forgot_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }").arg(theme::kInfo.name()));
       connect(forgot_, &QPushButton::clicked, this, [this] {
@@ -120,7 +122,7 @@ PasscodePinDialog::PasscodePinDialog(Mode mode, SettingsSession& session, Passco
     case Mode::disable: add(QStringLiteral("Current PIN"), QStringLiteral("pinCurrent")); break;
   }
   for (QLineEdit* field : fields_) {
-    auto* caption = new QLabel(field->placeholderText());
+    auto* caption = new QLabel(field->accessibleName());
     theme::setRole(caption, "muted");
     layout->insertWidget(layout->indexOf(field), caption);
   }
@@ -129,11 +131,12 @@ PasscodePinDialog::PasscodePinDialog(Mode mode, SettingsSession& session, Passco
   buttons->addStretch(1);
   cancel_ = new QPushButton(QStringLiteral("Cancel"));
   cancel_->setObjectName(QStringLiteral("passcodeCancel"));
+  cancel_->setAutoDefault(false);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   confirm_ = new QPushButton(QString::fromLatin1(look.confirm));
   confirm_->setObjectName(QStringLiteral("passcodeConfirm"));
   theme::setRole(confirm_, mode == Mode::disable ? "danger" : "primary");
-  confirm_->setAutoDefault(false);
+  confirm_->setDefault(true);
   connect(confirm_, &QPushButton::clicked, this, &PasscodePinDialog::submit);
   buttons->addWidget(cancel_);
   buttons->addWidget(confirm_);

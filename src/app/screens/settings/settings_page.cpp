@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 
 namespace zelk {
@@ -15,6 +17,14 @@ SettingsPage::SettingsPage(SettingsSession& session, QWidget* parent) : QWidget(
 }
 
 void SettingsPage::valueShown(const QString&) {}
+
+void SettingsPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (QLayout* own = layout(); own && own->hasHeightForWidth()) {
+    const int needed = own->totalHeightForWidth(event->size().width());
+    if (needed != minimumHeight()) setMinimumHeight(needed);
+  }
+}
 
 void SettingsPage::track(const QString& key, QWidget* control) {
   bound_.insert(key, control);
@@ -45,6 +55,7 @@ SectionCard* SettingsPage::section(const QString& title, const QString& masterKe
 QComboBox* SettingsPage::choiceBox(const QString& key, const QStringList& choices, const QVariantList& values) {
   auto* box = new QComboBox;
   box->setObjectName(QStringLiteral("setting:") + key);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (int i = 0; i < choices.size(); ++i) box->addItem(choices[i], values.isEmpty() ? QVariant(choices[i]) : values[i]);
   connect(box, &QComboBox::activated, this, [this, box, key](int index) {
     const QVariant chosen = box->itemData(index);

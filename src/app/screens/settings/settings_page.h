@@ -32,6 +32,9 @@ class SettingsPage : public QWidget {
   // Called for every value that may have changed (an empty key: all of them), after the
   // bound controls were updated.
   virtual void valueShown(const QString& key);
+  // Keeps the page at least as tall as its wrapped texts need at this width, so the scroll
+  // area scrolls instead of squeezing the cards.
+  void resizeEvent(QResizeEvent* event) override;
   // Shows the key's value on a control whose changes the page handles itself.
   void track(const QString& key, QWidget* control);
 

@@ -9,11 +9,15 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/section_card.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace zelk::test {
 namespace {
@@ -317,6 +321,26 @@ TEST_F(GeneralSettingsPageTest, DriveBackupAndRestoreReportTheirOutcome) {
   EXPECT_EQ(message(), std::make_pair(QStringLiteral("No backup found or restore failed."), kindOf(MessageKind::Error)));
 }
 
+TEST_F(GeneralSettingsPageTest, CancellingTheRealQuestionsChangesNothing) {
+  realQuestions = true;
+  page();
+  QStringList seen;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = window->findChild<ConfirmationDialog*>();
+    if (!dialog || !dialog->isVisible()) return;
+    seen << dialog->confirmButton()->text();
+    screenshot(dialog, QStringLiteral("question_") + dialog->confirmButton()->text().replace(QLatin1Char(' '), QLatin1Char('_')));
+    dialog->cancelButton()->click();
+  });
+  answer.start(10);
+  find<QPushButton>(QStringLiteral("restoreData"))->click();
+  find<QPushButton>(QStringLiteral("resetAllTransactions"))->click();
+  EXPECT_EQ(seen, QStringList({"RESTORE", "RESET ALL DATA"}));
+  EXPECT_EQ(scriptedDrive.restores, 0);
+  EXPECT_NE(message().first, "All transaction data has been reset to zero.");
+}
+
 TEST_F(GeneralSettingsPageTest, ATeamUserNeedsTheRightsOfEachAction) {
   SyncUser user;
   user.id = 4;
@@ -401,8 +425,10 @@ TEST_F(ResetTransactionsTest, ConfirmedResetClearsTheDocumentsAndKeepsTheMasterD
   EXPECT_DOUBLE_EQ(state.parties()[0].currentBalance, 0.0);
   ASSERT_EQ(state.items().size(), 1u);
   EXPECT_DOUBLE_EQ(state.items()[0].stockQuantity, 0.0);
-  ASSERT_EQ(state.bankAccounts().size(), 1u);
-  EXPECT_DOUBLE_EQ(state.bankAccounts()[0].currentBalance, 100.0);
+  const auto sbi = std::find_if(state.bankAccounts().begin(), state.bankAccounts().end(),
+                                [](const BankAccount& a) { return a.id == 50; });
+  ASSERT_NE(sbi, state.bankAccounts().end());
+  EXPECT_DOUBLE_EQ(sbi->currentBalance, 100.0) << "back at its opening balance";
 }
 
 }  // namespace

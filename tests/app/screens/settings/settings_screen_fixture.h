@@ -59,6 +59,8 @@ class SettingsScreenTest : public StateTest {
   std::vector<std::optional<Business>> profilesOpened;
   // The PIN reset by code: stores this PIN when set, else the reset is cancelled.
   std::optional<QString> resetPin;
+  // The page asks with its own dialogs instead of the scripted answer.
+  bool realQuestions = false;
   static constexpr int kCheapIterations = 1000;
 
   void SetUp() override { theme::apply(); }
@@ -75,10 +77,12 @@ class SettingsScreenTest : public StateTest {
       state->unlockPasscode();
       after();
     };
-    s.confirm = [this](QWidget*, const QString& title, const QString&, const QString&) {
-      questions << title;
-      return confirmAnswer;
-    };
+    if (!realQuestions) {
+      s.confirm = [this](QWidget*, const QString& title, const QString&, const QString&) {
+        questions << title;
+        return confirmAnswer;
+      };
+    }
     s.editProfile = [this](QWidget*, const std::optional<Business>& company) { profilesOpened.push_back(company); };
     s.signOut = [this] { ++signOuts; };
     s.deny = [this](const QString& action) { denied << action; };

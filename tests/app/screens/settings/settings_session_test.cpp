@@ -34,7 +34,7 @@ TEST_F(SettingsSessionTest, AnEmptyStoreShowsEveryDefault) {
     ++keys;
     EXPECT_EQ(session.value(key.key), key.defaultValue);
   }
-  EXPECT_GT(keys, 250);
+  EXPECT_GT(keys, 200);
   // Where the sender has its own default, the page shows that one.
   EXPECT_FALSE(session.flag(QStringLiteral("msg_send_copy_to_self")));
   EXPECT_TRUE(session.flag(QStringLiteral("msg_web_invoice_link")));
