@@ -13,7 +13,7 @@
 namespace zelk {
 
 SettingsPage::SettingsPage(SettingsSession& session, QWidget* parent) : QWidget(parent), session_(session) {
-  connect(&session_, &SettingsSession::valueChanged, this, &SettingsPage::show);
+  connect(&session_, &SettingsSession::valueChanged, this, &SettingsPage::showValue);
 }
 
 void SettingsPage::valueShown(const QString&) {}
@@ -28,7 +28,7 @@ void SettingsPage::resizeEvent(QResizeEvent* event) {
 
 void SettingsPage::track(const QString& key, QWidget* control) {
   bound_.insert(key, control);
-  show(key);
+  showValue(key);
 }
 
 CheckboxRow* SettingsPage::switchRow(const QString& label, const QString& key, bool small) {
@@ -63,11 +63,11 @@ QComboBox* SettingsPage::choiceBox(const QString& key, const QStringList& choice
     session_.save(key, chosen);
   });
   bound_.insert(key, box);
-  show(key);
+  showValue(key);
   return box;
 }
 
-void SettingsPage::show(const QString& key) {
+void SettingsPage::showValue(const QString& key) {
   const auto update = [this](const QString& k, QWidget* w) {
     if (auto* row = qobject_cast<CheckboxRow*>(w)) {
       row->setValue(session_.flag(k));

@@ -41,7 +41,7 @@ class SettingsPage : public QWidget {
   SettingsSession& session_;
 
  private:
-  void show(const QString& key);
+  void showValue(const QString& key);
 
   QMultiHash<QString, QWidget*> bound_;
 };

@@ -65,11 +65,14 @@ TEST_F(GeneralSettingsPageTest, CardsFollowTheWidthThePageIsGiven) {
   for (C c : {C::application, C::multiFirm, C::moreTransactions, C::stockTransfer, C::customizeView, C::dataBackup,
               C::historyAudit, C::dangerZone})
     one.push_back({c});
-  GeneralSettingsPage& p = page();
+  // The page on its own, so that nothing but the test decides its width.
+  loadedState();
+  SettingsSession session(*state);
+  GeneralSettingsPage p(session, services());
+  p.show();
   for (const auto& [width, rows] : {std::pair{1050, three}, {1400, three}, {1049, two}, {650, two}, {649, one}}) {
     SCOPED_TRACE(width);
-    // A shown widget gets its resize at once; the next layout pass would undo it.
-    p.resize(width, 2000);
+    p.resize(width, 3000);
     EXPECT_EQ(p.shownRows(), rows);
   }
   // The third row of the wide arrangement keeps 9 of 17 parts empty.

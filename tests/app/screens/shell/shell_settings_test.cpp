@@ -72,6 +72,7 @@ TEST_F(ShellSettingsTest, TheHubsLogOutKeepsTheOwnersBooksFromTeamUsers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    store.session.reset();  // the team user of the case before is not restored
     makeState();
     if (c.role) state->setCurrentUser(staffWith({{"Settings", {"view"}}}, *c.role));
     operations.staffLogouts = operations.accountLogouts = 0;
