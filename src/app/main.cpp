@@ -17,6 +17,7 @@
 #include "screens/shell/shell_screen.h"
 #include "services/file_download_service.h"
 #include "services/update_service.h"
+#include "widgets/message_bar.h"
 #include "widgets/start_notice_view.h"
 #include "zelk_books_app.h"
 
@@ -114,6 +115,19 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
         UpdateService::instance().checkForUpdates(context, silent);
       };
       services.openUrl = [](const QString& url) { FileDownloadService::openUrl(url); };
+      services.settings.databaseOpen = [] { return DBHelper::instance().isOpen(); };
+      services.settings.passcode.resetPasscode = [provider](QWidget* page, std::function<void()> afterReset) {
+        // Codes need the cloud address and a number confirmed by a code at sign-in.
+        if (provider->getSetting(QStringLiteral("api_base_url")).trimmed().isEmpty() ||
+            ResetPasscodeDialog::registeredNumber(*provider).isEmpty()) {
+          showMessageBar(page,
+                         QStringLiteral("Resetting the passcode needs a code on WhatsApp, and no cloud address is set "
+                                        "on this PC."),
+                         MessageKind::Error);
+          return;
+        }
+        showResetPasscodeOtpDialog(page, *provider, resetPasscodeServices(), std::move(afterReset));
+      };
       auto* shell = new ShellScreen(*provider, services);
       QObject::connect(shell, &ShellScreen::signedOut, root, &ZelkBooksApp::showSignIn);
       return shell;

@@ -83,6 +83,19 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
     store_.resetEntireDatabaseForNewUser();
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Logout database reset error: "), error);
+    // The books are still on this PC: the person stays signed in rather than leaving books
+    // behind for the next number.
+    try {
+      store_.setSetting(QStringLiteral("user_logged_out"), QStringLiteral("false"));
+    } catch (const std::exception&) {
+      // The reload below still shows the books.
+    }
+    loadAllData(true);
+    RowMap result = RowMap::object();
+    result["success"] = false;
+    result["message"] = std::string("The books on this PC could not be cleared, so you stay signed in: ") + error.what();
+    if (done) done(result);
+    return;
   }
   try {
     deviceIdentity_.clearPersistentOwnerIdentity();

@@ -14,6 +14,7 @@
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/stock_summary_screen.h"
+#include "screens/settings/business_profile_screen.h"
 #include "screens/settings/item_settings_screen.h"
 #include "screens/cash_bank/cash_bank_screen.h"
 #include "screens/company/manage_companies_screen.h"
@@ -757,6 +758,12 @@ QWidget* ShellScreen::buildPage() {
   }
   if (shell_.selectedIndex() == kPageHome) return new DashboardScreen(state_, dashboardServices());
   if (shell_.selectedIndex() == kPageBusinessAnalytics) return new BusinessDashboardScreen(state_, insightsServices({}));
+  if (shell_.selectedIndex() == kPageSettings) {
+    SettingsServices settings = services_.settings;
+    settings.signOut = [this] { signOut(); };
+    settings.deny = [this](const QString& action) { showAccessDenied(action); };
+    return new BusinessProfileScreen(state_, shell_.settingsCategory, [this] { shell_.navigateBack(); }, settings);
+  }
   return new UnavailablePage(pageTitle(shell_));
 }
 
@@ -1471,8 +1478,14 @@ QMenu* ShellScreen::buildAccountMenu() {
   return menu;
 }
 
-void ShellScreen::handleUserLogout() {
-  const bool staff = state_.isSecondaryUser();
+void ShellScreen::handleUserLogout() { logOut(state_.isSecondaryUser()); }
+
+void ShellScreen::signOut() {
+  // An admin is a team user too: the account log-out would clear the owner's books.
+  logOut(state_.currentUser().has_value());
+}
+
+void ShellScreen::logOut(bool staff) {
   QPointer<ShellScreen> self(this);
   const bool confirmed =
       staff ? ConfirmationDialog::ask(this, QStringLiteral("Log Out Staff"),
@@ -1507,6 +1520,12 @@ void ShellScreen::logoutAccountWith(UnsentChanges mode) {
       if (!self) return;
       if (result.unsentChanges) {
         self->offerUnsentChangesChoice(result.message);
+        return;
+      }
+      if (!result.success) {
+        // The books were not cleared: the person stays, and is told.
+        showMessageBar(self, result.message.isEmpty() ? QStringLiteral("Logout failed. Please try again.") : result.message,
+                       MessageKind::Error);
         return;
       }
       emit self->signedOut();

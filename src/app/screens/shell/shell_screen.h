@@ -8,6 +8,7 @@
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/purchases/purchases_screen.h"
 #include "screens/sales/sales_screen.h"
+#include "screens/settings/settings_services.h"
 #include "screens/shell/shell_state.h"
 
 #include <QPointer>
@@ -60,6 +61,8 @@ class ShellScreen : public QWidget {
     std::function<QString(QWidget* parent, const QString& suggested)> chooseBackupPath;
     // What the sale editor's follow-ups reach; the shared services when left empty.
     SaleEditorServices saleEditor;
+    // What the settings page (page 4) reaches; its log-out and refusals are the shell's own.
+    SettingsServices settings;
   };
 
   static constexpr int kNotificationRefreshMs = 30000;
@@ -101,6 +104,10 @@ class ShellScreen : public QWidget {
   // A utility of parties, items or financial years by its key ("import_items_excel", ...).
   void runUtility(const QString& key);
   void handleUserLogout();
+  // Signs out after asking: a signed-in team user (an admin too) leaves the staff session and
+  // the books stay; only the owner logs the account out, which clears this PC's books once the
+  // cloud has every change (else the person chooses what becomes of them).
+  void signOut();
   // Opens a full page over the shell; Escape or its back button closes it.
   void pushFullPage(QWidget* page);
   void popFullPage();
@@ -166,6 +173,7 @@ class ShellScreen : public QWidget {
   void notAvailable(const QString& what);
   void openLanguage();
   void layoutOverlays();
+  void logOut(bool staff);
   void logoutAccountWith(UnsentChanges mode);
   void offerUnsentChangesChoice(const QString& message);
 

@@ -34,6 +34,8 @@ class RecordingOperations final : public ShellOperations {
   // Account sign-outs that push first answer with unsent changes while this is set.
   bool pushFails = false;
   bool failBackup = false;
+  // Account sign-outs answer that the books could not be cleared while this is set.
+  bool resetFails = false;
   std::vector<UnsentChanges> logoutModes;
   QStringList backupPaths;
 
@@ -56,6 +58,10 @@ class RecordingOperations final : public ShellOperations {
     if (failLogout) throw std::runtime_error("store closed");
     if (mode == UnsentChanges::pushFirst && pushFails) {
       done({false, true, QStringLiteral("Some changes have not reached the cloud yet.")});
+      return;
+    }
+    if (resetFails) {
+      done({false, false, QStringLiteral("The books on this PC could not be cleared, so you stay signed in.")});
       return;
     }
     done({true, false, {}});

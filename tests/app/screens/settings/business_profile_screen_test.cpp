@@ -1,0 +1,194 @@
+#include "settings_screen_fixture.h"
+
+#include "screens/settings/help_support_dialog.h"
+#include "screens/settings/item_settings_screen.h"
+#include "screens/settings/other_category_pages.h"
+#include "screens/settings/settings_categories.h"
+#include "screens/shell/unavailable_page.h"
+#include "widgets/checkbox_row.h"
+#include "widgets/section_card.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace zelk::test {
+namespace {
+
+class BusinessProfileScreenTest : public SettingsScreenTest {
+ protected:
+  void loadFirm(const QString& name, const QString& phone) {
+    store.companies = {company(1, name, phone)};
+    loadedState();
+  }
+  QString title() const { return find<QLabel>(QStringLiteral("settings:title"))->text(); }
+};
+
+TEST_F(BusinessProfileScreenTest, WideWindowsShowTheColumnBesideTheGeneralPage) {
+  loadFirm(QStringLiteral("Sharma Traders"), QStringLiteral("9876543210"));
+  auto& s = open({1366, 800});
+  EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::desktop);
+  EXPECT_EQ(find<QLabel>(QStringLiteral("settings:categoryCount"))->text(), "10 Categories Configured");
+  ASSERT_NE(general(), nullptr);
+  EXPECT_TRUE(find<QPushButton>(QStringLiteral("settings:category:GENERAL"))->property("selected").toBool());
+  EXPECT_EQ(title(), "Company Settings");
+  EXPECT_EQ(find<QLabel>(QStringLiteral("firmName"))->text(), "Sharma Traders");
+  screenshot(window.get(), QStringLiteral("hub_desktop_general"));
+
+  // A tap in the column changes the page, not the narrow page flag.
+  find<QPushButton>(QStringLiteral("settings:category:ACCOUNTING"))->click();
+  settle();
+  EXPECT_NE(qobject_cast<AccountingPage*>(s.categoryPage()), nullptr);
+  EXPECT_FALSE(s.showsCategoryPage());
+  find<QPushButton>(QStringLiteral("settings:editProfile"))->click();
+  ASSERT_EQ(profilesOpened.size(), 1u);
+  EXPECT_EQ(profilesOpened[0]->name, "Sharma Traders");
+  window->resize(600, 800);
+  settle();
+  EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::hub) << "a wide choice opens no narrow page";
+}
+
+TEST_F(BusinessProfileScreenTest, NarrowWindowsGoFromTheHubToOneCategoryAndBack) {
+  loadFirm(QStringLiteral("Sharma Traders"), QString());
+  auto& s = open({600, 900});
+  EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::hub);
+  EXPECT_EQ(find<QLabel>(QStringLiteral("settings:companyName"))->text(), "Sharma Traders");
+  EXPECT_EQ(find<QLabel>(QStringLiteral("settings:companyPhone"))->text(), "Tap below to configure");
+  EXPECT_EQ(title(), "Business Profile & Settings");
+  screenshot(window.get(), QStringLiteral("hub_narrow"));
+  find<QPushButton>(QStringLiteral("settings:category:SERVICE REMINDERS"))->click();
+  settle();
+  EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::categoryPage);
+  EXPECT_EQ(title(), "SERVICE REMINDERS");
+  // Escape, the desktop's back action, returns to the hub; on the hub it leaves the screen.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&s, &escape);
+  settle();
+  EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::hub);
+  EXPECT_EQ(backs, 0);
+  QApplication::sendEvent(&s, &escape);
+  EXPECT_EQ(backs, 1);
+  find<QToolButton>(QStringLiteral("settings:back"))->click();
+  settle();
+  EXPECT_EQ(backs, 2) << "Back to Menu";
+  find<QPushButton>(QStringLiteral("settings:logout"))->click();
+  settle();
+  EXPECT_EQ(signOuts, 1);
+}
+
+TEST_F(BusinessProfileScreenTest, TheShellsCategoryOpensItsPage) {
+  struct Case {
+    const char* category;
+    QString title;
+    const char* pageClass;
+  };
+  const Case cases[] = {
+      {"ACCOUNTING", QStringLiteral("ACCOUNTING"), "zelk::AccountingPage"},
+      {"PRINT", QStringLiteral("Print Settings"), "zelk::UnavailablePage"},
+      {"TAXES & GST", QStringLiteral("Taxes & GST"), "zelk::UnavailablePage"},
+      {"MULTI CURRENCY 👑", QStringLiteral("MULTI CURRENCY 👑"), "zelk::MultiCurrencyPage"},
+      {"GENERAL", QStringLiteral("GENERAL"), "zelk::GeneralSettingsPage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    auto& s = open({600, 900}, QString::fromUtf8(c.category));
+    EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::categoryPage);
+    EXPECT_EQ(title(), c.title);
+    ASSERT_NE(s.categoryPage(), nullptr);
+    EXPECT_STREQ(s.categoryPage()->metaObject()->className(), c.pageClass);
+    if (QString::fromLatin1(c.category) == "ACCOUNTING") {
+      screenshot(window.get(), QStringLiteral("accounting_narrow"));
+      find<QToolButton>(QStringLiteral("settings:back"))->click();
+      settle();
+      EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::hub) << "Back to Categories";
+      EXPECT_EQ(s.selectedCategory(), "ACCOUNTING");
+    }
+  }
+  EXPECT_EQ(categoryPageOf(QStringLiteral("MULTI CURRENCY")), CategoryPage::multiCurrency);
+  EXPECT_EQ(categoryPageOf(QStringLiteral("Multi currency")), CategoryPage::none);
+  EXPECT_EQ(categorySymbol(QStringLiteral("ANYTHING")), Symbol::gear);
+}
+
+TEST_F(BusinessProfileScreenTest, TheItemCategoryOpensTheItemSettingsPage) {
+  auto& s = open({600, 900}, QStringLiteral("ITEM"));
+  auto* items = qobject_cast<ItemSettingsScreen*>(s.categoryPage());
+  ASSERT_NE(items, nullptr);
+  items->findChild<QToolButton*>(QStringLiteral("itemSettings:back"))->click();
+  settle();
+  EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::hub);
+}
+
+TEST_F(BusinessProfileScreenTest, WithoutACompanyTheCardsSayWhatToDo) {
+  makeState();  // nothing loaded: no company
+  open({600, 900});
+  EXPECT_EQ(find<QLabel>(QStringLiteral("settings:companyName"))->text(), "My Business Name");
+  EXPECT_EQ(find<QLabel>(QStringLiteral("settings:companyPhone"))->text(), "Tap below to configure");
+  open({1366, 800});
+  EXPECT_EQ(find<QLabel>(QStringLiteral("firmName"))->text(), "My Business Name");
+  for (const char* line : {"firmGstin", "firmState", "firmPhone"})
+    EXPECT_TRUE(find<QLabel>(QString::fromLatin1(line))->text().endsWith("Not Set")) << line;
+  find<QToolButton>(QStringLiteral("editFirm"))->click();
+  ASSERT_EQ(profilesOpened.size(), 1u);
+  EXPECT_FALSE(profilesOpened[0]) << "the new-firm form";
+}
+
+TEST_F(BusinessProfileScreenTest, EveryBuiltPageShowsTheDefaultsOfItsKeys) {
+  const std::pair<const char*, SettingPage> pages[] = {{"GENERAL", SettingPage::general},
+                                                       {"SERVICE REMINDERS", SettingPage::reminders},
+                                                       {"ACCOUNTING", SettingPage::accounting},
+                                                       {"MULTI CURRENCY 👑", SettingPage::multiCurrency}};
+  for (const auto& [category, page] : pages) {
+    SCOPED_TRACE(category);
+    open({1366, 1000}, QString::fromUtf8(category));
+    int shown = 0;
+    for (const SettingKey& key : settingKeys()) {
+      if (key.page != page) continue;
+      QWidget* control = find(QStringLiteral("setting:") + key.key);
+      if (key.key == "passcode_pin" || key.key == "screen_zoom") continue;  // no control of their own
+      SCOPED_TRACE(key.key.toStdString());
+      ASSERT_NE(control, nullptr);
+      ++shown;
+      if (auto* row = qobject_cast<CheckboxRow*>(control)) EXPECT_EQ(row->value(), key.defaultValue.toBool());
+      else if (auto* box = qobject_cast<QCheckBox*>(control)) EXPECT_EQ(box->isChecked(), key.defaultValue.toBool());
+      else if (auto* combo = qobject_cast<QComboBox*>(control)) EXPECT_EQ(combo->currentData(), key.defaultValue);
+      else ADD_FAILURE() << "unknown control";
+    }
+    EXPECT_GT(shown, 2);
+  }
+  EXPECT_EQ(find<QComboBox>(QStringLiteral("setting:mc_secondary_currency"))->currentText(), "USD ($)");
+}
+
+TEST_F(BusinessProfileScreenTest, TheHelpDialogSaysWhetherTheBooksAreOpen) {
+  open({1366, 800});
+  find<QPushButton>(QStringLiteral("settings:help"))->click();
+  settle();
+  auto* dialog = find<HelpSupportDialog>(QStringLiteral("helpSupportDialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("systemStatus"))->text(),
+            "System Status: Offline Engine Active (Zero Latency) • SQLite DB Connected");
+  screenshot(dialog, QStringLiteral("help_dialog"));
+  EXPECT_EQ(HelpSupportDialog::statusText(false), "Offline Engine Active (Zero Latency) • SQLite DB Not Open");
+  dialog->findChild<QPushButton*>(QStringLiteral("helpClose"))->click();
+}
+
+TEST_F(BusinessProfileScreenTest, AWriteTheStoreRefusesIsShownInRed) {
+  store.failingSettingKeys << QStringLiteral("audit_trail");
+  open({1366, 900});
+  auto* row = find<CheckboxRow>(QStringLiteral("setting:audit_trail"));
+  ASSERT_TRUE(row->value());
+  QTest::mouseClick(row->box(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(row->value()) << "back at the stored value";
+  EXPECT_EQ(message(), std::make_pair(QStringLiteral("The setting could not be saved. Please try again."),
+                                      kindOf(MessageKind::Error)));
+  // A stored write shows at once.
+  auto* gstin = find<CheckboxRow>(QStringLiteral("setting:gstin_number"));
+  QTest::mouseClick(gstin, Qt::LeftButton, {}, QPoint(gstin->width() / 2, gstin->height() / 2));
+  EXPECT_FALSE(gstin->value());
+  EXPECT_EQ(store.settings.value("gstin_number"), "false");
+}
+
+}  // namespace
+}  // namespace zelk::test
