@@ -313,6 +313,7 @@ void WhatsAppService::dispatchNotification(const WhatsAppDocumentMessage& messag
   }
 
   const bool personal = personalRoute(setting("wa_send_via_mode"));
+  result->personalRoute = personal;
   const QString partyDigits = db_rows::digitsOf(message.phone);
   const bool toParty = partyDigits.size() >= 10 &&
                        setting("msg_send_to_party").value_or(QStringLiteral("true")) != QLatin1String("false");
@@ -522,10 +523,10 @@ namespace {
 // Counts what the dispatch reported before returning.
 struct Tally {
   int sent = 0;
-  int failed = 0;
-  void add(WhatsAppSendOutcome o) {
+  int failedLinks = 0;
+  void add(WhatsAppSendOutcome o, bool personal) {
     if (o == WhatsAppSendOutcome::sent) ++sent;
-    if (o == WhatsAppSendOutcome::failed) ++failed;
+    if (o == WhatsAppSendOutcome::failed && personal) ++failedLinks;
   }
 };
 
@@ -535,8 +536,8 @@ Tally dispatchWith(const WhatsAppService::SettingLookup& setting, const WhatsApp
   deps.setting = setting;
   auto tally = std::make_shared<Tally>();
   WhatsAppService(deps).dispatchNotification(message, autoSendKey, [tally](const WhatsAppDispatchResult& r) {
-    tally->add(r.party);
-    tally->add(r.selfCopy);
+    tally->add(r.party, r.personalRoute);
+    tally->add(r.selfCopy, r.personalRoute);
   });
   return *tally;
 }
@@ -573,7 +574,7 @@ bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const 
                                   formatPaymentInMessage(businessName, businessPhone, partyName, paymentLabel, amount, receiptNumber),
                                   businessName, businessPhone, receiptNumber, partyName, QStringLiteral("Payment Receipt"),
                                   0, amount, {}, {}};
-  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_in")).failed == 0;
+  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_in")).failedLinks == 0;
 }
 
 bool WhatsAppService::sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
@@ -584,7 +585,7 @@ bool WhatsAppService::sendPaymentOutNotification(const AppProvider& state, const
                                   formatPaymentOutMessage(businessName, businessPhone, partyName, paymentLabel, amount, voucherNumber),
                                   businessName, businessPhone, voucherNumber, partyName, QStringLiteral("Payment Voucher"),
                                   0, amount, {}, {}};
-  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_out")).failed == 0;
+  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_out")).failedLinks == 0;
 }
 
 }  // namespace zelk

@@ -68,6 +68,7 @@ struct WhatsAppDispatchResult {
   QString text;
   WhatsAppSendOutcome party = WhatsAppSendOutcome::skipped;
   WhatsAppSendOutcome selfCopy = WhatsAppSendOutcome::skipped;
+  bool personalRoute = false;
 };
 
 // Messages to parties through WhatsApp: the transaction texts, the dispatch that applies the
@@ -186,8 +187,9 @@ class WhatsAppService {
                                                 const QString& noteNumber, const QString& partyName, double amount);
   // These go through the one dispatch. The answers say what was known when they returned: all
   // of it on the personal route and without a configured Cloud API; the Cloud API's later
-  // answers reach only the debug log. The payment notices answer false only when a message
-  // was due and could not be handed on; the purchase notices how many went out.
+  // answers reach only the debug log. The payment notices answer false only when a send link
+  // was due and could not be handed on (an unconfigured Cloud API is no failure: automatic
+  // notices then stay unsent by design); the purchase notices how many went out.
   static bool sendPaymentInNotification(const AppProvider& state, const QString& businessName,
                                         const QString& businessPhone, const QString& partyName,
                                         const QString& partyPhone, const QString& paymentLabel, double amount,
