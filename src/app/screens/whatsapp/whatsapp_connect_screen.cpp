@@ -234,12 +234,13 @@ QWidget* WhatsAppConnectScreen::buildPairingView() {
   who->addWidget(avatar);
   who->addWidget(label(QStringLiteral("Customer (WhatsApp)"), QStringLiteral("font-weight: 700;")), 1);
   c->addLayout(who);
-  c->addWidget(label(QStringLiteral("Hi, Can you send me my last invoice?"),
-                     QStringLiteral("background: #F1F5F9; border-radius: 8px; padding: 6px;")),
-               0, Qt::AlignLeft);
-  c->addWidget(label(QStringLiteral("Sure sending the Pdf Invoice here"),
-                     QStringLiteral("background: #DCF8C6; border-radius: 8px; padding: 6px;")),
-               0, Qt::AlignRight);
+  auto* incoming = label(QStringLiteral("Hi, Can you send me my last invoice?"),
+                         QStringLiteral("background: #F1F5F9; border-radius: 8px; padding: 6px;"));
+  auto* outgoing = label(QStringLiteral("Sure sending the Pdf Invoice here"),
+                         QStringLiteral("background: #DCF8C6; border-radius: 8px; padding: 6px;"));
+  for (QLabel* bubble : {incoming, outgoing}) bubble->setWordWrap(false);
+  c->addWidget(incoming, 0, Qt::AlignLeft);
+  c->addWidget(outgoing, 0, Qt::AlignRight);
   c->addStretch();
   auto* chips = new QHBoxLayout;
   chips->addWidget(mockChip(QStringLiteral("Party Statement"), theme::kDanger));
@@ -322,7 +323,7 @@ QWidget* WhatsAppConnectScreen::buildPairingView() {
   r->addLayout(termsRow);
   r->addWidget(label(QStringLiteral("💡 Mobile WhatsApp scan opens Official WhatsApp Web. Click below to launch Web scanner or activate Smart Panel."),
                      QStringLiteral("background: %1; border-radius: 8px; padding: 8px;").arg(theme::tint(theme::kInfo, 0.08).name())));
-  connect_ = new QPushButton(symbolIcon(Symbol::bolt, Qt::white, 18), QStringLiteral("Connect & Open Smart Panel ⚡"));
+  connect_ = new QPushButton(symbolIcon(Symbol::bolt, Qt::white, 18), QStringLiteral("Connect && Open Smart Panel ⚡"));
   connect_->setObjectName(QStringLiteral("whatsapp:connect"));
   connect_->setMinimumHeight(40);
   connect_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; font-weight: 700; }"
