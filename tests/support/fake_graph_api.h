@@ -81,7 +81,17 @@ class FakeGraphApi {
     Reply reply;
     {
       std::lock_guard lock(mutex_);
-      calls_.push_back({req.path, req.get_header_value("Content-Type"), req.get_header_value("Authorization"), req.body});
+      // The server parses form uploads into their parts; the call keeps them in their wire form.
+      std::string body = req.body;
+      if (req.is_multipart_form_data()) {
+        body.clear();
+        for (const auto& [name, part] : req.files) {
+          body += "name=\"" + name + "\"";
+          if (!part.filename.empty()) body += "; filename=\"" + part.filename + "\"\r\nContent-Type: " + part.content_type;
+          body += "\r\n\r\n" + part.content + "\r\n";
+        }
+      }
+      calls_.push_back({req.path, req.get_header_value("Content-Type"), req.get_header_value("Authorization"), body});
       if (endsWith(req.path, "/media")) {
         reply = media_.empty() ? Reply{200, "{\"id\":\"media-1\"}"} : media_.front();
         if (!media_.empty()) media_.pop_front();
