@@ -45,7 +45,7 @@ struct Books {
 
 class SilentTransport : public zelk::WhatsAppTransport {
  public:
-  bool sendBusinessMessage(const zelk::WhatsAppDocumentMessage&) override { return true; }
+  void sendBusinessMessage(const zelk::WhatsAppDocumentMessage&, std::function<void(bool)> done) override { done(true); }
   bool openChatLink(const QString&, const QString&) override { return true; }
 };
 

@@ -106,21 +106,25 @@ bool FileDownloadService::openStoreLink(const QString& link) {
   return false;
 }
 
-void FileDownloadService::openUrl(const QString& text) {
+void FileDownloadService::openUrl(const QString& text) { openUrlReporting(text); }
+
+bool FileDownloadService::openUrlReporting(const QString& text) {
   const QUrl url(text.trimmed(), QUrl::StrictMode);
   if (!isAllowedLink(url)) {
     // Text that is not a link of a known kind goes to no handler at all.
     debugLog("launchUrl error: refused link " + loggableLink(text));
-    return;
+    return false;
   }
   if (auto* launcher = platformRegistry().get<UrlLauncherPlugin>(channels::kUrlLauncher)) {
     try {
-      if (launcher->launch(url)) return;
+      if (launcher->launch(url)) return true;
     } catch (const std::exception& e) {
       debugLog("launchUrl error: ", e);
     }
   }
-  if (!desktopShell().openWithSystem(url)) debugLog("openWebUrl fallback error: no handler for " + url.scheme());
+  if (desktopShell().openWithSystem(url)) return true;
+  debugLog("openWebUrl fallback error: no handler for " + url.scheme());
+  return false;
 }
 
 std::optional<PickedFile> FileDownloadService::pickImage() {

@@ -33,6 +33,9 @@ class FileDownloadService {
 
   // Opens a web, mail, telephone or WhatsApp link; anything else is refused and logged.
   static void openUrl(const QString& url);
+  // The same, answering whether a handler took the link: false for a refused link and when
+  // neither the launcher nor the system opened it.
+  static bool openUrlReporting(const QString& url);
   // Opens a store application's own link (a fixed link of the product, so it may go to the
   // launcher directly) when the system has a handler for it; false when it has none or the
   // opening failed, so the caller can fall back to the web page.

@@ -3,8 +3,11 @@
 #include "core/database/db_rows.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/product_info.h"
+#include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
+#include "services/cloud_sync_service.h"
 #include "services/file_download_service.h"
+#include "services/whatsapp_cloud_api.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
 
@@ -13,6 +16,7 @@
 #include <QJsonValue>
 #include <QUrl>
 
+#include <memory>
 #include <stdexcept>
 
 namespace zelk {
@@ -23,7 +27,7 @@ const char* const kSendLink = "https://api.whatsapp.com/send";
 const char* const kHistoryKey = "whatsapp_msg_history";
 
 // Money in messages: "₹" and two decimals, no grouping.
-QString rupees(double amount) { return QStringLiteral("₹") + QString::number(amount, 'f', 2); }
+QString rupees(double amount) { return QStringLiteral("₹") + fixedDecimals(amount, 2); }
 
 // The closing business name, with the trimmed phone on its own line when there is one.
 QString signature(const QString& businessName, const QString& businessPhone) {
@@ -38,40 +42,95 @@ QString lastTenDigits(const QString& phone) {
 
 QString encoded(const QString& text) { return encodeUriComponent(text); }
 
+QString regards(const QString& businessName, const QString& businessPhone) {
+  QString out = QStringLiteral("\n-\nRegards,\n") + businessName;
+  if (!businessPhone.trimmed().isEmpty()) out += QLatin1Char('\n') + businessPhone.trimmed();
+  return out;
+}
+
+// The base of the public web site, read where the texts are built.
+QString publicWebBase() {
+  QString base;
+  try {
+    base = appSettings().getSetting(QString::fromLatin1(::settings_keys::kPublicWebBaseUrl)).value_or(QString()).trimmed();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Public web address unreadable: "), e);
+  }
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base.isEmpty() ? QString::fromLatin1(product::kWebsite) : base;
+}
+
+bool personalRoute(const std::optional<QString>& mode) {
+  return mode && (*mode == QLatin1String("DizaDivaruz") || *mode == QLatin1String("Personal"));
+}
+
+// The Cloud API as the business route of the dispatch: the transaction template, else one
+// plain text; a failure never opens a browser window.
+class CloudApiTransport final : public WhatsAppTransport {
+ public:
+  explicit CloudApiTransport(WhatsAppCloudApi api) : api_(std::move(api)) {}
+  void sendBusinessMessage(const WhatsAppDocumentMessage& m, std::function<void(bool)> done) override {
+    const WhatsAppTemplateValues values{m.businessName, m.businessPhone, m.documentNumber, m.partyName,
+                                        m.documentType, m.balance,       m.amount,         m.pdfBytes,
+                                        m.pdfFileName};
+    const WhatsAppCloudApi api = api_;
+    api.sendTransactionTemplate(values, m.phone, [api, text = m.text, phone = m.phone, done](bool sent) {
+      if (sent) {
+        done(true);
+        return;
+      }
+      api.sendText(text, phone, [done](bool ok) {
+        if (!ok) {
+          debugLog(QStringLiteral(
+              "[WhatsApp Auto-Send] Cloud API unavailable (data off or offline). Browser popup suppressed."));
+        }
+        done(ok);
+      });
+    });
+  }
+  bool openChatLink(const QString& text, const QString& phone) override {
+    return WhatsAppService::sendDirectWhatsApp(text, phone);
+  }
+
+ private:
+  WhatsAppCloudApi api_;
+};
+
+WhatsAppService::SettingLookup stateSettings(const AppProvider& state) {
+  return [&state](const QString& key) -> std::optional<QString> {
+    const auto& settings = state.settings();
+    const auto it = settings.constFind(key);
+    if (it == settings.cend()) return std::nullopt;
+    return *it;
+  };
+}
+
 }  // namespace
 
 QString WhatsAppService::directSendLink(const QString& text, const QString& phone) {
-  QString number = db_rows::digitsOf(phone);
-  // Ten digits are always a national number, even one whose first digits are 9 and 1 (mobile
-  // numbers do start so); a number with its country code already has twelve.
-  if (number.size() == 10) number.prepend(QLatin1String("91"));
-  const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(text));
-  if (number.isEmpty()) return QString::fromLatin1(kSendLink) + "?text=" + encoded;
-  return QString::fromLatin1(kSendLink) + "?phone=" + number + "&text=" + encoded;
+  const QString number = whatsAppNumber(phone);
+  if (number.isEmpty()) return QString::fromLatin1(kSendLink) + "?text=" + encoded(text);
+  return QString::fromLatin1(kSendLink) + "?phone=" + number + "&text=" + encoded(text);
 }
 
 QString WhatsAppService::supportChatLink(const QString& text) {
-  return QStringLiteral("https://wa.me/") + product::kSupportWhatsApp + "?text=" +
-         QString::fromLatin1(QUrl::toPercentEncoding(text));
+  return QStringLiteral("https://wa.me/") + product::kSupportWhatsApp + "?text=" + encoded(text);
+}
+
+QString WhatsAppService::chatLink(const QString& text, const QString& phone) {
+  const QString number = whatsAppNumber(phone);
+  if (number.isEmpty()) return QString::fromLatin1(kSendLink) + "?text=" + encoded(text);
+  return QStringLiteral("https://wa.me/") + number + "?text=" + encoded(text);
 }
 
 bool WhatsAppService::sendDirectWhatsApp(const QString& text, const QString& phone) {
   try {
-    FileDownloadService::openUrl(directSendLink(text, phone));
-    return true;
+    if (FileDownloadService::openUrlReporting(directSendLink(text, phone))) return true;
+    debugLog(QStringLiteral("Direct WhatsApp launch error: no handler took the link"));
   } catch (const std::exception& e) {
     debugLog("Direct WhatsApp launch error: ", e);
-    return false;
   }
-}
-
-bool DefaultWhatsAppTransport::sendBusinessMessage(const WhatsAppDocumentMessage&) {
-  debugLog(QStringLiteral("[WhatsApp Auto-Send] Cloud API unavailable (data off or offline). Browser popup suppressed."));
   return false;
-}
-
-bool DefaultWhatsAppTransport::openChatLink(const QString& text, const QString& phone) {
-  return WhatsAppService::sendDirectWhatsApp(text, phone);
 }
 
 QJsonObject WhatsAppMessage::toJson() const {
@@ -116,6 +175,13 @@ WhatsAppMessage WhatsAppMessage::fromJson(const QJsonObject& json) {
 }
 
 WhatsAppService::WhatsAppService(Dependencies deps) : deps_(std::move(deps)) {}
+
+WhatsAppService WhatsAppService::forState(AppProvider& state) {
+  Dependencies deps;
+  deps.setting = stateSettings(state);
+  deps.writeSetting = [&state](const QString& key, const QString& value) { return state.updateSetting(key, value); };
+  return WhatsAppService(std::move(deps));
+}
 
 std::optional<QString> WhatsAppService::setting(const char* key) const {
   if (!deps_.setting) return std::nullopt;
@@ -171,7 +237,7 @@ QString WhatsAppService::generateLivePassbookUrl(const std::optional<QString>& b
   }
   if (!partyName.trimmed().isEmpty()) parts << QStringLiteral("n=") + encoded(partyName.trimmed());
   if (partyId && *partyId > 0) parts << QStringLiteral("id=") + QString::number(*partyId);
-  QString link = QString::fromLatin1(product::kWebsite) + QStringLiteral("/khata.html");
+  QString link = publicWebBase() + QStringLiteral("/khata.html");
   if (!parts.isEmpty()) link += "?" + parts.join('&');
   return link;
 }
@@ -181,31 +247,45 @@ QString WhatsAppService::formatPaymentReminderMessage(const QString& businessNam
                                                       const QString& partyName, const QString& partyPhone,
                                                       double balance) {
   const QString business = businessName.isEmpty() ? QStringLiteral("My Business") : businessName;
-  return QStringLiteral("Dear ") + partyName + ",\nYour outstanding balance with " + business + " is " + rupees(balance) +
-         ". Kindly clear the pending dues.\n\n🔗 View Live Khata & 1-Click Pay:\n" +
-         generateLivePassbookUrl(businessPhone, partyName, partyPhone) + "\n\nThank you!\n" +
-         signature(business, businessPhone.value_or(QString()));
+  QStringList lines{QStringLiteral("Dear ") + partyName + ",",
+                    QStringLiteral("Your outstanding balance with ") + business + " is " + rupees(balance) +
+                        QStringLiteral(". Kindly clear the pending dues."),
+                    QString(),
+                    QStringLiteral("🔗 View Live Khata & 1-Click Pay:"),
+                    generateLivePassbookUrl(businessPhone, partyName, partyPhone),
+                    QString(),
+                    QStringLiteral("Thank you!"),
+                    signature(business, businessPhone.value_or(QString()))};
+  return lines.join('\n');
 }
 
 QString WhatsAppService::livePassbookMessage(const std::optional<QString>& businessName,
-                                             const std::optional<QString>& businessPhone, std::optional<qint64> partyId,
+                                             const std::optional<QString>& businessPhone,
+                                             std::optional<qint64> partyId,
                                              const QString& partyName, const QString& partyPhone, double balance) {
+  const QString trimmedName = businessName.value_or(QString()).trimmed();
+  const QString business = trimmedName.isEmpty() ? QStringLiteral("Our Business") : trimmedName;
   QString sentence;
   if (balance > 0) {
-    sentence = QStringLiteral("Your outstanding balance is ") + rupees(balance) + ". Kindly clear the dues.";
+    sentence = QStringLiteral("Your outstanding balance is ") + rupees(balance) + QStringLiteral(". Kindly clear the dues.");
   } else if (balance < 0) {
-    sentence = QStringLiteral("Your advance balance is ") + rupees(-balance) + ".";
+    sentence = QStringLiteral("Your advance balance is ") + rupees(-balance) + QStringLiteral(".");
   } else {
+    // Zero, and also a value that is not a number.
     sentence = QStringLiteral("Your account balance is ₹0.00 (All Clear).");
   }
-  const QString name = businessName ? businessName->trimmed() : QString();
-  QString text = QStringLiteral("Dear ") + partyName + ",\n" + sentence +
-                 "\n\n🔗 View your Live Khata Passbook & 1-Click UPI Payment statement here:\n" +
-                 generateLivePassbookUrl(businessPhone, partyName, partyPhone, businessName, partyId) +
-                 "\n\nThank you!\n" + (name.isEmpty() ? QStringLiteral("Our Business") : name);
-  // The phone goes in as stored; only a blank one is left out.
-  if (businessPhone && !businessPhone->trimmed().isEmpty()) text += "\n" + *businessPhone;
-  return text;
+  QStringList lines{QStringLiteral("Dear ") + partyName + ",",
+                    sentence,
+                    QString(),
+                    QStringLiteral("🔗 View your Live Khata Passbook & 1-Click UPI Payment statement here:"),
+                    generateLivePassbookUrl(businessPhone, partyName, partyPhone, businessName, partyId),
+                    QString(),
+                    QStringLiteral("Thank you!"),
+                    business};
+  QString out = lines.join('\n');
+  // Appended as given, under the same test as every other phone line.
+  if (businessPhone && !businessPhone->trimmed().isEmpty()) out += QLatin1Char('\n') + *businessPhone;
+  return out;
 }
 
 bool WhatsAppService::shareLivePassbook(const std::optional<QString>& businessName,
@@ -215,60 +295,98 @@ bool WhatsAppService::shareLivePassbook(const std::optional<QString>& businessNa
                             partyPhone);
 }
 
-WhatsAppSendOutcome WhatsAppService::sendOne(const WhatsAppDocumentMessage& message, bool personalRoute) {
-  WhatsAppTransport& transport = deps_.transport ? *deps_.transport : defaultTransport_;
-  try {
-    const bool ok = personalRoute ? transport.openChatLink(message.text, message.phone)
-                                  : transport.sendBusinessMessage(message);
-    return ok ? WhatsAppSendOutcome::sent : WhatsAppSendOutcome::failed;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("WhatsApp send error: "), e);
-    return WhatsAppSendOutcome::failed;
-  }
-}
+// ---- The one dispatch ---------------------------------------------------------------------
 
-WhatsAppDispatchResult WhatsAppService::dispatch(const WhatsAppDocumentMessage& message, const QString& autoSendKey) {
-  WhatsAppDispatchResult result;
-  result.text = message.text;
+void WhatsAppService::dispatchNotification(const WhatsAppDocumentMessage& message, const QString& autoSendKey,
+                                           DispatchDone done) const {
+  auto result = std::make_shared<WhatsAppDispatchResult>();
+  result->text = message.text;
+  auto finish = [result, done] {
+    if (done) done(*result);
+  };
   QString partner = autoSendKey;
   partner.replace(QLatin1String("wa_auto_"), QLatin1String("msg_trigger_"));
-  const auto read = [this](const QString& key) {
-    return deps_.setting ? deps_.setting(key) : std::optional<QString>();
-  };
+  const auto read = [this](const QString& key) { return deps_.setting ? deps_.setting(key) : std::optional<QString>(); };
   const std::optional<QString> primary = read(autoSendKey);
   const std::optional<QString> partnerValue = read(partner);
   const QString first = primary ? *primary : partnerValue.value_or(QStringLiteral("true"));
-  if (first == QLatin1String("false") || partnerValue.value_or(QString()) == QLatin1String("false")) return result;
-
-  const bool personal = setting("wa_send_via_mode").value_or(QStringLiteral("ZelkBooks")) == QLatin1String("DizaDivaruz");
-  const QString partyDigits = db_rows::digitsOf(message.phone);
-  if (partyDigits.size() >= 10 && setting("msg_send_to_party").value_or(QStringLiteral("true")) != QLatin1String("false")) {
-    result.party = sendOne(message, personal);
+  if (first == QLatin1String("false") || partnerValue.value_or(QString()) == QLatin1String("false")) {
+    finish();
+    return;
   }
+
+  const bool personal = personalRoute(setting("wa_send_via_mode"));
+  result->personalRoute = personal;
+  const QString partyDigits = db_rows::digitsOf(message.phone);
+  const bool toParty = partyDigits.size() >= 10 &&
+                       setting("msg_send_to_party").value_or(QStringLiteral("true")) != QLatin1String("false");
 
   const std::optional<QString> copyKey = setting("msg_send_copy_to_self");
   const QString copy = copyKey ? *copyKey : setting("wa_copy_to_self").value_or(QString());
   const std::optional<QString> selfKey = setting("msg_self_phone");
   const QString self = selfKey ? *selfKey : setting("wa_self_phone").value_or(QString());
   const QString selfDigits = db_rows::digitsOf(self);
+  std::optional<WhatsAppDocumentMessage> own;
   if (copy == QLatin1String("true") && selfDigits.size() >= 10 && selfDigits != partyDigits) {
-    WhatsAppDocumentMessage own = message;
-    own.phone = self;
-    if (personal) {
-      own.text = QStringLiteral("[Self Copy]\n") + message.text;
-    } else {
-      own.partyName = QStringLiteral("Self (") + message.businessName + ")";
-    }
-    result.selfCopy = sendOne(own, personal);
+    own = message;
+    own->phone = self;
+    own->text = QStringLiteral("[Self Copy]\n") + message.text;
+    if (!personal) own->partyName = QStringLiteral("Self (") + message.businessName + ")";
   }
-  return result;
+
+  std::shared_ptr<WhatsAppTransport> owned;
+  WhatsAppTransport* transport = deps_.transport;
+  if (!transport) {
+    WhatsAppCloudApi::Sources sources;
+    sources.setting = deps_.setting;
+    sources.http = deps_.http;
+    owned = std::make_shared<CloudApiTransport>(WhatsAppCloudApi(sources));
+    transport = owned.get();
+  }
+  // Each message answers before the next starts, so one dispatch keeps its requests in order.
+  auto sendOne = [transport, owned, personal](const WhatsAppDocumentMessage& m,
+                                              std::function<void(WhatsAppSendOutcome)> then) {
+    if (personal) {
+      bool ok = false;
+      try {
+        ok = transport->openChatLink(m.text, m.phone);
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("WhatsApp send error: "), e);
+      }
+      then(ok ? WhatsAppSendOutcome::sent : WhatsAppSendOutcome::failed);
+      return;
+    }
+    try {
+      transport->sendBusinessMessage(m, [then](bool ok) { then(ok ? WhatsAppSendOutcome::sent : WhatsAppSendOutcome::failed); });
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("WhatsApp send error: "), e);
+      then(WhatsAppSendOutcome::failed);
+    }
+  };
+  auto sendCopy = [own, sendOne, result, finish]() {
+    if (!own) {
+      finish();
+      return;
+    }
+    sendOne(*own, [result, finish](WhatsAppSendOutcome outcome) {
+      result->selfCopy = outcome;
+      finish();
+    });
+  };
+  if (!toParty) {
+    sendCopy();
+    return;
+  }
+  sendOne(message, [result, sendCopy](WhatsAppSendOutcome outcome) {
+    result->party = outcome;
+    sendCopy();
+  });
 }
 
-WhatsAppDispatchResult WhatsAppService::sendInvoiceNotification(const QString& businessName, const QString& invoiceNumber,
-                                                                const QString& partyName, const QString& partyPhone,
-                                                                double balance, double amount,
-                                                                const QString& businessPhone, const QByteArray& pdfBytes,
-                                                                const QString& pdfFileName) {
+void WhatsAppService::sendInvoiceNotification(const QString& businessName, const QString& invoiceNumber,
+                                              const QString& partyName, const QString& partyPhone, double balance,
+                                              double amount, const QString& businessPhone, const QByteArray& pdfBytes,
+                                              const QString& pdfFileName, DispatchDone done) const {
   InvoiceMessageOptions options;
   options.businessPhone = businessPhone;
   options.partyPhone = partyPhone;
@@ -278,29 +396,49 @@ WhatsAppDispatchResult WhatsAppService::sendInvoiceNotification(const QString& b
   WhatsAppDocumentMessage m{partyPhone,   formatInvoiceMessage(businessName, invoiceNumber, partyName, balance, amount, options),
                             businessName, businessPhone, invoiceNumber, partyName, QStringLiteral("Sale Invoice"),
                             balance,      amount,        pdfBytes,      pdfFileName};
-  return dispatch(m, QStringLiteral("wa_auto_sales"));
+  dispatchNotification(m, QStringLiteral("wa_auto_sales"), std::move(done));
 }
 
-WhatsAppDispatchResult WhatsAppService::sendEstimateNotification(const QString& businessName, const QString& businessPhone,
-                                                                 const QString& estimateNumber, const QString& partyName,
-                                                                 const QString& partyPhone, double amount) {
+void WhatsAppService::sendEstimateNotification(const QString& businessName, const QString& businessPhone,
+                                               const QString& estimateNumber, const QString& partyName,
+                                               const QString& partyPhone, double amount, DispatchDone done) const {
   WhatsAppDocumentMessage m{partyPhone,   estimateMessage(businessName, businessPhone, estimateNumber, partyName, amount),
                             businessName, businessPhone, estimateNumber, partyName, QStringLiteral("Estimate"), 0, amount,
                             {},           {}};
-  return dispatch(m, QStringLiteral("wa_auto_estimate"));
+  dispatchNotification(m, QStringLiteral("wa_auto_estimate"), std::move(done));
 }
 
-WhatsAppDispatchResult WhatsAppService::sendSaleReturnNotification(const QString& businessName,
-                                                                   const QString& businessPhone, const QString& noteNumber,
-                                                                   const QString& partyName, const QString& partyPhone,
-                                                                   double amount) {
+void WhatsAppService::sendSaleReturnNotification(const QString& businessName, const QString& businessPhone,
+                                                 const QString& noteNumber, const QString& partyName,
+                                                 const QString& partyPhone, double amount, DispatchDone done) const {
   WhatsAppDocumentMessage m{partyPhone,   saleReturnMessage(businessName, businessPhone, noteNumber, partyName, amount),
                             businessName, businessPhone, noteNumber, partyName, QStringLiteral("Credit Note"), 0, amount,
                             {},           {}};
-  return dispatch(m, QStringLiteral("wa_auto_sales_return"));
+  dispatchNotification(m, QStringLiteral("wa_auto_sales_return"), std::move(done));
 }
 
-void WhatsAppService::logSentMessage(const WhatsAppMessage& message) {
+void WhatsAppService::sendWhatsAppMessage(const QString& text, const QString& phone, bool allowBrowserFallback,
+                                          std::function<void(bool)> done) const {
+  WhatsAppCloudApi::Sources sources;
+  sources.setting = deps_.setting;
+  sources.http = deps_.http;
+  WhatsAppCloudApi(sources).sendText(text, phone, [text, phone, allowBrowserFallback, done](bool sent) {
+    bool ok = sent;
+    if (!sent && allowBrowserFallback) {
+      try {
+        ok = FileDownloadService::openUrlReporting(chatLink(text, phone));
+        if (!ok) debugLog(QStringLiteral("WhatsApp launch error: no handler took the link"));
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("WhatsApp launch error: "), e);
+      }
+    } else if (!sent) {
+      debugLog(QStringLiteral("[WhatsApp Auto-Send] Cloud API unavailable (data off or offline). Browser popup suppressed."));
+    }
+    if (done) done(ok);
+  });
+}
+
+void WhatsAppService::logSentMessage(const WhatsAppMessage& message) const {
   try {
     QJsonArray list;
     const QString stored = setting(kHistoryKey).value_or(QString());
@@ -339,78 +477,7 @@ std::vector<WhatsAppMessage> WhatsAppService::getMessageHistory() const {
   return history;
 }
 
-// ---- Automatic notices after a save -------------------------------------------------------
-
-namespace {
-
-QString normalisedNumber(const QString& phone) {
-  QString number = db_rows::digitsOf(phone);
-  // As the send link does: ten digits are a national number whatever they begin with.
-  if (number.size() == 10) number.prepend(QLatin1String("91"));
-  return number;
-}
-
-QString settingOr(const WhatsAppService::SettingLookup& setting, const QString& key, const QString& fallback) {
-  return setting ? setting(key).value_or(fallback) : fallback;
-}
-
-QString regards(const QString& businessName, const QString& businessPhone) {
-  QString out = QStringLiteral("\n-\nRegards,\n") + businessName;
-  if (!businessPhone.trimmed().isEmpty()) out += QLatin1Char('\n') + businessPhone.trimmed();
-  return out;
-}
-
-}  // namespace
-
-QString WhatsAppService::chatLink(const QString& text, const QString& phone) {
-  const QString number = normalisedNumber(phone);
-  if (number.isEmpty()) return QString::fromLatin1(kSendLink) + "?text=" + QString::fromLatin1(QUrl::toPercentEncoding(text));
-  return QStringLiteral("https://wa.me/") + number + "?text=" + QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
-bool WhatsAppService::sendWhatsAppMessage(const QString& text, const QString& phone, bool allowBrowserFallback) {
-  if (!allowBrowserFallback) {
-    debugLog("WhatsApp Cloud API is not configured; message not sent");
-    return false;
-  }
-  try {
-    FileDownloadService::openUrl(chatLink(text, phone));
-    return true;
-  } catch (const std::exception& e) {
-    debugLog("WhatsApp link error: ", e);
-    return false;
-  }
-}
-
-int WhatsAppService::dispatchNotification(const Notice& notice, const SettingLookup& setting, int* failures) {
-  const QString partner = QString(notice.autoSendKey).replace(QLatin1String("wa_auto_"), QLatin1String("msg_trigger_"));
-  const std::optional<QString> primary = setting ? setting(notice.autoSendKey) : std::nullopt;
-  const QString first = primary ? *primary : settingOr(setting, partner, QStringLiteral("true"));
-  if (first == QLatin1String("false") || settingOr(setting, partner, QString()) == QLatin1String("false")) return 0;
-  const bool personal = settingOr(setting, QStringLiteral("wa_send_via_mode"), QStringLiteral("ZelkBooks")) ==
-                        QLatin1String("DizaDivaruz");
-  auto send = [&](const QString& text, const QString& phone) {
-    if (!personal) return sendWhatsAppMessage(text, phone, false);
-    const bool handedOn = sendDirectWhatsApp(text, phone);
-    if (!handedOn && failures) ++*failures;
-    return handedOn;
-  };
-  int sent = 0;
-  const QString partyDigits = db_rows::digitsOf(notice.partyPhone);
-  if (partyDigits.size() >= 10 && settingOr(setting, QStringLiteral("msg_send_to_party"), QString()) != QLatin1String("false"))
-    sent += send(notice.text, notice.partyPhone) ? 1 : 0;
-  auto firstPresent = [&](const char* a, const char* b) {
-    if (std::optional<QString> v = setting ? setting(QString::fromLatin1(a)) : std::nullopt) return *v;
-    return settingOr(setting, QString::fromLatin1(b), QString());
-  };
-  const QString self = firstPresent("msg_self_phone", "wa_self_phone");
-  const QString selfDigits = db_rows::digitsOf(self);
-  if (firstPresent("msg_send_copy_to_self", "wa_copy_to_self") == QLatin1String("true") && selfDigits.size() >= 10 &&
-      selfDigits != partyDigits) {
-    sent += send(QStringLiteral("[Self Copy]\n") + notice.text, self) ? 1 : 0;
-  }
-  return sent;
-}
+// ---- Transaction texts of the other editors ------------------------------------------------
 
 QString WhatsAppService::purchaseNotificationText(const QString& billNumber, const QString& businessName,
                                                   const QString& businessPhone, const QString& partyName,
@@ -428,26 +495,6 @@ QString WhatsAppService::purchaseReturnNotificationText(const QString& businessN
          regards(businessName, businessPhone);
 }
 
-int WhatsAppService::sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
-                                              const QString& businessName, const QString& businessPhone,
-                                              const QString& partyName, const QString& partyPhone, double balance,
-                                              double amount) {
-  return dispatchNotification(
-      {purchaseNotificationText(billNumber, businessName, businessPhone, partyName, balance, amount), partyPhone,
-       QStringLiteral("wa_auto_purchase"), QStringLiteral("Purchase Bill")},
-      setting);
-}
-
-int WhatsAppService::sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
-                                                    const QString& businessPhone, const QString& noteNumber,
-                                                    const QString& partyName, const QString& partyPhone,
-                                                    double amount) {
-  return dispatchNotification(
-      {purchaseReturnNotificationText(businessName, businessPhone, noteNumber, partyName, amount), partyPhone,
-       QStringLiteral("wa_auto_purchase_return"), QStringLiteral("Debit Note")},
-      setting);
-}
-
 QString WhatsAppService::formatPaymentInMessage(const QString& businessName, const QString& businessPhone,
                                                 const QString& partyName, const QString& paymentLabel, double amount,
                                                 const QString& receiptNumber) {
@@ -458,34 +505,6 @@ QString WhatsAppService::formatPaymentInMessage(const QString& businessName, con
                 (businessName.isEmpty() ? QStringLiteral("My Business") : businessName);
   if (!businessPhone.trimmed().isEmpty()) out += "\n" + businessPhone.trimmed();
   return out;
-}
-
-namespace {
-
-WhatsAppService::SettingLookup stateSettings(const AppProvider& state) {
-  return [&state](const QString& key) -> std::optional<QString> {
-    const auto& settings = state.settings();
-    const auto it = settings.constFind(key);
-    if (it == settings.cend()) return std::nullopt;
-    return *it;
-  };
-}
-
-}  // namespace
-
-bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
-                                                const QString& businessPhone, const QString& partyName,
-                                                const QString& partyPhone, const QString& paymentLabel, double amount,
-                                                const QString& receiptNumber) {
-  const auto lookup = stateSettings(state);
-  Notice notice;
-  notice.text = formatPaymentInMessage(businessName, businessPhone, partyName, paymentLabel, amount, receiptNumber);
-  notice.partyPhone = partyPhone;
-  notice.autoSendKey = QStringLiteral("wa_auto_payment_in");
-  notice.documentType = QStringLiteral("Payment Receipt");
-  int failures = 0;
-  dispatchNotification(notice, lookup, &failures);
-  return failures == 0;
 }
 
 QString WhatsAppService::formatPaymentOutMessage(const QString& businessName, const QString& businessPhone,
@@ -500,18 +519,76 @@ QString WhatsAppService::formatPaymentOutMessage(const QString& businessName, co
   return out;
 }
 
+// ---- Notices of the editors that hold only the state or its settings ----------------------
+
+namespace {
+
+// Counts what the dispatch reported before returning.
+struct Tally {
+  int sent = 0;
+  int failedLinks = 0;
+  void add(WhatsAppSendOutcome o, bool personal) {
+    if (o == WhatsAppSendOutcome::sent) ++sent;
+    if (o == WhatsAppSendOutcome::failed && personal) ++failedLinks;
+  }
+};
+
+Tally dispatchWith(const WhatsAppService::SettingLookup& setting, const WhatsAppDocumentMessage& message,
+                   const QString& autoSendKey) {
+  WhatsAppService::Dependencies deps;
+  deps.setting = setting;
+  auto tally = std::make_shared<Tally>();
+  WhatsAppService(deps).dispatchNotification(message, autoSendKey, [tally](const WhatsAppDispatchResult& r) {
+    tally->add(r.party, r.personalRoute);
+    tally->add(r.selfCopy, r.personalRoute);
+  });
+  return *tally;
+}
+
+}  // namespace
+
+int WhatsAppService::sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
+                                              const QString& businessName, const QString& businessPhone,
+                                              const QString& partyName, const QString& partyPhone, double balance,
+                                              double amount) {
+  const WhatsAppDocumentMessage m{partyPhone,
+                                  purchaseNotificationText(billNumber, businessName, businessPhone, partyName, balance, amount),
+                                  businessName, businessPhone, billNumber, partyName, QStringLiteral("Purchase Bill"),
+                                  balance, amount, {}, {}};
+  return dispatchWith(setting, m, QStringLiteral("wa_auto_purchase")).sent;
+}
+
+int WhatsAppService::sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
+                                                    const QString& businessPhone, const QString& noteNumber,
+                                                    const QString& partyName, const QString& partyPhone,
+                                                    double amount) {
+  const WhatsAppDocumentMessage m{partyPhone,
+                                  purchaseReturnNotificationText(businessName, businessPhone, noteNumber, partyName, amount),
+                                  businessName, businessPhone, noteNumber, partyName, QStringLiteral("Debit Note"),
+                                  0, amount, {}, {}};
+  return dispatchWith(setting, m, QStringLiteral("wa_auto_purchase_return")).sent;
+}
+
+bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+                                                const QString& businessPhone, const QString& partyName,
+                                                const QString& partyPhone, const QString& paymentLabel, double amount,
+                                                const QString& receiptNumber) {
+  const WhatsAppDocumentMessage m{partyPhone,
+                                  formatPaymentInMessage(businessName, businessPhone, partyName, paymentLabel, amount, receiptNumber),
+                                  businessName, businessPhone, receiptNumber, partyName, QStringLiteral("Payment Receipt"),
+                                  0, amount, {}, {}};
+  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_in")).failedLinks == 0;
+}
+
 bool WhatsAppService::sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
                                                  const QString& businessPhone, const QString& partyName,
                                                  const QString& partyPhone, const QString& paymentLabel, double amount,
                                                  const QString& voucherNumber) {
-  Notice notice;
-  notice.text = formatPaymentOutMessage(businessName, businessPhone, partyName, paymentLabel, amount, voucherNumber);
-  notice.partyPhone = partyPhone;
-  notice.autoSendKey = QStringLiteral("wa_auto_payment_out");
-  notice.documentType = QStringLiteral("Payment Voucher");
-  int failures = 0;
-  dispatchNotification(notice, stateSettings(state), &failures);
-  return failures == 0;
+  const WhatsAppDocumentMessage m{partyPhone,
+                                  formatPaymentOutMessage(businessName, businessPhone, partyName, paymentLabel, amount, voucherNumber),
+                                  businessName, businessPhone, voucherNumber, partyName, QStringLiteral("Payment Voucher"),
+                                  0, amount, {}, {}};
+  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_out")).failedLinks == 0;
 }
 
 }  // namespace zelk

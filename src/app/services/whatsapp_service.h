@@ -11,6 +11,10 @@
 class AppProvider;
 
 namespace zelk {
+class HttpClient;
+}
+
+namespace zelk {
 
 // What became of one message of a dispatch.
 enum class WhatsAppSendOutcome { sent, failed, skipped };
@@ -35,18 +39,11 @@ struct WhatsAppDocumentMessage {
 class WhatsAppTransport {
  public:
   virtual ~WhatsAppTransport() = default;
-  // The business route: true when the message went out.
-  virtual bool sendBusinessMessage(const WhatsAppDocumentMessage& message) = 0;
+  // The business route: the transaction template, else one plain text, never a browser
+  // window. `done` gets whether the message went out, possibly before this returns.
+  virtual void sendBusinessMessage(const WhatsAppDocumentMessage& message, std::function<void(bool)> done) = 0;
   // The personal route: hands a click-to-chat link with the text to the link opener.
   virtual bool openChatLink(const QString& text, const QString& phone) = 0;
-};
-
-// Until the business route has its client, nothing goes out on it, so no window opens by
-// itself; the personal route opens links through the URL opener.
-class DefaultWhatsAppTransport : public WhatsAppTransport {
- public:
-  bool sendBusinessMessage(const WhatsAppDocumentMessage& message) override;
-  bool openChatLink(const QString& text, const QString& phone) override;
 };
 
 // One entry of the sent-message history.
@@ -71,6 +68,7 @@ struct WhatsAppDispatchResult {
   QString text;
   WhatsAppSendOutcome party = WhatsAppSendOutcome::skipped;
   WhatsAppSendOutcome selfCopy = WhatsAppSendOutcome::skipped;
+  bool personalRoute = false;
 };
 
 // Messages to parties through WhatsApp: the transaction texts, the dispatch that applies the
@@ -82,10 +80,16 @@ class WhatsAppService {
     std::function<std::optional<QString>(const QString& key)> setting;
     // False when the store refused the write.
     std::function<bool(const QString& key, const QString& value)> writeSetting;
-    // Not owned; null: `DefaultWhatsAppTransport`.
+    // Not owned; null: the Cloud API and the link opener.
     WhatsAppTransport* transport = nullptr;
+    // Not owned; null: the process's client.
+    HttpClient* http = nullptr;
   };
   explicit WhatsAppService(Dependencies deps);
+  // Reading the state's settings and writing through `updateSetting`, so both keys of an
+  // alias pair change together. The state outlives every send.
+  static WhatsAppService forState(AppProvider& state);
+  const Dependencies& dependencies() const { return deps_; }
 
   // The send link for `text` to `phone`. The phone keeps only its digits, and a ten-digit
   // number gets the country code "91"; without any digit the
@@ -111,8 +115,9 @@ class WhatsAppService {
                                  const QString& estimateNumber, const QString& partyName, double amount);
   static QString saleReturnMessage(const QString& businessName, const QString& businessPhone,
                                    const QString& noteNumber, const QString& partyName, double amount);
-  // The party's live passbook page: the last 10 digits of each phone, the business name when
-  // there is no business phone, the party name and id.
+  // The party's live passbook page at `public_web_base_url` (the maker's site when unset): the
+  // last 10 digits of each phone, the business name when there is no business phone, the
+  // party name and id.
   static QString generateLivePassbookUrl(const std::optional<QString>& businessPhone, const QString& partyName,
                                          const QString& partyPhone,
                                          const std::optional<QString>& businessName = std::nullopt,
@@ -133,65 +138,70 @@ class WhatsAppService {
                                 double balance);
 
   // ---- Automatic notices after a document is saved ----------------------------------------
-  WhatsAppDispatchResult sendInvoiceNotification(const QString& businessName, const QString& invoiceNumber,
-                                                 const QString& partyName, const QString& partyPhone, double balance,
-                                                 double amount, const QString& businessPhone,
-                                                 const QByteArray& pdfBytes = {}, const QString& pdfFileName = {});
-  WhatsAppDispatchResult sendEstimateNotification(const QString& businessName, const QString& businessPhone,
-                                                  const QString& estimateNumber, const QString& partyName,
-                                                  const QString& partyPhone, double amount);
-  WhatsAppDispatchResult sendSaleReturnNotification(const QString& businessName, const QString& businessPhone,
-                                                    const QString& noteNumber, const QString& partyName,
-                                                    const QString& partyPhone, double amount);
+  // Every notice goes through one dispatch: nothing when either auto-send key of the kind is
+  // "false"; the party's message when its phone has at least 10 digits and `msg_send_to_party`
+  // is not "false"; then the copy to self when `msg_send_copy_to_self` (else `wa_copy_to_self`)
+  // is "true" and `msg_self_phone` (else `wa_self_phone`) is another number of 10 digits or
+  // more. The personal route ("DizaDivaruz" or "Personal" in `wa_send_via_mode`) opens send
+  // links; every other value sends through the Cloud API, which never opens a window. `done`
+  // gets the outcome once the last request has answered: at once on the personal route and
+  // without a configured Cloud API.
+  using DispatchDone = std::function<void(const WhatsAppDispatchResult&)>;
+  void dispatchNotification(const WhatsAppDocumentMessage& message, const QString& autoSendKey,
+                            DispatchDone done = {}) const;
+  void sendInvoiceNotification(const QString& businessName, const QString& invoiceNumber, const QString& partyName,
+                               const QString& partyPhone, double balance, double amount, const QString& businessPhone,
+                               const QByteArray& pdfBytes = {}, const QString& pdfFileName = {},
+                               DispatchDone done = {}) const;
+  void sendEstimateNotification(const QString& businessName, const QString& businessPhone,
+                                const QString& estimateNumber, const QString& partyName, const QString& partyPhone,
+                                double amount, DispatchDone done = {}) const;
+  void sendSaleReturnNotification(const QString& businessName, const QString& businessPhone,
+                                  const QString& noteNumber, const QString& partyName, const QString& partyPhone,
+                                  double amount, DispatchDone done = {}) const;
+
+  // ---- Messages the user sends ------------------------------------------------------------
+  // The Cloud API text first; when it fails, with `allowBrowserFallback` the click-to-chat link,
+  // else nothing. `done` gets whether the message went out or a handler took the link.
+  void sendWhatsAppMessage(const QString& text, const QString& phone, bool allowBrowserFallback = true,
+                           std::function<void(bool)> done = {}) const;
+  // The click-to-chat link: "https://wa.me/<number>?text=…", the send link without digits.
+  static QString chatLink(const QString& text, const QString& phone);
 
   // ---- History ----------------------------------------------------------------------------
   static constexpr int kHistoryLimit = 100;
   // Puts the message at the front of the history, keeping the newest 100. Never throws.
-  void logSentMessage(const WhatsAppMessage& message);
+  void logSentMessage(const WhatsAppMessage& message) const;
   // Newest first; empty when the stored history cannot be read.
   std::vector<WhatsAppMessage> getMessageHistory() const;
 
-  // ---- Automatic notices after a save -------------------------------------------------
+  // ---- Notices of the editors that hold only the state or its settings ----------------------
   // A stored setting, none when the key is not stored.
   using SettingLookup = std::function<std::optional<QString>(const QString& key)>;
-  struct Notice {
-    QString text;
-    QString partyPhone;
-    QString autoSendKey;  // the kind's primary switch, "wa_auto_purchase"; its partner is "msg_trigger_…"
-    QString documentType;  // "Purchase Bill", "Debit Note"
-  };
-  // The one dispatch of automatic notices: nothing when either switch of the kind is "false";
-  // the party's copy when its phone has at least 10 digits and `msg_send_to_party` is not
-  // "false"; then the self copy when `msg_send_copy_to_self` (else `wa_copy_to_self`) is
-  // "true" and `msg_self_phone` (else `wa_self_phone`) is another number of 10 digits or more.
-  // Only the personal route ("DizaDivaruz" in `wa_send_via_mode`) sends without the Cloud API,
-  // over the send link; the Cloud API route is not configured in this build, so it sends
-  // nothing. Answers how many messages went out.
-  // `failures`, when given, counts the messages of the personal route that could not be
-  // handed on (the unbuilt Cloud API route sends nothing by design and fails nothing).
-  static int dispatchNotification(const Notice& notice, const SettingLookup& setting, int* failures = nullptr);
-  // The payment receipt's notice text and its send through the dispatch; false only when a
-  // message was due and could not be handed on.
   static QString formatPaymentInMessage(const QString& businessName, const QString& businessPhone,
                                         const QString& partyName, const QString& paymentLabel, double amount,
                                         const QString& receiptNumber);
-  static bool sendPaymentInNotification(const AppProvider& state, const QString& businessName,
-                                        const QString& businessPhone, const QString& partyName,
-                                        const QString& partyPhone, const QString& paymentLabel, double amount,
-                                        const QString& receiptNumber);
-  // The same for a payment made to a supplier: its voucher's notice, switch `wa_auto_payment_out`.
   static QString formatPaymentOutMessage(const QString& businessName, const QString& businessPhone,
                                          const QString& partyName, const QString& paymentLabel, double amount,
-                                         const QString& voucherNumber);
-  static bool sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
-                                         const QString& businessPhone, const QString& partyName,
-                                         const QString& partyPhone, const QString& paymentLabel, double amount,
                                          const QString& voucherNumber);
   static QString purchaseNotificationText(const QString& billNumber, const QString& businessName,
                                           const QString& businessPhone, const QString& partyName, double balance,
                                           double amount);
   static QString purchaseReturnNotificationText(const QString& businessName, const QString& businessPhone,
                                                 const QString& noteNumber, const QString& partyName, double amount);
+  // These go through the one dispatch. The answers say what was known when they returned: all
+  // of it on the personal route and without a configured Cloud API; the Cloud API's later
+  // answers reach only the debug log. The payment notices answer false only when a send link
+  // was due and could not be handed on (an unconfigured Cloud API is no failure: automatic
+  // notices then stay unsent by design); the purchase notices how many went out.
+  static bool sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+                                        const QString& businessPhone, const QString& partyName,
+                                        const QString& partyPhone, const QString& paymentLabel, double amount,
+                                        const QString& receiptNumber);
+  static bool sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
+                                         const QString& businessPhone, const QString& partyName,
+                                         const QString& partyPhone, const QString& paymentLabel, double amount,
+                                         const QString& voucherNumber);
   static int sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
                                       const QString& businessName, const QString& businessPhone,
                                       const QString& partyName, const QString& partyPhone, double balance,
@@ -199,19 +209,11 @@ class WhatsAppService {
   static int sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
                                             const QString& businessPhone, const QString& noteNumber,
                                             const QString& partyName, const QString& partyPhone, double amount);
-  // A message the user asked to send: the Cloud API when it is configured (not in this build),
-  // else, with `allowBrowserFallback`, the click-to-chat link. Answers whether it went out.
-  static bool sendWhatsAppMessage(const QString& text, const QString& phone, bool allowBrowserFallback = true);
-  // The click-to-chat link: "https://wa.me/<number>?text=…", the send link without digits.
-  static QString chatLink(const QString& text, const QString& phone);
 
  private:
-  WhatsAppDispatchResult dispatch(const WhatsAppDocumentMessage& message, const QString& autoSendKey);
-  WhatsAppSendOutcome sendOne(const WhatsAppDocumentMessage& message, bool personalRoute);
   std::optional<QString> setting(const char* key) const;
 
   Dependencies deps_;
-  DefaultWhatsAppTransport defaultTransport_;
 };
 
 }  // namespace zelk

@@ -938,7 +938,7 @@ void CreatePurchaseScreen::saveAndShare() {
   if (!doc) return;
   const QString phone = doc->partyPhone.value_or(QString());
   if (!phone.isEmpty()) {
-    WhatsAppService::sendWhatsAppMessage(QStringLiteral("Purchase Bill #") + doc->invoiceNumber +
+    WhatsAppService::forState(state_).sendWhatsAppMessage(QStringLiteral("Purchase Bill #") + doc->invoiceNumber +
                                              QStringLiteral(" recorded. Total: ") + formatRupees(doc->grandTotal) +
                                              '.',
                                          phone);

@@ -521,11 +521,25 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
     };
     deps.writeSetting = [&app](const QString& key, const QString& value) { return app.updateSetting(key, value); };
     deps.transport = services.whatsapp;
-    WhatsAppService whatsapp(deps);
+    const WhatsAppService whatsapp(deps);
     const QString businessName = values.business ? values.business->name : QStringLiteral("My Business");
     const QString businessPhone = values.business ? values.business->phone : QString();
     const QString& phone = values.registeredPartyPhone;
-    std::optional<WhatsAppDispatchResult> result;
+    // The history holds what really went to the party, once its answer is in; a skipped
+    // message leaves no entry.
+    auto logOutcome = [whatsapp, doc, phone, at = values.at](const WhatsAppDispatchResult& result) {
+      if (result.party == WhatsAppSendOutcome::skipped) return;
+      WhatsAppMessage entry;
+      entry.id = QString::number(at.toMSecsSinceEpoch());
+      entry.partyName = doc.partyName;
+      entry.partyPhone = phone;
+      entry.messageText = result.text;
+      entry.invoiceNumber = doc.invoiceNumber;
+      entry.invoiceAmount = doc.grandTotal;
+      entry.timestamp = at.time().toString(QStringLiteral("h:mm AP"));
+      entry.isSent = result.party == WhatsAppSendOutcome::sent;
+      whatsapp.logSentMessage(entry);
+    };
     if (doc.type == InvoiceType::sale) {
       QByteArray pdf;
       if (values.business) {
@@ -536,28 +550,15 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
           debugLog(QStringLiteral("Could not generate PDF for auto WhatsApp: "), e);
         }
       }
-      result = whatsapp.sendInvoiceNotification(businessName, doc.invoiceNumber, doc.partyName, phone, doc.balanceDue,
-                                                doc.grandTotal, businessPhone, pdf,
-                                                pdf.isEmpty() ? QString() : PdfInvoiceService::sharedFileName(doc));
+      whatsapp.sendInvoiceNotification(businessName, doc.invoiceNumber, doc.partyName, phone, doc.balanceDue,
+                                       doc.grandTotal, businessPhone, pdf,
+                                       pdf.isEmpty() ? QString() : PdfInvoiceService::sharedFileName(doc), logOutcome);
     } else if (doc.type == InvoiceType::estimate) {
-      result = whatsapp.sendEstimateNotification(businessName, businessPhone, doc.invoiceNumber, doc.partyName, phone,
-                                                 doc.grandTotal);
+      whatsapp.sendEstimateNotification(businessName, businessPhone, doc.invoiceNumber, doc.partyName, phone,
+                                        doc.grandTotal, logOutcome);
     } else if (doc.type == InvoiceType::saleReturn) {
-      result = whatsapp.sendSaleReturnNotification(businessName, businessPhone, doc.invoiceNumber, doc.partyName, phone,
-                                                   doc.grandTotal);
-    }
-    // The history holds what really went to the party; a skipped message leaves no entry.
-    if (result && result->party != WhatsAppSendOutcome::skipped) {
-      WhatsAppMessage entry;
-      entry.id = QString::number(values.at.toMSecsSinceEpoch());
-      entry.partyName = doc.partyName;
-      entry.partyPhone = phone;
-      entry.messageText = result->text;
-      entry.invoiceNumber = doc.invoiceNumber;
-      entry.invoiceAmount = doc.grandTotal;
-      entry.timestamp = values.at.time().toString(QStringLiteral("h:mm AP"));
-      entry.isSent = result->party == WhatsAppSendOutcome::sent;
-      whatsapp.logSentMessage(entry);
+      whatsapp.sendSaleReturnNotification(businessName, businessPhone, doc.invoiceNumber, doc.partyName, phone,
+                                          doc.grandTotal, logOutcome);
     }
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("WhatsApp auto-send background error: "), e);

@@ -34,6 +34,7 @@
 #include "screens/sales/create_sale_screen.h"
 #include "screens/sales/sales_screen.h"
 #include "screens/shell/unavailable_page.h"
+#include "screens/whatsapp/whatsapp_connect_screen.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "services/file_download_service.h"
@@ -763,6 +764,13 @@ QWidget* ShellScreen::buildPage() {
     settings.signOut = [this] { signOut(); };
     settings.deny = [this](const QString& action) { showAccessDenied(action); };
     return new BusinessProfileScreen(state_, shell_.settingsCategory, [this] { shell_.navigateBack(); }, settings);
+  }
+  if (shell_.selectedIndex() == kPageWhatsApp) {
+    WhatsAppConnectScreen::Services services;
+    services.timers = &timers_;
+    services.onBack = [this] { shell_.navigateBack(); };
+    services.deny = [this](const QString& action) { showAccessDenied(action); };
+    return new WhatsAppConnectScreen(state_, services);
   }
   return new UnavailablePage(pageTitle(shell_));
 }

@@ -18,9 +18,9 @@ class RecordingTransport : public WhatsAppTransport {
   bool succeed = true;
   std::vector<WhatsAppDocumentMessage> business;
   QStringList links;
-  bool sendBusinessMessage(const WhatsAppDocumentMessage& message) override {
+  void sendBusinessMessage(const WhatsAppDocumentMessage& message, std::function<void(bool)> done) override {
     business.push_back(message);
-    return succeed;
+    done(succeed);
   }
   bool openChatLink(const QString& text, const QString& phone) override {
     links << phone + "|" + text;
