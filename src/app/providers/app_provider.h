@@ -301,7 +301,8 @@ class AppProvider : public QObject {
   double loyaltyEarnRate() const;
   double loyaltyRedeemRate() const;
   double loyaltyMinRedeemPoints() const;
-  void updateLoyaltySettings(bool enabled, double earnRate, double minRedeemPoints, double redeemRate);
+  // False when the store did not take every value.
+  bool updateLoyaltySettings(bool enabled, double earnRate, double minRedeemPoints, double redeemRate);
   // The points a bill may redeem of those asked: none below the minimum, never more than the
   // party holds. The bill's discount is these points times the redeem rate.
   double redeemablePoints(qint64 partyId, double requested) const;

@@ -29,8 +29,8 @@ double AppProvider::loyaltyEarnRate() const { return numberSetting(*this, "loyal
 double AppProvider::loyaltyRedeemRate() const { return numberSetting(*this, "loyalty_redeem_rate", 1.0); }
 double AppProvider::loyaltyMinRedeemPoints() const { return numberSetting(*this, "loyalty_min_redeem_points", 10.0); }
 
-void AppProvider::updateLoyaltySettings(bool enabled, double earnRate, double minRedeemPoints, double redeemRate) {
-  updateSettings({{QStringLiteral("loyalty_enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false")},
+bool AppProvider::updateLoyaltySettings(bool enabled, double earnRate, double minRedeemPoints, double redeemRate) {
+  return updateSettings({{QStringLiteral("loyalty_enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false")},
                   {QStringLiteral("loyalty_earn_rate"), rateText(earnRate)},
                   {QStringLiteral("loyalty_redeem_rate"), rateText(redeemRate)},
                   {QStringLiteral("loyalty_min_redeem_points"), rateText(minRedeemPoints)}});
@@ -117,11 +117,12 @@ void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, 
   const double balance = std::max(0.0, target.loyaltyPoints + points);
   const double applied = balance - target.loyaltyPoints;
   auto write = [&](Touched& t) {
-    store_.updatePartyLoyaltyPoints(partyId, balance);
+    // One store operation: a balance moved without its passbook row would not add up later.
+    store_.adjustPartyLoyalty({today(clock_), note.isEmpty() ? QStringLiteral("Manual adjustment by admin") : note,
+                               partyId, target.name, QStringLiteral("adjusted"),
+                               std::abs(applied) * loyaltyRedeemRate(), applied, std::nullopt, std::nullopt},
+                              balance);
     t.wrote = true;
-    store_.recordLoyaltyTransaction({today(clock_), note.isEmpty() ? QStringLiteral("Manual adjustment by admin") : note,
-                                     partyId, target.name, QStringLiteral("adjusted"),
-                                     std::abs(applied) * loyaltyRedeemRate(), applied, std::nullopt, std::nullopt});
   };
   Touched touched;
   touched.parties.insert(partyId);

@@ -205,6 +205,8 @@ class BooksStore {
   };
   virtual void recordLoyaltyTransaction(const LoyaltyEntry&) { unsupported<int>("recordLoyaltyTransaction"); }
   virtual void updatePartyLoyaltyPoints(qint64, double) { unsupported<int>("updatePartyLoyaltyPoints"); }
+  // Sets the party's balance and writes its passbook row together: both or neither.
+  virtual void adjustPartyLoyalty(const LoyaltyEntry&, double /*newBalance*/) { unsupported<int>("adjustPartyLoyalty"); }
   virtual RowList getLoyaltyTransactions(const QString&) { return unsupported<RowList>("getLoyaltyTransactions"); }
   virtual RowMap getLoyaltySummaryMetrics() { return unsupported<RowMap>("getLoyaltySummaryMetrics"); }
   // The points a bill has earned so far, after every earlier correction of them.

@@ -93,6 +93,7 @@ class DatabaseBooksStore : public BooksStore {
   void recordLoanPayment(qint64 loanId, double amount) override;
   void recordLoyaltyTransaction(const LoyaltyEntry& entry) override;
   void updatePartyLoyaltyPoints(qint64 partyId, double points) override;
+  void adjustPartyLoyalty(const LoyaltyEntry& entry, double newBalance) override;
   double loyaltyPointsEarnedBy(qint64 invoiceId, qint64 partyId) override;
 
  private:

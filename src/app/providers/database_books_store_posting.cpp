@@ -74,6 +74,10 @@ void DatabaseBooksStore::recordLoyaltyTransaction(const LoyaltyEntry& entry) {
 void DatabaseBooksStore::updatePartyLoyaltyPoints(qint64 partyId, double points) {
   db_.updatePartyLoyaltyPoints(partyId, points);
 }
+void DatabaseBooksStore::adjustPartyLoyalty(const LoyaltyEntry& entry, double newBalance) {
+  db_.adjustPartyLoyaltyPoints(entry.partyId, newBalance, entry.date, entry.notes, entry.partyName, entry.amount,
+                               entry.points);
+}
 double DatabaseBooksStore::loyaltyPointsEarnedBy(qint64 invoiceId, qint64 partyId) {
   const RowMap row = db_.database().queryOne(
       "SELECT COALESCE(SUM(points), 0) AS points FROM loyalty_transactions "

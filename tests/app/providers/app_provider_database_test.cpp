@@ -139,6 +139,41 @@ TEST_F(StateOverDatabaseTest, SettingWritesReachTheStoreUnderBothKeys) {
   EXPECT_EQ(state->getSetting("print_theme"), "GST Theme 1");
 }
 
+TEST_F(StateOverDatabaseTest, RefusedLoyaltyWritesChangeNothingAndSaySo) {
+  db().execute(
+      "INSERT INTO parties (name, phone, type, openingBalance, currentBalance, loyaltyPoints, createdAt, business_id) "
+      "VALUES ('Mehta', '', 'customer', 0, 0, 20, '2026-01-01', 1)");
+  const qint64 party = db().lastInsertRowId();
+  auto state = makeState();
+  state->loadAllData();
+  auto points = [&] {
+    return db().queryOne("SELECT loyaltyPoints FROM parties WHERE id = ?", {party})["loyaltyPoints"].get<double>();
+  };
+
+  // The balance is written first: a refused passbook row must take it back.
+  db().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON loyalty_transactions "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_THROW(state->adjustPartyLoyaltyPoints(party, QString(), 50), std::exception);
+  EXPECT_DOUBLE_EQ(points(), 20);
+  for (const Party& p : state->parties()) {
+    if (p.id == party) {
+      EXPECT_DOUBLE_EQ(p.loyaltyPoints, 20);
+    }
+  }
+  EXPECT_TRUE(state->getLoyaltyTransactions().empty());
+  db().exec("DROP TRIGGER refuse");
+  state->adjustPartyLoyaltyPoints(party, QString(), -30);
+  EXPECT_DOUBLE_EQ(points(), 0);
+  ASSERT_EQ(state->getLoyaltyTransactions().size(), 1u);
+  EXPECT_EQ(state->getLoyaltyTransactions()[0]["points"], -20.0);
+
+  EXPECT_TRUE(state->updateLoyaltySettings(true, 150, 10, 1));
+  db().exec("PRAGMA query_only = 1");
+  EXPECT_FALSE(state->updateLoyaltySettings(true, 200, 10, 1));
+  db().exec("PRAGMA query_only = 0");
+  EXPECT_DOUBLE_EQ(state->loyaltyEarnRate(), 150);
+}
+
 TEST_F(StateOverDatabaseTest, TheTeamUserSurvivesAReloadThroughTheStoredSession) {
   auto state = makeState();
   state->loadAllData();

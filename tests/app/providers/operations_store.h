@@ -66,6 +66,10 @@ class OperationsStore : public MemoryBooksStore {
       if (p.id == partyId) p.loyaltyPoints = std::max(0.0, points);
     }
   }
+  void adjustPartyLoyalty(const LoyaltyEntry& e, double newBalance) override {
+    updatePartyLoyaltyPoints(e.partyId, newBalance);
+    recordLoyaltyTransaction(e);
+  }
   double loyaltyPointsEarnedBy(qint64 invoiceId, qint64 partyId) override {
     double sum = 0;
     for (const RowMap& row : loyaltyLedger) {

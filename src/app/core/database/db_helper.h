@@ -295,6 +295,9 @@ class DBHelper : public zelk::SettingsAccess {
                                   const std::optional<QString>& invoiceNumber = {});
   // A negative point balance is stored as 0.
   int updatePartyLoyaltyPoints(qint64 partyId, double points);
+  // The balance and its passbook row in one transaction; throws and writes nothing on failure.
+  qint64 adjustPartyLoyaltyPoints(qint64 partyId, double newBalance, const QString& date, const QString& notes,
+                                  const QString& partyName, double amount, double points);
 
   // ---- Backups (db_helper_backup.cpp) -------------------------------------------------
 

@@ -244,3 +244,12 @@ qint64 DBHelper::recordLoyaltyTransaction(const QString& date, const QString& no
 int DBHelper::updatePartyLoyaltyPoints(qint64 partyId, double points) {
   return database().execute("UPDATE parties SET loyaltyPoints = ? WHERE id = ?", {std::max(0.0, points), partyId});
 }
+
+qint64 DBHelper::adjustPartyLoyaltyPoints(qint64 partyId, double newBalance, const QString& date, const QString& notes,
+                                          const QString& partyName, double amount, double points) {
+  sql::Transaction transaction(database());
+  updatePartyLoyaltyPoints(partyId, newBalance);
+  const qint64 row = recordLoyaltyTransaction(date, notes, partyId, partyName, QStringLiteral("adjusted"), amount, points);
+  transaction.commit();
+  return row;
+}

@@ -141,13 +141,8 @@ void showRulesDialog(QWidget* page, AppProvider& state, std::function<void()> on
     if (*busy) return;
     *busy = true;
     const Rules rules = rulesFromFields(enabled->isChecked(), earn->text(), redeem->text(), minimum->text());
-    // The same keys and texts as the state's loyalty settings, through the write that says
-    // whether the store took them.
-    const bool stored = state.updateSettings(
-        {{QStringLiteral("loyalty_enabled"), rules.enabled ? QStringLiteral("true") : QStringLiteral("false")},
-         {QStringLiteral("loyalty_earn_rate"), shortestDecimal(rules.earnRate)},
-         {QStringLiteral("loyalty_redeem_rate"), shortestDecimal(rules.redeemRate)},
-         {QStringLiteral("loyalty_min_redeem_points"), shortestDecimal(rules.minimumPoints)}});
+    const bool stored =
+        state.updateLoyaltySettings(rules.enabled, rules.earnRate, rules.minimumPoints, rules.redeemRate);
     *busy = false;
     if (!stored) {
       showMessageBar(dialog, QStringLiteral("Could not save the loyalty rules. Please try again."), MessageKind::Error);

@@ -105,6 +105,46 @@ TEST_F(LoyaltyDialogsTest, TheRulesDialogStoresItsFieldsWithTheDefaultsForBadVal
   EXPECT_EQ(state->getSetting("loyalty_earn_rate"), "100.0");
 }
 
+TEST_F(LoyaltyDialogsTest, FailedWritesKeepTheDialogOpenWithARedMessage) {
+  auto shownKind = [](QWidget* w) {
+    const auto bars = w->findChildren<QLabel*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+    return bars.isEmpty() ? -1 : bars.last()->property("kind").toInt();
+  };
+  int saved = 0;
+  loyalty::showRulesDialog(window.get(), *state, [&saved] { ++saved; });
+  QWidget* d = modal();
+  ASSERT_TRUE(d);
+  d->findChild<QLineEdit*>("loyalty:earn")->setText("250");
+  db().exec("PRAGMA query_only = 1");
+  d->findChild<QPushButton*>("loyalty:save")->click();
+  db().exec("PRAGMA query_only = 0");
+  QApplication::processEvents();
+  EXPECT_EQ(modal(), d);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(messageIn(d), "Could not save the loyalty rules. Please try again.");
+  EXPECT_EQ(shownKind(d), int(MessageKind::Error));
+  EXPECT_DOUBLE_EQ(state->loyaltyEarnRate(), 100);
+  d->close();
+  QApplication::processEvents();
+
+  const Party p = setPoints(party("Mehta Stores"), 20);
+  db().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON loyalty_transactions "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  loyalty::showAdjustmentDialog(window.get(), *state, p);
+  d = modal();
+  ASSERT_TRUE(d);
+  d->findChild<QLineEdit*>("loyalty:points")->setText("50");
+  d->findChild<QPushButton*>("loyalty:confirm")->click();
+  QApplication::processEvents();
+  db().exec("DROP TRIGGER refuse");
+  EXPECT_EQ(modal(), d);
+  EXPECT_TRUE(messageIn(d).startsWith("Could not adjust the points")) << messageIn(d).toStdString();
+  EXPECT_EQ(shownKind(d), int(MessageKind::Error));
+  EXPECT_DOUBLE_EQ(stored(p).loyaltyPoints, 20) << "the balance moved without its passbook row";
+  d->close();
+  QApplication::processEvents();
+}
+
 TEST_F(LoyaltyDialogsTest, AStaffUserWithoutSettingsEditIsRefusedTheRules) {
   SyncUser user;
   user.id = 4;
