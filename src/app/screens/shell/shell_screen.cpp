@@ -724,17 +724,21 @@ void ShellScreen::rebuildPage() {
   pageArea_->addWidget(page_);
 }
 
+PartiesScreen::Services ShellScreen::partiesServices() {
+  PartiesScreen::Services services;
+  services.timers = &timers_;
+  services.notAvailable = [this](const QString& what) { notAvailable(what); };
+  services.receivePayment = [this](const Party& party) { openPaymentIn(party); };
+  services.makePayment = [this](const Party& party) { openPaymentOut(party); };
+  services.documents = partyDocumentHooks();
+  return services;
+}
+
 QWidget* ShellScreen::buildPage() {
   if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
   if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
   if (shell_.selectedIndex() == kPageParties) {
-    PartiesScreen::Services services;
-    services.timers = &timers_;
-    services.notAvailable = [this](const QString& what) { notAvailable(what); };
-    services.receivePayment = [this](const Party& party) { openPaymentIn(party); };
-    services.makePayment = [this](const Party& party) { openPaymentOut(party); };
-    services.documents = partyDocumentHooks();
-    return new PartiesScreen(state_, std::move(services));
+    return new PartiesScreen(state_, partiesServices());
   }
   if (shell_.selectedIndex() == kPageLoyalty) return loyaltyPage(*this, state_);
   if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
@@ -823,8 +827,8 @@ DashboardScreen::Services ShellScreen::dashboardServices() {
   hooks.openSettings = [self] {
     if (self) self->shell_.setSelectedIndex(kPageSettings);
   };
-  hooks.sendWhatsApp = [](const QString& text, const QString& phone) {
-    WhatsAppService::sendWhatsAppMessage(text, phone, true);
+  hooks.sendWhatsApp = [self](const QString& text, const QString& phone) {
+    if (self) WhatsAppService::forState(self->state_).sendWhatsAppMessage(text, phone, true);
   };
   hooks.printInvoice = [](const Business& company, const Invoice& invoice) {
     PdfInvoiceService::printInvoice(company, invoice, QString::fromLatin1(PdfInvoiceService::kDefaultTheme));
@@ -851,15 +855,7 @@ BusinessDashboardScreen::Services ShellScreen::insightsServices(std::function<vo
     if (page == QLatin1String("reports")) {
       self->pushFullPage(fullPageFrame(QStringLiteral("Reports"), new ReportsScreen(self->state_, QStringLiteral("Sale"), {}), close));
     } else if (page == QLatin1String("parties")) {
-      auto* parties = new PartiesScreen(self->state_, {&self->timers_, nullptr, [self](const QString& what) {
-                                                         if (self) self->notAvailable(what);
-                                                       },
-                                                       [self](const Party& party) {
-                                                         if (self) self->openPaymentIn(party);
-                                                       },
-                                                       [self](const Party& party) {
-                                                         if (self) self->openPaymentOut(party);
-                                                       }});
+      auto* parties = new PartiesScreen(self->state_, self->partiesServices());
       self->pushFullPage(fullPageFrame(QStringLiteral("Parties"), parties, close));
     } else if (page == QLatin1String("items")) {
       self->pushFullPage(fullPageFrame(QStringLiteral("Items"), new ItemsScreen(self->state_, self->itemsServices()), close));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/party.h"
+#include "screens/parties/parties_screen.h"
 #include "screens/parties/party_document_actions.h"
 #include "screens/dashboard/business_dashboard_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
@@ -121,6 +122,8 @@ class ShellScreen : public QWidget {
   void openPartyDetail(const Party& party);
   // What the party pages' document actions open over the shell.
   PartyDocumentHooks partyDocumentHooks();
+  // The parties page's services, on page 2 and pushed from the analytics page alike.
+  PartiesScreen::Services partiesServices();
   // The business analytics page over the shell, with its own back arrow.
   void openBusinessInsights();
 

@@ -71,9 +71,9 @@ class NoticeTransport : public WhatsAppTransport {
  public:
   std::vector<WhatsAppDocumentMessage> business;
   QStringList links;
-  bool sendBusinessMessage(const WhatsAppDocumentMessage& message) override {
+  void sendBusinessMessage(const WhatsAppDocumentMessage& message, std::function<void(bool)> done) override {
     business.push_back(message);
-    return true;
+    done(true);
   }
   bool openChatLink(const QString& text, const QString& phone) override {
     links << phone + "|" + text;

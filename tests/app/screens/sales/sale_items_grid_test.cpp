@@ -9,6 +9,7 @@
 #include "screens/sales/sale_items_header.h"
 #include "screens/sales/sale_items_model.h"
 #include "screens/sales/sale_serial_numbers_dialog.h"
+#include "screens/sales/voice_billing_dialog.h"
 #include "support/scripted_barcode_scanner.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
@@ -351,9 +352,18 @@ TEST_F(SaleItemsGridTest, ItemEntryWithAFakeScanner) {
   EXPECT_EQ(row(1).discountAmount, "12.50");
   EXPECT_EQ(cell(3, Column::item), "Jaggery");
 
-  // Both microphone buttons reach the one opener.
+  // Both microphone buttons reach the one opener: the voice billing dialog over the grid.
   clickHeader(Column::voice);
-  EXPECT_EQ(message(), "Voice billing is not available yet");
+  settle();
+  auto dialogs = grid()->findChildren<VoiceBillingDialog*>();
+  ASSERT_EQ(dialogs.size(), 1);
+  dialogs.front()->close();
+  settle();
+  auto* button = grid()->findChild<QPushButton*>(QStringLiteral("sale:voiceBilling"));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  settle();
+  EXPECT_EQ(grid()->findChildren<VoiceBillingDialog*>().size(), 1);
 }
 
 TEST_F(SaleItemsGridTest, WithEveryOptionalColumnOffTheHeaderHasElevenCellsAndStaysWide) {
