@@ -52,6 +52,14 @@ QString amountStyle(const QColor& color, int size = 16) {
   return QStringLiteral("font-size: %1px; font-weight: 800; color: %2;").arg(size).arg(color.name());
 }
 
+// One column of a card's figures: the caption over its value.
+QVBoxLayout* figureColumn(const QString& caption, const QString& value, const QString& style, const QString& name) {
+  auto* column = new QVBoxLayout;
+  column->addWidget(text(caption, kCaption));
+  column->addWidget(text(value, style, name));
+  return column;
+}
+
 QPushButton* linkButton(const QString& label, const QString& name) {
   auto* b = new QPushButton(label);
   b->setObjectName(name);
@@ -246,10 +254,7 @@ void BusinessDashboardScreen::render() {
     auto* icon = new QLabel;
     icon->setPixmap(symbolPixmap(symbol, color, 22, devicePixelRatioF()));
     h->addWidget(icon);
-    auto* col = new QVBoxLayout;
-    col->addWidget(text(caption, kCaption));
-    col->addWidget(text(dashboard::money(amount), amountStyle(color, 18), name + QStringLiteral(":value")));
-    h->addLayout(col, 1);
+    h->addLayout(figureColumn(caption, dashboard::money(amount), amountStyle(color, 18), name + QStringLiteral(":value")), 1);
     auto* open = new QPushButton(QStringLiteral("›"));
     open->setObjectName(name + QStringLiteral(":open"));
     open->setFlat(true);
@@ -310,10 +315,7 @@ void BusinessDashboardScreen::render() {
   o->addWidget(divider());
   auto* split = new QHBoxLayout;
   const auto figure = [&](const QString& cap, double amount, const QString& name) {
-    auto* col = new QVBoxLayout;
-    col->addWidget(text(cap, kCaption));
-    col->addWidget(text(dashboard::money(amount), amountStyle(theme::kText, 15), name));
-    split->addLayout(col, 1);
+    split->addLayout(figureColumn(cap, dashboard::money(amount), amountStyle(theme::kText, 15), name), 1);
   };
   figure(QStringLiteral("Purchases (") + label + QStringLiteral(")"), f.purchases, QStringLiteral("periodPurchases"));
   auto* rule = new QFrame;
@@ -340,10 +342,7 @@ void BusinessDashboardScreen::render() {
   auto* balances = new QHBoxLayout;
   for (const auto& [cap, amount, name] : {std::tuple{QStringLiteral("Bank Balance"), instant_.bankBalance, QStringLiteral("bankBalance")},
                                           std::tuple{QStringLiteral("Cash In-Hand"), instant_.cashInHand, QStringLiteral("cashInHand")}}) {
-    auto* col = new QVBoxLayout;
-    col->addWidget(text(cap, kCaption));
-    col->addWidget(text(dashboard::money(amount), amountStyle(theme::kSuccess), name));
-    balances->addLayout(col, 1);
+    balances->addLayout(figureColumn(cap, dashboard::money(amount), amountStyle(theme::kSuccess), name), 1);
   }
   cb->addLayout(balances);
   cb->addWidget(divider());
@@ -374,14 +373,12 @@ void BusinessDashboardScreen::render() {
   inTop->addWidget(seeItems);
   in->addLayout(inTop);
   auto* stock = new QHBoxLayout;
-  auto* sv = new QVBoxLayout;
-  sv->addWidget(text(QStringLiteral("Stock Value"), kCaption));
-  sv->addWidget(text(dashboard::money(instant_.stockValue), amountStyle(theme::kSuccess), QStringLiteral("stockValue")));
-  stock->addLayout(sv, 1);
-  auto* ni = new QVBoxLayout;
-  ni->addWidget(text(QStringLiteral("No. of Items"), kCaption));
-  ni->addWidget(text(QString::number(state_.items().size()), amountStyle(theme::kText), QStringLiteral("itemCount")));
-  stock->addLayout(ni, 1);
+  stock->addLayout(figureColumn(QStringLiteral("Stock Value"), dashboard::money(instant_.stockValue),
+                                amountStyle(theme::kSuccess), QStringLiteral("stockValue")),
+                   1);
+  stock->addLayout(figureColumn(QStringLiteral("No. of Items"), QString::number(state_.items().size()),
+                                amountStyle(theme::kText), QStringLiteral("itemCount")),
+                   1);
   in->addLayout(stock);
   in->addWidget(divider());
   auto* low = linkButton(QStringLiteral("Low Stock Items (%1)  ›").arg(instant_.lowStockCount), QStringLiteral("lowStockLink"));
@@ -406,14 +403,12 @@ void BusinessDashboardScreen::render() {
   os->setContentsMargins(16, 14, 16, 14);
   os->addWidget(text(QStringLiteral("Open Sale Transactions"), kTitle));
   auto* osRow = new QHBoxLayout;
-  auto* oc = new QVBoxLayout;
-  oc->addWidget(text(QStringLiteral("Open Estimate/Quotations"), kCaption));
-  oc->addWidget(text(QString::number(f.estimateCount), amountStyle(theme::kText), QStringLiteral("estimateCount")));
-  osRow->addLayout(oc, 1);
-  auto* oa = new QVBoxLayout;
-  oa->addWidget(text(QStringLiteral("Order Amount"), kCaption));
-  oa->addWidget(text(dashboard::money(f.estimateAmount), amountStyle(theme::kSuccess), QStringLiteral("estimateAmount")));
-  osRow->addLayout(oa, 1);
+  osRow->addLayout(figureColumn(QStringLiteral("Open Estimate/Quotations"), QString::number(f.estimateCount),
+                                amountStyle(theme::kText), QStringLiteral("estimateCount")),
+                   1);
+  osRow->addLayout(figureColumn(QStringLiteral("Order Amount"), dashboard::money(f.estimateAmount),
+                                amountStyle(theme::kSuccess), QStringLiteral("estimateAmount")),
+                   1);
   os->addLayout(osRow);
   auto* openEstimates = linkButton(QStringLiteral("View Estimates ›"), QStringLiteral("openEstimates"));
   connect(openEstimates, &QPushButton::clicked, this, [this] {

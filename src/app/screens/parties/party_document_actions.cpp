@@ -262,25 +262,27 @@ void PartyDocumentActions::run(const QString& value, const Invoice& d) {
   else if (value == QLatin1String("history")) showHistory(d);
 }
 
-void PartyDocumentActions::openEditor(const Invoice& d) {
-  const EditorTarget target = editorFor(d.type);
+void PartyDocumentActions::openEditor(const Invoice& d) { openIn(editorFor(d.type), d, false); }
+
+void PartyDocumentActions::openIn(const EditorTarget& target, const Invoice& d, bool asCopy) {
   switch (target.editor) {
     case Editor::sale:
       if (hooks_.openSaleEditor) {
         SaleEditorInputs inputs;
         inputs.documentLabel = target.label;
         inputs.invoice = d;
+        inputs.saveAsNew = asCopy;
         hooks_.openSaleEditor(std::move(inputs));
       }
       return;
     case Editor::purchase:
-      if (hooks_.openPurchaseEditor) hooks_.openPurchaseEditor(target.label, d, false);
+      if (hooks_.openPurchaseEditor) hooks_.openPurchaseEditor(target.label, d, asCopy);
       return;
     case Editor::paymentIn:
-      if (hooks_.openPaymentIn) hooks_.openPaymentIn(std::nullopt, d, false);
+      if (hooks_.openPaymentIn) hooks_.openPaymentIn(std::nullopt, d, asCopy);
       return;
     case Editor::paymentOut:
-      if (hooks_.openPaymentOut) hooks_.openPaymentOut(std::nullopt, d, false);
+      if (hooks_.openPaymentOut) hooks_.openPaymentOut(std::nullopt, d, asCopy);
       return;
     case Editor::none: return;
   }
@@ -326,30 +328,7 @@ void PartyDocumentActions::confirmDelete(const Invoice& d) {
   message(QStringLiteral("Invoice ") + d.invoiceNumber + QStringLiteral(" permanently deleted."), int(MessageKind::Error));
 }
 
-void PartyDocumentActions::duplicate(const Invoice& d) {
-  const EditorTarget target = duplicateFor(d.type);
-  switch (target.editor) {
-    case Editor::sale:
-      if (hooks_.openSaleEditor) {
-        SaleEditorInputs inputs;
-        inputs.documentLabel = target.label;
-        inputs.invoice = d;
-        inputs.saveAsNew = true;
-        hooks_.openSaleEditor(std::move(inputs));
-      }
-      return;
-    case Editor::purchase:
-      if (hooks_.openPurchaseEditor) hooks_.openPurchaseEditor(target.label, d, true);
-      return;
-    case Editor::paymentIn:
-      if (hooks_.openPaymentIn) hooks_.openPaymentIn(std::nullopt, d, true);
-      return;
-    case Editor::paymentOut:
-      if (hooks_.openPaymentOut) hooks_.openPaymentOut(std::nullopt, d, true);
-      return;
-    case Editor::none: return;
-  }
-}
+void PartyDocumentActions::duplicate(const Invoice& d) { openIn(duplicateFor(d.type), d, true); }
 
 void PartyDocumentActions::openPdf(const Invoice& d) {
   const std::optional<Business>& business = state_.currentBusiness();

@@ -142,6 +142,8 @@ class PartyDocumentActions : public QObject {
   void sendInvoiceNotice(const Invoice& document);
   // The editors of a payment or a bill, as the details dialog's edit buttons open them.
   void openEditor(const Invoice& document);
+  // The editor of `target` on the document: its own edit, or with `asCopy` a new copy.
+  void openIn(const party_documents::EditorTarget& target, const Invoice& document, bool asCopy);
 
   // True when the current user may; otherwise shows the refusal.
   bool allowed(const QString& module, const QString& action, const QString& refused);

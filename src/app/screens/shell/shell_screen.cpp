@@ -971,6 +971,22 @@ PartyDocumentHooks ShellScreen::partyDocumentHooks() {
   return hooks;
 }
 
+template <class Page>
+void ShellScreen::pushSelfClosingPage(Page* page) {
+  QPointer<Page> shown(page);
+  // Queued: the control that asks (back, or a delete) is inside the page.
+  connect(page, &Page::closeRequested, this, [this, shown] { closeFullPage(shown.data()); }, Qt::QueuedConnection);
+  pushFullPage(page);
+}
+
+void ShellScreen::closeFullPage(QWidget* page) {
+  if (!page) return;
+  fullPages_.removeAll(QPointer<QWidget>(page));
+  page->hide();
+  page->deleteLater();
+  if (!topFullPage()) frame_->setFocus(Qt::OtherFocusReason);
+}
+
 void ShellScreen::openPartyDetail(const Party& party) {
   PartyDetailScreen::Services services;
   services.timers = &timers_;
@@ -979,17 +995,7 @@ void ShellScreen::openPartyDetail(const Party& party) {
   auto* page = new PartyDetailScreen(state_, party, std::move(services));
   page->setProperty("title", party.name);
   page->setFocusPolicy(Qt::StrongFocus);
-  QPointer<ShellScreen> self(this);
-  QPointer<PartyDetailScreen> shown(page);
-  // Queued: the back arrow or the delete that asks is inside the page.
-  connect(page, &PartyDetailScreen::closeRequested, this, [self, shown] {
-    if (!self || !shown) return;
-    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
-    shown->hide();
-    shown->deleteLater();
-    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
-  }, Qt::QueuedConnection);
-  pushFullPage(page);
+  pushSelfClosingPage(page);
 }
 
 ItemsScreen::Services ShellScreen::itemsServices() {
@@ -1234,16 +1240,7 @@ void ShellScreen::openManageCompanies() {
     if (self) self->runCreateAction(QStringLiteral("sale"));
   };
   auto* page = new ManageCompaniesScreen(state_, std::move(services));
-  QPointer<ManageCompaniesScreen> shown(page);
-  // Queued: the back button that asks is inside the page.
-  connect(page, &ManageCompaniesScreen::closeRequested, this, [self, shown] {
-    if (!self || !shown) return;
-    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
-    shown->hide();
-    shown->deleteLater();
-    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
-  }, Qt::QueuedConnection);
-  pushFullPage(page);
+  pushSelfClosingPage(page);
 }
 
 void ShellScreen::openPos() {
@@ -1252,17 +1249,7 @@ void ShellScreen::openPos() {
     return;
   }
   auto* page = new PosScreen(state_);
-  QPointer<ShellScreen> self(this);
-  QPointer<PosScreen> shown(page);
-  // Queued: the back button that asks is inside the page.
-  connect(page, &PosScreen::closeRequested, this, [self, shown] {
-    if (!self || !shown) return;
-    self->fullPages_.removeAll(QPointer<QWidget>(shown.data()));
-    shown->hide();
-    shown->deleteLater();
-    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
-  }, Qt::QueuedConnection);
-  pushFullPage(page);
+  pushSelfClosingPage(page);
 }
 
 void ShellScreen::openPaymentIn(const std::optional<Party>& party) {

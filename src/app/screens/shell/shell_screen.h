@@ -111,6 +111,11 @@ class ShellScreen : public QWidget {
   void signOut();
   // Opens a full page over the shell; Escape or its back button closes it.
   void pushFullPage(QWidget* page);
+  // Pushes a page whose closeRequested signal takes it off again.
+  template <class Page>
+  void pushSelfClosingPage(Page* page);
+  // Takes a pushed page off and deletes it later; the frame gets the focus when none is left.
+  void closeFullPage(QWidget* page);
   void popFullPage();
   // The sale editor over the shell, for every sale-side label and opening.
   void openSaleEditor(SaleEditorInputs inputs);
