@@ -95,6 +95,11 @@ BrandImageBlock::BrandImageBlock(AppProvider& state, Kind kind, Storage storage,
     print_->setToolTip(QStringLiteral("Print on invoices"));
     connect(print_, &QCheckBox::toggled, this, [this](bool on) {
       if (on == branding_.printFlag(imageKind())) return;
+      if (!state_.canAccess(QStringLiteral("Settings"), QStringLiteral("edit"))) {
+        showMessageBar(this, accessDeniedMessage(QStringLiteral("Change Settings")), MessageKind::Error);
+        refresh();
+        return;
+      }
       if (!branding_.setPrintFlag(imageKind(), on)) {
         showMessageBar(this, QStringLiteral("The books could not be written; the setting is unchanged."),
                        MessageKind::Error);
