@@ -88,6 +88,7 @@ BrandImageBlock::BrandImageBlock(AppProvider& state, Kind kind, Storage storage,
   second_->setContentsMargins(isPrintBlock() ? 30 : 54, 0, 0, 0);
   column->addLayout(top_);
   column->addLayout(second_);
+  if (isPrintBlock()) column->setSizeConstraint(QLayout::SetNoConstraint);
 
   if (isPrintBlock()) {
     print_ = new QCheckBox;
@@ -189,6 +190,14 @@ void BrandImageBlock::resizeEvent(QResizeEvent* event) {
   if (narrow == narrow_) return;
   narrow_ = narrow;
   placeButtons();
+}
+
+QSize BrandImageBlock::minimumSizeHint() const {
+  QSize hint = QFrame::minimumSizeHint();
+  if (!isPrintBlock() || narrowFixed_ || narrow_) return hint;
+  const int buttons = buttons_->minimumSizeHint().width() + top_->spacing();
+  hint.setWidth(std::max(hint.width() - buttons, buttons_->minimumSizeHint().width() + 54));
+  return hint;
 }
 
 void BrandImageBlock::placeButtons() {

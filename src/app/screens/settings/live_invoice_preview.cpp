@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk {
@@ -87,6 +88,7 @@ LiveInvoicePreview::LiveInvoicePreview(QWidget* parent) : QFrame(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
+  column->setSizeConstraint(QLayout::SetNoConstraint);
 
   strip_ = new QFrame;
   strip_->setObjectName(QStringLiteral("preview:strip"));
@@ -126,6 +128,11 @@ void LiveInvoicePreview::showTheme(const QString& theme, const PreviewInputs& in
   format_->setText(InvoicePreviewPicture::formatText(theme));
   format_->setToolTip(format_->text());
   static_cast<PictureCanvas*>(canvas_)->setPicture(picture_, theme);
+}
+
+QSize LiveInvoicePreview::minimumSizeHint() const {
+  const int twoLine = eye_->sizeHint().width() + chip_->sizeHint().width() + 120;
+  return {std::min(twoLine, kStripOneLineFrom - 1), QFrame::minimumSizeHint().height()};
 }
 
 double LiveInvoicePreview::scale() const { return static_cast<PictureCanvas*>(canvas_)->scaleFor(canvas_->width()); }

@@ -31,6 +31,8 @@ class LiveInvoicePreview : public QFrame {
   // The scale the picture is shown at in the room it has now.
   double scale() const;
   bool stripOnOneLine() const { return oneLine_; }
+  // As narrow as the two-line strip allows, so that the strip can reach that form.
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

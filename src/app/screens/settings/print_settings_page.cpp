@@ -77,11 +77,18 @@ class TapLabel : public QLabel {
 class FlipBox : public QWidget {
  public:
   FlipBox(int from, QWidget* first, QWidget* second, int spacing = 8)
-      : from_(from), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+      : from_(from), first_(first), second_(second), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(spacing);
+    // The box may always become as narrow as its stacked form, or it could never flip.
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
     layout_->addWidget(first, 1);
     layout_->addWidget(second, 1);
+  }
+  QSize minimumSizeHint() const override {
+    const QSize a = first_->minimumSizeHint();
+    const QSize b = second_->minimumSizeHint();
+    return {std::max(a.width(), b.width()), std::max(a.height(), b.height())};
   }
 
  protected:
@@ -93,6 +100,8 @@ class FlipBox : public QWidget {
 
  private:
   int from_;
+  QWidget* first_;
+  QWidget* second_;
   QBoxLayout* layout_;
 };
 
@@ -758,19 +767,36 @@ void PrintSettingsPage::refreshTheme() {
 
 void PrintSettingsPage::refreshThemeStrip() {
   QLayout* tiles = stripTiles_->layout();
-  while (QLayoutItem* item = tiles->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
-    delete item;
+  const QStringList names = PrintThemes::namesFor(printerType_);
+  QList<QPushButton*> shown;
+  for (int i = 0; i < tiles->count(); ++i) {
+    if (auto* tile = qobject_cast<QPushButton*>(tiles->itemAt(i)->widget())) shown << tile;
   }
-  for (const QString& name : PrintThemes::namesFor(printerType_)) {
-    const bool selected = name == theme_;
-    auto* tile = new QPushButton(symbolIcon(selected ? Symbol::check : Symbol::receipt,
-                                            selected ? theme::kInfo : theme::kMutedText, 20),
-                                 name);
-    tile->setObjectName(QStringLiteral("print:theme:") + name);
+  bool same = shown.size() == names.size();
+  for (int i = 0; same && i < names.size(); ++i) same = shown[i]->text() == names[i];
+  if (!same) {
+    // Only a printer tab changes the names, never a tile, so no tapped tile goes here.
+    while (QLayoutItem* item = tiles->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+    shown.clear();
+    for (const QString& name : names) {
+      auto* tile = new QPushButton(name);
+      tile->setObjectName(QStringLiteral("print:theme:") + name);
+      tile->setCursor(Qt::PointingHandCursor);
+      tile->setFixedSize(150, 60);
+      tile->setToolTip(name);
+      connect(tile, &QPushButton::clicked, this, [this, name] { chooseTheme(name); });
+      tiles->addWidget(tile);
+      shown << tile;
+    }
+    static_cast<QHBoxLayout*>(tiles)->addStretch(1);
+  }
+  for (QPushButton* tile : shown) {
+    const bool selected = tile->text() == theme_;
     tile->setProperty("selected", selected);
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setFixedSize(150, 60);
+    tile->setIcon(symbolIcon(selected ? Symbol::check : Symbol::receipt, selected ? theme::kInfo : theme::kMutedText, 20));
     tile->setStyleSheet(
         selected ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 10px; font-weight: 700;"
                                   " color: %3; text-align: left; padding: 6px; }")
@@ -778,11 +804,7 @@ void PrintSettingsPage::refreshThemeStrip() {
                  : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 10px; color: %3;"
                                   " text-align: left; padding: 6px; } QPushButton:hover { border-color: %4; }")
                        .arg(theme::kSurface.name(), theme::kBorder.name(), theme::kText.name(), theme::kInfo.name()));
-    tile->setToolTip(name);
-    connect(tile, &QPushButton::clicked, this, [this, name] { chooseTheme(name); });
-    tiles->addWidget(tile);
   }
-  static_cast<QHBoxLayout*>(tiles)->addStretch(1);
 }
 
 void PrintSettingsPage::refresh() {

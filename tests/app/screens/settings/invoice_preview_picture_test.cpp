@@ -122,7 +122,7 @@ TEST(InvoicePreviewPicture, GstTheme2ObeysItsSwitches) {
       {"copy label off", [](PreviewChoices& c) { c.originalDuplicate = false; }, {}, {"ORIGINAL FOR RECIPIENT"}},
       {"own copy label", [](PreviewChoices& c) { c.copyOriginalText = "CUSTOMER COPY"; }, {"CUSTOMER COPY"}, {"ORIGINAL FOR RECIPIENT"}},
       {"total quantity off", [](PreviewChoices& c) { c.totalQty = false; }, {"Total", "₹ 45.80"}, {"2 + 1"}},
-      {"tax details off", [](PreviewChoices& c) { c.taxDetails = false; }, {"Sub Total"}, {"Tax type", "SGST", "₹ 50.20"}},
+      {"tax details off", [](PreviewChoices& c) { c.taxDetails = false; }, {"Sub Total"}, {"Tax type", "Tax amount", "₹ 50.20", "₹ 1.26"}},
       {"received, balance and you-saved off",
        [](PreviewChoices& c) { c.receivedAmount = c.balanceAmount = c.youSaved = false; },
        {"Total", "₹ 42.32"},

@@ -5,6 +5,7 @@
 #include "screens/settings/live_invoice_preview.h"
 #include "screens/settings/print_settings_page.h"
 #include "screens/settings/settings_session.h"
+#include "core/pdf/pdf_document.h"
 #include "support/pdf_tools.h"
 #include "widgets/checkbox_row.h"
 
@@ -328,10 +329,11 @@ TEST_F(PrintSettingsPageTest, YourBrandingFillsOnlyEmptyFieldsAndTypingWritesOnc
   EXPECT_EQ(store->keysSince(typing), QStringList({"print_custom_branding_title=aaaaaaaaaaaa"}));
   EXPECT_EQ(stored("print_custom_branding_title"), QString(20, 'a'));
 
-  // Choosing it again keeps what the fields hold; the product card switches back.
+  // Choosing it again keeps what the fields hold and fills only the emptied badge.
   const size_t again = store->writes.size();
   tap("print:branding:custom");
-  EXPECT_EQ(store->keysSince(again), QStringList({"print_branding_type=custom"}));
+  EXPECT_EQ(store->keysSince(again), QStringList({"print_custom_branding_badge=Ganesh Trade", "print_branding_type=custom"}));
+  EXPECT_EQ(stored("print_custom_branding_title"), QString(20, 'a'));
   tap("print:branding:zelkbooks");
   EXPECT_EQ(stored("print_branding_type"), "zelkbooks");
   EXPECT_EQ(labelText("print:footerTitle"), "Powered by Brenvale");
@@ -413,16 +415,35 @@ TEST_F(PrintSettingsPageTest, ThePreviewSitsBesideOrBelowAndScalesToItsRoom) {
   }
   window.reset();
   session.reset();
-  // Narrow: below the settings under its heading; a room of 300 shows 300/420 of the picture.
-  auto& p = open(300 + 2 * 16 + 2 * 12, false);
+  // Narrow: below the settings under its heading, the picture scaled to the room.
+  auto& p = open(400, false);
   EXPECT_FALSE(p.sideBySide());
   EXPECT_TRUE(window->findChild<QLabel*>("print:previewHeading"));
   auto* canvas = window->findChild<QWidget*>("preview:canvas");
   ASSERT_TRUE(canvas);
+  EXPECT_LT(canvas->width(), 420);
+  EXPECT_LE(window->width(), 400) << "nothing on the page is wider than the window";
+  EXPECT_DOUBLE_EQ(p.preview()->scale(), canvas->width() / 420.0);
+}
+
+TEST_F(PrintSettingsPageTest, ARoomOf300ShowsThePictureAt300Over420WithATwoLineStrip) {
+  QWidget& w = host(300, 700);
+  auto* preview = new LiveInvoicePreview;
+  w.layout()->addWidget(preview);
+  PreviewInputs in;
+  in.details = PrintDetails::resolve([](const QString&) { return QString(); }, state->currentBusiness());
+  preview->showTheme("Thermal 3-Inch (80mm)", in);
+  settle();
+  auto* canvas = window->findChild<QWidget*>("preview:canvas");
   EXPECT_EQ(canvas->width(), 300);
-  EXPECT_DOUBLE_EQ(p.preview()->scale(), 300.0 / 420);
-  EXPECT_FALSE(p.preview()->stripOnOneLine());
+  EXPECT_DOUBLE_EQ(preview->scale(), 300.0 / 420);
+  EXPECT_FALSE(preview->stripOnOneLine());
   EXPECT_EQ(labelText("preview:caption"), "Preview: ");
+  EXPECT_EQ(labelText("preview:theme"), "Thermal 3-Inch (80mm)");
+  // The picture keeps its proportions: its height shrinks with the same scale.
+  const double full = zelk::pdf::measureNode(preview->picture(), 420).height();
+  EXPECT_NEAR(canvas->height(), full * 300 / 420, 1.5);
+  screenshot(window.get(), "print_preview_room_300");
 }
 
 // The settings screen opens the page on its PRINT category; screenshots of both arrangements.
