@@ -37,9 +37,6 @@ namespace {
 
 constexpr int kStripStep = 130;
 constexpr int kStripAnimationMs = 250;
-const QString kDetailKeys[] = {QStringLiteral("print_company_name_text"), QStringLiteral("print_address_text"),
-                               QStringLiteral("print_email_text"), QStringLiteral("print_phone_text"),
-                               QStringLiteral("print_gstin_text")};
 const QString kImageKeys[] = {QStringLiteral("company_logo_base64"), QStringLiteral("print_company_logo"),
                               QStringLiteral("signature_image_base64"), QStringLiteral("print_signature"),
                               QStringLiteral("print_signature_text")};
@@ -623,6 +620,8 @@ void PrintSettingsPage::choosePrinterType(const QString& type) {
     session_.state().setSelectedPrintTheme(theme_);
   }
   stripTarget_ = 0;
+  if (stripAnimation_) stripAnimation_->stop();
+  strip_->horizontalScrollBar()->setValue(0);
   refreshTheme();
 }
 
@@ -702,12 +701,16 @@ void PrintSettingsPage::saveAll() {
 void PrintSettingsPage::scrollThemes(int direction) {
   QScrollBar* bar = strip_->horizontalScrollBar();
   if (bar->maximum() <= 0) return;
-  const int from = bar->value();
+  // Taps during a move go on from where that move is heading.
+  const bool moving = stripAnimation_ && stripAnimation_->state() == QAbstractAnimation::Running;
+  const int from = moving ? stripTarget_ : bar->value();
   stripTarget_ = std::clamp(from + direction * kStripStep, bar->minimum(), bar->maximum());
   if (stripTarget_ == from) return;
+  if (moving) stripAnimation_->stop();
   auto* animation = new QPropertyAnimation(bar, "value", this);
+  stripAnimation_ = animation;
   animation->setDuration(kStripAnimationMs);
-  animation->setStartValue(from);
+  animation->setStartValue(bar->value());
   animation->setEndValue(stripTarget_);
   animation->setEasingCurve(QEasingCurve::OutCubic);
   animation->start(QAbstractAnimation::DeleteWhenStopped);

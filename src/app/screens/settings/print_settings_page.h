@@ -6,12 +6,15 @@
 #include "screens/settings/print_text_dialog.h"
 #include "screens/settings/settings_page.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QPropertyAnimation;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -115,6 +118,7 @@ class PrintSettingsPage : public SettingsPage {
   QString printerType_;
   QString theme_;
   int stripTarget_ = 0;
+  QPointer<QPropertyAnimation> stripAnimation_;
 
   std::vector<DetailRow> details_;
   std::vector<CopyRow> copies_;

@@ -12,7 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -444,6 +447,41 @@ TEST_F(PrintSettingsPageTest, ARoomOf300ShowsThePictureAt300Over420WithATwoLineS
   const double full = zelk::pdf::measureNode(preview->picture(), 420).height();
   EXPECT_NEAR(canvas->height(), full * 300 / 420, 1.5);
   screenshot(window.get(), "print_preview_room_300");
+}
+
+TEST_F(PrintSettingsPageTest, TheStripArrowsMoveByAStepAndStopAtItsEnds) {
+  open(1100);
+  auto* bar = window->findChild<QScrollArea*>("print:themeStrip")->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 130) << "six tiles are wider than the strip";
+  tap("print:themesPrevious");
+  EXPECT_EQ(page->themeStripTarget(), 0) << "nothing before the start";
+  tap("print:themesNext");
+  EXPECT_EQ(page->themeStripTarget(), 130);
+  for (int i = 0; i < 12; ++i) tap("print:themesNext");
+  EXPECT_EQ(page->themeStripTarget(), bar->maximum());
+  tap("print:themesPrevious");
+  EXPECT_EQ(page->themeStripTarget(), bar->maximum() - 130);
+}
+
+TEST_F(PrintSettingsPageTest, TheTextDialogStartsWithTheTextAndAnswersItTrimmed) {
+  QWidget& w = host(600, 400);
+  struct Case {
+    int lines;
+    const char* typed;
+    const char* answered;
+  };
+  for (const Case& c : {Case{1, "  Proprietor  ", "Proprietor"}, Case{6, "\n  Shop 4,\nGandhi Maidan \n", "Shop 4,\nGandhi Maidan"}}) {
+    PrintTextDialog dialog({"Edit Print Address", "Address", "old text", "12 MG Road, Patna", c.lines}, &w);
+    auto* line = dialog.findChild<QLineEdit*>("printTextDialog:field");
+    auto* multi = dialog.findChild<QPlainTextEdit*>("printTextDialog:field");
+    ASSERT_EQ(line != nullptr, c.lines == 1);
+    ASSERT_EQ(multi != nullptr, c.lines > 1);
+    EXPECT_EQ(line ? line->text() : multi->toPlainText(), "old text");
+    EXPECT_EQ(line ? line->placeholderText() : multi->placeholderText(), "12 MG Road, Patna");
+    if (line) line->setText(c.typed);
+    else multi->setPlainText(c.typed);
+    EXPECT_EQ(dialog.enteredText(), c.answered);
+  }
 }
 
 // The settings screen opens the page on its PRINT category; screenshots of both arrangements.
