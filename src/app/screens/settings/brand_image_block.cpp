@@ -88,6 +88,7 @@ BrandImageBlock::BrandImageBlock(AppProvider& state, Kind kind, Storage storage,
   second_->setContentsMargins(isPrintBlock() ? 30 : 54, 0, 0, 0);
   column->addLayout(top_);
   column->addLayout(second_);
+  if (isPrintBlock()) column->setSizeConstraint(QLayout::SetNoConstraint);
 
   if (isPrintBlock()) {
     print_ = new QCheckBox;
@@ -95,6 +96,11 @@ BrandImageBlock::BrandImageBlock(AppProvider& state, Kind kind, Storage storage,
     print_->setToolTip(QStringLiteral("Print on invoices"));
     connect(print_, &QCheckBox::toggled, this, [this](bool on) {
       if (on == branding_.printFlag(imageKind())) return;
+      if (!state_.canAccess(QStringLiteral("Settings"), QStringLiteral("edit"))) {
+        showMessageBar(this, accessDeniedMessage(QStringLiteral("Change Settings")), MessageKind::Error);
+        refresh();
+        return;
+      }
       if (!branding_.setPrintFlag(imageKind(), on)) {
         showMessageBar(this, QStringLiteral("The books could not be written; the setting is unchanged."),
                        MessageKind::Error);
@@ -184,6 +190,14 @@ void BrandImageBlock::resizeEvent(QResizeEvent* event) {
   if (narrow == narrow_) return;
   narrow_ = narrow;
   placeButtons();
+}
+
+QSize BrandImageBlock::minimumSizeHint() const {
+  QSize hint = QFrame::minimumSizeHint();
+  if (!isPrintBlock() || narrowFixed_ || narrow_) return hint;
+  const int buttons = buttons_->minimumSizeHint().width() + top_->spacing();
+  hint.setWidth(std::max(hint.width() - buttons, buttons_->minimumSizeHint().width() + 54));
+  return hint;
 }
 
 void BrandImageBlock::placeButtons() {

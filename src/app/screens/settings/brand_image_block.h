@@ -55,6 +55,9 @@ class BrandImageBlock : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A print block may always become as narrow as its two-line form, or it could never
+  // reach it.
+  QSize minimumSizeHint() const override;
 
  private:
   BrandImage imageKind() const;

@@ -6,6 +6,7 @@
 #include "screens/settings/help_support_dialog.h"
 #include "screens/settings/item_settings_screen.h"
 #include "screens/settings/other_category_pages.h"
+#include "screens/settings/print_settings_page.h"
 #include "screens/settings/settings_categories.h"
 #include "screens/settings/settings_session.h"
 #include "screens/shell/unavailable_page.h"
@@ -180,6 +181,7 @@ QWidget* BusinessProfileScreen::buildCategoryContent(const QString& name) {
     case CategoryPage::reminders: return new ServiceRemindersPage(*session_);
     case CategoryPage::accounting: return new AccountingPage(*session_);
     case CategoryPage::multiCurrency: return new MultiCurrencyPage(*session_);
+    case CategoryPage::print: return new PrintSettingsPage(*session_, layout_ == Layout::desktop);
     case CategoryPage::item: {
       ItemSettingsScreen::Services item;
       item.deny = services.deny;

@@ -86,7 +86,7 @@ TEST_F(BusinessProfileScreenTest, TheShellsCategoryOpensItsPage) {
   };
   const Case cases[] = {
       {"ACCOUNTING", QStringLiteral("ACCOUNTING"), "zelk::AccountingPage"},
-      {"PRINT", QStringLiteral("Print Settings"), "zelk::UnavailablePage"},
+      {"PRINT", QStringLiteral("Print Settings"), "zelk::PrintSettingsPage"},
       {"TAXES & GST", QStringLiteral("Taxes & GST"), "zelk::UnavailablePage"},
       {"MULTI CURRENCY 👑", QStringLiteral("MULTI CURRENCY 👑"), "zelk::MultiCurrencyPage"},
       {"GENERAL", QStringLiteral("GENERAL"), "zelk::GeneralSettingsPage"},
