@@ -158,3 +158,32 @@ bool ReportDateFilter::includes(const QString& dateText) const {
   const QDateTime at(*day, QTime(0, 0));
   return startDate.addSecs(-1) < at && at < endDate.addSecs(1);
 }
+
+ReportDateFilter::DaySpan ReportDateFilter::daySpan() const {
+  // Both bounds of includes() move one way as the day grows, so each is found by halving the
+  // span of days a stored date can name (years 1 to 9999).
+  const QDateTime after = startDate.addSecs(-1);
+  const QDateTime before = endDate.addSecs(1);
+  const auto midnight = [](qint64 day) { return QDateTime(QDate::fromJulianDay(day), QTime(0, 0)); };
+  const qint64 lowest = QDate(1, 1, 1).toJulianDay();
+  const qint64 highest = QDate(9999, 12, 31).toJulianDay();
+  // The first day past the lower bound (highest + 1 when none is).
+  qint64 lo = lowest, hi = highest + 1;
+  while (lo < hi) {
+    const qint64 mid = lo + (hi - lo) / 2;
+    if (after < midnight(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  DaySpan span;
+  span.first = lo;
+  // The last day before the upper bound (lowest - 1 when none is).
+  lo = lowest - 1;
+  hi = highest;
+  while (lo < hi) {
+    const qint64 mid = lo + (hi - lo + 1) / 2;
+    if (midnight(mid) < before) lo = mid;
+    else hi = mid - 1;
+  }
+  span.last = lo;
+  return span;
+}

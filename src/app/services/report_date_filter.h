@@ -34,6 +34,19 @@ class ReportDateFilter {
   // The calendar day a stored document date names, as the period test reads it.
   static std::optional<QDate> readDate(const QString& dateText);
 
+  // The calendar days the period holds, for a pass over many documents: includes() converts
+  // local times for every text, this answers the same from two day numbers found once.
+  struct DaySpan {
+    qint64 first = 1, last = 0;  // Julian day numbers, both included; none when first > last
+    bool contains(const QDate& day) const {
+      const qint64 j = day.toJulianDay();
+      return first <= j && j <= last;
+    }
+    bool contains(const std::optional<QDate>& day) const { return day && contains(*day); }
+    bool includes(const QString& dateText) const { return contains(readDate(dateText)); }
+  };
+  DaySpan daySpan() const;
+
   QString label;
   QDateTime startDate;
   QDateTime endDate;

@@ -137,6 +137,32 @@ TEST_F(ReportPeriod, Includes) {
   for (const Case& c : cases) {
     SCOPED_TRACE((c.filter.label + " / " + c.text).toStdString());
     EXPECT_EQ(c.filter.includes(c.text), c.inside);
+    EXPECT_EQ(c.filter.daySpan().includes(c.text), c.inside);
+  }
+}
+
+// The day span of a period answers as includes() does at its edges, whatever the bounds' times.
+TEST_F(ReportPeriod, DaySpanKeepsTheEdgesOfIncludes) {
+  const auto at = [](int y, int m, int d, int h = 0, int min = 0, int s = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+  };
+  const ReportDateFilter periods[] = {
+      ReportDateFilter::customRange(at(2025, 4, 5), at(2025, 4, 20, 23, 59, 59)),
+      ReportDateFilter("Midnight end", at(2025, 4, 5), at(2025, 4, 6)),
+      ReportDateFilter("Late start", at(2025, 4, 5, 10), at(2025, 4, 6, 10)),
+      ReportDateFilter("One second", at(2025, 4, 5, 0, 0, 1), at(2025, 4, 5, 23, 59, 59)),
+      ReportDateFilter("Backwards", at(2025, 4, 20), at(2025, 4, 5)),
+      ReportDateFilter("In UTC", at(2025, 4, 5).toUTC(), at(2025, 4, 6).toUTC()),
+      ReportDateFilter("No start", QDateTime(), at(2025, 4, 6)),
+      ReportDateFilter::allTime(),
+  };
+  for (const ReportDateFilter& period : periods) {
+    const ReportDateFilter::DaySpan span = period.daySpan();
+    for (QDate day(2025, 4, 1); day <= QDate(2025, 4, 25); day = day.addDays(1)) {
+      const QString text = day.toString("yyyy-MM-dd");
+      SCOPED_TRACE((period.label + " / " + text).toStdString());
+      EXPECT_EQ(span.includes(text), period.includes(text));
+    }
   }
 }
 

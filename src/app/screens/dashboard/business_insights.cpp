@@ -2,7 +2,9 @@
 
 #include "providers/app_provider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zelk::insights {
 
@@ -51,17 +53,19 @@ ReportDateFilter previousPeriod(const ReportDateFilter& period) {
 
 Period periodFigures(const AppProvider& state, const ReportDateFilter& period) {
   Period f;
-  const ReportDateFilter previous = previousPeriod(period);
+  const ReportDateFilter::DaySpan days = period.daySpan();
+  const ReportDateFilter::DaySpan previous = previousPeriod(period).daySpan();
   for (const Invoice& sale : state.sales()) {
     if (sale.isCancelled) continue;
-    if (period.includes(sale.date)) f.sales += sale.grandTotal;
-    else if (previous.includes(sale.date)) f.previousSales += sale.grandTotal;
+    const std::optional<QDate> day = ReportDateFilter::readDate(sale.date);
+    if (days.contains(day)) f.sales += sale.grandTotal;
+    else if (previous.contains(day)) f.previousSales += sale.grandTotal;
   }
   f.change = salesChange(f.sales, f.previousSales);
   for (const Invoice& bill : state.purchases())
-    if (!bill.isCancelled && period.includes(bill.date)) f.purchases += bill.grandTotal;
+    if (!bill.isCancelled && days.includes(bill.date)) f.purchases += bill.grandTotal;
   for (const Invoice& expense : state.expenses()) {
-    if (expense.isCancelled || !period.includes(expense.date)) continue;
+    if (expense.isCancelled || !days.includes(expense.date)) continue;
     f.expenses += expense.grandTotal;
     const QString name = expense.partyName.isEmpty() ? QStringLiteral("General Expense") : expense.partyName;
     auto it = std::find_if(f.expensesByName.begin(), f.expensesByName.end(), [&](const auto& e) { return e.first == name; });
@@ -70,7 +74,7 @@ Period periodFigures(const AppProvider& state, const ReportDateFilter& period) {
   }
   const bool everything = period.label == QLatin1String("All Time");
   for (const Invoice& estimate : state.estimates()) {
-    if (estimate.isCancelled || (!everything && !period.includes(estimate.date))) continue;
+    if (estimate.isCancelled || (!everything && !days.includes(estimate.date))) continue;
     ++f.estimateCount;
     f.estimateAmount += estimate.grandTotal;
   }

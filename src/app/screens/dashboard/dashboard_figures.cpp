@@ -68,8 +68,9 @@ Figures figures(const AppProvider& state, const ReportDateFilter& period) {
   f.itemCount = static_cast<int>(state.items().size());
   const DocumentView& sales = state.sales();
   f.saleCount = static_cast<int>(sales.size());
+  const ReportDateFilter::DaySpan days = period.daySpan();
   for (const Invoice& sale : sales) {
-    if (sale.isCancelled || !period.includes(sale.date)) continue;
+    if (sale.isCancelled || !days.includes(sale.date)) continue;
     f.periodSales.push_back(&sale);
     f.revenue += sale.grandTotal;
   }

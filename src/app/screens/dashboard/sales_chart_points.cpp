@@ -3,6 +3,7 @@
 #include "utils/money_format.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -44,11 +45,23 @@ QString dayKey(const QString& dateText, const QDate& today) {
 }
 
 std::vector<ChartPoint> chartPoints(const std::vector<const Invoice*>& documents, double total, const QDate& today) {
-  std::map<QString, double> byDay;  // text order is day order for "yyyy-MM-dd" keys
+  // Documents share a few hundred date texts: each text is read once, and the totals are
+  // summed per day in document order.
+  std::map<QString, size_t> slotOfKey;  // text order is day order for "yyyy-MM-dd" keys
+  QHash<QString, size_t> slotOfText;
+  std::vector<double> sums;
   for (const Invoice* doc : documents) {
     if (doc->type != InvoiceType::sale || !(doc->grandTotal > 0)) continue;
-    byDay[dayKey(doc->date, today)] += doc->grandTotal;
+    auto known = slotOfText.constFind(doc->date);
+    if (known == slotOfText.cend()) {
+      const auto [slot, added] = slotOfKey.try_emplace(dayKey(doc->date, today), sums.size());
+      if (added) sums.push_back(0);
+      known = slotOfText.insert(doc->date, slot->second);
+    }
+    sums[*known] += doc->grandTotal;
   }
+  std::map<QString, double> byDay;
+  for (const auto& [key, slot] : slotOfKey) byDay.emplace(key, sums[slot]);
   std::vector<ChartPoint> points;
   if (byDay.empty()) {
     if (!(total > 0)) return points;

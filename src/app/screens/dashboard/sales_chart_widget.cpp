@@ -8,6 +8,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -93,7 +94,11 @@ void SalesChartWidget::redraw() {
 
   auto* chart = new QChart;
   chart->legend()->hide();
-  chart->setMargins(QMargins(0, 4, 8, 0));
+  // A value label sits above its dot, so a point at the axis top needs the label's height and
+  // its lift above the plot, or the label is cut at the chart's edge.
+  const QFont valueFont = chartFont(9.5, QFont::Bold);
+  const int valueMarker = qRound(2 * dotRadius(n)) + 10;
+  chart->setMargins(QMargins(0, valueMarker / 2 + QFontMetrics(valueFont).height() + 2, 8, 0));
   chart->setBackgroundRoundness(0);
   chart->setBackgroundBrush(Qt::white);
   chart->setAnimationOptions(QChart::NoAnimation);
@@ -140,13 +145,13 @@ void SalesChartWidget::redraw() {
   for (int i : valueLabelIndices(points_)) {
     auto* label = new QScatterSeries;
     label->setObjectName(QStringLiteral("valueLabel"));
-    label->setMarkerSize(2 * dotRadius(n) + 10);  // lifts the label clear of its dot
+    label->setMarkerSize(valueMarker);  // lifts the label clear of its dot
     label->setColor(Qt::transparent);
     label->setBorderColor(Qt::transparent);
     label->append(at[i]);
     label->setPointLabelsFormat(QStringLiteral("₹") + formatChartAmount(points_[i].value));
     label->setPointLabelsVisible(true);
-    label->setPointLabelsFont(chartFont(9.5, QFont::Bold));
+    label->setPointLabelsFont(valueFont);
     label->setPointLabelsColor(kValueText);
     label->setPointLabelsClipping(false);
     chart->addSeries(label);

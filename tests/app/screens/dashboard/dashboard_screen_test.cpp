@@ -8,6 +8,7 @@
 #include <QAbstractSeries>
 #include <QAction>
 #include <QChart>
+#include <QChartView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -84,6 +85,29 @@ TEST_F(DashboardTest, WideLayoutShowsTheFiguresOfTheBooks) {
   EXPECT_EQ(chart->points().size(), 5u);
   const QImage shot = screenshot("dashboard_wide_1366");
   EXPECT_EQ(shot.size(), QSize(1366, 768));
+}
+
+// The largest day of the month lies on the axis top; its value label must not be cut at the
+// chart's top edge.
+TEST_F(DashboardTest, TheValueLabelAtTheAxisTopShowsWhole) {
+  makeScreen();
+  auto* view = window->findChild<QChartView*>("salesChart");
+  ASSERT_NE(view, nullptr);
+  const QImage chart = view->grab().toImage();
+  const QColor ink("#1E40AF");
+  const auto inked = [&](int y) {
+    for (int x = 0; x < chart.width(); ++x) {
+      const QColor c = chart.pixelColor(x, y);
+      if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60)
+        return true;
+    }
+    return false;
+  };
+  int firstInked = -1;
+  for (int y = 0; y < chart.height() && firstInked < 0; ++y)
+    if (inked(y)) firstInked = y;
+  ASSERT_GE(firstInked, 0) << "no value label drawn";
+  EXPECT_GE(firstInked, 2);
 }
 
 TEST_F(DashboardTest, AllTimeChangesTheRevenueAndReplacesTheChart) {

@@ -60,6 +60,12 @@ class OnlineOrdersTest : public DashboardTest {
     return QTest::qWaitFor([&] { return storeCalls("GET") >= count && !screen->orders().isFetching(); }, 5000);
   }
   QFrame* banner() const { return find<QFrame>("orderBanner"); }
+  // The texts of the message bars the window shows, oldest first.
+  QStringList bars() const {
+    QStringList texts;
+    for (QLabel* bar : window->findChildren<QLabel*>(QStringLiteral("messageBar"))) texts << bar->text();
+    return texts;
+  }
 };
 
 TEST_F(OnlineOrdersTest, PendingOrdersShowTheBannerAfterTheFirstFrameAndEveryTick) {
@@ -157,6 +163,7 @@ TEST_F(OnlineOrdersTest, CancelTakesTheCardAwayAndOnlyAnAcceptedOneSucceeds) {
   EXPECT_EQ(screen->orders().pendingOrders().size(), 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 5000));
   EXPECT_EQ(outcomes.back(), std::make_pair(QString("ORD-2"), true));
+  EXPECT_TRUE(bars().contains("✓ Order cancelled and removed from dashboard.")) << bars().join(" | ").toStdString();
   const auto patch = [&] {
     for (const auto& call : server->calls())
       if (call.method == "PATCH") return call;
@@ -175,6 +182,8 @@ TEST_F(OnlineOrdersTest, CancelTakesTheCardAwayAndOnlyAnAcceptedOneSucceeds) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 5000));
   EXPECT_EQ(outcomes.back(), std::make_pair(QString("ORD-2"), false));
   EXPECT_EQ(screen->orders().pendingOrders().size(), 2);
+  EXPECT_TRUE(bars().contains("Order #ORD-2 could not be cancelled. Please try again."))
+      << bars().join(" | ").toStdString();
 }
 
 TEST_F(OnlineOrdersTest, ConvertOpensTheSaleEditorOnlyForSoundOrders) {
@@ -185,6 +194,8 @@ TEST_F(OnlineOrdersTest, ConvertOpensTheSaleEditorOnlyForSoundOrders) {
   ASSERT_EQ(pending.size(), 2);
   screen->convertOrder(pending[1]);  // a negative price
   EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(bars().contains("Order #ORD-3 has an amount that is not a valid number, so it cannot become a sale."))
+      << bars().join(" | ").toStdString();
   screen->convertOrder(pending[0]);
   EXPECT_EQ(opened, QStringList{"sale:ORD-2"});
   ASSERT_TRUE(closeOrderSale);
