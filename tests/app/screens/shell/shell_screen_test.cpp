@@ -170,8 +170,11 @@ TEST_F(ShellTest, TheItemsPagesLinksOpenFullPagesThatGoBackToTheItems) {
 
   items->openPage("online_store");
   settle();
-  ASSERT_NE(screen.topFullPage(), nullptr);
-  EXPECT_EQ(screen.topFullPage()->property("title").toString(), "Online Store");
+  ASSERT_NE(qobject_cast<MyOnlineStoreScreen*>(screen.topFullPage()), nullptr);
+  EXPECT_EQ(screen.topFullPage()->property("title").toString(), "My Online Store");
+  screen.topFullPage()->findChild<QToolButton*>("store:back")->click();
+  settle();
+  EXPECT_EQ(screen.topFullPage(), nullptr);
 }
 
 TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
