@@ -102,7 +102,8 @@ MyOnlineStoreScreen::MyOnlineStoreScreen(AppProvider& state, Services services, 
   tabs_->setObjectName(QStringLiteral("store:tabs"));
   tabs_->setExpanding(true);
   tabs_->setDrawBase(true);
-  tabs_->addTab(QStringLiteral("Store & Link"));
+  // "&&": a single ampersand would make the "L" a mnemonic.
+  tabs_->addTab(QStringLiteral("Store && Link"));
   tabs_->addTab(QStringLiteral("Orders"));
   tabs_->addTab(QStringLiteral("Catalog (0/0)"));
   ordersPill_ = new QLabel;
@@ -220,9 +221,9 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
 
   // The store card.
   auto* storeCard = new QFrame;
-  storeCard->setObjectName(QStringLiteral("store:card"));
-  storeCard->setStyleSheet(QStringLiteral("QFrame#store\\:card { background: %1; border-radius: 16px; } "
-                                          "QFrame#store\\:card QLabel { color: white; }")
+  storeCard->setObjectName(QStringLiteral("storeCard"));
+  storeCard->setStyleSheet(QStringLiteral("QFrame#storeCard { background: %1; border-radius: 16px; } "
+                                          "QFrame#storeCard QLabel { color: white; }")
                                .arg(theme::kPrimary.name()));
   auto* c = new QVBoxLayout(storeCard);
   c->setContentsMargins(18, 16, 18, 16);
@@ -342,7 +343,7 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
                             QStringLiteral("Items below low-stock alert threshold are disabled in catalog until fresh "
                                            "stock is added."),
                             QStringLiteral("store:autoLowStock"));
-  auto* save = new QPushButton(symbolIcon(Symbol::backup, Qt::white), QStringLiteral("Save & Sync Store Rules"));
+  auto* save = new QPushButton(symbolIcon(Symbol::backup, Qt::white), QStringLiteral("Save && Sync Store Rules"));
   save->setObjectName(QStringLiteral("store:save"));
   theme::setRole(save, "primary");
   save->setMinimumHeight(38);
@@ -360,8 +361,8 @@ QPushButton* MyOnlineStoreScreen::chipButton(const QString& objectName, const QC
   chip->setCheckable(true);
   chip->setCursor(Qt::PointingHandCursor);
   chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 14px; "
-                                     "padding: 5px 12px; } QPushButton:checked { background: %3; color: white; "
-                                     "border-color: %3; font-weight: 700; }")
+                                     "padding: 5px 12px; font-weight: 700; } QPushButton:checked { background: %3; color: white; "
+                                     "border-color: %3; }")
                           .arg(theme::kText.name(), theme::kBorder.name(), fill.name()));
   return chip;
 }
@@ -651,10 +652,7 @@ void MyOnlineStoreScreen::refreshStoreTab() {
 void MyOnlineStoreScreen::refreshTabTexts() {
   const int open = openOrderCount(orders_->orders());
   ordersPill_->setText(QString::number(open));
-  ordersPill_->setVisible(open > 0);
-  // The pill's width changes with its number.
-  tabs_->setTabButton(kOrdersTab, QTabBar::RightSide, nullptr);
-  tabs_->setTabButton(kOrdersTab, QTabBar::RightSide, ordersPill_);
+  ordersPill_->adjustSize();
   ordersPill_->setVisible(open > 0);
 }
 

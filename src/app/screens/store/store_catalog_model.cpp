@@ -1,5 +1,7 @@
 #include "screens/store/store_catalog_model.h"
 
+#include <algorithm>
+
 namespace zelk {
 
 std::vector<StoreCatalogRow> storeCatalogRows(const std::vector<Item>& items, const std::vector<int>& rows,

@@ -11,6 +11,8 @@
 #include <QToolTip>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace zelk {
 
 namespace {

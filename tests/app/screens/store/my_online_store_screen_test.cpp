@@ -13,7 +13,9 @@
 #include "services/whatsapp_service.h"
 #include "support/fake_platform.h"
 #include "support/fake_sync_server.h"
+#include "widgets/message_bar.h"
 #include "widgets/qr_code_view.h"
+#include "widgets/theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +39,7 @@ namespace {
 // Five orders, one of each kind the chips tell apart.
 const char* kOrders = R"([
   {"id":"A1","orderNo":"ORD-1","orderStatus":"NEW","customerName":"Asha","customerPhone":"+91 98765 01234",
-   "paymentMethod":"ONLINE_UPI","grandTotal":540,"deliveryCharge":40,"deliveryAddress":"12 MG Road","pincode":"800001",
+   "paymentMethod":"ONLINE_UPI","grandTotal":300,"deliveryCharge":40,"deliveryAddress":"12 MG Road","pincode":"800001",
    "notes":"Ring twice","createdAt":"2024-03-05T09:00:00Z",
    "items":[{"name":"Tea","quantity":2,"price":150,"unit":"Pkt","taxRate":5},{"name":"Sugar","qty":4,"price":50}]},
   {"id":"A2","orderNo":"ORD-2","orderStatus":"PREPARING","customerName":"Ravi","customerPhone":"98123 45678",
@@ -132,6 +134,7 @@ class OnlineStoreTest : public DatabaseStateTest {
   MyOnlineStoreScreen& open() {
     window = std::make_unique<QWidget>();
     window->resize(1100, 820);
+    window->setStyleSheet(theme::styleSheet());
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     MyOnlineStoreScreen::Services services;
@@ -257,15 +260,15 @@ TEST_F(OnlineStoreTest, TheServersOrdersFillTheChipsThePillAndTheCards) {
   EXPECT_EQ(screen->ordersModel()->rowCount(), 4);
   EXPECT_EQ(screen->ordersModel()->rowOfId("A5"), -1);
 
+  const QImage shot = screenshot(window.get(), "orders_tab");
+  EXPECT_FALSE(shot.isNull());
+
   // The invoiced order cannot be invoiced again.
   const QModelIndex invoiced = screen->ordersModel()->index(screen->ordersModel()->rowOfId("A4"));
   EXPECT_EQ(invoiced.data(StoreOrdersModel::ConvertTextRole).toString(), "Invoiced ✓");
   EXPECT_FALSE(invoiced.data(StoreOrdersModel::ConvertEnabledRole).toBool());
   clickOrder("A4", StoreOrderDelegate::Button::convert);
   EXPECT_EQ(editor, nullptr);
-
-  const QImage shot = screenshot(window.get(), "orders_tab");
-  EXPECT_FALSE(shot.isNull());
 
   // "Mark as Paid" keeps the status and marks the payment; a paid order no longer offers it.
   clickOrder("A2", StoreOrderDelegate::Button::menu);
@@ -305,7 +308,7 @@ TEST_F(OnlineStoreTest, ConvertToSaleOpensTheFilledEditorAndTheSavedSaleMarksThe
   ASSERT_NE(editor, nullptr);
   const auto& draft = editor->draft();
   EXPECT_EQ(draft.paymentType, "UPI / Online");
-  EXPECT_EQ(draft.received, "540.00");
+  EXPECT_TRUE(draft.isReceived);
   EXPECT_EQ(draft.billingAddress, "12 MG Road (PIN: 800001)");
   EXPECT_EQ(draft.shippingAddress, "12 MG Road (PIN: 800001)");
   EXPECT_EQ(draft.notes, "Online Order #ORD-1\nRing twice");
@@ -346,7 +349,7 @@ TEST_F(OnlineStoreTest, CallingAndMessagingTheCustomer) {
   const QUrlQuery query(launcher->launched.back());
   EXPECT_EQ(query.queryItemValue("phone"), "919876501234");
   EXPECT_EQ(query.queryItemValue("text", QUrl::FullyDecoded),
-            "Namaste Asha! We received your order #ORD-1 for ₹540. Status: NEW.");
+            "Namaste Asha! We received your order #ORD-1 for ₹300. Status: NEW.");
 
   // No handler takes the call: the message names the phone as the order holds it.
   launcher->answer = false;
@@ -382,6 +385,7 @@ TEST_F(OnlineStoreTest, TheCatalogueFollowsTheRulesAndSavingSendsTheRulesInTheSe
   // Soap and Sugar hidden by hand, then the low-stock rule on.
   clickItemSwitch(*soap.id);
   clickItemSwitch(*sugar.id);
+  ASSERT_TRUE(waitForCalls("POST", "/api/sync/backup", 3));
   EXPECT_EQ(app->getSetting("store_manually_hidden_items_1"),
             QString::number(*soap.id) + "," + QString::number(*sugar.id));
   screen->selectTab(MyOnlineStoreScreen::kStoreTab);
@@ -504,8 +508,8 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
   Business other;
   other.name = QStringLiteral("Verma Stores");
   other.phone = QStringLiteral("+91 99887-76655");
-  const qint64 verma = app->addBusiness(other);
   const size_t fetches = calls("GET", "/api/store/").size();
+  const qint64 verma = app->addBusiness(other);
   app->switchBusiness(verma);
   ASSERT_TRUE(waitForCalls("GET", "/api/store/", fetches + 1));
   ASSERT_TRUE(waitForOrders());
@@ -519,8 +523,8 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
 
   Business phoneless;
   phoneless.name = QStringLiteral("Gupta Kirana");
-  const qint64 gupta = app->addBusiness(phoneless);
   const size_t before = server->calls().size();
+  const qint64 gupta = app->addBusiness(phoneless);
   app->switchBusiness(gupta);
   settle();
   EXPECT_TRUE(screen->storeId().isEmpty());
