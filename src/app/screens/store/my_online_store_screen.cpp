@@ -42,6 +42,7 @@ const QColor kAmber{"#D97706"};
 const QColor kSky{"#0284C7"};
 const QColor kSlate{"#475569"};
 const QColor kGrey{"#64748B"};
+const QColor kWhatsAppGreen{"#25D366"};
 
 QLabel* label(const QString& text, const QString& style = {}) {
   auto* l = new QLabel(text);
@@ -180,8 +181,10 @@ QWidget* MyOnlineStoreScreen::buildTopBar() {
   h->setContentsMargins(10, 8, 14, 8);
   auto* back = symbolButton(Symbol::arrowLeft, QStringLiteral("Back"), QStringLiteral("store:back"));
   connect(back, &QToolButton::clicked, this, [this] {
-    if (services_.onBack) services_.onBack();
-    else emit closeRequested();
+    if (services_.onBack)
+      services_.onBack();
+    else
+      emit closeRequested();
   });
   h->addWidget(back);
   auto* titles = new QVBoxLayout;
@@ -235,7 +238,8 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
   top->addWidget(livePill_);
   top->addStretch(1);
   openButton_ = symbolButton(Symbol::arrowRight, QStringLiteral("Open in Browser"), QStringLiteral("store:open"));
-  openButton_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 8px; }").arg(theme::rgba(Qt::white, 0.15)));
+  openButton_->setStyleSheet(
+      QStringLiteral("QToolButton { background: %1; border-radius: 8px; }").arg(theme::rgba(Qt::white, 0.15)));
   openButton_->setIcon(symbolIcon(Symbol::arrowRight, Qt::white));
   connect(openButton_, &QToolButton::clicked, this, [this] {
     const QString link = storeLink();
@@ -261,8 +265,9 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
   connect(copy, &QToolButton::clicked, this, &MyOnlineStoreScreen::copyStoreLink);
   linkLine->addWidget(copy);
   c->addWidget(linkRow_);
-  noStoreNote_ = label(QString::fromLatin1(kNoStoreNote),
-                       QStringLiteral("background: %1; border-radius: 8px; padding: 8px;").arg(theme::rgba(Qt::white, 0.12)));
+  noStoreNote_ =
+      label(QString::fromLatin1(kNoStoreNote),
+            QStringLiteral("background: %1; border-radius: 8px; padding: 8px;").arg(theme::rgba(Qt::white, 0.12)));
   noStoreNote_->setObjectName(QStringLiteral("store:noStoreNote"));
   c->addWidget(noStoreNote_);
   linkButtons_ = new QWidget;
@@ -270,13 +275,16 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
   buttons->setContentsMargins(0, 4, 0, 0);
   auto* share = new QPushButton(symbolIcon(Symbol::chat, Qt::white), QStringLiteral("Share Store Link"));
   share->setObjectName(QStringLiteral("store:share"));
-  share->setStyleSheet(QStringLiteral("QPushButton { background: #25D366; color: white; border: none; border-radius: 8px; "
-                                      "padding: 8px 12px; font-weight: 700; }"));
+  share->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
+                     "padding: 8px 12px; font-weight: 700; }")
+          .arg(kWhatsAppGreen.name()));
   connect(share, &QPushButton::clicked, this, &MyOnlineStoreScreen::shareStoreOnWhatsApp);
   auto* qr = new QPushButton(symbolIcon(Symbol::barcode, Qt::white), QStringLiteral("Store QR Code"));
   qr->setObjectName(QStringLiteral("store:qr"));
-  qr->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid white; "
-                                   "border-radius: 8px; padding: 8px 12px; font-weight: 700; }"));
+  qr->setStyleSheet(
+      QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid white; "
+                     "border-radius: 8px; padding: 8px 12px; font-weight: 700; }"));
   connect(qr, &QPushButton::clicked, this, [this] { showStoreQr(); });
   buttons->addWidget(share, 1);
   buttons->addWidget(qr, 1);
@@ -295,9 +303,11 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
   auto* amounts = new QHBoxLayout;
   amounts->setSpacing(12);
   amounts->addWidget(amountField(QStringLiteral("Delivery Charge (₹)"), QStringLiteral("0 = Free"),
-                                 QStringLiteral("store:deliveryCharge"), &deliveryCharge_), 1);
+                                 QStringLiteral("store:deliveryCharge"), &deliveryCharge_),
+                     1);
   amounts->addWidget(amountField(QStringLiteral("Free Delivery Above (₹)"), QStringLiteral("e.g. 500"),
-                                 QStringLiteral("store:freeDelivery"), &freeDelivery_), 1);
+                                 QStringLiteral("store:freeDelivery"), &freeDelivery_),
+                     1);
   r->addLayout(amounts);
   r->addWidget(amountField(QStringLiteral("Minimum Order Value (₹)"), QStringLiteral("0 = No Minimum"),
                            QStringLiteral("store:minOrder"), &minOrder_));
@@ -312,7 +322,8 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
   line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
   r->addWidget(line);
   r->addWidget(label(QStringLiteral("Smart Stock & Catalog Rules"), QStringLiteral("font-weight: 800;")));
-  r->addWidget(label(QStringLiteral("Automatically manage product availability based on your inventory levels."), muted()));
+  r->addWidget(
+      label(QStringLiteral("Automatically manage product availability based on your inventory levels."), muted()));
   auto addSwitch = [this, r](const QString& title, const QString& subtitle, const QString& name) {
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
@@ -329,8 +340,10 @@ QWidget* MyOnlineStoreScreen::buildStoreTab() {
         box->setChecked(!on);
         return;
       }
-      if (box == autoOutOfStock_) rules_.stock.autoDisableOutOfStock = on;
-      else rules_.stock.autoDisableLowStock = on;
+      if (box == autoOutOfStock_)
+        rules_.stock.autoDisableOutOfStock = on;
+      else
+        rules_.stock.autoDisableLowStock = on;
       refreshCatalog();
     });
     return box;
@@ -360,10 +373,11 @@ QPushButton* MyOnlineStoreScreen::chipButton(const QString& objectName, const QC
   chip->setObjectName(objectName);
   chip->setCheckable(true);
   chip->setCursor(Qt::PointingHandCursor);
-  chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 14px; "
-                                     "padding: 5px 12px; font-weight: 700; } QPushButton:checked { background: %3; color: white; "
-                                     "border-color: %3; }")
-                          .arg(theme::kText.name(), theme::kBorder.name(), fill.name()));
+  chip->setStyleSheet(
+      QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 14px; "
+                     "padding: 5px 12px; font-weight: 700; } QPushButton:checked { background: %3; color: white; "
+                     "border-color: %3; }")
+          .arg(theme::kText.name(), theme::kBorder.name(), fill.name()));
   return chip;
 }
 
@@ -425,8 +439,8 @@ QWidget* MyOnlineStoreScreen::buildOrdersTab() {
           [this](const QModelIndex& index, StoreOrderDelegate::Button button, QPoint at) {
             const int row = index.row();
             // Queued: a status change resets the rows of the view that is delivering this press.
-            QMetaObject::invokeMethod(this, [this, row, button, at] { pressOrderButton(row, button, at); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, row, button, at] { pressOrderButton(row, button, at); }, Qt::QueuedConnection);
           });
   ordersStack_->addWidget(ordersList_);
 
@@ -474,30 +488,34 @@ QWidget* MyOnlineStoreScreen::buildCatalogTab() {
   head->addWidget(catalogHeader_, 1);
   auto* showAll = new QPushButton(QStringLiteral("Show All"));
   showAll->setObjectName(QStringLiteral("store:showAll"));
-  showAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px; "
-                                        "background: white; }")
-                             .arg(theme::kSuccess.name()));
+  showAll->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px; "
+                     "background: white; }")
+          .arg(theme::kSuccess.name()));
   connect(showAll, &QPushButton::clicked, this, [this] { setAllItemsVisibility(true); });
   auto* hideAll = new QPushButton(QStringLiteral("Hide All"));
   hideAll->setObjectName(QStringLiteral("store:hideAll"));
-  hideAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px; "
-                                        "background: white; }")
-                             .arg(theme::kDanger.name()));
+  hideAll->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px; "
+                     "background: white; }")
+          .arg(theme::kDanger.name()));
   connect(hideAll, &QPushButton::clicked, this, [this] { setAllItemsVisibility(false); });
   head->addWidget(showAll);
   head->addWidget(hideAll);
   v->addLayout(head);
 
   auto* note = new QFrame;
-  note->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 8px; }").arg(theme::tint(theme::kInfo, 0.08).name()));
+  note->setStyleSheet(
+      QStringLiteral("QFrame { background: %1; border-radius: 8px; }").arg(theme::tint(theme::kInfo, 0.08).name()));
   auto* n = new QHBoxLayout(note);
   n->setContentsMargins(10, 6, 10, 6);
   n->addWidget(label(QStringLiteral("0 stock / low stock items are auto-disabled. They auto-enable once restocked."),
                      QStringLiteral("color: %1; font-size: 11px;").arg(theme::kInfo.name())),
                1);
-  outOfStockBadge_ = label(QString(), QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 2px 6px; "
-                                                     "font-size: 10px; font-weight: 700;")
-                                          .arg(theme::kDanger.name()));
+  outOfStockBadge_ =
+      label(QString(), QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 2px 6px; "
+                                      "font-size: 10px; font-weight: 700;")
+                           .arg(theme::kDanger.name()));
   outOfStockBadge_->setObjectName(QStringLiteral("store:outOfStockBadge"));
   outOfStockBadge_->setWordWrap(false);
   n->addWidget(outOfStockBadge_);
@@ -557,7 +575,8 @@ QWidget* MyOnlineStoreScreen::buildCatalogTab() {
   catalogDelegate_ = new StoreCatalogDelegate(*catalog_, catalogList_);
   catalogList_->setItemDelegate(catalogDelegate_);
   connect(catalogDelegate_, &StoreCatalogDelegate::switchPressed, this, [this](qint64 id) {
-    QMetaObject::invokeMethod(this, [this, id] { toggleItem(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { toggleItem(id); }, Qt::QueuedConnection);
   });
   catalogStack_->addWidget(catalogList_);
   auto* empty = new QWidget;
@@ -634,7 +653,8 @@ void MyOnlineStoreScreen::refreshTopBar() {
 void MyOnlineStoreScreen::refreshStoreTab() {
   const QString link = storeLink();
   const bool hasStore = !link.isEmpty();
-  livePill_->setText(QStringLiteral("● ") + (rules_.isActive ? QStringLiteral("STORE LIVE") : QStringLiteral("STORE PAUSED")));
+  livePill_->setText(QStringLiteral("● ") +
+                     (rules_.isActive ? QStringLiteral("STORE LIVE") : QStringLiteral("STORE PAUSED")));
   livePill_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 3px 10px; "
                                           "font-size: 11px; font-weight: 800;")
                                .arg((rules_.isActive ? theme::kSuccess : QColor("#334155")).name()));
@@ -709,8 +729,9 @@ void MyOnlineStoreScreen::refreshOrders() {
       emptyText_->setText(QString::fromLatin1(kNoStoreNote));
     } else if (all.empty()) {
       emptyTitle_->setText(QStringLiteral("No Online Orders Yet"));
-      emptyText_->setText(QStringLiteral("When customers place orders from your store link, they will appear here with "
-                                         "instant notification!"));
+      emptyText_->setText(
+          QStringLiteral("When customers place orders from your store link, they will appear here with "
+                         "instant notification!"));
     } else {
       emptyTitle_->setText(QStringLiteral("No Orders in this category"));
       emptyText_->setText(QStringLiteral("Try selecting a different filter above to see other orders."));
@@ -770,7 +791,8 @@ void MyOnlineStoreScreen::chooseOrderStatus(const QString& orderId, const QStrin
   updateOrderStatus(source, value, std::nullopt);
 }
 
-void MyOnlineStoreScreen::updateOrderStatus(int source, const QString& status, const std::optional<QString>& paymentStatus) {
+void MyOnlineStoreScreen::updateOrderStatus(int source, const QString& status,
+                                            const std::optional<QString>& paymentStatus) {
   if (!allowed(QStringLiteral("Sale"), QStringLiteral("edit"), QStringLiteral("Update Online Order Status"))) return;
   const QString store = storeId();
   if (store.isEmpty()) return;
@@ -779,8 +801,10 @@ void MyOnlineStoreScreen::updateOrderStatus(int source, const QString& status, c
   QPointer<MyOnlineStoreScreen> self(this);
   sync().updateStoreOrderStatus(id, status, store, paymentStatus, [self, status](bool accepted) {
     if (!self) return;
-    if (accepted) showMessageBar(self, QStringLiteral("✓ Order status updated: ") + status, MessageKind::Success, 2000);
-    else showMessageBar(self, QStringLiteral("Order status updated locally."), MessageKind::Warning, 2000);
+    if (accepted)
+      showMessageBar(self, QStringLiteral("✓ Order status updated: ") + status, MessageKind::Success, 2000);
+    else
+      showMessageBar(self, QStringLiteral("Order status updated locally."), MessageKind::Warning, 2000);
   });
 }
 
@@ -788,7 +812,8 @@ void MyOnlineStoreScreen::convertOrder(int source) {
   const RowMap& order = orders_->orders()[size_t(source)];
   // Invoicing an order a second time would book the same sale twice.
   if (!canConvertOrder(orderStatusOf(order))) return;
-  if (!allowed(QStringLiteral("Sale"), QStringLiteral("create"), QStringLiteral("Convert Online Order to Sale"))) return;
+  if (!allowed(QStringLiteral("Sale"), QStringLiteral("create"), QStringLiteral("Convert Online Order to Sale")))
+    return;
   if (!services_.openSaleEditor) return;
   QPointer<MyOnlineStoreScreen> self(this);
   services_.openSaleEditor(toVariantMap(order), [self] {
@@ -810,7 +835,8 @@ void MyOnlineStoreScreen::callCustomer(const QString& phone) {
 
 void MyOnlineStoreScreen::messageCustomer(int source) {
   const RowMap& order = orders_->orders()[size_t(source)];
-  (void)WhatsAppService::forState(state_).sendDirectWhatsApp(orderWhatsAppText(order), orderText(order, "customerPhone"));
+  (void)WhatsAppService::forState(state_).sendDirectWhatsApp(orderWhatsAppText(order),
+                                                             orderText(order, "customerPhone"));
 }
 
 // ---- Catalogue ---------------------------------------------------------------------------
@@ -824,7 +850,8 @@ void MyOnlineStoreScreen::refreshCatalog() {
   const CatalogPass pass = catalogPass(items, rules_.stock, rules_.manuallyHidden, catalogQuery_, catalogFilter_);
   const CatalogCounts& n = pass.counts;
   catalog_->setRows(storeCatalogRows(items, pass.rows, rules_.stock, rules_.manuallyHidden));
-  catalogHeader_->setText(QStringLiteral("Store Catalog (%1 active, %2 disabled)").arg(n.visible).arg(n.total - n.visible));
+  catalogHeader_->setText(
+      QStringLiteral("Store Catalog (%1 active, %2 disabled)").arg(n.visible).arg(n.total - n.visible));
   outOfStockBadge_->setText(QStringLiteral("%1 Out of Stock").arg(n.outOfStock));
   outOfStockBadge_->setVisible(n.outOfStock > 0);
   const struct {
@@ -858,7 +885,8 @@ bool MyOnlineStoreScreen::saveHiddenItems() {
 }
 
 void MyOnlineStoreScreen::toggleItem(qint64 itemId) {
-  if (!allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Change Online Store Catalog"))) return;
+  if (!allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Change Online Store Catalog")))
+    return;
   const Item* item = nullptr;
   for (const Item& candidate : state_.items())
     if (storeItemId(candidate) == itemId) item = &candidate;
@@ -867,8 +895,10 @@ void MyOnlineStoreScreen::toggleItem(qint64 itemId) {
     showMessageBar(this, cannotEnableMessage(*item), MessageKind::Error, 3000);
     return;
   }
-  if (rules_.manuallyHidden.contains(itemId)) rules_.manuallyHidden.show(itemId);
-  else rules_.manuallyHidden.hide(itemId);
+  if (rules_.manuallyHidden.contains(itemId))
+    rules_.manuallyHidden.show(itemId);
+  else
+    rules_.manuallyHidden.hide(itemId);
   refreshCatalog();
   if (!saveHiddenItems()) return;
   QPointer<MyOnlineStoreScreen> self(this);
@@ -878,7 +908,8 @@ void MyOnlineStoreScreen::toggleItem(qint64 itemId) {
 }
 
 void MyOnlineStoreScreen::setAllItemsVisibility(bool show) {
-  if (!allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Change Online Store Catalog"))) return;
+  if (!allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Change Online Store Catalog")))
+    return;
   if (show) {
     rules_.manuallyHidden.clear();
   } else {
@@ -939,7 +970,8 @@ void MyOnlineStoreScreen::flipStore(bool on) {
       showMessageBar(self, QString::fromLatin1(kPushFailed), MessageKind::Error);
       return;
     }
-    showMessageBar(self, on ? QStringLiteral("Store is now LIVE online!") : QStringLiteral("Store is now offline / paused."),
+    showMessageBar(self,
+                   on ? QStringLiteral("Store is now LIVE online!") : QStringLiteral("Store is now offline / paused."),
                    MessageKind::Success, 2000);
   });
 }
@@ -961,8 +993,10 @@ void MyOnlineStoreScreen::saveSettings() {
   QPointer<MyOnlineStoreScreen> self(this);
   push([self](bool ok) {
     if (!self) return;
-    if (ok) showMessageBar(self, QStringLiteral("✓ Store rules & inventory sync complete with Cloud!"), MessageKind::Success);
-    else showMessageBar(self, QStringLiteral("✓ Store settings saved locally!"), MessageKind::Error);
+    if (ok)
+      showMessageBar(self, QStringLiteral("✓ Store rules & inventory sync complete with Cloud!"), MessageKind::Success);
+    else
+      showMessageBar(self, QStringLiteral("✓ Store settings saved locally!"), MessageKind::Error);
   });
 }
 
@@ -970,7 +1004,8 @@ void MyOnlineStoreScreen::copyStoreLink() {
   const QString link = storeLink();
   if (link.isEmpty()) return;
   QGuiApplication::clipboard()->setText(link);
-  showMessageBar(this, QStringLiteral("✓ Store link copied to clipboard! Share it with your customers."), MessageKind::Info);
+  showMessageBar(this, QStringLiteral("✓ Store link copied to clipboard! Share it with your customers."),
+                 MessageKind::Info);
 }
 
 void MyOnlineStoreScreen::shareStoreOnWhatsApp() {

@@ -58,7 +58,8 @@ void StoreCatalogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
   p->setFont(sized(option.font, 13, true));
   p->setPen(row->visible ? theme::kText : theme::kMutedText);
   const QRect name(textLeft, card.top() + 10, textRight - textLeft, 20);
-  p->drawText(name, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(p->font()).elidedText(row->name, Qt::ElideRight, name.width()));
+  p->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+              QFontMetrics(p->font()).elidedText(row->name, Qt::ElideRight, name.width()));
 
   p->setFont(sized(option.font, 11, false));
   p->setPen(theme::kMutedText);
@@ -67,7 +68,8 @@ void StoreCatalogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
   p->drawText(QRect(textLeft, card.top() + 34, priceWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, row->priceLine);
   const QColor badge = row->outOfStock ? theme::kDanger : (row->lowStock ? kAmber : theme::kSuccess);
   const QFont badgeFont = sized(option.font, 10, true);
-  const QRect badgeRect(textLeft + priceWidth + 10, card.top() + 35, QFontMetrics(badgeFont).horizontalAdvance(row->stockBadge) + 12, 18);
+  const QRect badgeRect(textLeft + priceWidth + 10, card.top() + 35,
+                        QFontMetrics(badgeFont).horizontalAdvance(row->stockBadge) + 12, 18);
   p->setPen(Qt::NoPen);
   p->setBrush(theme::tint(badge, 0.15));
   p->drawRoundedRect(badgeRect, 5, 5);

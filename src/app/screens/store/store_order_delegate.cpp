@@ -8,8 +8,8 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -76,7 +76,8 @@ CardGeometry geometryOf(const RowMap& order, const QRect& row) {
   }
   const QString note = orderText(order, "notes");
   if (!note.trimmed().isEmpty()) g.note = QStringLiteral("Note: ") + note;
-  const int count = order.is_object() && order.contains("items") && order["items"].is_array() ? int(order["items"].size()) : 0;
+  const int count =
+      order.is_object() && order.contains("items") && order["items"].is_array() ? int(order["items"].size()) : 0;
   g.lines = std::min(count, kShownLines);
   g.moreLines = std::max(0, count - kShownLines);
 
@@ -177,13 +178,15 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   // Heading, time and the two badges.
   int badgeLeft = paintBadge(p, right, g.headingTop, orderStatusBadgeText(status), badgeColour(status));
   const bool paid = isOrderPaid(order);
-  badgeLeft = paintBadge(p, badgeLeft - 6, g.headingTop, paid ? QStringLiteral("PAID (UPI)") : QStringLiteral("COD (PENDING)"),
-                         paid ? theme::kSuccess : kAmber);
+  badgeLeft =
+      paintBadge(p, badgeLeft - 6, g.headingTop, paid ? QStringLiteral("PAID (UPI)") : QStringLiteral("COD (PENDING)"),
+                 paid ? theme::kSuccess : kAmber);
   p->setFont(sized(option.font, 15, true));
   p->setPen(theme::kText);
   const QRect heading(left, g.headingTop, badgeLeft - 8 - left, 20);
-  p->drawText(heading, Qt::AlignLeft | Qt::AlignVCenter,
-              QFontMetrics(p->font()).elidedText(QStringLiteral("#") + orderNumberOf(order), Qt::ElideRight, heading.width()));
+  p->drawText(
+      heading, Qt::AlignLeft | Qt::AlignVCenter,
+      QFontMetrics(p->font()).elidedText(QStringLiteral("#") + orderNumberOf(order), Qt::ElideRight, heading.width()));
   if (!g.time.isEmpty()) {
     p->setFont(sized(option.font, 11, false));
     p->setPen(theme::kMutedText);
@@ -201,7 +204,8 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   const QString phone = orderText(order, "customerPhone");
   p->setFont(sized(option.font, 13, true));
   p->setPen(theme::kText);
-  const QRect nameRect(avatar.right() + 10, g.customerTop + (phone.isEmpty() ? 9 : 2), textRight - avatar.right() - 10, 18);
+  const QRect nameRect(avatar.right() + 10, g.customerTop + (phone.isEmpty() ? 9 : 2), textRight - avatar.right() - 10,
+                       18);
   p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
               QFontMetrics(p->font()).elidedText(orderCustomerOf(order), Qt::ElideRight, nameRect.width()));
   if (!phone.isEmpty()) {
@@ -217,7 +221,8 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->setFont(sized(option.font, 12, false));
     p->setPen(theme::kText);
     const QRect r(left + 20, g.addressTop, right - left - 20, kLine);
-    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(p->font()).elidedText(g.address, Qt::ElideRight, r.width()));
+    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(p->font()).elidedText(g.address, Qt::ElideRight, r.width()));
   }
   if (!g.note.isEmpty()) {
     const QRect r(left, g.noteTop, right - left, 26);
@@ -227,7 +232,8 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->setFont(sized(option.font, 12, false));
     p->setPen(QColor("#854D0E"));
     const QRect t = r.adjusted(8, 0, -8, 0);
-    p->drawText(t, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(p->font()).elidedText(g.note, Qt::ElideRight, t.width()));
+    p->drawText(t, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(p->font()).elidedText(g.note, Qt::ElideRight, t.width()));
   }
   p->setPen(QPen(theme::kBorder, 1));
   p->drawLine(left, g.dividerY, right, g.dividerY);
@@ -265,7 +271,8 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   p->setPen(Qt::NoPen);
   p->setBrush(theme::kBackground);
   p->drawRoundedRect(g.menu, 8, 8);
-  p->drawPixmap(g.menu.center().x() - 9 + 1, g.menu.center().y() - 9 + 1, symbolPixmap(Symbol::dots, theme::kText, 18, ratio));
+  p->drawPixmap(g.menu.center().x() - 9 + 1, g.menu.center().y() - 9 + 1,
+                symbolPixmap(Symbol::dots, theme::kText, 18, ratio));
   const bool convertible = canConvertOrder(status);
   const QColor fill = convertible ? theme::kSuccess : theme::tint(kSky, 0.5);
   p->setBrush(fill);
@@ -314,9 +321,12 @@ bool StoreOrderDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
   if (!order || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
   const CardGeometry g = geometryOf(*order, option.rect);
   QString tip;
-  if (g.call.contains(event->pos())) tip = QStringLiteral("Call Customer");
-  else if (g.whatsapp.contains(event->pos())) tip = QStringLiteral("WhatsApp Customer");
-  else if (g.menu.contains(event->pos())) tip = QStringLiteral("Update Status");
+  if (g.call.contains(event->pos()))
+    tip = QStringLiteral("Call Customer");
+  else if (g.whatsapp.contains(event->pos()))
+    tip = QStringLiteral("WhatsApp Customer");
+  else if (g.menu.contains(event->pos()))
+    tip = QStringLiteral("Update Status");
   if (tip.isEmpty()) {
     QToolTip::hideText();
     return true;

@@ -31,9 +31,7 @@ const RowMap* StoreOrdersModel::orderAt(int row) const {
   return source < 0 ? nullptr : &orders_[size_t(source)];
 }
 
-int StoreOrdersModel::sourceOf(int row) const {
-  return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)] : -1;
-}
+int StoreOrdersModel::sourceOf(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)] : -1; }
 
 int StoreOrdersModel::rowOfId(const QString& id) const {
   for (int row = 0; row < int(rows_.size()); ++row)

@@ -1,8 +1,8 @@
+#include "screens/store/my_online_store_screen.h"
 #include "app/providers/database_state_fixture.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"
 #include "screens/sales/create_sale_screen_state.h"
-#include "screens/store/my_online_store_screen.h"
 #include "screens/store/store_catalog_delegate.h"
 #include "screens/store/store_catalog_model.h"
 #include "screens/store/store_orders_model.h"
@@ -223,7 +223,8 @@ class OnlineStoreTest : public DatabaseStateTest {
     ASSERT_GE(row, 0);
     const QModelIndex index = screen->catalogModel()->index(row);
     list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, StoreCatalogDelegate::switchRect(list->visualRect(index)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      StoreCatalogDelegate::switchRect(list->visualRect(index)).center());
     settle();
   }
   QString itemState(qint64 id) const {
@@ -276,7 +277,8 @@ TEST_F(OnlineStoreTest, TheServersOrdersFillTheChipsThePillAndTheCards) {
   ASSERT_NE(menu, nullptr);
   QStringList entries;
   for (QAction* a : menu->actions()) entries << a->text();
-  EXPECT_EQ(entries, QStringList({"Mark Preparing", "Mark Out for Delivery", "Mark Delivered", "Mark as Paid", "Cancel Order"}));
+  EXPECT_EQ(entries,
+            QStringList({"Mark Preparing", "Mark Out for Delivery", "Mark Delivered", "Mark as Paid", "Cancel Order"}));
   menu->actions()[3]->trigger();
   menu->close();
   ASSERT_TRUE(waitForCalls("PATCH", "/api/store/", 1));
@@ -439,7 +441,8 @@ TEST_F(OnlineStoreTest, TheCatalogueFollowsTheRulesAndSavingSendsTheRulesInTheSe
   // The hand-hidden ids first, then the rule-hidden ones in the items' order, none twice.
   std::vector<qint64> expected{*soap.id, *sugar.id};
   for (const Item& item : app->items())
-    if (item.id != soap.id && item.id != sugar.id && item.stockQuantity <= item.lowStockThreshold) expected.push_back(*item.id);
+    if (item.id != soap.id && item.id != sugar.id && item.stockQuantity <= item.lowStockThreshold)
+      expected.push_back(*item.id);
   EXPECT_EQ(sent["hiddenItemIds"].get<std::vector<qint64>>(), expected);
   EXPECT_EQ(sent["autoDisableOutOfStock"], false);
   EXPECT_EQ(sent["autoDisableLowStock"], true);
@@ -497,8 +500,8 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
   addItem("Tea", 10, 5);
   server->setStoreOrders("9876543210", kOrders);
   // Values stored by an older version without a company suffix.
-  ASSERT_TRUE(app->updateSettings({{"store_hidden_items", QString::number(*app->items().front().id)},
-                                   {"store_delivery_charge", "30"}}));
+  ASSERT_TRUE(app->updateSettings(
+      {{"store_hidden_items", QString::number(*app->items().front().id)}, {"store_delivery_charge", "30"}}));
   open();
   ASSERT_TRUE(waitForOrders());
   EXPECT_EQ(screen->rules().manuallyHidden.ids().size(), 1u);
@@ -562,7 +565,8 @@ TEST_F(OnlineStoreTest, TheStoreLinkIsCopiedSharedAndShownAsAQrCode) {
   EXPECT_FALSE(share.hasQueryItem("phone"));
   EXPECT_EQ(share.queryItemValue("text", QUrl::FullyDecoded),
             "Namaste! Ab aap hamari dukan se online bhi order kar sakte hain.\n\nDukan: Sharma Traders\n"
-            "Catalog & Online Ordering Link:\n" + link + "\n\nGhar baithe order karein aur fast delivery payein!");
+            "Catalog & Online Ordering Link:\n" +
+                link + "\n\nGhar baithe order karein aur fast delivery payein!");
 
   child<QToolButton>("store:open")->click();
   ASSERT_EQ(launcher->launched.size(), 2);
@@ -610,9 +614,10 @@ TEST_F(OnlineStoreTest, ARoleWithoutTheRightsChangesNothing) {
   child<QCheckBox>("store:autoLowStock")->click();
   screen->saveSettings();
   settle();
-  EXPECT_EQ(denied, QStringList({"Convert Online Order to Sale", "Update Online Order Status", "Change Online Store Catalog",
-                                 "Change Online Store Catalog", "Change Online Store Status", "Change Online Store Rules",
-                                 "Change Online Store Rules"}));
+  EXPECT_EQ(denied,
+            QStringList({"Convert Online Order to Sale", "Update Online Order Status", "Change Online Store Catalog",
+                         "Change Online Store Catalog", "Change Online Store Status", "Change Online Store Rules",
+                         "Change Online Store Rules"}));
   EXPECT_EQ(editor, nullptr);
   EXPECT_TRUE(calls("PATCH", "/api/store/").empty());
   EXPECT_EQ(orderStatusOf(screen->ordersModel()->orders()[0]), "NEW");
