@@ -643,9 +643,11 @@ void MyOnlineStoreScreen::loadRules() {
 
 void MyOnlineStoreScreen::refreshTopBar() {
   storeNameLabel_->setText(storeName());
-  stateLabel_->setText(rules_.isActive ? QStringLiteral("Online") : QStringLiteral("Offline"));
+  // Without a store nothing is online, whatever the stored switch says.
+  const bool online = rules_.isActive && !storeId().isEmpty();
+  stateLabel_->setText(online ? QStringLiteral("Online") : QStringLiteral("Offline"));
   stateLabel_->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;")
-                                 .arg((rules_.isActive ? theme::kSuccess : theme::kMutedText).name()));
+                                 .arg((online ? theme::kSuccess : theme::kMutedText).name()));
   storeSwitch_->setChecked(rules_.isActive);
   storeSwitch_->setEnabled(!storeId().isEmpty());
 }
@@ -665,6 +667,7 @@ void MyOnlineStoreScreen::refreshStoreTab() {
   linkButtons_->setVisible(hasStore);
   openButton_->setVisible(hasStore);
   noStoreNote_->setVisible(!hasStore);
+  livePill_->setVisible(hasStore);
   autoOutOfStock_->setChecked(rules_.stock.autoDisableOutOfStock);
   autoLowStock_->setChecked(rules_.stock.autoDisableLowStock);
 }

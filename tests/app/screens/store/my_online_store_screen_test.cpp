@@ -532,8 +532,10 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
   settle();
   EXPECT_TRUE(screen->storeId().isEmpty());
   EXPECT_TRUE(child<QLabel>("store:noStoreNote")->isVisible());
+  EXPECT_FALSE(screenshot(window.get(), "store_tab_without_phone").isNull());
   EXPECT_FALSE(child<QLabel>("store:link")->isVisible());
   EXPECT_FALSE(child<QCheckBox>("store:switch")->isEnabled());
+  EXPECT_EQ(text("store:state"), "Offline");
   EXPECT_EQ(screen->showStoreQr(), nullptr);
   screen->fetchOrders();
   screen->saveSettings();
