@@ -1,6 +1,7 @@
 // The online store's catalogue over 10,000 items: the visibility pass with the chip counts and
 // the filter for each keystroke of a typed search, and the ids the store hides.
 #include "screens/store/store_catalog.h"
+#include "screens/store/store_catalog_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +60,25 @@ void BM_CatalogueWithoutSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CatalogueWithoutSearch)->Unit(benchmark::kMillisecond);
+
+// One keystroke as the store page answers it: the pass, the texts of the rows that pass and
+// the list model taking them (the first keystrokes match most of the catalogue).
+void BM_CatalogueKeystrokeWithRows(benchmark::State& state) {
+  const auto& items = catalogue();
+  const zelk::ManuallyHiddenItems hidden = someHidden();
+  const QString typed = QStringLiteral("soap");
+  zelk::StoreCatalogModel model;
+  int length = 0;
+  for (auto _ : state) {
+    length = length % typed.size() + 1;
+    const zelk::CatalogPass pass =
+        zelk::catalogPass(items, {true, true}, hidden, typed.left(length), zelk::CatalogFilter::all);
+    model.setRows(zelk::storeCatalogRows(items, pass.rows, {true, true}, hidden));
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+  state.SetLabel("10,000 items, one keystroke, rows built");
+}
+BENCHMARK(BM_CatalogueKeystrokeWithRows)->Unit(benchmark::kMillisecond);
 
 void BM_EffectiveHiddenIds(benchmark::State& state) {
   const auto& items = catalogue();

@@ -87,6 +87,17 @@ class FakeSyncServer {
     std::lock_guard lock(mutex_);
     return bytes_;
   }
+  // The orders the server keeps for one store (a JSON array): a GET of the store's orders serves
+  // them and a PATCH writes the status keys into the order it names by `id` (else `orderNo`).
+  void setStoreOrders(const std::string& storeId, const std::string& ordersJson) {
+    std::lock_guard lock(mutex_);
+    storeOrders_[storeId] = nlohmann::json::parse(ordersJson);
+  }
+  nlohmann::json storeOrders(const std::string& storeId) const {
+    std::lock_guard lock(mutex_);
+    auto it = storeOrders_.find(storeId);
+    return it == storeOrders_.end() ? nlohmann::json::array() : it->second;
+  }
   // The tag the server gives its stored snapshot of the account.
   std::string etagOf(const std::string& account) const {
     std::lock_guard lock(mutex_);
@@ -162,10 +173,38 @@ class FakeSyncServer {
       if (req.method == "GET") r.body = "{\"data\":" + it->second.json + "}";
       return r;
     }
-    if (req.method == "GET" && req.path.rfind("/api/store/", 0) == 0) return Reply{200, "{\"orders\":[]}", {}, 0};
-    if (req.method == "PATCH" && req.path.rfind("/api/store/", 0) == 0) return Reply{200, "{}", {}, 0};
+    if (req.path.rfind("/api/store/", 0) == 0) return serveStore(req);
     if (req.method == "GET" && req.path.rfind("/api/notices/broadcast/", 0) == 0)
       return Reply{200, "{\"broadcast\":{\"enabled\":false}}", {}, 0};
+    return Reply{404, {}, {}, 0};
+  }
+
+  // "/api/store/<store>/orders" and "/api/store/<store>/orders/<order>".
+  Reply serveStore(const httplib::Request& req) {
+    const std::string rest = req.path.substr(std::string("/api/store/").size());
+    const size_t slash = rest.find('/');
+    const std::string store = rest.substr(0, slash);
+    const std::string tail = slash == std::string::npos ? std::string() : rest.substr(slash);
+    std::lock_guard lock(mutex_);
+    auto it = storeOrders_.find(store);
+    if (req.method == "GET" && tail == "/orders") {
+      nlohmann::json body = {{"orders", it == storeOrders_.end() ? nlohmann::json::array() : it->second}};
+      return Reply{200, body.dump(), {}, 0};
+    }
+    if (req.method == "PATCH" && tail.rfind("/orders/", 0) == 0) {
+      const std::string id = tail.substr(std::string("/orders/").size());
+      const auto change = nlohmann::json::parse(req.body, nullptr, false);
+      if (it != storeOrders_.end() && change.is_object()) {
+        for (auto& order : it->second) {
+          const auto key = order.contains("id") ? order["id"] : order.value("orderNo", nlohmann::json());
+          const std::string text = key.is_string() ? key.get<std::string>() : key.dump();
+          if (text != id) continue;
+          for (const char* member : {"orderStatus", "paymentStatus"})
+            if (change.contains(member)) order[member] = change[member];
+        }
+      }
+      return Reply{200, "{}", {}, 0};
+    }
     return Reply{404, {}, {}, 0};
   }
 
@@ -177,6 +216,7 @@ class FakeSyncServer {
   std::vector<Call> calls_;
   std::vector<Script> scripts_;
   std::map<std::string, Stored> stored_;
+  std::map<std::string, nlohmann::json> storeOrders_;
   int version_ = 0;
   bool discard_ = false;
   size_t bytes_ = 0;

@@ -34,6 +34,7 @@
 #include "screens/sales/create_sale_screen.h"
 #include "screens/sales/sales_screen.h"
 #include "screens/shell/unavailable_page.h"
+#include "screens/store/my_online_store_screen.h"
 #include "screens/whatsapp/whatsapp_connect_screen.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
@@ -220,6 +221,7 @@ bool ShellScreen::canViewPage(const AppProvider& state, int index) {
     // Backups and restores replace the books, so the sync rights guard them.
     case kPageSyncBackup: return any({"Sync Settings"});
     case kPageWhatsApp: return any({"Settings"});
+    case kPageOnlineStore: return state.canAccess(QStringLiteral("Sale"));
     case kPageExpenses: return any({"Expenses"});
     default: return true;
   }
@@ -776,6 +778,7 @@ QWidget* ShellScreen::buildPage() {
     services.deny = [this](const QString& action) { showAccessDenied(action); };
     return new WhatsAppConnectScreen(state_, services);
   }
+  if (shell_.selectedIndex() == kPageOnlineStore) return new MyOnlineStoreScreen(state_, storeServices(true));
   return new UnavailablePage(pageTitle(shell_));
 }
 
@@ -818,11 +821,8 @@ DashboardScreen::Services ShellScreen::dashboardServices() {
       if (self) self->popFullPage();
     }));
   };
-  // The online store page is not built yet: the shell's page for it says so.
   hooks.openOnlineStore = [self](std::function<void()> closed) {
-    if (!self) return;
-    self->pushUnavailable(QStringLiteral("Online Store"));
-    whenTopPageCloses(self, std::move(closed));
+    if (self) self->openOnlineStore(std::move(closed));
   };
   hooks.openSettings = [self] {
     if (self) self->shell_.setSelectedIndex(kPageSettings);
@@ -1049,8 +1049,11 @@ ItemsScreen::Services ShellScreen::itemsServices() {
       self->pushFullPage(settings);
       return;
     }
-    // The online store page is not built yet.
-    self->pushUnavailable(page == QLatin1String("online_store") ? QStringLiteral("Online Store") : page);
+    if (page == QLatin1String("online_store")) {
+      self->openOnlineStore();
+      return;
+    }
+    self->pushUnavailable(page);
   };
   return services;
 }
@@ -1220,6 +1223,41 @@ void ShellScreen::openSaleEditor(SaleEditorInputs inputs) {
   pushFullPage(editor);
 }
 
+MyOnlineStoreScreen::Services ShellScreen::storeServices(bool onPage) {
+  MyOnlineStoreScreen::Services services;
+  services.sync = services_.saleEditor.sync;
+  services.timers = &timers_;
+  QPointer<ShellScreen> self(this);
+  if (onPage)
+    services.onBack = [self] {
+      if (self) self->shell_.navigateBack();
+    };
+  services.deny = [self](const QString& action) {
+    if (self) self->showAccessDenied(action);
+  };
+  services.openSaleEditor = [self](const QVariantMap& order, std::function<void()> closed) {
+    if (!self) return;
+    SaleEditorInputs inputs;
+    inputs.documentLabel = QStringLiteral("Sale Invoice");
+    inputs.onlineOrder = order;
+    self->openSaleEditor(std::move(inputs));
+    whenTopPageCloses(self, std::move(closed));
+  };
+  return services;
+}
+
+void ShellScreen::openOnlineStore(std::function<void()> closed) {
+  if (!state_.canAccess(QStringLiteral("Sale"))) {
+    showAccessDenied(QStringLiteral("View Online Store"));
+    return;
+  }
+  auto* store = new MyOnlineStoreScreen(state_, storeServices(false));
+  store->setProperty("title", QStringLiteral("My Online Store"));
+  store->setFocusPolicy(Qt::StrongFocus);
+  pushSelfClosingPage(store);
+  whenTopPageCloses(this, std::move(closed));
+}
+
 void ShellScreen::pushEditor(const QString& title) {
   static const QStringList saleLabels{"Sale Invoice",     "Estimate / Quotation",      "Proforma Invoice",
                                       "Sale Order",       "Delivery Challan",          "Sale Return / Credit Note",
@@ -1319,6 +1357,10 @@ void ShellScreen::pushUnavailable(const QString& title) {
   }
   if (title == QLatin1String("ZelkBooks POS")) {
     openPos();
+    return;
+  }
+  if (title == QLatin1String("My Online Store")) {
+    openOnlineStore();
     return;
   }
   QPointer<ShellScreen> self(this);

@@ -11,6 +11,7 @@
 #include "screens/sales/sales_screen.h"
 #include "screens/settings/settings_services.h"
 #include "screens/shell/shell_state.h"
+#include "screens/store/my_online_store_screen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -131,6 +132,9 @@ class ShellScreen : public QWidget {
   PartiesScreen::Services partiesServices();
   // The business analytics page over the shell, with its own back arrow.
   void openBusinessInsights();
+  // The online store page over the shell; `closed` runs once it has gone. Refused without the
+  // right to view sales.
+  void openOnlineStore(std::function<void()> closed = {});
 
   static QString businessName(const AppProvider& state);
   static QString displayName(const AppProvider& state);
@@ -160,6 +164,8 @@ class ShellScreen : public QWidget {
   DashboardScreen::Services dashboardServices();
   BusinessDashboardScreen::Services insightsServices(std::function<void()> back);
   void pushUnavailable(const QString& title);
+  // The online store page's services: with the shell's back step on page 15 (`onPage`).
+  MyOnlineStoreScreen::Services storeServices(bool onPage);
   void showHelpAndSupportSheet();
   void showAboutUsDialog();
   void showDesktopSoftwareSheet();

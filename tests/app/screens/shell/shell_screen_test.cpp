@@ -8,6 +8,7 @@
 #include "screens/settings/item_settings_screen.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/shell/zelk_notification_sheet.h"
+#include "widgets/message_bar.h"
 #include "zelk_books_app.h"
 
 #include <QLineEdit>
@@ -170,8 +171,11 @@ TEST_F(ShellTest, TheItemsPagesLinksOpenFullPagesThatGoBackToTheItems) {
 
   items->openPage("online_store");
   settle();
-  ASSERT_NE(screen.topFullPage(), nullptr);
-  EXPECT_EQ(screen.topFullPage()->property("title").toString(), "Online Store");
+  ASSERT_NE(qobject_cast<MyOnlineStoreScreen*>(screen.topFullPage()), nullptr);
+  EXPECT_EQ(screen.topFullPage()->property("title").toString(), "My Online Store");
+  screen.topFullPage()->findChild<QToolButton*>("store:back")->click();
+  settle();
+  EXPECT_EQ(screen.topFullPage(), nullptr);
 }
 
 TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
@@ -400,6 +404,42 @@ TEST_F(ShellTest, RegisteredStartAt1366x768ShowsTheDesktopFrame) {
   EXPECT_NE(screen->findChild<QPushButton*>(QStringLiteral("sidebar:cashbank")), nullptr);
   EXPECT_NE(qobject_cast<DashboardScreen*>(screen->currentPage()), nullptr);
   screenshot(&host, QStringLiteral("start_1366x768"));
+}
+
+}  // namespace
+}  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+TEST_F(ShellTest, TheOnlineStoreIsPageFifteenAndAPageOfItsOwnForThoseWhoMayViewSales) {
+  SyncService::setInstance(&sync);
+  auto& screen = makeShell();
+  screen.shell().setSelectedIndex(kPageOnlineStore);
+  QApplication::processEvents();
+  auto* store = qobject_cast<MyOnlineStoreScreen*>(screen.currentPage());
+  ASSERT_NE(store, nullptr);
+  store->findChild<QToolButton*>("store:back")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageHome);
+
+  // Opened over the shell, its back button takes it off again.
+  screen.openOnlineStore();
+  QApplication::processEvents();
+  ASSERT_NE(qobject_cast<MyOnlineStoreScreen*>(screen.topFullPage()), nullptr);
+  screen.topFullPage()->findChild<QToolButton*>("store:back")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(screen.topFullPage(), nullptr);
+
+  state->setCurrentUser(staffWith({{"Items", {"view"}}}));
+  QApplication::processEvents();
+  screen.openOnlineStore();
+  EXPECT_EQ(screen.topFullPage(), nullptr);
+  EXPECT_EQ(messageBarText(), accessDeniedMessage("View Online Store"));
+  screen.shell().setSelectedIndex(kPageOnlineStore);
+  QApplication::processEvents();
+  EXPECT_EQ(screen.currentPage()->objectName(), "accessDenied");
+  SyncService::setInstance(nullptr);
 }
 
 }  // namespace
