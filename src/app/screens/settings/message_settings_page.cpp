@@ -115,14 +115,15 @@ QWidget* MessageSettingsPage::buildSettings() {
   QWidget* own = routeCard(QStringLiteral("WhatsApp"), QStringLiteral("WP Notification by Your Network"),
                            QStringLiteral("Send directly via your personal/business WhatsApp"));
   if (desktop_) {
-    // Side by side while the pane holds both; a grid of two keeps them from squeezing.
-    auto* cards = new QGridLayout;
-    cloud->setMaximumWidth(340);
-    own->setMaximumWidth(340);
-    cards->addWidget(cloud, 0, 0);
-    cards->addWidget(own, 0, 1);
-    cards->setColumnStretch(2, 1);
-    column->addLayout(cards);
+    // Side by side while the pane holds both, else the second below the first.
+    routeCards_ = new QWidget;
+    routeCards_->setObjectName(QStringLiteral("routeCards"));
+    routeGrid_ = new QGridLayout(routeCards_);
+    routeGrid_->setContentsMargins(0, 0, 0, 0);
+    routeGrid_->addWidget(cloud, 0, 0);
+    routeGrid_->addWidget(own, 0, 1);
+    routeGrid_->setColumnStretch(2, 1);
+    column->addWidget(routeCards_);
   } else {
     column->addWidget(cloud);
     column->addWidget(own);
@@ -208,8 +209,10 @@ QWidget* MessageSettingsPage::routeCard(const QString& messageType, const QStrin
   auto* card = new QPushButton;
   card->setObjectName(QStringLiteral("route:") + messageType);
   card->setCursor(Qt::PointingHandCursor);
-  card->setMinimumHeight(64);
-  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // A button's own size ignores its inner layout: the card sets it.
+  card->setMinimumHeight(76);
+  if (desktop_) card->setFixedWidth(340);
+  card->setSizePolicy(desktop_ ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(12, 8, 12, 8);
   const bool cloud = messageType == QLatin1String("ZelkBooks");
@@ -283,11 +286,13 @@ QWidget* MessageSettingsPage::buildPreview() {
   auto* outer = new QVBoxLayout(pane);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* holder = new QWidget;
-  holder->setMaximumWidth(desktop_ ? 320 : 360);
+  if (desktop_) holder->setFixedWidth(320);
+  else holder->setMaximumWidth(360);
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  outer->addWidget(holder, 0, desktop_ ? Qt::AlignHCenter : Qt::AlignLeft);
+  if (desktop_) outer->addWidget(holder, 0, Qt::AlignHCenter);
+  else outer->addWidget(holder);
 
   auto* kindRow = new QHBoxLayout;
   kindRow->addWidget(new QLabel(QStringLiteral("Transaction Type : ")));
@@ -304,7 +309,7 @@ QWidget* MessageSettingsPage::buildPreview() {
   outline->setStyleSheet(QStringLiteral("QFrame#previewOutline { border: 1px solid %1; border-radius: 8px; background: %2; }")
                              .arg(theme::kBorder.name(), theme::kSurface.name()));
   auto* outlineColumn = new QVBoxLayout(outline);
-  outlineColumn->addWidget(lines_.insert(QStringLiteral("heading"), line(QStringLiteral("outline:heading"), true)).value());
+  outlineColumn->addWidget(lines_.insert(QStringLiteral("outline:heading"), line(QStringLiteral("outline:heading"), true)).value());
   auto* grey = new QFrame;
   grey->setObjectName(QStringLiteral("previewFields"));
   grey->setStyleSheet(QStringLiteral("QFrame#previewFields { background: %1; border-radius: 6px; }").arg(theme::kBackground.name()));
@@ -324,15 +329,35 @@ QWidget* MessageSettingsPage::buildPreview() {
   bubble->setStyleSheet(QStringLiteral("QFrame#previewBubble { background: %1; border-radius: 10px; }")
                             .arg(theme::tint(theme::kSuccess, 0.14).name()));
   auto* bubbleColumn = new QVBoxLayout(bubble);
-  auto* tag = new QLabel(QStringLiteral("📎 Transaction Image Attached"));
-  tag->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px; padding: 2px 6px; font-size: 11px;")
-                         .arg(theme::kSurface.name()));
+  auto* tag = new QFrame;
+  tag->setObjectName(QStringLiteral("attachmentTag"));
+  tag->setStyleSheet(QStringLiteral("QFrame#attachmentTag { background: %1; border-radius: 4px; }").arg(theme::kSurface.name()));
+  auto* tagRow = new QHBoxLayout(tag);
+  tagRow->setContentsMargins(6, 2, 6, 2);
+  auto* clip = new QLabel;
+  clip->setPixmap(symbolPixmap(Symbol::document, theme::kMutedText, 12, devicePixelRatioF()));
+  tagRow->addWidget(clip);
+  auto* tagText = new QLabel(QStringLiteral("Transaction Image Attached"));
+  tagText->setStyleSheet(QStringLiteral("font-size: 11px;"));
+  tagRow->addWidget(tagText);
   bubbleColumn->addWidget(tag, 0, Qt::AlignLeft);
   for (const auto& [name, bold] : {std::pair{"sample:heading", false}, std::pair{"sample:document", false},
                                    std::pair{"sample:amount", true}, std::pair{"sample:balance", true}})
     bubbleColumn->addWidget(lines_.insert(QString::fromLatin1(name), line(QString::fromLatin1(name), bold)).value());
   column->addWidget(bubble);
   return pane;
+}
+
+void MessageSettingsPage::resizeEvent(QResizeEvent* event) {
+  SettingsPage::resizeEvent(event);
+  if (!routeGrid_) return;
+  const bool sideBySide = routeCards_->width() >= 2 * 340 + routeGrid_->horizontalSpacing();
+  if (sideBySide == routesSideBySide_) return;
+  routesSideBySide_ = sideBySide;
+  QWidget* own = routes_.value(QStringLiteral("WhatsApp"));
+  routeGrid_->removeWidget(own);
+  if (sideBySide) routeGrid_->addWidget(own, 0, 1);
+  else routeGrid_->addWidget(own, 1, 0);
 }
 
 void MessageSettingsPage::setPreviewKind(const QString& kind) {

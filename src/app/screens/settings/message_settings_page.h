@@ -5,6 +5,7 @@
 #include <QHash>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,7 @@ class MessageSettingsPage : public SettingsPage {
 
  protected:
   void valueShown(const QString& key) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* buildSettings();
@@ -47,6 +49,9 @@ class MessageSettingsPage : public SettingsPage {
   QLineEdit* selfPhone_ = nullptr;
   QComboBox* kindBox_ = nullptr;
   QHash<QString, QLabel*> lines_;  // the preview's lines by name
+  QWidget* routeCards_ = nullptr;
+  QGridLayout* routeGrid_ = nullptr;
+  bool routesSideBySide_ = true;
   bool built_ = false;
 };
 
