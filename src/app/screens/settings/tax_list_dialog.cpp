@@ -38,6 +38,8 @@ TaxListDialog::TaxListDialog(QWidget* parent) : QDialog(parent) {
   auto* add = new QPushButton(symbolIcon(Symbol::plus, theme::kPrimary, 16), QStringLiteral("Add Tax Rate"));
   add->setObjectName(QStringLiteral("addTaxRate"));
   theme::setRole(add, "outline");
+  // The outline role's padding is not in the size hint.
+  add->setMinimumWidth(add->sizeHint().width() + 16);
   connect(add, &QPushButton::clicked, this, &TaxListDialog::addTaxRate);
   QLabel* title = settingsDialogTitle(QStringLiteral("Tax Rates & Tax Groups"));
   const int titleArea = width() - layout->contentsMargins().left() - layout->contentsMargins().right();
