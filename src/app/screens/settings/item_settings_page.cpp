@@ -124,7 +124,9 @@ QWidget* ItemSettingsPage::boxOnlyRow(const QString& label, const QString& key) 
   connect(box, &QCheckBox::clicked, this, [this, key](bool on) { session_.save(key, on); });
   track(key, box);
   line->addWidget(box);
-  line->addWidget(new QLabel(label), 1);
+  auto* text = new QLabel(label);
+  text->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(theme::kText.name()));
+  line->addWidget(text, 1);
   line->addWidget(infoMark());
   return row;
 }
@@ -190,8 +192,6 @@ QWidget* ItemSettingsPage::labelChip(const QString& key) {
   chip->setObjectName(QStringLiteral("labelChip:") + key);
   chip->setCursor(Qt::PointingHandCursor);
   chip->setFixedHeight(28);
-  chip->setMinimumWidth(65);
-  chip->setMaximumWidth(100);
   chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: %2px; background: %3; }")
                           .arg(theme::kBorder.name())
                           .arg(theme::kRadiusSmall)
@@ -221,13 +221,15 @@ QWidget* ItemSettingsPage::dateRow(const QString& label, const QString& key, con
   connect(box, &QCheckBox::clicked, this, [this, key](bool on) { session_.save(key, on); });
   track(key, box);
   line->addWidget(box);
-  line->addWidget(new QLabel(label), 1);
+  auto* text = new QLabel(label);
+  text->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(theme::kText.name()));
+  line->addWidget(text, 1);
   auto* format = new QToolButton;
   format->setObjectName(QStringLiteral("format:") + formatKey);
   format->setPopupMode(QToolButton::InstantPopup);
   format->setToolButtonStyle(Qt::ToolButtonTextOnly);
   format->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: %2px; padding: 2px 6px;"
-                                       " font-size: 11px; }")
+                                       " font-size: 11px; } QToolButton::menu-indicator { image: none; width: 0; }")
                             .arg(theme::kBorder.name())
                             .arg(theme::kRadiusSmall));
   auto* menu = new QMenu(format);
@@ -290,7 +292,13 @@ void ItemSettingsPage::valueShown(const QString&) {
   if (!sections_) return;
   const QString title = session_.text(keyOf(is::kDescriptionText));
   description_->setLabel(title.isEmpty() ? QStringLiteral("Description") : title);
-  for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) it.value()->setFullText(session_.text(it.key()));
+  for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) {
+    const QString label = session_.text(it.key());
+    it.value()->setFullText(label);
+    // As wide as the label and its pencil need, between 65 and 100.
+    QWidget* chip = it.value()->parentWidget();
+    chip->setFixedWidth(qBound(65, it.value()->fontMetrics().horizontalAdvance(label) + 30, 100));
+  }
   for (auto it = formatButtons_.cbegin(); it != formatButtons_.cend(); ++it) {
     const QString shown = session_.text(it.key());
     it.value()->setText(shown + QStringLiteral(" ▾"));
