@@ -99,7 +99,9 @@ QWidget* PartySettingsPage::buildPartySettings() {
   auto* reminder = new QVBoxLayout(reminderRows_);
   reminder->setContentsMargins(28, 0, 0, 0);
   auto* days = new QHBoxLayout;
-  days->addWidget(new QLabel(QStringLiteral("Remind me for payment due in")));
+  auto* remind = new QLabel(QStringLiteral("Remind me for payment due in"));
+  remind->setWordWrap(true);  // a narrow column takes it on two lines
+  days->addWidget(remind);
   days->addWidget(infoMark());
   QStringList shown;
   QVariantList values;
