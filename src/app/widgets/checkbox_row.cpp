@@ -45,7 +45,8 @@ QString CheckboxRow::label() const { return label_->text(); }
 
 void CheckboxRow::setLabel(const QString& label) {
   label_->setText(label);
-  if (auto* info = findChild<QLabel*>(QStringLiteral("checkboxRowInfo"))) info->setToolTip(QStringLiteral("Configure ") + label);
+  if (auto* info = findChild<QLabel*>(QStringLiteral("checkboxRowInfo")))
+    info->setToolTip(QStringLiteral("Configure ") + label);
 }
 
 void CheckboxRow::mousePressEvent(QMouseEvent* event) {

@@ -396,7 +396,8 @@ QWidget* BusinessProfileScreen::buildCategoryPage() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   page_ = buildCategoryContent(selected_);
-  column->addWidget(buildAppBar(categoryTitle(selected_), QStringLiteral("Back to Categories"), [this] { backToCategories(); }));
+  column->addWidget(
+      buildAppBar(categoryTitle(selected_), QStringLiteral("Back to Categories"), [this] { backToCategories(); }));
   column->addWidget(scrolling(page_), 1);
   return frame;
 }

@@ -95,8 +95,9 @@ QPushButton* textLink(const QString& text, const QString& name) {
   button->setObjectName(name);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600; }")
-                            .arg(theme::kInfo.name()));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600; }")
+          .arg(theme::kInfo.name()));
   return button;
 }
 
@@ -147,10 +148,10 @@ QWidget* ItemSettingsPage::buildItemSettings() {
   rows->addWidget(switchRow(QStringLiteral("Direct Barcode Scan"), keyOf(is::kDirectBarcodeScan)));
   rows->addWidget(switchRow(QStringLiteral("Stock Maintenance"), keyOf(is::kStockMaintenance)));
   rows->addWidget(boxOnlyRow(QStringLiteral("Manufacturing"), keyOf(is::kManufacturing)));
-  for (const auto& [label, flag] : {std::pair{"Show Low Stock Dialog", is::kShowLowStockDialog},
-                                    std::pair{"Items Unit", is::kUnits}, std::pair{"Default Unit", is::kDefaultUnit},
-                                    std::pair{"Item Category", is::kCategory},
-                                    std::pair{"Party Wise Item Rate", is::kPartyWiseRate}})
+  for (const auto& [label, flag] :
+       {std::pair{"Show Low Stock Dialog", is::kShowLowStockDialog}, std::pair{"Items Unit", is::kUnits},
+        std::pair{"Default Unit", is::kDefaultUnit}, std::pair{"Item Category", is::kCategory},
+        std::pair{"Party Wise Item Rate", is::kPartyWiseRate}})
     rows->addWidget(switchRow(QString::fromLatin1(label), keyOf(flag)));
   auto* descriptionLine = new QHBoxLayout;
   description_ = switchRow(QStringLiteral("Description"), keyOf(is::kDescription));
@@ -174,7 +175,8 @@ QWidget* ItemSettingsPage::buildItemSettings() {
   quantity->setContentsMargins(24, 2, 0, 2);
   quantity->addLayout(quantityLabels);
   // The page shows the places bills use; nothing here changes them.
-  auto* decimals = new QLabel(QStringLiteral("2   <span style='color:%1'>e.g. 0.00</span>").arg(theme::kMutedText.name()));
+  auto* decimals =
+      new QLabel(QStringLiteral("2   <span style='color:%1'>e.g. 0.00</span>").arg(theme::kMutedText.name()));
   decimals->setObjectName(QStringLiteral("quantityPlaces"));
   decimals->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 3px 8px;")
                               .arg(theme::kBorder.name())

@@ -48,8 +48,10 @@ constexpr Trigger kTriggers[] = {
 
 QFrame* rule(bool vertical = false) {
   auto* line = new QFrame;
-  if (vertical) line->setFixedWidth(1);
-  else line->setFixedHeight(1);
+  if (vertical)
+    line->setFixedWidth(1);
+  else
+    line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
   return line;
 }
@@ -137,15 +139,16 @@ QWidget* MessageSettingsPage::buildSettings() {
     session_.saveTogether({{kCopyToSelf, on}, {QStringLiteral("wa_copy_to_self"), on}});
   });
   track(kCopyToSelf, copyRow);
-  QWidget* recipients[] = {switchRow(QStringLiteral("Send Message to Party"), QStringLiteral("msg_send_to_party")),
-                           switchRow(QStringLiteral("Send Transaction Update Message"), QStringLiteral("msg_send_update")),
-                           copyRow,
-                           switchRow(QStringLiteral("Auto Share Invoices on ZelkBooks Network"),
-                                     QStringLiteral("msg_auto_share_network"))};
+  QWidget* recipients[] = {
+      switchRow(QStringLiteral("Send Message to Party"), QStringLiteral("msg_send_to_party")),
+      switchRow(QStringLiteral("Send Transaction Update Message"), QStringLiteral("msg_send_update")), copyRow,
+      switchRow(QStringLiteral("Auto Share Invoices on ZelkBooks Network"), QStringLiteral("msg_auto_share_network"))};
   auto* recipientGrid = new QGridLayout;
   for (int i = 0; i < 4; ++i) {
-    if (desktop_) recipientGrid->addWidget(recipients[i], i / 2, i % 2);
-    else recipientGrid->addWidget(recipients[i], i, 0);
+    if (desktop_)
+      recipientGrid->addWidget(recipients[i], i / 2, i % 2);
+    else
+      recipientGrid->addWidget(recipients[i], i, 0);
   }
   column->addLayout(recipientGrid);
   column->addWidget(gatewayNotice());
@@ -166,12 +169,15 @@ QWidget* MessageSettingsPage::buildSettings() {
   column->addWidget(rule());
   column->addWidget(heading(QStringLiteral("Message Content:")));
   auto* content = new QGridLayout;
-  QWidget* contentRows[] = {switchRow(QStringLiteral("Party Current Balance in Message"), kPartyBalance),
-                            switchRow(QStringLiteral("Web invoice link in Message"), QStringLiteral("msg_web_invoice_link")),
-                            switchRow(QStringLiteral("Send payment link in Message"), QStringLiteral("msg_payment_link"))};
+  QWidget* contentRows[] = {
+      switchRow(QStringLiteral("Party Current Balance in Message"), kPartyBalance),
+      switchRow(QStringLiteral("Web invoice link in Message"), QStringLiteral("msg_web_invoice_link")),
+      switchRow(QStringLiteral("Send payment link in Message"), QStringLiteral("msg_payment_link"))};
   for (int i = 0; i < 3; ++i) {
-    if (desktop_) content->addWidget(contentRows[i], i / 2, i % 2);
-    else content->addWidget(contentRows[i], i, 0);
+    if (desktop_)
+      content->addWidget(contentRows[i], i / 2, i % 2);
+    else
+      content->addWidget(contentRows[i], i, 0);
   }
   column->addLayout(content);
 
@@ -228,7 +234,8 @@ QWidget* MessageSettingsPage::routeCard(const QString& messageType, const QStrin
   auto* sub = new QLabel(subtitle);
   sub->setWordWrap(true);
   sub->setMaximumHeight(sub->fontMetrics().lineSpacing() * 2 + 2);
-  sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(theme::kMutedText.name()));
+  sub->setStyleSheet(
+      QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(theme::kMutedText.name()));
   texts->addWidget(name);
   texts->addWidget(sub);
   row->addLayout(texts, 1);
@@ -264,16 +271,18 @@ QWidget* MessageSettingsPage::gatewayNotice() {
   auto* mark = new QLabel;
   mark->setPixmap(symbolPixmap(Symbol::mail, color, 18, devicePixelRatioF()));
   top->addWidget(mark, 0, Qt::AlignTop);
-  auto* text = new QLabel(configured ? QStringLiteral("WhatsApp Cloud API set up: automatic messages go out through it.")
-                                     : QStringLiteral("WhatsApp Cloud API not set up: no message goes out automatically."));
+  auto* text =
+      new QLabel(configured ? QStringLiteral("WhatsApp Cloud API set up: automatic messages go out through it.")
+                            : QStringLiteral("WhatsApp Cloud API not set up: no message goes out automatically."));
   text->setObjectName(QStringLiteral("gatewayStatus"));
   text->setWordWrap(true);
   text->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(color.darker(140).name()));
   top->addWidget(text, 1);
   column->addLayout(top);
-  auto* detail = new QLabel(QStringLiteral("Phone number ID: %1 · Access token: %2")
-                                .arg(isSet("whatsapp_phone_id") ? QStringLiteral("set") : QStringLiteral("not set"),
-                                     isSet("whatsapp_access_token") ? QStringLiteral("set") : QStringLiteral("not set")));
+  auto* detail =
+      new QLabel(QStringLiteral("Phone number ID: %1 · Access token: %2")
+                     .arg(isSet("whatsapp_phone_id") ? QStringLiteral("set") : QStringLiteral("not set"),
+                          isSet("whatsapp_access_token") ? QStringLiteral("set") : QStringLiteral("not set")));
   detail->setObjectName(QStringLiteral("gatewayDetail"));
   detail->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name()));
   column->addWidget(detail);
@@ -286,13 +295,17 @@ QWidget* MessageSettingsPage::buildPreview() {
   auto* outer = new QVBoxLayout(pane);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* holder = new QWidget;
-  if (desktop_) holder->setFixedWidth(320);
-  else holder->setMaximumWidth(360);
+  if (desktop_)
+    holder->setFixedWidth(320);
+  else
+    holder->setMaximumWidth(360);
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  if (desktop_) outer->addWidget(holder, 0, Qt::AlignHCenter);
-  else outer->addWidget(holder);
+  if (desktop_)
+    outer->addWidget(holder, 0, Qt::AlignHCenter);
+  else
+    outer->addWidget(holder);
 
   auto* kindRow = new QHBoxLayout;
   kindRow->addWidget(new QLabel(QStringLiteral("Transaction Type : ")));
@@ -306,13 +319,16 @@ QWidget* MessageSettingsPage::buildPreview() {
   column->addWidget(heading(QStringLiteral("Edit Message")));
   auto* outline = new QFrame;
   outline->setObjectName(QStringLiteral("previewOutline"));
-  outline->setStyleSheet(QStringLiteral("QFrame#previewOutline { border: 1px solid %1; border-radius: 8px; background: %2; }")
-                             .arg(theme::kBorder.name(), theme::kSurface.name()));
+  outline->setStyleSheet(
+      QStringLiteral("QFrame#previewOutline { border: 1px solid %1; border-radius: 8px; background: %2; }")
+          .arg(theme::kBorder.name(), theme::kSurface.name()));
   auto* outlineColumn = new QVBoxLayout(outline);
-  outlineColumn->addWidget(lines_.insert(QStringLiteral("outline:heading"), line(QStringLiteral("outline:heading"), true)).value());
+  outlineColumn->addWidget(
+      lines_.insert(QStringLiteral("outline:heading"), line(QStringLiteral("outline:heading"), true)).value());
   auto* grey = new QFrame;
   grey->setObjectName(QStringLiteral("previewFields"));
-  grey->setStyleSheet(QStringLiteral("QFrame#previewFields { background: %1; border-radius: 6px; }").arg(theme::kBackground.name()));
+  grey->setStyleSheet(
+      QStringLiteral("QFrame#previewFields { background: %1; border-radius: 6px; }").arg(theme::kBackground.name()));
   auto* greyColumn = new QVBoxLayout(grey);
   for (const char* name : {"outline:document", "outline:amount", "outline:balance"})
     greyColumn->addWidget(lines_.insert(QString::fromLatin1(name), line(QString::fromLatin1(name))).value());
@@ -331,7 +347,8 @@ QWidget* MessageSettingsPage::buildPreview() {
   auto* bubbleColumn = new QVBoxLayout(bubble);
   auto* tag = new QFrame;
   tag->setObjectName(QStringLiteral("attachmentTag"));
-  tag->setStyleSheet(QStringLiteral("QFrame#attachmentTag { background: %1; border-radius: 4px; }").arg(theme::kSurface.name()));
+  tag->setStyleSheet(
+      QStringLiteral("QFrame#attachmentTag { background: %1; border-radius: 4px; }").arg(theme::kSurface.name()));
   auto* tagRow = new QHBoxLayout(tag);
   tagRow->setContentsMargins(6, 2, 6, 2);
   auto* clip = new QLabel;
@@ -356,8 +373,10 @@ void MessageSettingsPage::resizeEvent(QResizeEvent* event) {
   routesSideBySide_ = sideBySide;
   QWidget* own = routes_.value(QStringLiteral("WhatsApp"));
   routeGrid_->removeWidget(own);
-  if (sideBySide) routeGrid_->addWidget(own, 0, 1);
-  else routeGrid_->addWidget(own, 1, 0);
+  if (sideBySide)
+    routeGrid_->addWidget(own, 0, 1);
+  else
+    routeGrid_->addWidget(own, 1, 0);
 }
 
 void MessageSettingsPage::setPreviewKind(const QString& kind) {
@@ -390,9 +409,11 @@ void MessageSettingsPage::showRoutes() {
     const QColor color = it.key() == QLatin1String("ZelkBooks") ? theme::kInfo : theme::kSuccess;
     it.value()->setProperty("chosen", on);
     it.value()->setStyleSheet(
-        on ? QStringLiteral("QPushButton { border: 2px solid %1; border-radius: 10px; background: %2; text-align: left; }")
+        on ? QStringLiteral(
+                 "QPushButton { border: 2px solid %1; border-radius: 10px; background: %2; text-align: left; }")
                  .arg(color.name(), theme::tint(color, 0.08).name())
-           : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; background: %2; text-align: left; }")
+           : QStringLiteral(
+                 "QPushButton { border: 1px solid %1; border-radius: 10px; background: %2; text-align: left; }")
                  .arg(theme::kBorder.name(), theme::kSurface.name()));
     auto* mark = it.value()->findChild<QLabel*>(QStringLiteral("routeMark"));
     mark->setText(on ? QStringLiteral("✔") : QStringLiteral("○"));
@@ -420,17 +441,19 @@ void MessageSettingsPage::valueShown(const QString& key) {
     QPushButton* chip = it.value();
     chip->setProperty("selected", on);
     chip->setText((on ? QStringLiteral("✓ ") : QString()) + chip->text().remove(QStringLiteral("✓ ")));
-    chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; border: 1px solid %1;"
-                                            " border-radius: 14px; padding: 4px 10px; font-size: 11px; }")
-                                 .arg(theme::kPrimary.name())
-                           : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                            " border-radius: 14px; padding: 4px 10px; font-size: 11px; }")
-                                 .arg(theme::kBackground.name(), theme::kMutedText.name(), theme::kBorder.name()));
+    chip->setStyleSheet(
+        on ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; border: 1px solid %1;"
+                            " border-radius: 14px; padding: 4px 10px; font-size: 11px; }")
+                 .arg(theme::kPrimary.name())
+           : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                            " border-radius: 14px; padding: 4px 10px; font-size: 11px; }")
+                 .arg(theme::kBackground.name(), theme::kMutedText.name(), theme::kBorder.name()));
   }
 }
 
 void MessageSettingsPage::chooseRoute(const QString& messageType) {
-  const QString mode = messageType == QLatin1String("WhatsApp") ? QStringLiteral("DizaDivaruz") : QStringLiteral("ZelkBooks");
+  const QString mode =
+      messageType == QLatin1String("WhatsApp") ? QStringLiteral("DizaDivaruz") : QStringLiteral("ZelkBooks");
   session_.saveTogether({{kMessageType, messageType}, {QStringLiteral("wa_send_via_mode"), mode}});
 }
 

@@ -93,7 +93,8 @@ QWidget* PartySettingsPage::buildPartySettings() {
       {"Manage Party Status", "party_manage_status"},
       {"Enable Payment Reminder", "party_payment_reminder"},
   };
-  for (const auto& [label, key] : switches) rows->addWidget(switchRow(QString::fromUtf8(label), QString::fromLatin1(key)));
+  for (const auto& [label, key] : switches)
+    rows->addWidget(switchRow(QString::fromUtf8(label), QString::fromLatin1(key)));
   reminderRows_ = new QWidget;
   reminderRows_->setObjectName(QStringLiteral("reminderRows"));
   auto* reminder = new QVBoxLayout(reminderRows_);
@@ -166,9 +167,10 @@ QWidget* PartySettingsPage::fieldRow(int field) {
   if (field == 4) {
     auto* format = new QLabel(QStringLiteral("dd/mm/yy ▾"));
     format->setObjectName(QStringLiteral("partyField4Format"));
-    format->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 4px 8px; font-size: 11px;")
-                              .arg(theme::kBorder.name())
-                              .arg(theme::kRadiusSmall));
+    format->setStyleSheet(
+        QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 4px 8px; font-size: 11px;")
+            .arg(theme::kBorder.name())
+            .arg(theme::kRadiusSmall));
     line->addWidget(format);
   }
   column->addLayout(line);
@@ -204,13 +206,15 @@ QWidget* PartySettingsPage::buildLoyalty() {
 void PartySettingsPage::valueShown(const QString&) {
   if (!sections_) return;
   reminderRows_->setVisible(session_.flag(kReminder));
-  for (int field = 1; field <= names_.size(); ++field) names_[field - 1]->setFullText(session_.text(fieldKey(field, "name")));
+  for (int field = 1; field <= names_.size(); ++field)
+    names_[field - 1]->setFullText(session_.text(fieldKey(field, "name")));
 }
 
 void PartySettingsPage::editFieldName(int field) {
   const QString key = fieldKey(field, "name");
-  auto* dialog = new LabelEditDialog(this, QStringLiteral("partyFieldNameDialog"), QStringLiteral("Edit Additional Field Name"),
-                                     QStringLiteral("Enter custom field label for party:"), session_.text(key));
+  auto* dialog =
+      new LabelEditDialog(this, QStringLiteral("partyFieldNameDialog"), QStringLiteral("Edit Additional Field Name"),
+                          QStringLiteral("Enter custom field label for party:"), session_.text(key));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, [this, dialog, key] {
     const QString name = dialog->enteredText();

@@ -42,7 +42,8 @@ PaymentTermsDialog::PaymentTermsDialog(QWidget* parent, SettingsSession& session
     chips->addWidget(chip, i / 3, i % 3);
   }
   layout->addLayout(chips);
-  QPushButton* save = settingsDialogButtons(this, layout, QStringLiteral("Save Terms"), QStringLiteral("paymentTermsSave"));
+  QPushButton* save =
+      settingsDialogButtons(this, layout, QStringLiteral("Save Terms"), QStringLiteral("paymentTermsSave"));
   connect(save, &QPushButton::clicked, this, &PaymentTermsDialog::save);
   showChosen();
 }

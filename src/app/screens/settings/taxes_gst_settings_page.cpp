@@ -28,7 +28,8 @@ TaxesGstSettingsPage::TaxesGstSettingsPage(SettingsSession& session, QWidget* pa
       {"Composite Scheme", "composite_scheme"},
       {"Enable TCS", "enable_tcs"},
   };
-  for (const auto& [label, key] : rows) card->content()->addWidget(switchRow(QString::fromUtf8(label), QString::fromLatin1(key)));
+  for (const auto& [label, key] : rows)
+    card->content()->addWidget(switchRow(QString::fromUtf8(label), QString::fromLatin1(key)));
   CheckboxRow* tds = switchRow(QStringLiteral("Enable TDS"), QStringLiteral("enable_tds"));
   if (auto* info = tds->findChild<QLabel*>(QStringLiteral("checkboxRowInfo"))) info->setToolTip(QString());
   auto* video = new QLabel(QStringLiteral("▶"));

@@ -34,7 +34,8 @@ TermsConditionsDialog::TermsConditionsDialog(QWidget* parent, SettingsSession& s
   field_->setPlaceholderText(QStringLiteral("Enter standard payment & return conditions"));
   field_->setFixedHeight(field_->fontMetrics().lineSpacing() * 4 + 16);
   layout->addWidget(field_);
-  QPushButton* saveButton = settingsDialogButtons(this, layout, QStringLiteral("Save Terms"), QStringLiteral("termsSave"));
+  QPushButton* saveButton =
+      settingsDialogButtons(this, layout, QStringLiteral("Save Terms"), QStringLiteral("termsSave"));
   connect(saveButton, &QPushButton::clicked, this, &TermsConditionsDialog::save);
   field_->setFocus();
 }

@@ -15,8 +15,10 @@ constexpr int kTwoColumnsFrom = 600;
 QFrame* divider(bool vertical) {
   auto* line = new QFrame;
   line->setObjectName(vertical ? QStringLiteral("sections:vline") : QStringLiteral("sections:hline"));
-  if (vertical) line->setFixedWidth(1);
-  else line->setFixedHeight(1);
+  if (vertical)
+    line->setFixedWidth(1);
+  else
+    line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
   return line;
 }

@@ -62,9 +62,10 @@ QPushButton* link(const QString& text, const QString& name) {
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
   button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600;"
-                                       " padding: 2px 0 2px 28px; text-align: left; }")
-                            .arg(theme::kInfo.name()));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600;"
+                     " padding: 2px 0 2px 28px; text-align: left; }")
+          .arg(theme::kInfo.name()));
   return button;
 }
 
@@ -139,12 +140,11 @@ QWidget* TransactionSettingsPage::buildColumnB() {
   column->setObjectName(QStringLiteral("transaction:columnB"));
   QVBoxLayout* rows = sectionColumn(column);
   addTitle(rows, QStringLiteral("Items Table"));
-  for (const SwitchSpec& s :
-       {SwitchSpec{"Inclusive/Exclusive Tax on Rate(Price/Unit)", "item_tax_inclusive"},
-        SwitchSpec{"Display Purchase Price of Items", "item_display_purchase_price"},
-        SwitchSpec{"Show last 5 Sale Price of Items", "item_show_last_5_sale_price"},
-        SwitchSpec{"Show last 5 Purchase Price of Items", "item_show_last_5_purchase_price"},
-        SwitchSpec{"Free Item Quantity", "item_free_quantity"}})
+  for (const SwitchSpec& s : {SwitchSpec{"Inclusive/Exclusive Tax on Rate(Price/Unit)", "item_tax_inclusive"},
+                              SwitchSpec{"Display Purchase Price of Items", "item_display_purchase_price"},
+                              SwitchSpec{"Show last 5 Sale Price of Items", "item_show_last_5_sale_price"},
+                              SwitchSpec{"Show last 5 Purchase Price of Items", "item_show_last_5_purchase_price"},
+                              SwitchSpec{"Free Item Quantity", "item_free_quantity"}})
     rows->addWidget(switchRow(QString::fromUtf8(s.label), QString::fromLatin1(s.key)));
   auto* countLine = new QHBoxLayout;
   countRow_ = switchRow(session_.text(kCountText), QStringLiteral("item_count_enabled"));
@@ -231,7 +231,8 @@ QWidget* TransactionSettingsPage::buildColumnC() {
   pickers->addWidget(choiceBox(QStringLiteral("round_off_type"),
                                {QStringLiteral("Nearest"), QStringLiteral("Upward"), QStringLiteral("Downward")}));
   pickers->addWidget(new QLabel(QStringLiteral("To")));
-  pickers->addWidget(choiceBox(QStringLiteral("round_off_value"), {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10")}));
+  pickers->addWidget(
+      choiceBox(QStringLiteral("round_off_value"), {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10")}));
   pickers->addStretch(1);
   rows->addWidget(roundOff_);
   rows->addSpacing(8);
@@ -264,21 +265,24 @@ QString TransactionSettingsPage::shownPrefix(const QString& kind) const {
 void TransactionSettingsPage::valueShown(const QString&) {
   if (!sections_) return;  // still building
   printTime_->setVisible(session_.flag(QStringLiteral("tx_add_time_on_tx")));
-  paymentTermsLink_->setText(QStringLiteral("Set Payment Terms (") + session_.text(kPaymentTerm) + QStringLiteral(") >"));
+  paymentTermsLink_->setText(QStringLiteral("Set Payment Terms (") + session_.text(kPaymentTerm) +
+                             QStringLiteral(") >"));
   paymentTermsLink_->setVisible(session_.flag(QStringLiteral("tx_due_dates_payment_terms")));
   termsLink_->setVisible(session_.flag(QStringLiteral("tx_terms_conditions")));
   roundOff_->setVisible(session_.flag(QStringLiteral("tax_round_off_total")));
   countRow_->setLabel(session_.text(kCountText));
-  for (auto it = prefixValues_.cbegin(); it != prefixValues_.cend(); ++it) it.value()->setFullText(shownPrefix(it.key()));
+  for (auto it = prefixValues_.cbegin(); it != prefixValues_.cend(); ++it)
+    it.value()->setFullText(shownPrefix(it.key()));
   const QString billing = session_.text(kBillingType);
   for (auto it = billingRows_.cbegin(); it != billingRows_.cend(); ++it) {
     const bool chosen = it.key() == billing;
     it.value()->setProperty("selected", chosen);
     it.value()->setText((chosen ? QStringLiteral("◉   ") : QStringLiteral("○   ")) + it.key());
-    it.value()->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 6px 4px; color: %1;"
-                                             " font-weight: %2; }")
-                                  .arg(chosen ? theme::kPrimary.name() : theme::kMutedText.name())
-                                  .arg(chosen ? 700 : 400));
+    it.value()->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; border: none; padding: 6px 4px; color: %1;"
+                       " font-weight: %2; }")
+            .arg(chosen ? theme::kPrimary.name() : theme::kMutedText.name())
+            .arg(chosen ? 700 : 400));
   }
   showFirm();
 }
@@ -340,9 +344,9 @@ bool TransactionSettingsPage::savePrefix(const QString& kindLabel, const QString
 }
 
 void TransactionSettingsPage::editCountText() {
-  auto* dialog = new LabelEditDialog(this, QStringLiteral("countTextDialog"), QStringLiteral("Change Count Column Text"),
-                                     QStringLiteral("Enter custom column label (e.g. Count, Qty, Pcs):"),
-                                     session_.text(kCountText));
+  auto* dialog = new LabelEditDialog(
+      this, QStringLiteral("countTextDialog"), QStringLiteral("Change Count Column Text"),
+      QStringLiteral("Enter custom column label (e.g. Count, Qty, Pcs):"), session_.text(kCountText));
   connect(dialog, &QDialog::accepted, this, [this, dialog] {
     const QString text = dialog->enteredText();
     if (text.isEmpty() || !session_.save(kCountText, text)) return;

@@ -137,12 +137,10 @@ TEST_F(BusinessProfileScreenTest, WithoutACompanyTheCardsSayWhatToDo) {
 }
 
 TEST_F(BusinessProfileScreenTest, EveryBuiltPageShowsTheDefaultsOfItsKeys) {
-  const std::pair<const char*, SettingPage> pages[] = {{"GENERAL", SettingPage::general},
-                                                       {"SERVICE REMINDERS", SettingPage::reminders},
-                                                       {"ACCOUNTING", SettingPage::accounting},
-                                                       {"TAXES & GST", SettingPage::taxes},
-                                                       {"PARTY", SettingPage::party},
-                                                       {"MULTI CURRENCY 👑", SettingPage::multiCurrency}};
+  const std::pair<const char*, SettingPage> pages[] = {
+      {"GENERAL", SettingPage::general},       {"SERVICE REMINDERS", SettingPage::reminders},
+      {"ACCOUNTING", SettingPage::accounting}, {"TAXES & GST", SettingPage::taxes},
+      {"PARTY", SettingPage::party},           {"MULTI CURRENCY 👑", SettingPage::multiCurrency}};
   for (const auto& [category, page] : pages) {
     SCOPED_TRACE(category);
     open({1366, 1000}, QString::fromUtf8(category));
@@ -151,7 +149,7 @@ TEST_F(BusinessProfileScreenTest, EveryBuiltPageShowsTheDefaultsOfItsKeys) {
       if (key.page != page) continue;
       QWidget* control = find(QStringLiteral("setting:") + key.key);
       if (key.key == "passcode_pin" || key.key == "screen_zoom") continue;  // no control of their own
-      if (key.kind == SettingKind::text) continue;  // names and labels are edited in dialogs
+      if (key.kind == SettingKind::text) continue;                          // names and labels are edited in dialogs
       SCOPED_TRACE(key.key.toStdString());
       ASSERT_NE(control, nullptr);
       ++shown;

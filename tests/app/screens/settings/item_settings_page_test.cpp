@@ -55,9 +55,9 @@ TEST_F(ItemSettingsPageTest, ScreenshotsAndTheThreeSectionsByWidth) {
   SettingsSession session(*state);
   ItemSettingsPage alone(session);
   alone.show();
-  for (const auto& [width, arrangement] : {std::pair{950, SectionArrangement::threeColumns},
-                                           std::pair{600, SectionArrangement::twoAndOne},
-                                           std::pair{599, SectionArrangement::stacked}}) {
+  for (const auto& [width, arrangement] :
+       {std::pair{950, SectionArrangement::threeColumns}, std::pair{600, SectionArrangement::twoAndOne},
+        std::pair{599, SectionArrangement::stacked}}) {
     alone.resize(width, 1200);
     settle();
     EXPECT_EQ(alone.sections()->arrangement(), arrangement) << width;
@@ -105,10 +105,11 @@ TEST_F(ItemSettingsPageTest, LabelsAreTrimmedAndBlanksIgnored) {
     const char* message;
   };
   const Case cases[] = {
-      {"labelChip:item_mrp_text", "item_mrp_text", "  Max Price ", "Max Price", "✓ MRP Field Label updated to \"Max Price\""},
+      {"labelChip:item_mrp_text", "item_mrp_text", "  Max Price ", "Max Price",
+       "✓ MRP Field Label updated to \"Max Price\""},
       {"labelChip:item_mrp_text", "item_mrp_text", "   ", "Max Price", nullptr},
-      {"labelChip:item_size_text", "item_size_text", "A very long size label for shoes", "A very long size label for shoes",
-       "✓ Size Label updated to \"A very long size label for shoes\""},
+      {"labelChip:item_size_text", "item_size_text", "A very long size label for shoes",
+       "A very long size label for shoes", "✓ Size Label updated to \"A very long size label for shoes\""},
       {"descriptionTextLink", "item_description_text", " Details ", "Details",
        "✓ Item Description Title updated to \"Details\""},
   };

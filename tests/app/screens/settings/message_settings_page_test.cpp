@@ -26,8 +26,8 @@ TEST(MessagePreview, EachKindHasItsLinesAndOnlySomeABalance) {
   const Case cases[] = {
       {"Sales", "Thanks for your purchase with us!!", "Sale Invoice:", "Invoice Amount: {Invoice_Amount}",
        "Balance: {Balance_Due}", "Invoice Amount: ₹ [Total Amount]", "Balance: ₹ [Balance Due]"},
-      {"Purchase", "We have made a purchase with you.", "Purchase Invoice:", "Amount: 792", "Balance: 492", "Amount: 792",
-       "Balance: 492"},
+      {"Purchase", "We have made a purchase with you.", "Purchase Invoice:", "Amount: 792", "Balance: 492",
+       "Amount: 792", "Balance: 492"},
       {"Sales Return", "Your sales return has been processed.", "Credit Note No: {Credit_Note_No}",
        "Return Amount: {Return_Amount}", "Updated Balance: {Balance_Due}", "Return Amount: ₹ 450.00",
        "Balance: ₹ [Balance Due]"},
@@ -42,8 +42,9 @@ TEST(MessagePreview, EachKindHasItsLinesAndOnlySomeABalance) {
        "Remaining Balance: ₹ 1,800.00"},
       {"Sale Order", "Thanks for your order with us!!", "Sale Order No: {Order_No}", "Order Amount: {Order_Amount}",
        "Balance: {Balance_Due}", "Order Amount: ₹ 12,400.00", "Balance: ₹ [Balance Due]"},
-      {"Purchase Order", "Please find our purchase order details:", "PO Number: {PO_No}", "Order Amount: {Order_Amount}",
-       "Balance: {Balance_Due}", "Order Amount: ₹ 12,400.00", "Balance: ₹ [Balance Due]"},
+      {"Purchase Order", "Please find our purchase order details:", "PO Number: {PO_No}",
+       "Order Amount: {Order_Amount}", "Balance: {Balance_Due}", "Order Amount: ₹ 12,400.00",
+       "Balance: ₹ [Balance Due]"},
       {"Estimate", "Dear customer, please find your quotation / estimate details:", "Estimate No: {Estimate_No}",
        "Estimate Amount: {Estimate_Amount}", "Valid Till: {Expiry_Date}", "Estimate Amount: ₹ 8,500.00",
        "Valid Till: 30 Days"},
@@ -68,12 +69,14 @@ TEST(MessagePreview, EachKindHasItsLinesAndOnlySomeABalance) {
     EXPECT_EQ(on.amountLine, QString::fromUtf8(c.amount));
     EXPECT_EQ(on.sampleAmount, QString::fromUtf8(c.sampleAmount));
     EXPECT_EQ(on.balanceLine.value_or("none"), c.balance ? QString::fromUtf8(c.balance) : QString("none"));
-    EXPECT_EQ(on.sampleBalance.value_or("none"), c.sampleBalance ? QString::fromUtf8(c.sampleBalance) : QString("none"));
+    EXPECT_EQ(on.sampleBalance.value_or("none"),
+              c.sampleBalance ? QString::fromUtf8(c.sampleBalance) : QString("none"));
     const MessagePreview off = messagePreview(c.kind, false);
     EXPECT_FALSE(off.balanceLine || off.sampleBalance) << "no balance while the switch is off";
   }
   EXPECT_EQ(messageKinds(), kinds);
-  EXPECT_EQ(messagePreview("Sales", true).heading, QStringList({"Thanks for your purchase with us!!", "Purchase Details:"}));
+  EXPECT_EQ(messagePreview("Sales", true).heading,
+            QStringList({"Thanks for your purchase with us!!", "Purchase Details:"}));
   EXPECT_EQ(messagePreview("Estimate", true).heading.size(), 1);
 }
 
@@ -117,8 +120,9 @@ TEST_F(MessageSettingsPageTest, EachRouteCardStoresItsPairOfValues) {
   open({1366, 1000}, QStringLiteral("TRANSACTION MESSAGE"));
   EXPECT_FALSE(chosen("ZelkBooks"));
   EXPECT_FALSE(chosen("WhatsApp")) << "a stored type of neither card selects none";
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"WhatsApp", "WhatsApp", "DizaDivaruz"}, {"ZelkBooks", "ZelkBooks", "ZelkBooks"}, {"ZelkBooks", "ZelkBooks", "ZelkBooks"}};
+  const std::tuple<const char*, const char*, const char*> cases[] = {{"WhatsApp", "WhatsApp", "DizaDivaruz"},
+                                                                     {"ZelkBooks", "ZelkBooks", "ZelkBooks"},
+                                                                     {"ZelkBooks", "ZelkBooks", "ZelkBooks"}};
   for (const auto& [card, type, mode] : cases) {
     find<QPushButton>(QStringLiteral("route:") + card)->click();
     EXPECT_EQ(store.settings.value("message_type"), type);
@@ -148,8 +152,10 @@ TEST_F(MessageSettingsPageTest, TriggersWriteTheirKeyAndTheSendersPartner) {
     open({c.desktop ? 1366 : 600, 1000}, QStringLiteral("TRANSACTION MESSAGE"));
     const QString key = QString::fromLatin1(c.key);
     const auto keysBefore = store.settings.keys();
-    if (c.desktop) find<CheckboxRow>(QStringLiteral("setting:") + key)->box()->click();
-    else find<QPushButton>(QStringLiteral("trigger:") + key)->click();
+    if (c.desktop)
+      find<CheckboxRow>(QStringLiteral("setting:") + key)->box()->click();
+    else
+      find<QPushButton>(QStringLiteral("trigger:") + key)->click();
     const QString text = c.before ? "false" : "true";
     EXPECT_EQ(store.settings.value(key), text);
     if (c.partner) {
@@ -171,7 +177,8 @@ TEST_F(MessageSettingsPageTest, SaveStoresTheNumberThenTheCopySwitch) {
   find<QPushButton>(QStringLiteral("selfPhoneSave"))->click();
   EXPECT_EQ(store.settings.value("msg_self_phone"), "9876543210");
   EXPECT_EQ(store.settings.value("wa_self_phone"), "9876543210");
-  EXPECT_EQ(store.settings.value("wa_copy_to_self"), screen->session().flag("msg_send_copy_to_self") ? "true" : "false");
+  EXPECT_EQ(store.settings.value("wa_copy_to_self"),
+            screen->session().flag("msg_send_copy_to_self") ? "true" : "false");
   EXPECT_EQ(message().first, "✓ Notification phone number updated to 9876543210!");
 
   auto* copy = find<CheckboxRow>(QStringLiteral("setting:msg_send_copy_to_self"));

@@ -53,9 +53,9 @@ TEST_F(PartySettingsPageTest, ScreenshotsAndTheThreeSectionsByWidth) {
   SettingsSession session(*state);
   PartySettingsPage alone(session);
   alone.show();
-  for (const auto& [width, arrangement] : {std::pair{950, SectionArrangement::threeColumns},
-                                           std::pair{600, SectionArrangement::twoAndOne},
-                                           std::pair{599, SectionArrangement::stacked}}) {
+  for (const auto& [width, arrangement] :
+       {std::pair{950, SectionArrangement::threeColumns}, std::pair{600, SectionArrangement::twoAndOne},
+        std::pair{599, SectionArrangement::stacked}}) {
     alone.resize(width, 900);
     settle();
     EXPECT_EQ(alone.sections()->arrangement(), arrangement) << width;

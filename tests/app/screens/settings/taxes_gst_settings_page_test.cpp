@@ -75,8 +75,8 @@ TEST_F(TaxesGstSettingsPageTest, TheInvoiceTitleFollowsTheGstSwitches) {
   sources.allParties = [] { return std::vector<Party>(); };
   PdfInvoiceService::setSources(sources);
   const auto pdfText = [] {
-    return pdf::text(PdfInvoiceService::generateTaxInvoicePdf(invoice_fixtures::shreeTraders(),
-                                                              invoice_fixtures::twoLineInvoice()));
+    return pdf::text(
+        PdfInvoiceService::generateTaxInvoicePdf(invoice_fixtures::shreeTraders(), invoice_fixtures::twoLineInvoice()));
   };
   EXPECT_TRUE(pdfText().contains("TAX INVOICE"));
   toggle("composite_scheme");
@@ -126,7 +126,8 @@ TEST_F(TaxesGstSettingsPageTest, ACustomRateIsNotClaimedAsAdded) {
   settle();
   auto* list = dialog<TaxListDialog>();
   ASSERT_NE(list, nullptr);
-  const std::tuple<const char*, const char*, bool> cases[] = {{"  ", "40", false}, {"Cess", " ", false}, {" GST@40% ", " 40 ", true}};
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"  ", "40", false}, {"Cess", " ", false}, {" GST@40% ", " 40 ", true}};
   for (const auto& [name, rate, closes] : cases) {
     list->findChild<QPushButton*>(QStringLiteral("addTaxRate"))->click();
     settle();

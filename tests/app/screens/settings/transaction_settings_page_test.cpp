@@ -110,7 +110,8 @@ TEST_F(TransactionSettingsPageTest, ScreenshotsShowTheThreeSections) {
     ASSERT_NE(page(), nullptr);
     for (const char* title : {"Transaction Header", "Items Table", "Transaction Prefixes", "Billing Type"}) {
       bool found = false;
-      for (auto* label : page()->findChildren<QLabel*>(QStringLiteral("txSectionTitle"))) found |= label->text() == title;
+      for (auto* label : page()->findChildren<QLabel*>(QStringLiteral("txSectionTitle")))
+        found |= label->text() == title;
       EXPECT_TRUE(found) << title;
     }
     EXPECT_EQ(shownPrefix("Sale"), "SHR-") << "the company's prefix while none is stored";
@@ -152,10 +153,10 @@ TEST_F(TransactionSettingsPageTest, PrefixesAreKeptAsTypedAndTheSalePrefixInTheC
 
 TEST_F(TransactionSettingsPageTest, EachKindOffersItsOwnChipsAndAChipOnlyFillsTheField) {
   const std::pair<const char*, QStringList> cases[] = {
-      {"Sale", {"INV-", "BILL-", "SL-", "None"}},      {"Credit Note", {"CN-", "RET-", "None"}},
-      {"Sale Order", {"SO-", "ORD-", "None"}},         {"Purchase Order", {"PO-", "None"}},
-      {"Estimate", {"EST-", "QUOT-", "None"}},         {"Proforma Invoice", {"PI-", "None"}},
-      {"Delivery Challan", {"DC-", "None"}},           {"Payment In", {"REC-", "PAY-", "None"}},
+      {"Sale", {"INV-", "BILL-", "SL-", "None"}}, {"Credit Note", {"CN-", "RET-", "None"}},
+      {"Sale Order", {"SO-", "ORD-", "None"}},    {"Purchase Order", {"PO-", "None"}},
+      {"Estimate", {"EST-", "QUOT-", "None"}},    {"Proforma Invoice", {"PI-", "None"}},
+      {"Delivery Challan", {"DC-", "None"}},      {"Payment In", {"REC-", "PAY-", "None"}},
   };
   open({1366, 1000}, QStringLiteral("TRANSACTION"));
   for (const auto& [kind, chips] : cases) {
@@ -323,7 +324,8 @@ TEST_F(TransactionSettingsPageTest, PaymentTermsChangeThePageOnlyWhenSaved) {
   for (auto* chip : d->findChildren<QPushButton*>()) {
     if (chip->objectName().startsWith("term:")) chips << chip->text();
   }
-  EXPECT_EQ(chips, QStringList({"Due on Receipt", "Net 7 Days", "Net 15 Days", "Net 30 Days", "Net 45 Days", "Net 60 Days"}));
+  EXPECT_EQ(chips,
+            QStringList({"Due on Receipt", "Net 7 Days", "Net 15 Days", "Net 30 Days", "Net 45 Days", "Net 60 Days"}));
   EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("term:Due on Receipt"))->isChecked());
 
   d->findChild<QPushButton*>(QStringLiteral("term:Net 30 Days"))->click();
