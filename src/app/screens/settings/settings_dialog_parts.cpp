@@ -32,7 +32,7 @@ QPushButton* settingsDialogButtons(QDialog* dialog, QBoxLayout* layout, const QS
   theme::setRole(cancel, "outline");
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   row->addWidget(cancel);
-  auto* accept = new QPushButton(acceptText);
+  auto* accept = new QPushButton(QString(acceptText).replace(QLatin1Char('&'), QLatin1String("&&")));
   accept->setObjectName(acceptName);
   accept->setDefault(true);
   theme::setRole(accept, "primary");

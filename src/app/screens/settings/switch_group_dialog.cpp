@@ -45,10 +45,12 @@ SwitchGroupDialog::SwitchGroupDialog(QWidget* parent, SettingsSession& session, 
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(content);
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
   layout->addWidget(scroll, 1);
   QPushButton* saveButton = settingsDialogButtons(this, layout, spec_.saveText, QStringLiteral("switchGroupSave"));
   connect(saveButton, &QPushButton::clicked, this, &SwitchGroupDialog::save);
-  const int wanted = content->sizeHint().height() + 130;
+  const int wanted = content->sizeHint().height() + 100;
   const QWidget* window = parent ? parent->window() : nullptr;
   resize(width(), window ? qMin(wanted, window->height() * 9 / 10) : wanted);
 }

@@ -90,6 +90,7 @@ TEST_F(BusinessProfileScreenTest, TheShellsCategoryOpensItsPage) {
       {"TAXES & GST", QStringLiteral("Taxes & GST"), "zelk::TaxesGstSettingsPage"},
       {"TRANSACTION", QStringLiteral("Transaction Settings"), "zelk::TransactionSettingsPage"},
       {"PARTY", QStringLiteral("PARTY"), "zelk::PartySettingsPage"},
+      {"TRANSACTION MESSAGE", QStringLiteral("TRANSACTION MESSAGE"), "zelk::MessageSettingsPage"},
       {"MULTI CURRENCY 👑", QStringLiteral("MULTI CURRENCY 👑"), "zelk::MultiCurrencyPage"},
       {"GENERAL", QStringLiteral("GENERAL"), "zelk::GeneralSettingsPage"},
   };

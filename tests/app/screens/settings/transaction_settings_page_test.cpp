@@ -172,6 +172,7 @@ TEST_F(TransactionSettingsPageTest, EachKindOffersItsOwnChipsAndAChipOnlyFillsTh
       EXPECT_EQ(d->field()->text(), "") << "a kind without a prefix starts empty";
     }
     EXPECT_EQ(shown, chips) << kind;
+    if (QString(kind) == "Sale") screenshot(d, QStringLiteral("prefix_dialog"));
     d->findChild<QPushButton*>(QStringLiteral("prefixChip:None"))->click();
     EXPECT_EQ(d->field()->text(), "None");
     d->findChild<QPushButton*>(QStringLiteral("dialogCancel"))->click();
@@ -386,6 +387,7 @@ TEST_F(TransactionSettingsPageTest, SwitchGroupDialogsStoreTheirKeysOnlyOnSave) 
     d = dialog<SwitchGroupDialog>();
     EXPECT_EQ(d->value(c.flipped), before) << "opened again it shows the stored value";
     d->row(c.flipped)->box()->click();
+    screenshot(d, d->objectName());
     d->findChild<QPushButton*>(QStringLiteral("switchGroupSave"))->click();
     settle();
     for (const QString& key : c.keys) {
