@@ -325,7 +325,7 @@ void ItemSettingsPage::editLabel(const QString& key) {
 }
 
 void ItemSettingsPage::editCustomFields() {
-  SwitchGroupDialog::Spec spec{
+  SwitchGroupDialog::Contents contents{
       QStringLiteral("itemCustomFieldsDialog"),
       QStringLiteral("Item Custom Fields"),
       QStringLiteral("Add custom attributes for your items (e.g. Brand, Warranty, Color, Rack Location):"),
@@ -335,7 +335,7 @@ void ItemSettingsPage::editCustomFields() {
        {QStringLiteral("Show Rack / Shelf Number"), keyOf(is::kCustomRack)}},
       QStringLiteral("Save Fields"),
       QStringLiteral("✓ Item custom fields saved successfully!")};
-  auto* dialog = new SwitchGroupDialog(this, session_, std::move(spec));
+  auto* dialog = new SwitchGroupDialog(this, session_, std::move(contents));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }

@@ -12,22 +12,22 @@
 
 namespace zelk {
 
-SwitchGroupDialog::SwitchGroupDialog(QWidget* parent, SettingsSession& session, Spec spec)
-    : QDialog(parent), session_(session), spec_(std::move(spec)) {
-  setObjectName(spec_.objectName);
-  setWindowTitle(spec_.title);
+SwitchGroupDialog::SwitchGroupDialog(QWidget* parent, SettingsSession& session, Contents contents)
+    : QDialog(parent), session_(session), contents_(std::move(contents)) {
+  setObjectName(contents_.objectName);
+  setWindowTitle(contents_.title);
   setFixedWidth(settingsDialogWidth(parent, 450));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(settingsDialogTitle(spec_.title));
+  layout->addWidget(settingsDialogTitle(contents_.title));
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  if (!spec_.intro.isEmpty()) {
-    auto* intro = new QLabel(spec_.intro);
+  if (!contents_.intro.isEmpty()) {
+    auto* intro = new QLabel(contents_.intro);
     intro->setWordWrap(true);
     column->addWidget(intro);
   }
-  for (const Row& entry : spec_.rows) {
+  for (const Row& entry : contents_.rows) {
     values_.insert(entry.key, session_.flag(entry.key));
     auto* row = new CheckboxRow(entry.label);
     row->setObjectName(QStringLiteral("switch:") + entry.key);
@@ -48,7 +48,7 @@ SwitchGroupDialog::SwitchGroupDialog(QWidget* parent, SettingsSession& session, 
   scroll->viewport()->setAutoFillBackground(false);
   content->setAutoFillBackground(false);
   layout->addWidget(scroll, 1);
-  QPushButton* saveButton = settingsDialogButtons(this, layout, spec_.saveText, QStringLiteral("switchGroupSave"));
+  QPushButton* saveButton = settingsDialogButtons(this, layout, contents_.saveText, QStringLiteral("switchGroupSave"));
   connect(saveButton, &QPushButton::clicked, this, &SwitchGroupDialog::save);
   const int wanted = content->sizeHint().height() + 100;
   const QWidget* window = parent ? parent->window() : nullptr;
@@ -61,13 +61,13 @@ CheckboxRow* SwitchGroupDialog::row(const QString& key) const {
 
 void SwitchGroupDialog::save() {
   std::vector<std::pair<QString, QVariant>> entries;
-  for (const Row& entry : spec_.rows) entries.emplace_back(entry.key, values_.value(entry.key));
+  for (const Row& entry : contents_.rows) entries.emplace_back(entry.key, values_.value(entry.key));
   if (!session_.saveTogether(entries)) return;
-  if (QWidget* page = parentWidget()) showMessageBar(page, spec_.savedMessage, MessageKind::Success);
+  if (QWidget* page = parentWidget()) showMessageBar(page, contents_.savedMessage, MessageKind::Success);
   accept();
 }
 
-SwitchGroupDialog::Spec SwitchGroupDialog::additionalFields() {
+SwitchGroupDialog::Contents SwitchGroupDialog::additionalFields() {
   return {QStringLiteral("additionalFieldsDialog"),
           QStringLiteral("Additional Custom Fields"),
           QString(),
@@ -80,7 +80,7 @@ SwitchGroupDialog::Spec SwitchGroupDialog::additionalFields() {
           QStringLiteral("✓ Additional custom fields saved!")};
 }
 
-SwitchGroupDialog::Spec SwitchGroupDialog::transportationDetails() {
+SwitchGroupDialog::Contents SwitchGroupDialog::transportationDetails() {
   return {QStringLiteral("transportationDialog"),
           QStringLiteral("Transportation Details"),
           QString(),
@@ -92,7 +92,7 @@ SwitchGroupDialog::Spec SwitchGroupDialog::transportationDetails() {
           QStringLiteral("✓ Transportation details saved!")};
 }
 
-SwitchGroupDialog::Spec SwitchGroupDialog::additionalCharges() {
+SwitchGroupDialog::Contents SwitchGroupDialog::additionalCharges() {
   return {QStringLiteral("additionalChargesDialog"),
           QStringLiteral("Additional Charges Settings"),
           QString(),

@@ -21,7 +21,7 @@ class SwitchGroupDialog : public QDialog {
     QString label;
     QString key;
   };
-  struct Spec {
+  struct Contents {
     QString objectName;
     QString title;
     QString intro;  // none when empty
@@ -29,7 +29,7 @@ class SwitchGroupDialog : public QDialog {
     QString saveText;
     QString savedMessage;
   };
-  SwitchGroupDialog(QWidget* parent, SettingsSession& session, Spec spec);
+  SwitchGroupDialog(QWidget* parent, SettingsSession& session, Contents contents);
 
   // The dialog's copy of a row's value.
   bool value(const QString& key) const { return values_.value(key); }
@@ -38,13 +38,13 @@ class SwitchGroupDialog : public QDialog {
   // dialog open (the session has said why).
   void save();
 
-  static Spec additionalFields();
-  static Spec transportationDetails();
-  static Spec additionalCharges();
+  static Contents additionalFields();
+  static Contents transportationDetails();
+  static Contents additionalCharges();
 
  private:
   SettingsSession& session_;
-  Spec spec_;
+  Contents contents_;
   QHash<QString, bool> values_;
 };
 
