@@ -43,6 +43,12 @@ void CheckboxRow::setValue(bool on) {
 
 QString CheckboxRow::label() const { return label_->text(); }
 
+void CheckboxRow::setLabel(const QString& label) {
+  label_->setText(label);
+  if (auto* info = findChild<QLabel*>(QStringLiteral("checkboxRowInfo")))
+    info->setToolTip(QStringLiteral("Configure ") + label);
+}
+
 void CheckboxRow::mousePressEvent(QMouseEvent* event) {
   // Taken, so that the release comes back to the row.
   if (event->button() == Qt::LeftButton) event->accept();

@@ -18,6 +18,8 @@ class CheckboxRow : public QFrame {
   void setValue(bool on);
   bool value() const { return value_; }
   QString label() const;
+  // A new label, and the info mark's tooltip with it.
+  void setLabel(const QString& label);
   QCheckBox* box() const { return box_; }
 
  signals:

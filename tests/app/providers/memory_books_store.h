@@ -25,6 +25,8 @@ class MemoryBooksStore : public BooksStore {
   int readCount = 0;
   QList<qint64> deleted;
   std::vector<Business> updated;
+  // When set, updateBusiness refuses with this error text.
+  QString refuseBusinessUpdate;
 
   BooksSnapshot& company(qint64 id) { return books[id]; }
 
@@ -85,10 +87,17 @@ class MemoryBooksStore : public BooksStore {
     if (activeId == businessId && !companies.empty()) activeId = companies.front().id.value_or(1);
   }
   void updateBusiness(const Business& business) override {
+    if (!refuseBusinessUpdate.isEmpty()) throw std::runtime_error(refuseBusinessUpdate.toStdString());
     updated.push_back(business);
     for (Business& b : companies) {
       if (b.id == business.id) b = business;
     }
+  }
+  Business getBusinessById(qint64 businessId) override {
+    for (const Business& b : companies) {
+      if (b.id == businessId) return b;
+    }
+    throw std::runtime_error("No company " + std::to_string(businessId));
   }
   void setActiveBusinessId(qint64 businessId) override { activeId = businessId; }
 

@@ -4,11 +4,15 @@
 #include "screens/settings/business_profile_dialog.h"
 #include "screens/settings/general_settings_page.h"
 #include "screens/settings/help_support_dialog.h"
-#include "screens/settings/item_settings_screen.h"
+#include "screens/settings/item_settings_page.h"
+#include "screens/settings/message_settings_page.h"
 #include "screens/settings/other_category_pages.h"
+#include "screens/settings/party_settings_page.h"
 #include "screens/settings/print_settings_page.h"
 #include "screens/settings/settings_categories.h"
 #include "screens/settings/settings_session.h"
+#include "screens/settings/taxes_gst_settings_page.h"
+#include "screens/settings/transaction_settings_page.h"
 #include "screens/shell/unavailable_page.h"
 #include "utils/responsive.h"
 #include "widgets/card.h"
@@ -178,22 +182,15 @@ QWidget* BusinessProfileScreen::buildCategoryContent(const QString& name) {
   services.deny = [this](const QString& action) { deny(action); };
   switch (categoryPageOf(name)) {
     case CategoryPage::general: return new GeneralSettingsPage(*session_, services);
+    case CategoryPage::transaction: return new TransactionSettingsPage(*session_);
+    case CategoryPage::taxes: return new TaxesGstSettingsPage(*session_);
+    case CategoryPage::message: return new MessageSettingsPage(*session_, layout_ == Layout::desktop);
+    case CategoryPage::party: return new PartySettingsPage(*session_);
     case CategoryPage::reminders: return new ServiceRemindersPage(*session_);
     case CategoryPage::accounting: return new AccountingPage(*session_);
     case CategoryPage::multiCurrency: return new MultiCurrencyPage(*session_);
     case CategoryPage::print: return new PrintSettingsPage(*session_, layout_ == Layout::desktop);
-    case CategoryPage::item: {
-      ItemSettingsScreen::Services item;
-      item.deny = services.deny;
-      const bool narrow = layout_ == Layout::categoryPage;
-      // Queued: going back rebuilds the frame, which deletes the page whose button was tapped.
-      if (narrow) item.onBack = [this] { QTimer::singleShot(0, this, [this] { backToCategories(); }); };
-      auto* page = new ItemSettingsScreen(state_, item);
-      if (!narrow) {
-        if (auto* back = page->findChild<QWidget*>(QStringLiteral("itemSettings:back"))) back->hide();
-      }
-      return page;
-    }
+    case CategoryPage::item: return new ItemSettingsPage(*session_);
     default: return new UnavailablePage(categoryTitle(name));
   }
 }
@@ -401,9 +398,8 @@ QWidget* BusinessProfileScreen::buildCategoryPage() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   page_ = buildCategoryContent(selected_);
-  // The item page brings its own bar with its back button.
-  if (categoryPageOf(selected_) != CategoryPage::item)
-    column->addWidget(buildAppBar(categoryTitle(selected_), QStringLiteral("Back to Categories"), [this] { backToCategories(); }));
+  column->addWidget(
+      buildAppBar(categoryTitle(selected_), QStringLiteral("Back to Categories"), [this] { backToCategories(); }));
   column->addWidget(scrolling(page_), 1);
   return frame;
 }

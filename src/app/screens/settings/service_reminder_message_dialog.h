@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "screens/settings/fixed_message_dialog.h"
 
 namespace zelk {
 
 // Shows the fixed text that service reminders send. Nothing in it can be changed or stored.
-class ServiceReminderMessageDialog : public QDialog {
+class ServiceReminderMessageDialog : public FixedMessageDialog {
   Q_OBJECT
  public:
   static constexpr const char* kTemplate =

@@ -1,7 +1,7 @@
 #include "settings_screen_fixture.h"
 
 #include "screens/settings/help_support_dialog.h"
-#include "screens/settings/item_settings_screen.h"
+#include "screens/settings/item_settings_page.h"
 #include "screens/settings/other_category_pages.h"
 #include "screens/settings/settings_categories.h"
 #include "screens/shell/unavailable_page.h"
@@ -87,7 +87,10 @@ TEST_F(BusinessProfileScreenTest, TheShellsCategoryOpensItsPage) {
   const Case cases[] = {
       {"ACCOUNTING", QStringLiteral("ACCOUNTING"), "zelk::AccountingPage"},
       {"PRINT", QStringLiteral("Print Settings"), "zelk::PrintSettingsPage"},
-      {"TAXES & GST", QStringLiteral("Taxes & GST"), "zelk::UnavailablePage"},
+      {"TAXES & GST", QStringLiteral("Taxes & GST"), "zelk::TaxesGstSettingsPage"},
+      {"TRANSACTION", QStringLiteral("Transaction Settings"), "zelk::TransactionSettingsPage"},
+      {"PARTY", QStringLiteral("PARTY"), "zelk::PartySettingsPage"},
+      {"TRANSACTION MESSAGE", QStringLiteral("TRANSACTION MESSAGE"), "zelk::MessageSettingsPage"},
       {"MULTI CURRENCY 👑", QStringLiteral("MULTI CURRENCY 👑"), "zelk::MultiCurrencyPage"},
       {"GENERAL", QStringLiteral("GENERAL"), "zelk::GeneralSettingsPage"},
   };
@@ -113,9 +116,9 @@ TEST_F(BusinessProfileScreenTest, TheShellsCategoryOpensItsPage) {
 
 TEST_F(BusinessProfileScreenTest, TheItemCategoryOpensTheItemSettingsPage) {
   auto& s = open({600, 900}, QStringLiteral("ITEM"));
-  auto* items = qobject_cast<ItemSettingsScreen*>(s.categoryPage());
+  auto* items = qobject_cast<ItemSettingsPage*>(s.categoryPage());
   ASSERT_NE(items, nullptr);
-  items->findChild<QToolButton*>(QStringLiteral("itemSettings:back"))->click();
+  find<QToolButton>(QStringLiteral("settings:back"))->click();
   settle();
   EXPECT_EQ(s.layoutShown(), BusinessProfileScreen::Layout::hub);
 }
@@ -135,10 +138,10 @@ TEST_F(BusinessProfileScreenTest, WithoutACompanyTheCardsSayWhatToDo) {
 }
 
 TEST_F(BusinessProfileScreenTest, EveryBuiltPageShowsTheDefaultsOfItsKeys) {
-  const std::pair<const char*, SettingPage> pages[] = {{"GENERAL", SettingPage::general},
-                                                       {"SERVICE REMINDERS", SettingPage::reminders},
-                                                       {"ACCOUNTING", SettingPage::accounting},
-                                                       {"MULTI CURRENCY 👑", SettingPage::multiCurrency}};
+  const std::pair<const char*, SettingPage> pages[] = {
+      {"GENERAL", SettingPage::general},       {"SERVICE REMINDERS", SettingPage::reminders},
+      {"ACCOUNTING", SettingPage::accounting}, {"TAXES & GST", SettingPage::taxes},
+      {"PARTY", SettingPage::party},           {"MULTI CURRENCY 👑", SettingPage::multiCurrency}};
   for (const auto& [category, page] : pages) {
     SCOPED_TRACE(category);
     open({1366, 1000}, QString::fromUtf8(category));
@@ -147,6 +150,7 @@ TEST_F(BusinessProfileScreenTest, EveryBuiltPageShowsTheDefaultsOfItsKeys) {
       if (key.page != page) continue;
       QWidget* control = find(QStringLiteral("setting:") + key.key);
       if (key.key == "passcode_pin" || key.key == "screen_zoom") continue;  // no control of their own
+      if (key.kind == SettingKind::text) continue;                          // names and labels are edited in dialogs
       SCOPED_TRACE(key.key.toStdString());
       ASSERT_NE(control, nullptr);
       ++shown;

@@ -1,0 +1,131 @@
+#include "screens/settings/tax_list_dialog.h"
+
+#include "screens/settings/settings_dialog_parts.h"
+#include "widgets/message_bar.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zelk {
+
+const std::vector<QStringList>& taxListRows() {
+  static const std::vector<QStringList> rows{
+      {"GST@0%", "0%", "CGST(0%) + SGST(0%)", "0%"},
+      {"GST@0.25%", "0.25%", "CGST(0.125%) + SGST(0.125%)", "0.25%"},
+      {"GST@3%", "3%", "CGST(1.5%) + SGST(1.5%)", "3%"},
+      {"GST@5%", "5%", "CGST(2.5%) + SGST(2.5%)", "5%"},
+      {"GST@12%", "12%", "CGST(6%) + SGST(6%)", "12%"},
+      {"GST@18%", "18%", "CGST(9%) + SGST(9%)", "18%"},
+      {"GST@28%", "28%", "CGST(14%) + SGST(14%)", "28%"},
+      {"Exempted", "0%", "Tax Exempt", "0%"},
+  };
+  return rows;
+}
+
+TaxListDialog::TaxListDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("taxListDialog"));
+  setWindowTitle(QStringLiteral("Tax Rates & Tax Groups"));
+  const QWidget* window = parent ? parent->window() : nullptr;
+  const int windowWidth = window ? window->width() : 1024;
+  setFixedWidth(windowWidth > 550 ? 550 : windowWidth * 94 / 100);
+  auto* layout = new QVBoxLayout(this);
+  auto* add = new QPushButton(symbolIcon(Symbol::plus, theme::kPrimary, 16), QStringLiteral("Add Tax Rate"));
+  add->setObjectName(QStringLiteral("addTaxRate"));
+  theme::setRole(add, "outline");
+  // The outline role's padding is not in the size hint.
+  add->setMinimumWidth(add->sizeHint().width() + 16);
+  connect(add, &QPushButton::clicked, this, &TaxListDialog::addTaxRate);
+  QLabel* title = settingsDialogTitle(QStringLiteral("Tax Rates & Tax Groups"));
+  const int titleArea = width() - layout->contentsMargins().left() - layout->contentsMargins().right();
+  if (titleArea >= 360) {
+    title->setWordWrap(false);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout;
+    row->addWidget(title, 1);
+    row->addWidget(add);
+    layout->addLayout(row);
+  } else {
+    layout->addWidget(title);
+    layout->addWidget(add, 0, Qt::AlignLeft);
+  }
+  const QStringList heads{QStringLiteral("Tax Name"), QStringLiteral("Rate"), QStringLiteral("Tax Split (CGST + SGST)"),
+                          QStringLiteral("IGST")};
+  auto* table = new QTableWidget(static_cast<int>(taxListRows().size()), heads.size());
+  table->setObjectName(QStringLiteral("taxTable"));
+  table->setHorizontalHeaderLabels(heads);
+  table->verticalHeader()->hide();
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->horizontalHeader()->setStyleSheet(
+      QStringLiteral("QHeaderView::section { background: %1; font-weight: 700; border: none; padding: 6px; }")
+          .arg(theme::tint(theme::kPrimary, 0.06).name()));
+  for (int r = 0; r < table->rowCount(); ++r) {
+    for (int c = 0; c < heads.size(); ++c) {
+      auto* cell = new QTableWidgetItem(taxListRows()[r][c]);
+      if (c == 0) {
+        QFont bold = cell->font();
+        bold.setBold(true);
+        cell->setFont(bold);
+      }
+      table->setItem(r, c, cell);
+    }
+  }
+  table->resizeColumnsToContents();
+  table->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(table, 1);
+  auto* close = new QPushButton(QStringLiteral("Close"));
+  close->setObjectName(QStringLiteral("taxListClose"));
+  theme::setRole(close, "primary");
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addWidget(close, 0, Qt::AlignRight);
+  resize(width(), 420);
+}
+
+void TaxListDialog::addTaxRate() {
+  auto* dialog = new AddTaxRateDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
+AddTaxRateDialog::AddTaxRateDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("addTaxRateDialog"));
+  setWindowTitle(QStringLiteral("Add Custom Tax Rate"));
+  setFixedWidth(settingsDialogWidth(parent, 380));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(settingsDialogTitle(QStringLiteral("Add Custom Tax Rate")));
+  layout->addWidget(new QLabel(QStringLiteral("Enter Tax Details:")));
+  name_ = new QLineEdit;
+  name_->setObjectName(QStringLiteral("taxRateName"));
+  name_->setPlaceholderText(QStringLiteral("Tax Name (e.g. GST@40% or Special Cess)"));
+  layout->addWidget(name_);
+  auto* rateRow = new QHBoxLayout;
+  rate_ = new QLineEdit;
+  rate_->setObjectName(QStringLiteral("taxRateValue"));
+  rate_->setPlaceholderText(QStringLiteral("Rate % (e.g. 40)"));
+  rate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  rateRow->addWidget(rate_, 1);
+  rateRow->addWidget(new QLabel(QStringLiteral("%")));
+  layout->addLayout(rateRow);
+  QPushButton* add = settingsDialogButtons(this, layout, QStringLiteral("Add Rate"), QStringLiteral("addRate"));
+  connect(add, &QPushButton::clicked, this, &AddTaxRateDialog::addRate);
+}
+
+void AddTaxRateDialog::addRate() {
+  const QString name = name_->text().trimmed();
+  const QString rate = rate_->text().trimmed();
+  if (name.isEmpty() || rate.isEmpty()) return;
+  if (QWidget* list = parentWidget())
+    showMessageBar(list,
+                   QStringLiteral("Custom tax rate \"") + name + QStringLiteral(" (") + rate +
+                       QStringLiteral("%)\" was not added: the tax list keeps the standard GST rates only."),
+                   MessageKind::Info);
+  accept();
+}
+
+}  // namespace zelk
