@@ -263,6 +263,8 @@ void DashboardScreen::applyWidth() {
     context.orders = orders_.get();
     context.hooks = services_.hooks;
     mobile_ = new MobileDashboardBody(state_, *mobilePage_, std::move(context));
+    // Its arrangement follows its height: it starts at the page's.
+    mobile_->resize(size());
     layout()->addWidget(mobile_);
   }
   const bool wasNarrow = mobile_ && !created && mobile_->isVisibleTo(this);

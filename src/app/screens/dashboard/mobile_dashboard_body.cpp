@@ -174,6 +174,8 @@ MobileDashboardBody::MobileDashboardBody(AppProvider& state, MobilePageState& pa
   ui_->nestedColumn->setContentsMargins(0, 0, 0, 0);
   ui_->nestedColumn->setSpacing(0);
   ui_->heroClip = new QWidget;
+  ui_->heroClip->setLayout(new QVBoxLayout);
+  ui_->heroClip->layout()->setContentsMargins(0, 0, 0, 0);
   ui_->nestedColumn->addWidget(ui_->heroClip);
   outer->addWidget(ui_->nested);
 
@@ -182,6 +184,8 @@ MobileDashboardBody::MobileDashboardBody(AppProvider& state, MobilePageState& pa
   ui_->pages = new QStackedWidget;
   ui_->pages->addWidget(buildTransactionsPage());
   ui_->pages->addWidget(buildPartiesPage());
+  // The tab bodies give way to the window: their lists scroll.
+  ui_->pages->setMinimumSize(1, 1);
   buildFloatingButtons();
   ui_->pages->setCurrentIndex(page_.tab);
   arrange();
@@ -659,7 +663,8 @@ void MobileDashboardBody::buildFloatingButtons() {
 // ---- Arrangement ---------------------------------------------------------------------------
 
 void MobileDashboardBody::arrange() {
-  const bool single = height() > 0 && height() < kShortHeight;
+  // Before it is shown the size is Qt's default, not the window's.
+  const bool single = isVisible() && height() < kShortHeight;
   if (arranged_ && single == single_) return;
   arranged_ = true;
   single_ = single;
@@ -675,22 +680,23 @@ void MobileDashboardBody::arrange() {
   } else {
     // Remove the stretch the single arrangement left.
     while (ui_->singleColumn->count() > 0) delete ui_->singleColumn->takeAt(0);
-    ui_->hero->setParent(ui_->heroClip);
-    ui_->hero->show();
+    ui_->heroClip->layout()->addWidget(ui_->hero);
     ui_->nestedColumn->addWidget(ui_->tabBar);
     ui_->nestedColumn->addWidget(ui_->pages, 1);
     ui_->single->hide();
     ui_->nested->show();
   }
   for (CardListView* list : {txnList_, partyList_}) {
-    list->setVerticalScrollBarPolicy(single_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // No bar beside the cards (as on a phone): a bar shown as needed would make the trailing
+    // space decide its own visibility and lay the list out forever.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (!single_) {
       list->setMinimumHeight(0);
       list->setMaximumHeight(QWIDGETSIZE_MAX);
     }
   }
-  collapse_ = 0;
-  collapseHero(0);
+  heroHidden_ = false;
+  ui_->heroClip->setVisible(!single_);
   shrinkWrap();
   restoreScroll(txnList_, QString::fromLatin1(kTransactionsKey));
   restoreScroll(partyList_, QString::fromLatin1(kPartiesKey));
@@ -699,13 +705,16 @@ void MobileDashboardBody::arrange() {
 
 void MobileDashboardBody::collapseHero(int offset) {
   if (single_) return;
-  ui_->hero->setFixedWidth(ui_->heroClip->width() > 0 ? ui_->heroClip->width() : width());
-  const int full = ui_->hero->sizeHint().height();
-  ui_->hero->setFixedHeight(full);
-  collapse_ = std::clamp(offset, 0, full);
-  ui_->heroClip->setFixedHeight(full - collapse_);
-  ui_->hero->move(0, -collapse_);
+  // The hero scrolls away once the list is scrolled and comes back at its top. Hiding it
+  // lengthens the list's view; a list too short to stay scrolled then keeps the hero.
+  const QListView* list = page_.tab == 0 ? static_cast<QListView*>(txnList_) : partyList_;
+  const bool hide = offset > 0 && (heroHidden_ || list->verticalScrollBar()->maximum() > 2 * ui_->hero->height());
+  if (hide == heroHidden_) return;
+  heroHidden_ = hide;
+  ui_->heroClip->setVisible(!hide);
 }
+
+bool MobileDashboardBody::isHeroShown() const { return single_ || !heroHidden_; }
 
 void MobileDashboardBody::shrinkWrap() {
   if (!single_) return;
@@ -733,7 +742,6 @@ void MobileDashboardBody::placeFloatingButtons() {
 void MobileDashboardBody::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   arrange();
-  collapseHero(collapse_);
   placeFloatingButtons();
 }
 

@@ -64,6 +64,7 @@ class MobileDashboardBody : public QWidget {
   MobileDashboardBody(AppProvider& state, MobilePageState& page, Context context, QWidget* parent = nullptr);
   ~MobileDashboardBody() override;
 
+  bool isHeroShown() const;
   // The figures of the last build and the lists of the state as it is now.
   void refresh(const dashboard::Figures& figures);
   void refreshOrders();
@@ -127,7 +128,7 @@ class MobileDashboardBody : public QWidget {
   double revenue_ = 0, receivables_ = 0, payables_ = 0;
   std::vector<mobile_dashboard::TxnRow> base_;
   bool baseStale_ = true;
-  int collapse_ = 0;
+  bool heroHidden_ = false;
 
   struct Parts;
   std::unique_ptr<Parts> ui_;
