@@ -80,7 +80,8 @@ DailyDueReminderModal::DailyDueReminderModal(QWidget* window, AppProvider& state
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* list = new QWidget;
-  list->setStyleSheet(QStringLiteral("background: white;"));
+  list->setObjectName(QStringLiteral("dueList"));
+  list->setStyleSheet(QStringLiteral("QWidget#dueList { background: white; }"));
   rows_ = new QVBoxLayout(list);
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(8);

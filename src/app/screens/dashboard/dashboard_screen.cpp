@@ -270,7 +270,8 @@ void DashboardScreen::applyWidth() {
   const bool wasNarrow = mobile_ && !created && mobile_->isVisibleTo(this);
   ui_->scroll->setVisible(!narrow);
   if (mobile_) mobile_->setVisible(narrow);
-  if (narrow && !wasNarrow && mobile_) mobile_->refresh(dashboard::figures(state_, period_));
+  // The figures of the last refresh: the state has not changed since, or a refresh is queued.
+  if (narrow && !wasNarrow && mobile_) mobile_->refresh(shownFigures_);
 }
 
 QWidget* DashboardScreen::buildHeader() {
@@ -574,6 +575,7 @@ void DashboardScreen::onFirstFrame() {
 void DashboardScreen::refresh() {
   stale_ = false;
   const dashboard::Figures f = dashboard::figures(state_, period_);
+  shownFigures_ = f;
   refreshHeader();
 
   ui_->broadcast->setVisible(state_.broadcastNotice() && !state_.broadcastNotice()->isEmpty());

@@ -129,6 +129,7 @@ class DashboardScreen : public QWidget {
   void applyWidth();
   std::unique_ptr<MobilePageState> mobilePage_;
   MobileDashboardBody* mobile_ = nullptr;
+  dashboard::Figures shownFigures_;
 };
 
 }  // namespace zelk

@@ -380,7 +380,9 @@ QWidget* MobileDashboardBody::buildTabBar() {
   const std::pair<Symbol, QString> tabs[] = {{Symbol::receipt, QStringLiteral("transactions")},
                                              {Symbol::people, QStringLiteral("customers_and_parties")}};
   for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(symbolIcon(tabs[i].first, theme::kPrimary, 16), state_.tr(tabs[i].second));
+    // "&" would otherwise mark a shortcut letter.
+    auto* b = new QPushButton(symbolIcon(tabs[i].first, theme::kPrimary, 16),
+                              state_.tr(tabs[i].second).replace(QLatin1Char('&'), QStringLiteral("&&")));
     b->setObjectName(QStringLiteral("tab:%1").arg(i));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(34);

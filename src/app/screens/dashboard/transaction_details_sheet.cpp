@@ -75,7 +75,8 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget;
-  content->setStyleSheet(QStringLiteral("background: white;"));
+  content->setObjectName(QStringLiteral("detailsContent"));
+  content->setStyleSheet(QStringLiteral("QWidget#detailsContent { background: white; }"));
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 6, 0, 6);
   v->setSpacing(10);
