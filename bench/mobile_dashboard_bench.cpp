@@ -77,6 +77,23 @@ void BM_OpenNarrowDashboardAllTime(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenNarrowDashboardAllTime)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The narrow page's own share of an opening: its lists and hero rebuilt from the state (the
+// figures, which the wide page works out, are given) and painted.
+void BM_NarrowBodyRefreshAllTime(benchmark::State& state) {
+  Books& b = books();
+  auto screen = openNarrow(*b.state);
+  zelk::MobileDashboardBody* body = screen->mobileBody();
+  const zelk::dashboard::Figures figures = zelk::dashboard::figures(*b.state, ReportDateFilter::allTime());
+  for (auto _ : state) {
+    body->setTab(1);
+    body->setTab(0);  // the document rows are built again from the state
+    body->refresh(figures);
+    QApplication::processEvents();
+    body->grab();
+  }
+}
+BENCHMARK(BM_NarrowBodyRefreshAllTime)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // "inv" and "in" in turn, each filtered and the list repainted.
 void BM_SearchKeystroke(benchmark::State& state) {
   Books& b = books();

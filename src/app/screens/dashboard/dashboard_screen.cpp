@@ -272,6 +272,7 @@ void DashboardScreen::applyWidth() {
   if (mobile_) mobile_->setVisible(narrow);
   // The figures of the last refresh: the state has not changed since, or a refresh is queued.
   if (narrow && !wasNarrow && mobile_) mobile_->refresh(shownFigures_);
+  if (!narrow && wideStale_) refresh();
 }
 
 QWidget* DashboardScreen::buildHeader() {
@@ -576,6 +577,14 @@ void DashboardScreen::refresh() {
   stale_ = false;
   const dashboard::Figures f = dashboard::figures(state_, period_);
   shownFigures_ = f;
+  if (mobile_ && width() < kNarrowWidth) {
+    // The wide widgets are hidden: they catch up when the page is wide again.
+    wideStale_ = true;
+    mobile_->refresh(f);
+    refreshOrders();
+    return;
+  }
+  wideStale_ = false;
   refreshHeader();
 
   ui_->broadcast->setVisible(state_.broadcastNotice() && !state_.broadcastNotice()->isEmpty());
@@ -613,7 +622,6 @@ void DashboardScreen::refresh() {
   refreshRecent(f);
   refreshRight(f);
   refreshOrders();
-  if (mobile_ && mobile_->isVisibleTo(this)) mobile_->refresh(f);
 }
 
 void DashboardScreen::refreshHeader() {

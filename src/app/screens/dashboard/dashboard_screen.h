@@ -130,6 +130,7 @@ class DashboardScreen : public QWidget {
   std::unique_ptr<MobilePageState> mobilePage_;
   MobileDashboardBody* mobile_ = nullptr;
   dashboard::Figures shownFigures_;
+  bool wideStale_ = false;
 };
 
 }  // namespace zelk
