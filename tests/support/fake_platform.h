@@ -97,6 +97,21 @@ class FakePrinting final : public PrintingPlugin {
     previewTitles << title;
     return true;
   }
+  // Each render's page and resolution; `renders` false answers no page. The picture is an A4
+  // page at the asked resolution.
+  struct Render {
+    int page = 0;
+    int dpi = 0;
+  };
+  QList<Render> rendered;
+  bool renders = true;
+  std::optional<QImage> renderPage(const QByteArray& pdf, int page, int dpi) override {
+    rendered << Render{page, dpi};
+    if (!renders || pdf.isEmpty()) return std::nullopt;
+    QImage image(QSize(595, 842) * dpi / 72, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+  }
 };
 
 class FakeShare final : public SharePlugin {

@@ -3,7 +3,10 @@
 #include "platform/platform_plugin.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSizeF>
+
+#include <optional>
 
 namespace zelk {
 
@@ -33,6 +36,14 @@ class PrintingPlugin : public PlatformPlugin {
   }
   // Shows the pages in a preview from which the user may print.
   virtual bool previewPdf(const QByteArray& pdf, const QString& title) = 0;
+  // Page `page` (0 is the first) of the document as a picture at `dpi` dots per inch; none
+  // when the bytes are no document, the page does not exist or the host cannot render.
+  virtual std::optional<QImage> renderPage(const QByteArray& pdf, int page, int dpi) {
+    (void)pdf;
+    (void)page;
+    (void)dpi;
+    return std::nullopt;
+  }
 };
 
 }  // namespace zelk

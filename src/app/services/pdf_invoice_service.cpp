@@ -405,12 +405,8 @@ void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& busin
 void PdfInvoiceService::shareInvoice(const Business& business, const Invoice& invoice, const QString& theme) {
   const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
   // The desktop shares files, not bytes: the document goes to the run's private folder first.
-  const QString path = private_share_folder::writeFile(sharedFileName(invoice), pdf);
-  auto* share = zelk::platformRegistry().get<zelk::SharePlugin>(zelk::channels::kShare);
-  if (!share) throw std::runtime_error("sharing is not available");
-  if (!share->shareFiles({path}, QStringLiteral("Invoice #") + invoice.invoiceNumber, sharedFileName(invoice))) {
-    throw std::runtime_error("the document was not shared");
-  }
+  private_share_folder::shareFile(sharedFileName(invoice), pdf, QStringLiteral("Invoice #") + invoice.invoiceNumber,
+                                  sharedFileName(invoice));
 }
 
 QString PdfInvoiceService::downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme) {

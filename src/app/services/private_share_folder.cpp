@@ -1,5 +1,7 @@
 #include "services/private_share_folder.h"
 
+#include "platform/share_plugin.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +61,14 @@ QString writeFile(const QString& fileName, const QByteArray& bytes) {
     throw std::runtime_error(("cannot write " + path).toStdString());
   }
   file.close();
+  return path;
+}
+
+QString shareFile(const QString& fileName, const QByteArray& bytes, const QString& text, const QString& subject) {
+  const QString path = writeFile(fileName, bytes);
+  auto* share = zelk::platformRegistry().get<zelk::SharePlugin>(zelk::channels::kShare);
+  if (!share) throw std::runtime_error("sharing is not available");
+  if (!share->shareFiles({path}, text, subject)) throw std::runtime_error("the file was not shared");
   return path;
 }
 

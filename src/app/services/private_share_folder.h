@@ -12,6 +12,11 @@ namespace private_share_folder {
 // and readable by the owner only. Throws std::runtime_error when it cannot be written.
 QString writeFile(const QString& fileName, const QByteArray& bytes);
 
+// Writes `bytes` as above and hands that one file to the share sheet with `text` and `subject`;
+// answers its path. Throws std::runtime_error when it cannot be written, sharing is not
+// available or the share sheet refused it.
+QString shareFile(const QString& fileName, const QByteArray& bytes, const QString& text, const QString& subject);
+
 // The private folder itself; empty when it cannot be made.
 QString folderPath();
 

@@ -32,6 +32,11 @@ void BottomSheet::open() {
   setFocus(Qt::OtherFocusReason);
 }
 
+void BottomSheet::setHeightFraction(double fraction) {
+  heightFraction_ = std::clamp(fraction, 0.1, 1.0);
+  if (isVisible()) layoutPanel();
+}
+
 void BottomSheet::dismiss() {
   if (closing_) return;
   closing_ = true;

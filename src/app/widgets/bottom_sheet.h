@@ -19,6 +19,9 @@ class BottomSheet : public QWidget {
   QFrame* panel() const { return panel_; }
   void open();
   void dismiss();
+  double heightFraction() const { return heightFraction_; }
+  // A new share of the window's height (0.1 … 1), applied at once when open.
+  void setHeightFraction(double fraction);
 
  signals:
   void closed();

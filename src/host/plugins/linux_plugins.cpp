@@ -90,6 +90,26 @@ bool DesktopPrinting::previewPdf(const QByteArray& pdf, const QString& title) {
   return preview.exec() == QDialog::Accepted;
 }
 
+std::optional<QImage> DesktopPrinting::renderPage(const QByteArray& pdf, int page, int dpi) {
+  QTemporaryFile file;
+  QPdfDocument document;
+  if (!loadPdf(pdf, file, document) || page < 0 || page >= document.pageCount() || dpi <= 0) return std::nullopt;
+  // Points are 1/72 inch.
+  const QSize size = (document.pagePointSize(page) * dpi / 72.0).toSize();
+  QImage image = document.render(page, size);
+  if (image.isNull()) return std::nullopt;
+  // The rendered page is transparent where the document paints nothing.
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  QPainter painter(&flat);
+  painter.drawImage(0, 0, image);
+  painter.end();
+  const double dotsPerMetre = dpi / 0.0254;
+  flat.setDotsPerMeterX(qRound(dotsPerMetre));
+  flat.setDotsPerMeterY(qRound(dotsPerMetre));
+  return flat;
+}
+
 bool DesktopShare::shareFiles(const QStringList& paths, const QString& text, const QString& subject) {
   if (paths.isEmpty()) return shareText(text, subject);
   bool shown = false;

@@ -21,6 +21,7 @@ class DesktopPrinting final : public PrintingPlugin {
   bool printPdf(const QByteArray& pdf, const QString& jobName) override;
   bool printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override;
   bool previewPdf(const QByteArray& pdf, const QString& title) override;
+  std::optional<QImage> renderPage(const QByteArray& pdf, int page, int dpi) override;
 };
 
 // The desktop has no share sheet: shared files are shown in the file manager, shared text

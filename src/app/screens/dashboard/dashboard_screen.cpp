@@ -4,6 +4,7 @@
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "providers/state_change.h"
+#include "screens/dashboard/mobile_dashboard_body.h"
 #include "screens/dashboard/online_orders_poll.h"
 #include "screens/dashboard/sales_chart_widget.h"
 #include "services/sync_service.h"
@@ -160,7 +161,8 @@ DashboardScreen::DashboardScreen(AppProvider& state, Services services, QWidget*
       services_(std::move(services)),
       timers_(services_.timers ? *services_.timers : systemTimers()),
       period_(ReportDateFilter::thisMonth(state.clock())),
-      ui_(std::make_unique<Parts>()) {
+      ui_(std::make_unique<Parts>()),
+      mobilePage_(std::make_unique<MobilePageState>()) {
   setObjectName(QStringLiteral("dashboard"));
   SyncService& sync = services_.sync ? *services_.sync : SyncService::instance();
   AppProvider* s = &state_;
@@ -239,6 +241,38 @@ void DashboardScreen::build() {
   column->addStretch(1);
   ui_->scroll->setWidget(content);
   outer->addWidget(ui_->scroll);
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyWidth();
+}
+
+void DashboardScreen::applyWidth() {
+  const bool narrow = width() < kNarrowWidth;
+  bool created = false;
+  if (narrow && !mobile_) {
+    created = true;
+    MobileDashboardBody::Context context;
+    context.period = [this] { return period_; };
+    context.setPeriod = [this](const ReportDateFilter& p) { setPeriod(p); };
+    context.allowed = [this](const QString& module, const QString& action, const QString& refusal) {
+      return allowed(module, action, refusal);
+    };
+    context.create = [this](const QString& action) { runQuickAction(action); };
+    context.orders = orders_.get();
+    context.hooks = services_.hooks;
+    mobile_ = new MobileDashboardBody(state_, *mobilePage_, std::move(context));
+    // Its arrangement follows its height: it starts at the page's.
+    mobile_->resize(size());
+    layout()->addWidget(mobile_);
+  }
+  const bool wasNarrow = mobile_ && !created && mobile_->isVisibleTo(this);
+  ui_->scroll->setVisible(!narrow);
+  if (mobile_) mobile_->setVisible(narrow);
+  // The figures of the last refresh: the state has not changed since, or a refresh is queued.
+  if (narrow && !wasNarrow && mobile_) mobile_->refresh(shownFigures_);
+  if (!narrow && wideStale_) refresh();
 }
 
 QWidget* DashboardScreen::buildHeader() {
@@ -542,6 +576,15 @@ void DashboardScreen::onFirstFrame() {
 void DashboardScreen::refresh() {
   stale_ = false;
   const dashboard::Figures f = dashboard::figures(state_, period_);
+  shownFigures_ = f;
+  if (mobile_ && width() < kNarrowWidth) {
+    // The wide widgets are hidden: they catch up when the page is wide again.
+    wideStale_ = true;
+    mobile_->refresh(f);
+    refreshOrders();
+    return;
+  }
+  wideStale_ = false;
   refreshHeader();
 
   ui_->broadcast->setVisible(state_.broadcastNotice() && !state_.broadcastNotice()->isEmpty());
@@ -707,6 +750,7 @@ void DashboardScreen::refreshOrders() {
   const auto pending = orders_->pendingOrders();
   ui_->orderBanner->setVisible(!pending.isEmpty());
   ui_->orderBannerTitle->setText(dashboard::pendingBannerText(pending.size()));
+  if (mobile_) mobile_->refreshOrders();
 }
 
 bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {

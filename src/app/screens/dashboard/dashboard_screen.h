@@ -3,6 +3,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "screens/dashboard/dashboard_figures.h"
+#include "screens/dashboard/mobile_dashboard_hooks.h"
 #include "services/report_date_filter.h"
 
 #include <QVariantMap>
@@ -23,6 +24,8 @@ class SyncService;
 
 namespace zelk {
 
+class MobileDashboardBody;
+struct MobilePageState;
 class OnlineOrdersPoll;
 class QrCodeView;
 class SalesChartWidget;
@@ -48,6 +51,8 @@ struct DashboardHooks {
   std::function<void(const Business& company, const Invoice& invoice)> printInvoice;
   // The silent update check after the first frame.
   std::function<void(QWidget* context)> checkForUpdates;
+  // What the narrow layout opens besides.
+  MobileDashboardHooks mobile;
 };
 
 // The home page on a wide window: key figures of a chosen period, the revenue chart, the latest
@@ -78,8 +83,14 @@ class DashboardScreen : public QWidget {
   void cancelOrder(const QVariantMap& order);  // without asking
   void openOrderBanner();
 
+  // Below this width the narrow layout shows, on the same page state.
+  static constexpr int kNarrowWidth = 900;
+  // The narrow layout; null until the page was first narrower than kNarrowWidth.
+  MobileDashboardBody* mobileBody() const { return mobile_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -115,6 +126,11 @@ class DashboardScreen : public QWidget {
 
   struct Parts;
   std::unique_ptr<Parts> ui_;
+  void applyWidth();
+  std::unique_ptr<MobilePageState> mobilePage_;
+  MobileDashboardBody* mobile_ = nullptr;
+  dashboard::Figures shownFigures_;
+  bool wideStale_ = false;
 };
 
 }  // namespace zelk

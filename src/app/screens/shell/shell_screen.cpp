@@ -836,6 +836,22 @@ DashboardScreen::Services ShellScreen::dashboardServices() {
   hooks.checkForUpdates = [self](QWidget* context) {
     if (self && self->services_.checkForUpdates) self->services_.checkForUpdates(context, true);
   };
+  hooks.mobile.documents = partyDocumentHooks();
+  hooks.mobile.openPartyDetail = [self](const Party& party) {
+    if (self) self->openPartyDetail(party);
+  };
+  hooks.mobile.openParties = [self] {
+    if (!self) return;
+    self->pushFullPage(fullPageFrame(QStringLiteral("Parties"), new PartiesScreen(self->state_, self->partiesServices()), [self] {
+      if (self) self->popFullPage();
+    }));
+  };
+  hooks.mobile.openInsights = [self] {
+    if (self) self->openBusinessInsights();
+  };
+  hooks.mobile.openCompanionApp = [self] {
+    if (self) self->openCompanionApp();
+  };
   return services;
 }
 
