@@ -34,6 +34,7 @@
 #include "screens/sales/create_sale_screen.h"
 #include "screens/sales/sales_screen.h"
 #include "screens/shell/unavailable_page.h"
+#include "screens/sync_backup/sync_backup_screen.h"
 #include "screens/whatsapp/whatsapp_connect_screen.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
@@ -776,6 +777,12 @@ QWidget* ShellScreen::buildPage() {
     services.deny = [this](const QString& action) { showAccessDenied(action); };
     return new WhatsAppConnectScreen(state_, services);
   }
+  if (shell_.selectedIndex() == kPageSyncBackup) {
+    SyncBackupScreen::Services services;
+    services.onBack = [this] { shell_.navigateBack(); };
+    services.deny = [this](const QString& action) { showAccessDenied(action); };
+    return new SyncBackupScreen(state_, shell_.syncSubTab, shell_.syncSubTab == QLatin1String("Sync & Share"), services);
+  }
   return new UnavailablePage(pageTitle(shell_));
 }
 
@@ -1319,6 +1326,23 @@ void ShellScreen::pushUnavailable(const QString& title) {
   }
   if (title == QLatin1String("ZelkBooks POS")) {
     openPos();
+    return;
+  }
+  if (title == QLatin1String("Sync & Share")) {
+    // The page of its own, guarded like page 9, with its own app bar to close it.
+    if (!canViewPage(state_, kPageSyncBackup)) {
+      showAccessDenied(QStringLiteral("View Sync & Share"));
+      return;
+    }
+    QPointer<ShellScreen> self(this);
+    SyncBackupScreen::Services services;
+    services.close = [self] {
+      if (self) self->popFullPage();
+    };
+    services.deny = [self](const QString& action) {
+      if (self) self->showAccessDenied(action);
+    };
+    pushFullPage(new SyncBackupScreen(state_, title, false, services));
     return;
   }
   QPointer<ShellScreen> self(this);
