@@ -116,7 +116,10 @@ TeamUserEditorView::TeamUserEditorView(SyncBackupScreen& screen) : SyncBackupVie
 
 void TeamUserEditorView::rebuildGrid(const QStringList& modules) {
   // Later: a cell's click may be what asked for the new grid.
-  if (grid_) grid_->deleteLater();
+  if (grid_) {
+    grid_->hide();
+    grid_->deleteLater();
+  }
   cells_.clear();
   gridModules_ = modules;
   grid_ = new QWidget;
