@@ -147,7 +147,9 @@ void SyncShareView::rebuildRowWidgets() {
   const int rows = model.rowCount();
   for (int row = 0; row < rows; ++row) {
     const SyncUser user = model.at(row);
+    // Covers the cell's own text, which the table keeps for reading and comparing rows.
     auto* roleCell = new QWidget;
+    roleCell->setAutoFillBackground(true);
     auto* roleRow = new QHBoxLayout(roleCell);
     roleRow->setContentsMargins(6, 4, 6, 4);
     auto* chip = new QLabel(user.role);

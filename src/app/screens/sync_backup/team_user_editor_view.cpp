@@ -93,7 +93,8 @@ TeamUserEditorView::TeamUserEditorView(SyncBackupScreen& screen) : SyncBackupVie
   gridHead->addWidget(reset, 0, Qt::AlignTop);
   page_->addLayout(gridHead);
 
-  auto* scroll = new QScrollArea;
+  scroll_ = new QScrollArea;
+  QScrollArea* scroll = scroll_;
   scroll->setObjectName(QStringLiteral("permissionScroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -151,7 +152,9 @@ void TeamUserEditorView::rebuildGrid(const QStringList& modules) {
       layout->addWidget(cell, r + 1, c + 1, Qt::AlignCenter);
     }
   }
-  layout->setColumnStretch(0, 1);
+  layout->setColumnMinimumWidth(0, 200);
+  layout->setColumnStretch(0, 2);
+  for (int c = 1; c <= actions.size(); ++c) layout->setColumnStretch(c, 1);
   gridHolder_->layout()->addWidget(grid_);
 }
 
@@ -169,6 +172,8 @@ void TeamUserEditorView::refresh() {
   const QStringList modules = SyncUser::modulesForRole(screen_.editRole());
   if (!grid_ || modules != gridModules_) rebuildGrid(modules);
   grid_->setMinimumWidth(stacked ? 600 : 700);
+  // The grid shows every row; only its width scrolls.
+  scroll_->setFixedHeight(grid_->sizeHint().height() + (stacked ? 16 : 4));
   for (auto it = cells_.begin(); it != cells_.end(); ++it) {
     const int colon = it.key().lastIndexOf(QLatin1Char(':'));
     const QString state = screen_.cellState(it.key().left(colon), it.key().mid(colon + 1));

@@ -9,6 +9,7 @@ class QBoxLayout;
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
+class QScrollArea;
 class QToolButton;
 
 namespace zelk {
@@ -27,6 +28,7 @@ class TeamUserEditorView : public SyncBackupView {
   QLineEdit* phone_;
   QComboBox* role_;
   QLabel* heading_;
+  QScrollArea* scroll_;
   QWidget* gridHolder_;
   QWidget* grid_ = nullptr;
   QStringList gridModules_;
