@@ -9,6 +9,7 @@
 #include "support/books_generator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -88,12 +89,18 @@ void BM_RestoreAlongTheViewsPath(benchmark::State& state) {
   provider.loadAllData(true);
   long long peak = 0;
   bool ok = true;
+  double sniffMs = 0, restoreMs = 0, reloadMs = 0;
   for (auto _ : state) {
     const long long before = statusBytes("VmRSS:");
     resetPeak();
+    QElapsedTimer step;
+    step.start();
     const zelk::SniffedBackup sniffed = zelk::sniffBackupFile(backupPath());
+    sniffMs += static_cast<double>(step.restart());
     const RowMap result = zelk::DatabaseSyncBackupStore::shared().restoreFromJson(sniffed.text);
+    restoreMs += static_cast<double>(step.restart());
     provider.loadAllData(true);
+    reloadMs += static_cast<double>(step.restart());
     ok = ok && sniffed.json && result.value("success", false);
     peak = std::max(peak, statusBytes("VmHWM:") - before);
   }
@@ -101,12 +108,21 @@ void BM_RestoreAlongTheViewsPath(benchmark::State& state) {
     state.SkipWithError("the restore did not bring the books back");
   state.counters["documents"] = static_cast<double>(provider.invoices().size());
   state.counters["peak_above_MB"] = static_cast<double>(peak) / 1e6;
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["sniff_ms"] = sniffMs / runs;
+  state.counters["json_restore_ms"] = restoreMs / runs;
+  state.counters["reload_ms"] = reloadMs / runs;
 }
 BENCHMARK(BM_RestoreAlongTheViewsPath)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The full load keeps the owner identity under the home folder: a throwaway one here.
+  static QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+  qputenv("XDG_DATA_HOME", home.filePath(".local/share").toUtf8());
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -23,7 +23,9 @@ SniffedBackup sniffBackupBytes(const QByteArray& bytes) {
 SniffedBackup sniffBackupFile(const QString& path) {
   SniffedBackup sniffed;
   const QFileInfo info(path);
-  if (!info.exists() || !info.isFile() || info.size() >= sync_backup::kJsonSniffLimit) return sniffed;
+  // Size decides nothing: the first bytes tell a backup of large books from another product's
+  // file without reading either whole.
+  if (!info.exists() || !info.isFile()) return sniffed;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
   if (!sync_backup::looksLikeJson(file.read(512), false)) return sniffed;

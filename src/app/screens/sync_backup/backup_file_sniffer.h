@@ -18,8 +18,8 @@ struct SniffedBackup {
 // Bytes already in memory: JSON when the first 512 bytes (malformed sequences replaced) open
 // with "{" after blanks. Throws when JSON text is not valid UTF-8 as a whole.
 SniffedBackup sniffBackupBytes(const QByteArray& bytes);
-// A file on disk: a missing file and files of 100 MiB or more are never JSON (the import reads
-// them); otherwise the first 512 bytes decide. Throws when the file cannot be read.
+// A file on disk: a missing file is never JSON; otherwise its first 512 bytes decide, whatever
+// its size. Throws when the file cannot be read.
 SniffedBackup sniffBackupFile(const QString& path);
 
 // What the summary of a new backup shows, read without decoding the whole backup text.

@@ -18,8 +18,6 @@ namespace sync_backup {
 inline constexpr int kNarrowWidth = 700;
 // The user editor stacks its fields below this width.
 inline constexpr int kEditorStackWidth = 750;
-// Files of this size or more are never sniffed or read as JSON text.
-inline constexpr qint64 kJsonSniffLimit = 104857600;
 
 enum class View { autoBackup, computerBackup, driveBackup, restore, syncAndShare };
 

@@ -80,14 +80,6 @@ TEST_F(RestoreViewTest, EachFileGoesTheWayItsFirstBytesSay) {
   settle();
   EXPECT_TRUE(lastMessage().startsWith("Error restoring file: ")) << "the import's own failure";
   EXPECT_EQ(count("parties"), 3) << "the import failed and changed nothing";
-
-  // A JSON backup of 100 MiB or more is left to the import, which cannot read it either.
-  const QString huge = write(downloadsDir() + "/huge.bkp", partiesBackup(1));
-  ASSERT_TRUE(QFile(huge).resize(sync_backup::kJsonSniffLimit));
-  screen->smartRestoreBackupFile(huge);
-  settle();
-  EXPECT_EQ(lastMessage(), "Failed to read accounting backup file. Please check file format.");
-  EXPECT_EQ(count("parties"), 3);
 }
 
 TEST_F(RestoreViewTest, APickedFileRestoresByPathOrBytes) {

@@ -181,16 +181,17 @@ TEST(BackupFileSnifferTest, TheFirstBytesDecideTheRoute) {
   EXPECT_EQ(sniffBackupBytes("  {\"a\": 1}").text, "  {\"a\": 1}");
 }
 
-TEST(BackupFileSnifferTest, AJsonFileOf100MiBIsLeftToTheImport) {
+TEST(BackupFileSnifferTest, AJsonBackupOf100MiBOrMoreIsStillJson) {
+  // Books of 100,000 documents back up to more than 100 MiB; their own restore must take them.
   const QString path = homeDir() + "/huge.bkp";
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("{\"tables\": {}}");
-  ASSERT_TRUE(f.resize(kJsonSniffLimit));  // sparse: nothing is written
+  ASSERT_TRUE(f.resize(104857600));  // sparse: nothing more is written
   f.close();
-  EXPECT_FALSE(sniffBackupFile(path).json);
-  ASSERT_TRUE(QFile(path).resize(kJsonSniffLimit - 1));
-  EXPECT_TRUE(sniffBackupFile(path).json);
+  const SniffedBackup sniffed = sniffBackupFile(path);
+  EXPECT_TRUE(sniffed.json);
+  EXPECT_EQ(sniffed.text.size(), 104857600);
 }
 
 TEST(BackupFileSnifferTest, TheSummaryReadsTheEndsOfTheBackup) {
