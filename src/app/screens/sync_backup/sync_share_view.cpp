@@ -121,6 +121,8 @@ SyncShareView::SyncShareView(SyncBackupScreen& screen) : SyncBackupView(screen) 
   page_->addWidget(tableCard);
   page_->addStretch(1);
 
+  // The number shown follows the state's settings.
+  connect(&screen.state(), &AppProvider::changed, this, [this] { refresh(); });
   TeamUsersModel* model = &screen.teamUsersModel();
   // Queued: a row's own button may be what changed the rows, and its widget goes with them.
   auto rebuild = [this] { QTimer::singleShot(0, this, [this] { rebuildRowWidgets(); }); };

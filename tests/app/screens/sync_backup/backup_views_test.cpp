@@ -202,6 +202,26 @@ TEST_F(BackupViewsTest, DriveConnectQuotaBackupAndDisconnect) {
   EXPECT_EQ(lastMessage(), "Google Sign-In was cancelled or not supported on this platform.");
 }
 
+TEST_F(BackupViewsTest, ASecondRunWaitsForTheFirst) {
+  pageDrive.connectedEmail = QStringLiteral("asha@example.test");
+  pageDrive.holdBackup = true;
+  open(QStringLiteral("Backup To Drive"));
+  click("driveBackupNow");
+  ASSERT_TRUE(screen->isBackingUp());
+  for (const char* name : {"driveBackupNow", "autoBackupNow", "createBackupNow"})
+    EXPECT_FALSE(child<QPushButton>(QString::fromLatin1(name))->isEnabled()) << name;
+  screen->backupToDriveNow();
+  screen->createComputerBackup();
+  screen->triggerManualAutoBackup();
+  EXPECT_EQ(pageDrive.backups, 1);
+  EXPECT_TRUE(exportedFiles().isEmpty());
+  pageDrive.releaseBackup(true);
+  settle();
+  EXPECT_FALSE(screen->isBackingUp());
+  EXPECT_TRUE(child<QPushButton>("driveBackupNow")->isEnabled());
+  EXPECT_EQ(count("backup_logs"), 1);
+}
+
 TEST_F(BackupViewsTest, ASalesmanCanNeitherBackUpNorRestore) {
   signInAs("Salesman");
   helper.setSetting("auto_backup_destination", "Downloads Folder / Local Storage");

@@ -33,12 +33,15 @@ class PageDrive : public GoogleDriveService {
   bool backupAnswer = true;
   bool restoreAnswer = true;
   bool holdRestore = false;
+  bool holdBackup = false;
+  BoolCallback pendingBackup;
   int backups = 0, restores = 0, signIns = 0, signOuts = 0;
   BoolCallback pendingRestore;
 
   void backupDatabase(bool, BoolCallback done) override {
     ++backups;
-    done(backupAnswer);
+    if (holdBackup) pendingBackup = std::move(done);
+    else done(backupAnswer);
   }
   void restoreDatabase(BoolCallback done) override {
     ++restores;
@@ -56,6 +59,9 @@ class PageDrive : public GoogleDriveService {
   }
   void getConnectedEmail(TextCallback done) override { done(connectedEmail); }
   void getStorageQuota(QuotaCallback done) override { done(quota); }
+  void releaseBackup(bool ok) {
+    if (auto done = std::exchange(pendingBackup, {})) done(ok);
+  }
   void releaseRestore(bool ok) {
     if (auto done = std::exchange(pendingRestore, {})) done(ok);
   }
