@@ -8,11 +8,11 @@
 #include "screens/sync_backup/sync_backup_store.h"
 #include "support/books_generator.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>

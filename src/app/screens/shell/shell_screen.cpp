@@ -1328,23 +1328,6 @@ void ShellScreen::pushUnavailable(const QString& title) {
     openPos();
     return;
   }
-  if (title == QLatin1String("Sync & Share")) {
-    // The page of its own, guarded like page 9, with its own app bar to close it.
-    if (!canViewPage(state_, kPageSyncBackup)) {
-      showAccessDenied(QStringLiteral("View Sync & Share"));
-      return;
-    }
-    QPointer<ShellScreen> self(this);
-    SyncBackupScreen::Services services;
-    services.close = [self] {
-      if (self) self->popFullPage();
-    };
-    services.deny = [self](const QString& action) {
-      if (self) self->showAccessDenied(action);
-    };
-    pushFullPage(new SyncBackupScreen(state_, title, false, services));
-    return;
-  }
   QPointer<ShellScreen> self(this);
   pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
     if (self) self->popFullPage();

@@ -165,12 +165,13 @@ void ComputerBackupView::refresh() {
   icon_->setPixmap(symbolPixmap(narrow ? Symbol::phone : Symbol::desktop, theme::kInfo, 24, devicePixelRatioF()));
   title_->setText(narrow ? QStringLiteral("Save a Complete Backup on this Phone")
                          : QStringLiteral("Save a Complete Backup on this PC"));
-  text_->setText(narrow ? QStringLiteral("Saving a backup creates a .bkp file on your device containing all your Parties, "
-                                         "Invoices, Stock Items, Bank Accounts, and Transactions. You can keep this file "
-                                         "in your Downloads folder or share it with your CA.")
-                        : QStringLiteral("Downloading a backup saves a .bkp file containing all your Parties, Invoices, "
-                                         "Stock Items, Bank Accounts, and Transactions. You can keep this file on your "
-                                         "hard drive, flash drive, or email it to your CA."));
+  text_->setText(narrow
+                     ? QStringLiteral("Saving a backup creates a .bkp file on your device containing all your Parties, "
+                                      "Invoices, Stock Items, Bank Accounts, and Transactions. You can keep this file "
+                                      "in your Downloads folder or share it with your CA.")
+                     : QStringLiteral("Downloading a backup saves a .bkp file containing all your Parties, Invoices, "
+                                      "Stock Items, Bank Accounts, and Transactions. You can keep this file on your "
+                                      "hard drive, flash drive, or email it to your CA."));
   create_->setText(narrow ? QStringLiteral("Backup to Phone Now") : QStringLiteral("Create Backup Now"));
   create_->setEnabled(!screen_.isBackingUp());
   logs_->refresh(narrow);
@@ -247,22 +248,22 @@ void DriveBackupView::refresh() {
   const bool connected = screen_.isDriveConnected();
   const bool busy = screen_.isDriveBusy();
   arrange(accountRow_, narrow);
-  icon_->setPixmap(symbolPixmap(Symbol::cloudDone, connected ? QColor("#F59E0B") : theme::kMutedText, 28,
-                                devicePixelRatioF()));
+  icon_->setPixmap(
+      symbolPixmap(Symbol::cloudDone, connected ? QColor("#F59E0B") : theme::kMutedText, 28, devicePixelRatioF()));
   title_->setText(connected ? QStringLiteral("Connected Google Account") : QStringLiteral("Google Account"));
   QString email = connected ? *screen_.driveEmail()
-                            : narrow ? QStringLiteral("Not connected")
-                                     : QStringLiteral("Not connected — Connect your account to enable cloud backup");
+                  : narrow  ? QStringLiteral("Not connected")
+                            : QStringLiteral("Not connected — Connect your account to enable cloud backup");
   email_->setWordWrap(!narrow);
-  email_->setText(narrow ? email_->fontMetrics().elidedText(email, Qt::ElideRight, std::max(120, width() - 120)) : email);
+  email_->setText(narrow ? email_->fontMetrics().elidedText(email, Qt::ElideRight, std::max(120, width() - 120))
+                         : email);
   email_->setStyleSheet(connected ? QStringLiteral("color: %1; font-weight: 600;").arg(theme::kSuccess.name())
                                   : QStringLiteral("color: %1;").arg(theme::kMutedText.name()));
   busy_->setVisible(busy);
   change_->setVisible(!busy && connected);
   disconnect_->setVisible(!busy && connected);
   connect_->setVisible(!busy && !connected);
-  const double fraction =
-      sync_backup::quotaFraction(connected, screen_.driveUsageBytes(), screen_.driveLimitBytes());
+  const double fraction = sync_backup::quotaFraction(connected, screen_.driveUsageBytes(), screen_.driveLimitBytes());
   quota_->setValue(static_cast<int>(fraction * 1000 + 0.5));
   quota_->setProperty("fraction", fraction);
   quota_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
@@ -283,15 +284,17 @@ RestoreBackupView::RestoreBackupView(SyncBackupScreen& screen) : SyncBackupView(
   page_->addWidget(label(QStringLiteral("Restore Data from Backup"), "title"));
   auto* warning = new QFrame;
   warning->setObjectName(QStringLiteral("restoreWarning"));
-  warning->setStyleSheet(QStringLiteral("QFrame#restoreWarning { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                             .arg(theme::rgba(theme::kWarning, 0.08), theme::rgba(theme::kWarning, 0.4)));
+  warning->setStyleSheet(
+      QStringLiteral("QFrame#restoreWarning { background: %1; border: 1px solid %2; border-radius: 10px; }")
+          .arg(theme::rgba(theme::kWarning, 0.08), theme::rgba(theme::kWarning, 0.4)));
   auto* warningLines = new QVBoxLayout(warning);
   auto* warningTitle = label(QStringLiteral("Warning: Restoring will overwrite existing data"));
   warningTitle->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kWarning.name()));
   warningLines->addWidget(warningTitle);
-  warningLines->addWidget(label(QStringLiteral("All current transactions and inventory will be replaced with the contents "
-                                               "of the backup file. We strongly suggest creating a Computer Backup first "
-                                               "before restoring.")));
+  warningLines->addWidget(
+      label(QStringLiteral("All current transactions and inventory will be replaced with the contents "
+                           "of the backup file. We strongly suggest creating a Computer Backup first "
+                           "before restoring.")));
   page_->addWidget(warning);
 
   QVBoxLayout* body = nullptr;
@@ -343,9 +346,10 @@ RestoreBackupView::RestoreBackupView(SyncBackupScreen& screen) : SyncBackupView(
   auto* otherTitle = label(QStringLiteral("Migrate / Restore Accounting Backup (.vyb / .bkp)"));
   otherTitle->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
   body->addWidget(otherTitle);
-  body->addWidget(label(QStringLiteral("Import Business Profile, Inventory Items, Customers & Suppliers, and Invoices from "
-                                       "any accounting backup file."),
-                        "muted"));
+  body->addWidget(
+      label(QStringLiteral("Import Business Profile, Inventory Items, Customers & Suppliers, and Invoices from "
+                           "any accounting backup file."),
+            "muted"));
   browseAny_ = button(QStringLiteral("Browse Any Backup (.vyb / .bkp) File"), "browseAnyBackup", "outline");
   connect(browseAny_, &QPushButton::clicked, this, [this] { screen_.pickAnyBackupAndRestore(); });
   body->addWidget(browseAny_, 0, Qt::AlignLeft);
@@ -353,9 +357,10 @@ RestoreBackupView::RestoreBackupView(SyncBackupScreen& screen) : SyncBackupView(
 
   QFrame* mainCard = card(&body);
   body->addWidget(label(QStringLiteral("Select Backup File"), "heading"));
-  body->addWidget(label(QStringLiteral("Choose a previously saved ZelkBooks backup file (.bkp or .json) from your phone or "
-                                       "computer."),
-                        "muted"));
+  body->addWidget(
+      label(QStringLiteral("Choose a previously saved ZelkBooks backup file (.bkp or .json) from your phone or "
+                           "computer."),
+            "muted"));
   auto* buttons = new QHBoxLayout;
   browse_ = button(QStringLiteral("Browse Backup File (.bkp)"), "browseBackup");
   connect(browse_, &QPushButton::clicked, this, [this] { screen_.pickAnyBackupAndRestore(); });
@@ -377,8 +382,9 @@ RestoreBackupView::RestoreBackupView(SyncBackupScreen& screen) : SyncBackupView(
   body->addWidget(json_);
   preview_ = new QFrame;
   preview_->setObjectName(QStringLiteral("backupPreview"));
-  preview_->setStyleSheet(QStringLiteral("QFrame#backupPreview { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                              .arg(theme::rgba(theme::kSuccess, 0.08), theme::rgba(theme::kSuccess, 0.4)));
+  preview_->setStyleSheet(
+      QStringLiteral("QFrame#backupPreview { background: %1; border: 1px solid %2; border-radius: 8px; }")
+          .arg(theme::rgba(theme::kSuccess, 0.08), theme::rgba(theme::kSuccess, 0.4)));
   auto* previewLines = new QVBoxLayout(preview_);
   auto* verified = label(QStringLiteral("Valid Backup File Verified"));
   verified->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kSuccess.name()));
@@ -403,7 +409,8 @@ void RestoreBackupView::refresh() {
   const bool narrow = screen_.isNarrow();
   const bool restoring = screen_.isRestoring();
   const bool scanning = screen_.isScanningBackups();
-  detectedTitle_->setText(narrow ? QStringLiteral("Backups on This Phone") : QStringLiteral("Detected Backups on This Device"));
+  detectedTitle_->setText(narrow ? QStringLiteral("Backups on This Phone")
+                                 : QStringLiteral("Detected Backups on This Device"));
   scan_->setVisible(!scanning);
   scanning_->setVisible(scanning);
   const int rows = screen_.detectedBackupsModel().rowCount();

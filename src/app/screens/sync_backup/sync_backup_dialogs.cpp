@@ -72,9 +72,11 @@ QDialog* knowMoreDialog(QWidget* parent) {
   return linesDialog(
       parent, "knowMoreDialog", QStringLiteral("ZelkBooks Sync & Share"),
       {QStringLiteral("Sync & Share lets your entire team collaborate simultaneously in real time:"),
-       QStringLiteral("• Multiple Users: Assign Salesman, Biller, Admin, or Stock Manager roles with granular permissions."),
-       QStringLiteral("• Offline-First Engine: Continue billing and creating vouchers even when the internet drops. Data "
-                      "automatically synchronizes when reconnected."),
+       QStringLiteral(
+           "• Multiple Users: Assign Salesman, Biller, Admin, or Stock Manager roles with granular permissions."),
+       QStringLiteral(
+           "• Offline-First Engine: Continue billing and creating vouchers even when the internet drops. Data "
+           "automatically synchronizes when reconnected."),
        QStringLiteral("• Audit Trail & Activity: Track who created, edited, or deleted any invoice or item.")},
       QStringLiteral("Got It"), 480);
 }
@@ -172,7 +174,8 @@ QDialog* importResultDialog(QWidget* parent, const RowMap& result) {
         << "• " + n(countIn(result, "partiesImported")) + " Parties Imported (Customers & Suppliers)"
         << "• " + n(countIn(result, "categoriesImported")) + " Categories Created"
         << "• " + n(countIn(result, "invoicesImported")) + " Invoices Loaded";
-  return linesDialog(parent, "importResultDialog", QStringLiteral("Data Restore Successful!"), lines, QStringLiteral("OK"));
+  return linesDialog(parent, "importResultDialog", QStringLiteral("Data Restore Successful!"), lines,
+                     QStringLiteral("OK"));
 }
 
 }  // namespace zelk

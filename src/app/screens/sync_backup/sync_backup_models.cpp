@@ -51,11 +51,12 @@ TeamUsersModel::TeamUsersModel(QObject* parent)
 
 UserActivityModel::UserActivityModel(QObject* parent)
     : RecordTableModel<UserActivity>(
-          {Col<UserActivity>{QString(), [](const UserActivity& a, int role) { return text(role, initialOf(a.userName)); }},
+          {Col<UserActivity>{QString(),
+                             [](const UserActivity& a, int role) { return text(role, initialOf(a.userName)); }},
            Col<UserActivity>{QStringLiteral("Activity"),
                              [](const UserActivity& a, int role) {
-                               return text(role, a.userName + QStringLiteral(" - ") + a.action + QLatin1Char('\n') +
-                                                     a.details);
+                               return text(
+                                   role, a.userName + QStringLiteral(" - ") + a.action + QLatin1Char('\n') + a.details);
                              }},
            Col<UserActivity>{QStringLiteral("Time"),
                              [](const UserActivity& a, int role) {
@@ -69,11 +70,11 @@ QString UserActivityModel::initialOf(const QString& userName) {
 
 BackupLogsModel::BackupLogsModel(QObject* parent)
     : RecordTableModel<BackupLog>(
-          {Col<BackupLog>{QStringLiteral("DATE & TIME"),
-                          [](const BackupLog& l, int role) {
-                            return text(role, sync_backup::formatHistoryTime(l.timestamp));
-                          }},
-           Col<BackupLog>{QStringLiteral("FILE NAME"), [](const BackupLog& l, int role) { return text(role, l.fileName); }},
+          {Col<BackupLog>{
+               QStringLiteral("DATE & TIME"),
+               [](const BackupLog& l, int role) { return text(role, sync_backup::formatHistoryTime(l.timestamp)); }},
+           Col<BackupLog>{QStringLiteral("FILE NAME"),
+                          [](const BackupLog& l, int role) { return text(role, l.fileName); }},
            Col<BackupLog>{QStringLiteral("SIZE"), [](const BackupLog& l, int role) { return text(role, l.fileSize); }},
            Col<BackupLog>{QStringLiteral("DESTINATION"),
                           [](const BackupLog& l, int role) { return text(role, l.destination); }},
@@ -82,10 +83,9 @@ BackupLogsModel::BackupLogsModel(QObject* parent)
                             if (role == Qt::ForegroundRole) return QBrush(statusColour(l.status));
                             return text(role, l.status);
                           }},
-           Col<BackupLog>{QStringLiteral("ACTION"),
-                          [this](const BackupLog&, int role) {
-                            return link(role, QStringLiteral("Restore"), actionsEnabled_);
-                          }}},
+           Col<BackupLog>{
+               QStringLiteral("ACTION"),
+               [this](const BackupLog&, int role) { return link(role, QStringLiteral("Restore"), actionsEnabled_); }}},
           parent) {}
 
 void BackupLogsModel::setActionsEnabled(bool enabled) {
@@ -116,12 +116,13 @@ bool BackupLogsOfKind::filterAcceptsRow(int row, const QModelIndex&) const {
 
 DetectedBackupsModel::DetectedBackupsModel(QObject* parent)
     : RecordTableModel<QFileInfo>(
-          {Col<QFileInfo>{QStringLiteral("FILE"), [](const QFileInfo& f, int role) { return text(role, f.fileName()); }},
-           Col<QFileInfo>{QStringLiteral("KIND"),
-                          [](const QFileInfo& f, int role) {
-                            return text(role, sync_backup::backupKindText(f.fileName()));
-                          }},
-           Col<QFileInfo>{QStringLiteral("DETAILS"), [](const QFileInfo& f, int role) { return text(role, detailsOf(f)); }},
+          {Col<QFileInfo>{QStringLiteral("FILE"),
+                          [](const QFileInfo& f, int role) { return text(role, f.fileName()); }},
+           Col<QFileInfo>{
+               QStringLiteral("KIND"),
+               [](const QFileInfo& f, int role) { return text(role, sync_backup::backupKindText(f.fileName())); }},
+           Col<QFileInfo>{QStringLiteral("DETAILS"),
+                          [](const QFileInfo& f, int role) { return text(role, detailsOf(f)); }},
            Col<QFileInfo>{QString(),
                           [this](const QFileInfo&, int role) {
                             return link(role, QStringLiteral("1-Click Restore"), actionsEnabled_);

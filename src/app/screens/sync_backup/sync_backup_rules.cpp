@@ -39,10 +39,13 @@ bool isFeatureSelected(const QString& current, const QString& entry) {
   return isDeviceWord(e) && isDeviceWord(c);
 }
 
-bool isSyncMode(bool isSyncTab, const QString& current) { return isSyncTab || current == QLatin1String("Sync & Share"); }
+bool isSyncMode(bool isSyncTab, const QString& current) {
+  return isSyncTab || current == QLatin1String("Sync & Share");
+}
 
 QStringList subNavEntries(bool narrow) {
-  return {QStringLiteral("Auto Backup"), narrow ? QStringLiteral("Backup to Phone") : QStringLiteral("Backup To Computer"),
+  return {QStringLiteral("Auto Backup"),
+          narrow ? QStringLiteral("Backup to Phone") : QStringLiteral("Backup To Computer"),
           QStringLiteral("Backup To Drive"), QStringLiteral("Restore Backup")};
 }
 
@@ -139,10 +142,10 @@ const QStringList& frequencyChoices() {
 }
 
 const QStringList& destinationChoices() {
-  static const QStringList choices{QStringLiteral("ZelkBooks Cloud Vault"), QStringLiteral("Google Drive Cloud Storage"),
-                                   QStringLiteral("Downloads Folder / Local Storage"),
-                                   QStringLiteral("Both (Cloud Vault + Google Drive)"),
-                                   QStringLiteral("All-in-One (Cloud Vault + Drive + Local)")};
+  static const QStringList choices{
+      QStringLiteral("ZelkBooks Cloud Vault"), QStringLiteral("Google Drive Cloud Storage"),
+      QStringLiteral("Downloads Folder / Local Storage"), QStringLiteral("Both (Cloud Vault + Google Drive)"),
+      QStringLiteral("All-in-One (Cloud Vault + Drive + Local)")};
   return choices;
 }
 
@@ -167,9 +170,13 @@ QString stepSummary(const std::vector<StepResult>& steps) {
 }
 
 const QStringList& roleChoices() {
-  static const QStringList roles{QStringLiteral("Secondary Admin"), QStringLiteral("Salesman"), QStringLiteral("Biller"),
-                                 QStringLiteral("Biller and Salesman"), QStringLiteral("CA / Accountant"),
-                                 QStringLiteral("Stock Keeper"), QStringLiteral("Admin")};
+  static const QStringList roles{QStringLiteral("Secondary Admin"),
+                                 QStringLiteral("Salesman"),
+                                 QStringLiteral("Biller"),
+                                 QStringLiteral("Biller and Salesman"),
+                                 QStringLiteral("CA / Accountant"),
+                                 QStringLiteral("Stock Keeper"),
+                                 QStringLiteral("Admin")};
   return roles;
 }
 

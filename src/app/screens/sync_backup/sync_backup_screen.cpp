@@ -176,7 +176,8 @@ void SyncBackupScreen::buildFrame() {
 
 void SyncBackupScreen::refreshFrame() {
   const bool syncMode = sync_backup::isSyncMode(isSyncTab_, currentFeature_);
-  if (appBarTitle_) appBarTitle_->setText(syncMode ? QStringLiteral("Sync & Share") : QStringLiteral("Backup & Restore"));
+  if (appBarTitle_)
+    appBarTitle_->setText(syncMode ? QStringLiteral("Sync & Share") : QStringLiteral("Backup & Restore"));
   progress_->setVisible(isLoading_);
   subNav_->setVisible(!syncMode);
   const QStringList entries = sync_backup::subNavEntries(isNarrow());
@@ -186,11 +187,12 @@ void SyncBackupScreen::refreshFrame() {
     entry->setText(entries[i]);
     entry->setProperty("selected", selected);
     entry->setStyleSheet(
-        selected ? QStringLiteral("QPushButton { color: %1; font-weight: 700; border: none; border-bottom: 3px solid %1;"
-                                  " border-radius: 0; padding: 12px 14px 9px 14px; text-decoration: underline; }")
-                       .arg(theme::kInfo.name())
-                 : QStringLiteral("QPushButton { color: %1; border: none; padding: 12px 14px; }")
-                       .arg(theme::kMutedText.name()));
+        selected
+            ? QStringLiteral("QPushButton { color: %1; font-weight: 700; border: none; border-bottom: 3px solid %1;"
+                             " border-radius: 0; padding: 12px 14px 9px 14px; text-decoration: underline; }")
+                  .arg(theme::kInfo.name())
+            : QStringLiteral("QPushButton { color: %1; border: none; padding: 12px 14px; }")
+                  .arg(theme::kMutedText.name()));
   }
   int index = 0;
   switch (sync_backup::viewFor(currentFeature_)) {
@@ -231,8 +233,10 @@ void SyncBackupScreen::setCurrentFeature(const QString& feature) {
 
 bool SyncBackupScreen::allowed(const QString& module, const QString& action, const QString& label) {
   if (state_.canAccess(module, action)) return true;
-  if (services_.deny) services_.deny(label);
-  else showMessageBar(this, accessDeniedMessage(label), MessageKind::Error);
+  if (services_.deny)
+    services_.deny(label);
+  else
+    showMessageBar(this, accessDeniedMessage(label), MessageKind::Error);
   return false;
 }
 
@@ -276,8 +280,8 @@ void SyncBackupScreen::loadData() {
     debugLog(QStringLiteral("Auto backup settings read error: "), error);
   }
   QPointer<SyncBackupScreen> self(this);
-  auto apply = [self, generation, users = std::move(users), activities = std::move(activities),
-                logs = std::move(logs), enabled, frequency, destination](std::optional<QString> email) mutable {
+  auto apply = [self, generation, users = std::move(users), activities = std::move(activities), logs = std::move(logs),
+                enabled, frequency, destination](std::optional<QString> email) mutable {
     if (!self || generation != self->loadGeneration_) return;
     self->teamUsers_ = std::move(users);
     self->userActivities_ = std::move(activities);
@@ -439,7 +443,8 @@ void SyncBackupScreen::saveUserFromEditor() {
   isEditingUser_ = false;
   editingUser_.reset();
   emitRefreshed();
-  message(QStringLiteral("User ") + name + QStringLiteral(" saved successfully!"), static_cast<int>(MessageKind::Success));
+  message(QStringLiteral("User ") + name + QStringLiteral(" saved successfully!"),
+          static_cast<int>(MessageKind::Success));
 }
 
 void SyncBackupScreen::changeRole(const SyncUser& user, const QString& role) {
@@ -468,8 +473,8 @@ void SyncBackupScreen::confirmDeleteUser(const SyncUser& user) {
   if (!user.id) return;
   try {
     store().deleteTeamUser(*user.id);
-    store().addActivity(
-        activity(QStringLiteral("Admin"), QStringLiteral("User Deleted"), QStringLiteral("Removed ") + user.name + " access"));
+    store().addActivity(activity(QStringLiteral("Admin"), QStringLiteral("User Deleted"),
+                                 QStringLiteral("Removed ") + user.name + " access"));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Team user delete error: "), error);
     message(QStringLiteral("Could not delete the user: ") + what(error), static_cast<int>(MessageKind::Error));
@@ -544,12 +549,14 @@ void SyncBackupScreen::setAutoBackupDestination(const QString& destination) {
 
 void SyncBackupScreen::saveAutoBackupSettings(bool silent) {
   try {
-    store().setSetting(QStringLiteral("auto_backup_enabled"), autoBackupEnabled_ ? QStringLiteral("1") : QStringLiteral("0"));
+    store().setSetting(QStringLiteral("auto_backup_enabled"),
+                       autoBackupEnabled_ ? QStringLiteral("1") : QStringLiteral("0"));
     store().setSetting(QStringLiteral("auto_backup_frequency"), autoBackupFrequency_);
     store().setSetting(QStringLiteral("auto_backup_destination"), autoBackupDestination_);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Auto backup settings save error: "), error);
-    if (!silent) message(QStringLiteral("Failed to save settings: ") + what(error), static_cast<int>(MessageKind::Error));
+    if (!silent)
+      message(QStringLiteral("Failed to save settings: ") + what(error), static_cast<int>(MessageKind::Error));
     return;
   }
   if (!silent)
@@ -606,10 +613,9 @@ void SyncBackupScreen::triggerManualAutoBackup() {
     QString failure;
     try {
       run->store->addBackupLog(log);
-      run->store->addActivity(activity(QStringLiteral("Current User"), QStringLiteral("Auto Backup Triggered"),
-                                       QStringLiteral("Saved ") + run->fileName + " (" + run->size + ") to " +
-                                           run->destination,
-                                       run->timestamp));
+      run->store->addActivity(activity(
+          QStringLiteral("Current User"), QStringLiteral("Auto Backup Triggered"),
+          QStringLiteral("Saved ") + run->fileName + " (" + run->size + ") to " + run->destination, run->timestamp));
     } catch (const std::exception& error) {
       failure = what(error);
     }
@@ -626,9 +632,10 @@ void SyncBackupScreen::triggerManualAutoBackup() {
                         run->destination + QStringLiteral("!"),
                     static_cast<int>(MessageKind::Success));
     } else {
-      self->message(QStringLiteral("Auto-backup snapshot (") + run->size + QStringLiteral(") to ") + run->destination +
-                        QStringLiteral(": ") + sync_backup::stepSummary(run->results) + QStringLiteral("."),
-                    static_cast<int>(log.status == QLatin1String("Failed") ? MessageKind::Error : MessageKind::Warning));
+      self->message(
+          QStringLiteral("Auto-backup snapshot (") + run->size + QStringLiteral(") to ") + run->destination +
+              QStringLiteral(": ") + sync_backup::stepSummary(run->results) + QStringLiteral("."),
+          static_cast<int>(log.status == QLatin1String("Failed") ? MessageKind::Error : MessageKind::Warning));
     }
   };
   auto local = [self, run, finish] {
@@ -697,8 +704,9 @@ void SyncBackupScreen::connectGoogleDrive(std::function<void()> then) {
 
 void SyncBackupScreen::disconnectGoogleDrive() {
   if (!ask(QStringLiteral("Disconnect Google Drive?"),
-           QStringLiteral("Are you sure you want to disconnect this Google Account? Cloud backups to this account will be "
-                          "paused."),
+           QStringLiteral(
+               "Are you sure you want to disconnect this Google Account? Cloud backups to this account will be "
+               "paused."),
            QStringLiteral("Disconnect")))
     return;
   isDriveBusy_ = true;
@@ -782,10 +790,11 @@ void SyncBackupScreen::backupToGoogleDrive() {
     QString failure;
     try {
       rows->addBackupLog(log);
-      rows->addActivity(activity(user, QStringLiteral("Google Drive Backup"),
-                                 ok ? QStringLiteral("Uploaded ") + fileName + QStringLiteral(" to Google Drive")
-                                    : QStringLiteral("Upload of ") + fileName + QStringLiteral(" to Google Drive failed"),
-                                 timestamp));
+      rows->addActivity(
+          activity(user, QStringLiteral("Google Drive Backup"),
+                   ok ? QStringLiteral("Uploaded ") + fileName + QStringLiteral(" to Google Drive")
+                      : QStringLiteral("Upload of ") + fileName + QStringLiteral(" to Google Drive failed"),
+                   timestamp));
     } catch (const std::exception& error) {
       failure = what(error);
     }
@@ -798,9 +807,9 @@ void SyncBackupScreen::backupToGoogleDrive() {
       return;
     }
     if (!ok) {
-      self->message(QStringLiteral("Google Drive backup failed (") + size +
-                        QStringLiteral("): the upload did not go through."),
-                    static_cast<int>(MessageKind::Error));
+      self->message(
+          QStringLiteral("Google Drive backup failed (") + size + QStringLiteral("): the upload did not go through."),
+          static_cast<int>(MessageKind::Error));
       return;
     }
     self->drive().getStorageQuota([self](std::optional<DriveQuota> quota) {
@@ -829,7 +838,8 @@ std::vector<QFileInfo> SyncBackupScreen::scanLocalBackupFiles() const {
     const QDir dir(folder);
     if (!dir.exists()) continue;
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-      if (!sync_backup::isBackupFileName(entry.fileName()) || !entry.exists() || seen.contains(entry.filePath())) continue;
+      if (!sync_backup::isBackupFileName(entry.fileName()) || !entry.exists() || seen.contains(entry.filePath()))
+        continue;
       seen.insert(entry.filePath());
       found.push_back(entry);
     }
@@ -907,7 +917,8 @@ void SyncBackupScreen::afterBooksRestored(QPointer<SyncBackupScreen> self, const
   showDialog(json ? jsonRestoreResultDialog(window(), result) : importResultDialog(window(), result));
 }
 
-void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QByteArray& bytes, const QString& fileName) {
+void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QByteArray& bytes,
+                                              const QString& fileName) {
   if (isRestoring_ || !allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
   const QString display = !fileName.isEmpty() ? fileName : QFileInfo(filePath).fileName();
   QPointer<SyncBackupScreen> self(this);
@@ -918,8 +929,8 @@ void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QBy
                        QStringLiteral("Yes, Restore Data"));
   if (!yes || !self) return;
   startRestore();
-  message(QStringLiteral("Restoring ") + display + QStringLiteral("... Please wait."), static_cast<int>(MessageKind::Info),
-          5000);
+  message(QStringLiteral("Restoring ") + display + QStringLiteral("... Please wait."),
+          static_cast<int>(MessageKind::Info), 5000);
   AppProvider* state = &state_;
   try {
     const bool byBytes = filePath.isEmpty();
@@ -946,8 +957,10 @@ void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QBy
         self->message(messageOf(result, "Failed to restore accounting backup."), static_cast<int>(MessageKind::Error));
       }
     };
-    if (byBytes) state->restoreFromBackupBytes(bytes, done);
-    else state->restoreFromBackupFile(filePath, done);
+    if (byBytes)
+      state->restoreFromBackupBytes(bytes, done);
+    else
+      state->restoreFromBackupFile(filePath, done);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Restore error: "), error);
     if (!self) return;
@@ -959,8 +972,10 @@ void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QBy
 void SyncBackupScreen::setBackupJson(const QString& text) {
   backupJson_ = text;
   const RowMap parsed = RowMap::parse(text.toStdString(), nullptr, false);
-  if (parsed.is_object() && parsed.contains("tables")) backupPreview_ = parsed;
-  else backupPreview_.reset();
+  if (parsed.is_object() && parsed.contains("tables"))
+    backupPreview_ = parsed;
+  else
+    backupPreview_.reset();
   emitRefreshed();
 }
 
@@ -968,15 +983,16 @@ void SyncBackupScreen::confirmAndRestoreBackup() {
   if (isRestoring_) return;
   const QString text = backupJson_.trimmed();
   if (text.isEmpty()) {
-    message(QStringLiteral("Please select a backup file or paste valid backup JSON."), static_cast<int>(MessageKind::Info),
-            4000);
+    message(QStringLiteral("Please select a backup file or paste valid backup JSON."),
+            static_cast<int>(MessageKind::Info), 4000);
     return;
   }
   if (!allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
   QPointer<SyncBackupScreen> self(this);
   if (!ask(QStringLiteral("Confirm Data Restore"),
-           QStringLiteral("Are you sure you want to restore this backup? Current data in the app will be replaced with the "
-                          "backup contents."),
+           QStringLiteral(
+               "Are you sure you want to restore this backup? Current data in the app will be replaced with the "
+               "backup contents."),
            QStringLiteral("Yes, Restore Data")) ||
       !self)
     return;

@@ -42,10 +42,10 @@ class SyncBackupScreen : public QWidget {
   Q_OBJECT
  public:
   struct Services {
-    SyncBackupStore* store = nullptr;    // the books' database when null
-    GoogleDriveService* drive = nullptr; // the shared service when null
-    SyncService* sync = nullptr;         // the shared client when null
-    Clock* clock = nullptr;              // the system clock when null
+    SyncBackupStore* store = nullptr;     // the books' database when null
+    GoogleDriveService* drive = nullptr;  // the shared service when null
+    SyncService* sync = nullptr;          // the shared client when null
+    Clock* clock = nullptr;               // the system clock when null
     // Set when the page was pushed as a page of its own: it then shows an app bar whose back
     // arrow runs this.
     std::function<void()> close;

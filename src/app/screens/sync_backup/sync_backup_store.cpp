@@ -66,13 +66,17 @@ std::vector<BackupLog> DatabaseSyncBackupStore::backupLogs() {
   return limited<BackupLog>("backup logs", [](DBHelper& h) { return h.getAllBackupLogs(); });
 }
 
-std::optional<QString> DatabaseSyncBackupStore::setting(const QString& key) { return DBHelper::instance().getSetting(key); }
+std::optional<QString> DatabaseSyncBackupStore::setting(const QString& key) {
+  return DBHelper::instance().getSetting(key);
+}
 
 void DatabaseSyncBackupStore::setSetting(const QString& key, const QString& value) {
   DBHelper::instance().setSetting(key, value);
 }
 
-qint64 DatabaseSyncBackupStore::insertTeamUser(const SyncUser& user) { return DBHelper::instance().insertSyncUser(user); }
+qint64 DatabaseSyncBackupStore::insertTeamUser(const SyncUser& user) {
+  return DBHelper::instance().insertSyncUser(user);
+}
 
 void DatabaseSyncBackupStore::updateTeamUser(const SyncUser& user) {
   if (DBHelper::instance().updateSyncUser(user) != 1) throw std::runtime_error("the team user is no longer stored");

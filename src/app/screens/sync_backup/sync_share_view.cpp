@@ -70,9 +70,9 @@ SyncShareView::SyncShareView(SyncBackupScreen& screen) : SyncBackupView(screen) 
   theme::setRole(menuButton, "icon");
   auto* menu = new QMenu(menuButton);
   menu->setObjectName(QStringLiteral("accountMenuList"));
-  for (const auto& [text, value] : {std::pair{"Manage Profile", "Manage Profile"},
-                                    std::pair{"Switch Mobile Number", "Switch Mobile Number"},
-                                    std::pair{"Connected Devices (1)", "Connected Devices"}}) {
+  for (const auto& [text, value] :
+       {std::pair{"Manage Profile", "Manage Profile"}, std::pair{"Switch Mobile Number", "Switch Mobile Number"},
+        std::pair{"Connected Devices (1)", "Connected Devices"}}) {
     const QString entry = QString::fromLatin1(value);
     menu->addAction(QString::fromLatin1(text), this, [this, entry] { screen_.chooseAccountMenuEntry(entry); });
   }
@@ -105,9 +105,10 @@ SyncShareView::SyncShareView(SyncBackupScreen& screen) : SyncBackupView(screen) 
   users_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   users_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   users_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  users_->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; color: %2; font-weight: 700; border: none;"
-                                       " padding: 8px; }")
-                            .arg(theme::kBackground.name(), theme::kMutedText.name()));
+  users_->setStyleSheet(
+      QStringLiteral("QHeaderView::section { background: %1; color: %2; font-weight: 700; border: none;"
+                     " padding: 8px; }")
+          .arg(theme::kBackground.name(), theme::kMutedText.name()));
   usersScroll_ = new QScrollArea;
   usersScroll_->setWidgetResizable(true);
   usersScroll_->setFrameShape(QFrame::NoFrame);
@@ -202,8 +203,10 @@ void SyncShareView::refresh() {
   placeHeaderButtons(narrow);
   const AppProvider& state = screen_.state();
   QString number;
-  if (state.settings().contains(QStringLiteral("user_phone"))) number = state.settings().value(QStringLiteral("user_phone"));
-  else if (state.currentBusiness()) number = state.currentBusiness()->phone;
+  if (state.settings().contains(QStringLiteral("user_phone")))
+    number = state.settings().value(QStringLiteral("user_phone"));
+  else if (state.currentBusiness())
+    number = state.currentBusiness()->phone;
   number_->setText(number);
   const int rows = screen_.teamUsersModel().rowCount();
   noUsers_->setVisible(rows == 0);

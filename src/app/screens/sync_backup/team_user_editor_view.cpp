@@ -22,7 +22,8 @@ namespace zelk {
 namespace {
 
 QLabel* requiredLabel(const QString& text) {
-  auto* l = new QLabel(text.toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">*</span>").arg(theme::kDanger.name()));
+  auto* l =
+      new QLabel(text.toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">*</span>").arg(theme::kDanger.name()));
   l->setTextFormat(Qt::RichText);
   l->setStyleSheet(QStringLiteral("font-weight: 600;"));
   return l;
@@ -84,9 +85,10 @@ TeamUserEditorView::TeamUserEditorView(SyncBackupScreen& screen) : SyncBackupVie
   auto* headLines = new QVBoxLayout;
   heading_ = label(QString(), "heading", "permissionsHeading");
   headLines->addWidget(heading_);
-  headLines->addWidget(label(QStringLiteral("Default features pre-ticked based on role. Click any icon (✓ / ✕) to allow "
-                                            "or disallow."),
-                             "muted"));
+  headLines->addWidget(
+      label(QStringLiteral("Default features pre-ticked based on role. Click any icon (✓ / ✕) to allow "
+                           "or disallow."),
+            "muted"));
   gridHead->addLayout(headLines, 1);
   QPushButton* reset = button(QStringLiteral("Reset Defaults"), "resetDefaults", "outline");
   connect(reset, &QPushButton::clicked, this, [this] { screen_.resetEditorDefaults(); });
@@ -129,8 +131,8 @@ void TeamUserEditorView::rebuildGrid(const QStringList& modules) {
   layout->setContentsMargins(14, 10, 14, 10);
   layout->setHorizontalSpacing(8);
   layout->setVerticalSpacing(4);
-  const QStringList headers{QStringLiteral("Transactions"), QStringLiteral("VIEW"), QStringLiteral("CREATE"),
-                            QStringLiteral("EDIT"), QStringLiteral("SHARE"), QStringLiteral("DELETE")};
+  const QStringList headers{QStringLiteral("Transactions"), QStringLiteral("VIEW"),  QStringLiteral("CREATE"),
+                            QStringLiteral("EDIT"),         QStringLiteral("SHARE"), QStringLiteral("DELETE")};
   for (int c = 0; c < headers.size(); ++c) {
     auto* head = new QLabel(headers[c]);
     theme::setRole(head, "caption");

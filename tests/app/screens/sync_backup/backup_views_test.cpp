@@ -2,8 +2,8 @@
 
 #include "providers/app_provider.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -47,8 +47,7 @@ TEST_F(BackupViewsTest, CreateBackupNowWritesTheFileItsRowsAndAFileThatRestores)
   EXPECT_EQ(log.status, "Success");
   EXPECT_TRUE(log.timestamp.startsWith("2024-03-05T14:07:09"));
   EXPECT_EQ(screen->userActivities().front().action, "Computer Backup Created");
-  EXPECT_EQ(screen->userActivities().front().details,
-            "Downloaded ZelkBooks_Backup_20240305_140709.bkp (" + size + ")");
+  EXPECT_EQ(screen->userActivities().front().details, "Downloaded ZelkBooks_Backup_20240305_140709.bkp (" + size + ")");
   EXPECT_EQ(desktop.shell.revealed, QStringList{path});
 
   QDialog* summary = dialog("backupSummaryDialog");
@@ -71,8 +70,8 @@ TEST_F(BackupViewsTest, CreateBackupNowWritesTheFileItsRowsAndAFileThatRestores)
   // A second backup in the same second keeps the first file whole.
   click("createBackupNow");
   closeDialogs();
-  EXPECT_EQ(exportedFiles(), QStringList({"ZelkBooks_Backup_20240305_140709.bkp",
-                                          "ZelkBooks_Backup_20240305_140709_2.bkp"}));
+  EXPECT_EQ(exportedFiles(),
+            QStringList({"ZelkBooks_Backup_20240305_140709.bkp", "ZelkBooks_Backup_20240305_140709_2.bkp"}));
   EXPECT_EQ(screen->backupLogs().front().fileName, "ZelkBooks_Backup_20240305_140709_2.bkp");
 
   // The books change, then "1-Click Restore" brings back the counts of the backup.
@@ -86,8 +85,9 @@ TEST_F(BackupViewsTest, CreateBackupNowWritesTheFileItsRowsAndAFileThatRestores)
   ASSERT_EQ(detected->model()->rowCount(), 2);
   screen->smartRestoreBackupFile(downloadsDir() + "/ZelkBooks/ZelkBooks_Backup_20240305_140709.bkp");
   settle();
-  EXPECT_TRUE(questions.back().startsWith("Confirm Data Restore|Are you sure you want to restore:\n\n"
-                                          "ZelkBooks_Backup_20240305_140709.bkp\n\n"));
+  EXPECT_TRUE(
+      questions.back().startsWith("Confirm Data Restore|Are you sure you want to restore:\n\n"
+                                  "ZelkBooks_Backup_20240305_140709.bkp\n\n"));
   EXPECT_EQ(count("parties"), parties);
   EXPECT_EQ(count("businesses"), businesses);
   EXPECT_EQ(count("app_settings"), settings);
@@ -114,7 +114,8 @@ TEST_F(BackupViewsTest, AnAllInOneRunReportsEachDestinationsOwnResult) {
   EXPECT_EQ(log.type, "Auto Backup");
   EXPECT_EQ(log.destination, "All-in-One (Cloud Vault + Drive + Local)");
   EXPECT_EQ(log.status, "Partial (Google Drive failed)");
-  EXPECT_TRUE(lastMessage().endsWith(": Cloud Vault done, Google Drive failed, Local file done.")) << lastMessage().toStdString();
+  EXPECT_TRUE(lastMessage().endsWith(": Cloud Vault done, Google Drive failed, Local file done."))
+      << lastMessage().toStdString();
   EXPECT_EQ(screen->userActivities().front().action, "Auto Backup Triggered");
   auto* history = child<QWidget>("logs:AutoBackup")->findChild<QTableView*>("logsTable");
   ASSERT_EQ(history->model()->rowCount(), 1);
@@ -138,7 +139,8 @@ TEST_F(BackupViewsTest, TheAutoBackupPreferencesAreStored) {
   child<QCheckBox>("autoBackupSwitch")->click();
   settle();
   EXPECT_EQ(lastMessage(), "Auto Backup disabled.");
-  EXPECT_EQ(child<QLabel>("autoBackupSwitchText")->text(), "Auto backup is currently disabled. We recommend turning it on.");
+  EXPECT_EQ(child<QLabel>("autoBackupSwitchText")->text(),
+            "Auto backup is currently disabled. We recommend turning it on.");
   EXPECT_EQ(helper.getSetting("auto_backup_enabled"), "0");
   auto* frequency = child<QComboBox>("backupFrequency");
   EXPECT_TRUE(frequency->isEnabled()) << "stays selectable while off";

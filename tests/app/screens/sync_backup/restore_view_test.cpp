@@ -118,8 +118,9 @@ TEST_F(RestoreViewTest, APickedFileRestoresByPathOrBytes) {
 TEST_F(RestoreViewTest, PastedJsonIsPreviewedOnlyWithTables) {
   open(QStringLiteral("Restore Backup"));
   auto* text = child<QPlainTextEdit>("backupJson");
-  text->setPlainText(QStringLiteral("{\"app\": \"ZelkBooks ERP\", \"totalRecords\": 7, \"tables\": {\"invoices\": [{}, {}],"
-                                    " \"parties\": [{}], \"items\": [], \"businesses\": [{}]}}"));
+  text->setPlainText(
+      QStringLiteral("{\"app\": \"ZelkBooks ERP\", \"totalRecords\": 7, \"tables\": {\"invoices\": [{}, {}],"
+                     " \"parties\": [{}], \"items\": [], \"businesses\": [{}]}}"));
   settle();
   ASSERT_TRUE(child<QWidget>("backupPreview")->isVisible());
   EXPECT_EQ(child<QLabel>("previewApp")->text(), "App: ZelkBooks ERP • Exported: N/A");
@@ -185,8 +186,9 @@ TEST_F(RestoreViewTest, HistoryRowsRestoreTheirFileOrTheDriveCopy) {
   EXPECT_EQ(lastMessage(), "✓ Data restored from Google Drive successfully!");
 
   screen->restoreFromLog(moved);
-  EXPECT_EQ(lastMessage(), "Backup file \"gone.bkp\" not found in storage. Tap \"Browse Backup File\" to select it "
-                           "manually.");
+  EXPECT_EQ(lastMessage(),
+            "Backup file \"gone.bkp\" not found in storage. Tap \"Browse Backup File\" to select it "
+            "manually.");
   EXPECT_FALSE(screen->findLocalBackupFile(sneaky.fileName)) << "only the name is looked for";
   screen->restoreFromLog(here);
   settle();

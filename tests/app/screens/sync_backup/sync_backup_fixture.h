@@ -40,13 +40,17 @@ class PageDrive : public GoogleDriveService {
 
   void backupDatabase(bool, BoolCallback done) override {
     ++backups;
-    if (holdBackup) pendingBackup = std::move(done);
-    else done(backupAnswer);
+    if (holdBackup)
+      pendingBackup = std::move(done);
+    else
+      done(backupAnswer);
   }
   void restoreDatabase(BoolCallback done) override {
     ++restores;
-    if (holdRestore) pendingRestore = std::move(done);
-    else done(restoreAnswer);
+    if (holdRestore)
+      pendingRestore = std::move(done);
+    else
+      done(restoreAnswer);
   }
   void signIn(AccountCallback done) override {
     ++signIns;

@@ -1,5 +1,5 @@
-#include "screens/sync_backup/backup_file_sniffer.h"
 #include "screens/sync_backup/sync_backup_rules.h"
+#include "screens/sync_backup/backup_file_sniffer.h"
 
 #include "support/test_env.h"
 
@@ -21,12 +21,18 @@ TEST(SyncBackupRulesTest, EntriesAreSelectedByTheirKindOfView) {
     bool selected;
   };
   const Case cases[] = {
-      {"Backup to Phone", "Backup To Computer", true},  {"Backup To Computer", "Backup to Phone", true},
-      {"Backup via device", "Backup To Computer", true}, {"Auto Backup", "Auto Backup", true},
-      {"auto", "Auto Backup", true},                    {"Backup To Drive", "Backup To Drive", true},
-      {"Restore Backup", "Restore Backup", true},       {"Sync & Share", "Auto Backup", false},
-      {"Restore Backup", "Backup To Drive", false},     {"Backup To Drive", "Backup To Computer", false},
-      {"Auto Backup", "Restore Backup", false},         {"Sync & Share", "Sync and more", true},
+      {"Backup to Phone", "Backup To Computer", true},
+      {"Backup To Computer", "Backup to Phone", true},
+      {"Backup via device", "Backup To Computer", true},
+      {"Auto Backup", "Auto Backup", true},
+      {"auto", "Auto Backup", true},
+      {"Backup To Drive", "Backup To Drive", true},
+      {"Restore Backup", "Restore Backup", true},
+      {"Sync & Share", "Auto Backup", false},
+      {"Restore Backup", "Backup To Drive", false},
+      {"Backup To Drive", "Backup To Computer", false},
+      {"Auto Backup", "Restore Backup", false},
+      {"Sync & Share", "Sync and more", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(isFeatureSelected(QString::fromLatin1(c.current), QString::fromLatin1(c.entry)), c.selected)
@@ -35,10 +41,14 @@ TEST(SyncBackupRulesTest, EntriesAreSelectedByTheirKindOfView) {
 
 TEST(SyncBackupRulesTest, TheFirstMatchingWordChoosesTheView) {
   const std::pair<const char*, View> cases[] = {
-      {"Auto Backup", View::autoBackup},         {"Backup to Phone", View::computerBackup},
-      {"Backup To Computer", View::computerBackup}, {"Backup To Drive", View::driveBackup},
-      {"Restore Backup", View::restore},         {"Sync & Share", View::syncAndShare},
-      {"auto restore from drive", View::autoBackup}, {"restore to device", View::computerBackup},
+      {"Auto Backup", View::autoBackup},
+      {"Backup to Phone", View::computerBackup},
+      {"Backup To Computer", View::computerBackup},
+      {"Backup To Drive", View::driveBackup},
+      {"Restore Backup", View::restore},
+      {"Sync & Share", View::syncAndShare},
+      {"auto restore from drive", View::autoBackup},
+      {"restore to device", View::computerBackup},
       {"", View::syncAndShare},
   };
   for (const auto& [feature, view] : cases) EXPECT_EQ(viewFor(QString::fromLatin1(feature)), view) << feature;
@@ -52,8 +62,9 @@ TEST(SyncBackupRulesTest, TheFirstMatchingWordChoosesTheView) {
 TEST(SyncBackupRulesTest, ByteTextsAndSizes) {
   const qint64 gib = 1024LL * 1024 * 1024;
   const std::pair<qint64, const char*> bytes[] = {
-      {0, "0 B"}, {-5, "0 B"}, {1, "1.0 B"}, {1023, "1023.0 B"}, {1024, "1.0 KB"}, {1536, "1.5 KB"},
-      {1234, "1.2 KB"}, {15 * gib, "15.0 GB"}, {5000 * gib * 1024, "5000.0 TB"}};
+      {0, "0 B"},         {-5, "0 B"},           {1, "1.0 B"},
+      {1023, "1023.0 B"}, {1024, "1.0 KB"},      {1536, "1.5 KB"},
+      {1234, "1.2 KB"},   {15 * gib, "15.0 GB"}, {5000 * gib * 1024, "5000.0 TB"}};
   for (const auto& [n, text] : bytes) EXPECT_EQ(formatBytes(n), text) << n;
   const std::pair<qint64, const char*> detected[] = {
       {1048576, "1024.0 KB"}, {1048577, "1.00 MB"}, {100, "0.1 KB"}, {0, "0.0 KB"}, {3 * 1048576 + 524288, "3.50 MB"}};
@@ -108,10 +119,13 @@ TEST(SyncBackupRulesTest, DestinationsDecideTheSteps) {
 }
 
 TEST(SyncBackupRulesTest, OnlyAStoredOneTurnsAutoBackupOn) {
-  const std::pair<std::optional<QString>, bool> cases[] = {
-      {QStringLiteral("1"), true}, {QStringLiteral("0"), false}, {QStringLiteral("true"), false},
-      {QString(), false}, {std::nullopt, true}};
-  for (const auto& [stored, on] : cases) EXPECT_EQ(autoBackupEnabledFrom(stored, true), on) << stored.value_or("<absent>").toStdString();
+  const std::pair<std::optional<QString>, bool> cases[] = {{QStringLiteral("1"), true},
+                                                           {QStringLiteral("0"), false},
+                                                           {QStringLiteral("true"), false},
+                                                           {QString(), false},
+                                                           {std::nullopt, true}};
+  for (const auto& [stored, on] : cases)
+    EXPECT_EQ(autoBackupEnabledFrom(stored, true), on) << stored.value_or("<absent>").toStdString();
   EXPECT_FALSE(autoBackupEnabledFrom(std::nullopt, false)) << "absent keeps what is held";
 }
 
@@ -145,10 +159,12 @@ TEST(SyncBackupRulesTest, TimesFileKindsAndRoles) {
                                                        {"a.txt", ""},
                                                        {"bkp", ""}};
   for (const auto& [name, kind] : kinds) EXPECT_EQ(backupKindText(QString::fromLatin1(name)), kind) << name;
-  const std::pair<std::optional<QString>, const char*> roles[] = {
-      {std::nullopt, "CA / Accountant"},     {QStringLiteral("CA/Accountant"), "CA / Accountant"},
-      {QStringLiteral("admin"), "CA / Accountant"}, {QStringLiteral("owner"), "CA / Accountant"},
-      {QStringLiteral("Admin"), "Admin"},      {QStringLiteral("Stock Keeper"), "Stock Keeper"}};
+  const std::pair<std::optional<QString>, const char*> roles[] = {{std::nullopt, "CA / Accountant"},
+                                                                  {QStringLiteral("CA/Accountant"), "CA / Accountant"},
+                                                                  {QStringLiteral("admin"), "CA / Accountant"},
+                                                                  {QStringLiteral("owner"), "CA / Accountant"},
+                                                                  {QStringLiteral("Admin"), "Admin"},
+                                                                  {QStringLiteral("Stock Keeper"), "Stock Keeper"}};
   for (const auto& [stored, role] : roles) EXPECT_EQ(editorRoleFor(stored), role);
   EXPECT_EQ(permissionsHeading("CA / Accountant"), "CA/Accountant Permissions");
 }
@@ -197,7 +213,8 @@ TEST(BackupFileSnifferTest, AJsonBackupOf100MiBOrMoreIsStillJson) {
 TEST(BackupFileSnifferTest, TheSummaryReadsTheEndsOfTheBackup) {
   const QString exported = QStringLiteral(
       "{\n  \"app\": \"ZelkBooks ERP\",\n  \"companies\": [\n    \"Sharma Traders\",\n    \"Second\"\n  ],\n"
-      "  \"tables\": {\n    \"invoices\": [\n      {\n        \"note\": \"\\n  \\\"tableCounts\\\": \"\n      }\n    ]\n  },\n"
+      "  \"tables\": {\n    \"invoices\": [\n      {\n        \"note\": \"\\n  \\\"tableCounts\\\": \"\n      }\n    "
+      "]\n  },\n"
       "  \"tableCounts\": {\n    \"invoices\": 1,\n    \"parties\": 4\n  },\n  \"totalRecords\": 5\n}");
   const BackupSummary s = backupSummaryOf(exported);
   EXPECT_EQ(s.totalRecords, 5);

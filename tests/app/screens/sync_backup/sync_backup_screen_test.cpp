@@ -15,8 +15,8 @@ class SyncBackupPageTest : public SyncBackupTest {
  protected:
   QString shownViewName() {
     auto* stack = child<QStackedWidget>("syncViews");
-    for (const char* name : {"syncShareView", "teamUserEditor", "autoBackupView", "computerBackupView", "driveBackupView",
-                             "restoreBackupView"}) {
+    for (const char* name : {"syncShareView", "teamUserEditor", "autoBackupView", "computerBackupView",
+                             "driveBackupView", "restoreBackupView"}) {
       QWidget* view = stack->findChild<QWidget*>(QString::fromLatin1(name));
       if (view && view->isVisible()) return QString::fromLatin1(name);
     }
@@ -143,7 +143,8 @@ TEST_F(SyncBackupPageTest, EveryViewLooksRightWideAndNarrow) {
   for (int width : {1366, 600}) {
     for (const char* feature : features) {
       open(QString::fromLatin1(feature), width);
-      const QString name = QString::fromLatin1(feature).replace(' ', '_').replace('&', 'n') + "_" + QString::number(width);
+      const QString name =
+          QString::fromLatin1(feature).replace(' ', '_').replace('&', 'n') + "_" + QString::number(width);
       const QImage image = window->grab().toImage();
       EXPECT_FALSE(image.isNull());
       image.save(shot(name));

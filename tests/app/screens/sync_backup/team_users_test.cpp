@@ -83,7 +83,7 @@ TEST_F(TeamUsersTest, WarningCellsAskBeforeTheyTickAndChangeRoleRestartsTheGrid)
     const char* action;
     const char* state;
   };
-  const Case cases[] = {{"Purchase", "edit", "warning"},      {"Payment-Out", "edit", "warning"},
+  const Case cases[] = {{"Purchase", "edit", "warning"},       {"Payment-Out", "edit", "warning"},
                         {"Purchase Order", "edit", "warning"}, {"Debit Note", "edit", "warning"},
                         {"Stock Transfer", "view", "warning"}, {"Stock Transfer", "edit", "na"},
                         {"Purchase", "view", "allowed"},       {"Purchase", "delete", "refused"}};
