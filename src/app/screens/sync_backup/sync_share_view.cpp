@@ -105,6 +105,12 @@ SyncShareView::SyncShareView(SyncBackupScreen& screen) : SyncBackupView(screen) 
   users_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   users_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   users_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // The role cell holds its chip and the role picker side by side.
+  users_->horizontalHeader()->setSectionResizeMode(TeamUsersModel::kRole, QHeaderView::Fixed);
+  users_->horizontalHeader()->setSectionResizeMode(TeamUsersModel::kActions, QHeaderView::Fixed);
+  users_->setColumnWidth(TeamUsersModel::kRole, 230);
+  users_->setWordWrap(false);
+  users_->setColumnWidth(TeamUsersModel::kActions, 90);
   users_->setStyleSheet(
       QStringLiteral("QHeaderView::section { background: %1; color: %2; font-weight: 700; border: none;"
                      " padding: 8px; }")
