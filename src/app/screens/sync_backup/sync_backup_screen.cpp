@@ -635,7 +635,7 @@ void SyncBackupScreen::triggerManualAutoBackup() {
       self->message(
           QStringLiteral("Auto-backup snapshot (") + run->size + QStringLiteral(") to ") + run->destination +
               QStringLiteral(": ") + sync_backup::stepSummary(run->results) + QStringLiteral("."),
-          static_cast<int>(log.status == QLatin1String("Failed") ? MessageKind::Error : MessageKind::Warning));
+          static_cast<int>(MessageKind::Error));
     }
   };
   auto local = [self, run, finish] {

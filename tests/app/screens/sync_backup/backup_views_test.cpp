@@ -116,6 +116,7 @@ TEST_F(BackupViewsTest, AnAllInOneRunReportsEachDestinationsOwnResult) {
   EXPECT_EQ(log.status, "Partial (Google Drive failed)");
   EXPECT_TRUE(lastMessage().endsWith(": Cloud Vault done, Google Drive failed, Local file done."))
       << lastMessage().toStdString();
+  EXPECT_EQ(lastMessageKind(), static_cast<int>(MessageKind::Error)) << "a failed destination shows in red";
   EXPECT_EQ(screen->userActivities().front().action, "Auto Backup Triggered");
   auto* history = child<QWidget>("logs:AutoBackup")->findChild<QTableView*>("logsTable");
   ASSERT_EQ(history->model()->rowCount(), 1);

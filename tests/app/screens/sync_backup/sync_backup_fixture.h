@@ -7,6 +7,7 @@
 #include "services/google_drive_service.h"
 #include "support/fake_platform.h"
 #include "support/qt_printers.h"
+#include "widgets/message_bar.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -144,6 +145,11 @@ class SyncBackupTest : public DatabaseStateTest {
   QString lastMessage() {
     const auto bars = window->findChildren<QLabel*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
     return bars.isEmpty() ? QString() : bars.last()->text();
+  }
+  // The kind of the newest message bar (MessageKind as a number), -1 without one.
+  int lastMessageKind() {
+    const auto bars = window->findChildren<QLabel*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+    return bars.isEmpty() ? -1 : bars.last()->property("kind").toInt();
   }
   // The open dialog with this object name (dialogs hang off the window).
   QDialog* dialog(const QString& name) {
