@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QByteArrayView>
 
 #include <stdexcept>
 
@@ -13,9 +13,8 @@ namespace zelk {
 SniffedBackup sniffBackupBytes(const QByteArray& bytes) {
   SniffedBackup sniffed;
   if (!sync_backup::looksLikeJson(bytes.left(512), true)) return sniffed;
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  sniffed.text = decoder.decode(bytes);
-  if (decoder.hasError()) throw std::runtime_error("the backup text is not valid UTF-8");
+  if (!QByteArrayView(bytes).isValidUtf8()) throw std::runtime_error("the backup text is not valid UTF-8");
+  sniffed.text = bytes;
   sniffed.json = true;
   return sniffed;
 }
@@ -30,8 +29,10 @@ SniffedBackup sniffBackupFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
   if (!sync_backup::looksLikeJson(file.read(512), false)) return sniffed;
   file.seek(0);
-  sniffed.text = QString::fromUtf8(file.readAll());
+  sniffed.text = file.readAll();
   if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
+  // A file with stray bytes reads as it always has: each malformed sequence replaced.
+  if (!QByteArrayView(sniffed.text).isValidUtf8()) sniffed.text = QString::fromUtf8(sniffed.text).toUtf8();
   sniffed.json = true;
   return sniffed;
 }

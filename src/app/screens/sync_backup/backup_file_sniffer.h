@@ -12,7 +12,7 @@ namespace zelk {
 // whole file is read.
 struct SniffedBackup {
   bool json = false;
-  QString text;  // the whole file as text, for JSON only
+  QByteArray text;  // the whole file as UTF-8 text, for JSON only
 };
 
 // Bytes already in memory: JSON when the first 512 bytes (malformed sequences replaced) open

@@ -96,6 +96,10 @@ RowMap DatabaseSyncBackupStore::restoreFromJson(const QString& text) {
   return DBHelper::instance().restoreDatabaseFromJson(text);
 }
 
+RowMap DatabaseSyncBackupStore::restoreFromJson(const QByteArray& utf8) {
+  return DBHelper::instance().restoreDatabaseFromJson(utf8);
+}
+
 DatabaseSyncBackupStore& DatabaseSyncBackupStore::shared() {
   static DatabaseSyncBackupStore store;
   return store;

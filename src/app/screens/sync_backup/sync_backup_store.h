@@ -36,6 +36,8 @@ class SyncBackupStore {
   virtual QString exportFullJson() = 0;
   // The restore's own answer: `success`, `message`, `recordsRestored`, `summary`.
   virtual RowMap restoreFromJson(const QString& text) = 0;
+  // A backup file's own UTF-8 bytes.
+  virtual RowMap restoreFromJson(const QByteArray& utf8) = 0;
 };
 
 // The store over the books' database. Its reads are cut off by SQLite's progress handler once
@@ -57,6 +59,7 @@ class DatabaseSyncBackupStore final : public SyncBackupStore {
   void addBackupLog(const BackupLog& log) override;
   QString exportFullJson() override;
   RowMap restoreFromJson(const QString& text) override;
+  RowMap restoreFromJson(const QByteArray& utf8) override;
 
   // The shared store of the running program.
   static DatabaseSyncBackupStore& shared();
