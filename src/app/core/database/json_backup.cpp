@@ -144,6 +144,22 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
     RowMap failed = RowMap::object();
     long long restored = 0;
 
+    // Books of 100,000 documents rewrite most of the file's pages, the indexes in no order: a
+    // page cache that holds them keeps each page from being spilled to the log again and again.
+    // The setting before is put back however the restore ends.
+    const long long cacheBefore = db_.queryOne("PRAGMA cache_size")["cache_size"].get<long long>();
+    struct CacheSize {
+      sql::Connection& db;
+      long long before;
+      ~CacheSize() {
+        try {
+          db.exec("PRAGMA cache_size = " + std::to_string(before));
+        } catch (...) {
+        }
+      }
+    } restoreCache{db_, cacheBefore};
+    db_.exec("PRAGMA cache_size = -262144");
+
     sql::Transaction transaction(db_);
     for (const auto& [table, rows] : tables.items()) {
       try {
@@ -155,6 +171,18 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
 
         // One savepoint per table: a table that fails keeps the rows it had.
         sql::Transaction tableStep(db_);
+        // The table's own indexes are built again in one sorted pass after its rows are in,
+        // far quicker than upkeep row by row; the savepoint brings them back if the table fails.
+        // Only plain indexes: a unique one must still turn a repeated key into a replacement.
+        std::vector<std::string> rebuild;
+        for (const auto& index : db_.query(
+                 "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL",
+                 {table})) {
+          const std::string text = index["sql"].get<std::string>();
+          if (text.find("UNIQUE") != std::string::npos || text.find("unique") != std::string::npos) continue;
+          db_.exec("DROP INDEX " + sql::quoteIdentifier(index["name"].get<std::string>()));
+          rebuild.push_back(text);
+        }
         if (table == "app_settings") {
           std::vector<RowMap> drop;
           for (auto keys = db_.prepare("SELECT key FROM app_settings"); keys.step();) {
@@ -233,6 +261,7 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
           }
           ++count;
         }
+        for (const auto& text : rebuild) db_.exec(text);
         tableStep.commit();
         summary[table] = count;
         restored += count;
