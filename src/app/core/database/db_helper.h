@@ -303,6 +303,8 @@ class DBHelper : public zelk::SettingsAccess {
 
   QString exportFullDatabaseJson();
   RowMap restoreDatabaseFromJson(const QString& text);
+  // The same from the file's UTF-8 bytes, without a round trip through QString.
+  RowMap restoreDatabaseFromJson(const QByteArray& utf8);
   RowMap importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone);
   RowMap importBackupMigratedData(const BackupMigratedData& data);
 

@@ -20,6 +20,12 @@ RowMap DBHelper::restoreDatabaseFromJson(const QString& text) {
   return JsonBackup(db).restoreDatabaseFromJson(text.toStdString());
 }
 
+RowMap DBHelper::restoreDatabaseFromJson(const QByteArray& utf8) {
+  sql::Connection& db = database();
+  ensureAllTables(db);
+  return JsonBackup(db).restoreDatabaseFromJson(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
 RowMap DBHelper::importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone) {
   sql::Connection& db = database();
   ensureAllTables(db);

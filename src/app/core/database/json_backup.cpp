@@ -122,11 +122,11 @@ std::string JsonBackup::exportFullDatabaseJson(const std::string& exportTimestam
   return backup.dump(2, ' ', false, RowMap::error_handler_t::replace);
 }
 
-RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
+RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
   const RowMap invalid = failure("Invalid backup file format. Missing \"tables\" data.");
   RowMap root;
   try {
-    root = RowMap::parse(text);
+    root = RowMap::parse(text.begin(), text.end());
   } catch (const std::exception& error) {
     return failure(std::string("Restore failed: ") + error.what());
   }
@@ -144,6 +144,22 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
     RowMap failed = RowMap::object();
     long long restored = 0;
 
+    // Books of 100,000 documents rewrite most of the file's pages, the indexes in no order: a
+    // page cache that holds them keeps each page from being spilled to the log again and again.
+    // The setting before is put back however the restore ends.
+    const long long cacheBefore = db_.queryOne("PRAGMA cache_size")["cache_size"].get<long long>();
+    struct CacheSize {
+      sql::Connection& db;
+      long long before;
+      ~CacheSize() {
+        try {
+          db.exec("PRAGMA cache_size = " + std::to_string(before));
+        } catch (...) {
+        }
+      }
+    } restoreCache{db_, cacheBefore};
+    db_.exec("PRAGMA cache_size = -262144");
+
     sql::Transaction transaction(db_);
     for (const auto& [table, rows] : tables.items()) {
       try {
@@ -155,6 +171,18 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
 
         // One savepoint per table: a table that fails keeps the rows it had.
         sql::Transaction tableStep(db_);
+        // The table's own indexes are built again in one sorted pass after its rows are in,
+        // far quicker than upkeep row by row; the savepoint brings them back if the table fails.
+        // Only plain indexes: a unique one must still turn a repeated key into a replacement.
+        std::vector<std::string> rebuild;
+        for (const auto& index : db_.query(
+                 "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL",
+                 {table})) {
+          const std::string text = index["sql"].get<std::string>();
+          if (text.find("UNIQUE") != std::string::npos || text.find("unique") != std::string::npos) continue;
+          db_.exec("DROP INDEX " + sql::quoteIdentifier(index["name"].get<std::string>()));
+          rebuild.push_back(text);
+        }
         if (table == "app_settings") {
           std::vector<RowMap> drop;
           for (auto keys = db_.prepare("SELECT key FROM app_settings"); keys.step();) {
@@ -166,7 +194,24 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
           db_.execute("DELETE FROM " + quotedTable);
         }
 
-        std::map<std::string, sql::Statement> inserts;
+        // Rows of one table mostly share one set of columns: the checked columns and the prepared
+        // insert are kept per set, so a row only compares its keys and binds its values.
+        struct Insert {
+          std::vector<std::string> keys;
+          std::vector<const schema::Column*> targets;
+          sql::Statement statement;
+        };
+        std::vector<Insert> inserts;
+        Insert* last = nullptr;
+        auto sameKeys = [](const Insert& insert, const RowMap& row) {
+          if (insert.keys.size() != row.size()) return false;
+          std::size_t i = 0;
+          for (const auto& [column, value] : row.items()) {
+            (void)value;
+            if (insert.keys[i++] != column) return false;
+          }
+          return true;
+        };
         long long count = 0;
         for (const auto& row : rows) {
           if (!row.is_object()) continue;
@@ -174,29 +219,49 @@ RowMap JsonBackup::restoreDatabaseFromJson(const std::string& text) {
           if (table == "app_settings" && row.contains("key") && row["key"].is_string() &&
               isCredentialSetting(row["key"].get<std::string>()))
             continue;
-          std::string names;
-          std::string marks;
-          std::vector<RowMap> values;
-          for (const auto& [column, value] : row.items()) {
-            const schema::Column* target = schema::findColumn(columns, column);
-            if (!target) throw std::runtime_error("table " + table + " has no column named " + column);
-            schema::checkValue(table, *target, value);
-            names += (names.empty() ? "" : ", ") + sql::quoteIdentifier(column);
-            marks += marks.empty() ? "?" : ", ?";
-            values.push_back(value);
+          if (!last || !sameKeys(*last, row)) {
+            last = nullptr;
+            for (auto& insert : inserts)
+              if (sameKeys(insert, row)) last = &insert;
           }
-          const std::string statementText =
-              names.empty() ? "INSERT OR REPLACE INTO " + quotedTable + " DEFAULT VALUES"
-                            : "INSERT OR REPLACE INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")";
-          auto found = inserts.find(statementText);
-          if (found == inserts.end()) found = inserts.emplace(statementText, db_.prepare(statementText)).first;
-          sql::Statement& insert = found->second;
+          if (!last) {
+            std::vector<std::string> keys;
+            std::vector<const schema::Column*> targets;
+            std::string names;
+            std::string marks;
+            for (const auto& [column, value] : row.items()) {
+              const schema::Column* target = schema::findColumn(columns, column);
+              if (!target) throw std::runtime_error("table " + table + " has no column named " + column);
+              // Checked here too, so a row's first fault is the one reported, as cell by cell.
+              schema::checkValue(table, *target, value);
+              keys.push_back(column);
+              targets.push_back(target);
+              names += (names.empty() ? "" : ", ") + sql::quoteIdentifier(column);
+              marks += marks.empty() ? "?" : ", ?";
+            }
+            const std::string statementText =
+                names.empty() ? "INSERT OR REPLACE INTO " + quotedTable + " DEFAULT VALUES"
+                              : "INSERT OR REPLACE INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")";
+            inserts.push_back(Insert{std::move(keys), std::move(targets), db_.prepare(statementText)});
+            last = &inserts.back();
+          }
+          std::size_t i = 0;
+          for (const auto& [column, value] : row.items()) {
+            (void)column;
+            schema::checkValue(table, *last->targets[i++], value);
+          }
+          sql::Statement& insert = last->statement;
           insert.reset();
-          insert.bindAll(values);
+          int index = 1;
+          for (const auto& [column, value] : row.items()) {
+            (void)column;
+            insert.bind(index++, value);
+          }
           while (insert.step()) {
           }
           ++count;
         }
+        for (const auto& text : rebuild) db_.exec(text);
         tableStep.commit();
         summary[table] = count;
         restored += count;

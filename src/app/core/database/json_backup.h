@@ -5,6 +5,7 @@
 #include "core/database/sqlite.h"
 
 #include <string>
+#include <string_view>
 
 // The full JSON backup: every table of every company and the settings as one text, and
 // the restore of such a text over the database. The caller completes the schema first.
@@ -19,7 +20,7 @@ class JsonBackup {
 
   // Writes the tables of a backup text over the database; answers the result map
   // (`success`, `message`, and on success `recordsRestored`, `summary`, `failedTables`).
-  RowMap restoreDatabaseFromJson(const std::string& text);
+  RowMap restoreDatabaseFromJson(std::string_view text);
 
   static const char* const kAppName;
   static const char* const kFormatVersion;

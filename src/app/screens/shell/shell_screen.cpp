@@ -35,6 +35,7 @@
 #include "screens/sales/sales_screen.h"
 #include "screens/shell/unavailable_page.h"
 #include "screens/store/my_online_store_screen.h"
+#include "screens/sync_backup/sync_backup_screen.h"
 #include "screens/whatsapp/whatsapp_connect_screen.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "screens/shell/zelk_notification_sheet.h"
@@ -779,6 +780,12 @@ QWidget* ShellScreen::buildPage() {
     return new WhatsAppConnectScreen(state_, services);
   }
   if (shell_.selectedIndex() == kPageOnlineStore) return new MyOnlineStoreScreen(state_, storeServices(true));
+  if (shell_.selectedIndex() == kPageSyncBackup) {
+    SyncBackupScreen::Services services;
+    services.onBack = [this] { shell_.navigateBack(); };
+    services.deny = [this](const QString& action) { showAccessDenied(action); };
+    return new SyncBackupScreen(state_, shell_.syncSubTab, shell_.syncSubTab == QLatin1String("Sync & Share"), services);
+  }
   return new UnavailablePage(pageTitle(shell_));
 }
 

@@ -242,3 +242,37 @@ TEST_F(JsonBackupTest, BadInputIsRefusedOrSkippedAndKeepsTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+RowList indexesOf(sql::Connection& db) {
+  return db.query("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+}
+
+}  // namespace
+
+// The restore takes a table's indexes away while it writes the rows: a table restored and a
+// table refused must both come out with every index they had, consistent with their rows.
+TEST_F(JsonBackupTest, RestoreLeavesEveryIndexAndTheCacheSettingAsTheyWere) {
+  zelk::test::fillEveryTable(db);
+  db.exec("CREATE INDEX IF NOT EXISTS idx_check_items_name ON items(name)");
+  db.exec("CREATE INDEX IF NOT EXISTS idx_check_parties_name ON parties(name)");
+  db.exec("PRAGMA cache_size = -3000");
+  const RowList indexesBefore = indexesOf(db);
+  const RowList itemsBefore = allRows(db, "items");
+  RowMap party = allRows(db, "parties").at(0);
+  party["name"] = "Asha Traders";
+  RowMap item = itemsBefore.at(0);
+  item["id"] = 9007;
+  RowMap backup = RowMap::object();
+  backup["tables"]["parties"] = RowMap::array({party});
+  backup["tables"]["items"] = RowMap::array({item, RowMap::parse(R"({"id": 9008, "nosuchcolumn": 1})")});
+  const RowMap result = JsonBackup(db).restoreDatabaseFromJson(backup.dump());
+  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+  EXPECT_TRUE(result["failedTables"].contains("items")) << result.dump();
+  EXPECT_EQ(indexesOf(db), indexesBefore);
+  EXPECT_EQ(allRows(db, "items"), itemsBefore);
+  EXPECT_EQ(db.queryOne("PRAGMA integrity_check")["integrity_check"], "ok");
+  EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM parties INDEXED BY idx_check_parties_name WHERE name = 'Asha Traders'")["n"], 1);
+  EXPECT_EQ(db.queryOne("PRAGMA cache_size")["cache_size"], -3000);
+}

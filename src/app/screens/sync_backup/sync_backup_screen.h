@@ -1,0 +1,215 @@
+#pragma once
+
+#include "core/database/row_map.h"
+#include "models/backup_log.h"
+#include "models/sync_user.h"
+#include "models/user_activity.h"
+#include "screens/sync_backup/sync_backup_rules.h"
+#include "services/file_download_service.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppProvider;
+class GoogleDriveService;
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
+class SyncService;
+
+namespace zelk {
+
+class Clock;
+class SyncBackupStore;
+class TeamUsersModel;
+class UserActivityModel;
+class BackupLogsModel;
+class DetectedBackupsModel;
+
+// Page 9 of the shell: team users and cloud sync ("Sync & Share"), and the backup and restore
+// views. The page holds one state that its five views read and change; each view redraws on
+// refreshed(). The lists live in item models owned here.
+class SyncBackupScreen : public QWidget {
+  Q_OBJECT
+ public:
+  struct Services {
+    SyncBackupStore* store = nullptr;     // the books' database when null
+    GoogleDriveService* drive = nullptr;  // the shared service when null
+    SyncService* sync = nullptr;          // the shared client when null
+    Clock* clock = nullptr;               // the system clock when null
+    // Set when the page was pushed as a page of its own: it then shows an app bar whose back
+    // arrow runs this.
+    std::function<void()> close;
+    // The shell's back step; inside the shell its own navigation applies.
+    std::function<void()> onBack;
+    // The shell's refusal message; a message bar when empty.
+    std::function<void(const QString& action)> deny;
+    // A question with "Cancel" and `yesLabel`; true only for yes. A dialog when empty.
+    std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel)> confirm;
+    // Picks one file; none when cancelled. The desktop's file dialog (path only) when empty.
+    std::function<std::optional<PickedFile>()> pickFile;
+  };
+
+  SyncBackupScreen(AppProvider& state, const QString& initialFeature, bool isSyncTab, Services services,
+                   QWidget* parent = nullptr);
+  ~SyncBackupScreen() override;
+
+  // ---- What the views read --------------------------------------------------------------
+  AppProvider& state() const { return state_; }
+  const QString& currentFeature() const { return currentFeature_; }
+  bool isSyncTab() const { return isSyncTab_; }
+  bool isNarrow() const;
+  bool isLoading() const { return isLoading_; }
+  const std::vector<SyncUser>& teamUsers() const { return teamUsers_; }
+  const std::vector<UserActivity>& userActivities() const { return userActivities_; }
+  const std::vector<BackupLog>& backupLogs() const { return backupLogs_; }
+  bool autoBackupEnabled() const { return autoBackupEnabled_; }
+  const QString& autoBackupFrequency() const { return autoBackupFrequency_; }
+  const QString& autoBackupDestination() const { return autoBackupDestination_; }
+  const std::optional<QString>& driveEmail() const { return driveEmail_; }
+  bool isDriveConnected() const { return driveEmail_ && !driveEmail_->isEmpty(); }
+  std::optional<qint64> driveUsageBytes() const { return driveUsageBytes_; }
+  std::optional<qint64> driveLimitBytes() const { return driveLimitBytes_; }
+  bool isDriveBusy() const { return isDriveBusy_; }
+  const QString& backupJson() const { return backupJson_; }
+  const std::optional<RowMap>& backupPreview() const { return backupPreview_; }
+  bool isRestoring() const { return isRestoring_; }
+  bool isBackingUp() const { return isBackingUp_; }
+  const std::vector<QFileInfo>& detectedBackups() const { return detectedBackups_; }
+  bool isScanningBackups() const { return isScanningBackups_; }
+  bool isEditingUser() const { return isEditingUser_; }
+  const std::optional<SyncUser>& editingUser() const { return editingUser_; }
+  QString editName, editPhone, editEmail;  // the editor's texts, as typed
+  const QString& editRole() const { return editRole_; }
+  const PermissionMap& editPermissions() const { return editPermissions_; }
+  const QSet<QString>& acknowledgedWarningCells() const { return acknowledgedWarningCells_; }
+
+  TeamUsersModel& teamUsersModel() const { return *teamUsersModel_; }
+  UserActivityModel& activityModel() const { return *activityModel_; }
+  BackupLogsModel& backupLogsModel() const { return *backupLogsModel_; }
+  DetectedBackupsModel& detectedBackupsModel() const { return *detectedModel_; }
+
+  // ---- Page and Sync & Share ----------------------------------------------------------
+  void setCurrentFeature(const QString& feature);
+  void loadData();
+  void performSyncRefresh();
+  void showKnowMoreDialog();
+  void chooseAccountMenuEntry(const QString& entry);
+  void showUserActivityDialog();
+
+  // ---- Team users -----------------------------------------------------------------------
+  void openUserEditor(const std::optional<SyncUser>& user = std::nullopt);
+  void closeUserEditor();
+  void chooseEditorRole(const QString& role);
+  void resetEditorDefaults();
+  // A click on a grid cell: the first click on a warning cell shows the opposite of its value.
+  void toggleCell(const QString& module, const QString& action);
+  // What a cell shows: "na", "warning", "allowed" or "refused".
+  QString cellState(const QString& module, const QString& action) const;
+  void saveUserFromEditor();
+  void changeRole(const SyncUser& user, const QString& role);
+  void confirmDeleteUser(const SyncUser& user);
+
+  // ---- Backups --------------------------------------------------------------------------
+  void createComputerBackup();
+  void setAutoBackupEnabled(bool on);
+  void setAutoBackupFrequency(const QString& frequency);
+  void setAutoBackupDestination(const QString& destination);
+  void saveAutoBackupSettings(bool silent);
+  void triggerManualAutoBackup();
+  void connectGoogleDrive(std::function<void()> then = {});
+  void disconnectGoogleDrive();
+  void switchGoogleDriveAccount();
+  void backupToDriveNow();
+
+  // ---- Restores -------------------------------------------------------------------------
+  void refreshDetectedBackups();
+  std::vector<QFileInfo> scanLocalBackupFiles() const;
+  std::optional<QString> findLocalBackupFile(const QString& fileName) const;
+  void pickAnyBackupAndRestore();
+  void smartRestoreBackupFile(const QString& filePath, const QByteArray& bytes = {}, const QString& fileName = {});
+  void setBackupJson(const QString& text);
+  void confirmAndRestoreBackup();
+  void restoreFromCloud();
+  void restoreFromDrive();
+  void restoreFromLog(const BackupLog& log);
+
+ signals:
+  // Any field above changed; the views redraw what depends on it.
+  void refreshed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildFrame();
+  void refreshFrame();
+  void emitRefreshed();
+  bool allowed(const QString& module, const QString& action, const QString& label);
+  bool ask(const QString& title, const QString& text, const QString& yesLabel);
+  void message(const QString& text, int kind, int durationMs = 4000);
+  void showDialog(QDialog* dialog);
+  void startRestore();
+  void finishRestore();
+  void afterBooksRestored(QPointer<SyncBackupScreen> self, const RowMap& result, bool json);
+  void backupToGoogleDrive();
+  QString writeBackupFile(const QString& text, const QString& fileName);
+  void addActivitySafely(const UserActivity& activity);
+  QDateTime now() const;
+  SyncBackupStore& store() const;
+  GoogleDriveService& drive() const;
+  SyncService& sync() const;
+
+  AppProvider& state_;
+  Services services_;
+  QString currentFeature_;
+  bool isSyncTab_ = false;
+  bool isLoading_ = true;
+  std::vector<SyncUser> teamUsers_;
+  std::vector<UserActivity> userActivities_;
+  std::vector<BackupLog> backupLogs_;
+  bool autoBackupEnabled_ = true;
+  QString autoBackupFrequency_ = QStringLiteral("Daily at 08:00 PM");
+  QString autoBackupDestination_ = QStringLiteral("Downloads Folder / Local Storage");
+  std::optional<QString> driveEmail_;
+  std::optional<qint64> driveUsageBytes_;
+  std::optional<qint64> driveLimitBytes_;
+  bool isDriveBusy_ = false;
+  QString backupJson_;
+  std::optional<RowMap> backupPreview_;
+  bool isRestoring_ = false;
+  bool isBackingUp_ = false;
+  std::vector<QFileInfo> detectedBackups_;
+  bool isScanningBackups_ = false;
+  bool isEditingUser_ = false;
+  std::optional<SyncUser> editingUser_;
+  QString editRole_ = QStringLiteral("CA / Accountant");
+  PermissionMap editPermissions_;
+  QSet<QString> acknowledgedWarningCells_;
+  int loadGeneration_ = 0;
+
+  std::unique_ptr<TeamUsersModel> teamUsersModel_;
+  std::unique_ptr<UserActivityModel> activityModel_;
+  std::unique_ptr<BackupLogsModel> backupLogsModel_;
+  std::unique_ptr<DetectedBackupsModel> detectedModel_;
+
+  QWidget* appBar_ = nullptr;
+  QLabel* appBarTitle_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QWidget* subNav_ = nullptr;
+  QStackedWidget* views_ = nullptr;
+  std::vector<QWidget*> viewWidgets_;
+  bool lastNarrow_ = false;
+};
+
+}  // namespace zelk

@@ -1,0 +1,253 @@
+#include "sync_backup_fixture.h"
+
+#include "providers/app_provider.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTableView>
+
+namespace zelk::test {
+namespace {
+
+class BackupViewsTest : public SyncBackupTest {
+ protected:
+  QStringList exportedFiles() {
+    QStringList names = QDir(downloadsDir() + "/ZelkBooks").entryList(QDir::Files, QDir::Name);
+    return names;
+  }
+  void addParty(const char* name) {
+    Party p;
+    p.name = QString::fromLatin1(name);
+    p.type = PartyType::customer;
+    state->addParty(p);
+  }
+  void setClock(const QDateTime& local) { clock.set(local.toMSecsSinceEpoch()); }
+};
+
+TEST_F(BackupViewsTest, CreateBackupNowWritesTheFileItsRowsAndAFileThatRestores) {
+  addParty("Asha Traders");
+  addParty("Ravi Kumar");
+  setClock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+  open(QStringLiteral("Backup To Computer"));
+  click("createBackupNow");
+
+  ASSERT_EQ(exportedFiles(), QStringList{"ZelkBooks_Backup_20240305_140709.bkp"});
+  const QString path = downloadsDir() + "/ZelkBooks/ZelkBooks_Backup_20240305_140709.bkp";
+  const qint64 bytes = QFileInfo(path).size();
+  const QString size = QString::number(bytes / 1024.0, 'f', 1) + " KB";
+  ASSERT_EQ(screen->backupLogs().size(), 1u);
+  const BackupLog& log = screen->backupLogs().front();
+  EXPECT_EQ(log.type, "Computer Backup");
+  EXPECT_EQ(log.fileName, "ZelkBooks_Backup_20240305_140709.bkp");
+  EXPECT_EQ(log.fileSize, size);
+  EXPECT_EQ(log.destination, "Local PC (Downloads)");
+  EXPECT_EQ(log.status, "Success");
+  EXPECT_TRUE(log.timestamp.startsWith("2024-03-05T14:07:09"));
+  EXPECT_EQ(screen->userActivities().front().action, "Computer Backup Created");
+  EXPECT_EQ(screen->userActivities().front().details, "Downloaded ZelkBooks_Backup_20240305_140709.bkp (" + size + ")");
+  EXPECT_EQ(desktop.shell.revealed, QStringList{path});
+
+  QDialog* summary = dialog("backupSummaryDialog");
+  ASSERT_NE(summary, nullptr);
+  const QStringList lines = dialogLines(summary);
+  EXPECT_EQ(lines.value(0), "ZelkBooks_Backup_20240305_140709.bkp");
+  EXPECT_TRUE(lines.contains("• Parties: 2 Customers & Suppliers")) << lines.join("\n").toStdString();
+  EXPECT_TRUE(lines.contains("🏢 Companies Backed Up (1):"));
+  EXPECT_TRUE(lines.contains("• Sharma Traders"));
+  EXPECT_EQ(lines.last(), "Saved in: Downloads > ZelkBooks folder");
+  closeDialogs();
+
+  // The history table lists it; the detected list finds the file.
+  auto* history = child<QWidget>("logs:ComputerBackup")->findChild<QTableView*>("logsTable");
+  ASSERT_EQ(history->model()->rowCount(), 1);
+  EXPECT_EQ(history->model()->index(0, BackupLogsModel::kTime).data().toString(), "05/03/2024 02:07 PM");
+  ASSERT_EQ(screen->detectedBackups().size(), 1u);
+  EXPECT_EQ(screen->detectedBackups().front().fileName(), "ZelkBooks_Backup_20240305_140709.bkp");
+
+  // A second backup in the same second keeps the first file whole.
+  click("createBackupNow");
+  closeDialogs();
+  EXPECT_EQ(exportedFiles(),
+            QStringList({"ZelkBooks_Backup_20240305_140709.bkp", "ZelkBooks_Backup_20240305_140709_2.bkp"}));
+  EXPECT_EQ(screen->backupLogs().front().fileName, "ZelkBooks_Backup_20240305_140709_2.bkp");
+
+  // The books change, then "1-Click Restore" brings back the counts of the backup.
+  const qint64 parties = count("parties"), businesses = count("businesses"), settings = count("app_settings");
+  addParty("Third Party");
+  db().execute("DELETE FROM businesses WHERE id <> 1");
+  EXPECT_EQ(count("parties"), parties + 1);
+  open(QStringLiteral("Restore Backup"));
+  const int generation = state->loadGeneration();
+  auto* detected = child<QTableView>("detectedTable");
+  ASSERT_EQ(detected->model()->rowCount(), 2);
+  screen->smartRestoreBackupFile(downloadsDir() + "/ZelkBooks/ZelkBooks_Backup_20240305_140709.bkp");
+  settle();
+  EXPECT_TRUE(
+      questions.back().startsWith("Confirm Data Restore|Are you sure you want to restore:\n\n"
+                                  "ZelkBooks_Backup_20240305_140709.bkp\n\n"));
+  EXPECT_EQ(count("parties"), parties);
+  EXPECT_EQ(count("businesses"), businesses);
+  EXPECT_EQ(count("app_settings"), settings);
+  EXPECT_GT(state->loadGeneration(), generation) << "the state reads the restored books";
+  EXPECT_EQ(state->parties().size(), 2u);
+  QDialog* result = dialog("restoreResultDialog");
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(dialogLines(result).contains("• 2 Parties (Customers & Suppliers)"));
+  EXPECT_FALSE(screen->isRestoring());
+}
+
+TEST_F(BackupViewsTest, AnAllInOneRunReportsEachDestinationsOwnResult) {
+  pageDrive.backupAnswer = false;
+  sync.backupResult = true;
+  setClock(QDateTime(QDate(2024, 3, 5), QTime(20, 0, 0)));
+  helper.setSetting("auto_backup_destination", "All-in-One (Cloud Vault + Drive + Local)");
+  open(QStringLiteral("Auto Backup"));
+  click("autoBackupNow");
+
+  EXPECT_EQ(pageDrive.backups, 1);
+  EXPECT_EQ(exportedFiles(), QStringList{"ZelkBooks_AutoBackup_20240305_200000.bkp"});
+  ASSERT_EQ(screen->backupLogs().size(), 1u);
+  const BackupLog& log = screen->backupLogs().front();
+  EXPECT_EQ(log.type, "Auto Backup");
+  EXPECT_EQ(log.destination, "All-in-One (Cloud Vault + Drive + Local)");
+  EXPECT_EQ(log.status, "Partial (Google Drive failed)");
+  EXPECT_TRUE(lastMessage().endsWith(": Cloud Vault done, Google Drive failed, Local file done."))
+      << lastMessage().toStdString();
+  EXPECT_EQ(lastMessageKind(), static_cast<int>(MessageKind::Error)) << "a failed destination shows in red";
+  EXPECT_EQ(screen->userActivities().front().action, "Auto Backup Triggered");
+  auto* history = child<QWidget>("logs:AutoBackup")->findChild<QTableView*>("logsTable");
+  ASSERT_EQ(history->model()->rowCount(), 1);
+  EXPECT_EQ(history->model()->index(0, BackupLogsModel::kStatus).data(Qt::ForegroundRole).value<QBrush>().color(),
+            theme::kWarning);
+  // The Drive view lists auto rows whose destination names the cloud.
+  auto* drive = child<QWidget>("logs:GoogleDrive")->findChild<QTableView*>("logsTable");
+  EXPECT_EQ(drive->model()->rowCount(), 1);
+
+  pageDrive.backupAnswer = true;
+  screen->setAutoBackupDestination(QStringLiteral("Google Drive Cloud Storage"));
+  click("autoBackupNow");
+  EXPECT_EQ(screen->backupLogs().front().status, "Success");
+  EXPECT_EQ(lastMessage(), "Auto-backup snapshot (" + screen->backupLogs().front().fileSize +
+                               ") saved to Google Drive Cloud Storage!");
+  EXPECT_EQ(exportedFiles().size(), 1) << "no local step for this destination";
+}
+
+TEST_F(BackupViewsTest, TheAutoBackupPreferencesAreStored) {
+  open(QStringLiteral("Auto Backup"));
+  child<QCheckBox>("autoBackupSwitch")->click();
+  settle();
+  EXPECT_EQ(lastMessage(), "Auto Backup disabled.");
+  EXPECT_EQ(child<QLabel>("autoBackupSwitchText")->text(),
+            "Auto backup is currently disabled. We recommend turning it on.");
+  EXPECT_EQ(helper.getSetting("auto_backup_enabled"), "0");
+  auto* frequency = child<QComboBox>("backupFrequency");
+  EXPECT_TRUE(frequency->isEnabled()) << "stays selectable while off";
+  frequency->setCurrentIndex(1);
+  emit frequency->activated(1);
+  EXPECT_EQ(helper.getSetting("auto_backup_frequency"), "Every 4 Hours");
+  click("saveAutoBackupSettings");
+  EXPECT_EQ(lastMessage(), "Auto-backup settings saved successfully!");
+  EXPECT_EQ(helper.getSetting("auto_backup_destination"), "Downloads Folder / Local Storage");
+}
+
+TEST_F(BackupViewsTest, DriveConnectQuotaBackupAndDisconnect) {
+  pageDrive.quota = DriveQuota{1234, 15LL * 1024 * 1024 * 1024, std::nullopt};
+  open(QStringLiteral("Backup To Drive"));
+  EXPECT_EQ(child<QLabel>("driveStatus")->text(), "Status: Not Connected");
+  EXPECT_EQ(child<QProgressBar>("quotaBar")->property("fraction").toDouble(), 0.0);
+
+  // Backup while not connected signs in first; a cancelled sign-in writes nothing.
+  click("driveBackupNow");
+  EXPECT_EQ(lastMessage(), "Google Sign-In was cancelled or not supported on this platform.");
+  EXPECT_EQ(pageDrive.backups, 0);
+  EXPECT_EQ(count("backup_logs"), 0);
+
+  pageDrive.signInAnswer = GoogleAccount{QStringLiteral("asha@example.test"), QStringLiteral("Asha"), {}};
+  click("connectDrive");
+  EXPECT_EQ(lastMessage(), "Connected to Google Account: asha@example.test");
+  EXPECT_EQ(child<QLabel>("quotaText")->text(), "Storage Quota: 1.2 KB used of 15.0 GB");
+  EXPECT_DOUBLE_EQ(child<QProgressBar>("quotaBar")->property("fraction").toDouble(), 0.005);
+  EXPECT_EQ(child<QLabel>("driveStatus")->text(), "Status: Connected & Ready");
+
+  pageDrive.backupAnswer = false;
+  click("driveBackupNow");
+  ASSERT_EQ(screen->backupLogs().size(), 1u);
+  EXPECT_EQ(screen->backupLogs().front().status, "Failed") << "the row says what the upload did";
+  EXPECT_EQ(screen->backupLogs().front().destination, "Cloud Storage (Google Drive)");
+  EXPECT_TRUE(screen->backupLogs().front().fileName.startsWith("ZelkBooks_GDrive_"));
+  EXPECT_FALSE(lastMessage().contains("Local snapshot saved"));
+  EXPECT_TRUE(lastMessage().startsWith("Google Drive backup failed"));
+  pageDrive.backupAnswer = true;
+  click("driveBackupNow");
+  EXPECT_EQ(screen->backupLogs().front().status, "Success");
+  EXPECT_EQ(screen->userActivities().front().userName, "asha@example.test");
+  EXPECT_TRUE(lastMessage().startsWith("Backup uploaded to Google Drive successfully ("));
+
+  answer = false;
+  click("disconnectDrive");
+  EXPECT_TRUE(questions.back().startsWith("Disconnect Google Drive?|"));
+  EXPECT_TRUE(screen->isDriveConnected()) << "dismissing keeps the account";
+  answer = true;
+  click("disconnectDrive");
+  EXPECT_FALSE(screen->isDriveConnected());
+  EXPECT_EQ(pageDrive.signOuts, 1);
+  EXPECT_EQ(lastMessage(), "Google Account disconnected.");
+  EXPECT_EQ(child<QLabel>("quotaText")->text(), "Storage: Connect Google Drive to sync your data");
+
+  // A cancelled change of account leaves the view not connected.
+  click("connectDrive");
+  pageDrive.signInAnswer.reset();
+  click("changeAccount");
+  EXPECT_FALSE(screen->isDriveConnected());
+  EXPECT_EQ(lastMessage(), "Google Sign-In was cancelled or not supported on this platform.");
+}
+
+TEST_F(BackupViewsTest, ASecondRunWaitsForTheFirst) {
+  pageDrive.connectedEmail = QStringLiteral("asha@example.test");
+  pageDrive.holdBackup = true;
+  open(QStringLiteral("Backup To Drive"));
+  click("driveBackupNow");
+  ASSERT_TRUE(screen->isBackingUp());
+  for (const char* name : {"driveBackupNow", "autoBackupNow", "createBackupNow"})
+    EXPECT_FALSE(child<QPushButton>(QString::fromLatin1(name))->isEnabled()) << name;
+  screen->backupToDriveNow();
+  screen->createComputerBackup();
+  screen->triggerManualAutoBackup();
+  EXPECT_EQ(pageDrive.backups, 1);
+  EXPECT_TRUE(exportedFiles().isEmpty());
+  pageDrive.releaseBackup(true);
+  settle();
+  EXPECT_FALSE(screen->isBackingUp());
+  EXPECT_TRUE(child<QPushButton>("driveBackupNow")->isEnabled());
+  EXPECT_EQ(count("backup_logs"), 1);
+}
+
+TEST_F(BackupViewsTest, ASalesmanCanNeitherBackUpNorRestore) {
+  signInAs("Salesman");
+  helper.setSetting("auto_backup_destination", "Downloads Folder / Local Storage");
+  pageDrive.connectedEmail = QStringLiteral("asha@example.test");
+  open(QStringLiteral("Backup To Computer"));
+  click("createBackupNow");
+  click("syncTab0");
+  click("autoBackupNow");
+  click("syncTab2");
+  click("driveBackupNow");
+  click("syncTab3");
+  screen->setBackupJson(QStringLiteral("{\"tables\": {\"parties\": []}}"));
+  click("restoreNow");
+  click("restoreCloud");
+  click("restoreDrive");
+  EXPECT_EQ(denied, QStringList({"Create Backup", "Auto Backup", "Backup to Drive", "Restore Backup", "Restore Backup",
+                                 "Restore Backup"}));
+  EXPECT_TRUE(exportedFiles().isEmpty());
+  EXPECT_EQ(count("backup_logs"), 0);
+  EXPECT_EQ(pageDrive.backups + pageDrive.restores, 0);
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
+}
+
+}  // namespace
+}  // namespace zelk::test

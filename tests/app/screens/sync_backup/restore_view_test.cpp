@@ -1,0 +1,212 @@
+#include "sync_backup_fixture.h"
+
+#include "support/foreign_backup.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+namespace zelk::test {
+namespace {
+
+class RestoreViewTest : public SyncBackupTest {
+ protected:
+  QString write(const QString& path, const QByteArray& content, const QDateTime& modified = {}) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    if (modified.isValid()) {
+      QFile touch(path);
+      touch.open(QIODevice::ReadWrite);
+      touch.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+    return path;
+  }
+  QByteArray partiesBackup(int parties) {
+    RowMap rows = RowMap::array();
+    for (int i = 0; i < parties; ++i) {
+      Party p;
+      p.id = 100 + i;
+      p.name = QStringLiteral("Restored %1").arg(i);
+      p.type = PartyType::customer;
+      RowMap row = p.toMap();
+      row["business_id"] = 1;
+      rows.push_back(row);
+    }
+    RowMap backup = RowMap::object({{"app", "ZelkBooks ERP"}, {"tables", RowMap::object({{"parties", rows}})}});
+    return QByteArray::fromStdString(backup.dump(2));
+  }
+  QStringList detectedNames() {
+    QStringList names;
+    for (const QFileInfo& f : screen->detectedBackups()) names << f.fileName();
+    return names;
+  }
+};
+
+TEST_F(RestoreViewTest, DetectedBackupsAreListedNewestFirstWithTheirSizes) {
+  const QDateTime base(QDate(2024, 3, 5), QTime(10, 0));
+  write(downloadsDir() + "/ZelkBooks/same.bkp", QByteArray(1048576, ' '), base);
+  write(downloadsDir() + "/same.bkp", QByteArray(1048577, ' '), base.addSecs(60));
+  write(downloadsDir() + "/OLD.BKP", "{}", base.addSecs(-3600));
+  write(documentsDir() + "/ZelkBooks/shop.vyb", "PK", base.addSecs(30));
+  write(downloadsDir() + "/notes.txt", "{}", base.addSecs(120));
+  QDir().mkpath(downloadsDir() + "/ZelkBooks/deeper");
+  write(downloadsDir() + "/ZelkBooks/deeper/inner.bkp", "{}", base.addSecs(200));
+  open(QStringLiteral("Restore Backup"));
+  EXPECT_EQ(detectedNames(), QStringList({"same.bkp", "shop.vyb", "same.bkp", "OLD.BKP"}));
+  auto& model = screen->detectedBackupsModel();
+  EXPECT_TRUE(model.index(0, DetectedBackupsModel::kDetails).data().toString().startsWith("1.00 MB • "));
+  EXPECT_TRUE(model.index(2, DetectedBackupsModel::kDetails).data().toString().startsWith("1024.0 KB • 05 Mar 2024"));
+  EXPECT_EQ(model.index(3, DetectedBackupsModel::kKind).data().toString(), "ZelkBooks Backup (.bkp)");
+  EXPECT_EQ(model.index(1, DetectedBackupsModel::kKind).data().toString(), "Accounting Backup (.vyb)");
+  EXPECT_FALSE(child<QLabel>("noDetectedBackups")->isVisible());
+}
+
+TEST_F(RestoreViewTest, EachFileGoesTheWayItsFirstBytesSay) {
+  write(downloadsDir() + "/ZelkBooks/spaced.bkp", "  \n" + partiesBackup(3));
+  write(downloadsDir() + "/ZelkBooks/fake.bkp", QByteArray("SQLite format 3\0", 16) + QByteArray(64, '\0'));
+  open(QStringLiteral("Restore Backup"));
+  screen->smartRestoreBackupFile(downloadsDir() + "/ZelkBooks/spaced.bkp");
+  settle();
+  EXPECT_EQ(count("parties"), 3);
+  ASSERT_NE(dialog("restoreResultDialog"), nullptr);
+  EXPECT_EQ(dialogLines(dialog("restoreResultDialog")).value(0), "All 3 records restored across 1 tables.");
+  EXPECT_FALSE(dialogLines(dialog("restoreResultDialog")).join("|").contains("Companies Restored"));
+  closeDialogs();
+
+  screen->smartRestoreBackupFile(downloadsDir() + "/ZelkBooks/fake.bkp");
+  settle();
+  EXPECT_TRUE(lastMessage().startsWith("Error restoring file: ")) << "the import's own failure";
+  EXPECT_EQ(count("parties"), 3) << "the import failed and changed nothing";
+}
+
+TEST_F(RestoreViewTest, APickedFileRestoresByPathOrBytes) {
+  const QByteArray backup = partiesBackup(2);
+  const QString onDisk = write(homeDir() + "/picked.bkp", backup);
+  std::optional<PickedFile> answer = PickedFile{QStringLiteral("picked.bkp"), {}, onDisk};
+  pick = [&answer] { return answer; };
+  open(QStringLiteral("Restore Backup"));
+  click("browseBackup");
+  EXPECT_EQ(count("parties"), 2);
+  EXPECT_TRUE(questions.back().contains("picked.bkp"));
+  closeDialogs();
+
+  answer = PickedFile{QStringLiteral("from-phone.bkp"), partiesBackup(4), QString()};
+  click("browseAnyBackup");
+  EXPECT_EQ(count("parties"), 4);
+  EXPECT_TRUE(questions.back().contains("from-phone.bkp"));
+  closeDialogs();
+
+  answer = PickedFile{QStringLiteral("empty.bkp"), {}, QString()};
+  const int asked = questions.size();
+  click("browseBackup");
+  EXPECT_EQ(lastMessage(), "Could not read file. Please try again.");
+  EXPECT_EQ(questions.size(), asked);
+
+  answer.reset();
+  click("browseBackup");
+  EXPECT_EQ(questions.size(), asked) << "a cancelled pick asks nothing";
+
+  answer = PickedFile{QStringLiteral("bad.bkp"), QByteArray("{\"tables\": \"\xff\"}"), QString()};
+  click("browseBackup");
+  EXPECT_TRUE(lastMessage().startsWith("Restore error: "));
+  EXPECT_FALSE(screen->isRestoring());
+}
+
+TEST_F(RestoreViewTest, PastedJsonIsPreviewedOnlyWithTables) {
+  open(QStringLiteral("Restore Backup"));
+  auto* text = child<QPlainTextEdit>("backupJson");
+  text->setPlainText(
+      QStringLiteral("{\"app\": \"ZelkBooks ERP\", \"totalRecords\": 7, \"tables\": {\"invoices\": [{}, {}],"
+                     " \"parties\": [{}], \"items\": [], \"businesses\": [{}]}}"));
+  settle();
+  ASSERT_TRUE(child<QWidget>("backupPreview")->isVisible());
+  EXPECT_EQ(child<QLabel>("previewApp")->text(), "App: ZelkBooks ERP • Exported: N/A");
+  EXPECT_EQ(child<QLabel>("previewTotal")->text(), "Total Records: 7 records across all tables");
+  EXPECT_EQ(child<QLabel>("previewCounts")->text(), "• 1 Companies | 2 Invoices | 1 Parties");
+  EXPECT_EQ(child<QLabel>("previewItems")->text(), "• 0 Products/Items | 0 Bank Transactions");
+
+  text->setPlainText(QStringLiteral("{\"app\": \"x\"}"));
+  settle();
+  EXPECT_FALSE(child<QWidget>("backupPreview")->isVisible());
+  const qint64 parties = count("parties");
+  answer = false;
+  click("restoreNow");
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_FALSE(screen->isRestoring()) << "cancelling sets no flag";
+  answer = true;
+  click("restoreNow");
+  EXPECT_EQ(lastMessage(), "Invalid backup file format. Missing \"tables\" data.");
+  EXPECT_EQ(count("parties"), parties);
+
+  text->setPlainText(QStringLiteral("   "));
+  click("restoreNow");
+  EXPECT_EQ(lastMessage(), "Please select a backup file or paste valid backup JSON.");
+}
+
+TEST_F(RestoreViewTest, OneRestoreAtATimeAndAClosedViewStillReloadsTheBooks) {
+  pageDrive.holdRestore = true;
+  open(QStringLiteral("Restore Backup"));
+  click("restoreDrive");
+  EXPECT_TRUE(questions.back().startsWith("Restore from Google Drive|"));
+  ASSERT_TRUE(screen->isRestoring());
+  for (const char* name : {"browseAnyBackup", "browseBackup", "restoreCloud", "restoreDrive", "restoreNow"})
+    EXPECT_FALSE(child<QPushButton>(QString::fromLatin1(name))->isEnabled()) << name;
+  EXPECT_FALSE(screen->backupLogsModel().actionsEnabled());
+  screen->restoreFromCloud();
+  EXPECT_TRUE(sync.restorePhones.isEmpty()) << "refused while the Drive restore runs";
+
+  const int generation = state->loadGeneration();
+  window.reset();  // the page goes before the Drive answers
+  pageDrive.releaseRestore(true);
+  EXPECT_GT(state->loadGeneration(), generation) << "the books are read again all the same";
+}
+
+TEST_F(RestoreViewTest, HistoryRowsRestoreTheirFileOrTheDriveCopy) {
+  BackupLog drive;
+  drive.type = QStringLiteral("Google Drive");
+  drive.fileName = QStringLiteral("ZelkBooks_GDrive_20240305_140709.bkp");
+  BackupLog moved;
+  moved.type = QStringLiteral("Computer Backup");
+  moved.fileName = QStringLiteral("gone.bkp");
+  BackupLog sneaky;
+  sneaky.fileName = QStringLiteral("../outside.bkp");
+  write(homeDir() + "/outside.bkp", partiesBackup(1));
+  BackupLog here;
+  here.fileName = QStringLiteral("kept.bkp");
+  write(documentsDir() + "/kept.bkp", partiesBackup(5));
+  open(QStringLiteral("Backup To Drive"));
+
+  screen->restoreFromLog(drive);
+  settle();
+  EXPECT_EQ(pageDrive.restores, 1) << "the Drive row runs the Drive restore";
+  EXPECT_TRUE(questions.back().startsWith("Restore from Google Drive|"));
+  EXPECT_EQ(lastMessage(), "✓ Data restored from Google Drive successfully!");
+
+  screen->restoreFromLog(moved);
+  EXPECT_EQ(lastMessage(),
+            "Backup file \"gone.bkp\" not found in storage. Tap \"Browse Backup File\" to select it "
+            "manually.");
+  EXPECT_FALSE(screen->findLocalBackupFile(sneaky.fileName)) << "only the name is looked for";
+  screen->restoreFromLog(here);
+  settle();
+  EXPECT_EQ(count("parties"), 5);
+}
+
+TEST_F(RestoreViewTest, TheCloudRestoreReportsItsOutcome) {
+  open(QStringLiteral("Restore Backup"));
+  sync.restoreResult = false;
+  click("restoreCloud");
+  EXPECT_EQ(lastMessage(), "⚠️ Failed to restore from Cloud or no backup found.");
+  sync.restoreResult = true;
+  const int generation = state->loadGeneration();
+  click("restoreCloud");
+  EXPECT_EQ(lastMessage(), "✓ Database successfully restored from Cloud!");
+  EXPECT_GT(state->loadGeneration(), generation);
+  EXPECT_FALSE(screen->isRestoring());
+}
+
+}  // namespace
+}  // namespace zelk::test

@@ -1,0 +1,164 @@
+#include "sync_backup_fixture.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace zelk::test {
+namespace {
+
+class SyncBackupPageTest : public SyncBackupTest {
+ protected:
+  QString shownViewName() {
+    auto* stack = child<QStackedWidget>("syncViews");
+    for (const char* name : {"syncShareView", "teamUserEditor", "autoBackupView", "computerBackupView",
+                             "driveBackupView", "restoreBackupView"}) {
+      QWidget* view = stack->findChild<QWidget*>(QString::fromLatin1(name));
+      if (view && view->isVisible()) return QString::fromLatin1(name);
+    }
+    return {};
+  }
+  QString selectedEntry() {
+    for (int i = 0; i < 4; ++i) {
+      auto* entry = child<QPushButton>(QStringLiteral("syncTab%1").arg(i));
+      if (entry->property("selected").toBool()) return entry->text();
+    }
+    return {};
+  }
+};
+
+TEST_F(SyncBackupPageTest, BackupToPhoneOnAWideWindowShowsTheComputerView) {
+  open(QStringLiteral("Backup to Phone"), 1366);
+  EXPECT_EQ(shownViewName(), "computerBackupView");
+  EXPECT_EQ(selectedEntry(), "Backup To Computer");
+  EXPECT_TRUE(child<QWidget>("syncSubNav")->isVisible());
+  EXPECT_EQ(child<QWidget>("syncAppBar"), nullptr) << "inside the shell the shell's own back applies";
+  EXPECT_EQ(child<QLabel>("computerHeading")->text(), "Backup To Computer");
+  EXPECT_TRUE(child<QPushButton>("syncTab1")->styleSheet().contains("underline"));
+  child<QPushButton>("syncTab3")->click();
+  settle();
+  EXPECT_EQ(shownViewName(), "restoreBackupView");
+  EXPECT_EQ(screen->currentFeature(), "Restore Backup");
+}
+
+TEST_F(SyncBackupPageTest, SyncAndShareHasNoSubNavigationAndAPushedPageHasAnAppBar) {
+  open(QStringLiteral("Sync & Share"), 1366, true);
+  EXPECT_FALSE(child<QWidget>("syncSubNav")->isVisible());
+  EXPECT_EQ(child<QWidget>("syncAppBar"), nullptr);
+  EXPECT_EQ(shownViewName(), "syncShareView");
+  EXPECT_TRUE(child<QLabel>("noTeamUsers")->isVisible());
+  EXPECT_EQ(child<QLabel>("noTeamUsers")->text(), "No team users added yet. Click \"+ Add Users\" to invite.");
+
+  int closes = 0;
+  open(QStringLiteral("Sync & Share"), 1366, false, [&closes] { ++closes; });
+  ASSERT_NE(child<QWidget>("syncAppBar"), nullptr);
+  EXPECT_EQ(child<QLabel>("syncAppBarTitle")->text(), "Sync & Share");
+  click("syncBack");
+  EXPECT_EQ(closes, 1);
+  open(QStringLiteral("Restore Backup"), 1366, false, [] {});
+  EXPECT_EQ(child<QLabel>("syncAppBarTitle")->text(), "Backup & Restore");
+}
+
+TEST_F(SyncBackupPageTest, TheNarrowWindowRewordsTheViews) {
+  struct Case {
+    int width;
+    const char* entry;
+    const char* detected;
+  };
+  const Case cases[] = {{699, "Backup to Phone", "Backups on This Phone"},
+                        {700, "Backup To Computer", "Detected Backups on This Device"}};
+  for (const Case& c : cases) {
+    open(QStringLiteral("Restore Backup"), c.width);
+    EXPECT_EQ(child<QPushButton>("syncTab1")->text(), c.entry) << c.width;
+    EXPECT_EQ(child<QLabel>("detectedTitle")->text(), c.detected) << c.width;
+  }
+}
+
+TEST_F(SyncBackupPageTest, TheAccountCardShowsTheStoredNumberAndItsMenuSaysWhatIsMissing) {
+  open();
+  EXPECT_EQ(child<QLabel>("accountNumber")->text(), "9876543210");
+  state->updateSetting("user_phone", QString());
+  screen->loadData();
+  settle();
+  EXPECT_EQ(child<QLabel>("accountNumber")->text(), "") << "a stored empty number wins over the company's phone";
+  screen->chooseAccountMenuEntry(QStringLiteral("Connected Devices"));
+  EXPECT_EQ(lastMessage(), "Connected Devices is not available in this build yet.");
+  auto* menu = child<QMenu>("accountMenuList");
+  ASSERT_EQ(menu->actions().size(), 3);
+  EXPECT_EQ(menu->actions()[2]->text(), "Connected Devices (1)");
+}
+
+TEST_F(SyncBackupPageTest, AManualSyncReloadsAndReportsTheAnswer) {
+  open();
+  screen->performSyncRefresh();
+  settle();
+  EXPECT_FALSE(lastMessage().isEmpty());
+  EXPECT_FALSE(screen->isLoading());
+}
+
+TEST_F(SyncBackupPageTest, StoredAutoBackupSettingsAreRead) {
+  struct Case {
+    std::optional<const char*> stored;
+    bool on;
+  };
+  const Case cases[] = {{"0", false}, {"true", false}, {"1", true}, {std::nullopt, true}};
+  for (const Case& c : cases) {
+    db().execute("DELETE FROM app_settings WHERE key = 'auto_backup_enabled'");
+    if (c.stored) helper.setSetting("auto_backup_enabled", QString::fromLatin1(*c.stored));
+    helper.setSetting("auto_backup_destination", "ZelkBooks Cloud Vault");
+    open(QStringLiteral("Auto Backup"));
+    EXPECT_EQ(screen->autoBackupEnabled(), c.on) << c.stored.value_or("<absent>");
+    EXPECT_EQ(child<QComboBox>("backupDestination")->currentText(), "ZelkBooks Cloud Vault");
+  }
+}
+
+TEST_F(SyncBackupPageTest, AReadThatRunsPastItsLimitGivesAnEmptyList) {
+  for (int i = 0; i < 500; ++i) helper.insertUserActivity(UserActivity{});
+  EXPECT_EQ(DatabaseSyncBackupStore(60000).activities().size(), 500u);
+  EXPECT_TRUE(DatabaseSyncBackupStore(-1).activities().empty());
+  EXPECT_EQ(DatabaseSyncBackupStore().activities().size(), 500u) << "the handler is taken away again";
+}
+
+TEST_F(SyncBackupPageTest, EveryViewLooksRightWideAndNarrow) {
+  SyncUser user;
+  user.name = QStringLiteral("Meena Gupta");
+  user.phone = QStringLiteral("9876511111");
+  user.role = QStringLiteral("Stock Keeper");
+  user.createdAt = QStringLiteral("2024-03-05T10:00:00.000");
+  helper.insertSyncUser(user);
+  BackupLog log;
+  log.type = QStringLiteral("Computer Backup");
+  log.fileName = QStringLiteral("ZelkBooks_Backup_20240305_140709.bkp");
+  log.fileSize = QStringLiteral("12.5 KB");
+  log.destination = QStringLiteral("Local PC (Downloads)");
+  log.timestamp = QStringLiteral("2024-03-05T14:07:09.000");
+  helper.insertBackupLog(log);
+  pageDrive.connectedEmail = QStringLiteral("asha@example.test");
+  pageDrive.quota = DriveQuota{1234, 15LL * 1024 * 1024 * 1024, std::nullopt};
+  const char* features[] = {"Sync & Share", "Auto Backup", "Backup To Computer", "Backup To Drive", "Restore Backup"};
+  for (int width : {1366, 600}) {
+    for (const char* feature : features) {
+      open(QString::fromLatin1(feature), width);
+      const QString name =
+          QString::fromLatin1(feature).replace(' ', '_').replace('&', 'n') + "_" + QString::number(width);
+      const QImage image = window->grab().toImage();
+      EXPECT_FALSE(image.isNull());
+      image.save(shot(name));
+      EXPECT_FALSE(shownViewName().isEmpty()) << feature;
+    }
+    open(QStringLiteral("Sync & Share"), width);
+    screen->openUserEditor(screen->teamUsers().front());
+    settle();
+    shot(QStringLiteral("editor_") + QString::number(width));
+    EXPECT_EQ(shownViewName(), "teamUserEditor");
+  }
+  open(QStringLiteral("Backup To Drive"));
+  EXPECT_EQ(child<QLabel>("quotaText")->text(), "Storage Quota: 1.2 KB used of 15.0 GB");
+}
+
+}  // namespace
+}  // namespace zelk::test
