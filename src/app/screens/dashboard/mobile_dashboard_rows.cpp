@@ -51,8 +51,6 @@ TxnRow txnRow(const Invoice& invoice) {
   r.balanceDue = invoice.balanceDue;
   r.mode = invoice.paymentMode;
   r.cancelled = invoice.isCancelled;
-  r.partyKey = invoice.partyName.toLower();
-  r.numberKey = invoice.invoiceNumber.toLower();
   return r;
 }
 
@@ -72,19 +70,21 @@ const std::vector<std::pair<QString, QString>>& txnChips() {
 std::vector<TxnRow> transactionRows(const AppProvider& state, const QString& key, const ReportDateFilter& period) {
   const DocumentView& source = sourceOf(state, key);
   const bool everyDate = period.label == QLatin1String("All Time");
+  const ReportDateFilter::DaySpan days = period.daySpan();
   std::vector<TxnRow> rows;
   rows.reserve(source.size());
   for (const Invoice& invoice : source)
-    if (everyDate || period.includes(invoice.date)) rows.push_back(txnRow(invoice));
+    if (everyDate || days.includes(invoice.date)) rows.push_back(txnRow(invoice));
   return rows;
 }
 
 std::vector<TxnRow> searchRows(const std::vector<TxnRow>& rows, const QString& query) {
-  const QString q = query.trimmed().toLower();
+  // Compared in place: lower-cased copies of every row's texts cost more than a whole search.
+  const QString q = query.trimmed();
   if (q.isEmpty()) return rows;
   std::vector<TxnRow> out;
   for (const TxnRow& r : rows)
-    if (r.partyKey.contains(q) || r.numberKey.contains(q)) out.push_back(r);
+    if (r.party.contains(q, Qt::CaseInsensitive) || r.number.contains(q, Qt::CaseInsensitive)) out.push_back(r);
   return out;
 }
 

@@ -36,7 +36,6 @@ struct TxnRow {
   double grandTotal = 0, paidAmount = 0, balanceDue = 0;
   PaymentMode mode = PaymentMode::cash;
   bool cancelled = false;
-  QString partyKey, numberKey;  // lower-cased, for the search
   bool operator==(const TxnRow&) const = default;
 };
 TxnRow txnRow(const Invoice& invoice);
