@@ -8,7 +8,7 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/dashboard_transactions_model.h"
 #include "screens/dashboard/mobile_dashboard_body.h"
-#include "support/books_generator.h"
+#include "support/loaded_books.h"
 #include "widgets/card_list_view.h"
 
 #include <benchmark/benchmark.h>
@@ -16,41 +16,17 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
 
-class Mid2024 final : public zelk::Clock {
- public:
-  std::int64_t nowMs() const override { return QDateTime(QDate(2024, 6, 15), QTime(12, 0)).toMSecsSinceEpoch(); }
-  std::int64_t steadyMs() const override { return 0; }
-};
-
-struct Books {
-  QTemporaryDir folder;
-  Mid2024 clock;
-  std::unique_ptr<AppProvider> state;
-};
+using Books = bench_books::LoadedBooks;
 
 Books& books() {
-  static Books* books = [] {
-    auto* b = new Books;
-    DBHelper& helper = DBHelper::instance();
-    const QString path = b->folder.path();
-    helper.setDocumentsLookup([path] { return path; });
-    bench_books::Shape shape;
-    shape.documents = 100000;
-    bench_books::fillCompany(helper.database(), helper.getActiveBusinessId(), shape);
-    AppProvider::Services services;
-    services.autoStart = false;
-    services.clock = &b->clock;
-    b->state = std::make_unique<AppProvider>(services);
-    b->state->loadAllData(true);
-    return b;
-  }();
-  return *books;
+  bench_books::Shape shape;
+  shape.documents = 100000;
+  return bench_books::loadedBooks(shape, QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
 }
 
 std::unique_ptr<zelk::DashboardScreen> openNarrow(AppProvider& state) {
