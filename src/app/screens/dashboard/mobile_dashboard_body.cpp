@@ -19,7 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1036,19 +1037,23 @@ void MobileDashboardBody::showPartyStatementsSheet() {
                                 QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name())));
   sheet->body()->addWidget(text(QStringLiteral("Select a party to view, print or share their ledger statement:"),
                                 QStringLiteral("color: %1;").arg(theme::kMutedText.name())));
-  auto* list = new QListWidget;
+  // Every party of the books is listed: a model, so only the rows in view are built.
+  const std::vector<Party> parties = state_.parties();
+  QStringList rows;
+  rows.reserve(static_cast<qsizetype>(parties.size()));
+  for (const Party& p : parties) {
+    const QString initial = p.name.isEmpty() ? QStringLiteral("P") : p.name.left(1).toUpper();
+    rows << QStringLiteral("(%1)  %2\n        Balance: %3  ›").arg(initial, p.name, mobile_dashboard::plainMoney(p.currentBalance));
+  }
+  auto* list = new QListView;
   list->setObjectName(QStringLiteral("statements:list"));
   list->setFixedHeight(250);
   list->setUniformItemSizes(true);
-  const std::vector<Party> parties = state_.parties();
-  for (const Party& p : parties) {
-    auto* item = new QListWidgetItem(list);
-    const QString initial = p.name.isEmpty() ? QStringLiteral("P") : p.name.left(1).toUpper();
-    item->setText(QStringLiteral("(%1)  %2\n        Balance: %3  ›").arg(initial, p.name, mobile_dashboard::plainMoney(p.currentBalance)));
-  }
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setModel(new QStringListModel(rows, list));
   QPointer<MobileDashboardBody> self(this);
-  connect(list, &QListWidget::itemClicked, sheet, [self, sheet, list, parties](QListWidgetItem* item) {
-    const int row = list->row(item);
+  connect(list, &QListView::clicked, sheet, [self, sheet, parties](const QModelIndex& index) {
+    const int row = index.row();
     sheet->dismiss();
     if (!self || row < 0 || row >= static_cast<int>(parties.size())) return;
     const Party party = parties[static_cast<size_t>(row)];

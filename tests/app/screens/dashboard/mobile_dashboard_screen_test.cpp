@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -158,11 +158,11 @@ TEST_F(MobileDashboardTest, PartiesTabFiltersSortsAndDatesItsRows) {
   // The statements sheet lists every party while the tab is filtered.
   body().showPartyStatementsSheet();
   settle();
-  auto* statements = window->findChild<QListWidget*>("statements:list");
+  auto* statements = window->findChild<QListView*>("statements:list");
   ASSERT_NE(statements, nullptr);
-  EXPECT_EQ(statements->count(), 6);
-  EXPECT_TRUE(statements->item(0)->text().contains("Balance: ₹ 500.00"));
-  emit statements->itemClicked(statements->item(1));
+  EXPECT_EQ(statements->model()->rowCount(), 6);
+  EXPECT_TRUE(statements->model()->index(0, 0).data().toString().contains("Balance: ₹ 500.00"));
+  emit statements->clicked(statements->model()->index(1, 0));
   settle();
   EXPECT_EQ(opened.last(), "party:Invicta Traders");
 
