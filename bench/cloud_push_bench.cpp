@@ -6,6 +6,7 @@
 #include "models/business.h"
 #include "services/cloud_snapshot_body.h"
 #include "support/books_generator.h"
+#include "support/process_memory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,10 +75,7 @@ long long residentBytes() {
   }
   return 0;
 }
-void resetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-}
+using bench_memory::resetPeak;
 
 // The push's arrangement: every company's lists in "business"."allBusinesses", again in
 // "businesses", and the primary company's once more at the top.

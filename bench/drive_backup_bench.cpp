@@ -7,6 +7,7 @@
 #include "services/http_client.h"
 #include "support/books_generator.h"
 #include "support/fake_google.h"
+#include "support/process_memory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -45,22 +45,8 @@ void makeBooks() {
   (void)made;
 }
 
-long long statusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      long long kb = 0;
-      status >> kb;
-      return kb * 1024;
-    }
-  }
-  return 0;
-}
-void resetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-}
+using bench_memory::resetPeak;
+using bench_memory::statusBytes;
 
 void BM_CopyAndPlainRead(benchmark::State& state) {
   makeBooks();

@@ -2,6 +2,7 @@
 #include "services/report_engine.h"
 #include "services/xlsx_reader.h"
 #include "services/xlsx_workbook.h"
+#include "support/process_memory.h"
 #include "support/year_of_sales.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ double statusMb(const char* field) {
 }
 
 // Starts a new peak at the present resident size.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench_memory::resetPeak;
 
 // ---- The bare write -------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "screens/sync_backup/backup_file_sniffer.h"
 #include "screens/sync_backup/sync_backup_store.h"
 #include "support/books_generator.h"
+#include "support/process_memory.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -49,23 +49,8 @@ void makeBooks() {
   (void)made;
 }
 
-long long statusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      long long kb = 0;
-      status >> kb;
-      return kb * 1024;
-    }
-  }
-  return 0;
-}
-
-void resetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-}
+using bench_memory::resetPeak;
+using bench_memory::statusBytes;
 
 void BM_ExportFullJson(benchmark::State& state) {
   makeBooks();
