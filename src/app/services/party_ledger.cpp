@@ -2,13 +2,14 @@
 
 #include "core/database/posting_rules.h"
 #include "core/utils/date_format.h"
+#include "models/document_status.h"
 #include "services/csv_transfer_service.h"
 
 #include <algorithm>
 
 namespace party_ledger {
 
-LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double>& allocations,
+LedgerDocument ledgerDocument(const Invoice& invoice, const Allocations& allocations,
                               QHash<QString, qint64>* days) {
   LedgerDocument d;
   d.id = invoice.id.value_or(0);
@@ -22,7 +23,9 @@ LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double
   d.notes = invoice.notes.value_or(QString());
   d.isCancelled = invoice.isCancelled;
   if (invoice.type == InvoiceType::paymentIn || invoice.type == InvoiceType::paymentOut)
-    d.allocated = allocations.value(d.id, 0.0);
+    d.allocated = allocations.byPayment ? allocations.byPayment->value(d.id, 0.0) : 0.0;
+  else
+    d.settledLater = allocations.byDocument ? allocations.byDocument->value(d.id, 0.0) : 0.0;
   if (days) {
     auto found = days->constFind(invoice.date);
     if (found == days->constEnd()) found = days->insert(invoice.date, parseFlexibleDate(invoice.date).date().toJulianDay());
@@ -71,6 +74,26 @@ static bool movesBalance(InvoiceType type) {
   }
 }
 
+// The posting engine books a payment's allocated part against the bills it settled (their
+// balance due drops); the ledger moves it back to the payment's own row. The sum is unchanged.
+static double settledElsewhere(const LedgerDocument& d) {
+  if (d.isCancelled) return 0;
+  switch (d.type) {
+    case InvoiceType::sale:
+    case InvoiceType::purchaseReturn:
+      return d.settledLater;
+    case InvoiceType::saleReturn:
+    case InvoiceType::purchase:
+      return -d.settledLater;
+    case InvoiceType::paymentIn:
+      return -(d.paidAmount - posting::unallocatedPart(d.paidAmount, d.allocated));
+    case InvoiceType::paymentOut:
+      return d.paidAmount - posting::unallocatedPart(d.paidAmount, d.allocated);
+    default:
+      return 0;
+  }
+}
+
 Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents) {
   std::sort(documents.begin(), documents.end(), [](const LedgerDocument& a, const LedgerDocument& b) {
     if (a.day != b.day) return a.day < b.day;
@@ -84,7 +107,8 @@ Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents)
   double balance = openingBalance;
   for (LedgerDocument& d : documents) {
     LedgerRow row;
-    row.change = posting::partyBalanceChange(d.type, d.isCancelled, d.balanceDue, d.paidAmount, d.allocated);
+    row.change = posting::partyBalanceChange(d.type, d.isCancelled, d.balanceDue, d.paidAmount, d.allocated) +
+                 settledElsewhere(d);
     balance += row.change;
     row.running = balance;
     if (movesBalance(d.type)) {
@@ -99,7 +123,7 @@ Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents)
 }
 
 Ledger buildLedger(const Party& party, const DocumentView& invoices, const std::vector<int>& partyDocuments,
-                   const QHash<qint64, double>& allocations) {
+                   const Allocations& allocations) {
   std::vector<LedgerDocument> documents;
   documents.reserve(partyDocuments.size());
   // Many documents share a day; each date text is read once per rebuild.
@@ -130,14 +154,20 @@ QString displayDate(const QString& stored) {
   return pieces[2] + QLatin1Char('/') + pieces[1] + QLatin1Char('/') + pieces[0];
 }
 
-Status statusOf(const LedgerDocument& d) {
+Status statusOf(const LedgerDocument& d, const QDate& today) {
   if (d.isCancelled) return Status::cancelled;
   switch (d.type) {
     case InvoiceType::paymentIn: return Status::received;
     case InvoiceType::paymentOut: return Status::paid;
     case InvoiceType::saleReturn: return Status::credited;
     case InvoiceType::purchaseReturn: return Status::debited;
-    default: return d.balanceDue > 0.01 ? Status::unpaid : Status::paid;
+    default: break;
+  }
+  switch (documentStatus(false, d.paidAmount, d.balanceDue, documentDueDate(d.date), today)) {
+    case DocumentStatus::partial: return Status::partial;
+    case DocumentStatus::unpaid: return Status::unpaid;
+    case DocumentStatus::overdue: return Status::overdue;
+    default: return Status::paid;
   }
 }
 
@@ -147,7 +177,9 @@ QString statusText(Status status) {
     case Status::paid: return QStringLiteral("Paid");
     case Status::credited: return QStringLiteral("Credited");
     case Status::debited: return QStringLiteral("Debited");
-    case Status::unpaid: return QStringLiteral("Unpaid");
+    case Status::partial: return documentStatusText(DocumentStatus::partial);
+    case Status::unpaid: return documentStatusText(DocumentStatus::unpaid);
+    case Status::overdue: return documentStatusText(DocumentStatus::overdue);
     case Status::cancelled: return QStringLiteral("Cancelled");
   }
   return {};

@@ -30,6 +30,8 @@ struct LedgerDocument {
   bool isCancelled = false;
   // What the payment's links settled (payments only; 0 for other kinds).
   double allocated = 0;
+  // What later payments' links settled of this document (0 for payments).
+  double settledLater = 0;
   // The calendar day it sorts by, read once when the document is taken.
   qint64 day = 0;
 };
@@ -52,19 +54,28 @@ struct Ledger {
   double closingBalance = 0;
 };
 
+// What payments' links settled: by payment id, and by the id of the document they settled.
+// None stands for no links.
+struct Allocations {
+  const QHash<qint64, double>* byPayment = nullptr;
+  const QHash<qint64, double>* byDocument = nullptr;
+};
+
 // `days`, when given, holds the days of date texts already read in this rebuild.
-LedgerDocument ledgerDocument(const Invoice& invoice, const QHash<qint64, double>& allocations,
+LedgerDocument ledgerDocument(const Invoice& invoice, const Allocations& allocations,
                               QHash<QString, qint64>* days = nullptr);
 
 // Indices into `invoices` by party id, in the list's order; documents without a party are not
 // held.
 QHash<qint64, std::vector<int>> indexByParty(const DocumentView& invoices);
 
-// The ledger of a party from its documents (any order).
+// The ledger of a party from its documents (any order). A bill moves the balance by what it
+// left due when it was made and a payment by all it paid, so the running balance after each
+// row is the balance after that row, even where a later payment settled part of the bill.
 Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents);
 // The same from the state's lists through the index.
 Ledger buildLedger(const Party& party, const DocumentView& invoices, const std::vector<int>& partyDocuments,
-                   const QHash<qint64, double>& allocations);
+                   const Allocations& allocations);
 
 // Sale, purchase and delivery challan 1; returns 2; payments 3; every other kind 4.
 int sameDayRank(InvoiceType type);
@@ -74,8 +85,9 @@ QString kindName(InvoiceType type);
 // "2025-03-05" shown as "05/03/2025"; any text that is not three pieces split at "-" unchanged.
 QString displayDate(const QString& stored);
 
-enum class Status { received, paid, credited, debited, unpaid, cancelled };
-Status statusOf(const LedgerDocument& document);
+// Payments and returns by their kind; every other document by the one document status.
+enum class Status { received, paid, credited, debited, partial, unpaid, overdue, cancelled };
+Status statusOf(const LedgerDocument& document, const QDate& today);
 QString statusText(Status status);
 
 // The transaction filter: an empty or all-blank text passes everything; otherwise the lower-case

@@ -23,7 +23,7 @@ LedgerDocument doc(qint64 id, InvoiceType type, double total, double due, const 
   invoice.paidAmount = paid;
   QHash<qint64, double> allocations;
   if (allocated) allocations.insert(id, allocated);
-  return party_ledger::ledgerDocument(invoice, allocations);
+  return party_ledger::ledgerDocument(invoice, {&allocations, nullptr});
 }
 
 std::vector<double> runningOf(const party_ledger::Ledger& ledger) {
@@ -48,8 +48,10 @@ TEST(PartyLedger, EachKindMovesTheBalanceByTheOneRule) {
     LedgerDocument document;
     double change;
   } cases[] = {
-      {"payment-in, 600 of 1000 allocated", doc(1, InvoiceType::paymentIn, 1000, 0, "2025-03-05", 1000, 600), -400},
-      {"payment-in, over-allocated", doc(1, InvoiceType::paymentIn, 500, 0, "2025-03-05", 500, 600), 0},
+      // A payment's row moves the balance by all it paid: the bills it settled show what they
+      // left due when they were made (see the next test).
+      {"payment-in, 600 of 1000 allocated", doc(1, InvoiceType::paymentIn, 1000, 0, "2025-03-05", 1000, 600), -1000},
+      {"payment-in, over-allocated", doc(1, InvoiceType::paymentIn, 500, 0, "2025-03-05", 500, 600), -500},
       {"payment-in, allocations below 0.001", doc(1, InvoiceType::paymentIn, 500, 0, "2025-03-05", 500, 0.0005), -500},
       {"payment-out, nothing allocated", doc(1, InvoiceType::paymentOut, 700, 0, "2025-03-05", 700), 700},
       {"purchase", doc(1, InvoiceType::purchase, 800, 800), -800},
@@ -70,7 +72,24 @@ TEST(PartyLedger, ACancelledDocumentIsListedWithThePreviousBalanceAndReadsCancel
   const auto ledger = party_ledger::buildLedger(50, {doc(1, InvoiceType::sale, 100, 100), cancelled});
   ASSERT_EQ(ledger.rows.size(), 2u);
   EXPECT_DOUBLE_EQ(ledger.rows[1].running, 150);
-  EXPECT_EQ(party_ledger::statusText(party_ledger::statusOf(ledger.rows[1].document)), "Cancelled");
+  EXPECT_EQ(party_ledger::statusText(party_ledger::statusOf(ledger.rows[1].document, QDate(2025, 3, 6))), "Cancelled");
+}
+
+// A sale of 1000 part paid by a later payment of 600 linked to it: the sale's row shows the
+// 1000 it added, the payment's the 600 it took off, and the last balance is the stored one.
+TEST(PartyLedger, TheRunningBalanceAfterEachRowIsTheBalanceAfterThatRow) {
+  LedgerDocument sale = doc(1, InvoiceType::sale, 1000, 400, "2025-03-05", 600);
+  sale.settledLater = 600;
+  const auto ledger =
+      party_ledger::buildLedger(0, {doc(2, InvoiceType::paymentIn, 600, 0, "2025-03-06", 600, 600), sale});
+  EXPECT_EQ(runningOf(ledger), (std::vector<double>{1000, 400}));
+  EXPECT_DOUBLE_EQ(ledger.closingBalance, 400);
+  const struct {
+    QDate today;
+    const char* status;
+  } days[] = {{QDate(2025, 3, 5), "Partial"}, {QDate(2025, 3, 6), "Overdue"}};
+  for (const auto& d : days)
+    EXPECT_EQ(party_ledger::statusText(party_ledger::statusOf(ledger.rows[0].document, d.today)), d.status);
 }
 
 TEST(PartyLedger, SameDayOrderIsChallanReturnPaymentOrder) {
@@ -117,7 +136,8 @@ class PartyLedgerBooksTest : public PartyBooksTest {
  protected:
   party_ledger::Ledger ledgerOf(const Party& p) {
     const auto index = party_ledger::indexByParty(state->invoices());
-    return party_ledger::buildLedger(stored(p), state->invoices(), index.value(*p.id), state->paymentAllocations());
+    return party_ledger::buildLedger(stored(p), state->invoices(), index.value(*p.id),
+                                     {&state->paymentAllocations(), &state->documentAllocations()});
   }
 };
 

@@ -4,6 +4,7 @@
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <cmath>
@@ -25,34 +26,18 @@ std::optional<double> orderNumberValue(const QVariant& value) {
 
 }  // namespace
 
-PayStatus payStatus(const Invoice& invoice) {
-  if (invoice.isCancelled) return PayStatus::cancelled;
-  if (invoice.balanceDue <= kPaidTolerance) return PayStatus::paid;
-  return invoice.paidAmount > 0 ? PayStatus::partial : PayStatus::unpaid;
-}
-
-QString payStatusText(PayStatus status) {
-  switch (status) {
-    case PayStatus::paid: return QStringLiteral("PAID");
-    case PayStatus::partial: return QStringLiteral("PARTIAL");
-    case PayStatus::unpaid: return QStringLiteral("UNPAID");
-    case PayStatus::cancelled: return QStringLiteral("CANCELLED");
-  }
-  return {};
-}
-
 QString money(double amount) { return formatRupees(amount); }
 
-RecentRow recentRow(const Invoice& invoice) {
+RecentRow recentRow(const Invoice& invoice, const QDate& today) {
   RecentRow row;
   row.id = invoice.id.value_or(0);
   const QString name = invoice.partyName;
   row.initial = name.isEmpty() ? QStringLiteral("C") : name.left(1).toUpper();
   row.party = name.isEmpty() ? QStringLiteral("Cash Customer") : name;
   row.subtitle = QStringLiteral("#") + invoice.invoiceNumber + QStringLiteral(" • ") + invoice.date;
-  row.status = payStatus(invoice);
+  row.status = documentStatus(invoice, today);
   row.total = money(invoice.grandTotal);
-  if (row.status == PayStatus::partial || row.status == PayStatus::unpaid)
+  if (row.status != DocumentStatus::paid && row.status != DocumentStatus::cancelled)
     row.due = QStringLiteral("Due: ") + money(invoice.balanceDue);
   return row;
 }
@@ -75,7 +60,8 @@ Figures figures(const AppProvider& state, const ReportDateFilter& period) {
     f.revenue += sale.grandTotal;
   }
   for (const BankAccount& account : state.bankAccounts()) f.bankTotal += account.currentBalance;
-  for (size_t i = 0; i < sales.size() && i < size_t(kRecentRows); ++i) f.recent.push_back(recentRow(sales[i]));
+  const QDate today = QDateTime::fromMSecsSinceEpoch(state.clock().nowMs()).date();
+  for (size_t i = 0; i < sales.size() && i < size_t(kRecentRows); ++i) f.recent.push_back(recentRow(sales[i], today));
   return f;
 }
 

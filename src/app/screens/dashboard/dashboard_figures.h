@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/business.h"
+#include "models/document_status.h"
 #include "models/invoice.h"
 #include "services/report_date_filter.h"
 
@@ -16,13 +17,10 @@ class AppProvider;
 namespace zelk::dashboard {
 
 // A sale counts as paid once at most a paisa is left.
-inline constexpr double kPaidTolerance = 0.01;
+inline constexpr double kPaidTolerance = kSettledTolerance;
 inline constexpr int kRecentRows = 6;
 inline constexpr int kTreasuryRows = 4;
 
-enum class PayStatus { paid, partial, unpaid, cancelled };
-PayStatus payStatus(const Invoice& invoice);
-QString payStatusText(PayStatus status);
 
 // The dashboards' money: "₹ 12,34,567.50".
 QString money(double amount);
@@ -32,12 +30,13 @@ struct RecentRow {
   QString initial;   // of the party name, "C" without one
   QString party;     // "Cash Customer" when empty
   QString subtitle;  // "#INV-1 • 2026-12-01"
-  PayStatus status = PayStatus::unpaid;
+  DocumentStatus status = DocumentStatus::unpaid;
   QString total;
   QString due;  // "Due: ₹ 500.00", empty when nothing is shown
   bool operator==(const RecentRow&) const = default;
 };
-RecentRow recentRow(const Invoice& invoice);
+// `today` decides whether an open balance is late.
+RecentRow recentRow(const Invoice& invoice, const QDate& today);
 
 struct Figures {
   double revenue = 0;

@@ -9,6 +9,7 @@
 #include "screens/dashboard/sales_chart_widget.h"
 #include "services/sync_service.h"
 #include "utils/money_format.h"
+#include "widgets/document_status_color.h"
 #include "widgets/message_bar.h"
 #include "widgets/qr_code_view.h"
 #include "widgets/symbols.h"
@@ -68,15 +69,6 @@ QString pillStyle(const QColor& color) {
       .arg(theme::tint(color, 0.14).name(), color.name());
 }
 
-QColor statusColor(dashboard::PayStatus status) {
-  switch (status) {
-    case dashboard::PayStatus::paid: return theme::kSuccess;
-    case dashboard::PayStatus::partial: return kAmber;
-    case dashboard::PayStatus::unpaid: return theme::kDanger;
-    case dashboard::PayStatus::cancelled: return theme::kMutedText;
-  }
-  return theme::kMutedText;
-}
 
 struct QuickChip {
   const char* action;
@@ -662,7 +654,7 @@ void DashboardScreen::refreshRecent(const dashboard::Figures& f) {
     who->addWidget(label(r.party, QStringLiteral("font-weight: 700; color: #0F172A;")));
     who->addWidget(label(r.subtitle, QStringLiteral("color: #64748B; font-size: 11px;")));
     h->addLayout(who, 1);
-    auto* pill = label(dashboard::payStatusText(r.status), pillStyle(statusColor(r.status)), "pill");
+    auto* pill = label(documentStatusBadge(r.status), pillStyle(documentStatusColor(r.status)), "pill");
     h->addWidget(pill);
     auto* amounts = new QVBoxLayout;
     amounts->setSpacing(1);

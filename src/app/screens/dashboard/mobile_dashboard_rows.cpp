@@ -1,6 +1,7 @@
 #include "screens/dashboard/mobile_dashboard_rows.h"
 
 #include "core/utils/date_format.h"
+#include "models/document_status.h"
 #include "providers/app_provider.h"
 #include "screens/dashboard/dashboard_figures.h"
 #include "utils/money_format.h"
@@ -17,7 +18,16 @@ namespace {
 
 constexpr double kSettled = 0.001;
 
-bool isPaid(double balanceDue) { return balanceDue <= dashboard::kPaidTolerance; }
+Tone statusTone(DocumentStatus status) {
+  switch (status) {
+    case DocumentStatus::paid: return Tone::success;
+    case DocumentStatus::partial: return Tone::warning;
+    case DocumentStatus::unpaid:
+    case DocumentStatus::overdue: return Tone::danger;
+    case DocumentStatus::cancelled: break;
+  }
+  return Tone::muted;
+}
 
 QString englishDate(const QDate& date, const QString& pattern) { return QLocale(QLocale::English).toString(date, pattern); }
 
@@ -51,6 +61,7 @@ TxnRow txnRow(const Invoice& invoice) {
   r.balanceDue = invoice.balanceDue;
   r.mode = invoice.paymentMode;
   r.cancelled = invoice.isCancelled;
+  r.dueDate = documentDueDate(invoice);
   return r;
 }
 
@@ -127,9 +138,8 @@ Tag cardTag(const TxnRow& r) {
   const QString prefix = r.type == InvoiceType::sale       ? QStringLiteral("SALE : ")
                          : r.type == InvoiceType::purchase ? QStringLiteral("PURCHASE : ")
                                                            : QString();
-  if (isPaid(r.balanceDue)) return {prefix + QStringLiteral("PAID"), Tone::success};
-  if (r.paidAmount > 0) return {prefix + QStringLiteral("PARTIAL"), Tone::warning};
-  return {prefix + QStringLiteral("UNPAID"), Tone::danger};
+  const DocumentStatus status = documentStatus(r.cancelled, r.paidAmount, r.balanceDue, r.dueDate, QDate::currentDate());
+  return {prefix + documentStatusBadge(status), statusTone(status)};
 }
 
 QString cardTitle(const TxnRow& r) {
@@ -169,7 +179,7 @@ std::vector<AmountBlock> amountBlocks(const TxnRow& r) {
   }
   std::vector<AmountBlock> blocks{{QStringLiteral("Total"), total, Tone::plain}};
   if (r.cancelled) blocks.push_back({QStringLiteral("Status"), QStringLiteral("CANCELLED"), Tone::muted});
-  else if (isPaid(r.balanceDue)) blocks.push_back({QStringLiteral("Status"), QStringLiteral("Fully Paid"), Tone::success});
+  else if (isSettledBalance(r.balanceDue)) blocks.push_back({QStringLiteral("Status"), QStringLiteral("Fully Paid"), Tone::success});
   else blocks.push_back({QStringLiteral("Balance"), dashboard::money(r.balanceDue), Tone::danger});
   return blocks;
 }
@@ -262,10 +272,8 @@ QString detailsTitle(InvoiceType type) {
 }
 
 Tag detailsStatus(const Invoice& invoice) {
-  if (invoice.isCancelled) return {QStringLiteral("CANCELLED"), Tone::muted};
-  if (isPaid(invoice.balanceDue)) return {QStringLiteral("PAID"), Tone::success};
-  if (invoice.paidAmount > 0) return {QStringLiteral("PARTIAL"), Tone::warning};
-  return {QStringLiteral("UNPAID"), Tone::danger};
+  const DocumentStatus status = documentStatus(invoice);
+  return {documentStatusBadge(status), statusTone(status)};
 }
 
 QString detailsDate(const QString& stored) {
@@ -369,7 +377,7 @@ std::vector<HistoryRow> paymentHistoryRows(const Invoice& d) {
   if (d.isCancelled) rows.push_back({QStringLiteral("Balance Due"), QStringLiteral("CANCELLED"), Tone::muted});
   else
     rows.push_back({QStringLiteral("Balance Due"), plainMoney(d.balanceDue),
-                    isPaid(d.balanceDue) ? Tone::success : Tone::danger});
+                    isSettledBalance(d.balanceDue) ? Tone::success : Tone::danger});
   rows.push_back({});
   rows.push_back({QStringLiteral("Payment Mode"), paymentModeName(d.paymentMode).toUpper()});
   rows.push_back({QStringLiteral("Invoice Date"), d.date});

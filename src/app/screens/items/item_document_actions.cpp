@@ -1,5 +1,6 @@
 #include "screens/items/item_document_actions.h"
 
+#include "models/document_status.h"
 #include "utils/money_format.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -44,8 +45,7 @@ Editor editorFor(InvoiceType type) {
 }
 
 QString dueBadge(const Invoice& document) {
-  if (document.balanceDue <= 0.01) return QStringLiteral("PAID");
-  return document.paidAmount > 0 ? QStringLiteral("PARTIAL") : QStringLiteral("DUE");
+  return documentStatusBadge(documentStatus(document));
 }
 
 }  // namespace item_documents

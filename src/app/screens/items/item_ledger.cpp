@@ -3,6 +3,7 @@
 #include "core/database/posting_rules.h"
 #include "core/pdf/pdf_document.h"
 #include "core/utils/date_format.h"
+#include "models/document_status.h"
 #include "services/csv_transfer_service.h"
 #include "utils/money_format.h"
 
@@ -36,11 +37,7 @@ constexpr KindEntry kKinds[] = {
 
 QString normalised(const QString& name) { return name.simplified().toLower(); }
 
-QString statusOf(const Invoice& doc) {
-  if (doc.isCancelled) return QStringLiteral("Cancelled");
-  if (doc.balanceDue > 0.01) return doc.paidAmount > 0 ? QStringLiteral("Partial") : QStringLiteral("Unpaid");
-  return QStringLiteral("Paid");
-}
+QString statusOf(const Invoice& doc) { return documentStatusText(documentStatus(doc)); }
 
 double unitPriceOf(const InvoiceItem& line) {
   if (line.unitPrice > 0) return line.unitPrice;

@@ -11,6 +11,7 @@
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
+#include "widgets/document_status_color.h"
 #include "widgets/message_bar.h"
 #include "widgets/qr_code_view.h"
 #include "widgets/symbols.h"
@@ -65,16 +66,10 @@ Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
   else if (d.type == InvoiceType::paymentIn) label = QStringLiteral("Payment-In");
   row.title = label + QStringLiteral(" #") + d.invoiceNumber;
   row.subtitle = d.date.left(10);
-  if (d.balanceDue <= 0.01) {
-    row.status = QStringLiteral("PAID");
-    row.statusColour = theme::kSuccess;
-  } else if (d.paidAmount > 0) {
-    row.status = QStringLiteral("PARTIAL");
-    row.statusColour = theme::kWarning;
-  } else {
-    row.status = QStringLiteral("DUE");
-    row.statusColour = theme::kDanger;
-  }
+  const DocumentStatus status =
+      documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.date), QDate::currentDate());
+  row.status = documentStatusBadge(status);
+  row.statusColour = documentStatusColor(status);
   return row;
 }
 
@@ -196,7 +191,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
       if (invoices[i].partyId == party_.id) mine.push_back(i);
   }
   summary_ = passbookSummary(party_, state_.currentBusiness(),
-                             party_ledger::buildLedger(party_, invoices, mine, state_.paymentAllocations()), variant_);
+                             party_ledger::buildLedger(party_, invoices, mine, {&state_.paymentAllocations(), &state_.documentAllocations()}), variant_);
   const bool detail = variant_ == PassbookVariant::detailPage;
   const bool supplier = summary_.supplier;
   setWindowTitle(party_.name);

@@ -2,6 +2,7 @@
 
 #include "services/party_statement_service.h"
 #include "utils/money_format.h"
+#include "widgets/document_status_color.h"
 #include "widgets/theme.h"
 
 #include <QDateTime>
@@ -45,19 +46,21 @@ QString displayDate(const QString& stored) {
 
 QString typeName(InvoiceType type) { return party_statement::detailKindName(type); }
 
+static DocumentStatus billStatus(const LedgerDocument& d) {
+  return documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.date), QDate::currentDate());
+}
+
 QString statusLabel(const LedgerDocument& d) {
   if (d.isCancelled) return QStringLiteral("CANCELLED");
   if (d.type == InvoiceType::paymentIn) return QStringLiteral("RECEIVED");
-  if (d.type == InvoiceType::paymentOut || !(d.balanceDue > 0.01)) return QStringLiteral("PAID");
-  if (d.paidAmount > 0) return QStringLiteral("PARTIAL");
-  return QStringLiteral("UNPAID");
+  if (d.type == InvoiceType::paymentOut) return QStringLiteral("PAID");
+  return documentStatusBadge(billStatus(d));
 }
 
 QColor statusColour(const LedgerDocument& d) {
   if (d.isCancelled) return theme::kDanger;
-  if (!(d.balanceDue > 0.01) || d.type == InvoiceType::paymentIn) return theme::kSuccess;
-  if (d.paidAmount > 0) return theme::kWarning;
-  return theme::kDanger;
+  if (d.type == InvoiceType::paymentIn || d.type == InvoiceType::paymentOut) return theme::kSuccess;
+  return documentStatusColor(billStatus(d));
 }
 
 QColor kindColour(InvoiceType type) {

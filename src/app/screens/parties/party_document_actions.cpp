@@ -2,6 +2,7 @@
 
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
+#include "models/document_status.h"
 #include "providers/app_provider.h"
 #include "screens/items/item_document_actions.h"
 #include "screens/parties/party_document_details_dialog.h"
@@ -127,8 +128,7 @@ std::vector<std::pair<QString, QString>> historyRows(const Invoice& d) {
       {"Paid Amount", money(d.paidAmount)},
       {"Balance Due", money(d.balanceDue)},
       {"Payment Mode", paymentModeName(d.paymentMode).toUpper()},
-      {"Status", d.isCancelled ? QStringLiteral("CANCELLED")
-                               : (d.balanceDue > 0 ? QStringLiteral("PENDING") : QStringLiteral("PAID"))}};
+      {"Status", documentStatusBadge(documentStatus(d))}};
   if (!d.items.empty()) rows.emplace_back(QStringLiteral("Items Count"), QString::number(d.items.size()) + " items");
   if (d.notes && !d.notes->isEmpty()) rows.emplace_back(QStringLiteral("Notes"), *d.notes);
   return rows;

@@ -24,7 +24,9 @@ QColor statusColor(Status status) {
     case Status::paid: return QColor(0x10, 0xB9, 0x81);
     case Status::credited: return QColor(0x93, 0x33, 0xEA);
     case Status::debited: return QColor(0x7C, 0x3A, 0xED);
-    case Status::unpaid: return QColor(0xF4, 0x3F, 0x5E);
+    case Status::partial: return QColor(0xD9, 0x77, 0x06);
+    case Status::unpaid:
+    case Status::overdue: return QColor(0xF4, 0x3F, 0x5E);
     case Status::cancelled: return QColor(0xDC, 0x26, 0x26);
   }
   return {};
@@ -71,11 +73,11 @@ QVariant PartyLedgerModel::data(const QModelIndex& index, int role) const {
   const LedgerRow* row = rowAt(index.row());
   if (!row) return {};
   const auto& d = row->document;
-  const party_ledger::Status status = party_ledger::statusOf(d);
+  const auto status = [&d] { return party_ledger::statusOf(d, QDate::currentDate()); };
   const bool payment = d.type == InvoiceType::paymentIn || d.type == InvoiceType::paymentOut;
   if (role == IdRole) return d.id;
   if (role == KindRole) return static_cast<int>(d.type);
-  if (role == StatusRole) return static_cast<int>(status);
+  if (role == StatusRole) return static_cast<int>(status());
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case Type: return party_ledger::kindName(d.type);
@@ -84,7 +86,7 @@ QVariant PartyLedgerModel::data(const QModelIndex& index, int role) const {
       case Total: return formatRupees(d.grandTotal);
       case TxnBalance: return payment ? QStringLiteral("-") : formatRupees(d.balanceDue);
       case RunningBalance: return formatRupees(row->running);
-      case Status: return party_ledger::statusText(status);
+      case Status: return party_ledger::statusText(status());
       default: return {};
     }
   }
@@ -100,7 +102,7 @@ QVariant PartyLedgerModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ForegroundRole) {
     if (index.column() == Type) return kindColor(d.type);
     if (index.column() == RunningBalance) return runningColor(row->running);
-    if (index.column() == Status) return statusColor(status);
+    if (index.column() == Status) return statusColor(status());
   }
   if (role == Qt::FontRole && (index.column() == Type || index.column() == Status)) {
     QFont font;

@@ -1,6 +1,8 @@
 #include "screens/payments/payment_allocation.h"
 
+#include "models/document_status.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 #include <algorithm>
 
@@ -13,7 +15,7 @@ constexpr double kPaisaNoise = 0.005;
 QString fieldText(double value) { return value > 0 ? amountFieldText(value) : QString(); }
 }  // namespace
 
-double PaymentAllocation::amountOf(const QString& text) { return readDecimal(text).value_or(0.0); }
+double PaymentAllocation::amountOf(const QString& text) { return readTypedNumber(text).value_or(0.0); }
 
 PaymentAllocation::PaymentAllocation(const PaymentSide& side, std::vector<PaymentLinkCandidate> candidates,
                                      const std::vector<PaymentLinkEntry>& entries, double received)
@@ -124,6 +126,12 @@ QString PaymentAllocation::footer(bool compact) const {
   const double left = roundTo2(unlinked());
   if (left > 0) text += QStringLiteral(" (₹") + formatWholeNumber(left) + " advance on account)";
   return text;
+}
+
+int settledCount(const std::vector<PaymentLinkEntry>& entries) {
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const PaymentLinkEntry& e) {
+    return isSettledBalance(e.balanceDue - e.amount);
+  }));
 }
 
 RowList linkEntriesToRows(const std::vector<PaymentLinkEntry>& entries) {

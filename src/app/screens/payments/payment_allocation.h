@@ -76,6 +76,9 @@ class PaymentAllocation {
   double received_ = 0;
 };
 
+// How many of the entries leave their document with nothing due; part payments are not counted.
+int settledCount(const std::vector<PaymentLinkEntry>& entries);
+
 // Entries as the payment operations of AppProvider take them.
 RowList linkEntriesToRows(const std::vector<PaymentLinkEntry>& entries);
 double totalSettled(const std::vector<PaymentLinkEntry>& entries);

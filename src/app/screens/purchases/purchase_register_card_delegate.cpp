@@ -2,6 +2,7 @@
 
 #include "screens/purchases/purchases_register_rows.h"
 #include "utils/money_format.h"
+#include "widgets/document_status_color.h"
 #include "widgets/register_table_model.h"
 #include "widgets/theme.h"
 
@@ -45,10 +46,9 @@ void PurchaseRegisterCardDelegate::paint(QPainter* painter, const QStyleOptionVi
   painter->drawText(QRect(chip.right() + 8, chip.top(), sm.horizontalAdvance(date) + 4, 20),
                     Qt::AlignLeft | Qt::AlignVCenter, date);
   const QString badge = purchaseCardBadge(*d, expenses_);
-  const QColor colour = d->isCancelled                      ? theme::kDanger
-                        : badge == QLatin1String("UNPAID") ? theme::kWarning
-                        : badge == QLatin1String("PAID")   ? theme::kSuccess
-                                                           : theme::kPrimary;
+  const QColor colour = d->isCancelled                       ? theme::kDanger
+                        : badge == QLatin1String("EXPENSE") ? theme::kPrimary
+                                                            : documentStatusColor(documentStatus(*d));
   const QRect badgeRect(chip.right() + 16 + sm.horizontalAdvance(date), chip.top(), sm.horizontalAdvance(badge) + 14, 20);
   painter->setPen(Qt::NoPen);
   painter->setBrush(theme::tint(colour, 0.14));

@@ -1,7 +1,8 @@
 #include "screens/purchases/purchases_register_export.h"
 
-#include "screens/purchases/purchases_register_rows.h"
 #include "core/utils/date_format.h"
+#include "models/document_status.h"
+#include "screens/purchases/purchases_register_rows.h"
 #include "utils/money_format.h"
 #include "widgets/register_export.h"
 
@@ -31,10 +32,7 @@ QString generalNumber(double value) {
   return text;
 }
 
-QString status(const Invoice& d) {
-  if (d.isCancelled) return QStringLiteral("Cancelled");
-  return d.balanceDue > 0.01 ? QStringLiteral("Unpaid") : QStringLiteral("Paid");
-}
+QString status(const Invoice& d) { return documentStatusText(documentStatus(d)); }
 
 QString modeCapitals(PaymentMode mode) { return paymentModeName(mode).toUpper(); }
 

@@ -1,6 +1,7 @@
 #include "screens/purchases/purchases_register_rows.h"
 
 #include "core/utils/date_format.h"
+#include "models/document_status.h"
 
 #include <QHash>
 
@@ -102,6 +103,11 @@ std::vector<int> PurchaseFactsIndex::patch(const DocumentView& documents, const 
   return edited;
 }
 
+DocumentStatus PurchaseFacts::status(const Invoice& document, const QDate& today) const {
+  const std::optional<QDate> due = date ? std::optional<QDate>(date->toLocalTime().date()) : std::nullopt;
+  return documentStatus(document.isCancelled, document.paidAmount, document.balanceDue, due, today);
+}
+
 bool PurchaseFilter::passesPeriod(const std::optional<QDateTime>& date) const {
   if (period == QLatin1String("All Time") || !date) return true;
   const QDate day = date->date();
@@ -122,13 +128,16 @@ std::vector<int> filterPurchases(const DocumentView& documents, const std::vecto
   const size_t n = std::min(documents.size(), facts.size());
   out.reserve(n);
   const bool paid = filter.status == QLatin1String("Paid");
-  const bool unpaid = filter.status == QLatin1String("Unpaid") || filter.status == QLatin1String("Overdue");
+  const bool unpaid = filter.status == QLatin1String("Unpaid");
+  const bool overdue = filter.status == QLatin1String("Overdue");
+  const QDate today = filter.now.date();
   for (size_t i = 0; i < n; ++i) {
     const PurchaseFacts& f = facts[i];
     if (!filter.query.isEmpty() && !f.search.contains(filter.query)) continue;
     const double due = documents[i].balanceDue;
     if (paid && due > 0.01) continue;
     if (unpaid && !(due > 0)) continue;
+    if (overdue && facts[i].status(documents[i], today) != DocumentStatus::overdue) continue;
     if (!filter.passesPeriod(f.date)) continue;
     out.push_back(static_cast<int>(i));
   }
@@ -145,24 +154,21 @@ PurchaseFigures purchaseFigures(const DocumentView& documents, const std::vector
     out.total += d.grandTotal;
     out.settled += d.paidAmount;
     if (!(d.balanceDue > 0)) continue;
-    const std::optional<QDateTime>& date = facts[static_cast<size_t>(at)].date;
-    const bool late = !date || *date < now || d.paymentMode == PaymentMode::credit ||
-                      (d.notes && d.notes->contains(QLatin1String("overdue")));
+    const bool late = facts[static_cast<size_t>(at)].status(d, now.date()) == DocumentStatus::overdue;
     (late ? out.overdue : out.pending) += d.balanceDue;
   }
   return out;
 }
 
 QString purchaseRowStatus(const Invoice& d, bool payments) {
-  if (d.isCancelled) return QStringLiteral("Cancelled");
-  if (payments || d.balanceDue <= 0.01) return QStringLiteral("Paid");
-  return QStringLiteral("Overdue");
+  if (payments && !d.isCancelled) return QStringLiteral("Paid");
+  return documentStatusText(documentStatus(d));
 }
 
 QString purchaseCardBadge(const Invoice& d, bool expenses) {
   if (d.isCancelled) return QStringLiteral("CANCELLED");
   if (expenses) return QStringLiteral("EXPENSE");
-  return d.balanceDue <= 0.01 ? QStringLiteral("PAID") : QStringLiteral("UNPAID");
+  return documentStatusBadge(documentStatus(d));
 }
 
 QString purchaseTablePaymentType(PaymentMode mode) {

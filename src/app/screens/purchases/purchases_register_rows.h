@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/document_status.h"
 #include "models/invoice.h"
 #include "providers/document_view.h"
 
@@ -46,6 +47,8 @@ QString purchaseDisplayDate(const QString& stored);
 struct PurchaseFacts {
   QString search;  // lower-cased number, party, mode name and notes, one per line
   std::optional<QDateTime> date;
+  // The document's status from the date read here, so a filter pass reads no date again.
+  DocumentStatus status(const Invoice& document, const QDate& today) const;
 };
 PurchaseFacts purchaseFacts(const Invoice& document);
 
@@ -84,9 +87,9 @@ struct PurchaseFigures {
 PurchaseFigures purchaseFigures(const DocumentView& documents, const std::vector<PurchaseFacts>& facts,
                                 const std::vector<int>& listed, const QDateTime& now);
 
-// "Cancelled", else "Paid" or, unpaid, "Overdue"; a payment is never "Overdue".
+// The document's status text; a payment that is not cancelled is always "Paid".
 QString purchaseRowStatus(const Invoice& document, bool payments);
-// The card badge: CANCELLED, EXPENSE, PAID or UNPAID.
+// The card badge: "EXPENSE" for an expense that is not cancelled, else the status in capitals.
 QString purchaseCardBadge(const Invoice& document, bool expenses);
 // "Bank", "Cheque" or "Cash" (the table); "Bank Transfer", "Cheque", "Credit" or "Cash" (cards).
 QString purchaseTablePaymentType(PaymentMode mode);

@@ -7,7 +7,8 @@
 namespace zelk {
 
 SupplierBalanceChip supplierBalanceChip(double balance) {
-  if (balance > 0) return {QStringLiteral("✓ Adv: ₹") + fixedDecimals(balance, 0), SupplierBalanceChip::Tone::advance};
+  if (balance > 0)
+    return {QStringLiteral("✓ Receivable: ₹") + fixedDecimals(balance, 0), SupplierBalanceChip::Tone::advance};
   if (balance < 0)
     return {QStringLiteral("⚠ Payable: ₹") + fixedDecimals(std::abs(balance), 0), SupplierBalanceChip::Tone::payable};
   return {QStringLiteral("✓ No Due"), SupplierBalanceChip::Tone::settled};

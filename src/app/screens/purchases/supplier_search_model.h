@@ -10,8 +10,9 @@
 
 namespace zelk {
 
-// The balance chip of a party in the supplier search: "✓ Adv: ₹250" above 0, "✓ No Due" at 0,
-// "⚠ Payable: ₹1500" below 0 (whole rupees).
+// The balance chip of a party in the supplier search, by the sign of the one balance rule (above
+// 0 the party owes the company): "✓ Receivable: ₹250" above 0, "✓ No Due" at 0, "⚠ Payable: ₹1500"
+// below 0 (whole rupees).
 struct SupplierBalanceChip {
   enum class Tone { advance, settled, payable };
   QString text;

@@ -1,6 +1,8 @@
 #include "screens/sales/sales_register_columns.h"
 
+#include "models/document_status.h"
 #include "utils/money_format.h"
+#include "widgets/document_status_color.h"
 #include "widgets/theme.h"
 
 #include <QColor>
@@ -23,7 +25,7 @@ int salesActionsColumn(bool payments) { return payments ? int(payActions) : int(
 
 QString salesRowStatus(const Invoice& d) {
   if (d.type == InvoiceType::paymentIn) return QStringLiteral("Used");
-  return isSettled(d) ? QStringLiteral("Paid") : QStringLiteral("Overdue");
+  return documentStatusText(documentStatus(d));
 }
 
 QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments, int column, int role) {
@@ -65,7 +67,7 @@ QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments,
   if (role == kBadgeRole && column == docNumber) return serialBadge(d);
   if (role == Qt::ForegroundRole) {
     if (column == docBalance) return d.balanceDue > 0 ? theme::kDanger : theme::kMutedText;
-    if (column == docStatus) return isSettled(d) ? theme::kSuccess : theme::kWarning;
+    if (column == docStatus) return documentStatusColor(documentStatus(d));
   }
   if (role == Qt::FontRole && column == docStatus) {
     QFont bold;

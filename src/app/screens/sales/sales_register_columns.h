@@ -21,7 +21,7 @@ inline constexpr int kBadgeRole = Qt::UserRole + 10;
 
 std::vector<RegisterTableModel::Column> salesColumns(bool payments);
 int salesActionsColumn(bool payments);
-// "Used" for a payment, else "Paid" or "Overdue".
+// "Used" for a payment, else the document's status text.
 QString salesRowStatus(const Invoice& document);
 QVariant salesCell(const Invoice& document, const SalesFeature& feature, bool payments, int column, int role);
 

@@ -1,8 +1,10 @@
 #include "screens/sales/sales_register_delegates.h"
 
+#include "models/document_status.h"
 #include "screens/sales/sales_register_columns.h"
 #include "screens/sales/sales_register_rows.h"
 #include "utils/money_format.h"
+#include "widgets/document_status_color.h"
 #include "widgets/register_table_model.h"
 #include "widgets/theme.h"
 
@@ -176,9 +178,9 @@ void SalesCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->setPen(theme::kMutedText);
   const QString date = registerDisplayDate(d->date);
   painter->drawText(QRect(x, chip.top(), sm.horizontalAdvance(date) + 4, 20), Qt::AlignLeft | Qt::AlignVCenter, date);
-  const bool paid = isSettled(*d);
-  const QString status = paid ? QStringLiteral("PAID") : QStringLiteral("UNPAID");
-  const QColor statusColour = paid ? theme::kSuccess : theme::kDanger;
+  const DocumentStatus documentState = documentStatus(*d);
+  const QString status = documentStatusBadge(documentState);
+  const QColor statusColour = documentStatusColor(documentState);
   const QRect statusChip(right - sm.horizontalAdvance(status) - 14, chip.top(), sm.horizontalAdvance(status) + 14, 20);
   painter->setPen(Qt::NoPen);
   painter->setBrush(theme::tint(statusColour, 0.14));

@@ -1,5 +1,6 @@
 #include "screens/sales/sales_register_export.h"
 
+#include "models/document_status.h"
 #include "screens/sales/sales_register_rows.h"
 #include "utils/money_format.h"
 #include "widgets/register_export.h"
@@ -12,7 +13,7 @@ QString rs(double amount) { return QStringLiteral("Rs. ") + fixedDecimals(amount
 }  // namespace
 
 QString registerPaymentStatus(const Invoice& document) {
-  return document.balanceDue > 0.01 ? QStringLiteral("Unpaid") : QStringLiteral("Paid");
+  return documentStatusText(documentStatus(document));
 }
 
 QString pdfPayMode(PaymentMode mode) { return shortPaymentType(mode); }

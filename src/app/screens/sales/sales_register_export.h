@@ -15,7 +15,7 @@ namespace zelk {
 // The sales register's files and summary, made from the documents it lists (cancelled ones
 // included, in the order shown) and its feature label.
 
-// "Unpaid" above a balance of 0.01, else "Paid".
+// The document's status text ("Paid", "Partial", "Unpaid", "Overdue", "Cancelled").
 QString registerPaymentStatus(const Invoice& document);
 // The PDF's pay mode: Cash, UPI, Bank, Cheque, Credit.
 QString pdfPayMode(PaymentMode mode);

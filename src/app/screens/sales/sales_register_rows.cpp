@@ -1,6 +1,7 @@
 #include "screens/sales/sales_register_rows.h"
 
 #include "core/utils/date_format.h"
+#include "models/document_status.h"
 
 #include <QHash>
 
@@ -77,7 +78,7 @@ QString paymentModeCapitals(PaymentMode mode) {
   return names[static_cast<int>(mode)];
 }
 
-bool isSettled(const Invoice& document) { return document.balanceDue <= 0.01; }
+bool isSettled(const Invoice& document) { return isSettledBalance(document.balanceDue); }
 
 QString serialBadge(const Invoice& document) {
   QStringList serials;

@@ -32,25 +32,31 @@ TEST(DashboardFigures, PaymentStatusOfRecentSales) {
   struct Case {
     const char* name;
     Invoice invoice;
-    PayStatus status;
+    DocumentStatus status;
     const char* due;
   };
   const std::vector<Case> cases{
-      {"a paisa left is paid", bill(100, 99.99, 0.01), PayStatus::paid, ""},
-      {"half a paisa and nothing paid is paid", bill(100, 0, 0.005), PayStatus::paid, ""},
-      {"something paid is partial", bill(100, 40, 60), PayStatus::partial, "Due: ₹ 60.00"},
-      {"nothing paid is unpaid", bill(5, 0, 5), PayStatus::unpaid, "Due: ₹ 5.00"},
-      {"cancelled shows no due line", bill(1500, 0, 1500, true), PayStatus::cancelled, ""},
+      {"a paisa left is paid", bill(100, 99.99, 0.01), DocumentStatus::paid, ""},
+      {"half a paisa and nothing paid is paid", bill(100, 0, 0.005), DocumentStatus::paid, ""},
+      {"something paid is partial", bill(100, 40, 60), DocumentStatus::partial, "Due: ₹ 60.00"},
+      {"nothing paid is unpaid", bill(5, 0, 5), DocumentStatus::unpaid, "Due: ₹ 5.00"},
+      {"cancelled shows no due line", bill(1500, 0, 1500, true), DocumentStatus::cancelled, ""},
   };
+  // The bills are dated 2026-12-10, so on that day nothing is late.
+  const QDate dueDay(2026, 12, 10);
   for (const Case& c : cases) {
-    const RecentRow row = recentRow(c.invoice);
+    const RecentRow row = recentRow(c.invoice, dueDay);
     EXPECT_EQ(row.status, c.status) << c.name;
     EXPECT_EQ(row.due, QString::fromUtf8(c.due)) << c.name;
   }
-  EXPECT_EQ(payStatusText(PayStatus::cancelled), "CANCELLED");
+  EXPECT_EQ(documentStatusBadge(DocumentStatus::cancelled), "CANCELLED");
+  // A day later the open ones are overdue and still show what is due.
+  const RecentRow late = recentRow(bill(100, 40, 60), dueDay.addDays(1));
+  EXPECT_EQ(late.status, DocumentStatus::overdue);
+  EXPECT_EQ(late.due, "Due: ₹ 60.00");
   Invoice cash = bill(125000, 0, 125000);
   cash.partyName.clear();
-  const RecentRow row = recentRow(cash);
+  const RecentRow row = recentRow(cash, dueDay);
   EXPECT_EQ(row.initial, "C");
   EXPECT_EQ(row.party, "Cash Customer");
   EXPECT_EQ(row.subtitle, "#INV-5 • 2026-12-10");

@@ -128,7 +128,7 @@ TEST(PurchaseNotes, TermsThenTheTagsEachOnItsOwnLine) {
 
 TEST(SupplierSearch, BalanceChipsShowWholeRupees) {
   const std::tuple<double, const char*, SupplierBalanceChip::Tone> cases[] = {
-      {250.4, "✓ Adv: ₹250", SupplierBalanceChip::Tone::advance},
+      {250.4, "✓ Receivable: ₹250", SupplierBalanceChip::Tone::advance},
       {0, "✓ No Due", SupplierBalanceChip::Tone::settled},
       {-1500, "⚠ Payable: ₹1500", SupplierBalanceChip::Tone::payable},
   };
