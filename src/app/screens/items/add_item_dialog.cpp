@@ -8,6 +8,7 @@
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/message_bar.h"
+#include "widgets/price_tax_mode_box.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -692,14 +693,9 @@ QWidget* AddItemDialog::buildFullLayout() {
                                            textField(QStringLiteral("saleDiscountOnMrp"), &Draft::saleDiscountOnMrp)),
                                   labelled(QStringLiteral("Disc. On MRP For Wholesale (%)"),
                                            textField(QStringLiteral("wholesale"), &Draft::wholesale))})));
-  auto* withoutTax = new QLabel(QStringLiteral("Without Tax  ▾"));
-  withoutTax->setObjectName(QStringLiteral("withoutTax"));
-  withoutTax->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: %2px; padding: 6px 10px; }")
-                                .arg(theme::kBorder.name())
-                                .arg(theme::kRadius));
   auto* saleBox =
       row({labelled(QStringLiteral("Sale Price *"), textField(QStringLiteral("salePrice"), &Draft::salePrice)),
-           labelled(QStringLiteral(" "), withoutTax)},
+           labelled(QStringLiteral(" "), priceTaxModeBox())},
           {3, 2});
   pricingLayout->addWidget(group(QStringLiteral("Sale Price"), saleBox));
   pricingLayout->addWidget(
@@ -814,6 +810,7 @@ QWidget* AddItemDialog::buildCompactLayout() {
   column->addWidget(
       row({labelled(QStringLiteral("Sale Price (₹) *"),
                     textField(QStringLiteral("salePrice"), &Draft::salePrice, QStringLiteral("0"))),
+           labelled(QStringLiteral(" "), priceTaxModeBox()),
            labelled(QStringLiteral("Purchase Price (₹)"),
                     textField(QStringLiteral("purchasePrice"), &Draft::purchasePrice, QStringLiteral("0")))}));
 

@@ -9,6 +9,7 @@
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/message_bar.h"
+#include "widgets/price_tax_mode_box.h"
 #include "widgets/theme.h"
 
 #include <QCalendarWidget>
@@ -184,6 +185,7 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
 
   column->addWidget(rowOf({labelled(QStringLiteral("Sale Price (₹) *"),
                                     field(QStringLiteral("editSalePrice"), &item_edit::Form::salePrice)),
+                           labelled(QStringLiteral(" "), priceTaxModeBox()),
                            labelled(QStringLiteral("Purchase Price (₹)"),
                                     field(QStringLiteral("editPurchasePrice"), &item_edit::Form::purchasePrice))}));
 

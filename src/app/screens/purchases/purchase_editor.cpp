@@ -1,5 +1,6 @@
 #include "screens/purchases/purchase_editor.h"
 
+#include "core/billing/item_rate.h"
 #include "utils/money_format.h"
 
 #include <cmath>
@@ -11,6 +12,12 @@ namespace {
 QString folded(const QString& text) { return text.trimmed().toLower(); }
 
 bool isWhole(double value) { return value == std::trunc(value); }
+
+// The item's purchase price (its sale price when it has none) in the bill's tax mode.
+double catalogueRate(const Item& item, bool billIncludesTax) {
+  const double price = item.purchasePrice > 0 ? item.purchasePrice : item.salePrice;
+  return billing::itemRateInBillMode(price, item.taxRate, billIncludesTax);
+}
 
 bool namesItem(const Item& item, const QString& key) {
   return folded(item.name) == key || (item.itemCode && folded(*item.itemCode) == key);
@@ -107,7 +114,7 @@ int PurchaseEditor::addVoiceLines(const std::vector<VoiceParsedItem>& lines) {
       row.name = item.name;
       row.description = item.description.value_or(QString()).trimmed();
       row.mrp = item.mrp > 0 ? fixedDecimals(item.mrp, isWhole(item.mrp) ? 0 : 2) : QString();
-      row.rate = fixedDecimals(line.rate ? *line.rate : (item.purchasePrice > 0 ? item.purchasePrice : item.salePrice), 2);
+      row.rate = fixedDecimals(line.rate ? *line.rate : catalogueRate(item, draft_.priceIncludesTax), 2);
       row.unit = line.unit.isEmpty() ? item.unit : line.unit;
       row.taxRate = item.taxRate;
       if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) row.expiry = item.expiryDate->trimmed();
@@ -136,7 +143,7 @@ void PurchaseEditor::selectItem(int index, const Item& item) {
   row.name = item.name;
   if (item.description && !item.description->trimmed().isEmpty()) row.description = item.description->trimmed();
   row.mrp = item.mrp > 0 ? fixedDecimals(item.mrp, isWhole(item.mrp) ? 0 : 2) : QString();
-  row.rate = fixedDecimals(item.purchasePrice > 0 ? item.purchasePrice : item.salePrice, 2);
+  row.rate = fixedDecimals(catalogueRate(item, draft_.priceIncludesTax), 2);
   row.unit = item.unit;
   row.taxRate = item.taxRate;
   if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) row.expiry = item.expiryDate->trimmed();

@@ -1,5 +1,6 @@
 #include "screens/sales/pos_cart.h"
 
+#include "core/billing/item_rate.h"
 #include "utils/money_format.h"
 
 #include <algorithm>
@@ -42,7 +43,9 @@ void PosCart::add(const Item& item) {
       return;
     }
   }
-  lines_.push_back(lineFor(item.id, item.name, item.hsnCode, item.unit, item.salePrice, item.taxRate, 1));
+  // The counter's lines are priced without tax, GST added on top.
+  lines_.push_back(lineFor(item.id, item.name, item.hsnCode, item.unit,
+                           billing::itemRateInBillMode(item.salePrice, item.taxRate, false), item.taxRate, 1));
 }
 
 void PosCart::step(int index, double delta) {
