@@ -1,5 +1,6 @@
 #include "services/report_data.h"
 
+#include "core/billing/item_rate.h"
 #include "providers/app_provider.h"
 #include "utils/report_cells.h"
 
@@ -329,7 +330,7 @@ std::optional<PartyStatement> partyStatement(const ReportInputs& in) {
   DayReader reader;
   for (const Invoice& d : *in.invoices) {
     if (!party->id || d.partyId != party->id) continue;
-    party_ledger::LedgerDocument doc = party_ledger::ledgerDocument(d, *in.paymentAllocations, &days);
+    party_ledger::LedgerDocument doc = party_ledger::ledgerDocument(d, {in.paymentAllocations, in.documentAllocations}, &days);
     // The ledger orders by calendar day; a date that names no day goes after every real one.
     const qint64 day = reader.dayOf(d.date);
     doc.day = day == kUnreadableDay ? std::numeric_limits<qint64>::max() : day;
@@ -345,7 +346,9 @@ double PartyProfit::marginPercent() const { return margin(grossProfit(), salesRe
 
 std::vector<PartyProfit> profitByParty(const ReportInputs& in) {
   QHash<QString, double> cost;
-  for (const Item& item : *in.items) cost.insert(item.name.toLower().trimmed(), item.purchasePrice);
+  // Net of GST, as every profit figure is: catalogue prices include it.
+  for (const Item& item : *in.items)
+    cost.insert(item.name.toLower().trimmed(), billing::itemRateInBillMode(item.purchasePrice, item.taxRate, false));
   std::vector<PartyProfit> parties;
   QHash<QString, size_t> index;
   for (const Invoice* d : live(inPeriod(*in.sales, in.period))) {
@@ -355,13 +358,14 @@ std::vector<PartyProfit> profitByParty(const ReportInputs& in) {
       parties.push_back(PartyProfit{d->partyName});
     }
     PartyProfit& p = parties[*at];
-    p.salesRevenue += d->grandTotal;
+    const double taxable = d->grandTotal - d->taxAmount;
+    p.salesRevenue += taxable;
     double goods = 0;
     for (const InvoiceItem& line : d->items) {
       const auto known = cost.constFind(line.itemName.toLower().trimmed());
-      goods += line.quantity * (known != cost.constEnd() ? *known : 0.8 * line.unitPrice);
+      goods += known != cost.constEnd() ? line.quantity * *known : 0.8 * (line.totalAmount - line.taxAmount);
     }
-    p.costOfGoods += goods > 0 ? goods : 0.8 * d->grandTotal;
+    p.costOfGoods += goods > 0 ? goods : 0.8 * taxable;
     ++p.billsCount;
   }
   std::stable_sort(parties.begin(), parties.end(),
@@ -524,6 +528,10 @@ ReportTable profitAndLossTable(const ReportInputs& in) {
       {"Less: Indirect Operating Expenses (Office, Salaries, Electricity)", amount(r.indirectExpenses),
        "Indirect Expense"},
       {"NET PROFIT (Gross Profit - Expenses)", amount(r.netProfit), "Bottomline Net Profit"},
+      {"III. GST (neither income nor expense)", "", "Header"},
+      {"GST collected on sales, less credit notes (owed)", amount(r.outputGst), "Output Tax"},
+      {"GST paid on purchases and expenses, less debit notes (credit)", amount(r.inputGst), "Input Tax Credit"},
+      {"Net GST (collected - paid)", amount(r.outputGst - r.inputGst), "GST"},
   };
   return t;
 }

@@ -1,5 +1,7 @@
 #include "services/report_engine.h"
 
+#include "core/billing/item_rate.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -7,13 +9,23 @@
 #include <optional>
 
 // Business statements. Cancelled documents are skipped everywhere: a cancelled sale earned
-// nothing and a cancelled bill cost nothing.
+// nothing and a cancelled bill cost nothing. Profit is net of GST: the GST on a sale is owed to
+// the government and the GST on a purchase comes back as credit, so documents and lines enter
+// at their taxable values and catalogue prices (which include GST) without their tax.
 
 namespace {
 
 QString nameKey(const QString& name) { return name.toLower().trimmed(); }
 
 double margin(double profit, double revenue) { return revenue > 0 ? profit / revenue * 100 : 0; }
+
+double taxableValue(const Invoice& d) { return d.grandTotal - d.taxAmount; }
+double taxableValue(const InvoiceItem& line) { return line.totalAmount - line.taxAmount; }
+// The line's taxable value per unit, whatever tax mode it was priced in.
+double taxableUnitPrice(const InvoiceItem& line) {
+  return line.quantity > 0 ? taxableValue(line) / line.quantity : line.unitPrice;
+}
+double netPurchasePrice(const Item& item) { return billing::itemRateInBillMode(item.purchasePrice, item.taxRate, false); }
 
 // Direct-cost words in the categories and notes users write, English and Hindi.
 const QStringList& directKeywords() {
@@ -26,7 +38,7 @@ const QStringList& directKeywords() {
 }
 
 // The unit cost of a sold line: the catalogue's purchase price of the same name, else 80 %
-// of the selling price.
+// of the selling price, both before GST.
 class CatalogueCost {
  public:
   explicit CatalogueCost(const std::vector<Item>& items) {
@@ -40,7 +52,7 @@ class CatalogueCost {
   }
   double unitCost(const InvoiceItem& line) const {
     const Item* item = match(line);
-    return item ? item->purchasePrice : 0.8 * line.unitPrice;
+    return item ? netPurchasePrice(*item) : 0.8 * taxableUnitPrice(line);
   }
 
  private:
@@ -119,24 +131,32 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expens
   auto total = [](const InvoiceRange& docs) {
     double sum = 0;
     for (const Invoice& d : docs)
-      if (!d.isCancelled) sum += d.grandTotal;
+      if (!d.isCancelled) sum += taxableValue(d);
+    return sum;
+  };
+  auto tax = [](const InvoiceRange& docs) {
+    double sum = 0;
+    for (const Invoice& d : docs)
+      if (!d.isCancelled) sum += d.taxAmount;
     return sum;
   };
   ProfitLossReport r;
+  r.outputGst = tax(sales) - tax(saleReturns);
+  r.inputGst = tax(purchases) - tax(purchaseReturns) + tax(expenses);
   r.totalSales = total(sales);
   r.saleReturns = total(saleReturns);
   r.netSales = std::max(r.totalSales - r.saleReturns, 0.0);
   r.netPurchases = std::max(total(purchases) - total(purchaseReturns), 0.0);
   for (const Invoice& e : expenses) {
     if (e.isCancelled) continue;
-    (_isDirectExpense(e) ? r.directExpenses : r.indirectExpenses) += e.grandTotal;
+    (_isDirectExpense(e) ? r.directExpenses : r.indirectExpenses) += taxableValue(e);
   }
   for (const Item& item : items)
-    if (item.stockQuantity > 0 && item.purchasePrice > 0) r.closingStock += item.stockQuantity * item.purchasePrice;
+    if (item.stockQuantity > 0 && item.purchasePrice > 0) r.closingStock += item.stockQuantity * netPurchasePrice(item);
 
   QHash<QString, double> unitCost;
   for (const Item& item : items)
-    if (item.purchasePrice > 0) unitCost.insert(nameKey(item.name), item.purchasePrice);
+    if (item.purchasePrice > 0) unitCost.insert(nameKey(item.name), netPurchasePrice(item));
   QSet<QString> seen;
   for (const Invoice& bill : purchases) {
     if (bill.isCancelled) continue;
@@ -144,7 +164,7 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expens
       if (!(line.unitPrice > 0) || seen.contains(line.itemName)) continue;
       seen.insert(line.itemName);
       const QString key = nameKey(line.itemName);
-      if (!unitCost.contains(key)) unitCost.insert(key, line.unitPrice);
+      if (!unitCost.contains(key)) unitCost.insert(key, taxableUnitPrice(line));
     }
   }
   double cost = 0;
@@ -166,7 +186,7 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expens
     r.openingStock = std::max(cost + r.closingStock - r.netPurchases, 0.0);
   } else {
     for (const Item& item : items)
-      if (item.purchasePrice > 0) r.openingStock += item.purchasePrice * std::max(item.stockQuantity, 0.0);
+      if (item.purchasePrice > 0) r.openingStock += netPurchasePrice(item) * std::max(item.stockQuantity, 0.0);
     r.costOfGoodsSold = std::max(r.netPurchases + r.openingStock + r.directExpenses - r.closingStock, 0.0);
   }
   r.grossProfit = r.netSales - r.costOfGoodsSold;
@@ -216,7 +236,7 @@ QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vect
       ItemWiseProfitEntry& row = rows[*it];
       const Item* item = catalogue.match(line);
       row.quantitySold += line.quantity;
-      row.revenue += line.totalAmount;
+      row.revenue += taxableValue(line);
       row.cost += line.quantity * catalogue.unitCost(line);
       row.itemCode = item ? item->itemCode : std::nullopt;
     }
@@ -242,14 +262,14 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
     double cost = 0;
+    const double revenue = taxableValue(inv);
     if (inv.items.empty()) {
-      cost = 0.8 * (inv.subtotal > 0 ? inv.subtotal : inv.grandTotal);
+      cost = 0.8 * revenue;
     } else {
       for (const InvoiceItem& line : inv.items) cost += line.quantity * catalogue.unitCost(line);
     }
-    const double profit = inv.grandTotal - cost;
-    rows.append({inv.invoiceNumber, inv.date, inv.partyName, inv.grandTotal, cost, profit,
-                 margin(profit, inv.grandTotal)});
+    const double profit = revenue - cost;
+    rows.append({inv.invoiceNumber, inv.date, inv.partyName, revenue, cost, profit, margin(profit, revenue)});
   }
   return rows;
 }

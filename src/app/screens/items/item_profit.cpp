@@ -1,5 +1,6 @@
 #include "screens/items/item_profit.h"
 
+#include "core/billing/item_rate.h"
 #include "utils/money_format.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ ItemProfit ItemSalesTally::profit(const std::vector<Item>& items) const {
       row.sold = found->quantity;
       row.revenue = found->value;
     }
-    row.cost = row.sold * item.purchasePrice;
+    // Revenue is counted before GST, so the cost is too: the stored price includes it.
+    row.cost = row.sold * billing::itemRateInBillMode(item.purchasePrice, item.taxRate, false);
     row.profit = row.revenue - row.cost;
     row.margin = row.revenue > 0 ? row.profit / row.revenue * 100 : 0;
     out.totalRevenue += row.revenue;
