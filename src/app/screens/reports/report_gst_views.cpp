@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zelk {
 
 using report_cells::amount;
@@ -47,8 +49,10 @@ GstReturnPage gstr1Page(const ReportInputs& in) {
   p.facts = facts(in);
   p.figures = {{QStringLiteral("Total Invoice Value"), amount(r.totalInvoiceValue), report_colours::navy()},
                {QStringLiteral("Taxable Value"), amount(r.totalTaxableValue), report_colours::green()},
+               {QStringLiteral("IGST Amount"), amount(r.totalIgst), report_colours::blue()},
                {QStringLiteral("CGST Amount"), amount(r.totalCgst), report_colours::amber()},
-               {QStringLiteral("SGST Amount"), amount(r.totalSgst), report_colours::red()}};
+               {QStringLiteral("SGST Amount"), amount(r.totalSgst), report_colours::red()},
+               {QStringLiteral("Cess Amount"), amount(r.totalCess), report_colours::grey()}};
   p.barPills = {{QStringLiteral("B2B (Table 4)"), count(r.b2b.size()) + QStringLiteral(" Items")},
                 {QStringLiteral("B2CS (Table 7)"), count(r.b2cs.size()) + QStringLiteral(" Buckets")},
                 {QStringLiteral("HSN (Table 12)"), count(r.itemSummary.size()) + QStringLiteral(" Items")},
@@ -77,8 +81,8 @@ GstReturnPage gstr1Page(const ReportInputs& in) {
 
   p.tables.push_back(table(
       QStringLiteral("GSTR-1 Outward Supplies (") + count(r.invoices.size()) + QStringLiteral(" Entries)"),
-      {"Party GSTIN", "Party Name", "Type", "Invoice No.", "Date", "Invoice Value", "Rate", "Taxable Value", "CGST",
-       "SGST", "Place of Supply"},
+      {"Party GSTIN", "Party Name", "Type", "Invoice No.", "Date", "Invoice Value", "Rate", "Taxable Value", "IGST",
+       "CGST", "SGST", "Cess", "Place of Supply"},
       std::vector<Gstr1InvoiceEntry>(r.invoices.begin(), r.invoices.end()), [](const Gstr1InvoiceEntry& e) {
         const bool registered = !e.gstin.isEmpty();
         return QStringList{registered ? e.gstin : QStringLiteral("URP (Consumer)"),
@@ -89,8 +93,10 @@ GstReturnPage gstr1Page(const ReportInputs& in) {
                            amount(e.invoiceValue),
                            rate(e.rate),
                            amount(e.taxableValue),
+                           amount(e.igst),
                            amount(e.cgst),
                            amount(e.sgst),
+                           amount(e.cess),
                            e.placeOfSupply.isEmpty() ? QStringLiteral("Local") : e.placeOfSupply};
       }));
   return p;
@@ -116,13 +122,15 @@ GstReturnPage gstr2Page(const ReportInputs& in) {
                    {QStringLiteral("Item Summary"), count(r.itemSummary.size())}};
   p.figures = {{QStringLiteral("Total Purchase Value"), amount(r.totalInvoiceValue), report_colours::navy()},
                {QStringLiteral("Taxable Value"), amount(r.totalTaxableValue), report_colours::blue()},
+               {QStringLiteral("ITC - IGST"), amount(r.totalIgst), report_colours::navy()},
                {QStringLiteral("ITC - CGST"), amount(r.totalCgst), report_colours::amber()},
                {QStringLiteral("ITC - SGST"), amount(r.totalSgst), report_colours::red()},
+               {QStringLiteral("ITC - Cess"), amount(r.totalCess), report_colours::grey()},
                {QStringLiteral("Total Eligible ITC"), amount(r.totalTax), report_colours::green()}};
   p.tables.push_back(table(QStringLiteral("Table 3: Registered B2B Inward Purchases (") + count(r.b2b.size()) +
                                QStringLiteral(" Invoices/Rates)"),
                            {"Supplier GSTIN", "Invoice No.", "Date", "Invoice Value", "POS", "Rate", "Taxable Value",
-                            "CGST", "SGST", "ITC Availed"},
+                            "IGST", "CGST", "SGST", "Cess", "ITC Availed"},
                            std::vector<Gstr2B2bEntry>(r.b2b.begin(), r.b2b.end()), [](const Gstr2B2bEntry& e) {
                              return QStringList{e.supplierGstin,
                                                 e.invoiceNumber,
@@ -131,23 +139,28 @@ GstReturnPage gstr2Page(const ReportInputs& in) {
                                                 e.placeOfSupply,
                                                 rate(e.rate),
                                                 amount(e.taxableValue),
+                                                amount(e.igstPaid),
                                                 amount(e.cgstPaid),
                                                 amount(e.sgstPaid),
-                                                amount(e.availedCgst + e.availedSgst + e.availedIgst) +
+                                                amount(e.cessPaid),
+                                                amount(e.availedCgst + e.availedSgst + e.availedIgst + e.availedCess) +
                                                     QStringLiteral(" (") + e.eligibility + u')'};
                            }));
   p.tables.push_back(table(QStringLiteral("Table 13: Item Summary of Inward Supplies (") + count(r.itemSummary.size()) +
                                QStringLiteral(" Items)"),
-                           {"Item Description", "UQC", "Total Qty", "Taxable Value", "CGST", "SGST", "Total ITC"},
+                           {"Item Description", "UQC", "Total Qty", "Taxable Value", "IGST", "CGST", "SGST", "Cess",
+                            "Total ITC"},
                            std::vector<Gstr1HsnEntry>(r.itemSummary.begin(), r.itemSummary.end()),
                            [](const Gstr1HsnEntry& e) {
                              return QStringList{e.description.value_or(QStringLiteral("-")),
                                                 e.uqc,
                                                 wholeNumber(e.totalQuantity),
                                                 amount(e.taxableValue),
+                                                amount(e.igst),
                                                 amount(e.cgst),
                                                 amount(e.sgst),
-                                                amount(e.cgst + e.sgst + e.igst)};
+                                                amount(e.cess),
+                                                amount(e.cgst + e.sgst + e.igst + e.cess)};
                            }));
   return p;
 }
@@ -161,12 +174,18 @@ GstReturnPage gstr3bPage(const ReportInputs& in) {
   p.bannerLine = QStringLiteral(
       "Includes Table 3.1, 3.2, 4 (Eligible ITC) & 5 (Exempt Supplies) matching the GST Offline Utility.");
   p.bannerButton = QStringLiteral("Export Official GSTR-3B Excel (.xlsx)");
+  // Cess credit sets off cess alone.
+  const double netCess = std::max(0.0, d.outwardCess - d.itcCess);
   p.figures = {
-      {QStringLiteral("Output Tax (Outward)"), amount(d.outwardIgst + d.outwardCgst + d.outwardSgst),
+      {QStringLiteral("Output Tax (Outward)"), amount(d.outwardIgst + d.outwardCgst + d.outwardSgst + d.outwardCess),
        report_colours::navy()},
-      {QStringLiteral("Eligible ITC (Inward)"), amount(d.itcIgst + d.itcCgst + d.itcSgst), report_colours::green()},
+      {QStringLiteral("Eligible ITC (Inward)"), amount(d.itcIgst + d.itcCgst + d.itcSgst + d.itcCess),
+       report_colours::green()},
+      {QStringLiteral("Net IGST Payable"), amount(d.netIgstPayable), report_colours::blue()},
       {QStringLiteral("Net CGST Payable"), amount(d.netCgstPayable), report_colours::amber()},
-      {QStringLiteral("Net SGST Payable"), amount(d.netSgstPayable), report_colours::red()}};
+      {QStringLiteral("Net SGST Payable"), amount(d.netSgstPayable), report_colours::red()},
+      {QStringLiteral("Net Cess Payable"), amount(netCess), report_colours::grey()},
+      {QStringLiteral("Total Net Tax Payable"), amount(d.netTaxPayable + netCess), report_colours::darkRed()}};
 
   double unknownTaxable = 0, unknownIgst = 0;
   bool unknown = false;
@@ -190,7 +209,7 @@ GstReturnPage gstr3bPage(const ReportInputs& in) {
       QStringLiteral("3.1 Details of outward supplies and inward supplies liable to reverse charge"),
       {"Nature of Supplies", "Total Taxable Value", "Integrated Tax", "Central Tax", "State/UT Tax", "Cess"},
       {{"(a) Outward taxable supplies (other than zero rated, nil rated and exempted)", amount(d.outwardTaxableValue),
-        amount(d.outwardIgst), amount(d.outwardCgst), amount(d.outwardSgst), zero},
+        amount(d.outwardIgst), amount(d.outwardCgst), amount(d.outwardSgst), amount(d.outwardCess)},
        {"(b) Outward taxable supplies (zero rated)", zero, zero, zero, zero, zero},
        {"(c) Other outward supplies (nil rated, exempted)", amount(d.nilExemptValue), zero, zero, zero, zero},
        {"(d) Inward supplies (liable to reverse charge)", zero, zero, zero, zero, zero},
@@ -219,10 +238,10 @@ GstReturnPage gstr3bPage(const ReportInputs& in) {
        row4("(A) (3) Inward supplies liable to reverse charge", zeros4),
        row4("(A) (4) Inward supplies from ISD", zeros4),
        row4("(A) (5) All other ITC (Purchases from Registered Suppliers)",
-            {amount(d.itcIgst), amount(d.itcCgst), amount(d.itcSgst), zero}),
+            {amount(d.itcIgst), amount(d.itcCgst), amount(d.itcSgst), amount(d.itcCess)}),
        row4("(D) (1) Ineligible ITC as per section 17(5)", zeros4), row4("(D) (2) Ineligible ITC - Others", zeros4),
        row4("Net GST Tax Payable to Government",
-            {amount(d.netIgstPayable), amount(d.netCgstPayable), amount(d.netSgstPayable), zero}),
+            {amount(d.netIgstPayable), amount(d.netCgstPayable), amount(d.netSgstPayable), amount(netCess)}),
        row4("ITC carried forward",
             {amount(d.itcCarriedForwardIgst), amount(d.itcCarriedForwardCgst), amount(d.itcCarriedForwardSgst),
              zero})}));
@@ -260,23 +279,27 @@ GstReturnPage gstr9Page(const ReportInputs& in) {
   const QString zero = amount(0);
   const QStringList supplyHeaders{"Nature of Supplies", "Taxable Value", "Central Tax", "State/UT Tax",
                                   "Integrated Tax", "Cess"};
-  auto row = [&](const char* nature, double taxable, double c, double s, double i) {
-    return QStringList{nature, amount(taxable), amount(c), amount(s), amount(i), zero};
+  auto row = [&](const char* nature, double taxable, double c, double s, double i, double cess) {
+    return QStringList{nature, amount(taxable), amount(c), amount(s), amount(i), amount(cess)};
   };
   p.tables.push_back(fixed(
       QStringLiteral("Table 4: Details of advances, inward and outward supplies made during the financial year on which "
                      "tax is payable"),
       supplyHeaders,
-      {row("4A. Supplies made to un-registered persons (B2C)", g.b2cTaxableValue, g.b2cCgst, g.b2cSgst, g.b2cIgst),
-       row("4B. Supplies made to registered persons (B2B)", g.b2bTaxableValue, g.b2bCgst, g.b2bSgst, g.b2bIgst),
-       row("4G. Inward supplies on which tax is to be paid on reverse charge basis", 0, 0, 0, 0),
-       row("4H. Sub-total (A to G1 above)", g.subtotalTaxableValue, g.subtotalCgst, g.subtotalSgst, g.subtotalIgst),
+      {row("4A. Supplies made to un-registered persons (B2C)", g.b2cTaxableValue, g.b2cCgst, g.b2cSgst, g.b2cIgst,
+           g.b2cCess),
+       row("4B. Supplies made to registered persons (B2B)", g.b2bTaxableValue, g.b2bCgst, g.b2bSgst, g.b2bIgst,
+           g.b2bCess),
+       row("4G. Inward supplies on which tax is to be paid on reverse charge basis", g.reverseChargeTaxableValue,
+           g.reverseChargeCgst, g.reverseChargeSgst, g.reverseChargeIgst, g.reverseChargeCess),
+       row("4H. Sub-total (A to G1 above)", g.subtotalTaxableValue, g.subtotalCgst, g.subtotalSgst, g.subtotalIgst,
+           g.subtotalCess),
        row("4I. Credit Notes issued in respect of transactions specified in (B) to (E) above (-)",
-           g.creditNoteTaxableValue, g.creditNoteCgst, g.creditNoteSgst, g.creditNoteIgst),
+           g.creditNoteTaxableValue, g.creditNoteCgst, g.creditNoteSgst, g.creditNoteIgst, g.creditNoteCess),
        row("4M. Sub-total (I to L above)", g.adjustmentTaxableValue, g.adjustmentCgst, g.adjustmentSgst,
-           g.adjustmentIgst),
+           g.adjustmentIgst, g.adjustmentCess),
        row("4N. Supplies and advances on which tax is to be paid (H + M) above", g.netTaxableValue, g.netCgst,
-           g.netSgst, g.netIgst)}));
+           g.netSgst, g.netIgst, g.netCess)}));
   auto untaxed = [&](const char* nature, double taxable) {
     return QStringList{nature, amount(taxable), "-", "-", "-", "-"};
   };
@@ -287,18 +310,21 @@ GstReturnPage gstr9Page(const ReportInputs& in) {
        untaxed("5G. Sub-total (A to F above)", g.nonTaxedTurnover),
        untaxed("5M. Turnover on which tax is not to be paid (G + L above)", g.nonTaxedTurnover),
        row("5N. Total Turnover (including advances) (4N + 5M - 4G - 4G1 above)", g.totalTurnover, g.netCgst,
-           g.netSgst, g.netIgst)}));
-  auto itc = [&](const char* description, const char* type, double c, double s, double i) {
-    return QStringList{description, type, amount(c), amount(s), amount(i), zero};
+           g.netSgst, g.netIgst, g.netCess)}));
+  auto itc = [&](const char* description, const char* type, double c, double s, double i, double cess) {
+    return QStringList{description, type, amount(c), amount(s), amount(i), amount(cess)};
   };
   const char* b6 = "6B. Inward supplies (other than imports and RCM)";
   p.tables.push_back(fixed(
       QStringLiteral("Table 6: Details of ITC availed during the financial year"),
       {"Description", "Type", "Central Tax", "State/UT Tax", "Integrated Tax", "Cess"},
-      {itc("6A. Total amount of input tax credit availed through FORM GSTR-3B", "-", g.itcCgst, g.itcSgst, g.itcIgst),
-       itc(b6, "Inputs", g.itcCgst, g.itcSgst, g.itcIgst), itc(b6, "Capital Goods", 0, 0, 0),
-       itc(b6, "Input Services", 0, 0, 0), itc("6I. Sub-total (B to H above)", "-", g.itcCgst, g.itcSgst, g.itcIgst),
-       itc("6O. Total ITC availed (I + N above)", "-", g.totalItcCgst, g.totalItcSgst, g.totalItcIgst)}));
+      {itc("6A. Total amount of input tax credit availed through FORM GSTR-3B", "-", g.itcCgst, g.itcSgst, g.itcIgst,
+           g.itcCess),
+       itc(b6, "Inputs", g.itcCgst, g.itcSgst, g.itcIgst, g.itcCess), itc(b6, "Capital Goods", 0, 0, 0, 0),
+       itc(b6, "Input Services", 0, 0, 0, 0),
+       itc("6I. Sub-total (B to H above)", "-", g.itcCgst, g.itcSgst, g.itcIgst, g.itcCess),
+       itc("6O. Total ITC availed (I + N above)", "-", g.totalItcCgst, g.totalItcSgst, g.totalItcIgst,
+           g.totalItcCess)}));
   const QStringList hsnHeaders{"Rate of Tax",  "Total Quantity", "Taxable Value", "Central Tax",
                                "State/UT Tax", "Integrated Tax", "Total Tax"};
   auto hsnRow = [](const Gstr9HsnEntry& e) {
