@@ -2,6 +2,7 @@
 
 #include "core/utils/date_format.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 namespace expense_notes {
 namespace {
@@ -158,7 +159,7 @@ QString savedCategory(const DialogFields& fields) {
 }
 
 std::optional<double> validAmount(const QString& text) {
-  const auto value = readDecimal(text.trimmed());
+  const auto value = readTypedNumber(text);
   if (!value || !(*value > 0)) return std::nullopt;
   return value;
 }

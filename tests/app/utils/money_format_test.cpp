@@ -1,4 +1,5 @@
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 #include "support/qt_printers.h"
 
@@ -167,6 +168,42 @@ TEST(PlainForms, TheDecimalReaderTakesOnlyPlainNumbers) {
   for (const auto& [text, value] : cases) EXPECT_EQ(readDecimal(QString::fromUtf8(text)), value) << text;
   // Every shortest text reads back as the number it came from.
   for (const double value : {0.1 + 0.2, 1e-7, 1e21, -123.456}) EXPECT_EQ(readDecimal(shortestDecimal(value)), value);
+}
+
+// What every number field of the editors reads: the typed forms, no letters or exponents.
+TEST(PlainForms, TheFieldReaderIsStrict) {
+  struct Case {
+    const char* text;
+    bool negativeAllowed;
+    std::optional<double> value;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"5abc", false, std::nullopt, "is not a number"},
+      {"abc", false, std::nullopt, "is not a number"},
+      {"1a0", false, std::nullopt, "is not a number"},
+      {"1,00,000", false, 100000, ""},
+      {"1,500.50", false, 1500.5, ""},
+      {"-5", false, std::nullopt, "cannot be negative"},
+      {"-5", true, -5, ""},
+      {"1e3", false, std::nullopt, "is not a number"},
+      {"", false, 0, ""},
+      {" 12 ", false, 12, ""},
+      {".5", false, 0.5, ""},
+      {"-.5", true, -0.5, ""},
+      {"1.2.3", false, std::nullopt, "is not a number"},
+      {"1,0000", false, std::nullopt, "is not a number"},
+      {"-0", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const FieldNumber read = readNumberField(QString::fromUtf8(c.text), c.negativeAllowed);
+    EXPECT_EQ(read.value, c.value) << c.text;
+    EXPECT_EQ(read.problem, QString::fromUtf8(c.problem)) << c.text;
+  }
+  EXPECT_EQ(readNumberField("  ", false, 1).value, 1);  // a blank field takes its own default
+  EXPECT_EQ(readTypedNumber(""), std::nullopt);
+  EXPECT_EQ(readTypedNumber("-2"), -2);
+  EXPECT_EQ(numberFieldMessage("Received", " 5abc ", readNumberField("5abc")), "Received: \"5abc\" is not a number.");
 }
 
 }  // namespace

@@ -1,20 +1,23 @@
 #include "core/billing/bill_row.h"
 
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 namespace billing {
 
-double BillRowData::quantity() const { return readDecimal(qty).value_or(1.0); }
+// Read by the one field reader; a text it refuses counts nothing, never a unit or the bill
+// total, and the editors refuse to save it (`billFieldProblem`).
+double BillRowData::quantity() const { return readNumberField(qty, false, 1.0).value.value_or(0.0); }
 
-double BillRowData::unitRate() const { return readDecimal(rate).value_or(0.0); }
+double BillRowData::unitRate() const { return readNumberField(rate).value.value_or(0.0); }
 
 bool BillRowData::isNamed() const { return !name.trimmed().isEmpty(); }
 
 void BillRowData::recalculate() {
   const double q = quantity();
   const double r = unitRate();
-  const double amountOff = readDecimal(discountAmount).value_or(0.0);
-  const double percentOff = readDecimal(discountPercent).value_or(0.0);
+  const double amountOff = readNumberField(discountAmount).value.value_or(0.0);
+  const double percentOff = readNumberField(discountPercent).value.value_or(0.0);
   if (amountOff > 0)
     discount = amountOff;
   else if (percentOff > 0)

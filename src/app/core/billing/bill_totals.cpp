@@ -2,6 +2,7 @@
 
 #include "core/database/posting_rules.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 #include <algorithm>
 
@@ -14,25 +15,26 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
     t.itemsTotalAmount += row.total;
     t.itemsTaxAmount += row.taxAmount;
     t.itemsSubtotal += row.total - row.taxAmount;
-    t.totalQuantity += readDecimal(row.qty).value_or(0.0);
+    t.totalQuantity += row.quantity();
   }
 
-  const double amountOff = readDecimal(inputs.discountAmount).value_or(0.0);
-  const double percentOff = readDecimal(inputs.discountPercent).value_or(0.0);
+  const auto read = [](const QString& text) { return readNumberField(text).value; };
+  const double amountOff = read(inputs.discountAmount).value_or(0.0);
+  const double percentOff = read(inputs.discountPercent).value_or(0.0);
   if (amountOff > 0)
     t.discountAmount = amountOff;
   else if (percentOff > 0)
     t.discountAmount = t.itemsTotalAmount * percentOff / 100;
-  if (inputs.redeemLoyalty) t.redeemedPoints = readDecimal(inputs.redeemPoints).value_or(0.0);
+  if (inputs.redeemLoyalty) t.redeemedPoints = read(inputs.redeemPoints).value_or(0.0);
   if (inputs.redeemLoyalty && t.redeemedPoints > 0)
     t.loyaltyDiscountAmount = t.redeemedPoints * inputs.loyaltyRedeemRate;
   t.totalBillDiscount = t.discountAmount + t.loyaltyDiscountAmount;
 
-  const std::optional<double> freight = readDecimal(inputs.freight);
+  const std::optional<double> freight = read(inputs.freight);
   t.freightCharges = freight.value_or(0.0);
   if (freight) t.freightTaxAmount = *freight * inputs.freightGstRate / 100;
-  t.additionalCharges = readDecimal(inputs.additionalCharges).value_or(0.0);
-  t.otherCharges = readDecimal(inputs.otherCharges).value_or(0.0);
+  t.additionalCharges = read(inputs.additionalCharges).value_or(0.0);
+  t.otherCharges = read(inputs.otherCharges).value_or(0.0);
 
   t.rawGrandTotal = t.itemsTotalAmount + t.freightCharges + t.freightTaxAmount + t.additionalCharges + t.otherCharges -
                     t.totalBillDiscount;
@@ -41,8 +43,12 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
   t.roundOff = inputs.roundOff ? t.grandTotal - t.rawGrandTotal : 0;
 
   if (inputs.isReceived) {
-    const std::optional<double> received = readDecimal(inputs.received);
-    t.receivedAmount = received ? *received : (inputs.isCashSale ? t.grandTotal : 0.0);
+    // Blank on a cash sale is the whole bill; text that is no amount is nothing received, never
+    // the bill total (the editors refuse to save it).
+    if (inputs.received.trimmed().isEmpty())
+      t.receivedAmount = inputs.isCashSale ? t.grandTotal : 0.0;
+    else
+      t.receivedAmount = read(inputs.received).value_or(0.0);
   }
   t.paidAmount = std::min(t.receivedAmount, t.grandTotal);
   if (t.receivedAmount - t.grandTotal > posting::kPaidThreshold) t.changeAmount = t.receivedAmount - t.grandTotal;

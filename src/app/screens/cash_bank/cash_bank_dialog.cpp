@@ -66,6 +66,12 @@ QLineEdit* CashBankDialog::addField(const QString& label, const QString& objectN
   auto* edit = new QLineEdit(start);
   edit->setObjectName(objectName);
   edit->setPlaceholderText(hint);
+  if (label.contains(QLatin1String("(₹)")) || label.contains(QLatin1String("(%)"))) {
+    // An opening balance may be an overdraft; every other amount and rate is at least 0.
+    watchNumberField(edit, objectName == QLatin1String("field:opening"));
+    QString name = label;
+    numberFields_.push_back({name.remove(QLatin1Char('*')).trimmed(), edit});
+  }
   box->addWidget(caption);
   box->addWidget(edit);
   if (!note.isEmpty()) {
@@ -91,7 +97,10 @@ void CashBankDialog::addButtons(const QString& confirmLabel, const QColor& color
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
   setConfirmColor(color);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
+  connect(confirm_, &QPushButton::clicked, this, [this] {
+    if (const QString bad = markedFieldMessage(numberFields_); !bad.isEmpty()) return tell(bad);
+    confirm();
+  });
 }
 
 void CashBankDialog::setConfirmColor(const QColor& color) {

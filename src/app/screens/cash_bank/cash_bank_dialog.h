@@ -1,11 +1,13 @@
 #pragma once
 
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 
 #include <QColor>
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -47,6 +49,8 @@ class CashBankDialog : public QDialog {
   QPushButton* confirm_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool busy_ = false;
+  // The amount and rate fields, marked while they hold no number; confirming refuses them.
+  std::vector<NamedField> numberFields_;
 };
 
 }  // namespace zelk

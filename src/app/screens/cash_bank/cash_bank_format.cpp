@@ -2,8 +2,7 @@
 
 #include "services/csv_transfer_service.h"
 #include "utils/money_format.h"
-
-#include <cmath>
+#include "utils/number_field.h"
 
 namespace zelk::cash_bank {
 
@@ -13,12 +12,7 @@ QString rupeeText(double amount) { return QStringLiteral("₹ ") + formatIndianN
 
 QString searchNumber(double amount) { return csv_transfer::shortestDecimal(amount); }
 
-std::optional<double> readAmount(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<double> readAmount(const QString& text) { return readTypedNumber(text); }
 
 double amountOrZero(const QString& text) { return readAmount(text).value_or(0.0); }
 

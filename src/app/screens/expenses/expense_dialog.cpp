@@ -7,6 +7,7 @@
 #include "utils/money_format.h"
 #include "widgets/date_filter_modal.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -182,6 +183,7 @@ ExpenseDialog::ExpenseDialog(AppProvider& state, std::optional<Invoice> fill, bo
   amount_->setObjectName(QStringLiteral("expense:amount"));
   amount_->setPlaceholderText(QStringLiteral("₹ "));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  watchNumberField(amount_);
   date_ = new QDateEdit;
   date_->setObjectName(QStringLiteral("expense:date"));
   date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

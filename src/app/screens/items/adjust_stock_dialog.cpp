@@ -3,6 +3,7 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
 
@@ -18,7 +19,7 @@
 namespace zelk {
 
 std::optional<double> adjustmentDelta(const QString& typed, bool add) {
-  const std::optional<double> value = readDecimal(typed.trimmed());
+  const std::optional<double> value = readTypedNumber(typed.trimmed());
   if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
   return add ? *value : -*value;
 }

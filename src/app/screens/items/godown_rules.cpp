@@ -2,6 +2,7 @@
 
 #include "services/inventory_analytics_service.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 #include <QSet>
 
@@ -94,7 +95,7 @@ std::vector<int> destinations(const std::vector<Godown>& godowns, int source) {
   return out;
 }
 
-double quantityOf(const QString& text) { return readDecimal(text.trimmed()).value_or(0); }
+double quantityOf(const QString& text) { return readTypedNumber(text.trimmed()).value_or(0); }
 
 std::pair<QDate, QDate> dateRange(const QDate& today) {
   QDate first(2020, 1, 1);

@@ -3,6 +3,7 @@
 #include "core/utils/date_format.h"
 #include "services/smart_item_filler_service.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 #include <QRegularExpression>
 
@@ -66,18 +67,7 @@ Draft initialDraft(const std::vector<QString>& categories, const QString& initia
 }
 
 std::optional<double> readNumber(const QString& text, double emptyValue) {
-  QString t = text.trimmed();
-  if (t.isEmpty()) return emptyValue;
-  // Grouping commas sit between digits only ("1,500", "1,00,000"); anything else is not a number.
-  static const QRegularExpression grouped(QStringLiteral(R"(^[+-]?\d{1,3}(?:,\d{2,3})*(?:\.\d*)?$)"));
-  if (t.contains(QLatin1Char(','))) {
-    if (!grouped.match(t).hasMatch()) return std::nullopt;
-    t.remove(QLatin1Char(','));
-  }
-  bool ok = false;
-  const double value = t.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return readNumberField(text, true, emptyValue).value;
 }
 
 double wholesaleFromDiscount(double mrp, double discountPercent) {

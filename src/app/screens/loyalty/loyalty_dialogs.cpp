@@ -3,6 +3,7 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -23,20 +24,20 @@ namespace zelk::loyalty {
 
 Rules rulesFromFields(bool enabled, const QString& earn, const QString& redeem, const QString& minimum) {
   auto above0 = [](const QString& text, double fallback) {
-    const std::optional<double> v = readDecimal(text);
+    const std::optional<double> v = readTypedNumber(text);
     return v && std::isfinite(*v) && *v > 0 ? *v : fallback;
   };
   Rules rules;
   rules.enabled = enabled;
   rules.earnRate = above0(earn, 100);
   rules.redeemRate = above0(redeem, 1);
-  const std::optional<double> min = readDecimal(minimum);
+  const std::optional<double> min = readTypedNumber(minimum);
   rules.minimumPoints = min && std::isfinite(*min) && *min >= 0 ? *min : 10;
   return rules;
 }
 
 std::optional<double> adjustmentPoints(const QString& amount, bool deduct) {
-  const std::optional<double> v = readDecimal(amount);
+  const std::optional<double> v = readTypedNumber(amount);
   if (!v || !std::isfinite(*v) || !(*v > 0)) return std::nullopt;
   return deduct ? -*v : *v;
 }

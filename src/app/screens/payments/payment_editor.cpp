@@ -11,7 +11,9 @@
 #include "screens/payments/payment_party_picker.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "widgets/date_filter_modal.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -427,6 +429,7 @@ QWidget* PaymentEditor::buildRightColumn() {
   amountLine->addWidget(rupee);
   amount_ = new QLineEdit;
   amount_->setObjectName(side_.amountObject);
+  watchNumberField(amount_);
   amount_->setPlaceholderText(QStringLiteral("0"));
   amount_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -602,10 +605,10 @@ void PaymentEditor::setPaymentMode(PaymentMode mode) {
 }
 
 void PaymentEditor::addAmount(double amount) {
-  amount_->setText(amountFieldText(roundTo2(readDecimal(amount_->text()).value_or(0) + amount)));
+  amount_->setText(amountFieldText(roundTo2(readTypedNumber(amount_->text()).value_or(0) + amount)));
 }
 
-double PaymentEditor::receivedAmount() const { return readDecimal(amount_->text()).value_or(0); }
+double PaymentEditor::receivedAmount() const { return readTypedNumber(amount_->text()).value_or(0); }
 
 void PaymentEditor::pickParty() {
   PaymentPartyPicker picker(side_, state_.parties(), this);
@@ -735,7 +738,7 @@ bool PaymentEditor::save(bool print) {
     message(refusal("Print "), MessageKind::Error);
     return false;
   }
-  const std::optional<double> amount = readDecimal(amount_->text());
+  const std::optional<double> amount = readTypedNumber(amount_->text());
   if (!amount || !(*amount > 0)) {
     message(side_.invalidAmount, MessageKind::Error);
     return false;
@@ -847,7 +850,7 @@ bool PaymentEditor::save(bool print) {
       lastMessage_ = side_.kindTitle + QStringLiteral(" #") + number + " updated successfully!";
     } else {
       lastMessage_ = side_.savedMessage.arg(formatWholeNumber(*amount), partyName);
-      if (!links_.empty()) lastMessage_ += side_.settledSuffix.arg(links_.size());
+      if (const int settled = settledCount(links_); settled > 0) lastMessage_ += side_.settledSuffix.arg(settled);
     }
     showMessageBar(window(), lastMessage_, MessageKind::Success, 3000);
   }

@@ -1,12 +1,15 @@
 #include "screens/purchases/add_item_to_purchase_screen.h"
 
+#include "core/billing/item_rate.h"
 #include "providers/app_provider.h"
 #include "screens/items/add_item_dialog.h"
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "widgets/add_item_page_frame.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -45,8 +48,8 @@ AddItemInputs AddItemInputs::fromRow(const billing::BillRowData& row) {
   AddItemInputs in;
   in.item = row.item;
   in.name = row.name;
-  if (auto q = readDecimal(row.qty)) in.quantity = *q;
-  if (auto r = readDecimal(row.rate)) in.rate = *r;
+  if (auto q = readTypedNumber(row.qty)) in.quantity = *q;
+  if (auto r = readTypedNumber(row.rate)) in.rate = *r;
   in.unit = row.unit;
   in.priceIncludesTax = row.priceIncludesTax;
   in.taxRate = row.taxRate;
@@ -147,6 +150,7 @@ AddItemToPurchaseScreen::AddItemToPurchaseScreen(AppProvider& state, const AddIt
   qtyColumn->addWidget(fieldLabel(QStringLiteral("Quantity")));
   quantity_ = new QLineEdit;
   quantity_->setObjectName(QStringLiteral("addItem:quantity"));
+  watchNumberField(quantity_);
   qtyColumn->addWidget(quantity_);
   auto* unitColumn = new QVBoxLayout;
   unitColumn->addWidget(fieldLabel(QStringLiteral("Unit")));
@@ -163,6 +167,7 @@ AddItemToPurchaseScreen::AddItemToPurchaseScreen(AppProvider& state, const AddIt
   rateColumn->addWidget(fieldLabel(QStringLiteral("Rate (Price/Unit)")));
   rate_ = new QLineEdit;
   rate_->setObjectName(QStringLiteral("addItem:rate"));
+  watchNumberField(rate_);
   rateColumn->addWidget(rate_);
   auto* modeColumn = new QVBoxLayout;
   modeColumn->addWidget(fieldLabel(QStringLiteral("Tax")));
@@ -227,10 +232,6 @@ AddItemToPurchaseScreen::AddItemToPurchaseScreen(AppProvider& state, const AddIt
   // Initial values: the inputs, else the item's, else the defaults.
   name_->setText(in.name && !in.name->isEmpty() ? *in.name : (selected_ ? selected_->name : QString()));
   quantity_->setText(quantityFieldText(in.quantity.value_or(1)));
-  if (in.rate)
-    rate_->setText(fixedDecimals(*in.rate, 2));
-  else if (selected_)
-    rate_->setText(fixedDecimals(selected_->purchasePrice, 2));
   if (in.description && !in.description->isEmpty())
     description_->setPlainText(*in.description);
   else if (selected_ && selected_->description)
@@ -242,6 +243,10 @@ AddItemToPurchaseScreen::AddItemToPurchaseScreen(AppProvider& state, const AddIt
     unit_ = selected_->unit;
   priceIncludesTax_ = in.priceIncludesTax.value_or(true);
   taxRate_ = in.taxRate ? *in.taxRate : (selected_ ? selected_->taxRate : 18);
+  if (in.rate)
+    rate_->setText(fixedDecimals(*in.rate, 2));
+  else if (selected_)
+    rate_->setText(fixedDecimals(billing::itemRateInBillMode(selected_->purchasePrice, taxRate_, priceIncludesTax_), 2));
 
   const int unitAt = unitBox_->findText(unit_);
   unitBox_->setCurrentIndex(unitAt < 0 ? 0 : unitAt);
@@ -279,9 +284,9 @@ bool AddItemToPurchaseScreen::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-double AddItemToPurchaseScreen::quantity() const { return readDecimal(quantity_->text()).value_or(1.0); }
+double AddItemToPurchaseScreen::quantity() const { return readTypedNumber(quantity_->text()).value_or(1.0); }
 
-double AddItemToPurchaseScreen::rate() const { return readDecimal(rate_->text()).value_or(0.0); }
+double AddItemToPurchaseScreen::rate() const { return readTypedNumber(rate_->text()).value_or(0.0); }
 
 void AddItemToPurchaseScreen::recalculate() {
   figures_ = purchase::addItemFigures(quantity(), rate(), priceIncludesTax_, taxRate_);
@@ -321,7 +326,7 @@ void AddItemToPurchaseScreen::selectProduct(const Item& item) {
   selected_ = item;
   name_->setText(item.name);
   description_->setPlainText(item.description ? item.description->trimmed() : QString());
-  rate_->setText(fixedDecimals(item.purchasePrice, 2));
+  rate_->setText(fixedDecimals(billing::itemRateInBillMode(item.purchasePrice, item.taxRate, priceIncludesTax_), 2));
   if (!item.unit.isEmpty()) unit_ = item.unit;
   const int unitAt = unitBox_->findText(unit_);
   unitBox_->setCurrentIndex(unitAt < 0 ? 0 : unitAt);
@@ -342,6 +347,12 @@ void AddItemToPurchaseScreen::saveAndReturn(bool isNew) {
   const QString name = name_->text().trimmed();
   if (name.isEmpty()) {
     showMessageBar(this, QStringLiteral("Please enter an item name"), MessageKind::Error, 4000);
+    return;
+  }
+  const QString bad =
+      markedFieldMessage({{QStringLiteral("Quantity"), quantity_}, {QStringLiteral("Rate (Price/Unit)"), rate_}});
+  if (!bad.isEmpty()) {
+    showMessageBar(this, bad, MessageKind::Error, 4000);
     return;
   }
   purchase::AddItemResult result;

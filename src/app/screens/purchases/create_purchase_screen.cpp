@@ -16,6 +16,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -41,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace zelk {
@@ -295,6 +298,10 @@ QLineEdit* CreatePurchaseScreen::boundField(QString purchase::PurchaseDraft::*me
   auto* field = new QLineEdit;
   field->setObjectName(name);
   field->setText(editor_->draft().*member);
+  using Draft = purchase::PurchaseDraft;
+  const QString Draft::* const numbers[] = {&Draft::discountPercent, &Draft::discountAmount, &Draft::freight,
+                                            &Draft::additionalCharges, &Draft::otherCharges, &Draft::paid};
+  if (std::find(std::begin(numbers), std::end(numbers), member) != std::end(numbers)) watchNumberField(field);
   connect(field, &QLineEdit::textEdited, this, [this, member, recalculates](const QString& text) {
     editor_->draft().*member = text;
     if (recalculates) {

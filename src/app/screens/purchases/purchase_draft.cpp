@@ -1,5 +1,6 @@
 #include "screens/purchases/purchase_draft.h"
 
+#include "core/billing/bill_fields.h"
 #include "core/billing/bill_lines.h"
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_draft.h"
@@ -95,6 +96,9 @@ std::optional<QString> saveBlock(const PurchaseDraft& draft) {
     if (!row.isNamed() && (row.total > 0 || row.unitRate() > 0))
       return QStringLiteral("Row %1 has an amount but no item name.").arg(i + 1);
   }
+  // Nothing is written over a number field that holds no number it may.
+  if (const auto bad = billing::billFieldProblem(draft.rows, draft.billInputs(), QStringLiteral("Paid")))
+    return bad->message;
   const billing::BillTotals totals = draft.totals();
   if (totals.receivedAmount < 0 || totals.receivedAmount - totals.grandTotal > posting::kPaidThreshold) {
     return QStringLiteral("Paid amount must be between ₹ 0 and ₹ %1 (the bill total).")

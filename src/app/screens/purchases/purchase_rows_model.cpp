@@ -1,6 +1,8 @@
 #include "screens/purchases/purchase_rows_model.h"
 
+#include "core/billing/bill_fields.h"
 #include "utils/money_format.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -55,6 +57,12 @@ QVariant PurchaseRowsModel::data(const QModelIndex& index, int role) const {
   }
   if (role == Qt::ToolTipRole && column == Remove) return QStringLiteral("Delete row");
   if (role == Qt::ForegroundRole && column == Serial && !row.currentSerials().isEmpty()) return theme::kInfo;
+  if ((column == Quantity || column == Price) &&
+      (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+    const QString& text = column == Quantity ? row.qty : row.rate;
+    return numberCellMark(
+        text, billing::readBillField(column == Quantity ? billing::BillField::qty : billing::BillField::rate, text), role);
+  }
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   switch (column) {
     case Remove: return role == Qt::DisplayRole ? QStringLiteral("✕") : QVariant();

@@ -1,5 +1,6 @@
 #include "screens/sales/add_item_to_sale_screen.h"
 
+#include "core/billing/item_rate.h"
 #include "core/utils/debug_log.h"
 #include "platform/barcode_scanner.h"
 #include "providers/app_provider.h"
@@ -7,8 +8,10 @@
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "widgets/add_item_page_frame.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -41,6 +44,7 @@ QLineEdit* numberField(const char* name) {
   auto* field = new QLineEdit;
   field->setObjectName(QString::fromLatin1(name));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  watchNumberField(field);
   return field;
 }
 
@@ -55,7 +59,7 @@ QVBoxLayout* labelled(const QString& label, QWidget* field) {
 
 QString rupees(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
 
-double typed(const QLineEdit* field) { return field ? readDecimal(field->text()).value_or(0.0) : 0.0; }
+double typed(const QLineEdit* field) { return field ? readTypedNumber(field->text()).value_or(0.0) : 0.0; }
 
 }  // namespace
 
@@ -242,10 +246,6 @@ AddItemToSaleScreen::AddItemToSaleScreen(AppProvider& app, const AddItemToSaleIn
   // Opening: the inputs, else the item's values, else the defaults.
   name_->setText(in.initialName ? *in.initialName : (selected_ ? selected_->name : QString()));
   quantity_->setText(lineQuantityText(in.initialQty.value_or(1)));
-  if (in.initialRate)
-    rate_->setText(fixedDecimals(*in.initialRate, 2));
-  else if (selected_)
-    rate_->setText(fixedDecimals(selected_->salePrice, 2));
   if (in.initialDescription)
     description_->setPlainText(*in.initialDescription);
   else if (selected_ && selected_->description)
@@ -265,6 +265,10 @@ AddItemToSaleScreen::AddItemToSaleScreen(AppProvider& app, const AddItemToSaleIn
     unit_ = selected_->unit;
   priceIncludesTax_ = in.initialPriceWithTax.value_or(true);
   taxRate_ = in.initialTaxRate ? *in.initialTaxRate : (selected_ ? selected_->taxRate : 18);
+  if (in.initialRate)
+    rate_->setText(fixedDecimals(*in.initialRate, 2));
+  else if (selected_)
+    rate_->setText(fixedDecimals(billing::itemRateInBillMode(selected_->salePrice, taxRate_, priceIncludesTax_), 2));
   showUnit();
   taxMode_->setCurrentIndex(priceIncludesTax_ ? 0 : 1);
   showTaxRate();
@@ -296,9 +300,9 @@ bool AddItemToSaleScreen::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-double AddItemToSaleScreen::quantity() const { return readDecimal(quantity_->text()).value_or(1.0); }
+double AddItemToSaleScreen::quantity() const { return readTypedNumber(quantity_->text()).value_or(1.0); }
 
-double AddItemToSaleScreen::rate() const { return readDecimal(rate_->text()).value_or(0.0); }
+double AddItemToSaleScreen::rate() const { return readTypedNumber(rate_->text()).value_or(0.0); }
 
 void AddItemToSaleScreen::showUnit() {
   const int at = unitBox_->findText(unit_);
@@ -312,7 +316,7 @@ void AddItemToSaleScreen::showTaxRate() {
 
 void AddItemToSaleScreen::percentTyped(const QString& text) {
   const double base = quantity() * rate();
-  const double percent = readDecimal(text).value_or(0.0);
+  const double percent = readTypedNumber(text).value_or(0.0);
   QString amount;
   if (base > 0 && percent >= 0) {
     const double value = base * percent / 100;
@@ -324,7 +328,7 @@ void AddItemToSaleScreen::percentTyped(const QString& text) {
 
 void AddItemToSaleScreen::amountTyped(const QString& text) {
   const double base = quantity() * rate();
-  const double amount = readDecimal(text).value_or(0.0);
+  const double amount = readTypedNumber(text).value_or(0.0);
   QString percent;
   if (base > 0 && amount >= 0) {
     const double value = amount / base * 100;
@@ -379,7 +383,7 @@ void AddItemToSaleScreen::selectProduct(const Item& item) {
   selected_ = item;
   name_->setText(item.name);
   description_->setPlainText(item.description ? item.description->trimmed() : QString());
-  rate_->setText(fixedDecimals(item.salePrice, 2));
+  rate_->setText(fixedDecimals(billing::itemRateInBillMode(item.salePrice, item.taxRate, priceIncludesTax_), 2));
   if (!item.unit.isEmpty()) unit_ = item.unit;
   showUnit();
   taxRate_ = item.taxRate;
@@ -414,6 +418,14 @@ void AddItemToSaleScreen::saveAndReturn(bool isNew) {
   const QString name = name_->text().trimmed();
   if (name.isEmpty()) {
     showMessageBar(this, QStringLiteral("Please enter an item name"), MessageKind::Error, 4000);
+    return;
+  }
+  const QString bad = markedFieldMessage({{QStringLiteral("Quantity"), quantity_},
+                                          {QStringLiteral("Rate (Price/Unit)"), rate_},
+                                          {QStringLiteral("Discount %"), percent_},
+                                          {QStringLiteral("Discount"), amount_}});
+  if (!bad.isEmpty()) {
+    showMessageBar(this, bad, MessageKind::Error, 4000);
     return;
   }
   recalculate();

@@ -1,6 +1,8 @@
 #include "screens/sales/create_sale_screen_state.h"
 
+#include "core/billing/bill_fields.h"
 #include "core/billing/bill_lines.h"
+#include "core/billing/item_rate.h"
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_document_rules.h"
 #include "core/database/db_rows.h"
@@ -11,6 +13,7 @@
 #include "services/sync_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "widgets/message_bar.h"
 
 #include <QTimer>
@@ -44,7 +47,7 @@ QString text(const QVariantMap& map, const char* key, const QString& fallback = 
 }
 
 double number(const QVariantMap& map, const char* key) {
-  return readDecimal(text(map, key).trimmed()).value_or(0.0);
+  return readTypedNumber(text(map, key).trimmed()).value_or(0.0);
 }
 
 // The save outcome of a refusal.
@@ -143,10 +146,12 @@ void CreateSaleScreenState::loadOnlineOrder(const QVariantMap& order) {
       billing::BillRowData row;
       row.name = text(line, "name");
       row.qty = text(line, "quantity", QStringLiteral("1"));
-      row.rate = text(line, "price", QStringLiteral("0"));
       row.unit = text(line, "unit", QStringLiteral("Pcs"));
       row.taxRate = number(line, "taxRate");
-      row.priceIncludesTax = true;
+      // The store shows the catalogue price, which includes GST.
+      row.rate = fixedDecimals(
+          billing::itemRateInBillMode(number(line, "price"), row.taxRate, draft_.priceIncludesTax), 2);
+      row.priceIncludesTax = draft_.priceIncludesTax;
       row.recalculate();
       draft_.rows.push_back(row);
     }
@@ -423,6 +428,10 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   }
   if (updating && stored_->isCancelled) return refusal(QString::fromLatin1(kCancelledMessage), MessageKind::Blocking);
 
+  // Nothing is written over a number field that holds no number it may.
+  if (const auto bad = billing::billFieldProblem(draft_.rows, draft_.billInputs()))
+    return refusal(bad->message, MessageKind::Error);
+
   // The received field stays as the user left it: a stored partly paid bill keeps its amount.
   recalculateBill();
   const std::vector<Item>& catalogue = app_.items();
@@ -571,7 +580,7 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
 double CreateSaleScreenState::countedRedeemPoints(double itemsTotal) const {
   const std::optional<Party>& party = draft_.selectedParty;
   if (!draft_.redeemLoyalty || !party || !party->id) return 0;
-  double points = readDecimal(draft_.redeemPoints.trimmed()).value_or(0.0);
+  double points = readTypedNumber(draft_.redeemPoints.trimmed()).value_or(0.0);
   if (draft_.loyaltyRedeemRate > 0) points = std::min(points, std::floor(itemsTotal / draft_.loyaltyRedeemRate));
   return app_.redeemablePoints(*party->id, points);
 }
@@ -680,7 +689,7 @@ void CreateSaleScreenState::choosePaymentInDialog(const QString& type) {
   } else {
     draft_.isCashSale = true;
     draft_.isReceived = true;
-    const std::optional<double> received = readDecimal(draft_.received.trimmed());
+    const std::optional<double> received = readTypedNumber(draft_.received.trimmed());
     if (!received || *received <= 0) draft_.received = fixedDecimals(totals_.grandTotal, 0);
   }
   // No recalculation: it would replace a received amount the dialog keeps.
@@ -715,7 +724,7 @@ void CreateSaleScreenState::chooseNarrowPaymentType(const QString& type) {
   } else {
     draft_.isCashSale = true;
     draft_.isReceived = true;
-    const std::optional<double> received = readDecimal(draft_.received.trimmed());
+    const std::optional<double> received = readTypedNumber(draft_.received.trimmed());
     if (!received || *received <= 0) draft_.received = fixedDecimals(totals_.grandTotal, 0);
   }
   // No recalculation: it would replace a positive received amount the choice keeps.
@@ -778,7 +787,7 @@ void CreateSaleScreenState::setRedeemLoyalty(bool on) {
 
 QString CreateSaleScreenState::setRedeemPointsText(const QString& text) {
   const double limit = redeemPointsLimit();
-  const std::optional<double> typed = readDecimal(text.trimmed());
+  const std::optional<double> typed = readTypedNumber(text.trimmed());
   draft_.redeemPoints = typed && *typed > limit ? fixedDecimals(limit, 0) : text;
   recalculateAll();
   return draft_.redeemPoints;

@@ -1,9 +1,11 @@
 // The item entry of the sale editor's state: rows, item choice, barcodes, serials and voice.
 #include "screens/sales/create_sale_screen_state.h"
 
+#include "core/billing/item_rate.h"
 #include "providers/app_provider.h"
 #include "utils/barcode_helper.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 #include <cmath>
 
@@ -93,7 +95,7 @@ void CreateSaleScreenState::onItemSelect(int row, const Item& item) {
   r->name = item.name;
   if (item.description && !item.description->trimmed().isEmpty()) r->description = item.description->trimmed();
   r->mrp = mrpText(item);
-  r->rate = fixedDecimals(item.salePrice, 2);
+  r->rate = fixedDecimals(billing::itemRateInBillMode(item.salePrice, item.taxRate, draft_.priceIncludesTax), 2);
   r->unit = item.unit;
   r->taxRate = item.taxRate;
   if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) r->expiry = item.expiryDate->trimmed();
@@ -128,7 +130,7 @@ CreateSaleScreenState::Placement CreateSaleScreenState::placeItem(const Item& it
     const bool sameId = item.id && r.item && r.item->id == item.id;
     const QString own = folded(r.name);
     if (!sameId && (own.isEmpty() || own != name)) continue;
-    r.qty = amountFieldText(readDecimal(r.qty).value_or(1.0) + 1);
+    r.qty = amountFieldText(readTypedNumber(r.qty).value_or(1.0) + 1);
     r.recalculate();
     rowEdited(static_cast<int>(i));
     return {static_cast<int>(i), true, r.qty};
@@ -185,7 +187,7 @@ void CreateSaleScreenState::setColumnShown(OptionalColumn column, bool shown) {
 }
 
 int CreateSaleScreenState::requiredSerialCount(const billing::BillRowData& row) {
-  const double whole = std::trunc(readDecimal(row.qty).value_or(1.0));
+  const double whole = std::trunc(readTypedNumber(row.qty).value_or(1.0));
   return whole > 0 ? static_cast<int>(std::min(whole, 1e9)) : 1;
 }
 
@@ -225,7 +227,9 @@ std::optional<QString> CreateSaleScreenState::addVoiceItemsToBill(const std::vec
       r.name = item.name;
       r.description = item.description ? item.description->trimmed() : QString();
       r.mrp = mrpText(item);
-      r.rate = fixedDecimals(line.rate.value_or(item.salePrice), 2);
+      // A spoken rate is taken as said; the catalogue price is converted like every other path.
+      r.rate = fixedDecimals(
+          line.rate.value_or(billing::itemRateInBillMode(item.salePrice, item.taxRate, draft_.priceIncludesTax)), 2);
       r.unit = line.unit.isEmpty() ? item.unit : line.unit;
       r.taxRate = item.taxRate;
       if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) r.expiry = item.expiryDate->trimmed();

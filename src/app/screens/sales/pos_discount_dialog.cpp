@@ -1,6 +1,9 @@
 #include "screens/sales/pos_discount_dialog.h"
 
 #include "utils/money_format.h"
+#include "utils/number_field.h"
+#include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -42,6 +45,7 @@ PosDiscountDialog::PosDiscountDialog(double value, bool percent, QWidget* parent
   layout->addWidget(label_);
   field_ = new QLineEdit(value > 0 ? fixedDecimals(value, 2) : QString());
   field_->setObjectName(QStringLiteral("pos:discountValue"));
+  watchNumberField(field_);
   field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   layout->addWidget(field_);
 
@@ -61,6 +65,10 @@ PosDiscountDialog::PosDiscountDialog(double value, bool percent, QWidget* parent
     accept();
   });
   connect(apply, &QPushButton::clicked, this, [this] {
+    if (const QString bad = markedFieldMessage({{label_->text(), field_}}); !bad.isEmpty()) {
+      showMessageBar(this, bad, MessageKind::Error);
+      return;
+    }
     outcome_ = Outcome::Apply;
     accept();
   });
@@ -76,6 +84,6 @@ void PosDiscountDialog::setPercent(bool percent) {
   label_->setText(percent ? QStringLiteral("Discount Percentage (%)") : QStringLiteral("Discount Amount (₹)"));
 }
 
-double PosDiscountDialog::value() const { return readDecimal(field_->text()).value_or(0); }
+double PosDiscountDialog::value() const { return readTypedNumber(field_->text()).value_or(0); }
 
 }  // namespace zelk

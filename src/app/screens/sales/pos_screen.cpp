@@ -11,10 +11,12 @@
 #include "services/pdf_invoice_service.h"
 #include "utils/barcode_helper.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "utils/responsive.h"
 #include "utils/upi_link.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -358,8 +360,9 @@ QWidget* PosScreen::buildCartSection() {
   cash_ = new QLineEdit;
   cash_->setObjectName(QStringLiteral("pos:cash"));
   cash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  watchNumberField(cash_);
   connect(cash_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    cart_.setCashReceived(readDecimal(text).value_or(0));
+    cart_.setCashReceived(readTypedNumber(text).value_or(0));
     refreshCart();
   });
   cashField->addWidget(cash_);
@@ -709,6 +712,10 @@ bool PosScreen::completeSale() {
   }
   if (const auto refusal = cart_.chargeRefusal()) {
     message(*refusal, int(MessageKind::Error));
+    return false;
+  }
+  if (const QString bad = markedFieldMessage({{QStringLiteral("Cash Received"), cash_}}); !bad.isEmpty()) {
+    message(bad, int(MessageKind::Error));
     return false;
   }
   charging_ = true;

@@ -2,6 +2,7 @@
 
 #include "screens/sales/create_sale_screen_state.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -67,7 +68,7 @@ QVariant SaleCardsModel::data(const QModelIndex& index, int role) const {
     case DiscountLabelRole: {
       if (!(row.discount > 0)) return QString();
       const QString percent = row.discountPercent.trimmed();
-      const bool withPercent = !percent.isEmpty() && readDecimal(percent).value_or(0.0) > 0;
+      const bool withPercent = !percent.isEmpty() && readTypedNumber(percent).value_or(0.0) > 0;
       return withPercent ? QStringLiteral("Discount (") + percent + QStringLiteral("%)") : QStringLiteral("Discount ");
     }
     case DiscountAmountRole:

@@ -48,14 +48,17 @@ void SaleItemsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const QRect r = option.rect;
   const int column = index.column();
   const qreal ratio = painter->device()->devicePixelRatioF();
-  painter->fillRect(r, theme::kSurface);
+  // A number the field may not hold is marked in red (the model gives the colours).
+  const QVariant marked = index.data(Qt::BackgroundRole);
+  painter->fillRect(r, marked.isValid() ? marked.value<QColor>() : theme::kSurface);
   painter->setPen(theme::kBorder);
   // The two header buttons stand over one blank cell.
   if (column != Column::scan) painter->drawLine(r.topRight(), r.bottomRight());
   painter->drawLine(r.bottomLeft(), r.bottomRight());
   const QRect text = r.adjusted(8, 0, -8, 0);
   const QString shown = index.data(Qt::DisplayRole).toString();
-  painter->setPen(theme::kText);
+  const QVariant ink = index.data(Qt::ForegroundRole);
+  painter->setPen(ink.isValid() ? ink.value<QColor>() : theme::kText);
   switch (column) {
     case Column::scan:
     case Column::voice: break;

@@ -1,8 +1,10 @@
 #include "screens/sales/sale_items_model.h"
 
+#include "core/billing/bill_fields.h"
 #include "providers/app_provider.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "utils/money_format.h"
+#include "widgets/number_field_mark.h"
 
 #include <cmath>
 
@@ -84,6 +86,12 @@ QVariant SaleItemsModel::data(const QModelIndex& index, int role) const {
     return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (role == SerialCountRole && column == serial) return static_cast<int>(r.currentSerials().size());
+  if ((column == qty || column == price) &&
+      (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+    const QString& text = column == qty ? r.qty : r.rate;
+    return numberCellMark(text, billing::readBillField(column == qty ? billing::BillField::qty : billing::BillField::rate, text),
+                          role);
+  }
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   switch (column) {
     case number: return index.row() + 1;

@@ -1,6 +1,7 @@
 #include "screens/sales/sale_line_entry.h"
 
 #include "utils/money_format.h"
+#include "utils/number_field.h"
 
 #include <cmath>
 
@@ -10,16 +11,16 @@ AddItemToSaleInputs AddItemToSaleInputs::fromRow(const billing::BillRowData& row
   AddItemToSaleInputs in;
   in.initialItem = row.item;
   in.initialName = row.name;
-  in.initialQty = readDecimal(row.qty);
+  in.initialQty = readTypedNumber(row.qty);
   in.initialUnit = row.unit;
-  in.initialRate = readDecimal(row.rate);
+  in.initialRate = readTypedNumber(row.rate);
   in.initialPriceWithTax = row.priceIncludesTax;
   in.initialTaxRate = row.taxRate;
   in.initialDescription = row.description;
   in.initialSerialNumbers = row.serial;
   in.initialDiscount = row.discount;
-  in.initialDiscountPercent = readDecimal(row.discountPercent);
-  in.initialDiscountAmount = readDecimal(row.discountAmount);
+  in.initialDiscountPercent = readTypedNumber(row.discountPercent);
+  in.initialDiscountAmount = readTypedNumber(row.discountAmount);
   return in;
 }
 

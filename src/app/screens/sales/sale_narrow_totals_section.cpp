@@ -5,6 +5,8 @@
 #include "screens/sales/payment_type_dialog.h"
 #include "screens/sales/transport_details_dialog.h"
 #include "utils/money_format.h"
+#include "utils/number_field.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -55,6 +57,7 @@ QLineEdit* amountField(const char* name, const QString& hint) {
   field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   field->setMaximumWidth(110);
+  watchNumberField(field);
   return field;
 }
 
@@ -90,7 +93,7 @@ SaleNarrowTotalsSection::Profit SaleNarrowTotalsSection::estimatedProfit(const s
                                                                          double grandTotal) {
   double cost = 0;
   for (const billing::BillRowData& row : rows)
-    if (row.item) cost += readDecimal(row.qty).value_or(0.0) * row.item->purchasePrice;
+    if (row.item) cost += readTypedNumber(row.qty).value_or(0.0) * row.item->purchasePrice;
   Profit profit;
   profit.amount = grandTotal - cost;
   profit.percent = grandTotal > 0 ? profit.amount / grandTotal * 100 : 0;
@@ -199,7 +202,7 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   t->addLayout(leaderLine(receivedLabel, receivedRight));
   connect(receivedTick_, &QCheckBox::clicked, this, [this](bool on) { state_.setReceivedTicked(on, 2); });
   connect(received_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    state_.draft().isReceived = readDecimal(text.trimmed()).value_or(0.0) > 0;
+    state_.draft().isReceived = readTypedNumber(text.trimmed()).value_or(0.0) > 0;
     state_.setReceivedText(text);
   });
 
@@ -336,7 +339,7 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
 void SaleNarrowTotalsSection::percentTyped(const QString& text) {
   auto& draft = state_.draft();
   const double base = state_.totals().itemsTotalAmount;
-  const double percent = readDecimal(text.trimmed()).value_or(0.0);
+  const double percent = readTypedNumber(text.trimmed()).value_or(0.0);
   QString amount;
   if (base > 0 && percent >= 0 && roundTo2(base * percent / 100) > 0) amount = fixedDecimals(base * percent / 100, 2);
   draft.billDiscountPercent = text;
@@ -348,7 +351,7 @@ void SaleNarrowTotalsSection::percentTyped(const QString& text) {
 void SaleNarrowTotalsSection::amountTyped(const QString& text) {
   auto& draft = state_.draft();
   const double base = state_.totals().itemsTotalAmount;
-  const double amount = readDecimal(text.trimmed()).value_or(0.0);
+  const double amount = readTypedNumber(text.trimmed()).value_or(0.0);
   QString percent;
   if (base > 0 && amount >= 0 && roundTo1(amount / base * 100) > 0) percent = fixedDecimals(amount / base * 100, 1);
   draft.billDiscountAmount = text;

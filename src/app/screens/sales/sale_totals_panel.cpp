@@ -4,6 +4,7 @@
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/sales/freight_sac_dialog.h"
 #include "utils/money_format.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/theme.h"
 
 #include <QCheckBox>
@@ -47,6 +48,7 @@ QLineEdit* SaleTotalsPanel::amountField(const QString& name, const QString& hint
   field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   field->setMaximumWidth(130);
+  watchNumberField(field);
   return field;
 }
 

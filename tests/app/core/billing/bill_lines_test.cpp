@@ -77,7 +77,7 @@ TEST(LineItem, ALineCarriesTheRowAsComputed) {
   EXPECT_EQ(line.itemId, 1);
   EXPECT_EQ(line.itemName, "Pen\nBlue ink\n(S/N: S1, S2)");  // the item's description fills in
   EXPECT_EQ(line.hsnCode, "9608");
-  EXPECT_EQ(line.quantity, 1);
+  EXPECT_EQ(line.quantity, 0);  // a quantity that is no number counts nothing
   EXPECT_EQ(line.unitPrice, 10);
   EXPECT_EQ(line.unit, "Box");
   EXPECT_EQ(line.totalAmount, row.total);

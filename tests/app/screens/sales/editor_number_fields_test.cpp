@@ -1,0 +1,126 @@
+#include "sale_editor_fixture.h"
+
+#include "screens/purchases/purchase_draft.h"
+#include "screens/purchases/purchase_editor.h"
+
+#include <functional>
+
+namespace zelk::test {
+namespace {
+
+// The texts every number field is tried with, and whether it takes them (no field here takes
+// a negative).
+const std::pair<const char*, bool> kTexts[] = {{"5abc", false}, {"abc", false}, {"1a0", false},
+                                               {"1,00,000", true}, {"-5", false}, {"1e3", false},
+                                               {"", true},         {" 12 ", true}};
+
+using SaleField = std::function<void(CreateSaleScreenState&, const QString&)>;
+
+// Every number field of the sale editor, on both layouts (they write the same draft).
+const std::vector<std::pair<const char*, SaleField>> kSaleFields = {
+    {"Qty (row 1)", [](CreateSaleScreenState& e, const QString& t) { e.setRowText(0, CreateSaleScreenState::RowText::qty, t); }},
+    {"Price/Unit (row 1)",
+     [](CreateSaleScreenState& e, const QString& t) { e.setRowText(0, CreateSaleScreenState::RowText::rate, t); }},
+    {"Discount %", [](CreateSaleScreenState& e, const QString& t) { e.draft().billDiscountPercent = t; }},
+    {"Discount", [](CreateSaleScreenState& e, const QString& t) { e.draft().billDiscountAmount = t; }},
+    {"Freight", [](CreateSaleScreenState& e, const QString& t) { e.draft().freight = t; }},
+    {"Additional Charges", [](CreateSaleScreenState& e, const QString& t) { e.draft().additionalCharges = t; }},
+    {"Other Charges", [](CreateSaleScreenState& e, const QString& t) { e.draft().otherCharges = t; }},
+    {"Received",
+     [](CreateSaleScreenState& e, const QString& t) {
+       e.setReceivedTicked(true, 2);
+       e.setReceivedText(t);
+     }},
+};
+
+// A refused save names the field and writes nothing: no document, no stock moved, no balance.
+TEST_F(SaleEditorTest, EveryNumberFieldOfTheSaleEditorIsReadStrictly) {
+  for (const auto& [field, put] : kSaleFields) {
+    for (const auto& [text, takes] : kTexts) {
+      SCOPED_TRACE(std::string(field) + " = '" + text + "'");
+      const size_t before = app->invoices().size();
+      auto editor = open();
+      choose(*editor, asha);
+      setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+      put(*editor, QString::fromUtf8(text));
+      const auto outcome = saveAndSettle(*editor);
+      if (takes) {
+        // "1,00,000" pens are more than the stock; only the number reading is checked here.
+        EXPECT_FALSE(outcome.message.contains(QStringLiteral("is not a number"))) << outcome.message.toStdString();
+        continue;
+      }
+      EXPECT_EQ(outcome.status, CreateSaleScreenState::SaveOutcome::Status::refused);
+      EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(field) + QStringLiteral(": \""))) << outcome.message.toStdString();
+      EXPECT_EQ(app->invoices().size(), before);
+    }
+  }
+  const Item* pen = nullptr;
+  for (const Item& i : app->items())
+    if (i.name == QLatin1String("Pen")) pen = &i;
+  ASSERT_TRUE(pen);
+  const Party* stored = nullptr;
+  for (const Party& p : app->parties())
+    if (p.id == asha.id) stored = &p;
+  ASSERT_TRUE(stored);
+  // Only the saves that took their text moved anything; none of the refused ones did.
+  double sold = 0;
+  double owed = 0;
+  for (const Invoice& d : app->invoices()) {
+    for (const InvoiceItem& line : d.items) sold += line.quantity;
+    owed += d.balanceDue;
+  }
+  EXPECT_DOUBLE_EQ(pen->stockQuantity, 10 - sold);
+  EXPECT_DOUBLE_EQ(stored->currentBalance, owed);
+}
+
+// "5abc" in Received on a bill of 13,750 is refused, never stored as fully received.
+TEST_F(SaleEditorTest, TextInReceivedIsNeverTheBillTotal) {
+  auto editor = open();
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("13750"), 0);
+  editor->choosePaymentType(QStringLiteral("Cash"));
+  editor->setReceivedText(QStringLiteral("5abc"));
+  EXPECT_DOUBLE_EQ(editor->totals().paidAmount, 0);
+  EXPECT_DOUBLE_EQ(editor->totals().balanceDue, 13750);
+  const auto outcome = saveAndSettle(*editor);
+  EXPECT_EQ(outcome.status, CreateSaleScreenState::SaveOutcome::Status::refused);
+  EXPECT_EQ(outcome.message, "Received: \"5abc\" is not a number.");
+  EXPECT_TRUE(app->invoices().empty());
+}
+
+using PurchaseField = std::function<void(purchase::PurchaseDraft&, const QString&)>;
+
+TEST(PurchaseNumberFields, EveryNumberFieldOfThePurchaseEditorIsReadStrictly) {
+  const std::vector<std::pair<const char*, PurchaseField>> fields = {
+      {"Qty (row 1)", [](purchase::PurchaseDraft& d, const QString& t) { d.rows[0].qty = t; }},
+      {"Price/Unit (row 1)", [](purchase::PurchaseDraft& d, const QString& t) { d.rows[0].rate = t; }},
+      {"Discount %", [](purchase::PurchaseDraft& d, const QString& t) { d.discountPercent = t; }},
+      {"Discount", [](purchase::PurchaseDraft& d, const QString& t) { d.discountAmount = t; }},
+      {"Freight", [](purchase::PurchaseDraft& d, const QString& t) { d.freight = t; }},
+      {"Additional Charges", [](purchase::PurchaseDraft& d, const QString& t) { d.additionalCharges = t; }},
+      {"Other Charges", [](purchase::PurchaseDraft& d, const QString& t) { d.otherCharges = t; }},
+      {"Paid", [](purchase::PurchaseDraft& d, const QString& t) { d.paid = t; }},
+  };
+  static const std::vector<Item> none;
+  for (const auto& [field, put] : fields) {
+    for (const auto& [text, takes] : kTexts) {
+      SCOPED_TRACE(std::string(field) + " = '" + text + "'");
+      purchase::PurchaseEditor editor(QStringLiteral("Purchase Bills"), none);
+      editor.rows()[0].name = QStringLiteral("Cement");
+      editor.rows()[0].qty = QStringLiteral("1");
+      editor.rows()[0].rate = QStringLiteral("1,00,000");
+      put(editor.draft(), QString::fromUtf8(text));
+      editor.recalculateAll();
+      const std::optional<QString> block = purchase::saveBlock(editor.draft());
+      if (takes) {
+        EXPECT_FALSE(block && block->contains(QStringLiteral("is not a number"))) << block->toStdString();
+      } else {
+        ASSERT_TRUE(block);
+        EXPECT_TRUE(block->startsWith(QString::fromUtf8(field) + QStringLiteral(": \""))) << block->toStdString();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::test
