@@ -2,6 +2,7 @@
 
 #include "core/billing/item_rate.h"
 #include "providers/app_provider.h"
+#include "services/period_gst.h"
 #include "utils/report_cells.h"
 
 #include <QTime>
@@ -508,8 +509,21 @@ ProfitLossReport profitAndLoss(const ReportInputs& in) {
       inPeriod(*in.sales, in.period));
 }
 
+PeriodGst periodGst(const ReportInputs& in) {
+  auto tax = [&in](const DocumentView& docs) {
+    double sum = 0;
+    for (const Invoice* d : live(inPeriod(docs, in.period))) sum += d->taxAmount;
+    return sum;
+  };
+  PeriodGst g;
+  g.collected = tax(*in.sales) - tax(*in.saleReturns);
+  g.paid = tax(*in.purchases) - tax(*in.purchaseReturns) + tax(*in.expenses);
+  return g;
+}
+
 ReportTable profitAndLossTable(const ReportInputs& in) {
   const ProfitLossReport r = profitAndLoss(in);
+  const PeriodGst gst = periodGst(in);
   const double grossMargin = margin(r.grossProfit, r.netSales);
   ReportTable t{{"Particulars / Account Head", "Amount (₹)", "Classification"}, {}};
   t.rows = {
@@ -529,9 +543,9 @@ ReportTable profitAndLossTable(const ReportInputs& in) {
        "Indirect Expense"},
       {"NET PROFIT (Gross Profit - Expenses)", amount(r.netProfit), "Bottomline Net Profit"},
       {"III. GST (neither income nor expense)", "", "Header"},
-      {"GST collected on sales, less credit notes (owed)", amount(r.outputGst), "Output Tax"},
-      {"GST paid on purchases and expenses, less debit notes (credit)", amount(r.inputGst), "Input Tax Credit"},
-      {"Net GST (collected - paid)", amount(r.outputGst - r.inputGst), "GST"},
+      {"GST collected on sales, less credit notes (owed)", amount(gst.collected), "Output Tax"},
+      {"GST paid on purchases and expenses, less debit notes (credit)", amount(gst.paid), "Input Tax Credit"},
+      {"Net GST (collected - paid)", amount(gst.collected - gst.paid), "GST"},
   };
   return t;
 }

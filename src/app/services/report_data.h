@@ -152,9 +152,6 @@ struct PartyStatement {
 };
 std::optional<PartyStatement> partyStatement(const ReportInputs& inputs);
 
-// The period's profit and loss, net of GST.
-ProfitLossReport profitAndLoss(const ReportInputs& inputs);
-
 struct PartyProfit {
   QString partyName;
   int billsCount = 0;

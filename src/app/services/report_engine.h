@@ -413,10 +413,6 @@ struct ProfitLossReport {
   double indirectExpenses = 0;
   double netProfit = 0;
   double netMarginPercent = 0;
-  // Shown beside the statement, never in it: the GST on sales less credit notes (owed) and on
-  // purchases and expenses less debit notes (credit).
-  double outputGst = 0;
-  double inputGst = 0;
 };
 
 struct BalanceSheetReport {

@@ -134,15 +134,7 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expens
       if (!d.isCancelled) sum += taxableValue(d);
     return sum;
   };
-  auto tax = [](const InvoiceRange& docs) {
-    double sum = 0;
-    for (const Invoice& d : docs)
-      if (!d.isCancelled) sum += d.taxAmount;
-    return sum;
-  };
   ProfitLossReport r;
-  r.outputGst = tax(sales) - tax(saleReturns);
-  r.inputGst = tax(purchases) - tax(purchaseReturns) + tax(expenses);
   r.totalSales = total(sales);
   r.saleReturns = total(saleReturns);
   r.netSales = std::max(r.totalSales - r.saleReturns, 0.0);

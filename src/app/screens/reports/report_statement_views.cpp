@@ -1,5 +1,6 @@
 #include "screens/reports/report_view_families.h"
 
+#include "services/period_gst.h"
 #include "services/report_engine.h"
 
 #include <QHash>
@@ -61,6 +62,7 @@ ReportView profitAndLossView(const ReportInputs& in, const ReportViewOptions& op
   ReportView v;
   v.notice = unreadableNotice(in, {in.sales, in.purchases, in.expenses, in.saleReturns, in.purchaseReturns});
   const ProfitLossReport r = report_data::profitAndLoss(in);
+  const PeriodGst gst = report_data::periodGst(in);
   v.figures = {
       {l("Gross Sales Revenue", "सकल बिक्री आय"), amount(r.totalSales), report_colours::navy()},
       {l("Cost of Goods (COGS)", "माल की लागत (COGS)"), amount(r.costOfGoodsSold), report_colours::amber()},
@@ -103,12 +105,12 @@ ReportView profitAndLossView(const ReportInputs& in, const ReportViewOptions& op
   s.push_back(line(l("NET PROFIT (Gross Profit - Expenses)", "शुद्ध लाभ (Net Profit)"), r.netProfit, r.netProfit >= 0,
                    true, true));
   s.push_back(heading(l("III. GST (neither income nor expense)", "III. जीएसटी (न आय, न खर्च)"), report_colours::navy()));
-  s.push_back(line(l("GST collected on sales, less credit notes (owed)", "बिक्री पर वसूला जीएसटी (देय)"), r.outputGst,
+  s.push_back(line(l("GST collected on sales, less credit notes (owed)", "बिक्री पर वसूला जीएसटी (देय)"), gst.collected,
                    false));
   s.push_back(line(l("GST paid on purchases and expenses, less debit notes (credit)",
                      "खरीद व खर्च पर चुकाया जीएसटी (क्रेडिट)"),
-                   r.inputGst, true));
-  s.push_back(line(l("Net GST (collected - paid)", "शुद्ध जीएसटी"), r.outputGst - r.inputGst, std::nullopt, true));
+                   gst.paid, true));
+  s.push_back(line(l("Net GST (collected - paid)", "शुद्ध जीएसटी"), gst.collected - gst.paid, std::nullopt, true));
   v.panels.push_back(std::move(p));
   return v;
 }
