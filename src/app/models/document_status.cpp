@@ -4,13 +4,29 @@
 
 bool isSettledBalance(double balanceDue) { return balanceDue <= kSettledTolerance; }
 
-std::optional<QDate> documentDueDate(const QString& storedDate) {
+bool fallsDue(InvoiceType type) { return type == InvoiceType::sale || type == InvoiceType::purchase; }
+
+std::optional<QDate> documentDueDate(InvoiceType type, const QString& storedDate) {
+  if (!fallsDue(type)) return std::nullopt;
   const std::optional<QDateTime> date = readFlexibleDate(storedDate);
   if (!date) return std::nullopt;
   return date->toLocalTime().date();
 }
 
-std::optional<QDate> documentDueDate(const Invoice& document) { return documentDueDate(document.date); }
+std::optional<QDate> documentDueDate(const Invoice& document) { return documentDueDate(document.type, document.date); }
+
+namespace {
+
+std::function<QDate()>& daySource() {
+  static std::function<QDate()> source;
+  return source;
+}
+
+}  // namespace
+
+void setStatusDaySource(std::function<QDate()> source) { daySource() = std::move(source); }
+
+QDate statusDay() { return daySource() ? daySource()() : QDate::currentDate(); }
 
 DocumentStatus documentStatus(bool cancelled, double paidAmount, double balanceDue,
                               const std::optional<QDate>& dueDate, const QDate& today) {
@@ -25,7 +41,7 @@ DocumentStatus documentStatus(const Invoice& document, const QDate& today) {
                         today);
 }
 
-DocumentStatus documentStatus(const Invoice& document) { return documentStatus(document, QDate::currentDate()); }
+DocumentStatus documentStatus(const Invoice& document) { return documentStatus(document, statusDay()); }
 
 QString documentStatusText(DocumentStatus status) {
   switch (status) {

@@ -4,6 +4,7 @@
 #include "providers/database_books_store.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/security_helper.h"
+#include "models/document_status.h"
 #include "services/backup_restore_service.h"
 #include "services/device_identity_service.h"
 #include "services/google_drive_service.h"
@@ -70,6 +71,8 @@ AppProvider::AppProvider(Services services, QObject* parent)
   for (const char* key : {"totalSales", "totalReceivables", "totalPayables", "lowStockCount"}) {
     dashboardMetrics_.insert(QString::fromLatin1(key), 0.0);
   }
+  // Lists and cards read statuses on the day of the clock the books live by.
+  setStatusDaySource([&clock = clock_] { return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date(); });
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
       switch (state) {
@@ -87,7 +90,10 @@ AppProvider::AppProvider(Services services, QObject* parent)
   }
 }
 
-AppProvider::~AppProvider() { dispose(); }
+AppProvider::~AppProvider() {
+  setStatusDaySource({});
+  dispose();
+}
 
 void AppProvider::dispose() {
   if (disposed_) return;

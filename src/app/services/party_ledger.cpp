@@ -163,7 +163,7 @@ Status statusOf(const LedgerDocument& d, const QDate& today) {
     case InvoiceType::purchaseReturn: return Status::debited;
     default: break;
   }
-  switch (documentStatus(false, d.paidAmount, d.balanceDue, documentDueDate(d.date), today)) {
+  switch (documentStatus(false, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.date), today)) {
     case DocumentStatus::partial: return Status::partial;
     case DocumentStatus::unpaid: return Status::unpaid;
     case DocumentStatus::overdue: return Status::overdue;

@@ -364,7 +364,7 @@ std::vector<PartyProfit> profitByParty(const ReportInputs& in) {
     double goods = 0;
     for (const InvoiceItem& line : d->items) {
       const auto known = cost.constFind(line.itemName.toLower().trimmed());
-      goods += known != cost.constEnd() ? line.quantity * *known : 0.8 * (line.totalAmount - line.taxAmount);
+      goods += line.quantity * (known != cost.constEnd() ? *known : 0.8 * billing::lineUnitPriceBeforeTax(line));
     }
     p.costOfGoods += goods > 0 ? goods : 0.8 * taxable;
     ++p.billsCount;
@@ -457,6 +457,25 @@ std::vector<ExpenseCategory> expenseCategories(const ReportInputs& in) {
 
 // ---- Tables ---------------------------------------------------------------------------
 
+ProfitLossReport profitAndLoss(const ReportInputs& in) {
+  return ReportEngine::calculateProfitAndLoss(
+      inPeriod(*in.expenses, in.period), *in.items, inPeriod(*in.purchaseReturns, in.period),
+      inPeriod(*in.purchases, in.period), inPeriod(*in.saleReturns, in.period),
+      inPeriod(*in.sales, in.period));
+}
+
+PeriodGst periodGst(const ReportInputs& in) {
+  auto tax = [&in](const DocumentView& docs) {
+    double sum = 0;
+    for (const Invoice* d : live(inPeriod(docs, in.period))) sum += d->taxAmount;
+    return sum;
+  };
+  PeriodGst g;
+  g.collected = tax(*in.sales) - tax(*in.saleReturns);
+  g.paid = tax(*in.purchases) - tax(*in.purchaseReturns) + tax(*in.expenses);
+  return g;
+}
+
 namespace {
 
 ReportTable salesList(const ReportInputs& in) {
@@ -500,25 +519,6 @@ ReportTable dayBookTable(const ReportInputs& in) {
                       moneyIn ? QStringLiteral("-") : amount(e.moneyOut)});
   }
   return t;
-}
-
-ProfitLossReport profitAndLoss(const ReportInputs& in) {
-  return ReportEngine::calculateProfitAndLoss(
-      inPeriod(*in.expenses, in.period), *in.items, inPeriod(*in.purchaseReturns, in.period),
-      inPeriod(*in.purchases, in.period), inPeriod(*in.saleReturns, in.period),
-      inPeriod(*in.sales, in.period));
-}
-
-PeriodGst periodGst(const ReportInputs& in) {
-  auto tax = [&in](const DocumentView& docs) {
-    double sum = 0;
-    for (const Invoice* d : live(inPeriod(docs, in.period))) sum += d->taxAmount;
-    return sum;
-  };
-  PeriodGst g;
-  g.collected = tax(*in.sales) - tax(*in.saleReturns);
-  g.paid = tax(*in.purchases) - tax(*in.purchaseReturns) + tax(*in.expenses);
-  return g;
 }
 
 ReportTable profitAndLossTable(const ReportInputs& in) {

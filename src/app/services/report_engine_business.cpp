@@ -21,10 +21,7 @@ double margin(double profit, double revenue) { return revenue > 0 ? profit / rev
 
 double taxableValue(const Invoice& d) { return d.grandTotal - d.taxAmount; }
 double taxableValue(const InvoiceItem& line) { return line.totalAmount - line.taxAmount; }
-// The line's taxable value per unit, whatever tax mode it was priced in.
-double taxableUnitPrice(const InvoiceItem& line) {
-  return line.quantity > 0 ? taxableValue(line) / line.quantity : line.unitPrice;
-}
+double taxableUnitPrice(const InvoiceItem& line) { return billing::lineUnitPriceBeforeTax(line); }
 double netPurchasePrice(const Item& item) { return billing::itemRateInBillMode(item.purchasePrice, item.taxRate, false); }
 
 // Direct-cost words in the categories and notes users write, English and Hindi.
@@ -256,7 +253,7 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
     double cost = 0;
     const double revenue = taxableValue(inv);
     if (inv.items.empty()) {
-      cost = 0.8 * revenue;
+      cost = 0.8 * (inv.subtotal > 0 ? inv.subtotal : revenue);
     } else {
       for (const InvoiceItem& line : inv.items) cost += line.quantity * catalogue.unitCost(line);
     }

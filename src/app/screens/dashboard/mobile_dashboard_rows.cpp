@@ -61,7 +61,6 @@ TxnRow txnRow(const Invoice& invoice) {
   r.balanceDue = invoice.balanceDue;
   r.mode = invoice.paymentMode;
   r.cancelled = invoice.isCancelled;
-  r.dueDate = documentDueDate(invoice);
   return r;
 }
 
@@ -138,7 +137,10 @@ Tag cardTag(const TxnRow& r) {
   const QString prefix = r.type == InvoiceType::sale       ? QStringLiteral("SALE : ")
                          : r.type == InvoiceType::purchase ? QStringLiteral("PURCHASE : ")
                                                            : QString();
-  const DocumentStatus status = documentStatus(r.cancelled, r.paidAmount, r.balanceDue, r.dueDate, QDate::currentDate());
+  // The date is read only for an open balance: the list may hold every document of the books.
+  const bool open = !r.cancelled && !isSettledBalance(r.balanceDue);
+  const DocumentStatus status = documentStatus(r.cancelled, r.paidAmount, r.balanceDue,
+                                               open ? documentDueDate(r.type, r.date) : std::nullopt, statusDay());
   return {prefix + documentStatusBadge(status), statusTone(status)};
 }
 

@@ -6,7 +6,6 @@
 #include "providers/document_view.h"
 #include "services/report_date_filter.h"
 
-#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -37,7 +36,6 @@ struct TxnRow {
   double grandTotal = 0, paidAmount = 0, balanceDue = 0;
   PaymentMode mode = PaymentMode::cash;
   bool cancelled = false;
-  std::optional<QDate> dueDate;
   bool operator==(const TxnRow&) const = default;
 };
 TxnRow txnRow(const Invoice& invoice);

@@ -67,7 +67,7 @@ Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
   row.title = label + QStringLiteral(" #") + d.invoiceNumber;
   row.subtitle = d.date.left(10);
   const DocumentStatus status =
-      documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.date), QDate::currentDate());
+      documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.date), statusDay());
   row.status = documentStatusBadge(status);
   row.statusColour = documentStatusColor(status);
   return row;

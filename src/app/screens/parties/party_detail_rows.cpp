@@ -47,7 +47,7 @@ QString displayDate(const QString& stored) {
 QString typeName(InvoiceType type) { return party_statement::detailKindName(type); }
 
 static DocumentStatus billStatus(const LedgerDocument& d) {
-  return documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.date), QDate::currentDate());
+  return documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.date), statusDay());
 }
 
 QString statusLabel(const LedgerDocument& d) {
@@ -60,7 +60,7 @@ QString statusLabel(const LedgerDocument& d) {
 QColor statusColour(const LedgerDocument& d) {
   if (d.isCancelled) return theme::kDanger;
   if (d.type == InvoiceType::paymentIn || d.type == InvoiceType::paymentOut) return theme::kSuccess;
-  return documentStatusColor(billStatus(d));
+  return zelk::documentStatusColor(billStatus(d));
 }
 
 QColor kindColour(InvoiceType type) {

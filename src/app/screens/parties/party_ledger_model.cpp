@@ -1,5 +1,6 @@
 #include "screens/parties/party_ledger_model.h"
 
+#include "models/document_status.h"
 #include "utils/money_format.h"
 
 #include <QColor>
@@ -73,7 +74,7 @@ QVariant PartyLedgerModel::data(const QModelIndex& index, int role) const {
   const LedgerRow* row = rowAt(index.row());
   if (!row) return {};
   const auto& d = row->document;
-  const auto status = [&d] { return party_ledger::statusOf(d, QDate::currentDate()); };
+  const auto status = [&d] { return party_ledger::statusOf(d, statusDay()); };
   const bool payment = d.type == InvoiceType::paymentIn || d.type == InvoiceType::paymentOut;
   if (role == IdRole) return d.id;
   if (role == KindRole) return static_cast<int>(d.type);

@@ -104,7 +104,8 @@ std::vector<int> PurchaseFactsIndex::patch(const DocumentView& documents, const 
 }
 
 DocumentStatus PurchaseFacts::status(const Invoice& document, const QDate& today) const {
-  const std::optional<QDate> due = date ? std::optional<QDate>(date->toLocalTime().date()) : std::nullopt;
+  const std::optional<QDate> due =
+      date && fallsDue(document.type) ? std::optional<QDate>(date->toLocalTime().date()) : std::nullopt;
   return documentStatus(document.isCancelled, document.paidAmount, document.balanceDue, due, today);
 }
 

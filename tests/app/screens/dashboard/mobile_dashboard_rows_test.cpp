@@ -47,11 +47,12 @@ TEST(MobileDashboardRows, CardsTellTheStateOfEachDocument) {
     QString second;  // the second amount block's value, or the only block's label
     QString title;
   } cases[] = {
-      {doc(InvoiceType::sale, "INV-1", 1000, 400), "SALE : PARTIAL", "₹ 600.00", "Cash Customer"},
+      // Dated 12 Dec 2026 and open: late from the next day on.
+      {doc(InvoiceType::sale, "INV-1", 1000, 400), "SALE : OVERDUE", "₹ 600.00", "Cash Customer"},
       {doc(InvoiceType::sale, "INV-2", 1000, 999.995), "SALE : PAID", "Fully Paid", "Cash Customer"},
       {cancelled, "CANCELLED", "CANCELLED", "Cash Customer"},
-      {upi, "PURCHASE : UNPAID", "₹ 300.00", "Cash Supplier"},
-      {doc(InvoiceType::estimate, "EST-1", 750, 0), "UNPAID", "₹ 750.00", "Counter"},
+      {upi, "PURCHASE : OVERDUE", "₹ 300.00", "Cash Supplier"},
+      {doc(InvoiceType::estimate, "EST-1", 750, 0), "UNPAID", "₹ 750.00", "Counter"},  // an estimate never falls due
       {doc(InvoiceType::paymentIn, "R-1", 200, 200, "Asha"), "PAYMENT-IN", "Received", "Asha"},
       {doc(InvoiceType::paymentOut, "V-1", 90, 90), "PAYMENT-OUT", "Paid", "Counter"},
       {doc(InvoiceType::expense, "E-1", 40, 40), "EXPENSE", "Total", "Expense"},

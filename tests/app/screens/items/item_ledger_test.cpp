@@ -112,8 +112,8 @@ TEST(ItemLedgerTest, RowsBelongByIdAndByNameOnlyWithoutAKnownId) {
 }
 
 TEST(ItemLedgerTest, StatusKindsAndSearch) {
-  auto status = [](double due, double paid) {
-    Invoice d = doc(InvoiceType::sale, 1);
+  auto status = [](double due, double paid, const QString& date = QDate::currentDate().toString(Qt::ISODate)) {
+    Invoice d = doc(InvoiceType::sale, 1, date);
     d.balanceDue = due;
     d.paidAmount = paid;
     return buildLedger(pen(0), kCompany, {d}, {}, "").rows.front().status;
@@ -121,6 +121,7 @@ TEST(ItemLedgerTest, StatusKindsAndSearch) {
   EXPECT_EQ(status(0.005, 0), "Paid");
   EXPECT_EQ(status(100, 0), "Unpaid");
   EXPECT_EQ(status(100, 50), "Partial");
+  EXPECT_EQ(status(100, 50, "2025-01-10"), "Overdue");
 
   const std::vector<Invoice> docs = {doc(InvoiceType::saleReturn, 1), doc(InvoiceType::purchaseReturn, 2),
                                      doc(InvoiceType::estimate, 3), doc(InvoiceType::deliveryChallan, 4)};

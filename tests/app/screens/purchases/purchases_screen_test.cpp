@@ -191,7 +191,9 @@ TEST_F(PurchasesScreenTest, StatusAndPeriodFollowTheirRules) {
       {"All", "All Time", {"PUR-005", "PUR-004", "PUR-003", "PUR-002", "PUR-001"}},
       {"Paid", "All Time", {"PUR-005", "PUR-003", "PUR-001"}},
       {"Unpaid", "All Time", {"PUR-004", "PUR-003", "PUR-002"}},
-      {"Overdue", "All Time", {"PUR-004", "PUR-003", "PUR-002"}},
+      // Overdue is the one status: an open balance past its day (PUR-003's half paisa is paid,
+      // PUR-004's unreadable date names no day to be late after).
+      {"Overdue", "All Time", {"PUR-002"}},
       // A bill dated 1 March falls out of the last 30 days; one next month stays.
       {"All", "Last 30 Days", {"PUR-004", "PUR-003", "PUR-002"}},
       {"All", "This Month", {"PUR-004", "PUR-002", "PUR-001"}},
@@ -214,22 +216,24 @@ TEST_F(PurchasesScreenTest, StatusAndPeriodFollowTheirRules) {
 }
 
 TEST_F(PurchasesScreenTest, KeyFiguresLeaveCancelledOutAndSplitPendingFromOverdue) {
-  add(InvoiceType::purchase, "PUR-001", "2025-03-31", 1000, 1000);               // today: overdue
+  // Overdue only past its day, whatever the mode or the notes say.
+  add(InvoiceType::purchase, "PUR-001", "2025-03-31", 1000, 1000);               // due today: pending
   add(InvoiceType::purchase, "PUR-002", "2025-04-05", 2000, 500);                // later: pending
   add(InvoiceType::purchase, "PUR-003", "2025-04-05", 300, 300, PaymentMode::credit);
   add(InvoiceType::purchase, "PUR-004", "2025-04-06", 100, 100, PaymentMode::cash, "overdue since May");
+  add(InvoiceType::purchase, "PUR-006", "2025-03-30", 250, 250);                 // yesterday: overdue
   const qint64 cancelled = add(InvoiceType::purchase, "PUR-005", "2025-03-01", 900, 900);
   state->cancelInvoice(cancelled);
   auto page = open("Purchase Bills");
   const PurchaseFigures& f = page->figures();
-  EXPECT_EQ(f.count, 5);
-  EXPECT_DOUBLE_EQ(f.total, 3400);
+  EXPECT_EQ(f.count, 6);
+  EXPECT_DOUBLE_EQ(f.total, 3650);
   EXPECT_DOUBLE_EQ(f.settled, 1500);
-  EXPECT_DOUBLE_EQ(f.pending, 500);
-  EXPECT_DOUBLE_EQ(f.overdue, 1400);
+  EXPECT_DOUBLE_EQ(f.pending, 1900);
+  EXPECT_DOUBLE_EQ(f.overdue, 250);
   auto* figures = page->findChild<RegisterKeyFigures*>();
   EXPECT_EQ(figures->card(2)->caption(), "PENDING PAYABLES");
-  EXPECT_EQ(figures->card(3)->value(), "₹ 1,400.00");
+  EXPECT_EQ(figures->card(3)->value(), "₹ 250.00");
 }
 
 TEST_F(PurchasesScreenTest, SearchReadsTheModeNameAndKeepsAcrossKinds) {

@@ -1,9 +1,25 @@
 #include "sale_editor_fixture.h"
 
+#include "screens/cash_bank/adjust_cash_dialog.h"
+#include "screens/expenses/expense_dialog.h"
+#include "screens/payments/payment_editor.h"
+#include "screens/payments/payment_side.h"
+#include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_draft.h"
 #include "screens/purchases/purchase_editor.h"
+#include "screens/sales/add_item_to_sale_screen.h"
+#include "screens/sales/pos_discount_dialog.h"
+#include "screens/sales/sale_totals_panel.h"
+#include "support/test_env.h"
+#include "widgets/number_field_mark.h"
+#include "widgets/theme.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace zelk::test {
 namespace {
@@ -120,6 +136,61 @@ TEST(PurchaseNumberFields, EveryNumberFieldOfThePurchaseEditorIsReadStrictly) {
       }
     }
   }
+}
+
+// The number fields of the other editors and dialogs carry the same mark as the user types.
+TEST_F(SaleEditorTest, EveryEditorsNumberFieldsAreMarkedAsTheUserTypes) {
+  using Make = std::function<std::unique_ptr<QWidget>()>;
+  AppProvider& state = *app;
+  const std::vector<std::tuple<const char*, Make, std::vector<const char*>>> editors = {
+      {"sale add-item page", [&] { return std::make_unique<AddItemToSaleScreen>(state, AddItemToSaleInputs{}); },
+       {"addItem:quantity", "addItem:rate"}},
+      {"purchase add-item page", [&] { return std::make_unique<AddItemToPurchaseScreen>(state, AddItemInputs{}); },
+       {"addItem:quantity", "addItem:rate"}},
+      {"counter discount", [] { return std::make_unique<PosDiscountDialog>(0, false); }, {"pos:discountValue"}},
+      {"expense", [&] { return std::make_unique<ExpenseDialog>(state, std::nullopt); }, {"expense:amount"}},
+      {"payment in",
+       [&] {
+         return std::make_unique<PaymentEditor>(state, PaymentSide::received(), std::nullopt, std::nullopt, false,
+                                                nullptr, nullptr);
+       },
+       {"receivedAmount"}},
+      {"adjust cash", [&] { return std::make_unique<AdjustCashDialog>(nullptr, state); }, {"field:amount"}},
+  };
+  for (const auto& [editor, make, names] : editors) {
+    const std::unique_ptr<QWidget> widget = make();
+    for (const char* name : names) {
+      auto* field = widget->findChild<QLineEdit*>(QString::fromLatin1(name));
+      ASSERT_TRUE(field) << editor << " " << name;
+      for (const auto& [text, takes] : kTexts) {
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(text));
+        EXPECT_EQ(numberFieldProblem(field).isEmpty(), takes) << editor << " " << name << " = '" << text << "'";
+      }
+    }
+  }
+}
+
+// The red mark as a user sees it, in the sale editor's totals.
+TEST_F(SaleEditorTest, TheTotalsPanelMarksAReceivedAmountThatIsNoNumber) {
+  theme::apply();
+  auto editor = open();
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("13750"), 0);
+  editor->choosePaymentType(QStringLiteral("Cash"));
+  SaleTotalsPanel panel(*editor);
+  panel.resize(420, 640);
+  panel.show();
+  auto* received = panel.findChild<QLineEdit*>(QStringLiteral("sale:received"));
+  ASSERT_TRUE(received);
+  received->selectAll();
+  QTest::keyClicks(received, QStringLiteral("5abc"));
+  EXPECT_EQ(numberFieldProblem(received), "\"5abc\" is not a number");
+  EXPECT_EQ(received->toolTip(), "\"5abc\" is not a number");
+  EXPECT_DOUBLE_EQ(editor->totals().balanceDue, 13750);
+  const QString dir = outputDir() + "/sales";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(panel.grab().save(dir + "/totals_received_not_a_number.png"));
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ struct Placed {
 // An item's price includes GST (the item editor says "With Tax"): every path into a document
 // converts it into the document's own mode, so one unit always totals the price.
 class ItemPriceModesTest : public SaleEditorTest {
- protected:
+ public:
+  using SaleEditorTest::app;
+
   Item item(double taxRate) {
     Item i;
     i.name = QStringLiteral("Cement %1").arg(taxRate);

@@ -173,7 +173,7 @@ TEST(SalesRegisterFiles, EveryCsvLineKeepsElevenFieldsWhateverThePartyIsCalled) 
   EXPECT_EQ(csv_transfer::parseCsvRow(lines[6])[2], "Lucky \"Star\", Traders");
   EXPECT_EQ(csv_transfer::parseCsvRow(lines[6])[4], "UPI");
   EXPECT_EQ(csv_transfer::parseCsvRow(lines[7])[2], "'=SUM(A1)");
-  EXPECT_EQ(csv_transfer::parseCsvRow(lines[7])[10], "Unpaid");
+  EXPECT_EQ(csv_transfer::parseCsvRow(lines[7])[10], "Overdue");  // a paisa over the limit, dated long ago
 }
 
 TEST(SalesRegisterFiles, ALongRegisterFlowsOverLandscapePagesWithItsHeaderOnEach) {

@@ -226,7 +226,7 @@ TEST_F(SalesScreenTest, SaleInvoicesOfThisYearSumOnlyLiveDocumentsAndSearchFinds
   EXPECT_EQ(cards->card(2)->value(), "₹ 300");
   const int cancelled = rowOf(*page, "INV-003");
   EXPECT_EQ(page->model()->index(cancelled, sales_columns::docBalance).data().toString(), "₹ 0");
-  EXPECT_EQ(page->model()->index(cancelled, sales_columns::docStatus).data().toString(), "Paid");
+  EXPECT_EQ(page->model()->index(cancelled, sales_columns::docStatus).data().toString(), "Cancelled");
   EXPECT_EQ(page->model()->index(rowOf(*page, "INV-002"), sales_columns::docType).data().toString(), "UPI");
   EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Overdue");
   shoot(*page, "register_desktop");
