@@ -29,11 +29,15 @@ void mark(QLineEdit* field, const QString& problem) {
 
 void watchNumberField(QLineEdit* field, NumberFieldReader reader) {
   if (!field) return;
+  // One watch per field: watching again replaces the rule.
+  delete field->findChild<QObject*>(QStringLiteral("zelkNumberWatch"), Qt::FindDirectChildrenOnly);
+  auto* watch = new QObject(field);
+  watch->setObjectName(QStringLiteral("zelkNumberWatch"));
   auto update = [field, reader = std::move(reader)](const QString& text) {
     const FieldNumber read = reader(text);
     mark(field, read.ok() ? QString() : QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" ") + read.problem);
   };
-  QObject::connect(field, &QLineEdit::textChanged, field, update);
+  QObject::connect(field, &QLineEdit::textChanged, watch, update);
   update(field->text());
 }
 

@@ -23,8 +23,10 @@ QString billFieldName(BillField field, const QString& receivedName) {
 }
 
 FieldNumber readBillField(BillField field, const QString& text) {
-  // A blank quantity is the row's one unit, as a new row starts.
-  return readNumberField(text, false, field == BillField::qty ? 1.0 : 0.0);
+  // A blank quantity is the row's one unit, as a new row starts; a charge may take something
+  // off the bill.
+  const bool negative = field == BillField::additionalCharges || field == BillField::otherCharges;
+  return readNumberField(text, negative, field == BillField::qty ? 1.0 : 0.0);
 }
 
 namespace {

@@ -28,8 +28,8 @@ struct FieldProblem {
 // the received or paid amount.
 QString billFieldName(BillField field, const QString& receivedName = QStringLiteral("Received"));
 
-// What a field's text reads as, by the one strict reader: only `received`'s and the row fields'
-// rules differ from "blank is 0, no negatives".
+// What a field's text reads as, by the one strict reader: blank is 0 (one unit for a quantity),
+// no negatives except for the additional and other charges.
 FieldNumber readBillField(BillField field, const QString& text);
 
 // The first problem of the named rows (top to bottom, left to right), then of the bill's own

@@ -33,8 +33,9 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
   const std::optional<double> freight = read(inputs.freight);
   t.freightCharges = freight.value_or(0.0);
   if (freight) t.freightTaxAmount = *freight * inputs.freightGstRate / 100;
-  t.additionalCharges = read(inputs.additionalCharges).value_or(0.0);
-  t.otherCharges = read(inputs.otherCharges).value_or(0.0);
+  // A charge may take something off the bill; the other fields may not be negative.
+  t.additionalCharges = readNumberField(inputs.additionalCharges, true).value.value_or(0.0);
+  t.otherCharges = readNumberField(inputs.otherCharges, true).value.value_or(0.0);
 
   t.rawGrandTotal = t.itemsTotalAmount + t.freightCharges + t.freightTaxAmount + t.additionalCharges + t.otherCharges -
                     t.totalBillDiscount;

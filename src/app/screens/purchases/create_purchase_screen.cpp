@@ -300,8 +300,10 @@ QLineEdit* CreatePurchaseScreen::boundField(QString purchase::PurchaseDraft::*me
   field->setText(editor_->draft().*member);
   using Draft = purchase::PurchaseDraft;
   const QString Draft::* const numbers[] = {&Draft::discountPercent, &Draft::discountAmount, &Draft::freight,
-                                            &Draft::additionalCharges, &Draft::otherCharges, &Draft::paid};
+                                            &Draft::paid};
   if (std::find(std::begin(numbers), std::end(numbers), member) != std::end(numbers)) watchNumberField(field);
+  // A charge may take something off the bill.
+  if (member == &Draft::additionalCharges || member == &Draft::otherCharges) watchNumberField(field, true);
   connect(field, &QLineEdit::textEdited, this, [this, member, recalculates](const QString& text) {
     editor_->draft().*member = text;
     if (recalculates) {

@@ -157,6 +157,7 @@ SaleTotalsPanel::SaleTotalsPanel(CreateSaleScreenState& state, QWidget* parent) 
   // 4 and 5. The other charges.
   grid->addWidget(new QLabel(QStringLiteral("Additional Charge...")), row, 0);
   additional_ = amountField(QStringLiteral("sale:additionalCharges"), QStringLiteral("0"));
+  watchNumberField(additional_, true);
   grid->addWidget(additional_, row++, 2);
   connect(additional_, &QLineEdit::textEdited, this, [this](const QString& t) {
     state_.draft().additionalCharges = t;
@@ -164,6 +165,7 @@ SaleTotalsPanel::SaleTotalsPanel(CreateSaleScreenState& state, QWidget* parent) 
   });
   grid->addWidget(new QLabel(QStringLiteral("Other Charges")), row, 0);
   other_ = amountField(QStringLiteral("sale:otherCharges"), QStringLiteral("0"));
+  watchNumberField(other_, true);
   grid->addWidget(other_, row++, 2);
   connect(other_, &QLineEdit::textEdited, this, [this](const QString& t) {
     state_.draft().otherCharges = t;

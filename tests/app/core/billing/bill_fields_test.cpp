@@ -64,7 +64,8 @@ TEST(BillFields, EveryNumberFieldRefusesWhatIsNoNumberAndNamesItself) {
       BillInputs in;
       f.put(rows[1], in, QString::fromUtf8(text));
       const auto problem = billing::billFieldProblem(rows, in, QStringLiteral("Paid"));
-      ASSERT_EQ(problem.has_value(), !reads);
+      const bool charge = f.field == BillField::additionalCharges || f.field == BillField::otherCharges;
+      ASSERT_EQ(problem.has_value(), !(reads || (charge && std::string(text) == "-5")));
       if (!problem) continue;
       EXPECT_EQ(problem->field, f.field);
       EXPECT_EQ(problem->row, f.row ? std::optional<int>(1) : std::nullopt);

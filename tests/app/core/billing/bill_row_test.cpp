@@ -30,7 +30,7 @@ TEST(BillRow, ArithmeticFollowsTheTextsTheModeAndTheRate) {
   };
   const Case cases[] = {
       {"empty quantity counts one", row("", "100", 0), 0, 0, 100},
-      {"unreadable quantity counts one", row("two", "100", 0), 0, 0, 100},
+      {"unreadable quantity counts nothing (the save refuses it)", row("two", "100", 0), 0, 0, 0},
       {"with tax", row("2", "100"), 0, 30.50847457627117, 200},
       {"without tax", row("2", "100", 18, false), 0, 36, 236},
       {"amount beats percent", row("2", "100", 18, true, "15", "50"), 15, 28.22033898305085, 185},

@@ -60,7 +60,9 @@ TEST_F(SaleEditorTest, EveryNumberFieldOfTheSaleEditorIsReadStrictly) {
       setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
       put(*editor, QString::fromUtf8(text));
       const auto outcome = saveAndSettle(*editor);
-      if (takes) {
+      // A charge may take something off the bill.
+      const bool charge = std::string(field).find("Charges") != std::string::npos;
+      if (takes || (charge && std::string(text) == "-5")) {
         // "1,00,000" pens are more than the stock; only the number reading is checked here.
         EXPECT_FALSE(outcome.message.contains(QStringLiteral("is not a number"))) << outcome.message.toStdString();
         continue;
@@ -128,7 +130,8 @@ TEST(PurchaseNumberFields, EveryNumberFieldOfThePurchaseEditorIsReadStrictly) {
       put(editor.draft(), QString::fromUtf8(text));
       editor.recalculateAll();
       const std::optional<QString> block = purchase::saveBlock(editor.draft());
-      if (takes) {
+      const bool charge = std::string(field).find("Charges") != std::string::npos;
+      if (takes || (charge && std::string(text) == "-5")) {
         EXPECT_FALSE(block && block->contains(QStringLiteral("is not a number"))) << block->toStdString();
       } else {
         ASSERT_TRUE(block);
