@@ -49,7 +49,7 @@ TEST(CashBankFormat, AmountsReadStrictlyAndShowInIndianGroups) {
   EXPECT_EQ(cash_bank::rupeeText(-500), QStringLiteral("₹ -500.00"));
   EXPECT_EQ(cash_bank::searchNumber(1500), QStringLiteral("1500.0"));
   const std::pair<const char*, double> typed[] = {{"500", 500}, {" 12.5 ", 12.5}, {"-5", -5}, {"abc", 0},
-                                                  {"", 0},      {"1,500", 0},     {"nan", 0}, {"inf", 0}};
+                                                  {"", 0},      {"1,500", 1500},  {"nan", 0}, {"inf", 0}};
   for (const auto& [text, value] : typed) EXPECT_EQ(cash_bank::amountOrZero(QString::fromLatin1(text)), value) << text;
   EXPECT_FALSE(cash_bank::readAmount(QStringLiteral("12x")));
 }

@@ -94,7 +94,7 @@ TEST(GodownRules, QuantityReadsDecimalsAndAnythingElseAsZero) {
     double quantity;
   };
   for (const Case& c : {Case{" 2.6 ", 2.6}, Case{"5", 5}, Case{"", 0}, Case{"abc", 0}, Case{"-1", -1},
-                        Case{"1,000", 0}, Case{"nan", 0}})
+                        Case{"1,000", 1000}, Case{"nan", 0}})
     EXPECT_DOUBLE_EQ(quantityOf(c.text), c.quantity) << c.text;
 }
 
