@@ -106,7 +106,7 @@ TEST(PartyDocumentTexts, PaymentShareAndHistoryRows) {
   EXPECT_EQ(rows[0], "Transaction Type=SALERETURN");
   EXPECT_TRUE(rows.contains("Balance Due=₹ 120.50"));
   EXPECT_TRUE(rows.contains("Payment Mode=BANKTRANSFER"));
-  EXPECT_TRUE(rows.contains("Status=PENDING"));
+  EXPECT_TRUE(rows.contains("Status=UNPAID"));  // the one status; a credit note never falls due
   EXPECT_TRUE(rows.contains("Items Count=1 items"));
   EXPECT_EQ(rows.last(), "Notes=   ") << "notes of blanks still get their row";
   credit.isCancelled = true;
