@@ -32,7 +32,7 @@ const std::vector<std::pair<QString, ShellRoute>>& routes() {
       {"ZelkBooks POS", {Kind::create, kPageSales, "pos"}},
       {"Expense Voucher", {Kind::create, kPageExpenses, "expense"}},
       // Pages.
-      {"Sync & Share", {Kind::page, kPageSyncBackup, "Sync & Share"}},
+      {"Sync & Share", {Kind::showPage, kPageSyncBackup, "Sync & Share"}},
       {"Parties", {Kind::overPage, kPageParties}},
       {"Items", {Kind::overPage, kPageItems}},
       {"Loyalty Points & Rewards", {Kind::overPage, kPageLoyalty}},

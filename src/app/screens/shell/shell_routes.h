@@ -13,7 +13,7 @@ namespace zelk {
 // the notification sheet names leads.
 struct ShellRoute {
   enum Kind {
-    page,            // shows `page` of the shell, on its sub-tab `argument` when not empty
+    showPage,        // shows `page` of the shell, on its sub-tab `argument` when not empty
     overPage,        // opens `page` over the shell with a back row
     saleEditor,      // the sale editor for a new document labelled `argument`
     purchaseEditor,  // the purchase editor for a new document labelled `argument`
@@ -23,7 +23,7 @@ struct ShellRoute {
     addParty,
     addItem,
   };
-  Kind kind = page;
+  Kind kind = showPage;
   int page = kPageHome;
   QString argument{};
   bool operator==(const ShellRoute&) const = default;

@@ -1201,7 +1201,7 @@ void ShellScreen::openTitle(const QString& title) {
     return;
   }
   switch (route->kind) {
-    case ShellRoute::page:
+    case ShellRoute::showPage:
       switch (route->page) {
         case kPageSales: return shell_.showSalesTab(route->argument);
         case kPagePurchases: return shell_.showPurchasesTab(route->argument);

@@ -18,7 +18,8 @@ Invoice document(qint64 id, InvoiceType type, const QString& number) {
   line.itemId = 1;
   line.itemName = QStringLiteral("Ball Pen");
   line.quantity = 2;
-  line.price = 50;
+  line.unitPrice = 50;
+  line.totalAmount = 100;
   d.items.push_back(line);
   d.subtotal = d.grandTotal = d.balanceDue = 100;
   return d;

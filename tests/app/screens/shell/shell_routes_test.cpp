@@ -67,7 +67,7 @@ TEST(ShellRoutesTest, EditorTitlesKeepTheirDocumentKind) {
       {"Purchase Bill", {Kind::purchaseEditor, kPagePurchases, "Purchase Bills"}},
       {"Purchase Order", {Kind::purchaseEditor, kPagePurchases, "Purchase Order"}},
       {"Purchase Return/ Dr. Note", {Kind::purchaseEditor, kPagePurchases, "Purchase Return/ Dr. Note"}},
-      {"Sync & Share", {Kind::page, kPageSyncBackup, "Sync & Share"}},
+      {"Sync & Share", {Kind::showPage, kPageSyncBackup, "Sync & Share"}},
       {"Parties", {Kind::overPage, kPageParties}},
   };
   for (const auto& [title, route] : cases) EXPECT_EQ(routeForTitle(title), route) << title;
