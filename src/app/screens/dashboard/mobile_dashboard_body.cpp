@@ -1012,21 +1012,31 @@ void MobileDashboardBody::showPartyFilterSheet() {
 
 void MobileDashboardBody::showMoreOptionsSheet() {
   QPointer<MobileDashboardBody> self(this);
-  const auto parties = [self] { if (self) self->openParties(); };
+  // The shell's party import and export check the rights themselves.
+  const auto utility = [self](const char* key) {
+    return [self, k = QString::fromLatin1(key)] {
+      if (self && self->ctx_.hooks.mobile.runUtility) self->ctx_.hooks.mobile.runUtility(k);
+    };
+  };
   entrySheet(window(), QStringLiteral("partyMoreSheet"), QStringLiteral("More Options"),
-             {{QStringLiteral("more:import"), QStringLiteral("Import"), parties},
-              {QStringLiteral("more:export"), QStringLiteral("Export Excel"), parties},
+             {{QStringLiteral("more:import"), QStringLiteral("Import"), utility("import_parties_excel")},
+              {QStringLiteral("more:export"), QStringLiteral("Export Excel"), utility("export_parties_excel")},
               {QStringLiteral("more:filters"), QStringLiteral("Party Filters"), [self] { if (self) self->showPartyFilterSheet(); }},
               {QStringLiteral("more:add"), QStringLiteral("Add Party"), [self] { if (self) self->addParty(); }}})
       ->open();
 }
 
 void MobileDashboardBody::showPartySettingsSheet() {
+  // Credit limits are set on each party, in its editor; the other two are switches of the
+  // party settings page.
+  QPointer<MobileDashboardBody> self(this);
+  const auto settings = [self] {
+    if (self && self->ctx_.hooks.mobile.openPartySettings) self->ctx_.hooks.mobile.openPartySettings();
+  };
   entrySheet(window(), QStringLiteral("partySettingsSheet"), QStringLiteral("Party Settings"),
-             {{QStringLiteral("settings:credit"), QStringLiteral("Credit Limits\nSet party-wise maximum credit limits"), {}},
-              {QStringLiteral("settings:groups"), QStringLiteral("Party Groups\nRetailer, Wholesaler, Distributor, VIP"), {}},
+             {{QStringLiteral("settings:groups"), QStringLiteral("Party Groups\nRetailer, Wholesaler, Distributor, VIP"), settings},
               {QStringLiteral("settings:reminders"),
-               QStringLiteral("Automated Payment Reminders\nConfigure WhatsApp & SMS overdue alerts"), {}}})
+               QStringLiteral("Automated Payment Reminders\nConfigure WhatsApp & SMS overdue alerts"), settings}})
       ->open();
 }
 
@@ -1083,11 +1093,9 @@ void MobileDashboardBody::showNetworkDialog() {
   body->setWordWrap(true);
   v->addWidget(body);
   auto* buttons = new QDialogButtonBox;
+  // An information dialog: there is no network to explore from here, so only "Close".
   auto* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("network:close"));
-  auto* explore = buttons->addButton(QStringLiteral("Explore Network"), QDialogButtonBox::AcceptRole);
-  explore->setObjectName(QStringLiteral("network:explore"));
-  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   v->addWidget(buttons);
   dialog->open();

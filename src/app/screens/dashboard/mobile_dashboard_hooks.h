@@ -21,6 +21,11 @@ struct MobileDashboardHooks {
   std::function<std::optional<ReportDateFilter>(QWidget* context, const ReportDateFilter& current)> choosePeriod;
   std::function<void(const Party& party)> openPartyDetail;
   std::function<void()> openParties;
+  // The party import and export of the shell's utilities: "import_parties_excel",
+  // "export_parties_excel".
+  std::function<void(const QString& key)> runUtility;
+  // The party settings page (groups, payment reminders).
+  std::function<void()> openPartySettings;
   // The party editor for a new customer; the shared dialog when empty.
   std::function<void()> addParty;
   std::function<void()> openInsights;

@@ -261,6 +261,13 @@ QWidget* ItemsScreen::buildListPane() {
   QAction* labels = menu->addAction(QStringLiteral("Print Barcodes / Labels"));
   labels->setObjectName(QStringLiteral("print_labels"));
   connect(labels, &QAction::triggered, this, &ItemsScreen::openLabels);
+  menu->addSeparator();
+  QAction* summary = menu->addAction(QStringLiteral("Stock Summary"));
+  summary->setObjectName(QStringLiteral("stock_summary"));
+  connect(summary, &QAction::triggered, this, [this] { openPage(QStringLiteral("stock_summary")); });
+  QAction* settings = menu->addAction(QStringLiteral("Item Settings"));
+  settings->setObjectName(QStringLiteral("settings"));
+  connect(settings, &QAction::triggered, this, [this] { openPage(QStringLiteral("item_settings")); });
   actions->setMenu(menu);
   tools->addWidget(actions);
   column->addLayout(tools);

@@ -2,6 +2,8 @@
 
 #include "models/document_status.h"
 #include "utils/money_format.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -57,6 +59,8 @@ bool samePrinted(const party_ledger::LedgerDocument& a, const party_ledger::Ledg
 
 QColor ledgerKindColour(InvoiceType type) { return kindColor(type); }
 
+QColor ledgerRunningColour(double balance) { return runningColor(balance); }
+
 bool PartyLedgerModel::sameRow(const LedgerRow& a, const LedgerRow& b) const {
   return samePrinted(a.document, b.document) && a.running == b.running && a.change == b.change &&
          a.txnBalance == b.txnBalance;
@@ -77,6 +81,16 @@ QVariant PartyLedgerModel::data(const QModelIndex& index, int role) const {
   const auto status = [&d] { return party_ledger::statusOf(d, statusDay()); };
   const bool payment = d.type == InvoiceType::paymentIn || d.type == InvoiceType::paymentOut;
   if (role == IdRole) return d.id;
+  if (role == RunningRole) return row->running;
+  if (index.column() == Menu) {
+    if (role == Qt::ToolTipRole) return payment ? QStringLiteral("Payment Actions") : QStringLiteral("Invoice Actions");
+    if (role == Qt::DecorationRole) {
+      static const QIcon dots = symbolIcon(Symbol::dots, theme::kMutedText, 18);
+      return dots;
+    }
+    if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
+    return {};
+  }
   if (role == KindRole) return static_cast<int>(d.type);
   if (role == StatusRole) return static_cast<int>(status());
   if (role == Qt::DisplayRole) {

@@ -9,13 +9,15 @@ namespace zelk {
 
 // The text colour of a ledger row's kind badge (the details dialog's badge too).
 QColor ledgerKindColour(InvoiceType type);
+// Green above zero, red below, grey at zero.
+QColor ledgerRunningColour(double balance);
 
 // The listed ledger rows of the selected party, newest first.
 class PartyLedgerModel : public RowTableModel<party_ledger::LedgerRow> {
   Q_OBJECT
  public:
   enum Column { Type, Number, Date, Total, TxnBalance, RunningBalance, Status, Menu, ColumnCount };
-  enum Role { IdRole = Qt::UserRole + 1, SortRole, KindRole, StatusRole };
+  enum Role { IdRole = Qt::UserRole + 1, SortRole, KindRole, StatusRole, RunningRole };
   using RowTableModel::RowTableModel;
 
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }

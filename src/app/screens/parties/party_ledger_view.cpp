@@ -5,6 +5,7 @@
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
+#include "screens/parties/party_ledger_narrow_delegate.h"
 #include "services/file_download_service.h"
 #include "services/party_statement_service.h"
 #include "widgets/message_bar.h"
@@ -90,6 +91,14 @@ PartyLedgerView::PartyLedgerView(AppProvider& state, Hooks hooks, QWidget* paren
       hooks_.openDetails(id);
     }
   });
+  // The same menu on a right-click anywhere on the row.
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
+    const QModelIndex index = table_->indexAt(at);
+    if (index.isValid() && hooks_.openMenu)
+      hooks_.openMenu(index.data(PartyLedgerModel::IdRole).toLongLong(), table_->viewport()->mapToGlobal(at));
+  });
+  narrow_ = new PartyLedgerNarrowDelegate(this);
   column->addWidget(table_, 1);
 
   empty_ = new QWidget;
@@ -116,8 +125,12 @@ void PartyLedgerView::setLedger(const Party& party, party_ledger::Ledger ledger)
 }
 
 void PartyLedgerView::setCompact(bool compact) {
+  // Narrow rows paint the whole row in the kind's cell, beside the menu.
   table_->horizontalHeader()->setVisible(!compact);
-  for (int column : {PartyLedgerModel::TxnBalance, PartyLedgerModel::Status}) table_->setColumnHidden(column, compact);
+  for (int column = PartyLedgerModel::Number; column <= PartyLedgerModel::Status; ++column)
+    table_->setColumnHidden(column, compact);
+  table_->setItemDelegateForColumn(PartyLedgerModel::Type, compact ? narrow_ : nullptr);
+  table_->verticalHeader()->setDefaultSectionSize(compact ? PartyLedgerNarrowDelegate::kRowHeight : 40);
 }
 
 void PartyLedgerView::setFilterText(const QString& text) {

@@ -10,6 +10,7 @@
 class AppProvider;
 class QLabel;
 class QLineEdit;
+class QStyledItemDelegate;
 class QTableView;
 class QToolButton;
 
@@ -61,6 +62,7 @@ class PartyLedgerView : public QWidget {
   QToolButton* filterToggle_ = nullptr;
   QTableView* table_ = nullptr;
   QWidget* empty_ = nullptr;
+  QStyledItemDelegate* narrow_ = nullptr;
 };
 
 }  // namespace zelk

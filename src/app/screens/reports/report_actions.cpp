@@ -135,7 +135,8 @@ bool ReportActions::allowed(const QString& action) {
 }
 
 ReportInputs ReportActions::inputs(const ReportDateFilter& period) const {
-  return report_data::inputsFrom(state_, period, std::nullopt, *services_.clock);
+  const std::optional<qint64> party = services_.party ? services_.party() : std::nullopt;
+  return report_data::inputsFrom(state_, period, party, *services_.clock);
 }
 
 QDateTime ReportActions::now() const { return QDateTime::fromMSecsSinceEpoch(services_.clock->nowMs()); }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AppProvider;
 
@@ -50,6 +51,8 @@ class ReportActions {
     const Clock* clock = nullptr;  // the state's clock when null
     // The refusal of an action the role may not perform; a message bar when empty.
     std::function<void(const QString& action)> deny;
+    // The party the screen has chosen, read when an action runs; none when empty.
+    std::function<std::optional<qint64>()> party;
   };
 
   ReportActions(AppProvider& state, QWidget& screen, Services services);

@@ -79,7 +79,8 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
     };
   }
   if (!hooks_.runAction) {
-    actions_ = std::make_unique<ReportActions>(state_, *this, ReportActions::Services{hooks_.clock, hooks_.deny});
+    actions_ = std::make_unique<ReportActions>(
+        state_, *this, ReportActions::Services{hooks_.clock, hooks_.deny, [this] { return partyId_; }});
     hooks_.runAction = [this](ReportAction action, const QString& report, const ReportDateFilter& period) {
       actions_->run(action, report, period);
     };

@@ -270,6 +270,9 @@ void SalesScreen::buildHeader() {
   header->addWidget(addButton_);
   // The settings button only shows; there is nothing behind it yet.
   settingsButton_ = symbolButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("sales:settings"));
+  connect(settingsButton_, &QToolButton::clicked, this, [this] {
+    if (hooks_.openTransactionSettings) hooks_.openTransactionSettings();
+  });
   header->addWidget(settingsButton_);
   static_cast<QVBoxLayout*>(layout())->addLayout(header);
 }

@@ -46,6 +46,8 @@ struct SalesScreenHooks {
   std::function<void(SaleEditorInputs inputs)> openSaleEditor;
   std::function<void(std::optional<Invoice> payment, bool saveAsNew)> openPaymentIn;
   std::function<void()> openPos;
+  // The transaction settings page; the gear button does nothing without it.
+  std::function<void()> openTransactionSettings;
   std::function<void(QWidget* context, const Business&, const Invoice&, const QString& theme)> printInvoice;
   std::function<void(const Business&, const Invoice&, const QString& theme)> shareInvoice;
   std::function<void(const Business&, const Invoice&, const QString& theme)> downloadInvoice;

@@ -195,7 +195,7 @@ void MenuPage::rebuild() {
   QPointer<ShellScreen> shell(&shell_);
   context.isWide = [shell] { return shell && Responsive::isDesktop(shell.data()); };
   context.push = [shell](const QString& title) {
-    if (shell) shell->pushUnavailable(title);
+    if (shell) shell->openTitle(title);
   };
   context.runUtility = [shell](const QString& key) {
     if (shell) shell->runUtility(key);

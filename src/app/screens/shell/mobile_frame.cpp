@@ -1,8 +1,6 @@
 #include "screens/shell/mobile_frame.h"
 
 #include "providers/app_provider.h"
-#include "screens/items/add_item_dialog.h"
-#include "screens/parties/add_party_dialog.h"
 #include "screens/shell/drawer_entries.h"
 #include "screens/shell/shell_screen.h"
 #include "widgets/badge.h"
@@ -207,7 +205,7 @@ void MobileDrawer::rebuild() {
 
   DrawerContext context;
   context.canAccess = [this](const QString& m, const QString& a) { return shell_.state_.canAccess(m, a); };
-  context.push = [this](const QString& title) { shell_.pushEditor(title); };
+  context.push = [this](const QString& title) { shell_.openTitle(title); };
   context.logout = [this] { shell_.handleUserLogout(); };
   context.help = [this] { shell_.showHelpAndSupportSheet(); };
   const std::vector<DrawerGroup> groups = buildDrawerGroups(shell_.shell_, context);
@@ -438,13 +436,7 @@ MobileFrame::MobileFrame(ShellScreen& shell, QVBoxLayout* frameLayout) : shell_(
   fab_->setFixedHeight(44);
   connect(fab_, &QPushButton::clicked, this, [this] {
     const auto quick = mobile::quickCreateFor(shell_.shell_.selectedIndex(), shell_.state_);
-    if (quick.labelKey == QLatin1String("add_party")) {
-      showAddPartyDialog(&shell_, shell_.state_, {}, PartyType::customer);
-    } else if (quick.labelKey == QLatin1String("add_new_item")) {
-      showAddItemDialog(&shell_, shell_.state_);
-    } else if (!quick.labelKey.isEmpty()) {
-      shell_.pushUnavailable(quick.title);
-    }
+    if (!quick.labelKey.isEmpty()) shell_.openTitle(quick.title);
   });
   fab_->hide();
   appBar_->hide();

@@ -7,6 +7,8 @@
 #include "screens/expenses/expense_dialog.h"
 #include "screens/expenses/expenses_screen.h"
 #include "screens/loyalty/loyalty_points_screen.h"
+#include "screens/items/add_item_dialog.h"
+#include "screens/parties/add_party_dialog.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/parties/party_detail_screen.h"
 #include "services/pdf_invoice_service.h"
@@ -29,6 +31,8 @@
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_operations.h"
+#include "screens/shell/shell_pages.h"
+#include "screens/shell/shell_routes.h"
 #include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
 #include "screens/sales/create_sale_screen.h"
@@ -139,37 +143,6 @@ QWidget* fullPageFrame(const QString& title, QWidget* content, std::function<voi
   return frame;
 }
 
-// Page 14; its "View Party Profile" opens the party's page over the shell.
-QWidget* loyaltyPage(ShellScreen& shell, AppProvider& state) {
-  LoyaltyPointsScreen::Services services;
-  QPointer<ShellScreen> self(&shell);
-  services.openPartyProfile = [self](const Party& party) {
-    if (self) self->openPartyDetail(party);
-  };
-  return new LoyaltyPointsScreen(state, std::move(services));
-}
-
-QString pageTitle(const ShellState& s) {
-  switch (s.selectedIndex()) {
-    case kPageParties: return QStringLiteral("Parties");
-    case kPageItems: return QStringLiteral("Items");
-    case kPageSales: return QStringLiteral("Sales: ") + s.salesSubTab;
-    case kPageSettings: return QStringLiteral("Settings: ") + s.settingsCategory.value_or(QStringLiteral("All settings"));
-    case kPageGodowns: return QStringLiteral("Godowns");
-    case kPagePurchases: return QStringLiteral("Purchases: ") + s.purchasesSubTab;
-    case kPageCashBank: return QStringLiteral("Cash & Bank: ") + s.cashBankSubTab;
-    case kPageReports: return QStringLiteral("Reports: ") + s.reportsSubTab;
-    case kPageSyncBackup: return QStringLiteral("Sync & Backup: ") + s.syncSubTab;
-    case kPageWhatsApp: return QStringLiteral("WhatsApp Center");
-    case kPageBusinessAnalytics: return QStringLiteral("Business Analytics");
-    case kPageMenu: return QStringLiteral("Menu");
-    case kPageExpenses: return QStringLiteral("Expenses");
-    case kPageLoyalty: return QStringLiteral("Loyalty Points");
-    case kPageOnlineStore: return QStringLiteral("My Online Store");
-    default: return QStringLiteral("Home Dashboard");
-  }
-}
-
 }  // namespace
 
 struct ShellScreen::TopBar {
@@ -205,27 +178,11 @@ QString ShellScreen::roleName(const AppProvider& state) {
 }
 
 bool ShellScreen::canViewPage(const AppProvider& state, int index) {
-  auto any = [&state](std::initializer_list<const char*> modules) {
-    for (const char* m : modules)
-      if (state.canAccess(QString::fromLatin1(m))) return true;
-    return false;
-  };
-  switch (index) {
-    case kPageParties: return any({"Parties"});
-    case kPageItems: return any({"Items"});
-    case kPageSales: return any({"Sale", "Estimate", "Payment In", "Sale Order", "Delivery Challan", "Credit Note"});
-    case kPageSettings: return any({"Settings"});
-    case kPageGodowns: return any({"Godown", "Items"});
-    case kPagePurchases: return any({"Purchase", "Payment Out", "Expenses", "Purchase Order", "Debit Note"});
-    case kPageCashBank: return any({"Cash & Bank"});
-    case kPageReports: return any({"Reports"});
-    // Backups and restores replace the books, so the sync rights guard them.
-    case kPageSyncBackup: return any({"Sync Settings"});
-    case kPageWhatsApp: return any({"Settings"});
-    case kPageOnlineStore: return state.canAccess(QStringLiteral("Sale"));
-    case kPageExpenses: return any({"Expenses"});
-    default: return true;
-  }
+  const auto& modules = shellPage(index).modules;
+  if (modules.empty()) return true;
+  for (const char* module : modules)
+    if (state.canAccess(QString::fromLatin1(module))) return true;
+  return false;
 }
 
 ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
@@ -737,57 +694,7 @@ PartiesScreen::Services ShellScreen::partiesServices() {
   return services;
 }
 
-QWidget* ShellScreen::buildPage() {
-  if (shell_.selectedIndex() == kPageMenu) return new MenuPage(*this);
-  if (shell_.selectedIndex() == kPageExpenses) return new ExpensesScreen(state_, [this] { shell_.navigateBack(); });
-  if (shell_.selectedIndex() == kPageParties) {
-    return new PartiesScreen(state_, partiesServices());
-  }
-  if (shell_.selectedIndex() == kPageLoyalty) return loyaltyPage(*this, state_);
-  if (shell_.selectedIndex() == kPageItems) return new ItemsScreen(state_, itemsServices());
-  if (shell_.selectedIndex() == kPageSales) return new SalesScreen(state_, shell_.salesSubTab, salesHooks());
-  if (shell_.selectedIndex() == kPagePurchases)
-    return new PurchasesScreen(state_, shell_.purchasesSubTab, purchasesHooks());
-  if (shell_.selectedIndex() == kPageGodowns) {
-    GodownScreen::Services services;
-    services.timers = &timers_;
-    services.deny = [this](const QString& action) { showAccessDenied(action); };
-    return new GodownScreen(state_, services);
-  }
-  if (shell_.selectedIndex() == kPageReports) {
-    ReportsScreen::Hooks hooks;
-    hooks.deny = [this](const QString& action) { showAccessDenied(action); };
-    return new ReportsScreen(state_, shell_.reportsSubTab, [this] { shell_.navigateBack(); }, hooks);
-  }
-  if (shell_.selectedIndex() == kPageCashBank) {
-    CashBankScreen::Services services;
-    services.timers = &timers_;
-    return new CashBankScreen(state_, shell_.cashBankSubTab, services);
-  }
-  if (shell_.selectedIndex() == kPageHome) return new DashboardScreen(state_, dashboardServices());
-  if (shell_.selectedIndex() == kPageBusinessAnalytics) return new BusinessDashboardScreen(state_, insightsServices({}));
-  if (shell_.selectedIndex() == kPageSettings) {
-    SettingsServices settings = services_.settings;
-    settings.signOut = [this] { signOut(); };
-    settings.deny = [this](const QString& action) { showAccessDenied(action); };
-    return new BusinessProfileScreen(state_, shell_.settingsCategory, [this] { shell_.navigateBack(); }, settings);
-  }
-  if (shell_.selectedIndex() == kPageWhatsApp) {
-    WhatsAppConnectScreen::Services services;
-    services.timers = &timers_;
-    services.onBack = [this] { shell_.navigateBack(); };
-    services.deny = [this](const QString& action) { showAccessDenied(action); };
-    return new WhatsAppConnectScreen(state_, services);
-  }
-  if (shell_.selectedIndex() == kPageOnlineStore) return new MyOnlineStoreScreen(state_, storeServices(true));
-  if (shell_.selectedIndex() == kPageSyncBackup) {
-    SyncBackupScreen::Services services;
-    services.onBack = [this] { shell_.navigateBack(); };
-    services.deny = [this](const QString& action) { showAccessDenied(action); };
-    return new SyncBackupScreen(state_, shell_.syncSubTab, shell_.syncSubTab == QLatin1String("Sync & Share"), services);
-  }
-  return new UnavailablePage(pageTitle(shell_));
-}
+QWidget* ShellScreen::buildPage() { return shellPage(shell_.selectedIndex()).build(*this); }
 
 namespace {
 
@@ -852,6 +759,12 @@ DashboardScreen::Services ShellScreen::dashboardServices() {
     self->pushFullPage(fullPageFrame(QStringLiteral("Parties"), new PartiesScreen(self->state_, self->partiesServices()), [self] {
       if (self) self->popFullPage();
     }));
+  };
+  hooks.mobile.runUtility = [self](const QString& key) {
+    if (self) self->runUtility(key);
+  };
+  hooks.mobile.openPartySettings = [self] {
+    if (self) self->shell_.openSettings(QStringLiteral("PARTY"));
   };
   hooks.mobile.openInsights = [self] {
     if (self) self->openBusinessInsights();
@@ -932,6 +845,9 @@ SalesScreenHooks ShellScreen::salesHooks() {
   hooks.openPos = [self] {
     if (self) self->openPos();
   };
+  hooks.openTransactionSettings = [self] {
+    if (self) self->shell_.openSettings(QStringLiteral("TRANSACTION"));
+  };
   return hooks;
 }
 
@@ -939,12 +855,7 @@ PurchasesScreenHooks ShellScreen::purchasesHooks() {
   PurchasesScreenHooks hooks;
   QPointer<ShellScreen> self(this);
   hooks.openPurchaseEditor = [self](const QString& label, std::optional<Invoice> document, bool saveAsNew) {
-    if (!self) return;
-    auto* editor = new CreatePurchaseScreen(self->state_, label, std::move(document), saveAsNew);
-    connect(editor, &CreatePurchaseScreen::closeRequested, self, [self] {
-      if (self) self->popFullPage();
-    }, Qt::QueuedConnection);
-    self->pushFullPage(editor);
+    if (self) self->openPurchaseEditor(label, std::move(document), saveAsNew);
   };
   hooks.openPaymentOut = [self](std::optional<Invoice> payment, bool saveAsNew) {
     if (!self) return;
@@ -1025,9 +936,17 @@ ItemsScreen::Services ShellScreen::itemsServices() {
   ItemsScreen::Services services;
   services.timers = &timers_;
   services.deny = [this](const QString& action) { showAccessDenied(action); };
-  // Until the bill editors exist, "Edit Bill" opens the page that names the editor.
-  services.editDocument = [this](const Invoice&, const item_documents::Editor& editor) {
-    pushUnavailable(editor.label.isEmpty() ? QStringLiteral("Edit Bill") : editor.label);
+  // "Edit Bill" opens the document's own editor in edit mode; the document keeps its kind.
+  services.editDocument = [this](const Invoice& document, const item_documents::Editor& editor) {
+    if (editor.label.isEmpty()) return;
+    if (editor.purchase) {
+      openPurchaseEditor(editor.label, document, false);
+      return;
+    }
+    SaleEditorInputs inputs;
+    inputs.documentLabel = editor.label;
+    inputs.invoice = document;
+    openSaleEditor(std::move(inputs));
   };
   // The narrow list's pages open over the shell; their back arrow returns to the items page.
   QPointer<ShellScreen> self(this);
@@ -1076,7 +995,7 @@ ItemsScreen::Services ShellScreen::itemsServices() {
       self->openOnlineStore();
       return;
     }
-    self->pushUnavailable(page);
+    debugLog(QStringLiteral("The items page asked for an unknown page: ") + page);
   };
   return services;
 }
@@ -1218,17 +1137,7 @@ void ShellScreen::runCreateAction(const QString& value) {
     dialog->open();
     return;
   }
-  if (value == QLatin1String("purchase")) {
-    auto* editor = new CreatePurchaseScreen(state_, QStringLiteral("Purchase Bills"));
-    editor->setProperty("title", QString::fromLatin1(a->title));
-    QPointer<ShellScreen> self(this);
-    connect(editor, &CreatePurchaseScreen::closeRequested, this, [self] {
-      if (self) self->popFullPage();
-    }, Qt::QueuedConnection);
-    pushFullPage(editor);
-    return;
-  }
-  pushEditor(QString::fromLatin1(a->title));
+  openTitle(QString::fromLatin1(a->title));
 }
 
 void ShellScreen::openSaleEditor(SaleEditorInputs inputs) {
@@ -1281,17 +1190,66 @@ void ShellScreen::openOnlineStore(std::function<void()> closed) {
   whenTopPageCloses(this, std::move(closed));
 }
 
-void ShellScreen::pushEditor(const QString& title) {
-  static const QStringList saleLabels{"Sale Invoice",     "Estimate / Quotation",      "Proforma Invoice",
-                                      "Sale Order",       "Delivery Challan",          "Sale Return / Credit Note",
-                                      "Sale Return",      "Job Work Out (Challan)",    "Sale Invoices"};
-  if (saleLabels.contains(title)) {
-    SaleEditorInputs inputs;
-    inputs.documentLabel = title;
-    openSaleEditor(std::move(inputs));
+void ShellScreen::openTitle(const QString& title) {
+  const std::optional<ShellRoute> route = routeForTitle(title);
+  if (!route) {
+    debugLog(QStringLiteral("No screen answers to the title ") + title);
+    QPointer<ShellScreen> self(this);
+    pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
+      if (self) self->popFullPage();
+    }));
     return;
   }
-  pushUnavailable(title);
+  switch (route->kind) {
+    case ShellRoute::showPage:
+      switch (route->page) {
+        case kPageSales: return shell_.showSalesTab(route->argument);
+        case kPagePurchases: return shell_.showPurchasesTab(route->argument);
+        case kPageCashBank: return shell_.showCashBankTab(route->argument);
+        case kPageSyncBackup: return shell_.showSyncTab(route->argument);
+        case kPageReports: return shell_.showReport(route->argument);
+        default: return shell_.setSelectedIndex(route->page);
+      }
+    case ShellRoute::overPage: return pushPageOver(route->page, title);
+    case ShellRoute::saleEditor: {
+      SaleEditorInputs inputs;
+      inputs.documentLabel = route->argument;
+      openSaleEditor(std::move(inputs));
+      if (QWidget* editor = topFullPage()) editor->setProperty("title", title);
+      return;
+    }
+    case ShellRoute::purchaseEditor:
+      openPurchaseEditor(route->argument, std::nullopt, false);
+      if (QWidget* editor = topFullPage()) editor->setProperty("title", title);
+      return;
+    case ShellRoute::create: return runCreateAction(route->argument);
+    case ShellRoute::onlineStore: return openOnlineStore();
+    case ShellRoute::manageCompanies: return openManageCompanies();
+    case ShellRoute::addParty:
+      if (!state_.canAccess(QStringLiteral("Parties"), QStringLiteral("create"))) return showAccessDenied(title);
+      return showAddPartyDialog(this, state_, {}, PartyType::customer);
+    case ShellRoute::addItem:
+      if (!state_.canAccess(QStringLiteral("Items"), QStringLiteral("create"))) return showAccessDenied(title);
+      showAddItemDialog(this, state_);
+      return;
+  }
+}
+
+void ShellScreen::openPurchaseEditor(const QString& label, std::optional<Invoice> document, bool saveAsNew) {
+  auto* editor = new CreatePurchaseScreen(state_, label, std::move(document), saveAsNew);
+  QPointer<ShellScreen> self(this);
+  connect(editor, &CreatePurchaseScreen::closeRequested, this, [self] {
+    if (self) self->popFullPage();
+  }, Qt::QueuedConnection);
+  pushFullPage(editor);
+}
+
+void ShellScreen::pushPageOver(int index, const QString& title) {
+  if (!canViewPage(state_, index)) return showAccessDenied(QStringLiteral("View ") + title);
+  QPointer<ShellScreen> self(this);
+  pushFullPage(fullPageFrame(title, shellPage(index).build(*this), [self] {
+    if (self) self->popFullPage();
+  }));
 }
 
 void ShellScreen::openManageCompanies() {
@@ -1355,41 +1313,6 @@ void ShellScreen::notAvailable(const QString& what) {
 
 void ShellScreen::runUtility(const QString& key) {
   if (!utilities_->run(key)) notAvailable(key);
-}
-
-void ShellScreen::pushUnavailable(const QString& title) {
-  // The drawer and the narrow frame name the editors by title; the built ones open for real.
-  if (title == QLatin1String("Payment-In")) {
-    runCreateAction(QStringLiteral("payment_in"));
-    return;
-  }
-  if (title == QLatin1String("Payment-Out")) {
-    runCreateAction(QStringLiteral("payment_out"));
-    return;
-  }
-  if (title == QLatin1String("Manage Companies")) {
-    openManageCompanies();
-    return;
-  }
-  if (title == QLatin1String("Loyalty Points & Rewards")) {
-    QPointer<ShellScreen> self(this);
-    pushFullPage(fullPageFrame(title, loyaltyPage(*this, state_), [self] {
-      if (self) self->popFullPage();
-    }));
-    return;
-  }
-  if (title == QLatin1String("ZelkBooks POS")) {
-    openPos();
-    return;
-  }
-  if (title == QLatin1String("My Online Store")) {
-    openOnlineStore();
-    return;
-  }
-  QPointer<ShellScreen> self(this);
-  pushFullPage(fullPageFrame(title, new UnavailablePage(title), [self] {
-    if (self) self->popFullPage();
-  }));
 }
 
 void ShellScreen::showMobileSearchDialog() {
@@ -1723,37 +1646,35 @@ void ShellScreen::showAccountCloudSyncDialog() {
   });
   connect(switchButton, &QPushButton::clicked, &dialog, [&dialog, self] {
     dialog.accept();
-    if (!self) return;
-    // Forgetting the registration hands the device to another number: the sync rights decide.
-    if (!self->state_.canAccess(QStringLiteral("Sync Settings"), QStringLiteral("edit"))) {
-      self->showAccessDenied(QStringLiteral("Switch Account / Logout"));
-      return;
-    }
-    if (!self->services_.operations) {
-      self->notAvailable(QStringLiteral("Switching the account"));
-      return;
-    }
-    try {
-      self->services_.operations->forgetRegistration();
-    } catch (const std::exception& error) {
-      // The books are untouched either way; the next person still starts at the sign-in.
-      debugLog(QStringLiteral("Logout execution error: "), error);
-    }
-    if (self) emit self->signedOut();
+    if (self) self->switchAccount();
   });
   dialog.exec();
+}
+
+void ShellScreen::switchAccount() {
+  // Forgetting the registration hands the device to another number: the sync rights decide.
+  if (!state_.canAccess(QStringLiteral("Sync Settings"), QStringLiteral("edit"))) {
+    showAccessDenied(QStringLiteral("Switch Account / Logout"));
+    return;
+  }
+  if (!services_.operations) {
+    notAvailable(QStringLiteral("Switching the account"));
+    return;
+  }
+  QPointer<ShellScreen> self(this);
+  try {
+    services_.operations->forgetRegistration();
+  } catch (const std::exception& error) {
+    // The books are untouched either way; the next person still starts at the sign-in.
+    debugLog(QStringLiteral("Logout execution error: "), error);
+  }
+  if (self) emit signedOut();
 }
 
 void ShellScreen::showNotificationSheet() {
   QPointer<ShellScreen> self(this);
   auto* sheet = new ZelkNotificationSheet(state_, window(), [self](const QString& target) {
-    if (!self) return;
-    const QString title = target == "items" ? QStringLiteral("Items") : QStringLiteral("Parties");
-    QWidget* page = target == "items" ? static_cast<QWidget*>(new ItemsScreen(self->state_, self->itemsServices()))
-                                      : new UnavailablePage(title);
-    self->pushFullPage(fullPageFrame(title, page, [self] {
-      if (self) self->popFullPage();
-    }));
+    if (self) self->openTitle(target == QLatin1String("items") ? QStringLiteral("Items") : QStringLiteral("Parties"));
   });
   sheet->open();
 }

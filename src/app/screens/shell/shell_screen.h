@@ -101,6 +101,9 @@ class ShellScreen : public QWidget {
   void showAccessDenied(const QString& action);
   void showShortcutsDialog();
   void showAccountCloudSyncDialog();
+  // Forgets this PC's registration and ends the session, so another number can sign in;
+  // refused without the right to change the sync settings.
+  void switchAccount();
   void showNotificationSheet();
   void showMobileSearchDialog();
   // A utility of parties, items or financial years by its key ("import_items_excel", ...).
@@ -120,8 +123,10 @@ class ShellScreen : public QWidget {
   void popFullPage();
   // The sale editor over the shell, for every sale-side label and opening.
   void openSaleEditor(SaleEditorInputs inputs);
-  // The editor a title names: the sale editor for its labels, else the placeholder page.
-  void pushEditor(const QString& title);
+  // Opens what a title of the drawer, the menu page, the create menu, the quick-create button
+  // or the notification sheet names (the routing table); a title it does not know opens the
+  // placeholder page.
+  void openTitle(const QString& title);
   // The companies page over the shell; its back control closes it.
   void openManageCompanies();
   // The full page of one party over the shell; its back arrow closes it.
@@ -155,6 +160,7 @@ class ShellScreen : public QWidget {
   friend class MenuPage;
   friend class MobileDrawer;
   friend class MobileFrame;
+  friend struct ShellPageBuilders;
 
   void rebuild();
   void applyFrameMode();
@@ -163,7 +169,11 @@ class ShellScreen : public QWidget {
   PurchasesScreenHooks purchasesHooks();
   DashboardScreen::Services dashboardServices();
   BusinessDashboardScreen::Services insightsServices(std::function<void()> back);
-  void pushUnavailable(const QString& title);
+  // The purchase editor over the shell: a new document of `label`, or `document` to edit (to
+  // copy when `saveAsNew`).
+  void openPurchaseEditor(const QString& label, std::optional<Invoice> document, bool saveAsNew);
+  // A page of the shell over the shell, under a back row titled `title`.
+  void pushPageOver(int index, const QString& title);
   // The online store page's services: with the shell's back step on page 15 (`onPage`).
   MyOnlineStoreScreen::Services storeServices(bool onPage);
   void showHelpAndSupportSheet();

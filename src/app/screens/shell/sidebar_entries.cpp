@@ -68,11 +68,10 @@ class Builder {
     e.tap = std::move(tap);
     out.push_back(e);
   }
-  // A hub sub-entry is current when the hub's tab contains the first word of its label.
-  bool hubCurrent(int index, const QString& subTab, const QString& label) const {
-    if (s_.selectedIndex() != index) return false;
-    const QString first = label.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0).toLower();
-    return subTab.toLower().contains(first);
+  // A hub sub-entry is current when the hub shows its own tab: labels that share a first word
+  // ("Sale Invoices", "Sale Order") must not light up together.
+  bool hubCurrent(int index, const QString& subTab, const QString& tab) const {
+    return s_.selectedIndex() == index && subTab == tab;
   }
 
   void build();
@@ -132,7 +131,7 @@ void Builder::build() {
         if (!view(r.module)) continue;
         const QString label = r.translated ? tr(r.label) : QString::fromUtf8(r.label);
         const QString tab = QString::fromUtf8(r.tab);
-        sub("sales/" + tab, label, hubCurrent(kPageSales, s_.salesSubTab, label), [&s = s_, tab] { s.showSalesTab(tab); });
+        sub("sales/" + tab, label, hubCurrent(kPageSales, s_.salesSubTab, tab), [&s = s_, tab] { s.showSalesTab(tab); });
       }
       if (c_.canAccess("Sale", "create")) sub("sales/pos", "Quick POS Counter", false, c_.openPos, "FAST");
     }
@@ -157,7 +156,7 @@ void Builder::build() {
           continue;
         }
         const QString tab = QString::fromUtf8(r.tab);
-        sub("purchases/" + tab, label, hubCurrent(kPagePurchases, s_.purchasesSubTab, label),
+        sub("purchases/" + tab, label, hubCurrent(kPagePurchases, s_.purchasesSubTab, tab),
             [&s = s_, tab] { s.showPurchasesTab(tab); });
       }
     }
@@ -174,7 +173,7 @@ void Builder::build() {
       for (const auto& [key, tabText] : rows) {
         const QString label = tr(key);
         const QString tab = QString::fromUtf8(tabText);
-        sub("cashbank/" + tab, label, hubCurrent(kPageCashBank, s_.cashBankSubTab, label),
+        sub("cashbank/" + tab, label, hubCurrent(kPageCashBank, s_.cashBankSubTab, tab),
             [&s = s_, tab] { s.showCashBankTab(tab); });
       }
     }

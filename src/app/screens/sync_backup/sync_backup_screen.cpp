@@ -5,6 +5,7 @@
 #include "core/utils/debug_log.h"
 #include "platform/desktop_shell.h"
 #include "providers/app_provider.h"
+#include "screens/settings/business_profile_dialog.h"
 #include "screens/sync_backup/backup_file_sniffer.h"
 #include "screens/sync_backup/sync_backup_dialogs.h"
 #include "screens/sync_backup/sync_backup_models.h"
@@ -333,9 +334,12 @@ void SyncBackupScreen::performSyncRefresh() {
 void SyncBackupScreen::showKnowMoreDialog() { showDialog(knowMoreDialog(window())); }
 
 void SyncBackupScreen::chooseAccountMenuEntry(const QString& entry) {
-  // The entries name account pages that this build does not have; saying so beats a false
-  // "updated".
-  message(entry + QStringLiteral(" is not available in this build yet."), static_cast<int>(MessageKind::Info));
+  if (entry == QLatin1String("Manage Profile")) {
+    // The editor checks the settings right itself.
+    showBusinessProfileDialog(this, state_, state_.currentBusiness());
+  } else if (entry == QLatin1String("Switch Mobile Number") && services_.switchAccount) {
+    services_.switchAccount();
+  }
 }
 
 void SyncBackupScreen::showUserActivityDialog() { showDialog(userActivityDialog(window(), *activityModel_)); }

@@ -57,6 +57,9 @@ class SyncBackupScreen : public QWidget {
     std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel)> confirm;
     // Picks one file; none when cancelled. The desktop's file dialog (path only) when empty.
     std::function<std::optional<PickedFile>()> pickFile;
+    // The shell's switch-account step (forget this PC's registration, back to the sign-in);
+    // the account menu leaves "Switch Mobile Number" out when empty.
+    std::function<void()> switchAccount;
   };
 
   SyncBackupScreen(AppProvider& state, const QString& initialFeature, bool isSyncTab, Services services,
@@ -103,7 +106,9 @@ class SyncBackupScreen : public QWidget {
   void loadData();
   void performSyncRefresh();
   void showKnowMoreDialog();
+  // "Manage Profile" or "Switch Mobile Number".
   void chooseAccountMenuEntry(const QString& entry);
+  bool canSwitchAccount() const { return static_cast<bool>(services_.switchAccount); }
   void showUserActivityDialog();
 
   // ---- Team users -----------------------------------------------------------------------

@@ -70,12 +70,11 @@ SyncShareView::SyncShareView(SyncBackupScreen& screen) : SyncBackupView(screen) 
   theme::setRole(menuButton, "icon");
   auto* menu = new QMenu(menuButton);
   menu->setObjectName(QStringLiteral("accountMenuList"));
-  for (const auto& [text, value] :
-       {std::pair{"Manage Profile", "Manage Profile"}, std::pair{"Switch Mobile Number", "Switch Mobile Number"},
-        std::pair{"Connected Devices (1)", "Connected Devices"}}) {
-    const QString entry = QString::fromLatin1(value);
-    menu->addAction(QString::fromLatin1(text), this, [this, entry] { screen_.chooseAccountMenuEntry(entry); });
-  }
+  // This PC is the one device the books are on: there is no device list to show.
+  QStringList entries{QStringLiteral("Manage Profile")};
+  if (screen_.canSwitchAccount()) entries << QStringLiteral("Switch Mobile Number");
+  for (const QString& entry : entries)
+    menu->addAction(entry, this, [this, entry] { screen_.chooseAccountMenuEntry(entry); });
   menuButton->setMenu(menu);
   accountRow->addWidget(menuButton, 0, Qt::AlignTop);
   body->addLayout(accountRow);

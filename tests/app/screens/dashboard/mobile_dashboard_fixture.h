@@ -184,6 +184,8 @@ class MobileDashboardTest : public DatabaseStateTest {
     h.mobile.choosePeriod = [](QWidget*, const ReportDateFilter&) { return std::optional<ReportDateFilter>(); };
     h.mobile.openPartyDetail = [this](const Party& p) { opened << QStringLiteral("party:") + p.name; };
     h.mobile.openParties = [this] { opened << QStringLiteral("parties"); };
+    h.mobile.runUtility = [this](const QString& key) { opened << key; };
+    h.mobile.openPartySettings = [this] { opened << QStringLiteral("partySettings"); };
     h.mobile.addParty = [this] { opened << QStringLiteral("addParty"); };
     h.mobile.openInsights = [this] { opened << QStringLiteral("insights"); };
     h.mobile.openCompanionApp = [this] { opened << QStringLiteral("companion"); };

@@ -192,6 +192,35 @@ TEST_F(MobileDashboardTest, PartiesTabFiltersSortsAndDatesItsRows) {
   EXPECT_EQ(opened.last(), "addParty");
 }
 
+TEST_F(MobileDashboardTest, PartySheetsOpenTheRealImportExportAndSettings) {
+  makeScreen();
+  body().setTab(1);
+  settle();
+  const std::pair<const char*, const char*> cases[] = {{"more:import", "import_parties_excel"},
+                                                       {"more:export", "export_parties_excel"},
+                                                       {"settings:groups", "partySettings"},
+                                                       {"settings:reminders", "partySettings"}};
+  for (const auto& [entry, opens] : cases) {
+    if (QString::fromLatin1(entry).startsWith("more:")) body().showMoreOptionsSheet();
+    else body().showPartySettingsSheet();
+    settle();
+    auto* button = find<QPushButton>(QString::fromLatin1(entry));
+    ASSERT_NE(button, nullptr) << entry;
+    button->click();
+    settle();
+    ASSERT_FALSE(opened.isEmpty()) << entry;
+    EXPECT_EQ(opened.last(), QString::fromLatin1(opens)) << entry;
+  }
+  // Entries that nothing stands behind are left out.
+  body().showPartySettingsSheet();
+  settle();
+  EXPECT_EQ(find<QPushButton>("settings:credit"), nullptr);
+  body().showNetworkDialog();
+  settle();
+  EXPECT_NE(find<QPushButton>("network:close"), nullptr);
+  EXPECT_EQ(find<QPushButton>("network:explore"), nullptr);
+}
+
 TEST_F(MobileDashboardTest, PartyPagesAndEditorNeedTheirRights) {
   SyncUser staff;
   staff.id = 7;

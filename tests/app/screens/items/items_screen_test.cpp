@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ class ItemsScreenTest : public PartyBooksTest {
   std::vector<std::optional<Item>> labelCalls;
   std::vector<std::pair<QString, QString>> editorCalls;  // document number, editor label
   QStringList printed;
+  QStringList openedPages;
   qint64 ballPen = 0, penDrive = 0, stapler = 0, milk = 0, lamp = 0, curd = 0;
 
   QDate today() const { return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date(); }
@@ -98,6 +100,7 @@ class ItemsScreenTest : public PartyBooksTest {
     services.editDocument = [this](const Invoice& d, const item_documents::Editor& e) {
       editorCalls.push_back({d.invoiceNumber, e.label});
     };
+    services.openPage = [this](const QString& page, const QString&) { openedPages << page; };
     services.printDocument = [this](const Invoice& d) { printed << "print " + d.invoiceNumber; };
     services.shareDocument = [this](const Invoice& d) { printed << "share " + d.invoiceNumber; };
     screen = new ItemsScreen(*state, services);
@@ -297,6 +300,20 @@ TEST_F(ItemsScreenTest, LedgerRowsOpenTheDocumentSheetBehindTheKindsRights) {
   }
   EXPECT_EQ(rightsModuleFor(InvoiceType::proforma), "Sale");
   EXPECT_EQ(rightsModuleFor(InvoiceType::jobWork), "Sale");
+}
+
+TEST_F(ItemsScreenTest, InventoryActionsOpenTheStockSummaryAndTheItemSettings) {
+  open(1366);
+  auto* actions = screen->findChild<QToolButton*>("items:actions");
+  ASSERT_NE(actions, nullptr);
+  QStringList entries;
+  for (QAction* action : actions->menu()->actions())
+    if (!action->isSeparator()) entries << action->text();
+  EXPECT_EQ(entries, QStringList({"Download Inventory (PDF)", "Export Inventory to Excel (CSV)", "Print Barcodes / Labels",
+                                  "Stock Summary", "Item Settings"}));
+  actions->menu()->findChild<QAction*>("stock_summary")->trigger();
+  actions->menu()->findChild<QAction*>("settings")->trigger();
+  EXPECT_EQ(openedPages, QStringList({"stock_summary", "item_settings"}));
 }
 
 TEST_F(ItemsScreenTest, EditDialogWritesItsFieldsOntoTheStoredItem) {

@@ -1,6 +1,7 @@
 #include "screens/parties/parties_screen.h"
 
 #include "parties_fixture.h"
+#include "screens/parties/party_ledger_narrow_delegate.h"
 #include "screens/parties/party_ledger_view.h"
 #include "screens/parties/party_rows.h"
 #include "services/file_download_service.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -115,6 +117,52 @@ TEST_F(PartiesScreenTest, TheDesktopPageShowsTheSelectedPartysLedger) {
   EXPECT_EQ(ledger.rowCount(), 0) << "no number or total holds 1500";
   page.ledgerView()->setFilterText("");
   EXPECT_EQ(ledger.rowCount(), 3);
+}
+
+TEST_F(PartiesScreenTest, LedgerRowsShowTheirMenuButtonAndTheNarrowRowStacksItsLines) {
+  Party mehta = party("Mehta Stores", 0);
+  post(mehta, InvoiceType::sale, 500, 0, "2025-03-04");
+  pay(mehta, true, 200);
+  PartiesScreen& page = open(1280);
+  page.openParty(*mehta.id);
+  const PartyLedgerModel& ledger = page.ledgerView()->model();
+  ASSERT_EQ(ledger.rowCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    const QModelIndex menu = ledger.index(row, PartyLedgerModel::Menu);
+    const bool payment = ledger.index(row, PartyLedgerModel::Type).data().toString() == "Payment-In";
+    EXPECT_EQ(menu.data(Qt::ToolTipRole).toString(), payment ? "Payment Actions" : "Invoice Actions");
+    EXPECT_FALSE(menu.data(Qt::DecorationRole).value<QIcon>().isNull());
+  }
+  // A right-click on any cell opens the same document menu.
+  QTableView* table = page.ledgerView()->table();
+  emit table->customContextMenuRequested(table->visualRect(ledger.index(1, PartyLedgerModel::Date)).center());
+  QMenu* shown = nullptr;
+  for (auto* menu : page.findChildren<QMenu*>())
+    if (menu->isVisible()) shown = menu;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->actions().isEmpty());
+  shown->close();
+
+  // Narrow: one painted cell per row beside the menu.
+  PartiesScreen& narrow = open(420);
+  narrow.openParty(*mehta.id);
+  settle();
+  table = narrow.ledgerView()->table();
+  const PartyLedgerModel& rows = narrow.ledgerView()->model();
+  for (int column = 0; column < PartyLedgerModel::ColumnCount; ++column)
+    EXPECT_EQ(table->isColumnHidden(column), column != PartyLedgerModel::Type && column != PartyLedgerModel::Menu)
+        << column;
+  EXPECT_NE(qobject_cast<PartyLedgerNarrowDelegate*>(table->itemDelegateForColumn(PartyLedgerModel::Type)), nullptr);
+  const auto sale = PartyLedgerNarrowDelegate::lines(rows.index(1, PartyLedgerModel::Type));
+  EXPECT_EQ(sale.badge, "Sale");
+  EXPECT_EQ(sale.date, "04/03/2025");
+  EXPECT_EQ(sale.total, "₹ 500.00");
+  EXPECT_EQ(sale.balance, "Bal: ₹ 500.00");
+  EXPECT_EQ(PartyLedgerNarrowDelegate::lines(rows.index(0, PartyLedgerModel::Menu)).balance, "Bal: ₹ 300.00");
+  screenshot(*window, "parties_ledger_narrow_rows");
+  narrow.ledgerView()->setCompact(false);
+  EXPECT_FALSE(table->isColumnHidden(PartyLedgerModel::Status));
+  EXPECT_EQ(table->itemDelegateForColumn(PartyLedgerModel::Type), nullptr);
 }
 
 TEST_F(PartiesScreenTest, APostedDocumentReachesTheListAndTheLedgerOnTheNextTurn) {

@@ -5,6 +5,7 @@
 #include "reports_books.h"
 #include "screens/reports/reports_screen.h"
 #include "services/private_share_folder.h"
+#include "services/report_pdf.h"
 #include "services/xlsx_reader.h"
 #include "support/fake_platform.h"
 #include "support/pdf_tools.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -208,6 +210,34 @@ TEST_F(ReportActionsTest, TheReportPdfIsSavedAndPrintedThroughThePreview) {
   page->findChild<QPushButton*>("reports:print")->click();
   ASSERT_EQ(platform.printing->previewTitles, QStringList({"GSTR_3_B_Report.pdf"}));
   EXPECT_TRUE(tpdf::text(platform.printing->previewed[0]).contains("GSTR 3 B Report"));
+}
+
+TEST_F(ReportActionsTest, ThePartyStatementsOutputsAreTheChosenPartysRunningBalance) {
+  open("Party Statement");
+  auto* box = page->findChild<QComboBox*>("reports:party");
+  ASSERT_TRUE(box);
+  const int chetan = box->findText("Chetan Kumar (customer)");
+  ASSERT_GE(chetan, 0);
+  box->setCurrentIndex(chetan);
+  emit box->activated(chetan);
+  QApplication::processEvents();
+
+  page->findChild<QPushButton*>("reports:pdf")->click();
+  QFile file(exportFolder() + "/" + ReportPdf::fileName("Party Statement"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << message().toStdString();
+  const QString text = tpdf::text(file.readAll());
+  EXPECT_TRUE(text.contains("Running Balance"));
+  EXPECT_FALSE(text.contains("Party Name")) << "not the balances of every party";
+
+  page->findChild<QPushButton*>("reports:print")->click();
+  ASSERT_EQ(platform.printing->previewed.size(), 1);
+  EXPECT_TRUE(tpdf::text(platform.printing->previewed[0]).contains("Running Balance"));
+
+  page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  bool running = false;
+  for (const auto& sheet : readBack(spreadsheetPlan("Party Statement", page->period()).fileName))
+    for (const auto& cell : sheet.cells) running = running || cell.text == "Running Balance";
+  EXPECT_TRUE(running);
 }
 
 TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePrivateFolder) {

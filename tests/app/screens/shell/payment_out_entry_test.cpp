@@ -16,7 +16,7 @@ TEST_F(PaymentOutEntryTest, F5TheCreateMenuAndTheDrawerOpenTheEditorWithTheCreat
   const std::pair<const char*, std::function<void()>> entries[] = {
       {"F5", [&] { QTest::keyClick(screen.frame(), Qt::Key_F5); }},
       {"create menu", [&] { screen.runCreateAction(QStringLiteral("payment_out")); }},
-      {"drawer", [&] { screen.pushEditor(QStringLiteral("Payment-Out")); }},
+      {"drawer", [&] { screen.openTitle(QStringLiteral("Payment-Out")); }},
   };
   for (const auto& [name, run] : entries) {
     SCOPED_TRACE(name);

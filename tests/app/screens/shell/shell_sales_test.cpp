@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace zelk::test {
 namespace {
@@ -47,6 +48,19 @@ TEST_F(ShellTest, TheCreateMenusCounterOpensTheCounter) {
   screen.runCreateAction(QStringLiteral("pos"));
   settle();
   EXPECT_TRUE(qobject_cast<PosScreen*>(screen.topFullPage()));
+}
+
+TEST_F(ShellTest, TheRegistersSettingsButtonOpensTheTransactionSettings) {
+  auto& screen = makeShell();
+  screen.shell().showSalesTab(QStringLiteral("Sale Order"));
+  settle();
+  auto* settings = screen.currentPage()->findChild<QToolButton*>(QStringLiteral("sales:settings"));
+  ASSERT_TRUE(settings);
+  settings->click();
+  settle();
+  EXPECT_EQ(screen.shell().selectedIndex(), kPageSettings);
+  EXPECT_EQ(screen.shell().settingsCategory, QStringLiteral("TRANSACTION"));
+  EXPECT_TRUE(screen.currentPage()->findChild<QWidget*>(QStringLiteral("settingsPage:TRANSACTION")));
 }
 
 }  // namespace

@@ -119,9 +119,19 @@ TEST(SidebarEntriesTest, HighlightFollowsPageAndTab) {
   s.shell.showSalesTab(QStringLiteral("Payment-In"));
   EXPECT_EQ(s.shell.pageHistory(), (std::vector<int>{0, 6}));
   s.shell.showSalesTab(QStringLiteral("Sale Order"));
-  // In English three labels begin with "Sale".
-  EXPECT_EQ(s.highlighted(), QStringList({"sales", "sales/Sale Invoices", "sales/Sale Order", "sales/Sale Return / Credit Note"}));
+  EXPECT_EQ(s.highlighted(), QStringList({"sales", "sales/Sale Order"}));
   EXPECT_FALSE(s.find("sales")->filledBackground);  // open accordions show no fill
+  // Labels that share a first word ("Sale …", "Purchase …") light up one at a time.
+  s.shell.toggle(ShellState::Purchases);
+  const std::pair<const char*, const char*> tabs[] = {
+      {"sales", "Sale Invoices"},       {"sales", "Sale Return / Credit Note"},   {"sales", "Estimate / Quotation"},
+      {"purchases", "Purchase Bills"},  {"purchases", "Purchase Order"},        {"purchases", "Purchase Return/ Dr. Note"},
+  };
+  for (const auto& [hub, tab] : tabs) {
+    if (QLatin1String(hub) == QLatin1String("sales")) s.shell.showSalesTab(QString::fromUtf8(tab));
+    else s.shell.showPurchasesTab(QString::fromUtf8(tab));
+    EXPECT_EQ(s.highlighted(), QStringList({hub, QString::fromUtf8(hub) + "/" + QString::fromUtf8(tab)})) << tab;
+  }
 
   Sidebar sync;
   sync.shell.showSyncTab(QStringLiteral("Sync & Share"));

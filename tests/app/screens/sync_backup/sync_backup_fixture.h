@@ -85,6 +85,7 @@ class SyncBackupTest : public DatabaseStateTest {
   QStringList denied, questions;
   bool answer = true;
   std::function<std::optional<PickedFile>()> pick;
+  std::function<void()> switchAccount;
 
   void SetUp() override {
     DatabaseStateTest::SetUp();
@@ -119,6 +120,7 @@ class SyncBackupTest : public DatabaseStateTest {
       return answer;
     };
     if (pick) services.pickFile = [this] { return pick(); };
+    services.switchAccount = switchAccount;
     screen = new SyncBackupScreen(*state, feature, isSyncTab, services);
     layout->addWidget(screen);
     window->show();

@@ -1,5 +1,7 @@
 #include "sync_backup_fixture.h"
 
+#include "screens/settings/business_profile_dialog.h"
+
 #include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -78,18 +80,32 @@ TEST_F(SyncBackupPageTest, TheNarrowWindowRewordsTheViews) {
   }
 }
 
-TEST_F(SyncBackupPageTest, TheAccountCardShowsTheStoredNumberAndItsMenuSaysWhatIsMissing) {
+TEST_F(SyncBackupPageTest, TheAccountCardShowsTheStoredNumberAndItsMenuOpensTheProfileAndTheSwitch) {
   open();
   EXPECT_EQ(child<QLabel>("accountNumber")->text(), "9876543210");
   state->updateSetting("user_phone", QString());
   screen->loadData();
   settle();
   EXPECT_EQ(child<QLabel>("accountNumber")->text(), "") << "a stored empty number wins over the company's phone";
-  screen->chooseAccountMenuEntry(QStringLiteral("Connected Devices"));
-  EXPECT_EQ(lastMessage(), "Connected Devices is not available in this build yet.");
   auto* menu = child<QMenu>("accountMenuList");
-  ASSERT_EQ(menu->actions().size(), 3);
-  EXPECT_EQ(menu->actions()[2]->text(), "Connected Devices (1)");
+  ASSERT_EQ(menu->actions().size(), 1) << "no switch without the shell's switch step";
+  menu->actions()[0]->trigger();
+  settle();
+  auto* profile = window->findChild<BusinessProfileDialog*>();
+  ASSERT_NE(profile, nullptr);
+  EXPECT_TRUE(profile->isVisible());
+  profile->reject();
+
+  int switches = 0;
+  switchAccount = [&switches] { ++switches; };
+  open();
+  menu = child<QMenu>("accountMenuList");
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0]->text(), "Manage Profile");
+  EXPECT_EQ(menu->actions()[1]->text(), "Switch Mobile Number");
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(switches, 1);
+  EXPECT_FALSE(lastMessage().contains("not available"));
 }
 
 TEST_F(SyncBackupPageTest, AManualSyncReloadsAndReportsTheAnswer) {
