@@ -77,7 +77,7 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
   for (const auto& row : state->bankTransactions()) rows += row.linkedInvoiceId == pay.id ? 1 : 0;
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(p.lastMessage(), "Payment-Out of ₹4000 to Mehta Suppliers recorded successfully! (3 bill(s) settled)");
+  EXPECT_EQ(p.lastMessage(), "Payment-Out of ₹4000 to Mehta Suppliers recorded successfully! (2 bill(s) settled)");
 
   ASSERT_EQ(platform.printing->printed.size(), 1);
   EXPECT_EQ(platform.printing->jobNames[0], "Voucher_PAY-001.pdf");

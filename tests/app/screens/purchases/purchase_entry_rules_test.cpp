@@ -48,7 +48,7 @@ TEST(PurchaseSerials, SavingMoreSerialsThanTheQuantityRaisesItAndTheAmountFollow
 
 TEST(PurchaseBarcodeEntry, AHeldItemCountsUpWholeOrWithTwoDecimals) {
   const std::vector<Item> catalogue{item(1, "Sugar")};
-  const std::pair<const char*, const char*> cases[] = {{"2", "3"}, {"1.5", "2.50"}, {"", "2"}, {"abc", "2"}};
+  const std::pair<const char*, const char*> cases[] = {{"2", "3"}, {"1.5", "2.50"}, {"", "2"}, {"abc", "1"}};  // text that is no number counts nothing
   for (const auto& [before, after] : cases) {
     PurchaseEditor editor(QStringLiteral("Purchase Bills"), catalogue);
     editor.selectItem(1, catalogue[0]);

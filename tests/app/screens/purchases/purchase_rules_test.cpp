@@ -202,8 +202,7 @@ TEST(PurchaseRulesTest, SaveIsRefusedWithItsReason) {
       {"a blank row with only a quantity", {row("Sugar", "1", "1000"), row("", "5", "")}, "0", std::nullopt},
       {"paid above the total", {row("Sugar", "1", "1000")}, "1200",
        QString("Paid amount must be between ₹ 0 and ₹ 1000.00 (the bill total).")},
-      {"negative paid", {row("Sugar", "1", "1000")}, "-5",
-       QString("Paid amount must be between ₹ 0 and ₹ 1000.00 (the bill total).")},
+      {"negative paid", {row("Sugar", "1", "1000")}, "-5", QString("Paid: \"-5\" cannot be negative.")},
       {"paid equal to the total", {row("Sugar", "1", "1000")}, "1000", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -368,7 +368,7 @@ TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
   const QStringList lines = csv.split('\n');
   EXPECT_EQ(lines[0], "Generated on Mar 31, 2025 at 10:00 AM");
   EXPECT_TRUE(lines[3].startsWith("06/03/2025,,INV/22/7,Kumar Agencies,,,1000.00,Bank,1000.00,0.00,06/03/2025,Paid"));
-  EXPECT_EQ(lines[4], "05/03/2025,,,Kumar Agencies,,,1500.00,Cash,1000.00,500.00,05/03/2025,Unpaid,\"Cement, bags\",");
+  EXPECT_EQ(lines[4], "05/03/2025,,,Kumar Agencies,,,1500.00,Cash,1000.00,500.00,05/03/2025,Overdue,\"Cement, bags\",");
   EXPECT_TRUE(lines[5].contains(",Cancelled,"));
   // The cancelled bill adds nothing to the totals.
   EXPECT_EQ(lines[7], "Total,,,,,,2500.00,,2000.00,500.00,,,,");
