@@ -63,8 +63,10 @@ TEST_F(GstReturnPageTest, Gstr1ShowsWhoFilesTheFiguresThePillsAndTheInvoices) {
   EXPECT_EQ(p.facts, QStringList({"GSTIN: 27AAAAA1234A1Z5", "Legal Name: Zelk Traders", "State: Maharashtra"}));
   EXPECT_EQ(figureTexts(p), QStringList({"Total Invoice Value = " + amount(r.totalInvoiceValue),
                                          "Taxable Value = " + amount(r.totalTaxableValue),
+                                         "IGST Amount = " + amount(r.totalIgst),
                                          "CGST Amount = " + amount(r.totalCgst),
-                                         "SGST Amount = " + amount(r.totalSgst)}));
+                                         "SGST Amount = " + amount(r.totalSgst),
+                                         "Cess Amount = " + amount(r.totalCess)}));
   ASSERT_EQ(p.barPills.size(), 4u);
   EXPECT_EQ(p.barPills[0].label, "B2B (Table 4)");
   EXPECT_EQ(p.barPills[0].value, QString::number(r.b2b.size()) + " Items");
@@ -76,8 +78,8 @@ TEST_F(GstReturnPageTest, Gstr1ShowsWhoFilesTheFiguresThePillsAndTheInvoices) {
   QStringList kinds;
   for (int i = 0; i < p.tables[0].rowCount; ++i) {
     const QStringList row = p.tables[0].rowAt(i);
-    ASSERT_EQ(row.size(), 11);
-    kinds << row[0] + "|" + row[2] + "|" + row[10];
+    ASSERT_EQ(row.size(), 13);  // IGST and cess beside CGST and SGST
+    kinds << row[0] + "|" + row[2] + "|" + row[12];
   }
   EXPECT_TRUE(kinds.contains("27BBBBB1234B1Z5|B2B|Maharashtra")) << kinds.join(", ").toStdString();
   EXPECT_TRUE(kinds.contains("URP (Consumer)|B2C|Local")) << kinds.join(", ").toStdString();
@@ -135,10 +137,13 @@ TEST_F(GstReturnPageTest, Gstr2CountsItsTablesAndShowsTheCreditTaken) {
   const QStringList first = p.tables[0].rowAt(0);
   EXPECT_EQ(first[0], "29CCCCC1234C1Z5");
   // An inter-state bill: no CGST or SGST, its credit is integrated tax.
-  EXPECT_EQ(first[7], "₹ 0.00");
-  EXPECT_EQ(first[9], amount(r.b2b[0].availedIgst + r.b2b[0].availedCgst + r.b2b[0].availedSgst) + " (" +
-                          r.b2b[0].eligibility + ")");
-  EXPECT_EQ(p.figures[4].value, amount(r.totalTax));
+  EXPECT_EQ(first[7], amount(r.b2b[0].igstPaid));
+  EXPECT_EQ(first[8], "₹ 0.00");
+  EXPECT_EQ(first[11], amount(r.b2b[0].availedIgst + r.b2b[0].availedCgst + r.b2b[0].availedSgst +
+                              r.b2b[0].availedCess) +
+                           " (" + r.b2b[0].eligibility + ")");
+  EXPECT_EQ(p.figures[2].value, amount(r.totalIgst));
+  EXPECT_EQ(p.figures[6].value, amount(r.totalTax));
 }
 
 TEST_F(GstReturnPageTest, Gstr3BNetsCreditAcrossHeadsAndCarriesTheRestForward) {
@@ -152,7 +157,9 @@ TEST_F(GstReturnPageTest, Gstr3BNetsCreditAcrossHeadsAndCarriesTheRestForward) {
                                       amount(d.netCgstPayable), amount(d.netSgstPayable), "₹ 0.00"}));
   EXPECT_EQ(t4.rowAt(8), QStringList({"ITC carried forward", amount(d.itcCarriedForwardIgst),
                                       amount(d.itcCarriedForwardCgst), amount(d.itcCarriedForwardSgst), "₹ 0.00"}));
-  EXPECT_EQ(p.figures[2].value, amount(d.netCgstPayable));
+  EXPECT_EQ(p.figures[2].value, amount(d.netIgstPayable));
+  EXPECT_EQ(p.figures[3].value, amount(d.netCgstPayable));
+  EXPECT_EQ(p.figures[6].value, amount(d.netTaxPayable));
   // Output tax is what the sales carry; the purchase's integrated credit pays for it first.
   const Gstr3BSetOff setOff = ReportEngine::setOffCredit({d.outwardIgst, d.outwardCgst, d.outwardSgst},
                                                          {d.itcIgst, d.itcCgst, d.itcSgst});

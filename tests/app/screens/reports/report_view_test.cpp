@@ -73,14 +73,14 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
         {0, 4, {"05/03/2026", "Sale: INV-2", "Chetan Kumar", "₹ 100.00", "-"}}}},
       {"All Transactions", {}, {}, {"All Financial Transactions (8)"}, {}},
       {"Profit And Loss", {},
-       {"Gross Sales Revenue = ₹ 542.80", "Cost of Goods (COGS) = ₹ 860.00", "Gross Profit = ₹ -435.20",
-        "Net Profit = ₹ -2,435.20"},
+       {"Gross Sales Revenue = ₹ 460.00", "Cost of Goods (COGS) = ₹ 860.00", "Gross Profit = ₹ -500.00",
+        "Net Profit = ₹ -2,500.00"},
        {}, {}},
       {"Bill Wise Profit", {},
-       {"Total Invoices = 2", "Total Revenue = ₹ 542.80", "Total Cost of Sales = ₹ 360.00",
-        "Gross Profit on Bills = ₹ 182.80"},
+       {"Total Invoices = 2", "Total Revenue = ₹ 460.00", "Total Cost of Sales = ₹ 360.00",
+        "Gross Profit on Bills = ₹ 100.00"},
        {"Bill-Wise Profit Breakdown (2 Invoices)"},
-       {{0, 0, {"05/03/2026", "INV-2", "Chetan Kumar", "₹ 306.80", "₹ 200.00", "₹ 106.80", "34.8%"}}}},
+       {{0, 0, {"05/03/2026", "INV-2", "Chetan Kumar", "₹ 260.00", "₹ 200.00", "₹ 60.00", "23.1%"}}}},
       // Every unpaid sale, whatever the period; an empty bucket shows "-".
       {"Sale Aging", {},
        {"Total Outstanding = ₹ 606.80", "0-30 Days (Current) = ₹ 106.80", "31-60 Days = ₹ 500.00",
@@ -117,7 +117,7 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
       {"All parties", {}, {}, {"Party Outstanding Ledger Balances (4)"}, {}},
       {"Party wise Profit & Loss", {}, {},
        {"Customer-Wise Profit & Loss Analysis (2 Customers)"},
-       {{0, 0, {"Chetan Kumar", "1", "₹ 306.80", "₹ 200.00", "₹ 106.80", "34.8%"}}}},
+       {{0, 0, {"Chetan Kumar", "1", "₹ 260.00", "₹ 200.00", "₹ 60.00", "23.1%"}}}},
       {"Sale Purchase By Party Group", {}, {},
        {"Party Summary Directory (4 Parties)"},
        {{0, 1, {"Bharat Supplies", "SUPPLIER", "9800000002", "29CCCCC1234C1Z5", "₹ -500.00", "₹ 649.60", "Payable"}},
@@ -137,9 +137,9 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
        {"Inventory Stock Valuation Details (2 Items)"},
        {{0, 1, {"Cable", "-", "0.0", "Pcs", "₹ 0.00", "₹ 40.00", "₹ 0.00"}}}},
       {"Item Wise Profit And Loss", {},
-       {"Items Sold = 2", "Sales Revenue = ₹ 542.80", "Purchase Cost = ₹ 360.00", "Total Gross Profit = ₹ 182.80"},
+       {"Items Sold = 2", "Sales Revenue = ₹ 460.00", "Purchase Cost = ₹ 360.00", "Total Gross Profit = ₹ 100.00"},
        {"Item-Wise Profit & Margin Analysis (2 Items)"},
-       {{0, 1, {"Widget", "W-1", "2", "₹ 236.00", "₹ 160.00", "₹ 76.00", "32.2%"}}}},
+       {{0, 1, {"Widget", "W-1", "2", "₹ 200.00", "₹ 160.00", "₹ 40.00", "20.0%"}}}},
       {"Stock Summary Report By Item Category", {},
        {"Categories = 2", "Total Stock Valuation = ₹ 4,640.00", "Total Sales Potential = ₹ 5,840.00",
         "Est. Margin = ₹ 1,200.00"},
@@ -233,10 +233,10 @@ TEST(ReportViewTest, StatementLinesFollowTheirSignRules) {
   const ReportView pnl = buildReportView("Profit And Loss", in);
   const StatementLine* gross = lineOf(pnl, "GROSS PROFIT (Net Sales - COGS)");
   ASSERT_TRUE(gross);
-  EXPECT_EQ(StatementPanelView::amountText(*gross), "₹ 435.20");
+  EXPECT_EQ(StatementPanelView::amountText(*gross), "₹ 500.00");
   EXPECT_EQ(gross->positive, false);
-  EXPECT_EQ(StatementPanelView::amountText(*lineOf(pnl, "Less: Sales Returns & Credit Notes")), "₹ 118.00");
-  EXPECT_EQ(pnl.panels.at(0).badge, "Margin: -573.3%");
+  EXPECT_EQ(StatementPanelView::amountText(*lineOf(pnl, "Less: Sales Returns & Credit Notes")), "₹ 100.00");
+  EXPECT_EQ(pnl.panels.at(0).badge, "Margin: -694.4%");
   // A cash balance below 0 gives no trial-balance line and lowers the liquid total.
   const ReportView trial = buildReportView("Trial Balance Report", in);
   EXPECT_NE(trial.tables.at(0).rowAt(0).first(), "Cash In Hand");
