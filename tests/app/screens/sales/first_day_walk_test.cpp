@@ -94,7 +94,7 @@ class FirstDayWalkTest : public SaleEditorTest {
     }
     const auto outcome = saveAndSettle(*editor);
     EXPECT_EQ(outcome.status, CreateSaleScreenState::SaveOutcome::Status::saved) << outcome.message.toStdString();
-    return outcome.document.invoiceNumber;
+    return outcome.document ? outcome.document->invoiceNumber : QString();
   }
 };
 
@@ -151,7 +151,9 @@ TEST_F(FirstDayWalkTest, EveryScreenShowsWhatTheBooksOwe) {
       EXPECT_EQ(row.status, DocumentStatus::partial);
       EXPECT_EQ(row.due, "Due: ₹ 4,000.00");
     }
-    if (row.subtitle.contains(s2)) EXPECT_EQ(row.status, DocumentStatus::paid);
+    if (row.subtitle.contains(s2)) {
+      EXPECT_EQ(row.status, DocumentStatus::paid);
+    }
   }
   EXPECT_EQ(mobile_dashboard::cardTag(mobile_dashboard::txnRow(sale1)).text, "SALE : PARTIAL");
   EXPECT_EQ(mobile_dashboard::detailsStatus(sale1).text, "PARTIAL");

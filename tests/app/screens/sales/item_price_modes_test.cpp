@@ -6,6 +6,7 @@
 #include "screens/sales/add_item_to_sale_screen.h"
 #include "screens/sales/pos_cart.h"
 #include "services/voice_parsed_item.h"
+#include "utils/money_format.h"
 
 #include <QVariantList>
 
@@ -44,7 +45,7 @@ class ItemPriceModesTest : public SaleEditorTest {
     return rows.front();
   }
 
-  Placed saleEditor(const Item& it, bool withTax, const std::function<void(CreateSaleScreenState&)>& put) {
+  Placed saleEditor(bool withTax, const std::function<void(CreateSaleScreenState&)>& put) {
     auto editor = open();
     editor->setPriceIncludesTax(withTax);
     put(*editor);
@@ -58,15 +59,15 @@ TEST_F(ItemPriceModesTest, EveryPathConvertsTheTaxInclusivePriceIntoTheDocuments
   const std::vector<std::pair<const char*, Path>> paths = {
       {"sale grid and narrow cards (item chosen for a row)",
        [](ItemPriceModesTest& t, const Item& it, bool withTax) {
-         return t.saleEditor(it, withTax, [&](CreateSaleScreenState& e) { e.onItemSelect(0, it); });
+         return t.saleEditor(withTax, [&](CreateSaleScreenState& e) { e.onItemSelect(0, it); });
        }},
       {"sale barcode scan",
        [](ItemPriceModesTest& t, const Item& it, bool withTax) {
-         return t.saleEditor(it, withTax, [&](CreateSaleScreenState& e) { e.placeItem(it); });
+         return t.saleEditor(withTax, [&](CreateSaleScreenState& e) { e.placeItem(it); });
        }},
       {"sale voice line without a spoken rate",
        [](ItemPriceModesTest& t, const Item& it, bool withTax) {
-         return t.saleEditor(it, withTax, [&](CreateSaleScreenState& e) {
+         return t.saleEditor(withTax, [&](CreateSaleScreenState& e) {
            VoiceParsedItem line;
            line.name = it.name;
            line.item = it;
