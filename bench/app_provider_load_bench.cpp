@@ -1,12 +1,12 @@
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
 #include "providers/database_books_store.h"
+#include "support/bare_scan.h"
 #include "support/books_generator.h"
+#include "support/process_memory.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -38,18 +38,16 @@ void openBooksOf(int documents) {
   open = documents;
 }
 
-double peakResidentMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
+double megabytes(long long bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
 // The full load as a screen sees it: the 17 reads, the company clean-up, the per-kind views,
-// low stock, the inventory analysis and the notices. `peak_rss_mb` is the process's peak
-// resident memory so far: the loaded state of the largest size run, with the reads' own
-// transient copies and SQLite's page cache.
+// low stock, the inventory analysis and the notices. `state_mb` is what the process holds
+// more once the state is loaded (read from /proc/self/status); `peak_mb` the most it held more
+// at any moment of the loads, the reads' transient copies and SQLite's page cache included.
 void BM_LoadAllData(benchmark::State& state) {
   openBooksOf(static_cast<int>(state.range(0)));
+  const long long before = bench_memory::statusBytes("VmRSS:");
+  bench_memory::resetPeak();
   AppProvider::Services services;
   services.autoStart = false;
   AppProvider provider(services);
@@ -58,7 +56,8 @@ void BM_LoadAllData(benchmark::State& state) {
     benchmark::DoNotOptimize(provider.sales().size());
   }
   state.counters["documents"] = static_cast<double>(provider.invoices().size());
-  state.counters["peak_rss_mb"] = peakResidentMb();
+  state.counters["state_mb"] = megabytes(bench_memory::statusBytes("VmRSS:") - before);
+  state.counters["peak_mb"] = megabytes(bench_memory::statusBytes("VmHWM:") - before);
 }
 
 // A 5-line cash sale to a party, the kind of bill a counter makes all day.
@@ -130,34 +129,20 @@ void BM_ReadBooksOnly(benchmark::State& state) {
   }
 }
 
-// The floor: the document and line rows stepped through with the C interface.
-void BM_BareScanOfTheDocumentRows(benchmark::State& state) {
+// The floor: the document, line, party and item rows stepped through with the C interface.
+void BM_BareScanOfTheBooks(benchmark::State& state) {
   openBooksOf(static_cast<int>(state.range(0)));
-  sqlite3* db = DBHelper::instance().database().handle();
-  const sqlite3_int64 company = DBHelper::instance().getActiveBusinessId();
-  for (auto _ : state) {
-    sqlite3_int64 cells = 0;
-    for (const char* query : {"SELECT * FROM invoices WHERE business_id = ?",
-                              "SELECT * FROM invoice_items WHERE business_id = ? OR business_id IS NULL OR "
-                              "business_id = 0"}) {
-      sqlite3_stmt* stmt = nullptr;
-      sqlite3_prepare_v2(db, query, -1, &stmt, nullptr);
-      sqlite3_bind_int64(stmt, 1, company);
-      const int columns = sqlite3_column_count(stmt);
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) cells += sqlite3_column_bytes(stmt, c);
-      }
-      sqlite3_finalize(stmt);
-    }
-    benchmark::DoNotOptimize(cells);
-  }
+  DBHelper& helper = DBHelper::instance();
+  sqlite3* db = helper.database().handle();
+  const qint64 company = helper.getActiveBusinessId();
+  for (auto _ : state) benchmark::DoNotOptimize(bench_books::bareScan(db, company));
 }
 
 }  // namespace
 
 BENCHMARK(BM_LoadAllData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBooksOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareScanOfTheDocumentRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareScanOfTheBooks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Alternating, so that neither runs on a file the other has warmed more.
 BENCHMARK(BM_SaveSaleInTheStoreAlone)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSaleThroughTheState)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -77,12 +77,12 @@ return_workbook::Written exported(const Gstr2DetailedReport& report, const QStri
                                 [&](XlsxWorkbook& book) { Gstr2ExcelExporter::generateGstr2Excel(report, book); });
 }
 
-const QStringList kSheets = {"GSTR2 Report", "b2b",   "b2bur", "imps", "impg",   "cdnr",       "cdnur",
+const QStringList kGstr2Sheets = {"GSTR2 Report", "b2b",   "b2bur", "imps", "impg",   "cdnr",       "cdnur",
                              "at",           "atadj", "exemp", "itcr", "hsnsum", "itemSummary"};
 
 TEST(Gstr2ExcelExporterTest, AMonthOfBillsGivesThePortalWorkbookCellForCell) {
   const return_workbook::Written w = exported(monthOfBills(), "month");
-  EXPECT_EQ(w.names(), kSheets);
+  EXPECT_EQ(w.names(), kGstr2Sheets);
   expectMatchesGolden(return_workbook::cellMap(w), "gstr2_workbook.json");
 
   // 1.005 is stored as 1.00499…: rounded to 1.0 where the sheet rounds, kept on "b2bur".
@@ -167,7 +167,7 @@ TEST(Gstr2ExcelExporterTest, RoundedCellsUseTheOneMoneyRounding) {
 TEST(Gstr2ExcelExporterTest, APeriodWithoutPurchasesKeepsEveryFrame) {
   const return_workbook::Written w =
       exported(ReportEngine::calculateDetailedGstr2("-", "My Business", "This Month (03/2026 - 03/2026)", {}), "empty");
-  EXPECT_EQ(w.names(), kSheets);
+  EXPECT_EQ(w.names(), kGstr2Sheets);
   const xlsx_reader::Sheet& main = w.sheet("GSTR2 Report");
   EXPECT_EQ(main.lastRow, 12);
   EXPECT_EQ(at(main, "A12")->text, "Total");

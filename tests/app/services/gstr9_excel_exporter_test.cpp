@@ -43,11 +43,11 @@ return_workbook::Written exported(const Gstr9ReportData& data, const QString& st
   return return_workbook::write(stem, [&](XlsxWorkbook& book) { Gstr9ExcelExporter::generateGstr9Excel(data, book); });
 }
 
-const QStringList kSheets = {"4", "5", "6", "7", "8", "9", "10_11_12_13", "14", "15", "16", "17", "18", "19"};
+const QStringList kGstr9Sheets = {"4", "5", "6", "7", "8", "9", "10_11_12_13", "14", "15", "16", "17", "18", "19"};
 
 TEST(Gstr9ExcelExporterTest, AYearGivesTheThirteenUtilitySheetsCellForCell) {
   const return_workbook::Written w = exported(year(), "year");
-  EXPECT_EQ(w.names(), kSheets);
+  EXPECT_EQ(w.names(), kGstr9Sheets);
   expectMatchesGolden(return_workbook::cellMap(w), "gstr9_workbook.json");
 
   // A blank row has no amount cells at all; a row of zeros has numeric zeros in the format.
@@ -107,7 +107,7 @@ TEST(Gstr9ExcelExporterTest, AYearWithoutDocumentsKeepsEveryTable) {
   ReportInputs nothing;
   nothing.period = ReportDateFilter::customFinancialYear(2025);
   const return_workbook::Written w = exported(report_data::periodGstr9(nothing), "empty");
-  EXPECT_EQ(w.names(), kSheets);
+  EXPECT_EQ(w.names(), kGstr9Sheets);
   for (const char* name : {"4", "5", "6", "10_11_12_13"}) {
     SCOPED_TRACE(name);
     int figures = 0;

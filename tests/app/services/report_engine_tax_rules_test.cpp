@@ -16,9 +16,9 @@ namespace {
 
 namespace tools = zelk::test::pdf;
 
-const QString kHome = "10AAACZ1234B1Z5";  // Bihar
+const QString kOwnGstin = "10AAACZ1234B1Z5";  // Bihar
 
-Invoice withLines(const QString& number, const QString& date, std::optional<QString> gstin,
+Invoice invoiceWithLines(const QString& number, const QString& date, std::optional<QString> gstin,
                   std::optional<QString> notes, QList<Line> lines, InvoiceType type = InvoiceType::sale) {
   return docWithLines({.number = number,
                        .date = date,
@@ -37,8 +37,8 @@ Line taxed(double taxable, double rate) {
           .total = taxable * (1 + rate / 100)};
 }
 
-Gstr1DetailedReport gstr1(const std::vector<Invoice>& sales, const std::vector<Invoice>& notes = {}) {
-  return ReportEngine::calculateDetailedGstr1(kHome, "Zelk Traders", "September 2024", sales, "Zelk Traders", "Local",
+Gstr1DetailedReport gstr1Report(const std::vector<Invoice>& sales, const std::vector<Invoice>& notes = {}) {
+  return ReportEngine::calculateDetailedGstr1(kOwnGstin, "Zelk Traders", "September 2024", sales, "Zelk Traders", "Local",
                                               notes);
 }
 
@@ -60,30 +60,30 @@ TEST_F(SupplyPlaceRule, OneDocumentIsIntraOrInterStateAlikeEverywhere) {
       {"an unregistered text, marked", "URP (Consumer)", "InterState", true},
   };
   Business bihar = invoice_fixtures::shreeTraders();
-  bihar.gstin = kHome;
+  bihar.gstin = kOwnGstin;
   bihar.state = "Bihar";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Invoice sale = withLines("INV-1", "2024-09-02", c.gstin, c.notes, {taxed(1000, 18)});
+    const Invoice sale = invoiceWithLines("INV-1", "2024-09-02", c.gstin, c.notes, {taxed(1000, 18)});
     const double igst = c.interState ? 180 : 0;
     const double half = c.interState ? 0 : 90;
 
-    EXPECT_EQ(ReportEngine::placeOfSupply(kHome, "Local", sale).interState, c.interState);
-    const Gstr1DetailedReport r1 = gstr1({sale});
+    EXPECT_EQ(ReportEngine::placeOfSupply(kOwnGstin, "Local", sale).interState, c.interState);
+    const Gstr1DetailedReport r1 = gstr1Report({sale});
     ASSERT_EQ(r1.invoices.size(), 1);
     EXPECT_DOUBLE_EQ(r1.invoices[0].igst, igst);
     EXPECT_DOUBLE_EQ(r1.invoices[0].cgst, half);
-    const Gstr3BReportData r3 = ReportEngine::calculateGstr3B(kHome, "09/2024", {}, {sale});
+    const Gstr3BReportData r3 = ReportEngine::calculateGstr3B(kOwnGstin, "09/2024", {}, {sale});
     EXPECT_DOUBLE_EQ(r3.outwardIgst, igst);
     EXPECT_DOUBLE_EQ(r3.outwardCgst, half);
     const Gstr9ReportData r9 =
-        ReportEngine::calculateGstr9(kHome, "L", {}, {}, {sale}, QDateTime(QDate(2024, 9, 30), QTime(0, 0)), "T");
+        ReportEngine::calculateGstr9(kOwnGstin, "L", {}, {}, {sale}, QDateTime(QDate(2024, 9, 30), QTime(0, 0)), "T");
     EXPECT_DOUBLE_EQ(r9.b2bIgst + r9.b2cIgst, igst);
     EXPECT_DOUBLE_EQ(r9.b2bCgst + r9.b2cCgst, half);
-    const GSTRReportData rates = ReportEngine::calculateGSTR1({sale}, kHome);
+    const GSTRReportData rates = ReportEngine::calculateGSTR1({sale}, kOwnGstin);
     EXPECT_DOUBLE_EQ(rates.rateRows.last()["igst"].toDouble(), igst);
     EXPECT_DOUBLE_EQ(rates.rateRows.last()["cgst"].toDouble(), half);
-    const QList<HsnSummaryEntry> hsn = ReportEngine::calculateHsnSummary({sale}, kHome);
+    const QList<HsnSummaryEntry> hsn = ReportEngine::calculateHsnSummary({sale}, kOwnGstin);
     ASSERT_EQ(hsn.size(), 1);
     EXPECT_DOUBLE_EQ(hsn[0].igst, igst);
     EXPECT_DOUBLE_EQ(hsn[0].cgst, half);
@@ -96,22 +96,22 @@ TEST_F(SupplyPlaceRule, OneDocumentIsIntraOrInterStateAlikeEverywhere) {
 
 TEST(TaxRules, CreditNotesEnterGstr1AndLowerOutwardSupplies) {
   const std::vector<Invoice> sales = {
-      withLines("INV-1", "2024-09-02", "27ABCDE1234F1Z5", {}, {taxed(1000, 18)}),
-      withLines("INV-2", "2024-09-03", {}, {}, {taxed(500, 18)}),
-      withLines("INV-3", "2024-09-05", "29ABC", "interstate", {taxed(250000, 18)}),
+      invoiceWithLines("INV-1", "2024-09-02", "27ABCDE1234F1Z5", {}, {taxed(1000, 18)}),
+      invoiceWithLines("INV-2", "2024-09-03", {}, {}, {taxed(500, 18)}),
+      invoiceWithLines("INV-3", "2024-09-05", "29ABC", "interstate", {taxed(250000, 18)}),
   };
-  Invoice cancelled = withLines("CN-4", "2024-09-12", "27ABCDE1234F1Z5", {}, {taxed(700, 18)}, InvoiceType::saleReturn);
+  Invoice cancelled = invoiceWithLines("CN-4", "2024-09-12", "27ABCDE1234F1Z5", {}, {taxed(700, 18)}, InvoiceType::saleReturn);
   cancelled.isCancelled = true;
   const std::vector<Invoice> notes = {
-      withLines("CN-1", "2024-09-10", " 27abcde1234f1z5 ", {}, {taxed(200, 18), taxed(100, 5)},
+      invoiceWithLines("CN-1", "2024-09-10", " 27abcde1234f1z5 ", {}, {taxed(200, 18), taxed(100, 5)},
                 InvoiceType::saleReturn),
-      withLines("CN-2", "2024-09-11", {}, {}, {taxed(100, 18)}, InvoiceType::saleReturn),
-      withLines("CN-3", "2024-09-11", "29ABC", "Interstate", {taxed(200000, 18)}, InvoiceType::saleReturn),
+      invoiceWithLines("CN-2", "2024-09-11", {}, {}, {taxed(100, 18)}, InvoiceType::saleReturn),
+      invoiceWithLines("CN-3", "2024-09-11", "29ABC", "Interstate", {taxed(200000, 18)}, InvoiceType::saleReturn),
       cancelled,
-      withLines("CN-5", "32/07/2024", "27ABCDE1234F1Z5", {}, {taxed(900, 18)}, InvoiceType::saleReturn),
+      invoiceWithLines("CN-5", "32/07/2024", "27ABCDE1234F1Z5", {}, {taxed(900, 18)}, InvoiceType::saleReturn),
   };
 
-  const Gstr1DetailedReport r = gstr1(sales, notes);
+  const Gstr1DetailedReport r = gstr1Report(sales, notes);
   struct Row {
     QString number;
     double rate, taxable;
@@ -148,7 +148,7 @@ TEST(TaxRules, CreditNotesEnterGstr1AndLowerOutwardSupplies) {
 
   // GSTR-3B reads no dates: its callers pass the period's documents.
   const std::vector<Invoice> periodNotes(notes.begin(), notes.end() - 1);
-  const Gstr3BReportData b = ReportEngine::calculateGstr3B(kHome, "09/2024", {}, sales, periodNotes);
+  const Gstr3BReportData b = ReportEngine::calculateGstr3B(kOwnGstin, "09/2024", {}, sales, periodNotes);
   EXPECT_DOUBLE_EQ(b.outwardTaxableValue, 1000 + 500 + 250000 - 300 - 100 - 200000);
   EXPECT_DOUBLE_EQ(b.outwardIgst, 180 + 45000 - 41 - 36000);
   EXPECT_DOUBLE_EQ(b.outwardCgst, 45 - 9);
@@ -160,27 +160,27 @@ TEST(TaxRules, CreditNotesEnterGstr1AndLowerOutwardSupplies) {
 
 TEST(TaxRules, DebitNotesEnterGstr2AndLowerTheCredit) {
   const std::vector<Invoice> bills = {
-      withLines("B-1", "2024-09-02", "27ABCDE1234F1Z5", {}, {taxed(1000, 18)}, InvoiceType::purchase),
-      withLines("B-2", "2024-09-03", "10BBBBB1234C1Z1", {}, {taxed(500, 18)}, InvoiceType::purchase),
+      invoiceWithLines("B-1", "2024-09-02", "27ABCDE1234F1Z5", {}, {taxed(1000, 18)}, InvoiceType::purchase),
+      invoiceWithLines("B-2", "2024-09-03", "10BBBBB1234C1Z1", {}, {taxed(500, 18)}, InvoiceType::purchase),
   };
   Invoice cancelled =
-      withLines("DN-3", "2024-09-12", "27ABCDE1234F1Z5", {}, {taxed(300, 18)}, InvoiceType::purchaseReturn);
+      invoiceWithLines("DN-3", "2024-09-12", "27ABCDE1234F1Z5", {}, {taxed(300, 18)}, InvoiceType::purchaseReturn);
   cancelled.isCancelled = true;
   const std::vector<Invoice> notes = {
-      withLines("DN-1", "2024-09-10", "27ABCDE1234F1Z5", {}, {taxed(200, 18)}, InvoiceType::purchaseReturn),
-      withLines("DN-2", "2024-09-11", "10BBBBB1234C1Z1", {}, {taxed(100, 18)}, InvoiceType::purchaseReturn),
-      withLines("DN-4", "2024-09-11", "URP (Supplier)", {}, {taxed(50, 18)}, InvoiceType::purchaseReturn),
+      invoiceWithLines("DN-1", "2024-09-10", "27ABCDE1234F1Z5", {}, {taxed(200, 18)}, InvoiceType::purchaseReturn),
+      invoiceWithLines("DN-2", "2024-09-11", "10BBBBB1234C1Z1", {}, {taxed(100, 18)}, InvoiceType::purchaseReturn),
+      invoiceWithLines("DN-4", "2024-09-11", "URP (Supplier)", {}, {taxed(50, 18)}, InvoiceType::purchaseReturn),
       cancelled,
   };
 
-  const Gstr3BReportData b = ReportEngine::calculateGstr3B(kHome, "09/2024", bills, {}, {}, notes);
+  const Gstr3BReportData b = ReportEngine::calculateGstr3B(kOwnGstin, "09/2024", bills, {}, {}, notes);
   EXPECT_DOUBLE_EQ(b.itcTaxableValue, 1500 - 300 - 50);
   EXPECT_DOUBLE_EQ(b.itcIgst, 180 - 36);
   EXPECT_DOUBLE_EQ(b.itcCgst, 45 - 9 - 4.5);
   EXPECT_DOUBLE_EQ(b.itcSgst, 45 - 9 - 4.5);
 
   const Gstr2DetailedReport r =
-      ReportEngine::calculateDetailedGstr2(kHome, "Zelk Traders", "September 2024", bills, {}, {}, "Local", notes);
+      ReportEngine::calculateDetailedGstr2(kOwnGstin, "Zelk Traders", "September 2024", bills, {}, {}, "Local", notes);
   ASSERT_EQ(r.cdnr.size(), 2) << "registered suppliers only; the cancelled note counts nowhere";
   EXPECT_EQ(r.cdnr[0].noteNumber, "DN-1");
   EXPECT_EQ(r.cdnr[0].noteType, "D");
@@ -201,18 +201,18 @@ TEST(TaxRules, HsnTaxableTotalEqualsTheOutwardTablesWithTaxInclusiveLines) {
     return Line{.name = "Sweets", .hsn = QString(hsn), .unitPrice = total, .rate = rate, .tax = 0, .total = total};
   };
   const std::vector<Invoice> sales = {
-      withLines("INV-1", "2024-09-02", "27ABCDE1234F1Z5", {},
+      invoiceWithLines("INV-1", "2024-09-02", "27ABCDE1234F1Z5", {},
                 {inclusive(118, 18, "1704"), inclusive(99.99, 12, "2106")}),
-      withLines("INV-2", "2024-09-03", {}, {},
+      invoiceWithLines("INV-2", "2024-09-03", {}, {},
                 {inclusive(10.01, 5, "1704"), inclusive(33.33, 5, "1704"), taxed(100, 18)}),
-      withLines("INV-3", "2024-09-04", {}, "interstate", {inclusive(150000.07, 28, "2202")}),
+      invoiceWithLines("INV-3", "2024-09-04", {}, "interstate", {inclusive(150000.07, 28, "2202")}),
   };
-  const Gstr1DetailedReport r = gstr1(sales);
+  const Gstr1DetailedReport r = gstr1Report(sales);
   double outward = 0;
   for (const Gstr1B2bEntry& e : r.b2b) outward += e.taxableValue;
   for (const Gstr1B2clEntry& e : r.b2cl) outward += e.taxableValue;
   for (const Gstr1B2csEntry& e : r.b2cs) outward += e.taxableValue;
-  const QList<HsnSummaryEntry> hsn = ReportEngine::calculateHsnSummary(sales, kHome);
+  const QList<HsnSummaryEntry> hsn = ReportEngine::calculateHsnSummary(sales, kOwnGstin);
   const double summary = std::accumulate(hsn.begin(), hsn.end(), 0.0,
                                          [](double sum, const HsnSummaryEntry& e) { return sum + e.taxableValue; });
   EXPECT_NEAR(summary, outward, 0.001);

@@ -1,5 +1,6 @@
 #include "core/database/db_helper.h"
 
+#include "core/database/party_balances.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 
@@ -464,7 +465,10 @@ std::unique_ptr<sql::Connection> DBHelper::openDatabase() {
   }
 }
 
-void DBHelper::closeDatabase() { connection_.reset(); }
+void DBHelper::closeDatabase() {
+  posting::PartyBalanceBook::shared().detach();
+  connection_.reset();
+}
 
 sql::Connection& DBHelper::reopenDatabase() {
   closeDatabase();

@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/party_balances.h"
 #include "core/database/posting_rules.h"
 
 #include <stdexcept>
@@ -31,16 +32,18 @@ qint64 DBHelper::createPayment(const Invoice& payment, const RowList& allocation
   posting::ensurePaymentLinksTable(db);
   sql::Transaction transaction(db);
   const qint64 company = getActiveBusinessId(&db);
+  posting::BalanceChange balances(db);
   RowMap row = payment.toMap();
   row["business_id"] = company;
   if (row["id"].is_null()) row.erase("id");
   const qint64 id = db_rows::insert(db, "invoices", row);
-  std::set<qint64> parties;
-  posting::applyAllocations(db, id, payment.date, allocations, company, parties);
+  balances.watchNew(id);
+  posting::applyAllocations(db, id, payment.date, allocations, company, balances);
   postCash(db, payment, id, company, moneyIn ? Direction::in : Direction::out);
-  if (payment.partyId) parties.insert(*payment.partyId);
-  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  if (payment.partyId) balances.include(*payment.partyId);
+  balances.settle();
   transaction.commit();
+  balances.committed();
   return id;
 }
 
@@ -55,8 +58,9 @@ qint64 DBHelper::updatePayment(const Invoice& newVersion, const Invoice& oldVers
   if (stored.is_null()) return 0;
   if (numberOr0(stored["isCancelled"]) == 1) throw std::runtime_error(kCancelledEditMessage);
 
-  std::set<qint64> parties;
-  posting::undoAllocations(db, id, parties);
+  posting::BalanceChange balances(db);
+  balances.watch(id);
+  posting::undoAllocations(db, id, balances);
   posting::removeLinkedCashRows(db, id);
   posting::removeLinkedBankRows(db, id);
 
@@ -65,14 +69,15 @@ qint64 DBHelper::updatePayment(const Invoice& newVersion, const Invoice& oldVers
   row["id"] = id;
   row["business_id"] = company;
   db_rows::updateById(db, "invoices", row, id);
-  posting::applyAllocations(db, id, newVersion.date, allocations, company, parties);
+  posting::applyAllocations(db, id, newVersion.date, allocations, company, balances);
   postCash(db, newVersion, id, company, moneyIn ? Direction::in : Direction::out);
 
-  if (newVersion.partyId) parties.insert(*newVersion.partyId);
-  if (const auto storedParty = idOf(stored["partyId"])) parties.insert(*storedParty);
-  if (oldVersion.partyId) parties.insert(*oldVersion.partyId);
-  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  for (const auto& party : {newVersion.partyId, idOf(stored["partyId"]), oldVersion.partyId}) {
+    if (party) balances.include(*party);
+  }
+  balances.settle();
   transaction.commit();
+  balances.committed();
   return id;
 }
 

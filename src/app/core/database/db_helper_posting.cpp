@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/party_balances.h"
 #include "core/database/posting_rules.h"
 
 #include <algorithm>
@@ -43,15 +44,10 @@ void undoPostings(sql::Connection& db, const StoredDocument& doc) {
 // Allocations in which the document is the payment are given back to the documents they
 // settled; allocations in which it is the settled document simply go, so the payments that
 // made them count that money as unallocated again.
-void dropAllocations(sql::Connection& db, qint64 id, std::set<qint64>& parties) {
-  posting::undoAllocations(db, id, parties);
+void dropAllocations(sql::Connection& db, qint64 id, posting::BalanceChange& balances) {
+  posting::undoAllocations(db, id, balances);
   for (const auto& link : db.query("SELECT paymentInvoiceId FROM payment_links WHERE salesInvoiceId = ?", {id})) {
-    if (const auto payment = idOf(link["paymentInvoiceId"])) {
-      if (const auto party =
-              idOf(db.queryOne("SELECT partyId FROM invoices WHERE id = ?", {*payment})["partyId"])) {
-        parties.insert(*party);
-      }
-    }
+    if (const auto payment = idOf(link["paymentInvoiceId"])) balances.watch(*payment);
   }
   db.execute("DELETE FROM payment_links WHERE salesInvoiceId = ?", {id});
 }
@@ -70,37 +66,22 @@ qint64 DBHelper::createInvoice(const Invoice& invoice) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
   sql::Transaction transaction(db);
+  posting::BalanceChange balances(db);
   RowMap row = documentRow(invoice, company);
   if (row["id"].is_null()) row.erase("id");
   const qint64 id = db_rows::insert(db, "invoices", row);
+  balances.watchNew(id);
   posting::insertLines(db, invoice, id, company);
   posting::postMoney(db, invoice, id, company, invoice.paidAmount);
-  if (invoice.partyId) recalculatePartyBalance(*invoice.partyId, db);
+  if (invoice.partyId) balances.include(*invoice.partyId);
+  balances.settle();
   transaction.commit();
+  balances.committed();
   return id;
 }
 
 double DBHelper::recalculatePartyBalance(qint64 partyId, sql::Connection& db) {
-  const RowMap party = db.queryOne("SELECT openingBalance FROM parties WHERE id = ?", {partyId});
-  if (party.is_null()) return 0;
-  double balance = numberOr0(party["openingBalance"]);
-  // Only the party's own payments' allocations matter, so they are summed per document here
-  // rather than over the whole allocation table.
-  const RowList documents = db.query(
-      "SELECT i.type, i.paidAmount, i.balanceDue, "
-      "(SELECT SUM(pl.amount) FROM payment_links pl WHERE pl.paymentInvoiceId = i.id AND pl.amount > 0) AS allocated "
-      "FROM invoices i WHERE i.partyId = ? AND (i.isCancelled = 0 OR i.isCancelled IS NULL)",
-      {partyId});
-  for (const auto& doc : documents) {
-    // A type text that names no kind moves nothing.
-    const QString typeText = doc["type"].is_string() ? QString::fromStdString(doc["type"].get<std::string>()) : QString();
-    const InvoiceType type = invoiceTypeFromName(typeText);
-    if (invoiceTypeName(type) != typeText) continue;
-    balance += posting::partyBalanceChange(type, false, numberOr0(doc["balanceDue"]), numberOr0(doc["paidAmount"]),
-                                           numberOr0(doc["allocated"]));
-  }
-  db.execute("UPDATE parties SET currentBalance = ? WHERE id = ?", {balance, partyId});
-  return balance;
+  return posting::recalculatePartyBalance(db, partyId);
 }
 
 qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) {
@@ -113,6 +94,8 @@ qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invo
   const auto stored = readStored(db, id);
   if (!stored) return 0;
   if (stored->cancelled) throw std::runtime_error(kCancelledEditMessage);
+  posting::BalanceChange balances(db);
+  balances.watch(id);
   undoPostings(db, *stored);
 
   RowMap row = documentRow(newVersion, company);
@@ -124,12 +107,12 @@ qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invo
   // bank rows; only the rest was paid with the document itself.
   posting::postMoney(db, newVersion, id, company, newVersion.paidAmount - posting::allocatedTo(db, id));
 
-  std::set<qint64> parties;
-  if (newVersion.partyId) parties.insert(*newVersion.partyId);
-  if (stored->partyId) parties.insert(*stored->partyId);
-  if (oldVersion.partyId) parties.insert(*oldVersion.partyId);
-  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  for (const auto& party : {newVersion.partyId, stored->partyId, oldVersion.partyId}) {
+    if (party) balances.include(*party);
+  }
+  balances.settle();
   transaction.commit();
+  balances.committed();
   return id;
 }
 
@@ -139,13 +122,15 @@ int DBHelper::cancelInvoice(qint64 id) {
   sql::Transaction transaction(db);
   const auto stored = readStored(db, id);
   if (!stored || stored->cancelled) return 0;
+  posting::BalanceChange balances(db);
+  balances.watch(id);
   undoPostings(db, *stored);
-  std::set<qint64> parties;
-  dropAllocations(db, id, parties);
+  dropAllocations(db, id, balances);
   const int changed = db.execute("UPDATE invoices SET isCancelled = 1, balanceDue = 0 WHERE id = ?", {id});
-  if (stored->partyId) parties.insert(*stored->partyId);
-  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  if (stored->partyId) balances.include(*stored->partyId);
+  balances.settle();
   transaction.commit();
+  balances.committed();
   return changed;
 }
 
@@ -154,14 +139,16 @@ int DBHelper::deleteInvoice(qint64 id) {
   posting::ensurePaymentLinksTable(db);
   sql::Transaction transaction(db);
   const auto stored = readStored(db, id);
+  posting::BalanceChange balances(db);
+  balances.watch(id);
   // A cancelled document gave everything back when it was cancelled.
   if (stored && !stored->cancelled) undoPostings(db, *stored);
   db.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {id});
-  std::set<qint64> parties;
-  dropAllocations(db, id, parties);
+  dropAllocations(db, id, balances);
   const int deleted = db.execute("DELETE FROM invoices WHERE id = ?", {id});
-  if (stored && stored->partyId) parties.insert(*stored->partyId);
-  for (const qint64 party : parties) recalculatePartyBalance(party, db);
+  if (stored && stored->partyId) balances.include(*stored->partyId);
+  balances.settle();
   transaction.commit();
+  balances.committed();
   return deleted;
 }

@@ -2,6 +2,7 @@
 
 #include "core/billing/notes_tags.h"
 #include "core/database/db_rows.h"
+#include "core/database/party_balances.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -197,32 +198,24 @@ void ensurePaymentLinksTable(sql::Connection& db) {
       "business_id INTEGER NOT NULL DEFAULT 1)");
 }
 
-namespace {
-
-void addParty(sql::Connection& db, qint64 invoiceId, std::set<qint64>& parties) {
-  if (const auto party = idOf(db.queryOne("SELECT partyId FROM invoices WHERE id = ?", {invoiceId})["partyId"])) {
-    parties.insert(*party);
-  }
-}
-
-}  // namespace
-
-void undoAllocations(sql::Connection& db, qint64 paymentId, std::set<qint64>& parties) {
+void undoAllocations(sql::Connection& db, qint64 paymentId, BalanceChange& balances) {
+  balances.watch(paymentId);
   for (const auto& link : db.query(
            "SELECT salesInvoiceId, amount FROM payment_links WHERE paymentInvoiceId = ? AND amount > 0", {paymentId})) {
     const auto settled = idOf(link["salesInvoiceId"]);
     if (!settled) continue;
+    balances.watch(*settled);
     db.execute(
         "UPDATE invoices SET paidAmount = MAX(0, COALESCE(paidAmount, 0) - ?), "
         "balanceDue = COALESCE(balanceDue, 0) + ? WHERE id = ?",
         {link["amount"], link["amount"], *settled});
-    addParty(db, *settled, parties);
   }
   db.execute("DELETE FROM payment_links WHERE paymentInvoiceId = ?", {paymentId});
 }
 
 void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date, const RowList& allocations,
-                      qint64 company, std::set<qint64>& parties) {
+                      qint64 company, BalanceChange& balances) {
+  balances.watch(paymentId);
   for (const auto& allocation : allocations) {
     const RowMap& invoiceId = allocation.contains("invoiceId") ? allocation["invoiceId"] : RowMap();
     const RowMap& amountValue = allocation.contains("amount") ? allocation["amount"] : RowMap();
@@ -238,6 +231,7 @@ void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date
     if (settled.is_null() || numberOr0(settled["isCancelled"]) != 0) continue;
     const double amount = std::min(wanted, numberOr0(settled["balanceDue"]));
     if (!(amount > 0)) continue;
+    balances.watch(invoiceId.get<qint64>());
     db.execute(
         "INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) VALUES (?, ?, ?, ?, ?)",
         {paymentId, invoiceId, amount, date.toStdString(), company});
@@ -245,7 +239,6 @@ void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date
         "UPDATE invoices SET paidAmount = COALESCE(paidAmount, 0) + ?, "
         "balanceDue = MAX(0, COALESCE(balanceDue, 0) - ?) WHERE id = ?",
         {amount, amount, invoiceId});
-    addParty(db, invoiceId.get<qint64>(), parties);
   }
 }
 

@@ -14,6 +14,8 @@
 // the caller's connection inside the caller's transaction and never opens one itself.
 namespace posting {
 
+class BalanceChange;
+
 // Amounts at or below this count as nothing paid.
 inline constexpr double kPaidThreshold = 0.001;
 
@@ -59,12 +61,12 @@ void removeLinkedBankRows(sql::Connection& db, qint64 invoiceId);
 // What the payments' allocations have settled of the document.
 double allocatedTo(sql::Connection& db, qint64 invoiceId);
 // Gives back to each document that the payment settled its allocated amount and deletes the
-// payment's allocations; collects the parties of the documents touched.
-void undoAllocations(sql::Connection& db, qint64 paymentId, std::set<qint64>& parties);
+// payment's allocations; the documents touched are watched for their parties' balances.
+void undoAllocations(sql::Connection& db, qint64 paymentId, BalanceChange& balances);
 // Settles documents from the list of {invoiceId, amount} maps, never beyond each one's due at
 // this moment; what is left stays unallocated on the payment.
 void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date, const RowList& allocations,
-                      qint64 company, std::set<qint64>& parties);
+                      qint64 company, BalanceChange& balances);
 
 void ensurePaymentLinksTable(sql::Connection& db);
 

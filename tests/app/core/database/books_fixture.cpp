@@ -162,4 +162,8 @@ long long rowCount(sql::Connection& db, const std::string& table) {
   return db.queryOne("SELECT COUNT(*) AS n FROM " + sql::quoteIdentifier(table))["n"].get<long long>();
 }
 
+long long scalar(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params) {
+  return db.queryOne(query, params).begin()->get<long long>();
+}
+
 }  // namespace zelk::test

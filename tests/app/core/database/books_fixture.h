@@ -17,6 +17,8 @@ void fillEveryTable(sql::Connection& db);
 // Every row of a table in id (or key) order, for comparing two files.
 RowList allRows(sql::Connection& db, const std::string& table);
 long long rowCount(sql::Connection& db, const std::string& table);
+// The first column of the first row a query answers.
+long long scalar(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params = {});
 
 extern const std::vector<std::string> kInvoiceTypes;
 

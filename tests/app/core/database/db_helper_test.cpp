@@ -1,5 +1,7 @@
 #include "core/database/db_helper.h"
 
+#include "books_fixture.h"
+
 #include "support/test_env.h"
 
 #include <QCryptographicHash>
@@ -13,6 +15,8 @@
 #include <thread>
 
 namespace {
+
+using zelk::test::scalar;
 
 QString documentsFile(const QString& name) { return zelk::test::documentsDir() + "/" + name; }
 
@@ -30,10 +34,6 @@ RowMap dumpAll(sql::Connection& db) {
     all[name] = db.query("SELECT * FROM " + sql::quoteIdentifier(name) + " ORDER BY rowid");
   }
   return all;
-}
-
-long long scalar(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params = {}) {
-  return db.queryOne(query, params).begin()->get<long long>();
 }
 
 QStringList& logged() {

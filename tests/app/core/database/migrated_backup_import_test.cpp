@@ -8,10 +8,7 @@ namespace {
 
 using zelk::test::allRows;
 using zelk::test::rowCount;
-
-long long scalar(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params = {}) {
-  return db.queryOne(query, params).begin()->get<long long>();
-}
+using zelk::test::scalar;
 
 Item item(std::optional<qint64> id, const QString& name) {
   Item i;

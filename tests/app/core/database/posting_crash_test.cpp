@@ -20,7 +20,7 @@ namespace {
 using namespace zelk::test;
 
 constexpr const char* kFolderVariable = "ZELK_CRASH_BOOKS_FOLDER";
-constexpr const char* kReadyFdVariable = "ZELK_CRASH_READY_FD";
+constexpr const char* kCrashReadyFdVariable = "ZELK_CRASH_READY_FD";
 constexpr int kLinesPerDocument = 5;
 
 // Run only inside the child that the crash test starts: posts, edits, settles and cancels
@@ -33,7 +33,7 @@ TEST(PostingCrashChild, DISABLED_PostsUntilKilled) {
   auto& db = books.database();
   const qint64 item = db.queryOne("SELECT MIN(id) AS id FROM items")["id"].get<qint64>();
   const qint64 party = db.queryOne("SELECT MIN(id) AS id FROM parties")["id"].get<qint64>();
-  const int readyFd = std::atoi(std::getenv(kReadyFdVariable));
+  const int readyFd = std::atoi(std::getenv(kCrashReadyFdVariable));
   std::mt19937 random(static_cast<unsigned>(getpid()));
   for (long n = 0;; ++n) {
     std::vector<InvoiceItem> lines;
@@ -76,7 +76,7 @@ pid_t startChild(const QString& folder, int readyFd) {
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
     setenv(kFolderVariable, folder.toLocal8Bit().constData(), 1);
-    setenv(kReadyFdVariable, std::to_string(readyFd).c_str(), 1);
+    setenv(kCrashReadyFdVariable, std::to_string(readyFd).c_str(), 1);
     const char* argv[] = {"posting-crash-child", "--gtest_filter=PostingCrashChild.*",
                           "--gtest_also_run_disabled_tests", nullptr};
     execv("/proc/self/exe", const_cast<char* const*>(argv));

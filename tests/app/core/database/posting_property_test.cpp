@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -220,3 +221,58 @@ TEST_F(PostingPropertyTest, BalancesAlwaysAgreeWithTheBooksAndUndoingEverythingR
 }
 
 }  // namespace
+
+// A posting moves a stored balance by its own change only while nothing else has changed the
+// party's documents since; every other way of changing them must lead to the full derivation.
+TEST_F(PostingPropertyTest, ChangesMadeOutsideThePostingsAreNotBuiltUpon) {
+  auto& db = books.database();
+  const Company& c = companies[0];
+  books.setActiveBusinessId(c.id);
+  const qint64 party = c.parties[1];
+  struct Case {
+    const char* what;
+    std::function<void(qint64 sale)> change;
+  };
+  const Case cases[] = {
+      {"a document's due set by a statement",
+       [&](qint64 sale) { db.execute("UPDATE invoices SET balanceDue = balanceDue + 7 WHERE id = ?", {sale}); }},
+      {"a document inserted by a statement",
+       [&](qint64 sale) {
+         db.execute("INSERT INTO invoices (invoiceNumber, type, partyId, partyName, date, subtotal, discountAmount, "
+                    "taxAmount, roundOff, grandTotal, paidAmount, balanceDue, paymentMode, isCancelled, business_id) "
+                    "SELECT 'X' || id, type, partyId, partyName, date, 11, 0, 0, 0, 11, 0, 11, paymentMode, 0, "
+                    "business_id FROM invoices WHERE id = ?",
+                    {sale});
+       }},
+      {"an allocation removed by a statement",
+       [&](qint64) { db.execute("DELETE FROM payment_links WHERE salesInvoiceId IN (SELECT id FROM invoices)"); }},
+      {"the opening balance set by a statement",
+       [&](qint64) { db.execute("UPDATE parties SET openingBalance = openingBalance + 5 WHERE id = ?", {party}); }},
+      {"the stored balance overwritten",
+       [&](qint64) { db.execute("UPDATE parties SET currentBalance = 12345 WHERE id = ?", {party}); }},
+      {"a document changed through another connection",
+       [&](qint64 sale) {
+         sql::Connection other(db.path());
+         other.execute("UPDATE invoices SET balanceDue = balanceDue + 3 WHERE id = ?", {sale});
+       }},
+      {"a posting undone with the transaction around it",
+       [&](qint64) {
+         sql::Transaction outer(db);
+         books.createInvoice(documentOf(InvoiceType::sale, QStringLiteral("UNDONE"), party, 90, 0));
+       }},
+  };
+  int n = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const qint64 sale =
+        books.createInvoice(documentOf(InvoiceType::sale, QStringLiteral("S-%1").arg(++n), party, 400, 100));
+    Invoice receipt = documentOf(InvoiceType::paymentIn, QStringLiteral("R-%1").arg(n), party, 150, 150);
+    receipt.balanceDue = 0;
+    books.createPaymentInWithLinks(receipt, allocations({{sale, 120}}));
+    ASSERT_TRUE(ledgerDisagreements().empty());
+    each.change(sale);
+    books.createInvoice(documentOf(InvoiceType::sale, QStringLiteral("T-%1").arg(n), party, 50, 0));
+    const auto faults = ledgerDisagreements();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+  }
+}

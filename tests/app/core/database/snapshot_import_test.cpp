@@ -10,10 +10,7 @@ namespace {
 
 using zelk::test::allRows;
 using zelk::test::rowCount;
-
-long long scalar(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params = {}) {
-  return db.queryOne(query, params).begin()->get<long long>();
-}
+using zelk::test::scalar;
 
 std::string setting(sql::Connection& db, const std::string& key) {
   const RowMap row = db.queryOne("SELECT value FROM app_settings WHERE key = ?", {key});

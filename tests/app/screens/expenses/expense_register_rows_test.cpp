@@ -9,7 +9,7 @@
 namespace zelk {
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 31), QTime(10, 0), QTimeZone("Asia/Kolkata"));
+const QDateTime kFilterNow(QDate(2025, 3, 31), QTime(10, 0), QTimeZone("Asia/Kolkata"));
 
 Invoice expense(qint64 id, const QString& date, double amount, const QString& notes, const QString& party = {},
                 PaymentMode mode = PaymentMode::cash) {
@@ -28,7 +28,7 @@ Invoice expense(qint64 id, const QString& date, double amount, const QString& no
 ExpenseFilter filterAt(const QString& period) {
   ExpenseFilter f;
   f.period = period;
-  f.now = kNow.toLocalTime();
+  f.now = kFilterNow.toLocalTime();
   return f;
 }
 

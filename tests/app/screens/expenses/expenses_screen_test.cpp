@@ -25,7 +25,7 @@
 namespace zelk::test {
 namespace {
 
-Invoice expense(qint64 id, const QString& date, double amount, const QString& notes, const QString& party = {},
+Invoice storedExpense(qint64 id, const QString& date, double amount, const QString& notes, const QString& party = {},
                 PaymentMode mode = PaymentMode::cash) {
   Invoice e;
   e.id = id;
@@ -65,12 +65,12 @@ class ExpensesScreenTest : public StateTest {
     theme::apply();
     clock.set(QDateTime(QDate(2025, 3, 31), QTime(10, 0), QTimeZone("Asia/Kolkata")).toMSecsSinceEpoch());
     auto& invoices = store.books[store.activeId].invoices;
-    invoices = {expense(1, "05/03/2025", 500, "Category: Office & Shop Rent | Type: Indirect", "Office & Shop Rent"),
-                expense(2, "20/03/2025", 1850000, "Category: Freight & Transportation (Inward) | Ref: B-9 | Type: Direct",
+    invoices = {storedExpense(1, "05/03/2025", 500, "Category: Office & Shop Rent | Type: Indirect", "Office & Shop Rent"),
+                storedExpense(2, "20/03/2025", 1850000, "Category: Freight & Transportation (Inward) | Ref: B-9 | Type: Direct",
                         "Gati Transport", PaymentMode::bankTransfer),
-                expense(3, "25/03/2025", 250, "Category: Tea, Refreshment & Snacks | Type: Indirect | staff tea",
+                storedExpense(3, "25/03/2025", 250, "Category: Tea, Refreshment & Snacks | Type: Indirect | staff tea",
                         "Tea, Refreshment & Snacks", PaymentMode::upi),
-                expense(4, "28/03/2025", 900, "Category: Courier & Shipping | Type: Indirect", "Blue Dart")};
+                storedExpense(4, "28/03/2025", 900, "Category: Courier & Shipping | Type: Indirect", "Blue Dart")};
     invoices[3].isCancelled = true;
     auto fake = std::make_unique<FakePrinting>();
     printing = fake.get();

@@ -192,6 +192,21 @@ class ShellRoutesWalkTest : public ShellTest {
         shell->mobileFrame()->quickCreateButton()->click();
       });
 
+    // The two print-page links that nothing stands behind keep their message.
+    const std::pair<const char*, const char*> kept[] = {
+        {"print:transactionNames", "Changing transaction names is not available yet."},
+        {"print:itemTableColumns", "Item table customization is not available yet."}};
+    for (const auto& [name, message] : kept) {
+      reset();
+      shell->shell().openSettings(QStringLiteral("PRINT"));
+      settle();
+      auto* link = shell->currentPage()->findChild<QPushButton*>(QString::fromLatin1(name));
+      ASSERT_NE(link, nullptr) << name;
+      link->click();
+      settle();
+      EXPECT_EQ(placeholder(), QString::fromUtf8(message)) << name;
+    }
+
     for (const char* target : {"items", "parties"})
       walk("notification sheet", target, [&] {
         ZelkNotification notice;
