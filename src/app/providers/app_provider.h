@@ -96,6 +96,8 @@ class AppProvider : public QObject {
   // By document id: what payments' allocations settled of it, so a document's own payment
   // (its paid amount less this) is told apart from later receipts.
   const QHash<qint64, double>& documentAllocations() const { return documentAllocations_; }
+  // By payment id: the document each of its links settled, and how much.
+  const QHash<qint64, std::vector<std::pair<qint64, double>>>& paymentLinks() const { return linksOfPayment_; }
   const std::vector<Item>& items() const { return items_; }
   const std::vector<QString>& categories() const { return categories_; }
   // Every document, newest first. The state holds each document once; this list and the

@@ -22,10 +22,10 @@ LedgerDocument ledgerDocument(const Invoice& invoice, const Allocations& allocat
   d.paymentMode = invoice.paymentMode;
   d.notes = invoice.notes.value_or(QString());
   d.isCancelled = invoice.isCancelled;
-  if (invoice.type == InvoiceType::paymentIn || invoice.type == InvoiceType::paymentOut)
+  if (invoice.type == InvoiceType::paymentIn || invoice.type == InvoiceType::paymentOut) {
     d.allocated = allocations.byPayment ? allocations.byPayment->value(d.id, 0.0) : 0.0;
-  else
-    d.settledLater = allocations.byDocument ? allocations.byDocument->value(d.id, 0.0) : 0.0;
+    if (allocations.linksOfPayment) d.links = allocations.linksOfPayment->value(d.id);
+  }
   if (days) {
     auto found = days->constFind(invoice.date);
     if (found == days->constEnd()) found = days->insert(invoice.date, parseFlexibleDate(invoice.date).date().toJulianDay());
@@ -74,24 +74,45 @@ static bool movesBalance(InvoiceType type) {
   }
 }
 
-// The posting engine books a payment's allocated part against the bills it settled (their
-// balance due drops); the ledger moves it back to the payment's own row. The sum is unchanged.
-static double settledElsewhere(const LedgerDocument& d) {
-  if (d.isCancelled) return 0;
-  switch (d.type) {
+// +1 where settling the document lowers what the party owes the company, -1 where it lowers
+// what the company owes, 0 for kinds no payment settles.
+static double settledSign(InvoiceType type) {
+  switch (type) {
     case InvoiceType::sale:
     case InvoiceType::purchaseReturn:
-      return d.settledLater;
+      return 1;
     case InvoiceType::saleReturn:
     case InvoiceType::purchase:
-      return -d.settledLater;
-    case InvoiceType::paymentIn:
-      return -(d.paidAmount - posting::unallocatedPart(d.paidAmount, d.allocated));
-    case InvoiceType::paymentOut:
-      return d.paidAmount - posting::unallocatedPart(d.paidAmount, d.allocated);
+      return -1;
     default:
       return 0;
   }
+}
+
+// The posting engine books a payment's linked part against the documents it settled (their
+// balance due drops); the ledger moves it back to the payment's own row, so a document's row
+// shows what it left due when it was made and a payment's row all it paid. Only links between
+// live documents of this ledger move, each by the same amount both ways, so the sum of the
+// rows, and with it the closing balance, stays the posting engine's.
+static std::vector<double> settledElsewhere(const std::vector<LedgerDocument>& documents) {
+  std::vector<double> shift(documents.size(), 0.0);
+  QHash<qint64, std::size_t> live;
+  for (std::size_t i = 0; i < documents.size(); ++i)
+    if (documents[i].id && !documents[i].isCancelled && settledSign(documents[i].type) != 0)
+      live.insert(documents[i].id, i);
+  if (live.isEmpty()) return shift;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    const LedgerDocument& payment = documents[i];
+    if (payment.isCancelled) continue;
+    for (const auto& [document, amount] : payment.links) {
+      const auto found = live.constFind(document);
+      if (found == live.constEnd()) continue;
+      const double moved = settledSign(documents[*found].type) * amount;
+      shift[*found] += moved;
+      shift[i] -= moved;
+    }
+  }
+  return shift;
 }
 
 Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents) {
@@ -105,10 +126,11 @@ Ledger buildLedger(double openingBalance, std::vector<LedgerDocument> documents)
   ledger.openingBalance = openingBalance;
   ledger.rows.reserve(documents.size());
   double balance = openingBalance;
-  for (LedgerDocument& d : documents) {
+  const std::vector<double> shift = settledElsewhere(documents);
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    LedgerDocument& d = documents[i];
     LedgerRow row;
-    row.change = posting::partyBalanceChange(d.type, d.isCancelled, d.balanceDue, d.paidAmount, d.allocated) +
-                 settledElsewhere(d);
+    row.change = posting::partyBalanceChange(d.type, d.isCancelled, d.balanceDue, d.paidAmount, d.allocated) + shift[i];
     balance += row.change;
     row.running = balance;
     if (movesBalance(d.type)) {

@@ -30,8 +30,8 @@ struct LedgerDocument {
   bool isCancelled = false;
   // What the payment's links settled (payments only; 0 for other kinds).
   double allocated = 0;
-  // What later payments' links settled of this document (0 for payments).
-  double settledLater = 0;
+  // The payment's links: the id of each document it settled and how much (payments only).
+  std::vector<std::pair<qint64, double>> links;
   // The calendar day it sorts by, read once when the document is taken.
   qint64 day = 0;
 };
@@ -54,11 +54,11 @@ struct Ledger {
   double closingBalance = 0;
 };
 
-// What payments' links settled: by payment id, and by the id of the document they settled.
-// None stands for no links.
+// What payments' links settled: the sum by payment id, and each payment's links (document id,
+// amount). None stands for no links.
 struct Allocations {
   const QHash<qint64, double>* byPayment = nullptr;
-  const QHash<qint64, double>* byDocument = nullptr;
+  const QHash<qint64, std::vector<std::pair<qint64, double>>>* linksOfPayment = nullptr;
 };
 
 // `days`, when given, holds the days of date texts already read in this rebuild.

@@ -140,6 +140,7 @@ ReportInputs inputsFrom(const AppProvider& provider, const ReportDateFilter& per
   in.loanAccounts = &provider.loanAccounts();
   in.paymentAllocations = &provider.paymentAllocations();
   in.documentAllocations = &provider.documentAllocations();
+  in.paymentLinks = &provider.paymentLinks();
   in.cashBalance = provider.cashBalance();
   in.period = period;
   in.selectedPartyId = selectedPartyId;
@@ -331,7 +332,7 @@ std::optional<PartyStatement> partyStatement(const ReportInputs& in) {
   DayReader reader;
   for (const Invoice& d : *in.invoices) {
     if (!party->id || d.partyId != party->id) continue;
-    party_ledger::LedgerDocument doc = party_ledger::ledgerDocument(d, {in.paymentAllocations, in.documentAllocations}, &days);
+    party_ledger::LedgerDocument doc = party_ledger::ledgerDocument(d, {in.paymentAllocations, in.paymentLinks}, &days);
     // The ledger orders by calendar day; a date that names no day goes after every real one.
     const qint64 day = reader.dayOf(d.date);
     doc.day = day == kUnreadableDay ? std::numeric_limits<qint64>::max() : day;

@@ -60,6 +60,8 @@ struct ReportInputs {
   // By payment id, and by settled document id.
   const QHash<qint64, double>* paymentAllocations;
   const QHash<qint64, double>* documentAllocations;
+  // Each payment's links (settled document id, amount); none stands for no links.
+  const QHash<qint64, std::vector<std::pair<qint64, double>>>* paymentLinks = nullptr;
   double cashBalance = 0;
 
   ReportDateFilter period = ReportDateFilter::allTime();

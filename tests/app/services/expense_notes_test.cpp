@@ -114,8 +114,10 @@ TEST(ExpenseNotesTest, CustomEntryWithoutANameSavesTheSelectedCategory) {
 }
 
 TEST(ExpenseNotesTest, AmountsMustBeNumbersAboveZero) {
-  for (const char* bad : {"", "0", "-5", "abc", "1,000"}) EXPECT_FALSE(expense_notes::validAmount(bad)) << bad;
+  for (const char* bad : {"", "0", "-5", "abc", "5abc", "1a0", "1e3"})
+    EXPECT_FALSE(expense_notes::validAmount(bad)) << bad;
   EXPECT_EQ(expense_notes::validAmount(" 0.5 "), 0.5);
+  EXPECT_EQ(expense_notes::validAmount("1,00,000"), 100000.0);
   EXPECT_EQ(expense_notes::validAmount("500"), 500.0);
 }
 

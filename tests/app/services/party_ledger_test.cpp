@@ -48,10 +48,10 @@ TEST(PartyLedger, EachKindMovesTheBalanceByTheOneRule) {
     LedgerDocument document;
     double change;
   } cases[] = {
-      // A payment's row moves the balance by all it paid: the bills it settled show what they
-      // left due when they were made (see the next test).
-      {"payment-in, 600 of 1000 allocated", doc(1, InvoiceType::paymentIn, 1000, 0, "2025-03-05", 1000, 600), -1000},
-      {"payment-in, over-allocated", doc(1, InvoiceType::paymentIn, 500, 0, "2025-03-05", 500, 600), -500},
+      // Alone, a payment moves the balance by its unallocated part: the bills it settled took the
+      // rest. Beside those bills its row takes all it paid (see the next test).
+      {"payment-in, 600 of 1000 allocated", doc(1, InvoiceType::paymentIn, 1000, 0, "2025-03-05", 1000, 600), -400},
+      {"payment-in, over-allocated", doc(1, InvoiceType::paymentIn, 500, 0, "2025-03-05", 500, 600), 0},
       {"payment-in, allocations below 0.001", doc(1, InvoiceType::paymentIn, 500, 0, "2025-03-05", 500, 0.0005), -500},
       {"payment-out, nothing allocated", doc(1, InvoiceType::paymentOut, 700, 0, "2025-03-05", 700), 700},
       {"purchase", doc(1, InvoiceType::purchase, 800, 800), -800},
@@ -78,10 +78,10 @@ TEST(PartyLedger, ACancelledDocumentIsListedWithThePreviousBalanceAndReadsCancel
 // A sale of 1000 part paid by a later payment of 600 linked to it: the sale's row shows the
 // 1000 it added, the payment's the 600 it took off, and the last balance is the stored one.
 TEST(PartyLedger, TheRunningBalanceAfterEachRowIsTheBalanceAfterThatRow) {
-  LedgerDocument sale = doc(1, InvoiceType::sale, 1000, 400, "2025-03-05", 600);
-  sale.settledLater = 600;
-  const auto ledger =
-      party_ledger::buildLedger(0, {doc(2, InvoiceType::paymentIn, 600, 0, "2025-03-06", 600, 600), sale});
+  const LedgerDocument sale = doc(1, InvoiceType::sale, 1000, 400, "2025-03-05", 600);
+  LedgerDocument payment = doc(2, InvoiceType::paymentIn, 600, 0, "2025-03-06", 600, 600);
+  payment.links = {{1, 600}};
+  const auto ledger = party_ledger::buildLedger(0, {payment, sale});
   EXPECT_EQ(runningOf(ledger), (std::vector<double>{1000, 400}));
   EXPECT_DOUBLE_EQ(ledger.closingBalance, 400);
   const struct {
@@ -137,7 +137,7 @@ class PartyLedgerBooksTest : public PartyBooksTest {
   party_ledger::Ledger ledgerOf(const Party& p) {
     const auto index = party_ledger::indexByParty(state->invoices());
     return party_ledger::buildLedger(stored(p), state->invoices(), index.value(*p.id),
-                                     {&state->paymentAllocations(), &state->documentAllocations()});
+                                     {&state->paymentAllocations(), &state->paymentLinks()});
   }
 };
 
@@ -151,14 +151,17 @@ TEST_F(PartyLedgerBooksTest, TheNewestRunningBalanceIsTheStoredBalance) {
   EXPECT_DOUBLE_EQ(stored(p).currentBalance, 1000);
 }
 
-TEST_F(PartyLedgerBooksTest, AnAllocatedPaymentCountsOnlyItsRest) {
+// A payment of 1000 with 600 linked to a sale of 1000: the sale's row adds the 1000 it left due
+// when it was made, the payment's row takes off all it paid.
+TEST_F(PartyLedgerBooksTest, AnAllocatedPaymentsRowTakesOffAllItPaid) {
   const Party p = party("Mehta Stores");
   const qint64 sale = post(p, InvoiceType::sale, 1000);
   pay(p, true, 1000, {link(sale, 600)});
   const auto ledger = ledgerOf(p);
   ASSERT_EQ(ledger.rows.size(), 2u);
-  EXPECT_DOUBLE_EQ(ledger.rows[0].running, 400) << "the sale's due dropped to 400";
-  EXPECT_DOUBLE_EQ(ledger.rows[1].change, -400);
+  EXPECT_DOUBLE_EQ(ledger.rows[0].running, 1000);
+  EXPECT_DOUBLE_EQ(ledger.rows[1].change, -1000);
+  EXPECT_DOUBLE_EQ(ledger.rows[1].running, 0);
   EXPECT_DOUBLE_EQ(ledger.closingBalance, stored(p).currentBalance);
 }
 

@@ -92,7 +92,7 @@ TEST(ReportDataTest, AlternativeNamesGiveTheSameTables) {
 
 TEST(ReportDataTest, AnEmptyBookGivesHeadersAndTheFixedRows) {
   const ReportInputs in;
-  const QHash<QString, int> fixedRows = {{"Profit And Loss", 14}, {"Trial Balance Report", 1}, {"Balance Sheet", 11},
+  const QHash<QString, int> fixedRows = {{"Profit And Loss", 18}, {"Trial Balance Report", 1}, {"Balance Sheet", 11},
                                          {"Sale Purchase By Party Group", 3}, {"GSTR 3 B", 3}, {"GSTR 3B", 3},
                                          {"GSTR 9", 10}, {"GST Report", 1}, {"GST Rate Report", 1},
                                          {"Form No. 27EQ", 1}, {"TCS Receivable", 1}, {"TDS Payable", 1},
@@ -192,6 +192,7 @@ struct OneParty {
   std::deque<Invoice> documents;
   DocumentView all, sales, paymentIns;
   QHash<qint64, double> byPayment, byDocument;
+  QHash<qint64, std::vector<std::pair<qint64, double>>> links;
   std::vector<Party> parties;
   zelk::test::ManualClock clock = marchClock();
 
@@ -225,6 +226,7 @@ struct OneParty {
     in.parties = &parties;
     in.paymentAllocations = &byPayment;
     in.documentAllocations = &byDocument;
+    in.paymentLinks = &links;
     in.period = ReportDateFilter::thisMonth(clock);
     in.selectedPartyId = partyId;
     in.clock = &clock;
@@ -253,6 +255,7 @@ TEST(ReportDataStatementTest, AReceiptAllocatedToASaleIsSubtractedOnce) {
   book.add(2, InvoiceType::paymentIn, "2026-03-04", 500, 500, 0);
   book.byPayment[2] = 500;
   book.byDocument[1] = 500;
+  book.links[2] = {{1, 500}};
   const ReportInputs in = book.inputs(7);
   EXPECT_EQ(runningBalances(report_data::getReportTableData("Party Statement", in)).last(), "₹ 200.00");
   const ReportTable day = report_data::getReportTableData("Day book", in);

@@ -172,6 +172,7 @@ class Company {
              3, 0, 100, PaymentMode::credit);
     paymentAllocations[8] = 200;
     documentAllocations[6] = 200;
+    paymentLinks[8] = {{6, 200}};
 
     bankAccount(1, "HDFC Current", "HDFC Bank", "50100012345678", "HDFC0000123", 5000);
     bankAccount(2, "SBI Overdraft", "State Bank of India", std::nullopt, std::nullopt, -1200);
@@ -208,6 +209,7 @@ class Company {
     in.loanAccounts = &loanAccounts;
     in.paymentAllocations = &paymentAllocations;
     in.documentAllocations = &documentAllocations;
+    in.paymentLinks = &paymentLinks;
     in.cashBalance = cashBalance;
     in.period = period;
     in.selectedPartyId = partyId;
@@ -224,6 +226,7 @@ class Company {
   std::vector<LoanAccount> loanAccounts;
   QHash<qint64, double> paymentAllocations;
   QHash<qint64, double> documentAllocations;
+  QHash<qint64, std::vector<std::pair<qint64, double>>> paymentLinks;
   double cashBalance = 0;
 
  private:

@@ -66,7 +66,7 @@ QLineEdit* CashBankDialog::addField(const QString& label, const QString& objectN
   auto* edit = new QLineEdit(start);
   edit->setObjectName(objectName);
   edit->setPlaceholderText(hint);
-  if (label.contains(QLatin1String("(₹)")) || label.contains(QLatin1String("(%)"))) {
+  if (label.contains(QStringLiteral("(₹)")) || label.contains(QLatin1String("(%)"))) {
     // An opening balance may be an overdraft; every other amount and rate is at least 0.
     watchNumberField(edit, objectName == QLatin1String("field:opening"));
     QString name = label;

@@ -191,7 +191,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
       if (invoices[i].partyId == party_.id) mine.push_back(i);
   }
   summary_ = passbookSummary(party_, state_.currentBusiness(),
-                             party_ledger::buildLedger(party_, invoices, mine, {&state_.paymentAllocations(), &state_.documentAllocations()}), variant_);
+                             party_ledger::buildLedger(party_, invoices, mine, {&state_.paymentAllocations(), &state_.paymentLinks()}), variant_);
   const bool detail = variant_ == PassbookVariant::detailPage;
   const bool supplier = summary_.supplier;
   setWindowTitle(party_.name);

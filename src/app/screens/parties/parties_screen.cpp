@@ -573,7 +573,7 @@ void PartiesScreen::rebuildLedger() {
   const auto found = documentsByParty_.constFind(*selectedParty_->id);
   ledger_->setLedger(*selectedParty_, party_ledger::buildLedger(*selectedParty_, state_.invoices(),
                                                                  found == documentsByParty_.constEnd() ? none : *found,
-                                                                 {&state_.paymentAllocations(), &state_.documentAllocations()}));
+                                                                 {&state_.paymentAllocations(), &state_.paymentLinks()}));
 }
 
 void PartiesScreen::setSearchText(const QString& text) {

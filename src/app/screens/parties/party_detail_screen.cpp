@@ -453,7 +453,7 @@ void PartyDetailScreen::refreshNow() {
     for (int i = 0; i < int(invoices.size()); ++i)
       if (invoices[i].partyId == party_.id) mine.push_back(i);
   }
-  ledger_ = party_ledger::buildLedger(party_, invoices, mine, {&state_.paymentAllocations(), &state_.documentAllocations()});
+  ledger_ = party_ledger::buildLedger(party_, invoices, mine, {&state_.paymentAllocations(), &state_.paymentLinks()});
   counts_ = party_detail::countKinds(ledger_);
   updateHeader();
   relist();

@@ -145,17 +145,6 @@ TEST_F(AddItemToSaleScreenTest, EdgeCasesOfThePage) {
          EXPECT_FALSE(r.data.item.has_value());
          EXPECT_TRUE(page.suggestionRows().empty());
        }},
-      {"a quantity that is no number is returned as 1",
-       {},
-       [](AddItemToSaleScreen& page) {
-         page.findChild<QLineEdit*>("addItem:name")->setText("Glue");
-         page.findChild<QLineEdit*>("addItem:quantity")->setText("abc");
-         page.findChild<QLineEdit*>("addItem:rate")->setText("20");
-       },
-       [](const AddItemToSaleScreen&, const AddItemToSaleResult& r) {
-         EXPECT_DOUBLE_EQ(r.data.qty, 1);
-         EXPECT_DOUBLE_EQ(r.data.totalAmount, 20);
-       }},
       {"a name changed after picking an item keeps the item",
        {},
        [&nos](AddItemToSaleScreen& page) {
@@ -184,6 +173,16 @@ TEST_F(AddItemToSaleScreenTest, EdgeCasesOfThePage) {
     ASSERT_TRUE(out.has_value());
     c.check(page, *out);
   }
+
+  // A quantity that is no number is refused, never taken as one unit.
+  AddItemToSaleScreen page(*app, {});
+  bool returned = false;
+  QObject::connect(&page, &AddItemToSaleScreen::finished, [&returned] { returned = true; });
+  page.findChild<QLineEdit*>("addItem:name")->setText("Glue");
+  page.findChild<QLineEdit*>("addItem:quantity")->setText("abc");
+  page.findChild<QLineEdit*>("addItem:rate")->setText("20");
+  page.saveAndReturn(false);
+  EXPECT_FALSE(returned);
 }
 
 TEST_F(AddItemToSaleScreenTest, ALineOpenedAgainShowsItsValues) {

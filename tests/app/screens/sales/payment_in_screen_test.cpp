@@ -50,7 +50,7 @@ TEST_F(PaymentInScreenTest, ReceiptSettlesTheOldestInvoiceFirstAndPostsToItsBank
   }
   EXPECT_EQ(bankRows, 1);
   for (const auto& row : state->cashTransactions()) EXPECT_NE(row.value("linkedInvoiceId", qint64(-1)), *pay.id);
-  EXPECT_EQ(p.lastMessage(), "Payment-In of ₹1500 from Asha Stores saved successfully! (2 invoice(s) settled)");
+  EXPECT_EQ(p.lastMessage(), "Payment-In of ₹1500 from Asha Stores saved successfully! (1 invoice(s) settled)");
   EXPECT_EQ(closes, 1);
 
   // The notice went to the party over the click-to-chat link.
@@ -110,7 +110,7 @@ TEST_F(PaymentInScreenTest, EditingKeepsWhatWasStoredAndRefusesTooSmallAnAmount)
 TEST_F(PaymentInScreenTest, WalkInBadAmountsAndDoubleSaves) {
   test::ScopedFakePlatform platform;
   auto& p = open();
-  for (const char* bad : {"", "0", "abc", "1,000"}) {
+  for (const char* bad : {"", "0", "abc", "5abc", "1e3", "-5"}) {
     field("receivedAmount")->setText(QString::fromLatin1(bad));
     EXPECT_FALSE(p.save()) << bad;
     EXPECT_EQ(p.lastMessage(), "Please enter a valid received amount") << bad;

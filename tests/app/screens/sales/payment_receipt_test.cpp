@@ -49,8 +49,8 @@ TEST_F(PaymentReceiptTest, ThePreviewPrintsTheFieldsWithoutStoring) {
   EXPECT_TRUE(text.contains("Received with thanks from: Customer")) << text.toStdString();
   EXPECT_TRUE(text.contains("Payment Mode: UPI\n") || text.contains("Payment Mode: UPI ")) << text.toStdString();
   EXPECT_FALSE(text.contains("Main Current"));
-  // "1,000" is not a number.
-  EXPECT_TRUE(text.contains("Rs. 0.00"));
+  // Grouped digits read as the amount.
+  EXPECT_TRUE(text.contains("Rs. 1000.00")) << text.toStdString();
   EXPECT_FALSE(text.contains("Settled Invoices:"));
   EXPECT_TRUE(payments().empty());
   EXPECT_EQ(closes, 0);

@@ -15,8 +15,9 @@ Item product(qint64 id, const char* name, double price, double rate) {
   return i;
 }
 
-const Item kBread = product(1, "Milk Bread", 99.50, 18);
-const Item kTea = product(2, "Tea Pack", 40.00, 5);
+// Item prices include GST; the counter prices its lines without it.
+const Item kBread = product(1, "Milk Bread", 117.41, 18);
+const Item kTea = product(2, "Tea Pack", 42.00, 5);
 
 // 99.50 at 18 % and 2 × 40.00 at 5 %.
 PosCart sampleCart() {
@@ -65,13 +66,14 @@ TEST(PosCart, TotalsOfTheCounter) {
 TEST(PosCart, LinesCountUpAtTheirFirstPriceAndGoAtZero) {
   PosCart cart = sampleCart();
   ASSERT_EQ(cart.lines().size(), 2u);
+  EXPECT_DOUBLE_EQ(cart.lines()[0].unitPrice, 99.50);
   EXPECT_DOUBLE_EQ(cart.lines()[1].quantity, 2);
   EXPECT_NEAR(cart.lines()[1].taxAmount, 4.0, 1e-9);
   EXPECT_NEAR(cart.lines()[1].totalAmount, 84.0, 1e-9);
   EXPECT_NEAR(cart.lines()[0].totalAmount, 117.41, 1e-9);
 
   Item dearer = kTea;
-  dearer.salePrice = 55;
+  dearer.salePrice = 57.75;
   dearer.name = QStringLiteral("Tea Pack 250g");
   cart.add(dearer);
   EXPECT_DOUBLE_EQ(cart.lines()[1].quantity, 3);

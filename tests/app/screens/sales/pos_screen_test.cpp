@@ -29,7 +29,8 @@
 namespace zelk::test {
 namespace {
 
-// "Milk Bread" (code 8901, 99.50 at 18 %, 10 in stock) and "Tea Pack" (code TEA1, 40.00 at 5 %),
+// "Milk Bread" (code 8901, 117.41 with 18 % GST, so 99.50 before it, 10 in stock) and "Tea Pack"
+// (code TEA1, 42.00 with 5 %, so 40.00 before it),
 // the customer "Asha Stores" and the bank account "Main Current".
 class PosScreenTest : public DatabaseStateTest {
  protected:
@@ -47,8 +48,8 @@ class PosScreenTest : public DatabaseStateTest {
     theme::apply();
     state = std::make_unique<AppProvider>(databaseServices());
     state->loadAllData(true);
-    breadId = addItem("Milk Bread", "8901", 99.50, 18);
-    teaId = addItem("Tea Pack", "TEA1", 40, 5);
+    breadId = addItem("Milk Bread", "8901", 117.41, 18);
+    teaId = addItem("Tea Pack", "TEA1", 42, 5);
     Party p;
     p.name = QStringLiteral("Asha Stores");
     p.phone = QStringLiteral("98765 12345");

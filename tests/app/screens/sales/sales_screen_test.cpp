@@ -59,6 +59,8 @@ class SalesScreenTest : public DatabaseStateTest {
     DatabaseStateTest::SetUp();
     theme::apply();
     fixed.at = QDateTime(QDate(2025, 6, 20), QTime(10, 0));
+    // The state's clock decides the day a document falls overdue; it agrees with the page's.
+    clock.set(fixed.at.toMSecsSinceEpoch());
     auto fake = std::make_unique<FakePrinting>();
     printing = fake.get();
     registry.add(std::move(fake));
@@ -282,7 +284,7 @@ TEST_F(SalesScreenTest, CancellingFromTheMenuRestoresStockAndBalanceAndKeepsTheR
   EXPECT_TRUE(messages(*page).contains("Invoice INV-009 cancelled. Stock and party balance restored."));
   const int row = rowOf(*page, "INV-009");
   ASSERT_GE(row, 0);
-  EXPECT_EQ(page->model()->index(row, sales_columns::docStatus).data().toString(), "Paid");
+  EXPECT_EQ(page->model()->index(row, sales_columns::docStatus).data().toString(), "Cancelled");
   EXPECT_FALSE(menuEntries(*page, sale).contains("cancel"));
   EXPECT_TRUE(menuEntries(*page, sale).contains("edit"));
   EXPECT_EQ(page->findChild<RegisterKeyFigures*>()->card(0)->value(), "₹ 2,180");
