@@ -660,7 +660,8 @@ void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
 }
 
 void LoginOnboardingScreen::showPasscodeOffer() {
-  auto* offer = new PasscodeOfferDialog(this);
+  const bool codeReset = !state_.getSetting(QStringLiteral("api_base_url")).trimmed().isEmpty() && !verifiedPhone_.isEmpty();
+  auto* offer = new PasscodeOfferDialog(codeReset, this);
   offer->setAttribute(Qt::WA_DeleteOnClose);
   connect(offer, &QDialog::finished, this, [this](int result) {
     if (result == QDialog::Accepted) {

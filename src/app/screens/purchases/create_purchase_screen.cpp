@@ -879,9 +879,12 @@ std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
         business && !business->name.isEmpty() ? business->name : QStringLiteral("My Business");
     const QString businessPhone = business ? business->phone : QString();
     const QString partyPhone = doc.partyPhone.value_or(QString());
-    const WhatsAppService::SettingLookup setting = [this](const QString& key) -> std::optional<QString> {
-      const auto it = state_.settings().constFind(key);
-      if (it == state_.settings().constEnd()) return std::nullopt;
+    // The shell deletes the editor right after the save while a Cloud API send may still
+    // read settings when its answer comes: the lookup holds the state, never the editor.
+    const AppProvider* state = &state_;
+    const WhatsAppService::SettingLookup setting = [state](const QString& key) -> std::optional<QString> {
+      const auto it = state->settings().constFind(key);
+      if (it == state->settings().constEnd()) return std::nullopt;
       return *it;
     };
     try {
