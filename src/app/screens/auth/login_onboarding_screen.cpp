@@ -18,10 +18,12 @@
 #include "services/file_download_service.h"
 #include "services/sync_service.h"
 #include "widgets/message_bar.h"
+#include "widgets/state_choice.h"
 #include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QLineEdit>
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -561,6 +563,10 @@ void LoginOnboardingScreen::handleCompleteOnboarding() {
   const QString phone = profile.phone.trimmed();
   if (phone.isEmpty()) {
     showMessageBar(this, QStringLiteral("Please enter your mobile number to continue"), MessageKind::Error);
+    return;
+  }
+  if (const std::optional<QString> problem = refusedGstin(static_cast<QLineEdit*>(profileForm_->field(QStringLiteral("gstin"))))) {
+    showMessageBar(this, *problem, MessageKind::Error);
     return;
   }
   const QString email = profile.email.trimmed();

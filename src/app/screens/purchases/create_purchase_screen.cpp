@@ -12,6 +12,7 @@
 #include "screens/purchases/purchase_rows_model.h"
 #include "services/pdf_invoice_service.h"
 #include "services/whatsapp_service.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
@@ -105,6 +106,10 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
   editor_->draft().billDate = today;
   page_.dueDate = today;
+  if (const auto& company = state_.currentBusiness()) {
+    const QString home = gst::registrationState(company->gstin.value_or(QString()), company->state);
+    if (purchase::supplyStates().contains(home)) page_.stateOfSupply = home;
+  }
   page_.billTime = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).time();
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);
   if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);

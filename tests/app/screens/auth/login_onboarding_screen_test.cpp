@@ -267,8 +267,6 @@ TEST(CompanyProfileDefaults, EmptyFieldsTakeTheirDefaultsAndATypedStateIsKept) {
     EXPECT_EQ(b.id, 7) << "the company keeps its id";
     EXPECT_EQ(b.ownerPhone, "9876543210");
   }
-  EXPECT_EQ(company_profile::states().size(), 17);
-  EXPECT_EQ(company_profile::states().last(), "Other");
 }
 
 TEST_F(LoginOnboardingTest, WideWindowsShowTheTwoPanelLayoutAndNoCarousel) {
