@@ -297,11 +297,13 @@ TEST(Gstr1ExcelExporterTest, EverySectionOfASmallBookAsTheOfflineToolImportsIt) 
   }
 
   // Money to the paisa in every cell of every sheet.
-  for (const xlsx_reader::Sheet& sheet : w.sheets)
-    for (const xlsx_reader::Cell& c : sheet.cells)
-      if (c.type == xlsx_reader::CellType::number)
-        EXPECT_EQ(c.number, roundTo2(c.number)) << sheet.name.toStdString() << " "
-                                                << return_workbook::refOf(c.row, c.column).toStdString();
+  for (const xlsx_reader::Sheet& sheet : w.sheets) {
+    for (const xlsx_reader::Cell& c : sheet.cells) {
+      if (c.type != xlsx_reader::CellType::number) continue;
+      EXPECT_EQ(c.number, roundTo2(c.number)) << sheet.name.toStdString() << " "
+                                              << return_workbook::refOf(c.row, c.column).toStdString();
+    }
+  }
 }
 
 TEST(Gstr1ExcelExporterTest, AMonthWithoutSalesKeepsEveryFrame) {

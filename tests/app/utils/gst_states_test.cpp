@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(gst::States, TheChoiceListsEveryStateAndTerritoryOfTheCodeTableInTheDialogsOrder) {
+TEST(GstStates, TheChoiceListsEveryStateAndTerritoryOfTheCodeTableInTheDialogsOrder) {
   const QStringList& states = gst::stateChoiceNames();
   ASSERT_EQ(states.size(), 36);
   EXPECT_EQ(states.front(), QStringLiteral("Andhra Pradesh"));
@@ -25,7 +25,7 @@ TEST(gst::States, TheChoiceListsEveryStateAndTerritoryOfTheCodeTableInTheDialogs
   EXPECT_EQ(gst::stateChoiceLabels()[28], QStringLiteral("35-Andaman & Nicobar Islands"));
 }
 
-TEST(gst::States, AStoredNameFindsItsStateInEitherSpelling) {
+TEST(GstStates, AStoredNameFindsItsStateInEitherSpelling) {
   const struct {
     const char* stored;
     int index;
@@ -48,7 +48,7 @@ TEST(gst::States, AStoredNameFindsItsStateInEitherSpelling) {
   }
 }
 
-TEST(gst::States, TheGstinCheckNamesWhatIsWrong) {
+TEST(GstStates, TheGstinCheckNamesWhatIsWrong) {
   const struct {
     const char* gstin;
     const char* problemStart;  // null: a valid GSTIN
@@ -84,7 +84,7 @@ TEST(gst::States, TheGstinCheckNamesWhatIsWrong) {
   EXPECT_EQ(gst::gstinCheckCharacter(u"27AAPFU0939F1"), QChar()) << "too short";
 }
 
-TEST(gst::States, TheStateOfAGstinAndOfARegistration) {
+TEST(GstStates, TheStateOfAGstinAndOfARegistration) {
   EXPECT_EQ(gst::stateFromGstin(" 29ABCDE1234F1Z5"), "Karnataka") << "only the code is read";
   EXPECT_EQ(gst::stateFromGstin("25ABCDE1234F1Z5"), "");
   EXPECT_EQ(gst::stateFromGstin("2"), "");
