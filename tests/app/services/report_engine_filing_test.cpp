@@ -6,19 +6,12 @@
 
 using fixture::docWithLines;
 using fixture::Line;
+using fixture::taxed;
 
 namespace {
 
-const QString kHome = "10AAACZ1234B1Z5";  // Bihar
+const QString kBiharGstin = "10AAACZ1234B1Z5";  // Bihar
 
-Line taxed(double taxable, double rate) {
-  return {.name = "Widget",
-          .hsn = "8471",
-          .unitPrice = taxable,
-          .rate = rate,
-          .tax = taxable * rate / 100,
-          .total = taxable * (1 + rate / 100)};
-}
 
 Invoice document(InvoiceType type, std::optional<QString> gstin, std::optional<QString> notes, double taxable) {
   Invoice d = docWithLines({.number = "D-1",
@@ -36,7 +29,7 @@ TEST(FilingFigures, CreditTakenBackBeyondThePurchasesIsOwed) {
   const std::vector<Invoice> sales = {document(InvoiceType::sale, std::nullopt, std::nullopt, 20000)};
   const std::vector<Invoice> notes = {
       document(InvoiceType::purchaseReturn, "10BBBBB1234C1Z1", std::nullopt, 50000)};
-  const Gstr3BReportData r = ReportEngine::calculateGstr3B(kHome, "05/2024", {}, sales, {}, notes);
+  const Gstr3BReportData r = ReportEngine::calculateGstr3B(kBiharGstin, "05/2024", {}, sales, {}, notes);
   EXPECT_DOUBLE_EQ(r.itcCgst, -4500);
   EXPECT_DOUBLE_EQ(r.netCgstPayable, 1800 + 4500);
   EXPECT_DOUBLE_EQ(r.netSgstPayable, 1800 + 4500);
@@ -76,7 +69,7 @@ TEST(FilingFigures, ZeroRatedNotesLowerTheNilTableOnBothSides) {
   const std::vector<Invoice> debitNotes = {nil(InvoiceType::purchaseReturn, "10BBBBB1234C1Z1", 300),
                                            nil(InvoiceType::purchaseReturn, std::nullopt, 100)};
   const Gstr2DetailedReport r2 =
-      ReportEngine::calculateDetailedGstr2(kHome, "Shree", "Sep", bills, {}, {}, "Bihar", debitNotes);
+      ReportEngine::calculateDetailedGstr2(kBiharGstin, "Shree", "Sep", bills, {}, {}, "Bihar", debitNotes);
   EXPECT_TRUE(r2.cdnr.isEmpty()) << "a 0 % note has no tax to take back";
   ASSERT_EQ(r2.exemp.size(), 2);
   EXPECT_DOUBLE_EQ(r2.exemp[1].exempted, 1000 - 300 - 100);
@@ -84,7 +77,7 @@ TEST(FilingFigures, ZeroRatedNotesLowerTheNilTableOnBothSides) {
   const std::vector<Invoice> sales = {nil(InvoiceType::sale, "10BBBBB1234C1Z1", 1000)};
   const std::vector<Invoice> creditNotes = {nil(InvoiceType::saleReturn, "10BBBBB1234C1Z1", 300)};
   const Gstr1DetailedReport r1 =
-      ReportEngine::calculateDetailedGstr1(kHome, "Shree", "Sep", sales, "Shree", "Bihar", creditNotes);
+      ReportEngine::calculateDetailedGstr1(kBiharGstin, "Shree", "Sep", sales, "Shree", "Bihar", creditNotes);
   ASSERT_EQ(r1.exemp.size(), 4);
   EXPECT_DOUBLE_EQ(r1.exemp[1].nilRated, 1000 - 300);
 }
@@ -97,7 +90,7 @@ TEST(FilingFigures, HsnRowsWithoutACodeAreDescribedByTheirItem) {
                                          {.name = " ", .unitPrice = 5, .tax = 0.9, .total = 5.9},
                                          {.name = "Widget", .hsn = "8471", .unitPrice = 100, .tax = 18, .total = 118},
                                          {.name = "Gift Wrap", .unitPrice = 50, .tax = 9, .total = 59}}});
-  const Gstr1DetailedReport r = ReportEngine::calculateDetailedGstr1(kHome, "Shree", "Sep", {sale}, "Shree", "Bihar");
+  const Gstr1DetailedReport r = ReportEngine::calculateDetailedGstr1(kBiharGstin, "Shree", "Sep", {sale}, "Shree", "Bihar");
   ASSERT_EQ(r.hsnB2c.size(), 4);
   const struct {
     const char* code;
