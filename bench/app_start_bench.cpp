@@ -68,6 +68,17 @@ void BM_BareScanOfTheBooks(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bench_books::bareScan(db, company));
 }
 
+// The opening alone (schema checks and the mending of older books), which every start pays
+// before anything is read.
+void BM_OpenTheBooks(benchmark::State& state) {
+  booksFolder();
+  DBHelper& helper = DBHelper::instance();
+  for (auto _ : state) {
+    helper.closeDatabase();
+    benchmark::DoNotOptimize(helper.database().handle());
+  }
+}
+
 void BM_StartToWorkingDashboard(benchmark::State& state) {
   booksFolder();
   for (auto _ : state) {
@@ -107,6 +118,7 @@ void BM_StartToWorkingDashboard(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BareScanOfTheBooks)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenTheBooks)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartToWorkingDashboard)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {

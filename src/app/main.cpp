@@ -5,6 +5,7 @@
 #include "core/utils/instance_lock.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/settings_access.h"
+#include "platform/guarded_application.h"
 #include "platform/platform_plugin.h"
 #include "services/http_client.h"
 #include "providers/app_provider.h"
@@ -99,6 +100,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
   if (!window) return 1;
   try {
     setPlatformRegistry(platform);
+    installFailureReport();
     applyApplicationTheme();
     if (!booksCanBeOpened(window)) return 0;
     HttpClient::shared().setPolicy(ConnectionPolicy::fromSettings(appSettings()));

@@ -1,6 +1,7 @@
 #include "host/entry_arguments.h"
 #include "host/host_platform.h"
 #include "host/host_window.h"
+#include "app/platform/guarded_application.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   auto arguments = collectEntryArguments(argc, argv);
   int exitCode = 0;
   {
-    QApplication application(argc, argv);
+    zelk::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelkBooks"));
     QApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
 

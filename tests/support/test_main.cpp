@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include "core/database/db_helper.h"
+#include "platform/guarded_application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
   // A home of its own for the whole process too, for whatever runs outside a test.
   static QTemporaryDir processHome(QDir::tempPath() + "/zelk-test-process-XXXXXX");
   zelk::test::pointHomeAt(processHome.path());
-  QApplication app(argc, argv);
+  // The guard as the program has it, so that a test can see what it stops.
+  zelk::GuardedApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new zelk::test::TempHomeListener);
   // Each test opens its own database file in its own Documents folder.

@@ -82,13 +82,35 @@ QString doubleText(double value) {
 }
 
 // Long reads repeat the same texts row after row (units, dates, names); sharing the text of
-// the row before saves making and freeing one copy per row.
+// the row before, or one seen earlier in the column, saves making and keeping one copy per row.
+constexpr size_t kPooledTexts = 4096;
+constexpr std::uint32_t kPoolTrial = 2048;
+
+QString pooledText(TextCache& cache, std::string_view bytes) {
+  if (cache.pooling) {
+    ++cache.lookups;
+    if (const auto it = cache.pool.find(bytes); it != cache.pool.end()) {
+      ++cache.hits;
+      return it->second;
+    }
+    // After a trial, a column that found less than one text in four among those seen keeps
+    // no pool: looking texts up would cost more than making them.
+    if (cache.lookups >= kPoolTrial && cache.hits * 4 < cache.lookups) {
+      cache.pooling = false;
+      decltype(cache.pool)().swap(cache.pool);
+    }
+  }
+  QString made = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+  if (cache.pooling && cache.pool.size() < kPooledTexts) cache.pool.emplace(std::string(bytes), made);
+  return made;
+}
+
 QString textValueOf(const Cell& cell) {
   if (!cell.cache) return QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
   if (!cell.cache->filled || cell.cache->bytes != cell.textValue) {
     cell.cache->filled = true;
     cell.cache->bytes.assign(cell.textValue);
-    cell.cache->text = QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
+    cell.cache->text = pooledText(*cell.cache, cell.textValue);
   }
   return cell.cache->text;
 }

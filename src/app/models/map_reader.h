@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sql {
@@ -23,10 +24,21 @@ namespace map_read {
 
 // One value as the rules see it, wherever it comes from: a map member or a column of the
 // statement's current row. `text` and `json` point into the source and live as long as it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct TextCache {
   bool filled = false;
   std::string bytes;
   QString text;
+  // Texts seen earlier in the column (item names, units, dates, party names), shared instead
+  // of made again. A column whose texts rarely repeat (numbers of documents) stops pooling.
+  std::unordered_map<std::string, QString, TextHash, std::equal_to<>> pool;
+  std::uint32_t lookups = 0;
+  std::uint32_t hits = 0;
+  bool pooling = true;
 };
 
 struct Cell {

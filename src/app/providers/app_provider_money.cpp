@@ -171,11 +171,19 @@ void AppProvider::openFinancialYear(const QDateTime& startDate, const QString& r
     year.isClosed = false;
     // An empty text is "no remarks", stored as none rather than as an empty text.
     if (!remarks.isEmpty()) year.remarks = remarks;
-    store_.insertFinancialYear(year);
-    if (currentBusiness_) {
+    // The new prefix first: should the year not be stored after it, the company gets its
+    // old prefix back, so a failure leaves neither.
+    const std::optional<Business> before = currentBusiness_;
+    if (before) {
       Business::Changes changes;
       changes.invoicePrefix = financialYearInvoicePrefix(startDate.date());
-      store_.updateBusiness(currentBusiness_->copyWith(changes));
+      store_.updateBusiness(before->copyWith(changes));
+    }
+    try {
+      store_.insertFinancialYear(year);
+    } catch (...) {
+      if (before) store_.updateBusiness(*before);
+      throw;
     }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error opening financial year: "), error);

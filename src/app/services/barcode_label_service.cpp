@@ -77,6 +77,11 @@ bool needsStoredCode(const Item& item) {
 
 QString labelPrice(const Item& item) { return twoDecimals(item.mrp > 0 ? item.mrp : item.salePrice); }
 
+QString labelPriceLine(const Item& item, const QString& currency) {
+  // The sale price is no MRP and is not printed as one.
+  return (item.mrp > 0 ? QStringLiteral("MRP: ") : QStringLiteral("Price: ")) + currency + QLatin1Char(' ') + labelPrice(item);
+}
+
 QString pickerEntry(const Item& item) { return item.name + QStringLiteral(" (₹ ") + twoDecimals(item.salePrice) + QStringLiteral(")"); }
 
 QString printJobName(Variant variant, const Item& item) {
@@ -170,7 +175,7 @@ QByteArray labelPdf(Variant variant, const Item& item, const std::optional<QStri
   const TextStyle priceStyle = centred.withSize(8).withBold();
 
   const QString company = companyName.value_or(shell ? QStringLiteral("My Business") : QStringLiteral("ZelkBooks"));
-  const QString price = QStringLiteral("MRP: Rs. ") + labelPrice(item);
+  const QString price = labelPriceLine(item, QStringLiteral("Rs."));
   const NodePtr symbol =
       std::make_shared<BarcodeNode>(labelCode(item), symbolWidthMm(variant) * kPointsPerMm, kBarHeightMm * kPointsPerMm, kCodeTextPoints);
 

@@ -37,6 +37,9 @@ QString labelCode(const Item& item);
 bool needsStoredCode(const Item& item);
 // MRP when above 0, else the sale price, with two decimals ("499.00").
 QString labelPrice(const Item& item);
+// The price line of a label: "MRP: Rs. 120.00" for an item with an MRP, else its sale
+// price as "Price: Rs. 99.00"; `currency` is "Rs." on paper, "₹" on screen.
+QString labelPriceLine(const Item& item, const QString& currency);
 // The drop-down's entry: the name and the sale price ("Rice (₹ 99.00)").
 QString pickerEntry(const Item& item);
 // "Barcode_" + name + ".pdf" on the items page; the shell leaves the job unnamed.

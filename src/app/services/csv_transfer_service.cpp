@@ -390,8 +390,12 @@ ImportOutcome importItems(const QByteArray& bytes, AppProvider& provider) {
 }
 
 QString importMessage(const ImportOutcome& outcome, const QString& noun, const QString& fileName) {
-  QString text = QStringLiteral("✓ Successfully imported ") + QString::number(outcome.added) + ' ' + noun +
-                 QStringLiteral(" from \"") + fileName + QStringLiteral("\"!");
+  // Nothing added is said as such, never as a success of 0.
+  QString text = outcome.added > 0
+                     ? QStringLiteral("✓ Successfully imported ") + QString::number(outcome.added) + ' ' + noun +
+                           QStringLiteral(" from \"") + fileName + QStringLiteral("\"!")
+                     : QStringLiteral("No ") + noun + QStringLiteral(" were imported from \"") + fileName +
+                           (outcome.skipped.empty() ? QStringLiteral("\": it holds no rows to add.") : QStringLiteral("\"."));
   if (!outcome.skipped.empty()) {
     QStringList lines;
     for (const SkippedLine& s : outcome.skipped)

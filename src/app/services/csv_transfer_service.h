@@ -74,7 +74,8 @@ struct ImportOutcome {
 ImportOutcome importParties(const QByteArray& bytes, AppProvider& provider);
 ImportOutcome importItems(const QByteArray& bytes, AppProvider& provider);
 
-// "✓ Successfully imported N parties from "x"!" followed by the skipped lines, if any.
+// "✓ Successfully imported N parties from "x"!" (or, when none was added, "No parties were
+// imported from "x"") followed by the skipped lines and why, if any.
 QString importMessage(const ImportOutcome& outcome, const QString& noun, const QString& fileName);
 
 }  // namespace csv_transfer

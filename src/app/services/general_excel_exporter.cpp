@@ -1,5 +1,7 @@
 #include "services/general_excel_exporter.h"
 
+#include "utils/money_format.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -130,7 +132,8 @@ GeneralCell GeneralExcelExporter::dataCellIn(const QString& raw, bool countColum
   cell.isNumber = true;
   cell.horizontal = Align::right;
   if (rupees) {
-    cell.number = value;
+    // Money is written to the paisa, by the one rounding rule of money.
+    cell.number = roundTo2(value);
     cell.numberFormat = QStringLiteral("₹ #,##0.00");
   } else if (percent) {
     cell.number = value / 100;

@@ -3,6 +3,7 @@
 #include "core/database/db_helper.h"
 #include "core/utils/debug_log.h"
 #include "services/http_client.h"
+#include "utils/gst_states.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,19 +20,6 @@ namespace {
 constexpr int kScrapedTextLimit = 200;
 constexpr const char* kDirectoryUserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
-
-const std::map<QString, QString>& stateCodes() {
-  static const std::map<QString, QString> codes{
-      {"01", "Jammu & Kashmir"}, {"02", "Himachal Pradesh"}, {"03", "Punjab"}, {"04", "Chandigarh"},
-      {"05", "Uttarakhand"}, {"06", "Haryana"}, {"07", "Delhi"}, {"08", "Rajasthan"}, {"09", "Uttar Pradesh"},
-      {"10", "Bihar"}, {"11", "Sikkim"}, {"12", "Arunachal Pradesh"}, {"13", "Nagaland"}, {"14", "Manipur"},
-      {"15", "Mizoram"}, {"16", "Tripura"}, {"17", "Meghalaya"}, {"18", "Assam"}, {"19", "West Bengal"},
-      {"20", "Jharkhand"}, {"21", "Odisha"}, {"22", "Chhattisgarh"}, {"23", "Madhya Pradesh"}, {"24", "Gujarat"},
-      {"26", "Dadra & Nagar Haveli and Daman & Diu"}, {"27", "Maharashtra"}, {"29", "Karnataka"}, {"30", "Goa"},
-      {"31", "Lakshadweep"}, {"32", "Kerala"}, {"33", "Tamil Nadu"}, {"34", "Puducherry"},
-      {"35", "Andaman & Nicobar Islands"}, {"36", "Telangana"}, {"37", "Andhra Pradesh"}, {"38", "Ladakh"}};
-  return codes;
-}
 
 QString constitutionOf(QChar c) {
   switch (c.unicode()) {
@@ -221,23 +209,14 @@ GstLookupResult GstLookupService::parseGstinOffline(const QString& gstin) {
   if (g.size() < 2) return r;
   r.isValid = true;
   r.stateCode = g.left(2);
-  const auto found = stateCodes().find(*r.stateCode);
-  r.state = found != stateCodes().end() ? found->second : QStringLiteral("Delhi");
+  // A code that names no state sets none: a made-up state would decide the tax wrongly.
+  const QString state = gst::stateName(*r.stateCode);
+  if (!state.isEmpty()) r.state = state;
   if (g.size() >= 12) {
     r.pan = g.mid(2, 10);
     r.constitution = constitutionOf(r.pan->at(3));
   }
   return r;
-}
-
-const QStringList& GstLookupService::allIndianStates() {
-  static const QStringList states = [] {
-    QStringList names;
-    for (const auto& [code, name] : stateCodes()) names << name;
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a < b; });
-    return names;
-  }();
-  return states;
 }
 
 QString GstLookupService::plainScrapedText(const QString& html) {

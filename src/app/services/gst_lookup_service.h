@@ -49,9 +49,9 @@ class GstLookupService {
   // The whole chain; `done` runs once, on the UI thread, while `context` lives. Never fails:
   // every failure of a source is logged and the next source is asked.
   static void lookupGstin(const QString& gstin, const GstLookupSources& sources, QObject* context, Done done);
-  // State, state code, PAN and constitution from the text alone; not valid below 2 characters.
+  // State, state code, PAN and constitution from the text alone; not valid below 2 characters,
+  // and without a state when the first two characters name none.
   static GstLookupResult parseGstinOffline(const QString& gstin);
-  static const QStringList& allIndianStates();
   // Scraped page text made plain: character references decoded, tags removed, blanks folded,
   // at most 200 characters.
   static QString plainScrapedText(const QString& html);

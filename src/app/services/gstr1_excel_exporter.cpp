@@ -71,14 +71,14 @@ void Gstr1ExcelExporter::_buildGstr1ReportSheet(XlsxSheet& sheet, const Gstr1Det
     sheet.writeText(row, C, sale);
     text(sheet, row, D, e.invoiceNumber);
     text(sheet, row, E, e.invoiceDate);
-    sheet.writeNumber(row, F, e.invoiceValue);
+    sheet.writeMoney(row, F, e.invoiceValue);
     sheet.writeNumber(row, G, e.rate);
     sheet.writeNumber(row, H, 0);
-    sheet.writeNumber(row, I, e.taxableValue);
+    sheet.writeMoney(row, I, e.taxableValue);
     sheet.writeText(row, J, no);
-    sheet.writeNumber(row, K, e.igst);
-    sheet.writeNumber(row, L, e.cgst);
-    sheet.writeNumber(row, M, e.sgst);
+    sheet.writeMoney(row, K, e.igst);
+    sheet.writeMoney(row, L, e.cgst);
+    sheet.writeMoney(row, M, e.sgst);
     sheet.writeNumber(row, N, 0);
     if (e.placeOfSupply != local) text(sheet, row, O, e.placeOfSupply);
     ++row;
@@ -126,12 +126,12 @@ void Gstr1ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr1DetailedRep
     text(sheet, row, B, e.receiverName);
     text(sheet, row, C, e.invoiceNumber);
     text(sheet, row, D, e.invoiceDate);
-    sheet.writeNumber(row, E, e.invoiceValue);
+    sheet.writeMoney(row, E, e.invoiceValue);
     text(sheet, row, F, e.placeOfSupply);
     sheet.writeText(row, G, no);
     sheet.writeText(row, I, regular);
     sheet.writeNumber(row, K, e.rate);
-    sheet.writeNumber(row, L, e.taxableValue);
+    sheet.writeMoney(row, L, e.taxableValue);
     sheet.writeNumber(row, M, 0);
     ++row;
   }
@@ -159,10 +159,10 @@ void Gstr1ExcelExporter::_buildB2clSheet(XlsxSheet& sheet, const Gstr1DetailedRe
   for (const Gstr1B2clEntry& e : rows) {
     text(sheet, row, A, e.invoiceNumber);
     text(sheet, row, B, e.invoiceDate);
-    sheet.writeNumber(row, C, e.invoiceValue);
+    sheet.writeMoney(row, C, e.invoiceValue);
     text(sheet, row, D, e.placeOfSupply);
     sheet.writeNumber(row, F, e.rate);
-    sheet.writeNumber(row, G, e.taxableValue);
+    sheet.writeMoney(row, G, e.taxableValue);
     sheet.writeNumber(row, H, 0);
     ++row;
   }
@@ -185,7 +185,7 @@ void Gstr1ExcelExporter::_buildB2csSheet(XlsxSheet& sheet, const Gstr1DetailedRe
     sheet.writeText(row, A, oe);
     text(sheet, row, B, e.placeOfSupply);
     sheet.writeNumber(row, D, e.rate);
-    sheet.writeNumber(row, E, e.taxableValue);
+    sheet.writeMoney(row, E, e.taxableValue);
     sheet.writeNumber(row, F, 0);
     ++row;
   }
@@ -224,10 +224,10 @@ void Gstr1ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const Gstr1DetailedRe
     text(sheet, row, F, e.placeOfSupply);
     text(sheet, row, G, e.reverseCharge);
     text(sheet, row, H, e.supplyType);
-    sheet.writeNumber(row, I, e.noteValue);
+    sheet.writeMoney(row, I, e.noteValue);
     text(sheet, row, J, e.applicablePercent);
     sheet.writeNumber(row, K, e.rate);
-    sheet.writeNumber(row, L, e.taxableValue);
+    sheet.writeMoney(row, L, e.taxableValue);
     sheet.writeNumber(row, M, 0);
     ++row;
   }
@@ -259,10 +259,10 @@ void Gstr1ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet, const Gstr1DetailedR
     text(sheet, row, C, e.noteDate);
     text(sheet, row, D, e.noteType);
     text(sheet, row, E, e.placeOfSupply);
-    sheet.writeNumber(row, F, e.noteValue);
+    sheet.writeMoney(row, F, e.noteValue);
     text(sheet, row, G, e.applicablePercent);
     sheet.writeNumber(row, H, e.rate);
-    sheet.writeNumber(row, I, e.taxableValue);
+    sheet.writeMoney(row, I, e.taxableValue);
     sheet.writeNumber(row, J, 0);
     ++row;
   }
@@ -284,9 +284,9 @@ void Gstr1ExcelExporter::_buildExpSheet(XlsxSheet& sheet, const Gstr1DetailedRep
   for (const Gstr1ExpEntry& e : report.exp) {
     text(sheet, row, B, e.invoiceNumber);
     text(sheet, row, C, e.invoiceDate);
-    sheet.writeNumber(row, D, e.invoiceValue);
+    sheet.writeMoney(row, D, e.invoiceValue);
     sheet.writeNumber(row, H, e.rate);
-    sheet.writeNumber(row, I, e.taxableValue);
+    sheet.writeMoney(row, I, e.taxableValue);
     ++row;
   }
 }
@@ -300,7 +300,7 @@ void Gstr1ExcelExporter::_buildAtSheet(XlsxSheet& sheet, const Gstr1DetailedRepo
   for (const Gstr1AtEntry& e : report.at) {
     text(sheet, row, A, e.placeOfSupply);
     sheet.writeNumber(row, C, e.rate);
-    sheet.writeNumber(row, D, e.grossAdvance);
+    sheet.writeMoney(row, D, e.grossAdvance);
     sheet.writeNumber(row, E, 0);
     ++row;
   }
@@ -315,7 +315,7 @@ void Gstr1ExcelExporter::_buildAtadjSheet(XlsxSheet& sheet, const Gstr1DetailedR
   for (const Gstr1AtadjEntry& e : report.atadj) {
     text(sheet, row, A, e.placeOfSupply);
     sheet.writeNumber(row, C, e.rate);
-    sheet.writeNumber(row, D, e.grossAdvanceAdjusted);
+    sheet.writeMoney(row, D, e.grossAdvanceAdjusted);
     sheet.writeNumber(row, E, 0);
     ++row;
   }
@@ -373,12 +373,12 @@ void Gstr1ExcelExporter::_buildHsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEn
     if (e.description) text(sheet, row, B, *e.description);
     text(sheet, row, C, e.uqc);
     sheet.writeNumber(row, D, e.totalQuantity);
-    sheet.writeNumber(row, E, e.totalValue);
+    sheet.writeMoney(row, E, e.totalValue);
     sheet.writeNumber(row, F, e.rate);
-    sheet.writeNumber(row, G, e.taxableValue);
-    sheet.writeNumber(row, H, e.igst);
-    sheet.writeNumber(row, I, e.cgst);
-    sheet.writeNumber(row, J, e.sgst);
+    sheet.writeMoney(row, G, e.taxableValue);
+    sheet.writeMoney(row, H, e.igst);
+    sheet.writeMoney(row, I, e.cgst);
+    sheet.writeMoney(row, J, e.sgst);
     sheet.writeNumber(row, K, 0);
     ++row;
   }

@@ -61,11 +61,11 @@ void hsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows, bool withValue
     if (e.description) text(sheet, row, B, *e.description);
     text(sheet, row, C, e.uqc);
     sheet.writeNumber(row, D, e.totalQuantity);
-    sheet.writeNumber(row, E, withValue ? e.totalValue : 0);
-    sheet.writeNumber(row, F, e.taxableValue);
-    sheet.writeNumber(row, G, e.igst);
-    sheet.writeNumber(row, H, e.cgst);
-    sheet.writeNumber(row, I, e.sgst);
+    sheet.writeMoney(row, E, withValue ? e.totalValue : 0);
+    sheet.writeMoney(row, F, e.taxableValue);
+    sheet.writeMoney(row, G, e.igst);
+    sheet.writeMoney(row, H, e.cgst);
+    sheet.writeMoney(row, I, e.sgst);
     sheet.writeNumber(row, J, 0);
     ++row;
   }
@@ -73,7 +73,6 @@ void hsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows, bool withValue
 
 }  // namespace
 
-double Gstr2ExcelExporter::_r2(double value) { return roundTo2(value); }
 
 void Gstr2ExcelExporter::generateGstr2Excel(const Gstr2DetailedReport& report, XlsxWorkbook& workbook) {
   _buildGstr2ReportSheet(workbook.addSheet(QStringLiteral("GSTR2 Report"), firstColumns(14)), report);
@@ -119,13 +118,13 @@ void Gstr2ExcelExporter::_buildGstr2ReportSheet(XlsxSheet& sheet, const Gstr2Det
     sheet.writeText(row, C, purchase);
     text(sheet, row, D, e.invoiceNumber);
     text(sheet, row, E, e.invoiceDate);
-    sheet.writeNumber(row, F, _r2(e.invoiceValue));
+    sheet.writeMoney(row, F, e.invoiceValue);
     sheet.writeNumber(row, G, e.rate);
     sheet.writeNumber(row, H, 0);
-    sheet.writeNumber(row, I, _r2(e.taxableValue));
-    sheet.writeNumber(row, J, _r2(e.igst));
-    sheet.writeNumber(row, K, _r2(e.cgst));
-    sheet.writeNumber(row, L, _r2(e.sgst));
+    sheet.writeMoney(row, I, e.taxableValue);
+    sheet.writeMoney(row, J, e.igst);
+    sheet.writeMoney(row, K, e.cgst);
+    sheet.writeMoney(row, L, e.sgst);
     sheet.writeNumber(row, M, 0);
     text(sheet, row, N, e.placeOfSupply);
     ++row;
@@ -134,11 +133,11 @@ void Gstr2ExcelExporter::_buildGstr2ReportSheet(XlsxSheet& sheet, const Gstr2Det
   const int total = 12 + static_cast<int>(report.invoices.size());
   sheet.writeText(total, A, QStringLiteral("Total"), bold());
   numbersAt(sheet, total,
-            {{F, _r2(report.totalInvoiceValue)},
-             {I, _r2(report.totalTaxableValue)},
-             {J, _r2(report.totalIgst)},
-             {K, _r2(report.totalCgst)},
-             {L, _r2(report.totalSgst)},
+            {{F, report.totalInvoiceValue},
+             {I, report.totalTaxableValue},
+             {J, report.totalIgst},
+             {K, report.totalCgst},
+             {L, report.totalSgst},
              {M, 0}},
             bold());
 }
@@ -175,15 +174,15 @@ void Gstr2ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr2DetailedRep
   numbersAt(sheet, 3,
             {{A, double(suppliers)},
              {B, double(invoices)},
-             {D, _r2(value)},
-             {I, _r2(taxable)},
-             {J, _r2(igst)},
-             {K, _r2(cgst)},
-             {L, _r2(sgst)},
+             {D, value},
+             {I, taxable},
+             {J, igst},
+             {K, cgst},
+             {L, sgst},
              {M, 0},
-             {O, _r2(itcIgst)},
-             {P, _r2(itcCgst)},
-             {Q, _r2(itcSgst)},
+             {O, itcIgst},
+             {P, itcCgst},
+             {Q, itcSgst},
              {R, 0}});
   headerRow(sheet,
             {QStringLiteral("GSTIN of Supplier"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
@@ -202,20 +201,20 @@ void Gstr2ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr2DetailedRep
     text(sheet, row, A, e.supplierGstin);
     text(sheet, row, B, e.invoiceNumber);
     text(sheet, row, C, e.invoiceDate);
-    sheet.writeNumber(row, D, _r2(e.invoiceValue));
+    sheet.writeMoney(row, D, e.invoiceValue);
     text(sheet, row, E, e.placeOfSupply);
     sheet.writeText(row, F, no);
     sheet.writeText(row, G, regular);
     sheet.writeNumber(row, H, e.rate);
-    sheet.writeNumber(row, I, _r2(e.taxableValue));
-    sheet.writeNumber(row, J, _r2(e.igstPaid));
-    sheet.writeNumber(row, K, _r2(e.cgstPaid));
-    sheet.writeNumber(row, L, _r2(e.sgstPaid));
+    sheet.writeMoney(row, I, e.taxableValue);
+    sheet.writeMoney(row, J, e.igstPaid);
+    sheet.writeMoney(row, K, e.cgstPaid);
+    sheet.writeMoney(row, L, e.sgstPaid);
     sheet.writeNumber(row, M, 0);
     sheet.writeText(row, N, inputs);
-    sheet.writeNumber(row, O, _r2(e.availedIgst));
-    sheet.writeNumber(row, P, _r2(e.availedCgst));
-    sheet.writeNumber(row, Q, _r2(e.availedSgst));
+    sheet.writeMoney(row, O, e.availedIgst);
+    sheet.writeMoney(row, P, e.availedCgst);
+    sheet.writeMoney(row, Q, e.availedSgst);
     sheet.writeNumber(row, R, 0);
     ++row;
   }
@@ -272,19 +271,19 @@ void Gstr2ExcelExporter::_buildB2burSheet(XlsxSheet& sheet, const Gstr2DetailedR
     text(sheet, row, A, e.supplierName);
     text(sheet, row, B, e.invoiceNumber);
     text(sheet, row, C, e.invoiceDate);
-    sheet.writeNumber(row, D, e.invoiceValue);
+    sheet.writeMoney(row, D, e.invoiceValue);
     text(sheet, row, E, e.placeOfSupply);
     text(sheet, row, F, e.supplyType);
     sheet.writeNumber(row, G, e.rate);
-    sheet.writeNumber(row, H, e.taxableValue);
-    sheet.writeNumber(row, I, e.igstPaid);
-    sheet.writeNumber(row, J, e.cgstPaid);
-    sheet.writeNumber(row, K, e.sgstPaid);
+    sheet.writeMoney(row, H, e.taxableValue);
+    sheet.writeMoney(row, I, e.igstPaid);
+    sheet.writeMoney(row, J, e.cgstPaid);
+    sheet.writeMoney(row, K, e.sgstPaid);
     sheet.writeNumber(row, L, 0);
     sheet.writeText(row, M, inputs);
-    sheet.writeNumber(row, N, e.availedIgst);
-    sheet.writeNumber(row, O, e.availedCgst);
-    sheet.writeNumber(row, P, e.availedSgst);
+    sheet.writeMoney(row, N, e.availedIgst);
+    sheet.writeMoney(row, O, e.availedCgst);
+    sheet.writeMoney(row, P, e.availedSgst);
     sheet.writeNumber(row, Q, 0);
     ++row;
   }
@@ -352,15 +351,15 @@ void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2Cdnr
          {U, QStringLiteral("Total Availed ITC Cess")}});
   numbersAt(sheet, 3,
             {{B, double(notes)},
-             {J, _r2(value)},
-             {L, _r2(taxable)},
-             {M, _r2(igst)},
-             {N, _r2(cgst)},
-             {O, _r2(sgst)},
+             {J, value},
+             {L, taxable},
+             {M, igst},
+             {N, cgst},
+             {O, sgst},
              {P, 0},
-             {R, _r2(igst)},
-             {S, _r2(cgst)},
-             {T, _r2(sgst)},
+             {R, igst},
+             {S, cgst},
+             {T, sgst},
              {U, 0}});
   headerRow(sheet, {QStringLiteral("GSTIN of Supplier"),
                     QStringLiteral("Note/Refund Voucher Number"),
@@ -394,17 +393,17 @@ void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2Cdnr
     sheet.writeText(row, F, no);
     text(sheet, row, G, e.noteType);
     text(sheet, row, I, e.supplyType);
-    sheet.writeNumber(row, J, _r2(e.noteValue));
+    sheet.writeMoney(row, J, e.noteValue);
     sheet.writeNumber(row, K, e.rate);
-    sheet.writeNumber(row, L, _r2(e.taxableValue));
-    sheet.writeNumber(row, M, _r2(e.igst));
-    sheet.writeNumber(row, N, _r2(e.cgst));
-    sheet.writeNumber(row, O, _r2(e.sgst));
+    sheet.writeMoney(row, L, e.taxableValue);
+    sheet.writeMoney(row, M, e.igst);
+    sheet.writeMoney(row, N, e.cgst);
+    sheet.writeMoney(row, O, e.sgst);
     sheet.writeNumber(row, P, 0);
     text(sheet, row, Q, e.eligibility);
-    sheet.writeNumber(row, R, _r2(e.igst));
-    sheet.writeNumber(row, S, _r2(e.cgst));
-    sheet.writeNumber(row, T, _r2(e.sgst));
+    sheet.writeMoney(row, R, e.igst);
+    sheet.writeMoney(row, S, e.cgst);
+    sheet.writeMoney(row, T, e.sgst);
     sheet.writeNumber(row, U, 0);
     ++row;
   }

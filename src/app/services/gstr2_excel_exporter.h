@@ -32,10 +32,6 @@ class Gstr2ExcelExporter {
   static void _buildItcrSheet(XlsxSheet& sheet);
   static void _buildHsnsumSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows);
   static void _buildItemSummarySheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows);
-
-  // Two decimals, halves of the exact stored value away from zero: 1.005 (stored just
-  // below) gives 1.0, 0.125 gives 0.13.
-  static double _r2(double value);
 };
 
 }  // namespace zelk

@@ -15,7 +15,7 @@ namespace {
 void amountRow(XlsxSheet& sheet, int row, const QString& caption, std::initializer_list<double> amounts) {
   sheet.writeText(row, A, caption);
   int column = B;
-  for (const double amount : amounts) sheet.writeNumber(row, column++, amount);
+  for (const double amount : amounts) sheet.writeMoney(row, column++, amount);
 }
 
 }  // namespace

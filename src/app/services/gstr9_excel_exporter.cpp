@@ -69,7 +69,7 @@ void line(XlsxSheet& sheet, int row, const Line& l, int firstAmount, int boldTo)
   int column = firstAmount;
   for (const Amount& amount : l.amounts) {
     if (amount)
-      sheet.writeNumber(row, column, *amount, l.bold ? boldAmountStyle() : amountStyle());
+      sheet.writeMoney(row, column, *amount, l.bold ? boldAmountStyle() : amountStyle());
     else
       blank(column);
     ++column;
@@ -95,11 +95,11 @@ void hsnSheet(XlsxSheet& sheet, const QList<Gstr9HsnEntry>& rows) {
   int row = 3;
   for (const Gstr9HsnEntry& e : rows) {
     sheet.writeNumber(row, C, e.quantity, quantityStyle);
-    sheet.writeNumber(row, D, e.taxableValue, amountStyle());
+    sheet.writeMoney(row, D, e.taxableValue, amountStyle());
     sheet.writeNumber(row, E, e.rate, quantityStyle);
-    sheet.writeNumber(row, F, e.cgst, amountStyle());
-    sheet.writeNumber(row, G, e.sgst, amountStyle());
-    sheet.writeNumber(row, H, e.igst, amountStyle());
+    sheet.writeMoney(row, F, e.cgst, amountStyle());
+    sheet.writeMoney(row, G, e.sgst, amountStyle());
+    sheet.writeMoney(row, H, e.igst, amountStyle());
     sheet.writeNumber(row, I, 0, amountStyle());
     ++row;
   }

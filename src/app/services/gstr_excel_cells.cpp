@@ -39,7 +39,7 @@ void textsAt(XlsxSheet& sheet, int row, std::initializer_list<TextAt> values, co
 }
 
 void numbersAt(XlsxSheet& sheet, int row, std::initializer_list<NumberAt> values, const XlsxStyle& style) {
-  for (const NumberAt& at : values) sheet.writeNumber(row, at.column, at.value, style);
+  for (const NumberAt& at : values) sheet.writeMoney(row, at.column, at.value, style);
 }
 
 }  // namespace zelk::gstr_excel

@@ -41,6 +41,7 @@ struct NumberAt {
 // Texts in consecutive columns from `first` on.
 void texts(XlsxSheet& sheet, int row, int first, std::initializer_list<QString> values, const XlsxStyle& style);
 void textsAt(XlsxSheet& sheet, int row, std::initializer_list<TextAt> values, const XlsxStyle& style);
+// Summary and total figures: amounts rounded to the paisa (counts are whole and stay as they are).
 void numbersAt(XlsxSheet& sheet, int row, std::initializer_list<NumberAt> values, const XlsxStyle& style = {});
 
 // The number of different texts a field holds over the rows.

@@ -1,6 +1,8 @@
 #include "services/report_data.h"
 
 #include "core/billing/item_rate.h"
+#include "services/report_period_text.h"
+
 #include "providers/app_provider.h"
 #include "services/period_gst.h"
 #include "utils/report_cells.h"
@@ -179,10 +181,7 @@ QString returnGstin(const ReportInputs& in) {
 
 QString returnState(const ReportInputs& in) { return in.business ? in.business->state : QStringLiteral("Local"); }
 
-QString returnPeriodText(const ReportDateFilter& period) {
-  return period.label + QStringLiteral(" (") + period.startDate.toString(QStringLiteral("MM/yyyy")) +
-         QStringLiteral(" - ") + period.endDate.toString(QStringLiteral("MM/yyyy")) + u')';
-}
+QString returnPeriodText(const ReportDateFilter& period) { return periodText(period, QStringLiteral("MM/yyyy")); }
 
 Gstr1DetailedReport periodGstr1(const ReportInputs& in) {
   const QString name = businessName(in);
@@ -209,9 +208,12 @@ Gstr3BReportData periodGstr3B(const ReportInputs& in) {
 
 Gstr9ReportData periodGstr9(const ReportInputs& in) {
   const QString name = businessName(in);
-  return ReportEngine::calculateGstr9(returnGstin(in), name, inPeriod(*in.purchases, in.period),
-                                      inPeriod(*in.saleReturns, in.period),
-                                      inPeriod(*in.sales, in.period), in.period.startDate, name);
+  // An annual return is of one financial year: a period without bounds stands for this one.
+  const ReportDateFilter period =
+      unboundedPeriod(in.period) ? ReportDateFilter::thisFinancialYear(*in.clock) : in.period;
+  return ReportEngine::calculateGstr9(returnGstin(in), name, inPeriod(*in.purchases, period),
+                                      inPeriod(*in.saleReturns, period), inPeriod(*in.sales, period),
+                                      period.startDate, name);
 }
 
 // ---- Families ------------------------------------------------------------------------

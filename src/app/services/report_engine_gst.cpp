@@ -1,6 +1,7 @@
 #include "services/report_engine.h"
 
 #include "core/utils/date_format.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 
 #include <QHash>
@@ -90,14 +91,9 @@ HomeState homeState(const QString& gstin, const QString& state) {
     const QString name = ReportEngine::gstStateName(home.code);
     home.name = !name.isEmpty() ? name : (noState ? QStringLiteral("Bihar") : state);
   } else if (!noState) {
-    home.code = QStringLiteral("10");
-    for (const GstState& s : ReportEngine::gstStates()) {
-      if (s.name.compare(state, Qt::CaseInsensitive) == 0) {
-        home.code = s.code;
-        break;
-      }
-    }
-    home.name = state;
+    const gst::State* known = gst::stateNamed(state);
+    home.code = known ? known->code : QStringLiteral("10");
+    home.name = known ? known->name : state;
   } else {
     home.code = QStringLiteral("10");
     home.name = QStringLiteral("Bihar");
@@ -122,13 +118,7 @@ struct Counterparty {
   bool placeUnknown = false;
 };
 
-const GstState* stateNamed(const QString& name) {
-  const QString wanted = name.trimmed();
-  if (wanted.isEmpty()) return nullptr;
-  for (const GstState& s : ReportEngine::gstStates())
-    if (s.name.compare(wanted, Qt::CaseInsensitive) == 0) return &s;
-  return nullptr;
-}
+const gst::State* stateNamed(const QString& name) { return gst::stateNamed(name); }
 
 const std::initializer_list<const char*> kSaleSideUnregistered = {"URP (CONSUMER)", "URP", "NONE"};
 const std::initializer_list<const char*> kPurchaseSideUnregistered = {"URP (SUPPLIER)", "URP", "NONE"};
@@ -154,7 +144,7 @@ Counterparty classify(const Invoice& doc, const HomeState& home, std::initialize
     party.placeName = party.stateName;
     return party;
   }
-  if (const GstState* known = stateNamed(partyState)) {
+  if (const gst::State* known = stateNamed(partyState)) {
     party.stateName = known->name;
     party.label = ReportEngine::placeOfSupplyLabel(known->code, known->name);
     party.interState = known->code != home.code;
@@ -288,6 +278,18 @@ class HsnTable {
     row.igst = round2(row.igst + igst);
     row.cgst = round2(row.cgst + cgst);
     row.sgst = round2(row.sgst + sgst);
+  }
+  // A line in the HSN summary. Lines without a code are summed by item, each row described by
+  // the item's name ("Other" without one): the offline tool needs a description where the
+  // code is empty.
+  void addByCode(const InvoiceItem& line, double rate, const QString& uqc, double value, double taxable,
+                 double igst, double cgst, double sgst) {
+    const LineHsn h(line);
+    if (!h.view.isEmpty()) return add(h.view, rate, uqc, h, nullptr, line.quantity, value, taxable, igst, cgst, sgst);
+    const QString name = line.itemName.trimmed();
+    const QString description = name.isEmpty() ? QStringLiteral("Other") : name;
+    // The mark keeps an item named like a code apart from that code's row.
+    add(QString(u'\x1f') + description, rate, uqc, h, &description, line.quantity, value, taxable, igst, cgst, sgst);
   }
   QList<Gstr1HsnEntry> rows() const { return QList<Gstr1HsnEntry>(rows_.begin(), rows_.end()); }
 
@@ -536,39 +538,18 @@ const B2clLimit kB2clLimits[] = {
 }  // namespace
 
 const QList<GstState>& ReportEngine::gstStates() {
-  static const QList<GstState> states = {
-      {"01", "Jammu & Kashmir"}, {"02", "Himachal Pradesh"}, {"03", "Punjab"},
-      {"04", "Chandigarh"},      {"05", "Uttarakhand"},      {"06", "Haryana"},
-      {"07", "Delhi"},           {"08", "Rajasthan"},        {"09", "Uttar Pradesh"},
-      {"10", "Bihar"},           {"11", "Sikkim"},           {"12", "Arunachal Pradesh"},
-      {"13", "Nagaland"},        {"14", "Manipur"},          {"15", "Mizoram"},
-      {"16", "Tripura"},         {"17", "Meghalaya"},        {"18", "Assam"},
-      {"19", "West Bengal"},     {"20", "Jharkhand"},        {"21", "Odisha"},
-      {"22", "Chhattisgarh"},    {"23", "Madhya Pradesh"},   {"24", "Gujarat"},
-      {"26", "Dadra & Nagar Haveli and Daman & Diu"},        {"27", "Maharashtra"},
-      {"29", "Karnataka"},       {"30", "Goa"},              {"31", "Lakshadweep"},
-      {"32", "Kerala"},          {"33", "Tamil Nadu"},       {"34", "Puducherry"},
-      {"35", "Andaman & Nicobar Islands"},                   {"36", "Telangana"},
-      {"37", "Andhra Pradesh"},  {"38", "Ladakh"},
-  };
+  static const QList<GstState> states = [] {
+    QList<GstState> list;
+    for (const gst::State& s : gst::states()) list.append({s.code, s.name});
+    return list;
+  }();
   return states;
 }
 
-QString ReportEngine::gstStateName(const QString& code) {
-  // Indexed by the two digits: every invoice asks, so no hashing.
-  static const std::array<QString, 100> byCode = [] {
-    std::array<QString, 100> names;
-    for (const GstState& s : gstStates()) names[static_cast<size_t>(s.code.toInt())] = s.name;
-    return names;
-  }();
-  if (code.size() != 2 || !code[0].isDigit() || !code[1].isDigit()) return QString();
-  const int d0 = code[0].unicode() - u'0', d1 = code[1].unicode() - u'0';
-  if (d0 < 0 || d0 > 9 || d1 < 0 || d1 > 9) return QString();
-  return byCode[static_cast<size_t>(d0 * 10 + d1)];
-}
+QString ReportEngine::gstStateName(const QString& code) { return gst::stateName(code); }
 
 QString ReportEngine::placeOfSupplyLabel(const QString& code, const QString& name) {
-  return code + u'-' + name;
+  return gst::placeOfSupplyLabel(code, name);
 }
 
 QString ReportEngine::getGstUqc(const QString& unit) {
@@ -815,7 +796,7 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
         const double igst = party.interState ? t : 0;
         const double half = party.interState ? 0 : t / 2;
         const LineHsn h(line);
-        hsn.add(h.view, r, uqc, h, nullptr, line.quantity, lineValue, lineTaxable, igst, half, half);
+        hsn.addByCode(line, r, uqc, lineValue, lineTaxable, igst, half, half);
         items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineTaxable, igst, half, half);
       });
     }
@@ -943,7 +924,7 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
         const double igst = party.interState ? t : 0;
         const double half = party.interState ? 0 : round2(t / 2);
         const LineHsn h(line);
-        hsn.add(h.view, r, uqc, h, nullptr, line.quantity, lineValue, lineValue - t, igst, half, half);
+        hsn.addByCode(line, r, uqc, lineValue, lineValue - t, igst, half, half);
         items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineValue - t, igst, half,
                   half);
       });
@@ -951,15 +932,19 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
   }
 
   // Debit notes to registered suppliers are rows of their own; the bill list and its totals
-  // show the bills as they were.
+  // show the bills as they were. What a debit note returns at 0 % lowers the nil-rated and
+  // exempt table, from any supplier, as a credit note does on the sale side.
   const ReturnOrder noteOrder(purchaseReturns, report.unreadableDates);
   for (const DatedDocument& dated : noteOrder.documents()) {
     const Invoice& note = *dated.doc;
     if (note.isCancelled) continue;
     const Counterparty party = classify(note, home, kPurchaseSideUnregistered);
-    if (!party.registered) continue;
     auto noteRow = [&](double rate, double taxable, double tax) {
-      if (rate == 0) return;
+      if (rate == 0) {
+        (party.interState ? exemptInter : exemptIntra) -= taxable;
+        return;
+      }
+      if (!party.registered) return;
       const double igst = party.interState ? tax : 0;
       const double half = party.interState ? 0 : round2(tax / 2);
       report.cdnr.append({party.gstin, note.partyName, note.invoiceNumber, dated.date->portal, QStringLiteral("D"),
@@ -991,6 +976,15 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
 Gstr3BSetOff ReportEngine::setOffCredit(const TaxHeads& output, const TaxHeads& credit) {
   TaxHeads due = output;
   TaxHeads left = credit;
+  // Credit taken back (debit notes above the period's purchases under a head) is owed under
+  // that head, as a reversal, rather than dropped.
+  for (auto [available, liability] : {std::pair{&left.igst, &due.igst}, std::pair{&left.cgst, &due.cgst},
+                                      std::pair{&left.sgst, &due.sgst}}) {
+    if (*available < 0) {
+      *liability -= *available;
+      *available = 0;
+    }
+  }
   auto use = [](double& available, double& liability) {
     const double used = std::min(std::max(available, 0.0), std::max(liability, 0.0));
     available -= used;

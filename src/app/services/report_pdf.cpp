@@ -1,5 +1,7 @@
 #include "services/report_pdf.h"
 
+#include "services/report_period_text.h"
+
 #include <stdexcept>
 
 namespace zelk {
@@ -44,10 +46,7 @@ NodePtr ReportPdf::layout(const ReportPdfInput& input) {
   left.push_back(spacer(0, 2));
   left.push_back(text(printable(input.report + QStringLiteral(" Report")),
                       base.withSize(13).withBold().withColor(QColor(QStringLiteral("#212121")))));
-  const QString dates = QStringLiteral("dd/MM/yyyy");
-  left.push_back(text(printable(QStringLiteral("Period: ") + input.period.label + QStringLiteral(" (") +
-                                input.period.startDate.toString(dates) + QStringLiteral(" - ") +
-                                input.period.endDate.toString(dates) + u')'),
+  left.push_back(text(printable(QStringLiteral("Period: ") + periodText(input.period, QStringLiteral("dd/MM/yyyy"))),
                       base.withSize(8.5).withColor(grey75)));
   NodePtr generated = text(QStringLiteral("Generated: ") + input.generated.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                            base.withSize(8.5).withColor(grey75).withAlign(Qt::AlignRight | Qt::AlignVCenter));

@@ -1,5 +1,7 @@
 #include "services/xlsx_workbook.h"
 
+#include "utils/money_format.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,6 +194,14 @@ void XlsxSheet::writeText(int row, int column, const QString& text, const XlsxFo
 
 void XlsxSheet::writeNumber(int row, int column, double value, const XlsxFormat& format) {
   putNumber(row, column, value, format.format_, format.fontSize_, format.bold_, format.shape_);
+}
+
+void XlsxSheet::writeMoney(int row, int column, double value, const XlsxStyle& style) {
+  writeNumber(row, column, roundTo2(value), style);
+}
+
+void XlsxSheet::writeMoney(int row, int column, double value, const XlsxFormat& format) {
+  writeNumber(row, column, roundTo2(value), format);
 }
 
 double XlsxSheet::fittedWidth(int column) const {

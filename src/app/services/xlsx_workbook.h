@@ -72,6 +72,9 @@ class XlsxSheet {
   // The same with a format the workbook made beforehand.
   void writeText(int row, int column, const QString& text, const XlsxFormat& format);
   void writeNumber(int row, int column, double value, const XlsxFormat& format);
+  // An amount of money, written rounded to the paisa by the one rounding rule of money.
+  void writeMoney(int row, int column, double value, const XlsxStyle& style = {});
+  void writeMoney(int row, int column, double value, const XlsxFormat& format);
 
   const QString& name() const { return name_; }
   // The used range: 0 while the sheet is empty.

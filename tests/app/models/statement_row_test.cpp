@@ -110,4 +110,40 @@ TEST(StatementRowRead, LinesReadAsTheirMapsDo) {
                                     "taxAmount, tax_amount, totalAmount, total_amount, serialNumbers, serial_numbers");
 }
 
+// A long read shares texts seen earlier in a column and stops sharing in a column whose texts
+// do not repeat; either way every row reads its own text. The rows cross the point where the
+// column of unique texts gives up its pool, and the pool's size limit.
+TEST(StatementRowRead, TextsSharedAcrossRowsStayEachRowsOwn) {
+  sql::Connection db{":memory:"};
+  db.exec("CREATE TABLE t (repeated TEXT, unique_text TEXT, mixed TEXT)");
+  const int rows = 9000;
+  auto repeated = [](int i) { return "Item " + std::to_string(i % 7); };
+  auto unique = [](int i) { return "INV-" + std::to_string(i); };
+  // Texts repeat in the first rows, then every row is new, then the early texts come back.
+  auto mixed = [](int i) {
+    return i >= 3000 && i < 6000 ? "n" + std::to_string(i) : "u" + std::to_string(i % 50);
+  };
+  {
+    sql::Transaction tx(db);
+    for (int i = 0; i < rows; ++i) {
+      db.execute("INSERT INTO t VALUES (?, ?, ?)", {repeated(i), unique(i), mixed(i)});
+    }
+    tx.commit();
+  }
+  sql::Statement stmt = db.prepare("SELECT * FROM t ORDER BY rowid");
+  map_read::StatementRow row(stmt);
+  std::vector<QString> kept;
+  for (int i = 0; i < rows; ++i) {
+    ASSERT_TRUE(row.next());
+    const QString first = *map_read::text(row, "repeated");
+    EXPECT_EQ(first, QString::fromStdString(repeated(i))) << i;
+    EXPECT_EQ(*map_read::text(row, "unique_text"), QString::fromStdString(unique(i))) << i;
+    EXPECT_EQ(*map_read::text(row, "mixed"), QString::fromStdString(mixed(i))) << i;
+    if (i < 20) kept.push_back(first);
+  }
+  EXPECT_FALSE(row.next());
+  // Texts handed out earlier are not changed by later rows.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(kept[size_t(i)], QString::fromStdString(repeated(i)));
+}
+
 }  // namespace

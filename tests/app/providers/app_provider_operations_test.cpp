@@ -397,6 +397,13 @@ TEST_F(OperationsTest, FinancialYearPrefixNamesTheAprilToMarchYear) {
   ASSERT_FALSE(store.updated.empty());
   EXPECT_EQ(store.updated.back().invoicePrefix, QStringLiteral("INV-25-26-"));
   EXPECT_EQ(state->currentBusiness()->invoicePrefix, QStringLiteral("INV-25-26-"));
+
+  // A year that cannot be stored leaves the company's prefix as it was.
+  store.failYears = true;
+  EXPECT_THROW(state->openFinancialYear(QDateTime(QDate(2027, 4, 1), QTime(0, 0)), QString()), std::runtime_error);
+  EXPECT_EQ(store.years.size(), 1u);
+  EXPECT_EQ(store.updated.back().invoicePrefix, QStringLiteral("INV-25-26-"));
+  EXPECT_EQ(state->currentBusiness()->invoicePrefix, QStringLiteral("INV-25-26-"));
 }
 
 // ---- Logout ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@ class OperationsStore : public MemoryBooksStore {
   RowList loyaltyLedger;
   std::vector<FinancialYear> years;
   bool failCreate = false;
+  bool failYears = false;
   int resets = 0;
   int sessionClears = 0;
 
@@ -87,6 +88,7 @@ class OperationsStore : public MemoryBooksStore {
   }
 
   qint64 insertFinancialYear(const FinancialYear& year) override {
+    if (failYears) throw std::runtime_error("disk full");
     years.push_back(year);
     years.back().id = static_cast<qint64>(years.size());
     return *years.back().id;

@@ -196,7 +196,7 @@ TEST(BarcodeLabelPdf, LongNamesAreCutToOneLine) {
 TEST(BarcodeLabelPdf, CodeWithoutSymbolStillPrintsItsText) {
   const QByteArray pdf = barcode_label::labelPdf(Variant::itemsPage, itemWith(3, QStringLiteral("चावल")), std::nullopt);
   EXPECT_EQ(tools::info(pdf).pages, 1);
-  EXPECT_TRUE(tools::text(pdf).contains(QStringLiteral("MRP: Rs. 99.00")));
+  EXPECT_TRUE(tools::text(pdf).contains(QStringLiteral("Price: Rs. 99.00")));
   const QString png = tools::renderPng(pdf, 1, kDpi, zelk::test::homeDir() + "/plain.png");
   EXPECT_TRUE(tools::decodeCode128(png).isEmpty());
 }

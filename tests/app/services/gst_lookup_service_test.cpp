@@ -26,9 +26,9 @@ TEST(GstinOffline, TheTextAloneGivesStatePanAndConstitution) {
   } cases[] = {
       {"07AAAAA0000A1Z5", true, "Delhi", "AAAAA0000A", "Association of Persons (AOP)"},
       {"  27aapfu0939f1zv ", true, "Maharashtra", "AAPFU0939F", "Partnership / LLP"},
-      {"25ABCPE1234F1Z5", true, "Delhi", "ABCPE1234F", "Individual / Proprietorship"},
-      {"28ABCCE1234F1Z5", true, "Delhi", "ABCCE1234F", "Company (Pvt Ltd / Ltd)"},
-      {"XYABCXE1234F1Z5", true, "Delhi", "ABCXE1234F", "Registered Business"},
+      {"25ABCPE1234F1Z5", true, nullptr, "ABCPE1234F", "Individual / Proprietorship"},
+      {"28ABCCE1234F1Z5", true, nullptr, "ABCCE1234F", "Company (Pvt Ltd / Ltd)"},
+      {"XYABCXE1234F1Z5", true, nullptr, "ABCXE1234F", "Registered Business"},
       {"29ABCDE1234", true, "Karnataka", nullptr, nullptr},  // 11 characters: no PAN
       {"2", false, nullptr, nullptr, nullptr},
   };
@@ -40,10 +40,6 @@ TEST(GstinOffline, TheTextAloneGivesStatePanAndConstitution) {
     EXPECT_EQ(r.constitution.value_or(""), QString::fromLatin1(c.constitution ? c.constitution : "")) << c.text;
     EXPECT_FALSE(r.tradeName) << c.text;
   }
-  const QStringList& states = GstLookupService::allIndianStates();
-  EXPECT_EQ(states.size(), 36);
-  EXPECT_EQ(states.front(), "Andaman & Nicobar Islands");
-  EXPECT_EQ(states.back(), "West Bengal");
 }
 
 TEST(GstinOffline, ScrapedTextIsMadePlain) {

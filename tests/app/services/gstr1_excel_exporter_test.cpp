@@ -5,6 +5,7 @@
 #include "report_fixtures.h"
 #include "return_workbook_check.h"
 #include "services/report_data.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 
 #include <gtest/gtest.h>
@@ -144,16 +145,15 @@ TEST(Gstr1ExcelExporterTest, AMonthOfSalesGivesThePortalWorkbookCellForCell) {
   EXPECT_EQ(number(b2cl, "A3"), 1);
   EXPECT_EQ(textAt(b2cl, "D5"), "29-Karnataka");
 
-  // The tax stored with all its decimals is written as it is, not rounded.
+  // The tax stored with all its decimals is written to the paisa, by the one rounding rule.
   const xlsx_reader::Sheet& main = w.sheet("GSTR1 Report");
   bool found = false;
   for (int i = 0; i < report.invoices.size(); ++i) {
     if (report.invoices[i].invoiceNumber != "INV-005") continue;
     found = true;
-    // The writer keeps 16 significant digits.
     const double igst = main.at(11 + i, 11)->number;
-    EXPECT_NE(igst, roundTo2(igst));
-    EXPECT_NEAR(igst, report.invoices[i].igst, 1e-12);
+    EXPECT_NE(report.invoices[i].igst, roundTo2(report.invoices[i].igst));
+    EXPECT_EQ(igst, roundTo2(report.invoices[i].igst));
     EXPECT_EQ(main.at(11 + i, 1), nullptr);  // unregistered: no GSTIN
   }
   EXPECT_TRUE(found);
@@ -182,6 +182,126 @@ TEST(Gstr1ExcelExporterTest, AMonthOfSalesGivesThePortalWorkbookCellForCell) {
       plain.fillColor.clear();
       EXPECT_EQ(plain, XlsxStyle{}) << return_workbook::refOf(c.row, c.column).toStdString();
       EXPECT_TRUE(c.style.fillColor.isEmpty() || (c.style.fillColor == "#D9E1F2" && c.style.bold));
+    }
+  }
+}
+
+// A small book with every table filled, from the documents to the file the offline tool
+// imports: headers, summaries, dates, places of supply and money to the paisa.
+TEST(Gstr1ExcelExporterTest, EverySectionOfASmallBookAsTheOfflineToolImportsIt) {
+  Business business;
+  business.name = "Zelk Traders";
+  business.gstin = "27AAAAA1234A1Z5";
+  business.state = "Maharashtra";
+  std::deque<Invoice> documents;
+  DocumentView sales, notes;
+  auto add = [&](DocumentView& list, fixture::Doc d) {
+    documents.push_back(docWithLines(std::move(d)));
+    list.entries().push_back(&documents.back());
+  };
+  const QString asha = "27BBBBB1234B1Z5";
+  add(sales, {.number = "INV-1", .date = "2026-03-02", .party = "Asha Stores", .gstin = asha,
+              .lines = {{.name = "Widget", .hsn = "8471", .quantity = 2, .unitPrice = 500, .tax = 180, .total = 1180}}});
+  // Buyers without a GSTIN whose state a partial GSTIN text and the "interstate" mark name.
+  add(sales, {.number = "INV-2", .date = "2026-03-05", .party = "Bengaluru Buyer", .gstin = "29ABC",
+              .notes = "interstate",
+              .lines = {{.name = "Machine", .hsn = "8479", .unitPrice = 150000, .tax = 27000, .total = 177000}}});
+  add(sales, {.number = "INV-3", .date = "2026-03-08", .party = "Chandigarh Buyer", .gstin = "04XYZ",
+              .notes = "interstate",
+              .lines = {{.name = "Lamp", .hsn = "9405", .unitPrice = 1000, .rate = 12, .tax = 1000 - 1000 / 1.12,
+                         .total = 1000}}});
+  add(sales, {.number = "INV-4", .date = "2026-03-10",
+              .lines = {{.name = "Widget", .hsn = "8471", .unitPrice = 500, .tax = 90, .total = 590},
+                        {.name = "Rice", .hsn = "1006", .quantity = 4, .unit = "Kg", .unitPrice = 50, .rate = 0,
+                         .total = 200},
+                        {.name = "Gift Wrap", .unitPrice = 50, .tax = 9, .total = 59}}});
+  add(sales, {.number = "INV-5", .date = "2026-03-12", .party = "Asha Stores", .gstin = asha,
+              .lines = {{.name = "Widget", .hsn = "8471", .unitPrice = 500, .tax = 90, .total = 590}},
+              .cancelled = true});
+  add(notes, {.number = "CN-1", .date = "2026-03-15", .party = "Asha Stores", .gstin = asha,
+              .lines = {{.name = "Widget", .hsn = "8471", .unitPrice = 100, .tax = 18, .total = 118}},
+              .type = InvoiceType::saleReturn});
+  add(notes, {.number = "CN-2", .date = "2026-03-16", .party = "Bengaluru Buyer", .gstin = "29ABC",
+              .notes = "interstate",
+              .lines = {{.name = "Machine", .hsn = "8479", .unitPrice = 120000, .tax = 21600, .total = 141600}},
+              .type = InvoiceType::saleReturn});
+  ReportInputs in;
+  in.business = business;
+  in.sales = &sales;
+  in.saleReturns = &notes;
+  in.period = ReportDateFilter::customMonth(2026, 3);
+  const return_workbook::Written w = exported(report_data::periodGstr1(in), "book");
+  ASSERT_EQ(w.names(), kSheets);
+
+  struct Cell {
+    const char* ref;
+    QVariant value;  // a text, or a number
+  };
+  struct Expected {
+    const char* sheet;
+    std::vector<Cell> cells;
+  };
+  const std::vector<Expected> expected = {
+      {"b2b,sez,de",
+       {{"A4", "GSTIN/UIN of Recipient"}, {"F4", "Place Of Supply"}, {"A3", 1}, {"C3", 1}, {"E3", 1180}, {"L3", 1000},
+        {"A5", asha}, {"C5", "INV-1"}, {"D5", "02-Mar-2026"}, {"E5", 1180}, {"F5", "27-Maharashtra"}, {"K5", 18},
+        {"L5", 1000}}},
+      {"b2cl",
+       {{"D4", "Place Of Supply"}, {"A3", 1}, {"C3", 177000}, {"G3", 150000}, {"A5", "INV-2"}, {"B5", "05-Mar-2026"},
+        {"C5", 177000}, {"D5", "29-Karnataka"}, {"F5", 18}, {"G5", 150000}}},
+      {"b2cs",
+       {{"B4", "Place Of Supply"}, {"E3", 892.86 + 550}, {"A5", "OE"}, {"B5", "04-Chandigarh"}, {"D5", 12},
+        {"E5", 892.86}, {"B6", "27-Maharashtra"}, {"D6", 18}, {"E6", 550}}},
+      {"cdnr",
+       {{"F4", "Place Of Supply"}, {"A3", 1}, {"C3", 1}, {"I3", 118}, {"L3", 100}, {"A5", asha}, {"C5", "CN-1"},
+        {"D5", "15-Mar-2026"}, {"E5", "C"}, {"F5", "27-Maharashtra"}, {"I5", 118}, {"L5", 100}}},
+      {"cdnur",
+       {{"E4", "Place Of Supply"}, {"B3", 1}, {"F3", 141600}, {"I3", 120000}, {"A5", "B2CL"}, {"B5", "CN-2"},
+        {"C5", "16-Mar-2026"}, {"E5", "29-Karnataka"}, {"F5", 141600}, {"I5", 120000}}},
+      {"exemp",
+       {{"B4", "Nil Rated Supplies"}, {"B3", 200}, {"A8", "Intra-State supplies to unregistered persons"},
+        {"B8", 200}}},
+      {"hsn(b2b)", {{"A3", 1}, {"G3", 1000}, {"I3", 90}, {"A5", "8471"}}},
+      {"hsn(b2c)", {{"B4", "Description"}, {"A3", 4}, {"K3", 0}}},
+      {"docs", {{"B5", "INV-1"}, {"C5", "INV-5"}, {"D5", "5"}, {"E5", "1"}}},
+  };
+  for (const Expected& e : expected) {
+    const xlsx_reader::Sheet& sheet = w.sheet(e.sheet);
+    for (const Cell& c : e.cells) {
+      SCOPED_TRACE(std::string(e.sheet) + " " + c.ref);
+      if (c.value.typeId() == QMetaType::QString)
+        EXPECT_EQ(textAt(sheet, c.ref), c.value.toString());
+      else
+        EXPECT_DOUBLE_EQ(number(sheet, c.ref), c.value.toDouble());
+    }
+  }
+
+  // The item without a code is a row of its own, described by its name.
+  const xlsx_reader::Sheet& hsnB2c = w.sheet("hsn(b2c)");
+  bool described = false;
+  for (int row = 5; row <= hsnB2c.lastRow; ++row)
+    if (!hsnB2c.at(row, 1) && hsnB2c.at(row, 2) && hsnB2c.at(row, 2)->text == "Gift Wrap") described = true;
+  EXPECT_TRUE(described);
+
+  // Every row that needs a place of supply has one, in the tool's "NN-State Name" form.
+  const QStringList& labels = gst::stateChoiceLabels();
+  for (const auto& [name, column] : std::vector<std::pair<const char*, int>>{
+           {"b2b,sez,de", 6}, {"b2cl", 4}, {"b2cs", 2}, {"cdnr", 6}, {"cdnur", 5}}) {
+    const xlsx_reader::Sheet& sheet = w.sheet(name);
+    ASSERT_GE(sheet.lastRow, 5) << name;
+    for (int row = 5; row <= sheet.lastRow; ++row) {
+      const xlsx_reader::Cell* place = sheet.at(row, column);
+      ASSERT_TRUE(place) << name << " row " << row;
+      EXPECT_TRUE(labels.contains(place->text)) << name << " row " << row << ": " << place->text.toStdString();
+    }
+  }
+
+  // Money to the paisa in every cell of every sheet.
+  for (const xlsx_reader::Sheet& sheet : w.sheets) {
+    for (const xlsx_reader::Cell& c : sheet.cells) {
+      if (c.type != xlsx_reader::CellType::number) continue;
+      EXPECT_EQ(c.number, roundTo2(c.number)) << sheet.name.toStdString() << " "
+                                              << return_workbook::refOf(c.row, c.column).toStdString();
     }
   }
 }

@@ -85,10 +85,10 @@ TEST(Gstr2ExcelExporterTest, AMonthOfBillsGivesThePortalWorkbookCellForCell) {
   EXPECT_EQ(w.names(), kGstr2Sheets);
   expectMatchesGolden(return_workbook::cellMap(w), "gstr2_workbook.json");
 
-  // 1.005 is stored as 1.00499…: rounded to 1.0 where the sheet rounds, kept on "b2bur".
+  // 1.005 is stored as 1.00499…: every money cell rounds it to 1.0 by the one rounding rule.
   EXPECT_EQ(at(w.sheet("GSTR2 Report"), "F13")->number, 1.0);
   EXPECT_EQ(at(w.sheet("b2b"), "D7")->number, 1.0);
-  EXPECT_EQ(at(w.sheet("b2bur"), "D5")->number, 1.005);
+  EXPECT_EQ(at(w.sheet("b2bur"), "D5")->number, 1.0);
 
   // A bill is its supplier and its number on "b2b", only its number on "b2bur".
   EXPECT_EQ(at(w.sheet("b2b"), "A3")->number, 2);
@@ -99,7 +99,7 @@ TEST(Gstr2ExcelExporterTest, AMonthOfBillsGivesThePortalWorkbookCellForCell) {
 
   const xlsx_reader::Sheet& hsn = w.sheet("hsnsum");
   EXPECT_EQ(at(hsn, "A3")->number, 1);  // one code at two rates, and a row without one
-  EXPECT_EQ(at(hsn, "E7")->number, 1.005);
+  EXPECT_EQ(at(hsn, "E7")->number, 1.0);
   const xlsx_reader::Sheet& items = w.sheet("itemSummary");
   EXPECT_EQ(at(items, "A1")->text, "Summary For HSN(13)");
   for (const char* ref : {"E3", "E5", "E6"}) EXPECT_EQ(at(items, ref)->number, 0) << ref;

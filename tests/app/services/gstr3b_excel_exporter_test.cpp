@@ -52,7 +52,7 @@ TEST(Gstr3bExcelExporterTest, ASummaryGivesTheFourPortalSheetsCellForCell) {
     EXPECT_EQ(at(s32, ref)->style.fillColor, "#F2F2F2") << ref;
     EXPECT_TRUE(at(s32, ref)->style.bold) << ref;
   }
-  EXPECT_EQ(at(s32, "B4")->number, 1234.5678);
+  EXPECT_EQ(at(s32, "B4")->number, 1234.57) << "money to the paisa";
   EXPECT_EQ(s32.lastRow, 5);
 
   // Cess is 0 wherever the record says otherwise.

@@ -67,6 +67,15 @@ TEST_F(RatingTest, PromptWaitsOneAndAHalfSecondsAndNeedsTheScreen) {
   EXPECT_EQ(dialogs, 1) << "the screen went away before the delay ended";
 }
 
+TEST_F(RatingTest, DocumentsSavedFromAHiddenOrClosedPageStillCount) {
+  screen.hide();
+  service->onInvoiceCreated(&screen);
+  service->onInvoiceCreated(nullptr);
+  timers.advance(2000);
+  EXPECT_EQ(settings.values.value("rating_service_invoice_count"), "2");
+  EXPECT_EQ(dialogs, 0);
+}
+
 TEST_F(RatingTest, RemindLaterSilencesForThreeDays) {
   save(3);
   ASSERT_EQ(dialogs, 1);

@@ -1,4 +1,5 @@
 #include "services/report_data.h"
+#include "services/report_period_text.h"
 
 #include "golden.h"
 #include "report_fixtures.h"
@@ -338,6 +339,14 @@ TEST(ReportDataGstTest, ReturnsAreThoseOfThePeriodWithTheCompanyState) {
   EXPECT_EQ(report_data::returnGstin(in), "-");
   EXPECT_EQ(report_data::businessName(ReportInputs()), "My Business");
   EXPECT_EQ(report_data::returnState(ReportInputs()), "Local");
+
+  // "All Time" is no range of years, and its annual return is this financial year's.
+  const ReportInputs all = company.inputs(ReportDateFilter::allTime(), clock);
+  EXPECT_EQ(report_data::returnPeriodText(all.period), "All Time");
+  EXPECT_EQ(periodText(all.period, "dd/MM/yyyy"), "All Time");
+  EXPECT_EQ(periodText(ReportDateFilter::customMonth(2024, 5), "dd/MM/yyyy"), "May 2024 (01/05/2024 - 31/05/2024)");
+  const Gstr9ReportData annual = report_data::periodGstr9(all);
+  EXPECT_EQ(annual.financialYear, "2025-2026") << "the financial year of the clock's day, never 0000-0001";
 }
 
 TEST(ReportCellsTest, CellTexts) {

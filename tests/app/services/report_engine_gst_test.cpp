@@ -117,7 +117,7 @@ TEST(DetailedGstr1, HomeStateRule) {
       {"27ABCDE1234F1Z5", "Local", "27ABCDE1234F1Z5", "27-Maharashtra"},
       {" 27abcde1234f1z5 ", "Local", "27ABCDE1234F1Z5", "27-Maharashtra"},
       {"-", "Local", "-", "10-Bihar"},
-      {"", "karnataka", "-", "29-karnataka"},
+      {"", "karnataka", "-", "29-Karnataka"},  // spelled as the state list spells it
       {"", "Atlantis", "-", "10-Atlantis"},
       {"", "", "-", "10-Bihar"},
       {"25ABCDE1234F1Z5", "Local", "25ABCDE1234F1Z5", "25-Bihar"},

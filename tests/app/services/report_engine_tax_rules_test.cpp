@@ -11,6 +11,7 @@
 using fixture::Doc;
 using fixture::docWithLines;
 using fixture::Line;
+using fixture::taxed;
 
 namespace {
 
@@ -27,14 +28,6 @@ Invoice invoiceWithLines(const QString& number, const QString& date, std::option
                        .notes = notes,
                        .lines = lines,
                        .type = type});
-}
-Line taxed(double taxable, double rate) {
-  return {.name = "Widget",
-          .hsn = "8471",
-          .unitPrice = taxable,
-          .rate = rate,
-          .tax = taxable * rate / 100,
-          .total = taxable * (1 + rate / 100)};
 }
 
 Gstr1DetailedReport gstr1Report(const std::vector<Invoice>& sales, const std::vector<Invoice>& notes = {}) {

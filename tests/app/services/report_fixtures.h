@@ -48,6 +48,16 @@ inline InvoiceItem line(const Line& l) {
   return item;
 }
 
+// A line of one unit whose price is the taxable value, taxed at `rate` percent.
+inline Line taxed(double taxable, double rate) {
+  return {.name = "Widget",
+          .hsn = "8471",
+          .unitPrice = taxable,
+          .rate = rate,
+          .tax = taxable * rate / 100,
+          .total = taxable * (1 + rate / 100)};
+}
+
 struct Doc {
   QString number = {};
   QString date = {};

@@ -40,16 +40,34 @@ void appendTag(QString& notes, const QString& tag) {
   notes += tag;
 }
 
+namespace {
+const char* const kChargeOpeners[] = {"[Freight:", "[Additional Charge:", "[Other Charges:"};
+}  // namespace
+
+QString escapeChargeBrackets(const QString& text) {
+  QString out = text;
+  for (const char* opener : kChargeOpeners)
+    out.replace(QLatin1String(opener), QLatin1Char('\\') + QLatin1String(opener));
+  return out;
+}
+
+QString unescapeChargeBrackets(const QString& text) {
+  QString out = text;
+  for (const char* opener : kChargeOpeners)
+    out.replace(QLatin1Char('\\') + QLatin1String(opener), QLatin1String(opener));
+  return out;
+}
+
 QString appendSaleTags(const QString& notesText, const SaleNoteTags& tags) {
-  QString notes = notesText.trimmed();
+  QString notes = escapeChargeBrackets(notesText.trimmed());
   if (tags.paymentType.startsWith(QLatin1String("Bank:"))) {
     const QString bank = tags.paymentType.mid(5).trimmed();
     if (!bank.isEmpty() && lastBankTag(notes) != bank) appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
   }
   if (tags.billDescription && !tags.billDescription->isEmpty())
-    appendTag(notes, QStringLiteral("[Description: ") + *tags.billDescription + ']');
+    appendTag(notes, QStringLiteral("[Description: ") + escapeChargeBrackets(*tags.billDescription) + ']');
   const QString vehicle = tags.vehicle.trimmed();
-  if (!vehicle.isEmpty()) appendTag(notes, QStringLiteral("[Vehicle: ") + vehicle + ']');
+  if (!vehicle.isEmpty()) appendTag(notes, QStringLiteral("[Vehicle: ") + escapeChargeBrackets(vehicle) + ']');
   if (tags.loyaltyDiscountAmount > 0) {
     appendTag(notes, QStringLiteral("[Loyalty Discount: ₹") + fixedDecimals(tags.loyaltyDiscountAmount, 2) + " (" +
                          fixedDecimals(tags.redeemedPoints, 0) + " pts redeemed)]");
@@ -96,9 +114,9 @@ std::optional<QRegularExpressionMatch> takeLast(QString& notes, const QRegularEx
 }  // namespace
 
 ReadCharges takeChargeTags(const QString& notes) {
-  static const QRegularExpression freight(QStringLiteral("\\[Freight: ([^,\\]\\n]+), ([^\\]\\n]*)\\]"));
-  static const QRegularExpression additional(QStringLiteral("\\[Additional Charge: ([^\\]\\n]+)\\]"));
-  static const QRegularExpression other(QStringLiteral("\\[Other Charges: ([^\\]\\n]+)\\]"));
+  static const QRegularExpression freight(QStringLiteral("(?<!\\\\)\\[Freight: ([^,\\]\\n]+), ([^\\]\\n]*)\\]"));
+  static const QRegularExpression additional(QStringLiteral("(?<!\\\\)\\[Additional Charge: ([^\\]\\n]+)\\]"));
+  static const QRegularExpression other(QStringLiteral("(?<!\\\\)\\[Other Charges: ([^\\]\\n]+)\\]"));
   ReadCharges out{notes, {}};
   if (const auto m = takeLast(out.notes, freight)) {
     out.charges.freight = *readDecimal(m->captured(1));
@@ -106,6 +124,7 @@ ReadCharges takeChargeTags(const QString& notes) {
   }
   if (const auto m = takeLast(out.notes, additional)) out.charges.additionalCharges = *readDecimal(m->captured(1));
   if (const auto m = takeLast(out.notes, other)) out.charges.otherCharges = *readDecimal(m->captured(1));
+  out.notes = unescapeChargeBrackets(out.notes);
   return out;
 }
 

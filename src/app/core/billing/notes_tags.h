@@ -17,7 +17,14 @@ QString bankTagName(const std::optional<QString>& notes);
 // notes again on the next save leaves them as stored.
 void appendTag(QString& notes, const QString& tag);
 
-// The sale editor's tags after the trimmed notes text, in this order and each only when it
+// User and order text as the notes store it: a "[" that would open a charge tag is escaped
+// ("\[Freight: …"), so that only the editor's own tags are read back as charges.
+QString escapeChargeBrackets(const QString& text);
+// The text as it was written before escaping.
+QString unescapeChargeBrackets(const QString& text);
+
+// The sale editor's tags after the trimmed notes text (escaped, as the description and the
+// vehicle are), in this order and each only when it
 // applies: "[Bank: …]" for a "Bank:" payment type unless the last bank tag already names that
 // bank, "[Description: …]", "[Vehicle: …]" and "[Loyalty Discount: ₹10.00 (20 pts redeemed)]".
 struct SaleNoteTags {
@@ -40,8 +47,9 @@ struct BillCharges {
 };
 void appendChargeTags(QString& notes, const BillCharges& charges);
 
-// The charges read back from the notes, with their tags removed from the text. A charge
-// without a tag is 0 and the freight label the default; the last tag of a kind counts.
+// The charges read back from the notes, with their tags removed from the text and the rest
+// unescaped (as the user wrote it). A charge without a tag is 0 and the freight label the
+// default; the last tag of a kind counts; an escaped bracket opens no tag.
 struct ReadCharges {
   QString notes;
   BillCharges charges;

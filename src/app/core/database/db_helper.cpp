@@ -677,6 +677,28 @@ void DBHelper::normaliseSeedCategories(sql::Connection& db, OpeningUpkeep& upkee
   }
 }
 
+namespace {
+
+// The lines each opening repair mends.
+constexpr const char* kLineNameCondition =
+    "(itemName LIKE 'Item #%' OR itemName = 'Item' OR itemName = '') AND itemId IS NOT NULL "
+    "AND itemId IN (SELECT id FROM items WHERE name IS NOT NULL AND name != '' AND name NOT LIKE 'Item #%')";
+constexpr const char* kLineCompanyCondition =
+    "(business_id IS NULL OR business_id = 0) AND invoiceId IN (SELECT id FROM invoices)";
+constexpr const char* kLineItemCondition =
+    "(itemId IS NULL OR itemId = 0) AND LOWER(TRIM(itemName)) IN "
+    "(SELECT LOWER(TRIM(name)) FROM items WHERE items.business_id = invoice_items.business_id)";
+constexpr const char* kLineRateCondition =
+    "(taxRate = 0.0 OR taxRate IS NULL) AND itemId IS NOT NULL "
+    "AND (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId) > 0";
+constexpr const char* kLineTaxCondition = "taxRate > 0.0 AND (taxAmount = 0.0 OR taxAmount IS NULL) AND totalAmount > 0.0";
+constexpr const char* kLineRateFromTaxCondition =
+    "(taxRate = 0.0 OR taxRate IS NULL) AND taxAmount > 0.0 AND totalAmount > taxAmount";
+constexpr const char* kLineRepairConditions[] = {kLineNameCondition, kLineCompanyCondition, kLineItemCondition,
+                                                 kLineRateCondition, kLineTaxCondition, kLineRateFromTaxCondition};
+
+}  // namespace
+
 void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
   try {
     const long long businessId = getActiveBusinessId(&db);
@@ -716,49 +738,66 @@ void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
   } catch (const std::exception&) {
   }
 
+  // The line repairs below mend what older versions wrote. Their checks would each read every
+  // line of the books at every opening; one pass over the lines tells whether any is needed.
+  // A repair only runs when its own condition holds, so when none holds at first, none of them
+  // can make another one's hold.
+  std::string anyLineRepair;
+  for (const char* condition : kLineRepairConditions) {
+    anyLineRepair += anyLineRepair.empty() ? "(" : " OR (";
+    anyLineRepair += condition;
+    anyLineRepair += ")";
+  }
+  bool linesNeedRepair = true;
   try {
-    upkeep.updateWhere(
-        "invoice_items", "itemName = (SELECT name FROM items WHERE items.id = invoice_items.itemId)",
-        "(itemName LIKE 'Item #%' OR itemName = 'Item' OR itemName = '') AND itemId IS NOT NULL "
-        "AND itemId IN (SELECT id FROM items WHERE name IS NOT NULL AND name != '' AND name NOT LIKE 'Item #%')");
+    linesNeedRepair = anyRow(db, "invoice_items", anyLineRepair);
   } catch (const std::exception& e) {
-    debugLog("Error auto-repairing invoice_items names: ", e);
+    debugLog("Error checking invoice_items for repairs: ", e);
+  }
+
+  if (linesNeedRepair) {
+    try {
+      upkeep.updateWhere("invoice_items", "itemName = (SELECT name FROM items WHERE items.id = invoice_items.itemId)",
+                         kLineNameCondition);
+    } catch (const std::exception& e) {
+      debugLog("Error auto-repairing invoice_items names: ", e);
+    }
+
+    try {
+      upkeep.updateWhere("invoice_items",
+                         "business_id = (SELECT business_id FROM invoices WHERE invoices.id = invoice_items.invoiceId)",
+                         kLineCompanyCondition);
+    } catch (const std::exception& e) {
+      debugLog("Error auto-repairing invoice_items business_id: ", e);
+    }
+
+    try {
+      // Only items of the line's own company: another company's item of the same name would
+      // pull that company's stock and rates into this document.
+      upkeep.updateWhere("invoice_items",
+                         "itemId = (SELECT id FROM items WHERE LOWER(TRIM(items.name)) = "
+                         "LOWER(TRIM(invoice_items.itemName)) AND items.business_id = invoice_items.business_id LIMIT 1)",
+                         kLineItemCondition);
+    } catch (const std::exception& e) {
+      debugLog("Error auto-repairing invoice_items itemId: ", e);
+    }
   }
 
   try {
-    upkeep.updateWhere("invoice_items",
-                       "business_id = (SELECT business_id FROM invoices WHERE invoices.id = invoice_items.invoiceId)",
-                       "(business_id IS NULL OR business_id = 0) AND invoiceId IN (SELECT id FROM invoices)");
-  } catch (const std::exception& e) {
-    debugLog("Error auto-repairing invoice_items business_id: ", e);
-  }
-
-  try {
-    // Only items of the line's own company: another company's item of the same name would
-    // pull that company's stock and rates into this document.
-    upkeep.updateWhere("invoice_items",
-                       "itemId = (SELECT id FROM items WHERE LOWER(TRIM(items.name)) = "
-                       "LOWER(TRIM(invoice_items.itemName)) AND items.business_id = invoice_items.business_id LIMIT 1)",
-                       "(itemId IS NULL OR itemId = 0) AND LOWER(TRIM(itemName)) IN "
-                       "(SELECT LOWER(TRIM(name)) FROM items WHERE items.business_id = invoice_items.business_id)");
-  } catch (const std::exception& e) {
-    debugLog("Error auto-repairing invoice_items itemId: ", e);
-  }
-
-  try {
-    upkeep.updateWhere(
-        "invoice_items",
-        "taxRate = (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId), "
-        "hsnCode = COALESCE(invoice_items.hsnCode, (SELECT hsnCode FROM items WHERE items.id = invoice_items.itemId))",
-        "(taxRate = 0.0 OR taxRate IS NULL) AND itemId IS NOT NULL "
-        "AND (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId) > 0");
-    upkeep.updateWhere("invoice_items",
-                       "taxAmount = ROUND(totalAmount - (totalAmount / (1.0 + (taxRate / 100.0))), 2), "
-                       "unitPrice = CASE WHEN quantity > 0 THEN "
-                       "ROUND((totalAmount / (1.0 + (taxRate / 100.0))) / quantity, 2) ELSE unitPrice END",
-                       "taxRate > 0.0 AND (taxAmount = 0.0 OR taxAmount IS NULL) AND totalAmount > 0.0");
-    upkeep.updateWhere("invoice_items", "taxRate = ROUND((taxAmount / (totalAmount - taxAmount)) * 100.0, 1)",
-                       "(taxRate = 0.0 OR taxRate IS NULL) AND taxAmount > 0.0 AND totalAmount > taxAmount");
+    if (linesNeedRepair) {
+      upkeep.updateWhere(
+          "invoice_items",
+          "taxRate = (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId), "
+          "hsnCode = COALESCE(invoice_items.hsnCode, (SELECT hsnCode FROM items WHERE items.id = invoice_items.itemId))",
+          kLineRateCondition);
+      upkeep.updateWhere("invoice_items",
+                         "taxAmount = ROUND(totalAmount - (totalAmount / (1.0 + (taxRate / 100.0))), 2), "
+                         "unitPrice = CASE WHEN quantity > 0 THEN "
+                         "ROUND((totalAmount / (1.0 + (taxRate / 100.0))) / quantity, 2) ELSE unitPrice END",
+                         kLineTaxCondition);
+      upkeep.updateWhere("invoice_items", "taxRate = ROUND((taxAmount / (totalAmount - taxAmount)) * 100.0, 1)",
+                         kLineRateFromTaxCondition);
+    }
 
     const RowList totals = db.query(
         "SELECT i.id, i.grandTotal, i.subtotal, i.discountAmount, i.roundOff, "

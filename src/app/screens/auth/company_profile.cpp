@@ -1,16 +1,9 @@
 #include "screens/auth/company_profile.h"
 
 #include "providers/app_provider.h"
+#include "utils/gst_states.h"
 
 namespace zelk::company_profile {
-
-const QStringList& states() {
-  static const QStringList list = {"Delhi",     "Maharashtra",   "Gujarat",        "Karnataka", "Tamil Nadu",
-                                   "Uttar Pradesh", "Bihar",      "West Bengal",    "Rajasthan", "Madhya Pradesh",
-                                   "Haryana",   "Punjab",        "Andhra Pradesh", "Telangana", "Kerala",
-                                   "Assam",     "Other"};
-  return list;
-}
 
 CompanyProfile blank(const QString& phone) {
   CompanyProfile p;
@@ -51,8 +44,8 @@ Business toBusiness(const CompanyProfile& p, const Business& base) {
   b.ownerPhone = AppProvider::normalizePhone(p.phone);
   b.email = p.email.trimmed();
   b.address = p.address.trimmed();
-  b.gstin = p.gstin.trimmed();
-  b.state = orDefault(p.state, kDefaultState);
+  b.gstin = p.gstin.trimmed().toUpper();
+  b.state = orDefault(gst::registrationState(p.gstin, p.state), kDefaultState);
   b.invoicePrefix = orDefault(p.invoicePrefix, kDefaultPrefix);
   b.upiId = p.upiId.trimmed();
   b.bankName = p.bankName.trimmed();

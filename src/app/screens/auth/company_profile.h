@@ -26,8 +26,6 @@ inline constexpr const char* kOneLineTerms = "1. Goods once sold will not be ret
 inline constexpr const char* kTwoLineTerms =
     "1. Goods once sold will not be returned.\n2. Payment terms: Due on receipt.";
 
-// The 17 choices of the state list, "Other" last.
-const QStringList& states();
 // A new owner's form: the prefix and the two-line terms filled in, "Delhi" chosen.
 CompanyProfile blank(const QString& phone);
 // The form for a company this PC already holds, so saving it keeps what was there.

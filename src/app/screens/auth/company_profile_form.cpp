@@ -1,5 +1,6 @@
 #include "screens/auth/company_profile_form.h"
 
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -147,14 +148,11 @@ CompanyProfileForm::CompanyProfileForm(const CompanyProfile& p, QWidget* parent)
   form->addWidget(logoBox);
 
   form->addWidget(sectionHeading(QStringLiteral("2. Tax & Legal Info")));
-  form->addWidget(labelled(QStringLiteral("GSTIN (Goods and Services Tax ID)"), addLine("gstin", p.gstin, QStringLiteral("22AAAAA0000A1Z5"))));
-  state_ = new QComboBox;
-  state_->setObjectName(QStringLiteral("profile:state"));
-  // Editable: a state outside the list stays as typed.
-  state_->setEditable(true);
-  state_->setInsertPolicy(QComboBox::NoInsert);
-  state_->addItems(company_profile::states());
-  state_->setCurrentText(p.state.trimmed().isEmpty() ? QString::fromLatin1(company_profile::kDefaultState) : p.state);
+  QLineEdit* gstin = addLine("gstin", p.gstin, QStringLiteral("22AAAAA0000A1Z5"));
+  gstin->setInputMethodHints(Qt::ImhUppercaseOnly);
+  form->addWidget(labelled(QStringLiteral("GSTIN (Goods and Services Tax ID)"), gstin));
+  state_ = newStateChoice(QStringLiteral("profile:state"), p.state, QString::fromLatin1(company_profile::kDefaultState));
+  followGstinState(gstin, state_);
   state_->setMinimumHeight(36);
   fields_.insert(QStringLiteral("state"), state_);
   pair(labelled(QStringLiteral("State (Place of Supply)"), state_),
@@ -207,7 +205,7 @@ CompanyProfile CompanyProfileForm::profile() const {
   p.email = text("email");
   p.address = text("address");
   p.gstin = text("gstin");
-  p.state = state_->currentText();
+  p.state = chosenState(state_);
   p.invoicePrefix = text("invoicePrefix");
   p.upiId = text("upiId");
   p.bankName = text("bankName");

@@ -18,10 +18,12 @@
 #include "services/file_download_service.h"
 #include "services/sync_service.h"
 #include "widgets/message_bar.h"
+#include "widgets/state_choice.h"
 #include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QLineEdit>
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -563,6 +565,10 @@ void LoginOnboardingScreen::handleCompleteOnboarding() {
     showMessageBar(this, QStringLiteral("Please enter your mobile number to continue"), MessageKind::Error);
     return;
   }
+  if (const std::optional<QString> problem = refusedGstin(static_cast<QLineEdit*>(profileForm_->field(QStringLiteral("gstin"))))) {
+    showMessageBar(this, *problem, MessageKind::Error);
+    return;
+  }
   const QString email = profile.email.trimmed();
   if (verifiedPhone_.isEmpty() && email.isEmpty()) {
     showMessageBar(this, QStringLiteral("Business Email is required"), MessageKind::Error);
@@ -660,7 +666,8 @@ void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
 }
 
 void LoginOnboardingScreen::showPasscodeOffer() {
-  auto* offer = new PasscodeOfferDialog(this);
+  const bool codeReset = !state_.getSetting(QStringLiteral("api_base_url")).trimmed().isEmpty() && !verifiedPhone_.isEmpty();
+  auto* offer = new PasscodeOfferDialog(codeReset, this);
   offer->setAttribute(Qt::WA_DeleteOnClose);
   connect(offer, &QDialog::finished, this, [this](int result) {
     if (result == QDialog::Accepted) {

@@ -27,7 +27,7 @@ QWidget* featureBullet(const QString& text) {
 
 }  // namespace
 
-PasscodeOfferDialog::PasscodeOfferDialog(QWidget* parent) : QDialog(parent) {
+PasscodeOfferDialog::PasscodeOfferDialog(bool codeReset, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("passcodeOfferDialog"));
   setWindowTitle(QStringLiteral("Set Passcode Protection?"));
   setModal(true);
@@ -60,10 +60,13 @@ PasscodeOfferDialog::PasscodeOfferDialog(QWidget* parent) : QDialog(parent) {
                          .arg(theme::kBackground.name(), theme::kBorder.name()));
   auto* bullets = new QVBoxLayout(box);
   bullets->setContentsMargins(12, 8, 12, 8);
-  for (const char* line : {"Require 4-digit PIN on app launch", "Protect transactions, reports & party balances",
-                           "Reset anytime via WhatsApp OTP"}) {
+  for (const char* line : {"Require 4-digit PIN on app launch", "Protect transactions, reports & party balances"}) {
     bullets->addWidget(featureBullet(QString::fromUtf8(line)));
   }
+  // Resetting needs a code, which only a cloud address and a confirmed number can send.
+  bullets->addWidget(featureBullet(codeReset ? QStringLiteral("Reset anytime via WhatsApp OTP")
+                                             : QStringLiteral("Keep the PIN safe: without a cloud address it cannot be "
+                                                              "reset by a code")));
   layout->addWidget(box);
 
   auto* yes = new QPushButton(QStringLiteral("Yes, Set Passcode Now"));

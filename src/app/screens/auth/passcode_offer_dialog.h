@@ -9,7 +9,8 @@ namespace zelk {
 class PasscodeOfferDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit PasscodeOfferDialog(QWidget* parent = nullptr);
+  // `codeReset`: a forgotten PIN can be reset with a code on WhatsApp on this PC.
+  explicit PasscodeOfferDialog(bool codeReset, QWidget* parent = nullptr);
 };
 
 }  // namespace zelk

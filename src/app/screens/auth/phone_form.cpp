@@ -182,10 +182,11 @@ void PhoneForm::setBusy(bool busy) {
 
 void PhoneForm::refresh() {
   const bool complete = isNumberComplete(field_->text());
+  const bool valid = isNumberValid(field_->text());
   box_->setStyleSheet(QStringLiteral("QFrame#phoneBox { background: white; border: %1px solid %2; border-radius: 12px; }")
-                          .arg(complete ? 2 : 1)
-                          .arg(complete ? theme::kStaffAccent.name() : theme::kBorder.name()));
-  check_->setVisible(complete);
+                          .arg(valid ? 2 : 1)
+                          .arg(valid ? theme::kStaffAccent.name() : theme::kBorder.name()));
+  check_->setVisible(valid);
   getOtp_->setEnabled(complete && !busy_ && options_.canSendCodes);
   getOtp_->setText(busy_ && options_.canSendCodes ? QStringLiteral("Sending...") : QStringLiteral("Get OTP on WhatsApp"));
   const bool otpActive = getOtp_->isEnabled();

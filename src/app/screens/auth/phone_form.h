@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +31,11 @@ class PhoneForm : public QWidget {
   void setBusy(bool busy);
   // Ten characters once trimmed.
   static bool isNumberComplete(const QString& text) { return text.trimmed().size() == 10; }
+  // Ten digits and nothing else: only such a number gets the tick; letters never do.
+  static bool isNumberValid(const QString& text) {
+    const QString number = text.trimmed();
+    return number.size() == 10 && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  }
 
  signals:
   void phoneEdited(const QString& text);

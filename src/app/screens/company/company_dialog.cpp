@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/settings/brand_image_block.h"
 #include "widgets/message_bar.h"
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -187,21 +188,11 @@ QWidget* CompanyDialog::buildBody(const Branding& branding) {
   if (type_->findText(branding.businessType) < 0) type_->addItem(branding.businessType);
   type_->setCurrentText(branding.businessType);
   prefix_ = line("company:prefix", QStringLiteral("INV-, BILL-"), b ? b->invoicePrefix : QStringLiteral("INV-"));
-  stateBox_ = new QComboBox;
-  stateBox_->setObjectName(QStringLiteral("company:state"));
-  stateBox_->addItems(registrationStates());
-  const QString stored = b ? b->state.trimmed() : QString();
-  const int listed = registrationStateIndex(stored.isEmpty() ? QStringLiteral("Delhi") : stored);
-  if (listed >= 0) {
-    stateBox_->setCurrentIndex(listed);
-  } else {
-    // A state outside the list stays what it is rather than turning into another one.
-    stateBox_->insertItem(0, stored);
-    stateBox_->setCurrentIndex(0);
-  }
+  stateBox_ = newStateChoice(QStringLiteral("company:state"), b ? b->state : QString(), QStringLiteral("Delhi"));
   gstin_ = line("company:gstin", QStringLiteral("e.g. 07AAAAA0000A1Z5"),
                 value([](const Business& c) { return c.gstin.value_or(QString()); }));
   gstin_->setInputMethodHints(Qt::ImhUppercaseOnly);
+  followGstinState(gstin_, stateBox_);
   address_ = line("company:address", QStringLiteral("Shop / Office location"),
                   value([](const Business& c) { return c.address.value_or(QString()); }));
   tagline_ = line("company:tagline", QStringLiteral("e.g. Quality and Trust"),
@@ -328,7 +319,7 @@ CompanyFields CompanyDialog::fields() const {
   f.email = email_->text();
   f.businessType = type_->currentText();
   f.invoicePrefix = prefix_->text();
-  f.state = stateBox_->currentText();
+  f.state = chosenState(stateBox_);
   f.gstin = gstin_->text();
   f.address = address_->text();
   f.tagline = tagline_->text();
@@ -344,6 +335,7 @@ void CompanyDialog::refuse(const QString& message) { showMessageBar(this, messag
 
 bool CompanyDialog::save() {
   const CompanyFields form = fields();
+  refusedGstin(gstin_);
   if (const std::optional<QString> problem = companyFieldsProblem(form, ownerNumber_)) {
     refuse(*problem);
     return false;

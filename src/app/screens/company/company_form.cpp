@@ -2,24 +2,12 @@
 
 #include "providers/app_provider.h"
 #include "screens/settings/company_branding.h"
-#include "services/report_engine.h"
+#include "utils/gst_states.h"
 #include "widgets/theme.h"
 
 namespace zelk {
 
 namespace {
-
-const char* const kStateOrder[] = {
-    "Andhra Pradesh", "Arunachal Pradesh", "Assam", "Bihar", "Chhattisgarh", "Goa", "Gujarat", "Haryana",
-    "Himachal Pradesh", "Jharkhand", "Karnataka", "Kerala", "Madhya Pradesh", "Maharashtra", "Manipur", "Meghalaya",
-    "Mizoram", "Nagaland", "Odisha", "Punjab", "Rajasthan", "Sikkim", "Tamil Nadu", "Telangana", "Tripura",
-    "Uttar Pradesh", "Uttarakhand", "West Bengal", "Andaman and Nicobar Islands", "Chandigarh",
-    "Dadra and Nagar Haveli and Daman and Diu", "Delhi", "Jammu and Kashmir", "Ladakh", "Lakshadweep", "Puducherry"};
-
-// One spelling for comparing: "&" read as "and", case and surrounding spaces ignored.
-QString comparable(const QString& name) {
-  return name.simplified().replace(QStringLiteral(" & "), QStringLiteral(" and ")).toLower();
-}
 
 std::optional<QString> given(const QString& text) {
   const QString trimmed = text.trimmed();
@@ -29,6 +17,11 @@ std::optional<QString> given(const QString& text) {
 QString prefixOf(const CompanyFields& fields) {
   const QString prefix = fields.invoicePrefix.trimmed();
   return prefix.isEmpty() ? QStringLiteral("INV-") : prefix;
+}
+
+QString stateOf(const CompanyFields& fields) {
+  const QString state = gst::registrationState(fields.gstin, fields.state);
+  return state.isEmpty() ? QStringLiteral("Delhi") : state;
 }
 
 QString phoneOf(const CompanyFields& fields, const QString& ownerNumber) {
@@ -43,31 +36,6 @@ const QStringList& businessTypes() {
                                  QStringLiteral("Distributor"),   QStringLiteral("Manufacturing"),
                                  QStringLiteral("Services"),      QStringLiteral("Other")};
   return types;
-}
-
-const QStringList& registrationStates() {
-  static const QStringList states = [] {
-    QStringList names;
-    for (const char* name : kStateOrder) {
-      const QString wanted = comparable(QString::fromLatin1(name));
-      QString spelled = QString::fromLatin1(name);
-      for (const GstState& s : ReportEngine::gstStates()) {
-        if (comparable(s.name) == wanted) spelled = s.name;
-      }
-      names << spelled;
-    }
-    return names;
-  }();
-  return states;
-}
-
-int registrationStateIndex(const QString& stored) {
-  const QString wanted = comparable(stored);
-  const QStringList& states = registrationStates();
-  for (int i = 0; i < states.size(); ++i) {
-    if (comparable(states[i]) == wanted) return i;
-  }
-  return -1;
 }
 
 QColor companyLimitColour(int companies) {
@@ -92,6 +60,9 @@ QString companiesOwnerNumber(const AppProvider& state) {
 std::optional<QString> companyFieldsProblem(const CompanyFields& fields, const QString& ownerNumber) {
   if (fields.name.trimmed().isEmpty()) return QStringLiteral("Please enter Company Name");
   if (phoneOf(fields, ownerNumber).isEmpty()) return QStringLiteral("Please enter Mobile Number");
+  if (!fields.gstin.trimmed().isEmpty()) {
+    if (const std::optional<QString> problem = gst::gstinProblem(fields.gstin)) return QStringLiteral("GSTIN: ") + *problem;
+  }
   return std::nullopt;
 }
 
@@ -106,14 +77,14 @@ Business editedCompany(const Business& stored, const CompanyFields& fields, cons
   if (owner) changes.ownerPhone = *owner;
   // Every optional field takes what the form holds, so blanking one clears it.
   changes.email = Patch<QString>::to(given(fields.email));
-  changes.gstin = Patch<QString>::to(given(fields.gstin));
+  changes.gstin = Patch<QString>::to(given(fields.gstin.trimmed().toUpper()));
   changes.address = Patch<QString>::to(given(fields.address));
   changes.tagline = Patch<QString>::to(given(fields.tagline));
   changes.bankName = Patch<QString>::to(given(fields.bankName));
   changes.bankAccountNo = Patch<QString>::to(given(fields.bankAccountNo));
   changes.bankIfsc = Patch<QString>::to(given(fields.bankIfsc));
   changes.upiId = Patch<QString>::to(given(fields.upiId));
-  changes.state = fields.state.trimmed().isEmpty() ? QStringLiteral("Delhi") : fields.state.trimmed();
+  changes.state = stateOf(fields);
   changes.invoicePrefix = prefixOf(fields);
   changes.terms = fields.terms.trimmed();
   return stored.copyWith(changes);
@@ -128,8 +99,8 @@ Business newCompany(const CompanyFields& fields, const QString& ownerNumber, con
   if (!b.ownerPhone) b.ownerPhone = given(accountPhone);
   b.email = given(fields.email);
   b.address = given(fields.address);
-  b.gstin = given(fields.gstin);
-  b.state = fields.state.trimmed().isEmpty() ? QStringLiteral("Delhi") : fields.state.trimmed();
+  b.gstin = given(fields.gstin.trimmed().toUpper());
+  b.state = stateOf(fields);
   b.upiId = given(fields.upiId);
   b.bankName = given(fields.bankName);
   b.bankAccountNo = given(fields.bankAccountNo);

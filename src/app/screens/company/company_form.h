@@ -19,12 +19,6 @@ inline constexpr int kCompanyLimit = 5;
 
 // The business types the company dialog offers, "Retail" first (the default).
 const QStringList& businessTypes();
-// The 36 states and union territories of registration, in the dialog's order, spelled as the GST
-// state table spells them (so the report engine finds a company's home state).
-const QStringList& registrationStates();
-// The entry a stored state selects, in either spelling ("and" or "&", any case); -1 when the
-// state is not listed.
-int registrationStateIndex(const QString& stored);
 
 // The colour of the used-places bar and counter: green below 3, amber at 3 and 4, red from 5.
 QColor companyLimitColour(int companies);
@@ -42,11 +36,12 @@ struct CompanyFields {
           gstin, address, tagline, bankName, bankAccountNo, bankIfsc, upiId, terms;
 };
 
-// The first refusal of a save ("Please enter Company Name", "Please enter Mobile Number"), or
-// none. An empty phone is taken from `ownerNumber` when that is known.
+// The first refusal of a save ("Please enter Company Name", "Please enter Mobile Number", a
+// GSTIN that is not one), or none. An empty phone is taken from `ownerNumber` when that is known.
 std::optional<QString> companyFieldsProblem(const CompanyFields& fields, const QString& ownerNumber);
 
-// The record a save stores. Editing keeps the id and replaces every field with the form's:
+// The record a save stores; a valid GSTIN sets the state. Editing keeps the id and replaces
+// every field with the form's:
 // an optional field left empty is cleared. The owner number is the stored one, else
 // `ownerNumber`, else `accountPhone`; with none of them it stays as it is.
 Business editedCompany(const Business& stored, const CompanyFields& fields, const QString& ownerNumber,

@@ -489,7 +489,14 @@ void ExpensesScreen::printVoucher(qint64 id) {
 void ExpensesScreen::shareVoucher(qint64 id) {
   const Invoice* e = expenseById(id);
   if (!e || !state_.currentBusiness() || !expenseActionAllowed(state_, this, "share", QStringLiteral("Share Voucher"))) return;
-  hooks_.shareVoucher(*state_.currentBusiness(), *e, state_.selectedPrintTheme());
+  const QString number = e->invoiceNumber;
+  QPointer<ExpensesScreen> self(this);
+  try {
+    hooks_.shareVoucher(*state_.currentBusiness(), *e, state_.selectedPrintTheme());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Expense share failed: "), error);
+    if (self) failed(QStringLiteral("Failed to share expense voucher %1: ").arg(number), error);
+  }
 }
 
 void ExpensesScreen::deleteExpense(qint64 id) {
@@ -506,6 +513,7 @@ void ExpensesScreen::deleteExpense(qint64 id) {
     state_.deleteInvoice(id);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Expense delete failed"), error);
+    if (self) failed(QStringLiteral("Failed to delete expense voucher %1: ").arg(row.number), error);
     return;
   }
   if (self && isVisible())
@@ -610,6 +618,10 @@ void ExpensesScreen::showActionSheet(qint64 id) {
   sheet->open();
 }
 
+void ExpensesScreen::failed(const QString& action, const std::exception& error) {
+  if (isVisible()) showMessageBar(this, action + QString::fromUtf8(error.what()), MessageKind::Error);
+}
+
 bool ExpensesScreen::exportCsv() {
   if (!expenseActionAllowed(state_, this, "share", QStringLiteral("Export Expenses"))) return false;
   const std::vector<ExpenseRow> rows = model_->rows();
@@ -619,6 +631,7 @@ bool ExpensesScreen::exportCsv() {
     FileDownloadService::downloadCsv(text, expensesCsvFileName(QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs())));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Expense CSV export failed"), error);
+    if (self) failed(QStringLiteral("Could not export the expenses: "), error);
     return false;
   }
   if (self && isVisible())
@@ -638,6 +651,7 @@ bool ExpensesScreen::downloadPdf() {
                                      expensesPdfFileName(now));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Expense PDF download failed"), error);
+    if (self) failed(QStringLiteral("Could not save the expenses PDF: "), error);
     return false;
   }
   if (self && isVisible())
@@ -650,12 +664,14 @@ bool ExpensesScreen::printPdf() {
   if (!expenseActionAllowed(state_, this, "share", QStringLiteral("Print Expenses"))) return false;
   auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting);
   if (!printing) return false;
+  QPointer<ExpensesScreen> self(this);
   try {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs());
     return printing->printPdf(expensesPdf(model_->rows(), state_.currentBusiness(), now, filter_.period),
                               QString::fromLatin1(kExpensesPrintName));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Expense PDF print failed"), error);
+    if (self) failed(QStringLiteral("Could not print the expenses: "), error);
     return false;
   }
 }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +91,8 @@ class ExpensesScreen : public QWidget {
   void applyLayout();
   const Invoice* expenseById(qint64 id) const;
   bool hindi() const;
+  // A failed action in red: `action` ("Failed to share expense voucher EXP-1: ") and the error.
+  void failed(const QString& action, const std::exception& error);
 
   AppProvider& state_;
   std::function<void()> back_;

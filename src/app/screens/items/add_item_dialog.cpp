@@ -723,7 +723,8 @@ QWidget* AddItemDialog::buildFullLayout() {
                 textField(QStringLiteral("batchNumber"), &Draft::batchNumber, QStringLiteral("e.g. BATCH-2026-01"))),
        expiryInput()}));
   stockLayout->addWidget(
-      mutedLabel(QStringLiteral("Opening stock is recorded automatically into the Main Godown inventory.")));
+      mutedLabel(QStringLiteral("Opening stock is the quantity in hand when the item is added; it is counted for the whole "
+                                 "business, not per godown.")));
   stockLayout->addStretch();
   tabs->addTab(scrolled(stock), QStringLiteral("Stock"));
   auto textTab = [&](const QString& text) {

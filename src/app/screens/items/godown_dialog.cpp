@@ -56,7 +56,7 @@ GodownDialog::GodownDialog(AppProvider& state, std::optional<Godown> editing, QW
   default_ = new QCheckBox(QStringLiteral("Set as Default Godown"));
   default_->setObjectName(QStringLiteral("godownDialog:default"));
   root->addWidget(default_);
-  auto* defaultLine = new QLabel(QStringLiteral("New purchase & sales stock will route here by default"));
+  auto* defaultLine = new QLabel(QStringLiteral("Listed first among the godowns; stock is counted for the whole business, not per godown"));
   theme::setRole(defaultLine, "muted");
   defaultLine->setStyleSheet(QStringLiteral("font-size: 11px; margin-left: 22px;"));
   root->addWidget(defaultLine);

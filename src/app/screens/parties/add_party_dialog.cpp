@@ -6,6 +6,7 @@
 #include "utils/money_format.h"
 #include "widgets/chip.h"
 #include "widgets/message_bar.h"
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -130,9 +131,8 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
   opening_->setText(QStringLiteral("0"));
   credit_ = field(QStringLiteral("party:credit"), layout_.compact ? QStringLiteral("0 = no limit") : QStringLiteral("e.g. 50000"));
   group_ = choice(QStringLiteral("party:group"), kPartyGroups, kPartyGroups.front());
-  stateBox_ = choice(QStringLiteral("party:state"), GstLookupService::allIndianStates(), QString());
-  setWorkingState(state_);
-  connect(stateBox_, &QComboBox::textActivated, this, [this](const QString& text) { state_ = text; });
+  stateBox_ = newStateChoice(QStringLiteral("party:state"), state.currentBusiness() ? state.currentBusiness()->state : QString(),
+                             QStringLiteral("Delhi"));
 
   if (layout_.compact) {
     buildCompact();
@@ -435,13 +435,9 @@ void AddPartyDialog::setReceive(bool receive) {
   }
 }
 
-void AddPartyDialog::setWorkingState(const QString& state) {
-  state_ = state;
-  const QStringList& states = GstLookupService::allIndianStates();
-  // A state the list lacks stays the working value while the control shows a listed one.
-  const QString shown = states.contains(state) ? state : states.contains(QStringLiteral("Bihar")) ? QStringLiteral("Bihar") : states.value(0);
-  stateBox_->setCurrentText(shown);
-}
+void AddPartyDialog::setWorkingState(const QString& state) { selectState(stateBox_, state); }
+
+QString AddPartyDialog::workingState() const { return chosenState(stateBox_); }
 
 void AddPartyDialog::setSectionOpen(bool open) {
   if (!section_) return;
@@ -536,12 +532,16 @@ std::optional<Party> AddPartyDialog::partyFromForm(QString* problem) const {
     *problem = QStringLiteral("Credit Limit is not a valid amount: ") + credit_->text().trimmed();
     return std::nullopt;
   }
+  if (const std::optional<QString> gstinProblem = refusedGstin(gstin_)) {
+    *problem = *gstinProblem;
+    return std::nullopt;
+  }
   Party party;
   party.name = name_->text().trimmed();
   const QString phone = phone_->text().trimmed();
   party.phone = phone.isEmpty() ? QStringLiteral("-") : phone;
   party.email = noneIfEmpty(email_->text().trimmed());
-  party.gstin = noneIfEmpty(gstin_->text().trimmed());
+  party.gstin = noneIfEmpty(gstin_->text().trimmed().toUpper());
   party.address = noneIfEmpty(trimmedText(billing_));
   party.shippingAddress = noneIfEmpty(trimmedText(shipping_));
   party.type = type_;

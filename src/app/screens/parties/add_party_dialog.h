@@ -47,7 +47,8 @@ class AddPartyDialog : public QDialog {
 
   bool isCompact() const { return layout_.compact; }
   PartyType partyType() const { return type_; }
-  const QString& workingState() const { return state_; }
+  // The state the party is saved with: the company's until a GSTIN or the user picks another.
+  QString workingState() const;
   const QString& gstType() const { return gstType_; }
   bool isSaving() const { return saving_; }
   bool isFetching() const { return fetching_ > 0; }
@@ -82,7 +83,6 @@ class AddPartyDialog : public QDialog {
   GstLookupSources sources_;
   PartyType type_;
   bool receive_ = true;
-  QString state_ = QStringLiteral("Delhi");
   QString gstType_ = QStringLiteral("Unregistered/Consumer");
   bool saving_ = false;
   int fetching_ = 0;

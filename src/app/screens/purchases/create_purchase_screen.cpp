@@ -12,6 +12,7 @@
 #include "screens/purchases/purchase_rows_model.h"
 #include "services/pdf_invoice_service.h"
 #include "services/whatsapp_service.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
@@ -108,6 +109,10 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
   editor_->draft().billDate = today;
   page_.dueDate = today;
+  if (const auto& company = state_.currentBusiness()) {
+    const QString home = gst::registrationState(company->gstin.value_or(QString()), company->state);
+    if (purchase::supplyStates().contains(home)) page_.stateOfSupply = home;
+  }
   page_.billTime = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).time();
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);
   if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);
@@ -888,9 +893,12 @@ std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
         business && !business->name.isEmpty() ? business->name : QStringLiteral("My Business");
     const QString businessPhone = business ? business->phone : QString();
     const QString partyPhone = doc.partyPhone.value_or(QString());
-    const WhatsAppService::SettingLookup setting = [this](const QString& key) -> std::optional<QString> {
-      const auto it = state_.settings().constFind(key);
-      if (it == state_.settings().constEnd()) return std::nullopt;
+    // The shell deletes the editor right after the save while a Cloud API send may still
+    // read settings when its answer comes: the lookup holds the state, never the editor.
+    const AppProvider* state = &state_;
+    const WhatsAppService::SettingLookup setting = [state](const QString& key) -> std::optional<QString> {
+      const auto it = state->settings().constFind(key);
+      if (it == state->settings().constEnd()) return std::nullopt;
       return *it;
     };
     try {

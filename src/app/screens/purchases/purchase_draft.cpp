@@ -108,14 +108,15 @@ std::optional<QString> saveBlock(const PurchaseDraft& draft) {
 }
 
 QString notesFor(const PurchaseDraft& draft, const QString& bank, const billing::BillTotals& totals) {
-  QString notes = draft.terms.trimmed();
+  using billing::escapeChargeBrackets;
+  QString notes = escapeChargeBrackets(draft.terms.trimmed());
   if (!draft.itcEligibility.isEmpty()) billing::appendTag(notes, QStringLiteral("[ITC: ") + draft.itcEligibility + ']');
   if (draft.billDescription && !draft.billDescription->isEmpty())
-    billing::appendTag(notes, QStringLiteral("[Description: ") + *draft.billDescription + ']');
+    billing::appendTag(notes, QStringLiteral("[Description: ") + escapeChargeBrackets(*draft.billDescription) + ']');
   const QString vehicle = draft.vehicleNumber.trimmed();
-  if (!vehicle.isEmpty()) billing::appendTag(notes, QStringLiteral("[Vehicle: ") + vehicle + ']');
+  if (!vehicle.isEmpty()) billing::appendTag(notes, QStringLiteral("[Vehicle: ") + escapeChargeBrackets(vehicle) + ']');
   const QString po = draft.poNumber.trimmed();
-  if (!po.isEmpty()) billing::appendTag(notes, QStringLiteral("[PO No: ") + po + ']');
+  if (!po.isEmpty()) billing::appendTag(notes, QStringLiteral("[PO No: ") + escapeChargeBrackets(po) + ']');
   if (!bank.isEmpty()) billing::appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
   billing::appendChargeTags(notes, {totals.freightCharges, draft.freightGstOption, totals.additionalCharges,
                                     totals.otherCharges});

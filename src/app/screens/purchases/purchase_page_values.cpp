@@ -1,14 +1,10 @@
 #include "screens/purchases/purchase_page_values.h"
 
+#include "utils/gst_states.h"
+
 namespace zelk::purchase {
 
-const QStringList& supplyStates() {
-  static const QStringList states{"Bihar",       "Delhi",     "Uttar Pradesh", "Maharashtra",   "West Bengal",
-                                  "Gujarat",     "Rajasthan", "Karnataka",     "Tamil Nadu",    "Madhya Pradesh",
-                                  "Punjab",      "Haryana",   "Jharkhand",     "Assam",         "Odisha",
-                                  "Uttarakhand", "Kerala",    "Telangana",     "Andhra Pradesh"};
-  return states;
-}
+const QStringList& supplyStates() { return gst::stateChoiceNames(); }
 
 const QStringList& paymentTerms() {
   static const QStringList terms{"Due on Receipt", "Net 15", "Net 30", "Net 60", "Custom"};

@@ -15,7 +15,7 @@
 // stored with the bill. Their rules, without a widget.
 namespace zelk::purchase {
 
-// The 19 states the state-of-supply choice offers, "Bihar" first.
+// Every state and union territory, as the state list offers them.
 const QStringList& supplyStates();
 // "Due on Receipt", "Net 15", "Net 30", "Net 60", "Custom".
 const QStringList& paymentTerms();

@@ -516,6 +516,10 @@ void PurchasesScreen::message(const QString& text, int kind) {
   if (isVisible()) showMessageBar(this, text, static_cast<MessageKind>(kind));
 }
 
+void PurchasesScreen::failed(const QString& action, const std::exception& error) {
+  message(action + QString::fromUtf8(error.what()), int(MessageKind::Error));
+}
+
 // Document actions.
 
 void PurchasesScreen::rowClicked(qint64 id) {
@@ -689,14 +693,30 @@ void PurchasesScreen::shareDocument(qint64 id) {
   const Invoice* d = documentById(id);
   if (!d || !allowed(d->type, "share", QStringLiteral("Share ") + d->invoiceNumber)) return;
   const auto& business = state_.currentBusiness();
-  if (business && hooks_.shareInvoice) hooks_.shareInvoice(*business, *d, state_.selectedPrintTheme());
+  if (!business || !hooks_.shareInvoice) return;
+  const QString number = d->invoiceNumber;
+  QPointer<PurchasesScreen> self(this);
+  try {
+    hooks_.shareInvoice(*business, *d, state_.selectedPrintTheme());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchase share failed: "), error);
+    if (self) failed(QStringLiteral("Failed to share %1: ").arg(number), error);
+  }
 }
 
 void PurchasesScreen::openPdf(qint64 id) {
   const Invoice* d = documentById(id);
   if (!d || !allowed(d->type, "share", QStringLiteral("Open PDF ") + d->invoiceNumber)) return;
   const auto& business = state_.currentBusiness();
-  if (business && hooks_.downloadInvoice) hooks_.downloadInvoice(*business, *d, state_.selectedPrintTheme());
+  if (!business || !hooks_.downloadInvoice) return;
+  const QString number = d->invoiceNumber;
+  QPointer<PurchasesScreen> self(this);
+  try {
+    hooks_.downloadInvoice(*business, *d, state_.selectedPrintTheme());
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Purchase PDF open failed: "), error);
+    if (self) failed(QStringLiteral("Failed to open the PDF of %1: ").arg(number), error);
+  }
 }
 
 void PurchasesScreen::cancelDocument(qint64 id) {
@@ -706,7 +726,14 @@ void PurchasesScreen::cancelDocument(qint64 id) {
   const Invoice copy = *d;
   QPointer<PurchasesScreen> self(this);
   if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, copy) || !self) return;
-  state_.cancelInvoice(id);
+  try {
+    state_.cancelInvoice(id);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error cancelling purchase bill: "), error);
+    if (self) failed(QStringLiteral("Failed to cancel %1: ").arg(copy.invoiceNumber), error);
+    return;
+  }
+  if (!self) return;
   message(QStringLiteral("Purchase bill %1 cancelled. Stock and supplier balance restored.").arg(copy.invoiceNumber),
           int(MessageKind::Success));
 }
@@ -717,7 +744,14 @@ void PurchasesScreen::deleteDocument(qint64 id) {
   const Invoice copy = *d;
   QPointer<PurchasesScreen> self(this);
   if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, copy) || !self) return;
-  state_.deleteInvoice(id);
+  try {
+    state_.deleteInvoice(id);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error deleting purchase bill: "), error);
+    if (self) failed(QStringLiteral("Failed to delete %1: ").arg(copy.invoiceNumber), error);
+    return;
+  }
+  if (!self) return;
   message(QStringLiteral("Purchase bill %1 deleted successfully.").arg(copy.invoiceNumber), int(MessageKind::Success));
 }
 
@@ -733,6 +767,7 @@ bool PurchasesScreen::exportCsv() {
                                      purchaseCsvName(feature_, stamp));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Purchases CSV export failed: "), error);
+    if (self) failed(QStringLiteral("Could not export %1: ").arg(feature_), error);
     return false;
   }
   if (self)
@@ -751,6 +786,7 @@ bool PurchasesScreen::downloadPdf() {
                                      registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Purchases PDF download failed: "), error);
+    if (self) failed(QStringLiteral("Could not save %1: ").arg(feature_), error);
     return false;
   }
   if (self)
@@ -762,13 +798,15 @@ bool PurchasesScreen::downloadPdf() {
 bool PurchasesScreen::printPdf() {
   if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Print ") + feature_)) return false;
   QByteArray pdf;
+  QPointer<PurchasesScreen> self(this);
   try {
     pdf = purchaseRegisterPdf(listedDocuments(), feature_, period_, state_.currentBusiness(), now());
+    if (hooks_.printRegister) hooks_.printRegister(pdf, registerPrintName(feature_));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Purchases PDF print failed: "), error);
+    if (self) failed(QStringLiteral("Could not print %1: ").arg(feature_), error);
     return false;
   }
-  if (hooks_.printRegister) hooks_.printRegister(pdf, registerPrintName(feature_));
   return true;
 }
 

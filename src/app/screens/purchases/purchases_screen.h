@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -116,6 +117,8 @@ class PurchasesScreen : public QWidget {
   bool allowed(InvoiceType type, const char* action, const QString& what);
   bool may(InvoiceType type, const char* action) const;
   void message(const QString& text, int kind);
+  // A failed action in red: `action` ("Failed to share PUR-001: ") and the error.
+  void failed(const QString& action, const std::exception& error);
 
   AppProvider& state_;
   Hooks hooks_;

@@ -7,6 +7,7 @@
 #include "services/file_download_service.h"
 #include "services/general_excel_exporter.h"
 #include "services/gst_ca_share_service.h"
+#include "services/report_period_text.h"
 #include "services/gstr1_excel_exporter.h"
 #include "services/gstr2_excel_exporter.h"
 #include "services/gstr3b_excel_exporter.h"
@@ -52,11 +53,7 @@ QByteArray workbookBytes(const QString& fileName, const std::function<void(XlsxW
 
 QString reportFileLabel(const ReportDateFilter& period) { return underscored(period.label); }
 
-QString generalPeriodText(const ReportDateFilter& period) {
-  const QString f = QStringLiteral("dd/MM/yyyy");
-  return period.label + QStringLiteral(" (") + period.startDate.toString(f) + QStringLiteral(" - ") +
-         period.endDate.toString(f) + u')';
-}
+QString generalPeriodText(const ReportDateFilter& period) { return periodText(period, QStringLiteral("dd/MM/yyyy")); }
 
 SpreadsheetPlan spreadsheetPlan(const QString& report, const ReportDateFilter& period) {
   const QString label = reportFileLabel(period);

@@ -57,10 +57,8 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   theme::setRole(this, "page");
   if (!services.rating) {
     QPointer<CreateSaleScreen> self(this);
-    // The prompt appears over the page only while it is still shown.
-    services.rating = [self] {
-      if (self && self->isVisible()) RatingService::instance().onInvoiceCreated(self);
-    };
+    // Every saved document counts; the prompt itself appears only over a page still shown.
+    services.rating = [self] { RatingService::instance().onInvoiceCreated(self.data()); };
   }
   state_ = new CreateSaleScreenState(app, std::move(inputs), std::move(services), this);
 

@@ -12,6 +12,7 @@
 #include "services/pdf_invoice_service.h"
 #include "services/sync_service.h"
 #include "services/whatsapp_service.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 #include "widgets/message_bar.h"
@@ -61,13 +62,7 @@ CreateSaleScreenState::SaveOutcome refusal(const QString& message, MessageKind k
 
 }  // namespace
 
-const QStringList& CreateSaleScreenState::states() {
-  static const QStringList list{"Bihar",     "Delhi",     "Uttar Pradesh", "Maharashtra", "West Bengal",
-                                "Gujarat",   "Rajasthan", "Karnataka",     "Tamil Nadu",  "Madhya Pradesh",
-                                "Punjab",    "Haryana",   "Jharkhand",     "Assam",       "Odisha",
-                                "Uttarakhand", "Kerala",  "Telangana",     "Andhra Pradesh"};
-  return list;
-}
+const QStringList& CreateSaleScreenState::states() { return gst::stateChoiceNames(); }
 
 CreateSaleScreenState::CreateSaleScreenState(AppProvider& app, SaleEditorInputs inputs, SaleEditorServices services,
                                              QObject* parent)
@@ -266,7 +261,10 @@ void CreateSaleScreenState::load() {
   }
 
   if (mode_ != Mode::edit) fetchNextNumber();
-  if (business && states().contains(business->state)) display_.stateOfSupply = business->state;
+  if (business) {
+    const QString home = gst::registrationState(business->gstin.value_or(QString()), business->state);
+    if (states().contains(home)) display_.stateOfSupply = home;
+  }
   if (mode_ == Mode::newDocument) {
     if (setting(QStringLiteral("tx_cash_sale_by_default")) == QLatin1String("true")) {
       draft_.isCashSale = true;

@@ -3,11 +3,14 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "screens/settings/brand_image_block.h"
+#include "utils/gst_states.h"
 #include "widgets/message_bar.h"
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,8 +94,8 @@ Business businessFromProfile(const ProfileFields& f) {
   b.phone = f.phone.trimmed();
   b.email = given(f.email);
   b.address = given(f.address);
-  b.gstin = given(f.gstin);
-  b.state = orDefault(f.state, "Delhi");
+  b.gstin = given(f.gstin.trimmed().toUpper());
+  b.state = orDefault(gst::registrationState(f.gstin, f.state), "Delhi");
   b.invoicePrefix = orDefault(f.invoicePrefix, "INV-");
   b.upiId = given(f.upiId);
   b.bankName = given(f.bankName);
@@ -210,7 +213,9 @@ QWidget* BusinessProfileDialog::buildBody() {
   email_ = line("profile:email", initial.email, QStringLiteral("e.g. accounts@mybusiness.in"));
   address_ = line("profile:address", initial.address, QStringLiteral("Shop / Office Address, City, Pincode"));
   gstin_ = line("profile:gstin", initial.gstin, QStringLiteral("e.g. 10AAAAA0000A1Z5"));
-  stateField_ = line("profile:state", initial.state, QStringLiteral("e.g. Bihar"));
+  gstin_->setInputMethodHints(Qt::ImhUppercaseOnly);
+  stateBox_ = newStateChoice(QStringLiteral("profile:state"), initial.state, QStringLiteral("Delhi"));
+  followGstinState(gstin_, stateBox_);
   prefix_ = line("profile:prefix", initial.invoicePrefix, QStringLiteral("e.g. INV-"));
   upi_ = line("profile:upi", initial.upiId, QStringLiteral("e.g. mybusiness@upi"));
   upi_->addAction(symbolIcon(Symbol::barcode, theme::kMutedText, 16), QLineEdit::LeadingPosition);
@@ -256,7 +261,7 @@ QWidget* BusinessProfileDialog::buildBody() {
 
   column->addWidget(sectionTitle(QStringLiteral("2. Tax & Legal Info")));
   row({{labelled(QStringLiteral("GSTIN (Goods and Services Tax ID)"), gstin_), 3},
-       {labelled(QStringLiteral("State (Place of Supply)"), stateField_), 2},
+       {labelled(QStringLiteral("State (Place of Supply)"), stateBox_), 2},
        {labelled(QStringLiteral("Invoice Prefix"), prefix_), 2}});
 
   column->addWidget(sectionTitle(QStringLiteral("3. Payments & Bank Details (for Invoice QR & Print)")));
@@ -283,7 +288,7 @@ ProfileFields BusinessProfileDialog::fields() const {
   f.email = email_->text();
   f.address = address_->text();
   f.gstin = gstin_->text();
-  f.state = stateField_->text();
+  f.state = chosenState(stateBox_);
   f.invoicePrefix = prefix_->text();
   f.upiId = upi_->text();
   f.bankName = bankName_->text();
@@ -294,6 +299,10 @@ ProfileFields BusinessProfileDialog::fields() const {
 }
 
 bool BusinessProfileDialog::save() {
+  if (const std::optional<QString> problem = refusedGstin(gstin_)) {
+    showMessageBar(this, *problem, MessageKind::Error);
+    return false;
+  }
   Business record = businessFromProfile(fields());
   QPointer<BusinessProfileDialog> self(this);
   QPointer<QWidget> context = context_;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppProvider;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -72,8 +73,9 @@ class BusinessProfileDialog : public QDialog {
   CompanyBranding::PickFile pickFile_;
 
   QLineEdit *name_ = nullptr, *tagline_ = nullptr, *phone_ = nullptr, *email_ = nullptr, *address_ = nullptr,
-            *gstin_ = nullptr, *stateField_ = nullptr, *prefix_ = nullptr, *upi_ = nullptr, *bankName_ = nullptr,
+            *gstin_ = nullptr, *prefix_ = nullptr, *upi_ = nullptr, *bankName_ = nullptr,
             *account_ = nullptr, *ifsc_ = nullptr;
+  QComboBox* stateBox_ = nullptr;
   QPlainTextEdit* terms_ = nullptr;
   BrandImageBlock* logo_ = nullptr;
   QPushButton* saveButton_ = nullptr;

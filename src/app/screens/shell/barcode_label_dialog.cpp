@@ -67,7 +67,7 @@ QLabel* cardLine(const QString& text, const char* role, bool bold, double scale 
   return label;
 }
 
-QString priceLine(const Item& item) { return QStringLiteral("MRP: ₹ ") + barcode_label::labelPrice(item); }
+QString priceLine(const Item& item) { return barcode_label::labelPriceLine(item, QStringLiteral("₹")); }
 
 int contentHeightLimit(QWidget* parent) {
   if (parent) return static_cast<int>(parent->window()->height() * kContentHeightShare);

@@ -1,6 +1,7 @@
 #include "screens/shell/financial_year_utility.h"
 
 #include "utils/financial_year_period.h"
+#include "widgets/message_bar.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -72,8 +73,11 @@ void openFinancialYear(QWidget* shell, const QDate& today, const OpenYear& openY
   const std::optional<QString> remarks = financialYearRemarks(dialog.remarks());
   try {
     openYear(financialYearStartingOn(*picked).start, remarks);
-  } catch (const std::exception&) {
-    // The state has logged it; the dialogue has closed and has no place to show it.
+  } catch (const std::exception& error) {
+    // The state has logged it and left nothing half done.
+    if (guard)
+      zelk::showMessageBar(shell, QStringLiteral("Could not open the financial year: ") + QString::fromUtf8(error.what()),
+                           zelk::MessageKind::Error);
   }
 }
 
@@ -86,8 +90,10 @@ void closeFinancialYear(QWidget* shell, const QDate& today, const CloseYear& clo
   if (dialog.exec() != QDialog::Accepted || !guard) return;
   try {
     closeYear();
-  } catch (const std::exception&) {
-    // Logged by the state; nothing is shown.
+  } catch (const std::exception& error) {
+    if (guard)
+      zelk::showMessageBar(shell, QStringLiteral("Could not close the financial year: ") + QString::fromUtf8(error.what()),
+                           zelk::MessageKind::Error);
   }
 }
 

@@ -435,7 +435,7 @@ void showHelpAndSupportSheet(QWidget* context) {
        "Tap the + button on Home or go to Sales > Add Sale. Select party, items, tax rate and click Save & Share via "
        "WhatsApp or PDF."},
       {"How does Multi-device & Google Drive backup work?",
-       "Go to Menu > Sync & Backup to enable live multi-company sync or take instant encrypted local / Google Drive backups "
+       "Go to Menu > Sync & Backup to enable live multi-company sync or take instant local / Google Drive backups "
        "anytime."},
       {"Printer setup for Thermal (2-inch, 3-inch) or A4/A5?",
        "Go to Settings > PRINT to select thermal paper width, thermal themes, or standard desktop printer layouts with "

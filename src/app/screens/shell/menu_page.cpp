@@ -90,7 +90,8 @@ std::vector<MenuSection> buildMenuSections(ShellState& shell, const MenuContext&
   business.rows.push_back(row(tr(QStringLiteral("expenses")), Symbol::bag, QColor("#9333EA"), page(kPageExpenses)));
   business.rows.push_back(row(QStringLiteral("Godown Management"), Symbol::store, QColor("#0D9488"), page(kPageGodowns)));
   business.rows.push_back(row(QStringLiteral("My Online Store"), Symbol::store, theme::kDanger,
-                              wideOrPush(kPageOnlineStore, "My Online Store"), {}, QStringLiteral("LIVE")));
+                              wideOrPush(kPageOnlineStore, "My Online Store"), {},
+                              c.cloudOn ? QStringLiteral("LIVE") : QString()));
   // The reports page opens on whichever report was chosen last.
   business.rows.push_back(row(QStringLiteral("Reports"), Symbol::report, theme::kIndigo, page(kPageReports)));
   business.rows.push_back(row(QStringLiteral("Loyalty Points"), Symbol::star, QColor("#CA8A04"),
@@ -106,7 +107,7 @@ std::vector<MenuSection> buildMenuSections(ShellState& shell, const MenuContext&
 
   MenuSection utilities{tr(QStringLiteral("important_utilities")), {}};
   utilities.rows.push_back(row(QStringLiteral("Sync & Share"), Symbol::sync, theme::kSuccess, syncTab("Sync & Share"),
-                               c.syncPhone, QStringLiteral("ON")));
+                               c.syncPhone, c.cloudOn ? QStringLiteral("ON") : QString()));
   const QString companies = QString::number(c.companyCount);
   utilities.rows.push_back(row(QStringLiteral("Manage Companies"), Symbol::company, theme::kPrimary,
                                push("Manage Companies"), companies + QStringLiteral("/5 Companies"),
@@ -180,6 +181,7 @@ MenuPage::MenuPage(ShellScreen& shell) : shell_(shell) {
   layout->addWidget(scroll_);
   connect(&shell_.shell_, &ShellState::changed, this, &MenuPage::rebuild);
   connect(&shell_.state_, &AppProvider::changed, this, &MenuPage::rebuild);
+  connect(&shell_.state_, &AppProvider::cloudStatusChanged, this, &MenuPage::rebuild);
   rebuild();
 }
 
@@ -192,6 +194,7 @@ void MenuPage::rebuild() {
   context.tr = [&state](const QString& key) { return state.tr(key); };
   context.syncPhone = menuSyncPhone(state);
   context.companyCount = static_cast<int>(state.businesses().size());
+  context.cloudOn = state.cloudStatus() != AppProvider::CloudStatus::offline;
   QPointer<ShellScreen> shell(&shell_);
   context.isWide = [shell] { return shell && Responsive::isDesktop(shell.data()); };
   context.push = [shell](const QString& title) {
@@ -422,7 +425,9 @@ void MenuPage::showPrivacyPolicy() {
   auto* layout = new QVBoxLayout(&dialog);
   auto* title = new QLabel(QStringLiteral("Privacy Policy"));
   theme::setRole(title, "heading");
-  auto* text = new QLabel(QStringLiteral("Your company data is 100% encrypted, secure, and stored privately."));
+  auto* text = new QLabel(QStringLiteral(
+      "Your company data is stored on this PC, and on the cloud service only when cloud sync is set up. It is not "
+      "encrypted: protect this PC with your own login and keep backup files in a safe place."));
   text->setObjectName(QStringLiteral("privacyText"));
   text->setWordWrap(true);
   auto* close = new QPushButton(QStringLiteral("Close"));

@@ -41,6 +41,8 @@ struct MenuContext {
   std::function<QString(const QString& key)> tr;
   QString syncPhone;
   int companyCount = 0;
+  // The books are in touch with the cloud now (the "ON" and "LIVE" marks say no more).
+  bool cloudOn = false;
   // Read at the moment of the tap: widening the window keeps the menu page on screen.
   std::function<bool()> isWide;
   // Opens a screen over the shell by its title.

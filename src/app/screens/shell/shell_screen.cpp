@@ -280,7 +280,11 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   b.cloud->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b.cloud->setCursor(Qt::PointingHandCursor);
   connect(b.cloud, &QToolButton::clicked, this, [this] { showAccountCloudSyncDialog(); });
-  connect(&state_, &AppProvider::cloudStatusChanged, this, [this] { showCloudStatus(); });
+  connect(&state_, &AppProvider::cloudStatusChanged, this, [this] {
+    showCloudStatus();
+    // The online store's "LIVE" follows the cloud.
+    rebuildSidebar();
+  });
   row->addWidget(b.cloud);
   b.lock = iconButton(Symbol::lock, QStringLiteral("Lock App"), QStringLiteral("lockButton"));
   connect(b.lock, &QToolButton::clicked, this, [this] { state_.lockPasscode(); });
@@ -556,6 +560,7 @@ void ShellScreen::rebuildSidebar() {
   context.tr = [this](const QString& key) { return state_.tr(key); };
   context.setting = [this](const QString& key, const QString& fallback) { return state_.getSetting(key, fallback); };
   context.companyCount = static_cast<int>(state_.businesses().size());
+  context.cloudOn = state_.cloudStatus() != AppProvider::CloudStatus::offline;
   context.openPos = [this] { runCreateAction(QStringLiteral("pos")); };
   context.openManageCompanies = [this] { openManageCompanies(); };
   context.openLanguage = [this] { openLanguage(); };
@@ -1551,7 +1556,27 @@ void ShellScreen::showAccountCloudSyncDialog() {
   const QString company = business ? business->name : QStringLiteral("My Business");
   const QString phone = state_.getSetting(QStringLiteral("user_phone"), business ? business->phone : QString());
   const QString email = state_.getSetting(QStringLiteral("user_email"), business ? business->email.value_or(QString()) : QString());
-  const QString lastSync = state_.getSetting(QStringLiteral("last_cloud_sync"), QStringLiteral("Just now"));
+  // Only what this PC knows now: no cloud address, an unconfirmed number or no answer yet
+  // is no active sync, and no backup time is claimed that was never recorded.
+  QString vault, lastSync;
+  switch (state_.cloudStatus()) {
+    case AppProvider::CloudStatus::synced:
+      vault = QStringLiteral("Cloud Sync Active");
+      lastSync = QStringLiteral("Up to date");
+      break;
+    case AppProvider::CloudStatus::syncing:
+      vault = QStringLiteral("Cloud Sync Active");
+      lastSync = QStringLiteral("In progress");
+      break;
+    case AppProvider::CloudStatus::failed:
+      vault = QStringLiteral("Cloud sync failed");
+      lastSync = QStringLiteral("The cloud could not be reached");
+      break;
+    case AppProvider::CloudStatus::offline:
+      vault = QStringLiteral("Not syncing");
+      lastSync = QStringLiteral("None since ZelkBooks started");
+      break;
+  }
 
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("cloudSyncDialog"));
@@ -1582,7 +1607,7 @@ void ShellScreen::showAccountCloudSyncDialog() {
       {Symbol::company, QStringLiteral("Company Name"), company},
       {Symbol::person, QStringLiteral("Registered Phone"), QStringLiteral("+91 ") + phone},
       {Symbol::chat, QStringLiteral("Registered Email"), email},
-      {Symbol::shield, QStringLiteral("ZelkBooks Cloud Vault"), QStringLiteral("Cloud Sync Active")},
+      {Symbol::shield, QStringLiteral("ZelkBooks Cloud Vault"), vault},
       {Symbol::sync, QStringLiteral("Last Cloud Backup"), lastSync},
   };
   bool first = true;

@@ -179,16 +179,21 @@ void ShellUtilities::importFile(CsvImportDialog::Kind kind) {
       bytes = file.readAll();
     }
     if (bytes.isEmpty()) {
-      if (items) showMessageBar(shell, QStringLiteral("✓ File \"") + fileName + QStringLiteral("\" selected."), MessageKind::Success);
+      showMessageBar(shell, QStringLiteral("The file \"") + fileName + QStringLiteral("\" is empty: nothing was imported."),
+                     MessageKind::Error);
       return;
     }
     const csv_transfer::ImportOutcome outcome =
         items ? csv_transfer::importItems(bytes, state_) : csv_transfer::importParties(bytes, state_);
     if (shell)
       showMessageBar(shell, csv_transfer::importMessage(outcome, items ? QStringLiteral("items") : QStringLiteral("parties"), fileName),
-                     MessageKind::Success, outcome.skipped.empty() ? 4000 : 8000);
+                     outcome.added == 0          ? MessageKind::Error
+                     : outcome.skipped.empty()   ? MessageKind::Success
+                                                 : MessageKind::Warning,
+                     outcome.skipped.empty() ? 4000 : 8000);
   } catch (const std::exception& error) {
-    if (shell) showMessageBar(shell, QStringLiteral("Import error: ") + QString::fromUtf8(error.what()), MessageKind::Info);
+    // Nothing is stored when the import fails (it is one transaction).
+    if (shell) showMessageBar(shell, QStringLiteral("Import error: ") + QString::fromUtf8(error.what()), MessageKind::Error);
   }
 }
 

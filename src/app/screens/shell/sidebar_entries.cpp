@@ -183,7 +183,7 @@ void Builder::build() {
   title(QStringLiteral("growth_and_store"));
   if (matches({"store", "online"}))
     this->page("store", tr("my_online_store"), "Digital Catalogue & Online Orders", Symbol::store, kPageOnlineStore,
-               "LIVE");
+               c_.cloudOn ? QStringLiteral("LIVE") : QString());
   if (matches({"loyalty", "rewards"}))
     this->page("loyalty", tr("loyalty_points"), "Customer Rewards & Points", Symbol::star, kPageLoyalty);
   if (matches({"whatsapp"}) && view("Settings"))

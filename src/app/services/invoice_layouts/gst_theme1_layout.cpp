@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 
@@ -100,7 +101,9 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
                                 text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey))},
                                ColumnStyle{2, CrossAlign::Stretch, false});
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal)), gst4SummaryRow("Total GST:", rupees(inv.taxAmount))};
+  for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label + u':', rupees(c.amount)));
   if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(inv.discountAmount)));
+  if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off:", rupees(inv.roundOff)));
   totals.push_back(box(row({flexed(text("TOTAL AMOUNT", sized(8.5, true).withColor(Qt::white)), 1),
                             text(rupees(inv.grandTotal), sized(9.5, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),

@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 
@@ -106,7 +107,8 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
   // The record keeps no due date, so no due date is printed rather than the invoice date
   // presented as one.
   std::vector<NodePtr> lines{text(numberLabel + ": " + doc.invoice.invoiceNumber, topSized(8, true)),
-                             text(QStringLiteral("Date: ") + doc.invoice.date, topSized(8))};
+                             text(QStringLiteral("Date: ") + doc.invoice.date, topSized(8)),
+                             text(QStringLiteral("Place of Supply: ") + supplyStateText(doc), topSized(8))};
   return column({headingStrip(doc.documentTitle + " Details"), padded(lines)});
 }
 
@@ -175,7 +177,8 @@ NodePtr itemsTable(const Invoice& inv, bool interState) {
   return std::make_shared<TableNode>(cols, std::vector<TableRow>{header}, body, style);
 }
 
-NodePtr taxAndTotals(const Invoice& inv, bool interState) {
+NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
+  const Invoice& inv = doc.invoice;
   struct Group {
     double taxable = 0;
     double tax = 0;
@@ -213,6 +216,8 @@ NodePtr taxAndTotals(const Invoice& inv, bool interState) {
   std::vector<NodePtr> summary{gst2SummaryRow("Sub Total", rupees(inv.subtotal))};
   if (inv.discountAmount > 0) summary.push_back(gst2SummaryRow("Discount", "-" + rupees(inv.discountAmount)));
   summary.push_back(gst2SummaryRow("Tax Amount", rupees(inv.taxAmount)));
+  for (const ChargeLine& c : chargeLines(inv)) summary.push_back(gst2SummaryRow(c.label, rupees(c.amount)));
+  if (std::abs(inv.roundOff) > 0.0000001) summary.push_back(gst2SummaryRow("Round Off", rupees(inv.roundOff)));
   summary.push_back(rule(0.8, kSlate));
   summary.push_back(gst2SummaryRow("Total", rupees(inv.grandTotal), Qt::black, 10, true));
   summary.push_back(gst2SummaryRow("Received", rupees(inv.paidAmount)));
@@ -221,9 +226,10 @@ NodePtr taxAndTotals(const Invoice& inv, bool interState) {
   return boxColumns({flexed(left, 1), flexed(right, 1)}, 70);
 }
 
-NodePtr wordsBox(const Invoice& inv) {
+NodePtr wordsBox(const PreparedInvoiceDocument& doc) {
+  const Invoice& inv = doc.invoice;
   const QString words = PdfInvoiceService::numberToWords(inv.grandTotal);
-  const QString description = inv.notes ? *inv.notes : QStringLiteral("Sale Description");
+  const QString description = inv.notes ? printedNotes(inv) : QStringLiteral("Sale Description");
   NodePtr headings = row({flexed(headingStrip("Invoice Amount In Words"), 1), flexed(headingStrip("Description"), 1)});
   NodePtr values = row({flexed(padded({text(words, topSized(8))}), 1), flexed(padded({text(description, topSized(8))}), 1)},
                        RowStyle{0, MainAlign::Start, CrossAlign::Stretch});
@@ -271,8 +277,8 @@ QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
       section(itemsTable(inv, doc.supply.interState)),
       // The totals, words and bank boxes and the footer close the document together, so a
       // long bill ends on a page that shows what it comes to.
-      section(taxAndTotals(inv, doc.supply.interState)),
-      keepWithPrevious(section(wordsBox(inv))),
+      section(taxAndTotals(doc, doc.supply.interState)),
+      keepWithPrevious(section(wordsBox(doc))),
       keepWithPrevious(section(bankTermsSignature(doc))),
   };
   if (doc.showBranding) {

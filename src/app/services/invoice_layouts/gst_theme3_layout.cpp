@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 
@@ -92,6 +93,7 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
                              sized(7).withColor(kGrey)));
 
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal", inr(inv.subtotal)), gst4SummaryRow("Total Tax (GST)", inr(inv.taxAmount))};
+  for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label, inr(c.amount)));
   if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount", "- " + inr(inv.discountAmount)));
   if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off", inr(inv.roundOff)));
   totals.push_back(box(row({flexed(text("GRAND TOTAL", sized(9, true).withColor(Qt::white)), 1),

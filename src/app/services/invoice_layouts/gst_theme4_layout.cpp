@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 
@@ -178,6 +179,7 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal))};
   if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(inv.discountAmount)));
   totals.push_back(gst4SummaryRow("Total GST:", rupees(inv.taxAmount)));
+  for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label + u':', rupees(c.amount)));
   if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off:", rupees(inv.roundOff)));
   totals.push_back(box(row({flexed(text("GRAND TOTAL", sized(9, true).withColor(Qt::white)), 1),
                             text(rupees(inv.grandTotal), sized(10, true).withColor(Qt::white))},

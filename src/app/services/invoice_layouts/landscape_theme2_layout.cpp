@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 
@@ -26,7 +27,8 @@ QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
 
   std::vector<NodePtr> right{text(doc.documentTitle + " (LANDSCAPE)", sized(10, true).withColor(kDarkSlate)),
                              text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
-                             text("Date: " + inv.date + " | Party: " + inv.partyName, sized(8))};
+                             text("Date: " + inv.date + " | Party: " + inv.partyName, sized(8)),
+                             text("Place of Supply: " + supplyStateText(doc), sized(8))};
   if (hasText(doc.billToAddress)) right.push_back(text("Bill To: " + doc.billToAddress->trimmed(), sized(7.5).withColor(kGrey)));
   if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) {
     right.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), sized(7.5).withColor(kGrey)));
@@ -66,8 +68,11 @@ QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
                           text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : b.terms), sized(7))},
                          ColumnStyle{3, CrossAlign::Stretch, false});
   std::vector<NodePtr> totalRows{gst4SummaryRow("Subtotal", inr(inv.subtotal)),
-                                 gst4SummaryRow("Total GST", inr(inv.taxAmount)),
-                                 gst4SummaryRow("Grand Total", inr(inv.grandTotal), true)};
+                                 gst4SummaryRow("Total GST", inr(inv.taxAmount))};
+  for (const ChargeLine& c : chargeLines(inv)) totalRows.push_back(gst4SummaryRow(c.label, inr(c.amount)));
+  if (inv.discountAmount > 0) totalRows.push_back(gst4SummaryRow("Discount", "- " + inr(inv.discountAmount)));
+  if (std::abs(inv.roundOff) > 0.0000001) totalRows.push_back(gst4SummaryRow("Round Off", inr(inv.roundOff)));
+  totalRows.push_back(gst4SummaryRow("Grand Total", inr(inv.grandTotal), true));
   if (showsAmountDue(inv)) totalRows.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true));
   NodePtr totals = fixedWidth(
       box(column(totalRows, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}),

@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_document.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 
 using namespace zelk::pdf;
@@ -50,9 +51,10 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
   if (hasText(doc.billToAddress)) {
     parts.push_back(text("Addr: " + doc.billToAddress->trimmed(), sized(6.5).withColor(QColor("#333333"))));
   }
+  const bool payment = inv.type == InvoiceType::paymentIn || inv.type == InvoiceType::paymentOut;
+  if (!payment) parts.push_back(text("Place of Supply: " + supplyStateText(doc), sized(6.5)));
   parts.push_back(solidRule());
 
-  const bool payment = inv.type == InvoiceType::paymentIn || inv.type == InvoiceType::paymentOut;
   if (payment) {
     const bool in = inv.type == InvoiceType::paymentIn;
     parts.push_back(centred(in ? "PAYMENT RECEIPT" : "PAYMENT VOUCHER", 9, true));
@@ -72,7 +74,9 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
     parts.push_back(solidRule());
     parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal)));
     if (inv.taxAmount > 0) parts.push_back(thermalSummaryRow("Total GST", inr(inv.taxAmount)));
+    for (const ChargeLine& c : chargeLines(inv)) parts.push_back(thermalSummaryRow(c.label, inr(c.amount)));
     if (inv.discountAmount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(inv.discountAmount)));
+    if (std::abs(inv.roundOff) > 0.0000001) parts.push_back(thermalSummaryRow("Round Off", inr(inv.roundOff)));
     parts.push_back(dottedRule());
     parts.push_back(ends(text("GRAND TOTAL", sized(10, true)), text(inr(inv.grandTotal), sized(10.5, true))));
     parts.push_back(dottedRule());

@@ -76,4 +76,31 @@ TEST(ChargeTags, WrittenOnlyWhenNotZeroAndReadBackOut) {
   EXPECT_EQ(read.charges.freightGstOption, "GST@18%");
 }
 
+// A customer's or an online order's text that holds what looks like a charge tag is not a
+// charge: the brackets are escaped when the notes are written and the text reads back as typed.
+TEST(ChargeTags, UserTextNeverBecomesACharge) {
+  const QString typed = QStringLiteral("Please add [Freight: 500, GST@18%] to the next bill\n[Other Charges: 9]");
+  QString notes = appendSaleTags(typed, {});
+  appendChargeTags(notes, {100, QStringLiteral("GST@5%"), 0, 0});
+  const ReadCharges read = takeChargeTags(notes);
+  EXPECT_EQ(read.charges.freight, 100);
+  EXPECT_EQ(read.charges.freightGstOption, "GST@5%");
+  EXPECT_EQ(read.charges.otherCharges, 0);
+  EXPECT_EQ(read.notes, typed);
+
+  // Saved again unchanged, the stored notes are the same.
+  QString again = appendSaleTags(read.notes, {});
+  appendChargeTags(again, read.charges);
+  EXPECT_EQ(again, notes);
+
+  // The description and the vehicle are user text too.
+  const QString tagged = appendSaleTags("", {.billDescription = QStringLiteral("[Additional Charge: 5]"),
+                                             .vehicle = QStringLiteral("[Other Charges: 7]")});
+  EXPECT_EQ(takeChargeTags(tagged).charges.additionalCharges, 0);
+  EXPECT_EQ(takeChargeTags(tagged).charges.otherCharges, 0);
+  const QStringList texts = {"a \\[Freight: 1, x] b", "[Freight:", "plain"};
+  for (const QString& text : texts)
+    EXPECT_EQ(unescapeChargeBrackets(escapeChargeBrackets(text)), text) << text.toStdString();
+}
+
 }  // namespace

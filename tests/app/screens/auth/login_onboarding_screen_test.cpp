@@ -57,6 +57,19 @@ class LoginOnboardingTest : public AuthTest {
   }
 };
 
+TEST_F(LoginOnboardingTest, OnlyTenDigitsGetTheTick) {
+  auto screen = makeScreen(600);
+  child<QToolButton>(screen->carousel(), "carouselSkip")->click();
+  ASSERT_EQ(screen->step(), LoginOnboardingScreen::kPhone);
+  auto* tick = child<QWidget>(screen->phoneForm(), "phoneCheck");
+  const std::pair<const char*, bool> cases[] = {
+      {"9876543210", true}, {"abcdefghij", false}, {"98765 4321", false}, {"987654321", false}, {"98765abcde", false}};
+  for (const auto& [typed, shown] : cases) {
+    typeNumber(*screen, typed);
+    EXPECT_EQ(tick->isVisible(), shown) << typed;
+  }
+}
+
 TEST_F(LoginOnboardingTest, ANewOwnerStartsOnThisPcWithTheDefaultCompanyAndAPinRecord) {
   auto screen = makeScreen(600);
   QSignalSpy finished(screen.get(), &SignInScreen::flowFinished);
@@ -254,8 +267,6 @@ TEST(CompanyProfileDefaults, EmptyFieldsTakeTheirDefaultsAndATypedStateIsKept) {
     EXPECT_EQ(b.id, 7) << "the company keeps its id";
     EXPECT_EQ(b.ownerPhone, "9876543210");
   }
-  EXPECT_EQ(company_profile::states().size(), 17);
-  EXPECT_EQ(company_profile::states().last(), "Other");
 }
 
 TEST_F(LoginOnboardingTest, WideWindowsShowTheTwoPanelLayoutAndNoCarousel) {

@@ -1,40 +1,10 @@
 #include "screens/company/company_form.h"
-#include "services/report_engine.h"
 #include "widgets/theme.h"
 
 #include <gtest/gtest.h>
 
 namespace zelk {
 namespace {
-
-TEST(CompanyFormTest, TheStatesAreThoseOfTheGstTableInTheDialogsOrder) {
-  const QStringList& states = registrationStates();
-  ASSERT_EQ(states.size(), 36);
-  EXPECT_EQ(states.front(), QStringLiteral("Andhra Pradesh"));
-  EXPECT_EQ(states.back(), QStringLiteral("Puducherry"));
-  // Every entry is spelled as the state table spells it, so the home state is found.
-  for (const QString& name : states) {
-    const bool inTable = std::any_of(ReportEngine::gstStates().begin(), ReportEngine::gstStates().end(),
-                                     [&](const GstState& s) { return s.name == name; });
-    EXPECT_TRUE(inTable) << name.toStdString();
-  }
-  EXPECT_EQ(states[28], QStringLiteral("Andaman & Nicobar Islands"));
-  EXPECT_EQ(states[30], QStringLiteral("Dadra & Nagar Haveli and Daman & Diu"));
-  EXPECT_EQ(states[32], QStringLiteral("Jammu & Kashmir"));
-  EXPECT_EQ(states.indexOf(QStringLiteral("Delhi")), 31);
-}
-
-TEST(CompanyFormTest, AStoredStateSelectsItsEntryInEitherSpelling) {
-  struct Case {
-    const char* stored;
-    int index;
-  };
-  for (const Case& c : {Case{"Jammu and Kashmir", 32}, Case{"jammu & kashmir", 32}, Case{" Bihar ", 3},
-                        Case{"Dadra and Nagar Haveli and Daman and Diu", 30}, Case{"Delhi", 31},
-                        Case{"Daman and Diu", -1}, Case{"Local", -1}, Case{"", -1}}) {
-    EXPECT_EQ(registrationStateIndex(QString::fromLatin1(c.stored)), c.index) << c.stored;
-  }
-}
 
 TEST(CompanyFormTest, TheLimitShowsInTheBarColourAndTheAddButton) {
   const QColor amber("#D97706");
@@ -69,6 +39,27 @@ TEST(CompanyFormTest, ASaveNeedsANameAndAPhoneOrTheOwnerNumber) {
     const auto problem = companyFieldsProblem(f, QString::fromLatin1(c.owner));
     EXPECT_EQ(problem.value_or(QString()), QString::fromLatin1(c.problem)) << c.name << "/" << c.phone;
   }
+}
+
+TEST(CompanyFormTest, AGstinIsCheckedAndAValidOneSetsTheState) {
+  CompanyFields f;
+  f.name = QStringLiteral("Gupta Stores");
+  f.phone = QStringLiteral("9876543210");
+  f.state = QStringLiteral("Delhi");
+  f.gstin = QStringLiteral("27AAPFU0939F1ZX");
+  EXPECT_EQ(companyFieldsProblem(f, QString()).value_or(QString()),
+            QStringLiteral("GSTIN: This GSTIN's last character does not match the rest: check it for a typing mistake"));
+  f.gstin = QStringLiteral("27AAPFU0939F1Z");
+  EXPECT_EQ(companyFieldsProblem(f, QString()).value_or(QString()),
+            QStringLiteral("GSTIN: A GSTIN has 15 characters; this one has 14"));
+  f.gstin = QStringLiteral(" 27aapfu0939f1zv ");
+  EXPECT_FALSE(companyFieldsProblem(f, QString()));
+  const Business b = newCompany(f, QString(), QString());
+  EXPECT_EQ(b.gstin, QStringLiteral("27AAPFU0939F1ZV"));
+  EXPECT_EQ(b.state, QStringLiteral("Maharashtra")) << "the GSTIN's code, not the chosen Delhi";
+  Business stored;
+  stored.id = 2;
+  EXPECT_EQ(editedCompany(stored, f, QString(), QString()).state, QStringLiteral("Maharashtra"));
 }
 
 TEST(CompanyFormTest, EditingReplacesEveryFieldAndBlankingAnOptionalOneClearsIt) {

@@ -8,6 +8,7 @@
 #include "support/fake_platform.h"
 #include "support/test_env.h"
 #include "widgets/key_figure_tile.h"
+#include "widgets/message_bar.h"
 #include "widgets/theme.h"
 
 #include <QAbstractItemModelTester>
@@ -204,9 +205,41 @@ TEST_F(ExpensesScreenTest, AFileThatCannotBeWrittenGivesNoSuccessMessage) {
   const QString folder = FileDownloadService::exportFolder();
   ASSERT_TRUE(QDir().mkpath(folder + "/Expenses_Register_" + now.toString("yyyyMMdd_HHmmss") + ".csv"));
   ASSERT_TRUE(QDir().mkpath(folder + "/Expenses_Register_" + now.toString("yyyyMMdd_HHmmss") + ".pdf"));
-  EXPECT_FALSE(page->exportCsv());
-  EXPECT_FALSE(page->downloadPdf());
-  EXPECT_FALSE(page->window()->findChild<QLabel*>("messageBar"));
+  struct Case {
+    std::function<bool()> act;
+    QString expected;
+  };
+  const std::vector<Case> cases{
+      {[&] { return page->exportCsv(); }, "Could not export the expenses: "},
+      {[&] { return page->downloadPdf(); }, "Could not save the expenses PDF: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.toStdString());
+    EXPECT_FALSE(c.act());
+    const auto bars = page->window()->findChildren<QLabel*>("messageBar");
+    ASSERT_FALSE(bars.isEmpty());
+    QLabel* bar = bars.last();
+    EXPECT_TRUE(bar->text().startsWith(c.expected)) << bar->text().toStdString();
+    EXPECT_EQ(bar->property("kind").toInt(), int(MessageKind::Error));
+  }
+}
+
+TEST_F(ExpensesScreenTest, AShareThatFailsSaysSoInRed) {
+  loadedState();
+  ExpensesScreen::Hooks hooks;
+  hooks.clock = &clock;
+  hooks.timers = &timers;
+  hooks.shareVoucher = [](const Business&, const Invoice&, const QString&) {
+    throw std::runtime_error("no space left on device");
+  };
+  ExpensesScreen page(*state, [] {}, hooks);
+  page.resize(1366, 768);
+  page.show();
+  EXPECT_NO_THROW(page.shareVoucher(1));
+  auto* bar = page.window()->findChild<QLabel*>("messageBar");
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->text(), "Failed to share expense voucher EXP-001: no space left on device");
+  EXPECT_EQ(bar->property("kind").toInt(), int(MessageKind::Error));
 }
 
 TEST_F(ExpensesScreenTest, TheDialogStacksItsFieldsOnANarrowWindow) {

@@ -59,7 +59,7 @@ TEST_F(AddPartyDialogTest, SavingStoresTheFormAndHandsTheNewPartyBackOnce) {
   AddPartyDialog& d = dialog(1000, "  Gupta Kirana  ");
   type(d, "party:opening", "1,500");
   type(d, "party:credit", "-100");
-  type(d, "party:gstin", "07aaaaa0000a1z");
+  type(d, "party:gstin", "07aaaaa0000a1z4");
   find<QPlainTextEdit>(d, "party:billing")->setPlainText("  Chandni Chowk ");
   screenshot(d, "add_party_wide");
   click(d, "party:save");
@@ -69,7 +69,7 @@ TEST_F(AddPartyDialogTest, SavingStoresTheFormAndHandsTheNewPartyBackOnce) {
   EXPECT_DOUBLE_EQ(p->openingBalance, 1500);
   EXPECT_DOUBLE_EQ(p->currentBalance, 1500);
   EXPECT_DOUBLE_EQ(p->creditLimit, -100);
-  EXPECT_EQ(p->gstin.value_or(""), "07aaaaa0000a1z") << "stored as typed";
+  EXPECT_EQ(p->gstin.value_or(""), "07AAAAA0000A1Z4") << "stored upper-cased";
   EXPECT_EQ(p->address.value_or(""), "Chandni Chowk");
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].id, p->id);
@@ -162,7 +162,7 @@ TEST_F(AddPartyDialogTest, FetchWithAShortGstinSetsTheStateAndWarns) {
   AddPartyDialog& d = dialog(1000);
   click(d, "party:fetch");
   EXPECT_EQ(messageIn(&d), "Please enter a 15-digit GSTIN");
-  EXPECT_EQ(d.workingState(), "Delhi");
+  EXPECT_EQ(d.workingState(), state->currentBusiness()->state) << "the company's state until a GSTIN names another";
   type(d, "party:gstin", "27abc");
   click(d, "party:fetch");
   EXPECT_EQ(d.workingState(), "Maharashtra");

@@ -1,4 +1,6 @@
 #include "purchase_fixture.h"
+#include "services/http_client.h"
+#include "support/fake_graph_api.h"
 
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
@@ -463,6 +465,40 @@ TEST_F(PurchaseSharingTest, ItemsSavedInOneEditorOpeningFillTheNextRows) {
   EXPECT_EQ(rows[0].name, "Tea");
   EXPECT_EQ(rows[1].name, "Coffee");
   EXPECT_EQ(rows[2].name, "Jaggery");
+}
+
+}  // namespace
+}  // namespace zelk::test
+
+namespace zelk::test {
+namespace {
+
+TEST_F(PurchaseScreenTest, TheCloudApiNoticeOfASavedBillOutlivesTheEditor) {
+  FakeGraphApi graph;
+  ASSERT_TRUE(graph.ok());
+  struct SharedPolicy {
+    ConnectionPolicy before = HttpClient::shared().policy();
+    ~SharedPolicy() { HttpClient::shared().setPolicy(before); }
+  } restore;
+  HttpClient::shared().setPolicy(graph.policy());
+  addItem(QStringLiteral("Sugar"), 118, 18);
+  state->updateSetting(QStringLiteral("whatsapp_api_base_url"), graph.baseUrl() + "/");
+  state->updateSetting(QStringLiteral("whatsapp_phone_id"), QStringLiteral("1234567"));
+  state->updateSetting(QStringLiteral("whatsapp_access_token"), QStringLiteral("wa-token-1"));
+  open(1366);
+  typeName(0, QStringLiteral("sugar"));
+  typeInto("purchase:supplierPhone", QStringLiteral("98765 43210"));
+  // The shell deletes the editor as soon as it has saved, before the service answers.
+  find<QPushButton>("purchase:save")->click();
+  delete screen;
+  screen = nullptr;
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !graph.calls().empty(); }, 20000));
+  // The answer is read, and whatever follows it, with the editor gone.
+  QTest::qWait(300);
+  const auto calls = graph.calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_NE(calls[0].body.find("919876543210"), std::string::npos) << calls[0].body;
 }
 
 }  // namespace

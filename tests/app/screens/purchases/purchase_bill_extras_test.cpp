@@ -417,8 +417,7 @@ TEST_F(PurchaseExtrasTest, TheWidePageShowsTheCardAndThreeBottomSections) {
     EXPECT_TRUE(find<QWidget>(name)->isVisible()) << name;
   EXPECT_EQ(find<QWidget>("purchase:compactBlock"), nullptr);
   EXPECT_EQ(find<QWidget>("purchase:godownRow"), nullptr);
-  EXPECT_EQ(find<QComboBox>("purchase:stateOfSupply")->currentText(), "Bihar");
-  EXPECT_EQ(find<QComboBox>("purchase:stateOfSupply")->count(), 19);
+  EXPECT_EQ(find<QComboBox>("purchase:stateOfSupply")->count(), 36);
   screenshot(QStringLiteral("purchase_extras_wide"));
   auto* body = find<QScrollArea>("purchase:body");
   body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());

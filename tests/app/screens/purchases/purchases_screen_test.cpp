@@ -8,6 +8,7 @@
 #include "support/read_only_folder.h"
 #include "widgets/document_action_sheet.h"
 #include "widgets/document_details_dialog.h"
+#include "widgets/message_bar.h"
 #include "widgets/register_key_figures.h"
 #include "widgets/register_table_model.h"
 #include "widgets/theme.h"
@@ -59,6 +60,8 @@ class PurchasesScreenTest : public DatabaseStateTest {
   std::vector<std::tuple<QString, std::optional<Invoice>, bool>> billEditors;
   std::vector<std::pair<std::optional<Invoice>, bool>> paymentPages, expenseDialogs;
   bool confirm = true;
+  // Changes the hooks of the pages opened next.
+  std::function<void(PurchasesScreen::Hooks&)> adjustHooks;
 
   void SetUp() override {
     DatabaseStateTest::SetUp();
@@ -128,6 +131,7 @@ class PurchasesScreenTest : public DatabaseStateTest {
     };
     hooks.openPaymentOut = [this](std::optional<Invoice> p, bool copy) { paymentPages.emplace_back(std::move(p), copy); };
     hooks.openExpense = [this](std::optional<Invoice> e, bool copy) { expenseDialogs.emplace_back(std::move(e), copy); };
+    if (adjustHooks) adjustHooks(hooks);
     auto page = std::make_unique<PurchasesScreen>(*state, label, hooks);
     page->resize(width, height);
     page->show();
@@ -565,7 +569,9 @@ TEST_F(PurchasesScreenTest, DownloadsReportTheirCountAndAFolderThatRefusesThemRe
     auto page = open("Purchase Bills");
     EXPECT_FALSE(page->exportCsv());
     EXPECT_FALSE(page->downloadPdf());
+    QApplication::processEvents();
     for (const QString& shown : messages(*page)) EXPECT_FALSE(shown.contains("successfully")) << shown.toStdString();
+    EXPECT_TRUE(messages(*page).last().startsWith("Could not save Purchase Bills: ")) << messages(*page).last().toStdString();
   }
   auto page = open("Purchase Bills");
   ASSERT_TRUE(page->exportCsv());
@@ -576,6 +582,45 @@ TEST_F(PurchasesScreenTest, DownloadsReportTheirCountAndAFolderThatRefusesThemRe
   QApplication::processEvents();
   EXPECT_TRUE(messages(*page).contains("✓ Purchase Bills (1 records) downloaded as PDF successfully!"));
   EXPECT_TRUE(QFile::exists(folder + "/Purchase_Bills_Register_20250331_100000.pdf"));
+}
+
+TEST_F(PurchasesScreenTest, AnActionThatFailsSaysWhichInRedAndChangesNothing) {
+  const qint64 bill = add(InvoiceType::purchase, "PUR-021", "2025-03-05", 1200, 1200);
+  adjustHooks = [](PurchasesScreen::Hooks& hooks) {
+    hooks.shareInvoice = [](const Business&, const Invoice&, const QString&) {
+      throw std::runtime_error("no space left on device");
+    };
+    hooks.downloadInvoice = hooks.shareInvoice;
+  };
+  // The store refuses every change of the bill.
+  db().execute("CREATE TRIGGER refuse_update BEFORE UPDATE ON invoices BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+  db().execute("CREATE TRIGGER refuse_delete BEFORE DELETE ON invoices BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+  auto page = open("Purchase Bills");
+  struct Case {
+    void (PurchasesScreen::*action)(qint64);
+    QString expected;
+  };
+  const std::vector<Case> cases{
+      {&PurchasesScreen::shareDocument, "Failed to share PUR-021: no space left on device"},
+      {&PurchasesScreen::openPdf, "Failed to open the PDF of PUR-021: no space left on device"},
+      {&PurchasesScreen::cancelDocument, "Failed to cancel PUR-021: "},
+      {&PurchasesScreen::deleteDocument, "Failed to delete PUR-021: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.toStdString());
+    EXPECT_NO_THROW((page.get()->*c.action)(bill));
+    QApplication::processEvents();
+    const QStringList shown = messages(*page);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith(c.expected)) << shown.last().toStdString();
+    for (QLabel* bar : page->window()->findChildren<QLabel*>("messageBar")) {
+      if (bar->text() == shown.last()) {
+        EXPECT_EQ(bar->property("kind").toInt(), int(MessageKind::Error));
+      }
+    }
+  }
+  ASSERT_NE(document(bill), nullptr);
+  EXPECT_FALSE(document(bill)->isCancelled);
 }
 
 TEST_F(PurchasesScreenTest, ScreenshotsOfTheDetailsDialogAndTheActionSheet) {

@@ -71,12 +71,14 @@ TEST_F(SaleBillSectionsTest, TheDatePickerOpensAtTheValueHeldToItsRange) {
   }
 }
 
-TEST_F(SaleBillSectionsTest, StateOfSupplyKeepsTheNineteenStatesAndAnOutsideOne) {
+TEST_F(SaleBillSectionsTest, StateOfSupplyOffersEveryStateAndKeepsAnOutsideOne) {
   auto editor = open();
-  EXPECT_EQ(editor->stateOfSupplyChoices().size(), 19);
+  EXPECT_EQ(editor->stateOfSupplyChoices().size(), 36);
   editor->setStateOfSupply(QStringLiteral("Goa"));
-  EXPECT_EQ(editor->stateOfSupplyChoices().size(), 20);
-  EXPECT_EQ(editor->stateOfSupplyChoices().last(), "Goa");
+  EXPECT_EQ(editor->stateOfSupplyChoices().size(), 36);
+  editor->setStateOfSupply(QStringLiteral("Sea View"));
+  EXPECT_EQ(editor->stateOfSupplyChoices().size(), 37);
+  EXPECT_EQ(editor->stateOfSupplyChoices().last(), "Sea View");
 }
 
 TEST_F(SaleBillSectionsTest, PaymentTypesOfTheDropDownAndOfTheDialogDiffer) {

@@ -43,7 +43,7 @@ TEST_F(BusinessProfileDialogTest, EmptyOrBlankFieldsSaveTheDefaultsAndSpacesAreT
     ASSERT_TRUE(dialog->save());
     const Business b = storedCompany(1);
     EXPECT_EQ(b.name, QStringLiteral("My Business"));
-    EXPECT_EQ(b.state, QStringLiteral("Delhi"));
+    EXPECT_EQ(b.state, QStringLiteral("Bihar")) << "the State is a choice: it keeps the company's";
     EXPECT_EQ(b.invoicePrefix, QStringLiteral("INV-"));
     EXPECT_EQ(b.terms, QStringLiteral("1. Goods once sold will not be returned."));
     EXPECT_EQ(b.phone, QString());
@@ -54,11 +54,11 @@ TEST_F(BusinessProfileDialogTest, EmptyOrBlankFieldsSaveTheDefaultsAndSpacesAreT
   }
   open(state->currentBusiness());
   field("profile:name")->setText(QStringLiteral("  Gupta Stores  "));
-  field("profile:gstin")->setText(QStringLiteral(" 10ABCDE1234F1Z5 "));
+  field("profile:gstin")->setText(QStringLiteral(" 10ABCDE1234F1ZF "));
   terms()->setPlainText(QStringLiteral("  1. Cash only.\n2. No returns.  \n"));
   ASSERT_TRUE(dialog->save());
   EXPECT_EQ(state->currentBusiness()->name, QStringLiteral("Gupta Stores"));
-  EXPECT_EQ(storedCompany(1).gstin, QStringLiteral("10ABCDE1234F1Z5"));
+  EXPECT_EQ(storedCompany(1).gstin, QStringLiteral("10ABCDE1234F1ZF"));
   EXPECT_EQ(storedCompany(1).terms, QStringLiteral("1. Cash only.\n2. No returns."));
 }
 

@@ -133,12 +133,12 @@ TEST_F(BarcodeLabelDialogTest, CompanyWithoutItemsShowsAndPrintsTheDemoItem) {
     BarcodeLabelDialog dialog(variant, *state, std::nullopt, page.get());
     EXPECT_EQ(dialog.itemPicker(), nullptr);
     EXPECT_EQ(dialog.currentItem().name, "Demo Product Label");
-    EXPECT_TRUE(dialog.previewTexts().contains("MRP: ₹ 499.00"));
+    EXPECT_TRUE(dialog.previewTexts().contains("Price: ₹ 499.00"));
     EXPECT_TRUE(dialog.previewTexts().contains(*barcode_label::demoItem().itemCode));
   }
   printThrough(Variant::shell);
   ASSERT_EQ(platform.printing->printed.size(), 1);
-  EXPECT_TRUE(tools::text(platform.printing->printed[0]).contains("MRP: Rs. 499.00"));
+  EXPECT_TRUE(tools::text(platform.printing->printed[0]).contains("Price: Rs. 499.00"));
   EXPECT_EQ(decodedPrint(0), QStringList{*barcode_label::demoItem().itemCode});
   EXPECT_TRUE(store.itemUpdates.empty());
 }

@@ -1,6 +1,7 @@
 #include "screens/shell/financial_year_utility.h"
 
 #include "support/test_env.h"
+#include "widgets/message_bar.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -86,6 +87,21 @@ TEST(FinancialYearUtilityTest, CancelAtEitherStepChangesNothing) {
     throw std::runtime_error("disk full");
   });
   EXPECT_EQ(calls, 1);
+  auto* bar = shell.findChild<QLabel*>("messageBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(), "Could not close the financial year: disk full");
+}
+
+TEST(FinancialYearUtilityTest, AYearThatCannotBeOpenedIsSaid) {
+  QWidget shell;
+  answerModals({pickOk, [](QWidget* dialog) { static_cast<FinancialYearDialog*>(dialog)->confirmButton()->click(); }});
+  financial_year_utility::openFinancialYear(&shell, QDate(2026, 6, 10), [](const QDateTime&, const auto&) {
+    throw std::runtime_error("database is locked");
+  });
+  auto* bar = shell.findChild<QLabel*>("messageBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(), "Could not open the financial year: database is locked");
+  EXPECT_EQ(bar->property("kind").toInt(), int(zelk::MessageKind::Error));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ struct Menu {
   bool wide = false;
   QString syncPhone;
   int companies = 1;
+  bool cloudOn = true;
   QStringList pushed, utilities;
 
   std::vector<MenuSection> sections() {
@@ -18,6 +19,7 @@ struct Menu {
     c.tr = [](const QString& key) { return key; };
     c.syncPhone = syncPhone;
     c.companyCount = companies;
+    c.cloudOn = cloudOn;
     c.isWide = [this] { return wide; };
     c.push = [this](const QString& title) { pushed << title; };
     c.runUtility = [this](const QString& key) { utilities << key; };
@@ -50,6 +52,13 @@ TEST(MenuPageTest, SectionsAndClosedExpandersShowOnlyTheirHeads) {
   EXPECT_EQ(m.row("desktop_billing_software")->tag, "PC / Mac");
   EXPECT_EQ(m.row("staff_attendance_payroll")->tag, "OPEN");
   EXPECT_EQ(m.row("Rate 5 Stars on Play Store ⭐")->subtitle, "Support ZelkBooks on Google Play");
+}
+
+TEST(MenuPageTest, BooksOutOfTouchWithTheCloudAreMarkedNeitherLiveNorOn) {
+  Menu m;
+  m.cloudOn = false;
+  EXPECT_TRUE(m.row("My Online Store")->tag.isEmpty());
+  EXPECT_TRUE(m.row("Sync & Share")->tag.isEmpty());
 }
 
 TEST(MenuPageTest, ExpandersOpenTheirSubRowsAndKeepTheirState) {

@@ -468,7 +468,7 @@ TEST_F(MenuPageScreenTest, PrivacyPolicyAndAccountCard) {
   answer.start(10);
   tap(QStringLiteral("privacyPolicy"));
   QTest::qWait(50);
-  EXPECT_EQ(text, QStringLiteral("Your company data is 100% encrypted, secure, and stored privately."));
+  EXPECT_TRUE(text.contains(QStringLiteral("It is not encrypted"))) << text.toStdString();
 
   state->setCurrentUser(staffWith({{"Sale", {"view"}}}));
   EXPECT_EQ(screen.currentPage()->findChild<QLabel*>(QStringLiteral("menuAccountName"))->text(), QStringLiteral("Ravi"));

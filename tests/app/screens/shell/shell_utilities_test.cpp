@@ -99,8 +99,10 @@ TEST_F(ShellUtilitiesTest, CancelledOrEmptyImportsAddNothing) {
   const Case cases[] = {
       {"import_items_excel", "cancelImport", true, "Sugar\n", {}},
       {"import_items_excel", "selectFileAndImport", false, "Sugar\n", {}},
-      {"import_items_excel", "selectFileAndImport", true, "", "✓ File \"empty.csv\" selected."},
-      {"import_parties_excel", "selectFileAndImport", true, "", {}},
+      {"import_items_excel", "selectFileAndImport", true, "", "The file \"empty.csv\" is empty: nothing was imported."},
+      {"import_parties_excel", "selectFileAndImport", true, "", "The file \"empty.csv\" is empty: nothing was imported."},
+      {"import_items_excel", "selectFileAndImport", true, "Item Name,Sale Price\n",
+       "No items were imported from \"empty.csv\": it holds no rows to add."},
   };
   for (const Case& c : cases) {
     const QString path = writeFile("empty.csv", c.bytes);

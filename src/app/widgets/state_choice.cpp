@@ -1,0 +1,93 @@
+#include "widgets/state_choice.h"
+
+#include "utils/gst_states.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace zelk {
+
+namespace {
+
+constexpr const char* kRefusedStyle = "border: 1px solid #DC2626;";
+
+}  // namespace
+
+QComboBox* newStateChoice(const QString& objectName, const QString& current, const QString& fallback,
+                          QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(objectName);
+  box->addItems(gst::stateChoiceNames());
+  box->setMaxVisibleItems(12);
+  const QString wanted = current.trimmed().isEmpty() ? fallback : current.trimmed();
+  const int listed = gst::stateChoiceIndex(wanted);
+  if (listed >= 0) {
+    box->setCurrentIndex(listed);
+  } else if (!wanted.isEmpty()) {
+    box->insertItem(0, wanted);
+    box->setCurrentIndex(0);
+  }
+  return box;
+}
+
+void selectState(QComboBox* box, const QString& name) {
+  const QString spelled = gst::canonicalStateName(name);
+  if (spelled.isEmpty()) return;
+  const int at = box->findText(spelled);
+  if (at >= 0) box->setCurrentIndex(at);
+}
+
+QString chosenState(const QComboBox* box) {
+  const QString shown = box->currentText().trimmed();
+  const QString spelled = gst::canonicalStateName(shown);
+  return spelled.isEmpty() ? shown : spelled;
+}
+
+QComboBox* newSupplyStateChoice(const QString& objectName, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(objectName);
+  box->setMaxVisibleItems(12);
+  const QStringList& names = gst::stateChoiceNames();
+  const QStringList& labels = gst::stateChoiceLabels();
+  for (qsizetype i = 0; i < names.size(); ++i) box->addItem(labels[i], names[i]);
+  return box;
+}
+
+void showSupplyState(QComboBox* box, const QString& name) {
+  const QString spelled = gst::canonicalStateName(name);
+  const QString wanted = spelled.isEmpty() ? name.trimmed() : spelled;
+  int at = wanted.isEmpty() ? -1 : box->findData(wanted);
+  // Only the one entry the list lacks is kept, for the document that stores it.
+  if (box->count() > gst::stateChoiceNames().size() && box->itemData(box->count() - 1).toString() != wanted)
+    box->removeItem(box->count() - 1);
+  if (at < 0 && !wanted.isEmpty()) {
+    box->addItem(wanted, wanted);
+    at = box->count() - 1;
+  }
+  if (box->currentIndex() != at) box->setCurrentIndex(at);
+}
+
+QString supplyStateAt(const QComboBox* box, int index) { return box->itemData(index).toString(); }
+
+void followGstinState(QLineEdit* gstin, QComboBox* state) {
+  QObject::connect(gstin, &QLineEdit::textChanged, state, [gstin, state](const QString& text) {
+    if (gst::isValidGstin(text)) selectState(state, gst::stateFromGstin(text));
+    // A field marked for a refused save is cleared as soon as the text is good or gone.
+    if (!gstin->styleSheet().isEmpty() && (text.trimmed().isEmpty() || gst::isValidGstin(text))) {
+      gstin->setStyleSheet(QString());
+      gstin->setToolTip(QString());
+    }
+  });
+}
+
+std::optional<QString> refusedGstin(QLineEdit* gstin) {
+  const QString text = gstin->text();
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  const std::optional<QString> problem = gst::gstinProblem(text);
+  if (!problem) return std::nullopt;
+  gstin->setStyleSheet(QString::fromLatin1(kRefusedStyle));
+  gstin->setToolTip(*problem);
+  return QStringLiteral("GSTIN: ") + *problem;
+}
+
+}  // namespace zelk

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace zelk {
+
+// A choice of every state and union territory, showing `current` (in any spelling the list
+// reads). A stored name the list does not know stays, first, as it is rather than turning into
+// another state; an empty `current` shows `fallback`.
+QComboBox* newStateChoice(const QString& objectName, const QString& current, const QString& fallback,
+                          QWidget* parent = nullptr);
+// Shows the state a name means; a name the list does not know changes nothing.
+void selectState(QComboBox* box, const QString& name);
+// The state the choice shows, spelled as the list spells it (a kept unknown name as it is).
+QString chosenState(const QComboBox* box);
+
+// The "State of supply" choice of the document editors: every state and union territory with
+// its code ("27-Maharashtra"), each entry holding the state's name.
+QComboBox* newSupplyStateChoice(const QString& objectName, QWidget* parent = nullptr);
+// Shows the state `name` names; a name the list does not know is added at the end as it is,
+// and an empty one shows none.
+void showSupplyState(QComboBox* box, const QString& name);
+// The name the entry at `index` holds.
+QString supplyStateAt(const QComboBox* box, int index);
+
+// Whenever the field holds a valid GSTIN, the choice shows the state its code names.
+void followGstinState(QLineEdit* gstin, QComboBox* state);
+
+// Why a typed, optional GSTIN cannot be saved ("GSTIN: ..."); nothing for a blank field or a
+// valid GSTIN. The field is marked while the text is refused.
+std::optional<QString> refusedGstin(QLineEdit* gstin);
+
+}  // namespace zelk
