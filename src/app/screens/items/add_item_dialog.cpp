@@ -8,6 +8,7 @@
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/price_tax_mode_box.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -289,6 +290,12 @@ QLineEdit* AddItemDialog::textField(const QString& objectName, QString Draft::*v
   auto* field = new QLineEdit;
   field->setObjectName(objectName);
   field->setPlaceholderText(hint);
+  // The same rule as the save's reader (`readNumber`), shown while the user types.
+  static const QStringList numbers{QStringLiteral("salePrice"),    QStringLiteral("purchasePrice"),
+                                   QStringLiteral("mrp"),          QStringLiteral("saleDiscountOnMrp"),
+                                   QStringLiteral("wholesale"),    QStringLiteral("openingStock"),
+                                   QStringLiteral("minimumStock"), QStringLiteral("conversionRate")};
+  if (numbers.contains(objectName)) watchNumberField(field, true);
   return bind(field, value);
 }
 

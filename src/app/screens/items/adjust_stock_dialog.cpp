@@ -5,6 +5,7 @@
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
@@ -51,6 +52,7 @@ AdjustStockDialog::AdjustStockDialog(AppProvider& state, const Item& item, QWidg
   quantity_ = new QLineEdit;
   quantity_->setObjectName(QStringLiteral("items:adjustQuantity"));
   quantity_->setPlaceholderText(QStringLiteral("e.g. 5"));
+  watchNumberField(quantity_);
   column->addWidget(quantity_);
   column->addWidget(new QLabel(QStringLiteral("Reason for Adjustment")));
   auto* reason = new QComboBox;

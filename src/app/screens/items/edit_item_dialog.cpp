@@ -9,6 +9,7 @@
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/price_tax_mode_box.h"
 #include "widgets/theme.h"
 
@@ -235,6 +236,8 @@ QLineEdit* EditItemDialog::field(const QString& objectName, QString item_edit::F
   auto* edit = new QLineEdit(form_.*value);
   edit->setObjectName(objectName);
   edit->setPlaceholderText(hint);
+  if (value == &item_edit::Form::salePrice || value == &item_edit::Form::purchasePrice || value == &item_edit::Form::mrp)
+    watchNumberField(edit, true);
   connect(edit, &QLineEdit::textChanged, this, [this, value](const QString& text) { form_.*value = text; });
   return edit;
 }

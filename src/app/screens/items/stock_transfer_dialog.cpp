@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "widgets/date_picker.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/theme.h"
 
 #include <QBoxLayout>
@@ -95,6 +96,7 @@ StockTransferDialog::StockTransferDialog(AppProvider& state, std::optional<qint6
   auto* quantityRow = new QHBoxLayout;
   quantity_ = new QLineEdit(QStringLiteral("1"));
   quantity_->setObjectName(QStringLiteral("transfer:quantity"));
+  watchNumberField(quantity_);
   unit_ = new QLabel;
   unit_->setObjectName(QStringLiteral("transfer:unit"));
   theme::setRole(unit_, "muted");

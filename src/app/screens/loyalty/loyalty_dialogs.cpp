@@ -5,6 +5,7 @@
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -123,6 +124,7 @@ void showRulesDialog(QWidget* page, AppProvider& state, std::function<void()> on
   column->addWidget(caption(QStringLiteral("Minimum Points Required to Redeem")));
   QLineEdit* minimum = framedField(column, QString(), QStringLiteral("Points"), QStringLiteral("10"),
                                    QStringLiteral("loyalty:minimum"), fixedDecimals(state.loyaltyMinRedeemPoints(), 0));
+  for (QLineEdit* field : {earn, redeem, minimum}) watchNumberField(field);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -140,6 +142,13 @@ void showRulesDialog(QWidget* page, AppProvider& state, std::function<void()> on
   QObject::connect(save, &QPushButton::clicked, dialog, [=, &state] {
     // A second press while the write runs is the same save again.
     if (*busy) return;
+    if (const QString bad = markedFieldMessage({{QStringLiteral("Earning Rule"), earn},
+                                                {QStringLiteral("Redemption Rule"), redeem},
+                                                {QStringLiteral("Minimum Points"), minimum}});
+        !bad.isEmpty()) {
+      showMessageBar(dialog, bad, MessageKind::Error);
+      return;
+    }
     *busy = true;
     const Rules rules = rulesFromFields(enabled->isChecked(), earn->text(), redeem->text(), minimum->text());
     const bool stored =
@@ -187,6 +196,7 @@ void showAdjustmentDialog(QWidget* page, AppProvider& state, const Party& party,
   column->addWidget(caption(QStringLiteral("Points Amount *")));
   QLineEdit* amount = framedField(column, QString(), QStringLiteral("Points"), QStringLiteral("e.g. 50"),
                                   QStringLiteral("loyalty:points"), QString());
+  watchNumberField(amount);
   column->addWidget(caption(QStringLiteral("Reason / Note")));
   QLineEdit* note = framedField(column, QString(), QString(), QStringLiteral("e.g. Festival bonus / Correction"),
                                 QStringLiteral("loyalty:note"), QString());

@@ -6,6 +6,7 @@
 #include "utils/money_format.h"
 #include "widgets/chip.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -130,6 +131,8 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
   opening_ = field(QStringLiteral("party:opening"), layout_.compact ? QStringLiteral("0") : QStringLiteral("e.g. 1500"));
   opening_->setText(QStringLiteral("0"));
   credit_ = field(QStringLiteral("party:credit"), layout_.compact ? QStringLiteral("0 = no limit") : QStringLiteral("e.g. 50000"));
+  // Marked by the rule the save reads them with; a typed minus is the balance's direction.
+  for (QLineEdit* amount : {opening_, credit_}) watchNumberField(amount, true);
   group_ = choice(QStringLiteral("party:group"), kPartyGroups, kPartyGroups.front());
   stateBox_ = newStateChoice(QStringLiteral("party:state"), state.currentBusiness() ? state.currentBusiness()->state : QString(),
                              QStringLiteral("Delhi"));

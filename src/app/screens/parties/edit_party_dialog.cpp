@@ -7,6 +7,7 @@
 #include "widgets/chip.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -129,11 +130,13 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
   gstin_ = field(QStringLiteral("editParty:gstin"), party.gstin.value_or(QString()));
   credit_ = field(QStringLiteral("editParty:credit"),
                   party.creditLimit > 0 ? QString::number(party.creditLimit, 'f', 0) : QString());
+  watchNumberField(credit_, true);
   billing_ = area(QStringLiteral("editParty:billing"), party.address);
   column->addWidget(labelled(QStringLiteral("Party Name *"), name_));
   column->addWidget(labelled(QStringLiteral("Phone Number"), phone_));
   if (page) {
     opening_ = field(QStringLiteral("editParty:opening"), QString::number(party.openingBalance, 'f', 2));
+    watchNumberField(opening_, true);
     group_ = new QComboBox;
     group_->setObjectName(QStringLiteral("editParty:group"));
     group_->addItems(kPartyGroups);

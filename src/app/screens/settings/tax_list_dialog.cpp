@@ -2,6 +2,7 @@
 
 #include "screens/settings/settings_dialog_parts.h"
 #include "widgets/message_bar.h"
+#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -109,6 +110,7 @@ AddTaxRateDialog::AddTaxRateDialog(QWidget* parent) : QDialog(parent) {
   rate_->setObjectName(QStringLiteral("taxRateValue"));
   rate_->setPlaceholderText(QStringLiteral("Rate % (e.g. 40)"));
   rate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  watchNumberField(rate_);
   rateRow->addWidget(rate_, 1);
   rateRow->addWidget(new QLabel(QStringLiteral("%")));
   layout->addLayout(rateRow);
@@ -120,6 +122,10 @@ void AddTaxRateDialog::addRate() {
   const QString name = name_->text().trimmed();
   const QString rate = rate_->text().trimmed();
   if (name.isEmpty() || rate.isEmpty()) return;
+  if (const QString bad = markedFieldMessage({{QStringLiteral("Rate %"), rate_}}); !bad.isEmpty()) {
+    showMessageBar(this, bad, MessageKind::Error);
+    return;
+  }
   if (QWidget* list = parentWidget())
     showMessageBar(list,
                    QStringLiteral("Custom tax rate \"") + name + QStringLiteral(" (") + rate +

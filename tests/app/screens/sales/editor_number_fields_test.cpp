@@ -2,6 +2,12 @@
 
 #include "screens/cash_bank/adjust_cash_dialog.h"
 #include "screens/expenses/expense_dialog.h"
+#include "screens/items/add_item_dialog.h"
+#include "screens/items/adjust_stock_dialog.h"
+#include "screens/items/edit_item_dialog.h"
+#include "screens/parties/add_party_dialog.h"
+#include "screens/parties/edit_party_dialog.h"
+#include "screens/settings/tax_list_dialog.h"
 #include "screens/payments/payment_editor.h"
 #include "screens/payments/payment_side.h"
 #include "screens/purchases/add_item_to_purchase_screen.h"
@@ -145,22 +151,51 @@ TEST(PurchaseNumberFields, EveryNumberFieldOfThePurchaseEditorIsReadStrictly) {
 TEST_F(SaleEditorTest, EveryEditorsNumberFieldsAreMarkedAsTheUserTypes) {
   using Make = std::function<std::unique_ptr<QWidget>()>;
   AppProvider& state = *app;
-  const std::vector<std::tuple<const char*, Make, std::vector<const char*>>> editors = {
+  Item stored;
+  stored.id = 1;
+  stored.name = QStringLiteral("Cement");
+  stored.salePrice = 400;
+  Party buyer;
+  buyer.id = 1;
+  buyer.name = QStringLiteral("Asha Stores");
+  // Fields whose save reads a minus (a party's balance owed the other way, the item editor's
+  // numbers) are marked by that same rule.
+  enum Minus : bool { refused = false, read = true };
+  const std::vector<std::tuple<const char*, Make, std::vector<const char*>, Minus>> editors = {
       {"sale add-item page", [&] { return std::make_unique<AddItemToSaleScreen>(state, AddItemToSaleInputs{}); },
-       {"addItem:quantity", "addItem:rate"}},
+       {"addItem:quantity", "addItem:rate"}, refused},
       {"purchase add-item page", [&] { return std::make_unique<AddItemToPurchaseScreen>(state, AddItemInputs{}); },
-       {"addItem:quantity", "addItem:rate"}},
-      {"counter discount", [] { return std::make_unique<PosDiscountDialog>(0, false); }, {"pos:discountValue"}},
-      {"expense", [&] { return std::make_unique<ExpenseDialog>(state, std::nullopt); }, {"expense:amount"}},
+       {"addItem:quantity", "addItem:rate"}, refused},
+      {"counter discount", [] { return std::make_unique<PosDiscountDialog>(0, false); }, {"pos:discountValue"}, refused},
+      {"expense", [&] { return std::make_unique<ExpenseDialog>(state, std::nullopt); }, {"expense:amount"}, refused},
       {"payment in",
        [&] {
          return std::make_unique<PaymentEditor>(state, PaymentSide::received(), std::nullopt, std::nullopt, false,
                                                 nullptr, nullptr);
        },
-       {"receivedAmount"}},
-      {"adjust cash", [&] { return std::make_unique<AdjustCashDialog>(nullptr, state); }, {"field:amount"}},
+       {"receivedAmount"}, refused},
+      {"adjust cash", [&] { return std::make_unique<AdjustCashDialog>(nullptr, state); }, {"field:amount"}, refused},
+      {"item editor, full",
+       [&] { return std::make_unique<AddItemDialog>(state, QSize(1366, 768), AddItemOptions{}, ItemEditorHooks{}); },
+       {"salePrice", "purchasePrice", "openingStock", "minimumStock"}, read},
+      {"item editor, compact",
+       [&] { return std::make_unique<AddItemDialog>(state, QSize(400, 800), AddItemOptions{}, ItemEditorHooks{}); },
+       {"salePrice", "purchasePrice", "openingStock", "minimumStock"}, read},
+      {"item edit dialog", [&] { return std::make_unique<EditItemDialog>(state, stored); },
+       {"editSalePrice", "editPurchasePrice", "editMrp"}, read},
+      {"adjust stock", [&] { return std::make_unique<AdjustStockDialog>(state, stored); }, {"items:adjustQuantity"},
+       refused},
+      {"party editor",
+       [&] { return std::make_unique<AddPartyDialog>(nullptr, state, QString(), PartyType::customer, nullptr); },
+       {"party:opening", "party:credit"}, read},
+      {"party edit dialog",
+       [&] {
+         return std::make_unique<EditPartyDialog>(nullptr, state, buyer, EditPartyDialog::Variant::detailPage, nullptr);
+       },
+       {"editParty:opening", "editParty:credit"}, read},
+      {"custom tax rate", [] { return std::make_unique<AddTaxRateDialog>(nullptr); }, {"taxRateValue"}, refused},
   };
-  for (const auto& [editor, make, names] : editors) {
+  for (const auto& [editor, make, names, minus] : editors) {
     const std::unique_ptr<QWidget> widget = make();
     for (const char* name : names) {
       auto* field = widget->findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -168,7 +203,8 @@ TEST_F(SaleEditorTest, EveryEditorsNumberFieldsAreMarkedAsTheUserTypes) {
       for (const auto& [text, takes] : kTexts) {
         field->clear();
         QTest::keyClicks(field, QString::fromUtf8(text));
-        EXPECT_EQ(numberFieldProblem(field).isEmpty(), takes) << editor << " " << name << " = '" << text << "'";
+        const bool expected = std::string(text) == "-5" ? minus == read : takes;
+        EXPECT_EQ(numberFieldProblem(field).isEmpty(), expected) << editor << " " << name << " = '" << text << "'";
       }
     }
   }
@@ -194,6 +230,20 @@ TEST_F(SaleEditorTest, TheTotalsPanelMarksAReceivedAmountThatIsNoNumber) {
   const QString dir = outputDir() + "/sales";
   QDir().mkpath(dir);
   EXPECT_TRUE(panel.grab().save(dir + "/totals_received_not_a_number.png"));
+}
+
+// The same mark in the item editor's compact layout.
+TEST_F(SaleEditorTest, TheItemEditorMarksAPriceThatIsNoNumber) {
+  theme::apply();
+  const QString dir = outputDir() + "/sales";
+  QDir().mkpath(dir);
+  AddItemDialog item(*app, QSize(400, 800), AddItemOptions{}, ItemEditorHooks{});
+  item.show();
+  auto* price = item.findChild<QLineEdit*>(QStringLiteral("salePrice"));
+  ASSERT_TRUE(price);
+  QTest::keyClicks(price, QStringLiteral("1a0"));
+  EXPECT_EQ(price->toolTip(), "\"1a0\" is not a number");
+  EXPECT_TRUE(item.grab().save(dir + "/item_editor_price_not_a_number.png"));
 }
 
 }  // namespace
