@@ -89,7 +89,15 @@ TEST_F(LoyaltyDialogsTest, TheRulesDialogStoresItsFieldsWithTheDefaultsForBadVal
   EXPECT_EQ(d->findChild<QLineEdit*>("loyalty:minimum")->text(), "10");
   EXPECT_TRUE(d->findChild<QCheckBox*>("loyalty:enabled")->isChecked());
   d->findChild<QLineEdit*>("loyalty:redeem")->setText("0");
+  // A field that holds no number it may is refused by name, and nothing is stored.
   d->findChild<QLineEdit*>("loyalty:minimum")->setText("-5");
+  d->findChild<QPushButton*>("loyalty:save")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(messageIn(d), "Minimum Points: \"-5\" cannot be negative.");
+  EXPECT_EQ(state->getSetting("loyalty_earn_rate"), "150.5");
+  // A rate that reads but is no rate (0), and a blank minimum, keep their defaults.
+  d->findChild<QLineEdit*>("loyalty:minimum")->clear();
   d->findChild<QPushButton*>("loyalty:save")->click();
   QApplication::processEvents();
   EXPECT_EQ(saved, 1);

@@ -190,7 +190,7 @@ TEST_F(SaleEditorTest, EveryEditorsNumberFieldsAreMarkedAsTheUserTypes) {
        {"party:opening", "party:credit"}, read},
       {"party edit dialog",
        [&] {
-         return std::make_unique<EditPartyDialog>(nullptr, state, buyer, EditPartyDialog::Variant::detailPage, nullptr);
+         return std::make_unique<EditPartyDialog>(nullptr, state, buyer, EditPartyDialog::Variant::partiesPage, nullptr);
        },
        {"editParty:opening", "editParty:credit"}, read},
       {"custom tax rate", [] { return std::make_unique<AddTaxRateDialog>(nullptr); }, {"taxRateValue"}, refused},
