@@ -266,6 +266,20 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
   doc.supply = ReportEngine::placeOfSupply(business.gstin.value_or(QString()), business.state, invoice);
 
   const CompanySettings company(business);
+  const auto on = [&company](const char* key) { return company.get(QString::fromLatin1(key)).value_or("") != "false"; };
+  PrintChoices& choices = doc.print;
+  if (on("print_original_duplicate")) {
+    const QString label = company.get(QStringLiteral("print_copy_original_text")).value_or(QString()).trimmed();
+    choices.copyLabel = label.isEmpty() ? QStringLiteral("ORIGINAL FOR RECIPIENT") : label;
+  }
+  choices.totalQuantity = on("print_total_qty");
+  choices.taxDetails = on("print_tax_details");
+  choices.receivedAmount = on("print_received_amount");
+  choices.balanceAmount = on("print_balance_amount");
+  choices.youSaved = on("print_you_saved");
+  choices.paymentMode = on("print_payment_mode");
+  choices.terms = on("print_terms");
+
   bool logoDone = false;
   try {
     const std::optional<QString> logo = company.get("company_logo_base64");
@@ -291,6 +305,7 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
     changes.address = printed("print_address", "print_address_text", business.address.value_or(QString()));
     changes.phone = printed("print_phone", "print_phone_text", business.phone);
     changes.gstin = printed("print_gstin", "print_gstin_text", business.gstin.value_or(QString()));
+    changes.email = printed("print_email", "print_email_text", business.email.value_or(QString()));
     doc.printBusiness = business.copyWith(changes);
   } catch (const DecodeFailure& e) {
     debugLog("PdfInvoiceService print images: ", e);
@@ -393,7 +408,8 @@ void PdfInvoiceService::printInvoice(const Business& business, const Invoice& in
   const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
   auto* printing = zelk::platformRegistry().get<zelk::PrintingPlugin>(zelk::channels::kPrinting);
   if (!printing) throw std::runtime_error("printing is not available");
-  if (!printing->printPdf(pdf, printJobName(invoice), printFormatFor(theme))) throw std::runtime_error("the document was not printed");
+  // A cancelled dialog is the user's choice, not a failure to report.
+  zelk::throwIfFailed(printing->printPdf(pdf, printJobName(invoice), printFormatFor(theme)));
 }
 
 void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,

@@ -76,7 +76,8 @@ class PdfInvoiceService {
   // settings use for the same layouts ("Landscape Theme 2", "Thermal 3-Inch (80mm)").
   static QString previewThemeFor(const QString& theme);
 
-  // With a context, opens the preview; without, straight to the print dialog.
+  // With a context, opens the preview; without, straight to the print dialog. Throws
+  // std::runtime_error when printing failed; a cancelled dialog is no failure.
   static void printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
                            QWidget* context = nullptr, AppProvider* state = nullptr);
   static void showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice,

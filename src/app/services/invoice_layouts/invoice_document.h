@@ -16,6 +16,19 @@
 #include <optional>
 #include <vector>
 
+// What the print settings leave on a document; each is on unless switched off there.
+struct PrintChoices {
+  // The copy's mark at the top ("ORIGINAL FOR RECIPIENT"); none when not printed.
+  std::optional<QString> copyLabel;
+  bool totalQuantity = true;
+  bool taxDetails = true;
+  bool receivedAmount = true;
+  bool balanceAmount = true;
+  bool youSaved = true;
+  bool paymentMode = true;
+  bool terms = true;
+};
+
 struct PreparedInvoiceDocument {
   Invoice invoice;
   Business printBusiness;
@@ -35,6 +48,7 @@ struct PreparedInvoiceDocument {
   // Where the supply takes place, by the returns' own rule over the company's real GSTIN and
   // state (never the printed overrides): an inter-state document prints IGST.
   SupplyPlace supply;
+  PrintChoices print;
 };
 
 namespace invoice_layouts {

@@ -228,7 +228,7 @@ TEST_F(PaymentOutScreenTest, LinksBeyondThePaymentAreRefusedAndNothingIsStored) 
 
 TEST_F(PaymentOutScreenTest, AFailedVoucherStillClosesThePageOnceTheDoubleClickedPaymentIsStored) {
   ScopedFakePlatform platform;
-  platform.printing->answer = false;
+  platform.printing->answer = zelk::PrintOutcome::failed;
   auto& p = open(supplier());
   field("paidAmount")->setText("700");
   child<QPushButton>("saveAndPrint")->click();
