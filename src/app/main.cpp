@@ -20,6 +20,7 @@
 #include "services/file_download_service.h"
 #include "services/update_service.h"
 #include "widgets/message_bar.h"
+#include "widgets/saved_file_bar.h"
 #include "widgets/start_notice_view.h"
 #include "zelk_books_app.h"
 
@@ -102,6 +103,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
   try {
     setPlatformRegistry(platform);
     installFailureReport();
+    installSavedFileNotice();
     if (auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting))
       printing->setFileFolder(FileDownloadService::exportFolder());
     applyApplicationTheme();
