@@ -64,9 +64,22 @@ QString rupeeWords(long long rupees) {
   return s.trimmed();
 }
 
+QString internationalWords(long long amount) {
+  static const std::pair<long long, const char*> groups[] = {
+      {1000000000000LL, " Trillion "}, {1000000000LL, " Billion "}, {1000000LL, " Million "}, {1000LL, " Thousand "}};
+  QString s;
+  for (const auto& [size, name] : groups) {
+    if (amount < size) continue;
+    s += convertLessThanOneThousand(amount / size) + QLatin1String(name);
+    amount %= size;
+  }
+  if (amount > 0) s += convertLessThanOneThousand(amount);
+  return s.trimmed();
+}
+
 }  // namespace
 
-QString PdfInvoiceService::numberToWords(double amount) {
+QString PdfInvoiceService::numberToWords(double amount, bool international) {
   if (std::isnan(amount) || std::isinf(amount) || std::fabs(amount) >= 1e15) {
     throw std::out_of_range("amount cannot be written in words");
   }
@@ -75,7 +88,7 @@ QString PdfInvoiceService::numberToWords(double amount) {
   const long long paiseTotal = std::llround(amount * 100);
   const long long rupees = paiseTotal / 100;
   const long long paise = paiseTotal % 100;
-  QString words = rupeeWords(rupees);
+  QString words = international ? internationalWords(rupees) : rupeeWords(rupees);
   if (words.isEmpty()) words = QStringLiteral("Zero");
   QString result = words + " Rupees";
   if (paise > 0) result += " and " + convertLessThanOneThousand(paise) + " Paise";
@@ -279,6 +292,9 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
   choices.youSaved = on("print_you_saved");
   choices.paymentMode = on("print_payment_mode");
   choices.terms = on("print_terms");
+  choices.description = on("print_description");
+  choices.internationalWords =
+      company.get(QStringLiteral("print_amount_in_words")).value_or(QString()) == QLatin1String("International");
 
   bool logoDone = false;
   try {

@@ -87,7 +87,7 @@ class PdfInvoiceService {
   static QString downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme);
 
   // The amount in Indian words ("One Lakh Twenty Three Thousand ... Rupees and Fifty
-  // Paise Only"). Throws std::out_of_range for an amount that is not a finite number or
-  // too large to name.
-  static QString numberToWords(double amount);
+  // Paise Only"), or by million and billion when `international`. Throws std::out_of_range
+  // for an amount that is not a finite number or too large to name.
+  static QString numberToWords(double amount, bool international = false);
 };

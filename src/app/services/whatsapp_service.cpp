@@ -551,9 +551,9 @@ void dispatchWith(const WhatsAppService::SettingLookup& setting, const WhatsAppD
 }  // namespace
 
 void WhatsAppService::sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
-                                              const QString& businessName, const QString& businessPhone,
-                                              const QString& partyName, const QString& partyPhone, double balance,
-                                              double amount, NoticeDone done) {
+                                               const QString& businessName, const QString& businessPhone,
+                                               const QString& partyName, const QString& partyPhone, double balance,
+                                               double amount, NoticeDone done) {
   const WhatsAppDocumentMessage m{partyPhone,
                                   purchaseNotificationText(billNumber, businessName, businessPhone, partyName, balance, amount),
                                   businessName, businessPhone, billNumber, partyName, QStringLiteral("Purchase Bill"),
@@ -562,9 +562,9 @@ void WhatsAppService::sendPurchaseNotification(const SettingLookup& setting, con
 }
 
 void WhatsAppService::sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
-                                                    const QString& businessPhone, const QString& noteNumber,
-                                                    const QString& partyName, const QString& partyPhone,
-                                                    double amount, NoticeDone done) {
+                                                     const QString& businessPhone, const QString& noteNumber,
+                                                     const QString& partyName, const QString& partyPhone,
+                                                     double amount, NoticeDone done) {
   const WhatsAppDocumentMessage m{partyPhone,
                                   purchaseReturnNotificationText(businessName, businessPhone, noteNumber, partyName, amount),
                                   businessName, businessPhone, noteNumber, partyName, QStringLiteral("Debit Note"),

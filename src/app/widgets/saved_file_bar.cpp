@@ -2,25 +2,28 @@
 
 #include "platform/desktop_shell.h"
 #include "services/file_download_service.h"
-#include "widgets/message_bar.h"
 #include "widgets/message_window.h"
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace zelk {
 
 QString savedFileText(const QString& path) {
   const QString home = QDir::homePath();
   const QString full = QFileInfo(path).absoluteFilePath();
-  const QString shown = full.startsWith(home + QLatin1Char('/')) ? full.mid(home.size() + 1) : QDir::toNativeSeparators(full);
+  const QString shown =
+      full.startsWith(home + QLatin1Char('/')) ? full.mid(home.size() + 1) : QDir::toNativeSeparators(full);
   return QStringLiteral("Saved to ") + shown;
 }
 

@@ -130,12 +130,13 @@ class PrintSettingsTest : public PdfInvoiceServiceTest {
     zelk::InvoicePreviewPicture::build(QStringLiteral("GST Theme 2"), inputs, &texts);
     return texts.join('\n');
   }
-  QString documentText() {
+  QString documentText(const QString& theme = QStringLiteral("GST Theme 2"), std::optional<double> total = {}) {
     Invoice inv = twoLineInvoice();
     inv.items = {line("Basmati Rice 5kg", 2.5, 500, 18), line("Toor Dal 1kg", 1.25, 120, 5)};
     totalUp(inv, 500);
     inv.discountAmount = 20;
-    return squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 2")));
+    if (total) inv.grandTotal = *total;
+    return squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, theme)));
   }
 };
 
@@ -168,6 +169,26 @@ TEST_F(PrintSettingsTest, EverySwitchOfThePreviewReachesThePrintedInvoice) {
       EXPECT_EQ(preview.contains(switched.inPreview), on) << preview.toStdString();
       EXPECT_EQ(document.contains(switched.inDocument), on) << document.toStdString();
     }
+  }
+}
+
+TEST_F(PrintSettingsTest, TheDescriptionAndTheWordsOfTheAmountReachThePrintedInvoice) {
+  books.settings.clear();
+  EXPECT_TRUE(documentText().contains("Description"));
+  books.settings.insert("print_description", "false");
+  EXPECT_FALSE(documentText().contains("Description"));
+
+  // The amount in words of every layout that prints it follows "Amount in Words".
+  for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 Landscape"}) {
+    SCOPED_TRACE(theme);
+    books.settings.insert("print_amount_in_words", "Indian");
+    const QString indian = documentText(QString::fromLatin1(theme), 2345678);
+    EXPECT_TRUE(indian.contains("Lakh")) << indian.toStdString();
+    EXPECT_FALSE(indian.contains("Million"));
+    books.settings.insert("print_amount_in_words", "International");
+    const QString international = documentText(QString::fromLatin1(theme), 2345678);
+    EXPECT_TRUE(international.contains("Million")) << international.toStdString();
+    EXPECT_FALSE(international.contains("Lakh"));
   }
 }
 

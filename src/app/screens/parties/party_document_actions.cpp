@@ -504,8 +504,7 @@ void PartyDocumentActions::sendInvoiceNotice(const Invoice& d) {
     using Skip = WhatsAppDispatchResult::Skip;
     const QString none = QStringLiteral(": nothing was sent on WhatsApp.");
     if (r.party == WhatsAppSendOutcome::sent) {
-      self->message(QStringLiteral("✓ ") + number + QStringLiteral(" sent to ") + party + QStringLiteral(" on WhatsApp."),
-                    int(MessageKind::Success));
+      self->message(QStringLiteral("✓ %1 sent to %2 on WhatsApp.").arg(number, party), int(MessageKind::Success));
     } else if (r.party == WhatsAppSendOutcome::failed) {
       self->message(!r.cloudApiConfigured ? QStringLiteral("The WhatsApp Cloud API is not set up: ") + number +
                                                 QStringLiteral(" was not sent.")
@@ -532,7 +531,7 @@ void PartyDocumentActions::sendInvoiceNotice(const Invoice& d) {
                                                   d.grandTotal, QString(), {}, {}, told);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("WhatsApp invoice notice failed: "), error);
-    message(QStringLiteral("Could not send ") + number + QStringLiteral(" on WhatsApp: ") + QString::fromUtf8(error.what()),
+    message(QStringLiteral("Could not send %1 on WhatsApp: %2").arg(number, QString::fromUtf8(error.what())),
             int(MessageKind::Error));
   }
 }

@@ -96,7 +96,7 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
   }
   bankRow.push_back(flexed(column(bankLines, ColumnStyle{1.5, CrossAlign::Stretch, false}), 1));
   std::vector<NodePtr> closingLines{text("Invoice Amount in Words:", sized(7.5, true).withColor(kGrey)),
-                                    text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8, true)), spacer(1, 3),
+                                    text(amountInWords(doc), sized(8, true)), spacer(1, 3),
                                     row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center})};
   if (doc.print.terms) {
     closingLines.push_back(spacer(1, 3));

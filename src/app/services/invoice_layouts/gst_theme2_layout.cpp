@@ -234,11 +234,16 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
 NodePtr wordsBox(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const PrintChoices& choices = doc.print;
-  const QString words = PdfInvoiceService::numberToWords(inv.grandTotal);
+  const QString words = amountInWords(doc);
   const QString description = inv.notes ? printedNotes(inv) : QStringLiteral("Sale Description");
-  NodePtr headings = row({flexed(headingStrip("Invoice Amount In Words"), 1), flexed(headingStrip("Description"), 1)});
-  NodePtr values = row({flexed(padded({text(words, topSized(8))}), 1), flexed(padded({text(description, topSized(8))}), 1)},
-                       RowStyle{0, MainAlign::Start, CrossAlign::Stretch});
+  std::vector<NodePtr> headingCells{flexed(headingStrip("Invoice Amount In Words"), 1)};
+  std::vector<NodePtr> valueCells{flexed(padded({text(words, topSized(8))}), 1)};
+  if (choices.description) {
+    headingCells.push_back(flexed(headingStrip("Description"), 1));
+    valueCells.push_back(flexed(padded({text(description, topSized(8))}), 1));
+  }
+  NodePtr headings = row(std::move(headingCells));
+  NodePtr values = row(std::move(valueCells), RowStyle{0, MainAlign::Start, CrossAlign::Stretch});
   if (!choices.paymentMode) return column({headings, values});
   NodePtr mode = box(row({text("Payment Mode: ", topSized(8, true)), text(paymentModeName(inv.paymentMode).toUpper(), topSized(8))}),
                      BoxStyle{kGreyFill, {}, 0, 0, Insets::symmetric(5, 3)});

@@ -80,7 +80,7 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
                       BoxStyle{{}, kMint, 1, 4, {}});
 
   std::vector<NodePtr> closingLeft{text("Amount in Words:", sized(8, true).withColor(kDarkGreen)),
-                                   text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8).withColor(QColor("#333333")))};
+                                   text(amountInWords(doc), sized(8).withColor(QColor("#333333")))};
   if (b.bankName && !b.bankName->isEmpty()) {
     auto dash = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("-"); };
     closingLeft.push_back(spacer(1, 4));

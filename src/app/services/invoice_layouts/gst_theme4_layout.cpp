@@ -168,7 +168,7 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
   if (doc.upiPaymentLink) bankRow.push_back(fixedWidth(qr(*doc.upiPaymentLink, 44), 44));
   bankRow.push_back(flexed(column(bankLines, ColumnStyle{1.5, CrossAlign::Stretch, false}), 1));
   std::vector<NodePtr> closingLines{boxed(column({text("AMOUNT IN WORDS", sized(7.5, true).withColor(kAccent)),
-                                                  text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8.5))},
+                                                  text(amountInWords(doc), sized(8.5))},
                                                  ColumnStyle{2, CrossAlign::Stretch, false}),
                                           kBoxFill, kBoxBorder, 4, 6),
                                     row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center})};

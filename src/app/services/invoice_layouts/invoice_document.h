@@ -27,6 +27,9 @@ struct PrintChoices {
   bool youSaved = true;
   bool paymentMode = true;
   bool terms = true;
+  bool description = true;
+  // The amount in words by thousand, million and billion instead of lakh and crore.
+  bool internationalWords = false;
 };
 
 struct PreparedInvoiceDocument {
@@ -69,6 +72,8 @@ QString rate(double value);
 QString amount1(double value);
 // A whole number, halves away from zero ("3" for 2.5): the rounded forms some layouts print.
 QString whole(double value);
+// The grand total in words, the Indian or the international way as the print settings say.
+QString amountInWords(const PreparedInvoiceDocument& doc);
 // True when the optional text is present and not blank.
 bool hasText(const std::optional<QString>& text);
 

@@ -64,7 +64,7 @@ QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
   NodePtr table = std::make_shared<TableNode>(cols, std::vector<TableRow>{head}, body, ts);
 
   std::vector<NodePtr> wordLines{
-      text("Amount in Words: " + PdfInvoiceService::numberToWords(inv.grandTotal), sized(8, true)),
+      text("Amount in Words: " + amountInWords(doc), sized(8, true)),
       text("Bank: " + dash(b.bankName) + " | A/C: " + dash(b.bankAccountNo) + " | IFSC: " + dash(b.bankIfsc), sized(7.5))};
   if (doc.print.terms)
     wordLines.push_back(

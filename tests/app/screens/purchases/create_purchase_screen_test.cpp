@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zelk::test {
 namespace {
 
@@ -505,7 +507,10 @@ TEST_F(PurchaseScreenTest, TheCloudApiNoticeOfASavedBillOutlivesTheEditor) {
     find<QPushButton>("purchase:save")->click();
     delete screen;
     screen = nullptr;
-    const Invoice bill = docs(InvoiceType::purchase).back();
+    const std::vector<Invoice> bills = docs(InvoiceType::purchase);
+    ASSERT_FALSE(bills.empty());
+    const Invoice bill = *std::max_element(bills.begin(), bills.end(),
+                                           [](const Invoice& a, const Invoice& b) { return *a.id < *b.id; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return graph.calls().size() >= before + c.requests; }, 20000));
     // The answer is read, and whatever follows it, with the editor gone.
     QTest::qWait(300);
