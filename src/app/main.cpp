@@ -7,6 +7,7 @@
 #include "core/utils/settings_access.h"
 #include "platform/guarded_application.h"
 #include "platform/platform_plugin.h"
+#include "platform/printing_plugin.h"
 #include "services/http_client.h"
 #include "providers/app_provider.h"
 #include "providers/app_provider_root_state.h"
@@ -19,6 +20,7 @@
 #include "services/file_download_service.h"
 #include "services/update_service.h"
 #include "widgets/message_bar.h"
+#include "widgets/saved_file_bar.h"
 #include "widgets/start_notice_view.h"
 #include "zelk_books_app.h"
 
@@ -101,6 +103,9 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
   try {
     setPlatformRegistry(platform);
     installFailureReport();
+    installSavedFileNotice();
+    if (auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting))
+      printing->setFileFolder(FileDownloadService::exportFolder());
     applyApplicationTheme();
     if (!booksCanBeOpened(window)) return 0;
     HttpClient::shared().setPolicy(ConnectionPolicy::fromSettings(appSettings()));

@@ -7,6 +7,8 @@
 
 #include "core/utils/instance_lock.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace zelk::host {
@@ -195,6 +198,100 @@ TEST(DesktopPrinting, EveryPdfPageBecomesAPrintedPage) {
   QPdfDocument printed;
   ASSERT_EQ(printed.load(dir.filePath("out.pdf")), QPdfDocument::Error::None);
   EXPECT_EQ(printed.pageCount(), 3);
+}
+
+}  // namespace
+}  // namespace zelk::host
+
+namespace zelk::host {
+namespace {
+
+// A document with text in it, as the application writes them.
+QByteArray textPdf(const QString& path, const QString& words) {
+  {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), words);
+  }
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next modal dialog the way a user would: `accept` prints (or confirms), else it
+// is cancelled or closed.
+void answerNextDialog(bool accept) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, accept] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    if (accept) dialog->accept();
+    else dialog->reject();
+  });
+  timer->start(50);
+}
+
+TEST(DesktopPrinting, EveryOutcomeIsToldAsItIs) {
+  QTemporaryDir dir;
+  const QByteArray pdf = textPdf(dir.filePath("in.pdf"), "Gingelly Oil 250.00");
+  DesktopPrinting printing;
+  printing.setFileFolder(dir.filePath("ZelkBooks"));
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    std::optional<bool> accept;  // none: no dialog may open
+    bool preview;
+    PrintOutcome expected;
+  };
+  const std::vector<Case> cases{
+      {"cancelled print dialog", pdf, false, false, PrintOutcome::cancelled},
+      {"closed preview", pdf, false, true, PrintOutcome::cancelled},
+      {"bytes that are no document", "not a pdf", std::nullopt, false, PrintOutcome::failed},
+      {"a preview of no document", "not a pdf", std::nullopt, true, PrintOutcome::failed},
+      {"printed to a file", pdf, true, false, PrintOutcome::printed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.accept) answerNextDialog(*c.accept);
+    const PrintOutcome outcome =
+        c.preview ? printing.previewPdf(c.bytes, "Receipt_REC-1.pdf") : printing.printPdf(c.bytes, "Receipt_REC-1.pdf");
+    EXPECT_EQ(outcome, c.expected);
+    QApplication::processEvents();
+  }
+  // "Print to file" started in the folder downloads go to, and the file is the document
+  // itself: its text is kept, not a picture of the page.
+  QFile printed(dir.filePath("ZelkBooks/Receipt_REC-1.pdf"));
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_EQ(printed.readAll(), pdf);
+}
+
+TEST(DesktopPrinting, AFileTargetGetsTheDocumentAndAPageChoiceTheDrawnPages) {
+  QTemporaryDir dir;
+  const QByteArray pdf = textPdf(dir.filePath("in.pdf"), "Gingelly Oil 250.00");
+  QPdfDocument document;
+  ASSERT_EQ(document.load(dir.filePath("in.pdf")), QPdfDocument::Error::None);
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("whole.pdf"));
+  ASSERT_EQ(deliverPdf(pdf, document, printer), PrintOutcome::printed);
+  QFile whole(dir.filePath("whole.pdf"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  EXPECT_EQ(whole.readAll(), pdf);
+
+  printer.setOutputFileName(dir.filePath("range.pdf"));
+  printer.setPrintRange(QPrinter::PageRange);
+  printer.setFromTo(1, 1);
+  ASSERT_EQ(deliverPdf(pdf, document, printer), PrintOutcome::printed);
+  QPdfDocument range;
+  ASSERT_EQ(range.load(dir.filePath("range.pdf")), QPdfDocument::Error::None);
+  EXPECT_EQ(range.pageCount(), 1);
+
+  printer.setPrintRange(QPrinter::AllPages);
+  printer.setOutputFileName("/proc/zelk-cannot-write/out.pdf");
+  EXPECT_EQ(deliverPdf(pdf, document, printer), PrintOutcome::failed);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class FakeDesktopShell final : public DesktopShell {
   // Answers of the next picks in order (none: cancelled); once used up, `pickAnswer`.
   std::deque<std::optional<QString>> pickAnswers;
   bool systemOpens = true;
+  bool reveals = true;  // false: the desktop could not show the file's folder
   QStringList revealed;
   QList<QUrl> openedWithSystem;
   int pickCalls = 0;
@@ -39,7 +40,7 @@ class FakeDesktopShell final : public DesktopShell {
   QString documentsFolder() override { return documents; }
   bool revealFile(const QString& path) override {
     revealed << path;
-    return true;
+    return reveals;
   }
   bool openWithSystem(const QUrl& url) override {
     openedWithSystem << url;
@@ -76,26 +77,30 @@ class FakeUrlLauncher final : public UrlLauncherPlugin {
   }
 };
 
+// Answers each print and preview with the outcome set for it, as the desktop can: the user
+// printed, cancelled (or closed the preview), or the printer failed.
 class FakePrinting final : public PrintingPlugin {
  public:
   QList<QByteArray> printed, previewed;
   QStringList jobNames;
   QList<PrintFormat> formats;
-  bool answer = true;
-  bool printPdf(const QByteArray& pdf, const QString& jobName) override {
+  PrintOutcome answer = PrintOutcome::printed;
+  // Most previews end by being closed.
+  PrintOutcome previewAnswer = PrintOutcome::cancelled;
+  PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName) override {
     printed << pdf;
     jobNames << jobName;
     return answer;
   }
-  bool printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override {
+  PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override {
     formats << format;
     return printPdf(pdf, jobName);
   }
   QStringList previewTitles;
-  bool previewPdf(const QByteArray& pdf, const QString& title) override {
+  PrintOutcome previewPdf(const QByteArray& pdf, const QString& title) override {
     previewed << pdf;
     previewTitles << title;
-    return true;
+    return previewAnswer;
   }
   // Each render's page and resolution; `renders` false answers no page. The picture is an A4
   // page at the asked resolution.

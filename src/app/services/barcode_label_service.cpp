@@ -213,7 +213,8 @@ bool printLabel(Variant variant, AppProvider& state, const Item& item) {
   std::optional<QString> company;
   if (const auto& business = state.currentBusiness()) company = business->name;
   try {
-    return printing->printPdf(labelPdf(variant, item, company), printJobName(variant, item), labelPrintFormat());
+    return printing->printPdf(labelPdf(variant, item, company), printJobName(variant, item), labelPrintFormat()) ==
+           zelk::PrintOutcome::printed;
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error printing barcode label: "), error);
     return false;

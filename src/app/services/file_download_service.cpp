@@ -19,6 +19,11 @@
 namespace zelk {
 
 namespace {
+FileDownloadService::SavedNotice& savedNotice() {
+  static FileDownloadService::SavedNotice notice;
+  return notice;
+}
+
 QString baseFolder() {
   QString base = desktopShell().downloadsFolder();
   if (base.isEmpty()) base = desktopShell().documentsFolder();
@@ -26,6 +31,18 @@ QString baseFolder() {
   return base;
 }
 }  // namespace
+
+void FileDownloadService::setSavedNotice(SavedNotice notice) { savedNotice() = std::move(notice); }
+
+void FileDownloadService::announce(const QString& path) {
+  desktopShell().revealFile(path);
+  if (!savedNotice()) return;
+  try {
+    savedNotice()(path);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Saved file notice error: "), error);
+  }
+}
 
 QString FileDownloadService::exportFolder() { return baseFolder() + "/ZelkBooks"; }
 
@@ -75,7 +92,7 @@ QString FileDownloadService::save(const QByteArray& bytes, const QString& fileNa
   if (file.write(bytes) != bytes.size() || !file.commit()) {
     throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
   }
-  desktopShell().revealFile(path);
+  announce(path);
   return path;
 }
 
@@ -90,7 +107,7 @@ QString FileDownloadService::downloadWorkbook(const QString& fileName, const std
   XlsxWorkbook workbook(path);
   fill(workbook);
   workbook.commit();
-  desktopShell().revealFile(path);
+  announce(path);
   return path;
 }
 

@@ -49,6 +49,11 @@ class FileDownloadService {
   static constexpr const char* kImageFilter = "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)";
   static constexpr const char* kDocumentFilter = "Documents (*.pdf *.doc *.docx *.xls *.xlsx *.txt)";
 
+  // Told the full path of every file saved through here once it is written; the application
+  // shows where it went. None by default. What it throws is logged and the save still stands.
+  using SavedNotice = std::function<void(const QString& path)>;
+  static void setSavedNotice(SavedNotice notice);
+
   // The export folder: "ZelkBooks" under Downloads (Documents when there is none).
   static QString exportFolder();
   // The base name of `fileName` when it is a usable file name; throws otherwise.
@@ -58,6 +63,7 @@ class FileDownloadService {
  private:
   static QString destinationFile(const QString& fileName);
   static QString save(const QByteArray& bytes, const QString& fileName);
+  static void announce(const QString& path);
 };
 
 }  // namespace zelk

@@ -64,9 +64,22 @@ QString rupeeWords(long long rupees) {
   return s.trimmed();
 }
 
+QString internationalWords(long long amount) {
+  static const std::pair<long long, const char*> groups[] = {
+      {1000000000000LL, " Trillion "}, {1000000000LL, " Billion "}, {1000000LL, " Million "}, {1000LL, " Thousand "}};
+  QString s;
+  for (const auto& [size, name] : groups) {
+    if (amount < size) continue;
+    s += convertLessThanOneThousand(amount / size) + QLatin1String(name);
+    amount %= size;
+  }
+  if (amount > 0) s += convertLessThanOneThousand(amount);
+  return s.trimmed();
+}
+
 }  // namespace
 
-QString PdfInvoiceService::numberToWords(double amount) {
+QString PdfInvoiceService::numberToWords(double amount, bool international) {
   if (std::isnan(amount) || std::isinf(amount) || std::fabs(amount) >= 1e15) {
     throw std::out_of_range("amount cannot be written in words");
   }
@@ -75,7 +88,7 @@ QString PdfInvoiceService::numberToWords(double amount) {
   const long long paiseTotal = std::llround(amount * 100);
   const long long rupees = paiseTotal / 100;
   const long long paise = paiseTotal % 100;
-  QString words = rupeeWords(rupees);
+  QString words = international ? internationalWords(rupees) : rupeeWords(rupees);
   if (words.isEmpty()) words = QStringLiteral("Zero");
   QString result = words + " Rupees";
   if (paise > 0) result += " and " + convertLessThanOneThousand(paise) + " Paise";
@@ -266,6 +279,23 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
   doc.supply = ReportEngine::placeOfSupply(business.gstin.value_or(QString()), business.state, invoice);
 
   const CompanySettings company(business);
+  const auto on = [&company](const char* key) { return company.get(QString::fromLatin1(key)).value_or("") != "false"; };
+  PrintChoices& choices = doc.print;
+  if (on("print_original_duplicate")) {
+    const QString label = company.get(QStringLiteral("print_copy_original_text")).value_or(QString()).trimmed();
+    choices.copyLabel = label.isEmpty() ? QStringLiteral("ORIGINAL FOR RECIPIENT") : label;
+  }
+  choices.totalQuantity = on("print_total_qty");
+  choices.taxDetails = on("print_tax_details");
+  choices.receivedAmount = on("print_received_amount");
+  choices.balanceAmount = on("print_balance_amount");
+  choices.youSaved = on("print_you_saved");
+  choices.paymentMode = on("print_payment_mode");
+  choices.terms = on("print_terms");
+  choices.description = on("print_description");
+  choices.internationalWords =
+      company.get(QStringLiteral("print_amount_in_words")).value_or(QString()) == QLatin1String("International");
+
   bool logoDone = false;
   try {
     const std::optional<QString> logo = company.get("company_logo_base64");
@@ -291,6 +321,7 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
     changes.address = printed("print_address", "print_address_text", business.address.value_or(QString()));
     changes.phone = printed("print_phone", "print_phone_text", business.phone);
     changes.gstin = printed("print_gstin", "print_gstin_text", business.gstin.value_or(QString()));
+    changes.email = printed("print_email", "print_email_text", business.email.value_or(QString()));
     doc.printBusiness = business.copyWith(changes);
   } catch (const DecodeFailure& e) {
     debugLog("PdfInvoiceService print images: ", e);
@@ -393,7 +424,8 @@ void PdfInvoiceService::printInvoice(const Business& business, const Invoice& in
   const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
   auto* printing = zelk::platformRegistry().get<zelk::PrintingPlugin>(zelk::channels::kPrinting);
   if (!printing) throw std::runtime_error("printing is not available");
-  if (!printing->printPdf(pdf, printJobName(invoice), printFormatFor(theme))) throw std::runtime_error("the document was not printed");
+  // A cancelled dialog is the user's choice, not a failure to report.
+  zelk::throwIfFailed(printing->printPdf(pdf, printJobName(invoice), printFormatFor(theme)));
 }
 
 void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,

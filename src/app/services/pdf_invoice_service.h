@@ -76,7 +76,8 @@ class PdfInvoiceService {
   // settings use for the same layouts ("Landscape Theme 2", "Thermal 3-Inch (80mm)").
   static QString previewThemeFor(const QString& theme);
 
-  // With a context, opens the preview; without, straight to the print dialog.
+  // With a context, opens the preview; without, straight to the print dialog. Throws
+  // std::runtime_error when printing failed; a cancelled dialog is no failure.
   static void printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
                            QWidget* context = nullptr, AppProvider* state = nullptr);
   static void showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice,
@@ -86,7 +87,7 @@ class PdfInvoiceService {
   static QString downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme);
 
   // The amount in Indian words ("One Lakh Twenty Three Thousand ... Rupees and Fifty
-  // Paise Only"). Throws std::out_of_range for an amount that is not a finite number or
-  // too large to name.
-  static QString numberToWords(double amount);
+  // Paise Only"), or by million and billion when `international`. Throws std::out_of_range
+  // for an amount that is not a finite number or too large to name.
+  static QString numberToWords(double amount, bool international = false);
 };

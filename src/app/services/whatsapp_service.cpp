@@ -311,6 +311,7 @@ void WhatsAppService::dispatchNotification(const WhatsAppDocumentMessage& messag
   const std::optional<QString> partnerValue = read(partner);
   const QString first = primary ? *primary : partnerValue.value_or(QStringLiteral("true"));
   if (first == QLatin1String("false") || partnerValue.value_or(QString()) == QLatin1String("false")) {
+    result->partySkip = WhatsAppDispatchResult::Skip::autoSendOff;
     finish();
     return;
   }
@@ -320,6 +321,9 @@ void WhatsAppService::dispatchNotification(const WhatsAppDocumentMessage& messag
   const QString partyDigits = db_rows::digitsOf(message.phone);
   const bool toParty = partyDigits.size() >= 10 &&
                        setting("msg_send_to_party").value_or(QStringLiteral("true")) != QLatin1String("false");
+  if (!toParty)
+    result->partySkip = partyDigits.size() < 10 ? WhatsAppDispatchResult::Skip::shortNumber
+                                                : WhatsAppDispatchResult::Skip::partyMessagesOff;
 
   const std::optional<QString> copyKey = setting("msg_send_copy_to_self");
   const QString copy = copyKey ? *copyKey : setting("wa_copy_to_self").value_or(QString());
@@ -340,7 +344,9 @@ void WhatsAppService::dispatchNotification(const WhatsAppDocumentMessage& messag
     WhatsAppCloudApi::Sources sources;
     sources.setting = deps_.setting;
     sources.http = deps_.http;
-    owned = std::make_shared<CloudApiTransport>(WhatsAppCloudApi(sources));
+    const WhatsAppCloudApi api(sources);
+    result->cloudApiConfigured = personal || api.configured();
+    owned = std::make_shared<CloudApiTransport>(api);
     transport = owned.get();
   }
   // Each message answers before the next starts, so one dispatch keeps its requests in order.
@@ -523,72 +529,69 @@ QString WhatsAppService::formatPaymentOutMessage(const QString& businessName, co
 
 namespace {
 
-// Counts what the dispatch reported before returning.
-struct Tally {
-  int sent = 0;
-  int failedLinks = 0;
-  void add(WhatsAppSendOutcome o, bool personal) {
-    if (o == WhatsAppSendOutcome::sent) ++sent;
-    if (o == WhatsAppSendOutcome::failed && personal) ++failedLinks;
-  }
-};
-
-Tally dispatchWith(const WhatsAppService::SettingLookup& setting, const WhatsAppDocumentMessage& message,
-                   const QString& autoSendKey) {
+void dispatchWith(const WhatsAppService::SettingLookup& setting, const WhatsAppDocumentMessage& message,
+                  const QString& autoSendKey, WhatsAppService::NoticeDone done) {
   WhatsAppService::Dependencies deps;
   deps.setting = setting;
-  auto tally = std::make_shared<Tally>();
-  WhatsAppService(deps).dispatchNotification(message, autoSendKey, [tally](const WhatsAppDispatchResult& r) {
-    tally->add(r.party, r.personalRoute);
-    tally->add(r.selfCopy, r.personalRoute);
+  WhatsAppService(deps).dispatchNotification(message, autoSendKey, [done](const WhatsAppDispatchResult& r) {
+    WhatsAppNoticeAnswer answer;
+    for (const WhatsAppSendOutcome o : {r.party, r.selfCopy}) {
+      if (o == WhatsAppSendOutcome::sent) ++answer.sent;
+      if (o != WhatsAppSendOutcome::failed) continue;
+      if (r.cloudApiConfigured) {
+        ++answer.failed;
+      } else {
+        answer.cloudApiMissing = true;
+      }
+    }
+    if (done) done(answer);
   });
-  return *tally;
 }
 
 }  // namespace
 
-int WhatsAppService::sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
-                                              const QString& businessName, const QString& businessPhone,
-                                              const QString& partyName, const QString& partyPhone, double balance,
-                                              double amount) {
+void WhatsAppService::sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
+                                               const QString& businessName, const QString& businessPhone,
+                                               const QString& partyName, const QString& partyPhone, double balance,
+                                               double amount, NoticeDone done) {
   const WhatsAppDocumentMessage m{partyPhone,
                                   purchaseNotificationText(billNumber, businessName, businessPhone, partyName, balance, amount),
                                   businessName, businessPhone, billNumber, partyName, QStringLiteral("Purchase Bill"),
                                   balance, amount, {}, {}};
-  return dispatchWith(setting, m, QStringLiteral("wa_auto_purchase")).sent;
+  dispatchWith(setting, m, QStringLiteral("wa_auto_purchase"), std::move(done));
 }
 
-int WhatsAppService::sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
-                                                    const QString& businessPhone, const QString& noteNumber,
-                                                    const QString& partyName, const QString& partyPhone,
-                                                    double amount) {
+void WhatsAppService::sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
+                                                     const QString& businessPhone, const QString& noteNumber,
+                                                     const QString& partyName, const QString& partyPhone,
+                                                     double amount, NoticeDone done) {
   const WhatsAppDocumentMessage m{partyPhone,
                                   purchaseReturnNotificationText(businessName, businessPhone, noteNumber, partyName, amount),
                                   businessName, businessPhone, noteNumber, partyName, QStringLiteral("Debit Note"),
                                   0, amount, {}, {}};
-  return dispatchWith(setting, m, QStringLiteral("wa_auto_purchase_return")).sent;
+  dispatchWith(setting, m, QStringLiteral("wa_auto_purchase_return"), std::move(done));
 }
 
-bool WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+void WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
                                                 const QString& businessPhone, const QString& partyName,
                                                 const QString& partyPhone, const QString& paymentLabel, double amount,
-                                                const QString& receiptNumber) {
+                                                const QString& receiptNumber, NoticeDone done) {
   const WhatsAppDocumentMessage m{partyPhone,
                                   formatPaymentInMessage(businessName, businessPhone, partyName, paymentLabel, amount, receiptNumber),
                                   businessName, businessPhone, receiptNumber, partyName, QStringLiteral("Payment Receipt"),
                                   0, amount, {}, {}};
-  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_in")).failedLinks == 0;
+  dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_in"), std::move(done));
 }
 
-bool WhatsAppService::sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
+void WhatsAppService::sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
                                                  const QString& businessPhone, const QString& partyName,
                                                  const QString& partyPhone, const QString& paymentLabel, double amount,
-                                                 const QString& voucherNumber) {
+                                                 const QString& voucherNumber, NoticeDone done) {
   const WhatsAppDocumentMessage m{partyPhone,
                                   formatPaymentOutMessage(businessName, businessPhone, partyName, paymentLabel, amount, voucherNumber),
                                   businessName, businessPhone, voucherNumber, partyName, QStringLiteral("Payment Voucher"),
                                   0, amount, {}, {}};
-  return dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_out")).failedLinks == 0;
+  dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_out"), std::move(done));
 }
 
 }  // namespace zelk

@@ -69,6 +69,21 @@ struct WhatsAppDispatchResult {
   WhatsAppSendOutcome party = WhatsAppSendOutcome::skipped;
   WhatsAppSendOutcome selfCopy = WhatsAppSendOutcome::skipped;
   bool personalRoute = false;
+  // False on the business route without Cloud API credentials: its sends failed untried.
+  bool cloudApiConfigured = true;
+  // Why the party got nothing when `party` is skipped: the kind's automatic sending is off,
+  // "Send Message to Party" is off, or the number has fewer than 10 digits.
+  enum class Skip { none, autoSendOff, partyMessagesOff, shortNumber };
+  Skip partySkip = Skip::none;
+};
+
+// What an automatic notice of the editors came to once every send has answered.
+struct WhatsAppNoticeAnswer {
+  int sent = 0;    // messages that went out (the party's and the copy to self)
+  int failed = 0;  // messages the Cloud API refused, or whose send link no handler took
+  // The business route has no Cloud API set up: nothing was tried, which is no failure
+  // (automatic notices then stay unsent by design).
+  bool cloudApiMissing = false;
 };
 
 // Messages to parties through WhatsApp: the transaction texts, the dispatch that applies the
@@ -189,26 +204,26 @@ class WhatsAppService {
                                           double amount);
   static QString purchaseReturnNotificationText(const QString& businessName, const QString& businessPhone,
                                                 const QString& noteNumber, const QString& partyName, double amount);
-  // These go through the one dispatch. The answers say what was known when they returned: all
-  // of it on the personal route and without a configured Cloud API; the Cloud API's later
-  // answers reach only the debug log. The payment notices answer false only when a send link
-  // was due and could not be handed on (an unconfigured Cloud API is no failure: automatic
-  // notices then stay unsent by design); the purchase notices how many went out.
-  static bool sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+  // These go through the one dispatch. `done` gets the answer once the last send has
+  // answered: at once on the personal route and without a configured Cloud API, else when
+  // the Cloud API has replied (possibly after the caller is gone; it holds nothing of it).
+  using NoticeDone = std::function<void(const WhatsAppNoticeAnswer&)>;
+  static void sendPaymentInNotification(const AppProvider& state, const QString& businessName,
                                         const QString& businessPhone, const QString& partyName,
                                         const QString& partyPhone, const QString& paymentLabel, double amount,
-                                        const QString& receiptNumber);
-  static bool sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
+                                        const QString& receiptNumber, NoticeDone done = {});
+  static void sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
                                          const QString& businessPhone, const QString& partyName,
                                          const QString& partyPhone, const QString& paymentLabel, double amount,
-                                         const QString& voucherNumber);
-  static int sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
-                                      const QString& businessName, const QString& businessPhone,
-                                      const QString& partyName, const QString& partyPhone, double balance,
-                                      double amount);
-  static int sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
-                                            const QString& businessPhone, const QString& noteNumber,
-                                            const QString& partyName, const QString& partyPhone, double amount);
+                                         const QString& voucherNumber, NoticeDone done = {});
+  static void sendPurchaseNotification(const SettingLookup& setting, const QString& billNumber,
+                                       const QString& businessName, const QString& businessPhone,
+                                       const QString& partyName, const QString& partyPhone, double balance,
+                                       double amount, NoticeDone done = {});
+  static void sendPurchaseReturnNotification(const SettingLookup& setting, const QString& businessName,
+                                             const QString& businessPhone, const QString& noteNumber,
+                                             const QString& partyName, const QString& partyPhone, double amount,
+                                             NoticeDone done = {});
 
  private:
   std::optional<QString> setting(const char* key) const;

@@ -52,7 +52,11 @@ void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int 
     icon->setPixmap(symbolPixmap(Symbol::block, Qt::white, 20, bar->devicePixelRatioF()));
     icon->setGeometry(16, (bar->height() - 20) / 2, 20, 20);
   }
-  bar->move((window->width() - bar->width()) / 2, window->height() - bar->height() - 24);
+  int bottom = window->height() - 24;
+  // A note naming where a download went stays readable below the action's outcome.
+  if (auto* saved = window->findChild<QWidget*>(QStringLiteral("savedFileBar"), Qt::FindDirectChildrenOnly))
+    bottom = saved->y() - 8;
+  bar->move((window->width() - bar->width()) / 2, bottom - bar->height());
   bar->show();
   bar->raise();
   QTimer::singleShot(durationMs, bar, [guard = QPointer<QLabel>(bar)] {

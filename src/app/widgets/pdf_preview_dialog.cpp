@@ -108,7 +108,12 @@ bool PdfPreviewDialog::printNow() {
     showMessageBar(this, QStringLiteral("Printing is not available on this computer."), MessageKind::Error);
     return false;
   }
-  return printing->printPdf(pdf_, texts_.jobName, format_);
+  const PrintOutcome outcome = printing->printPdf(pdf_, texts_.jobName, format_);
+  // A cancelled print dialog leaves the preview as it was.
+  if (outcome == PrintOutcome::failed)
+    showMessageBar(this, QStringLiteral("Could not print ") + texts_.jobName + QStringLiteral(": the printer reported a failure"),
+                   MessageKind::Error);
+  return outcome == PrintOutcome::printed;
 }
 
 bool PdfPreviewDialog::share() {

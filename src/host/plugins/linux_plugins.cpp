@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QDir>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrlQuery>
 
@@ -45,23 +48,61 @@ bool renderPdfPages(QPdfDocument& document, QPrinter& printer) {
   return painter.end();
 }
 
-bool DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName) {
-  QTemporaryFile file;
-  QPdfDocument document;
-  if (!loadPdf(pdf, file, document)) return false;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(jobName);
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  if (dialog.exec() != QDialog::Accepted) return false;
-  return renderPdfPages(document, printer);
+bool printsToPdfFile(const QPrinter& printer) {
+  return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 
-bool DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) {
+PrintOutcome deliverPdf(const QByteArray& pdf, QPdfDocument& document, QPrinter& printer) {
+  // A file target gets the document itself, text and embedded fonts kept; only a choice of
+  // pages or copies needs the pages drawn again.
+  if (printsToPdfFile(printer) && printer.printRange() == QPrinter::AllPages && printer.copyCount() <= 1) {
+    QDir().mkpath(QFileInfo(printer.outputFileName()).absolutePath());
+    QSaveFile file(printer.outputFileName());
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) return PrintOutcome::failed;
+    return PrintOutcome::printed;
+  }
+  return renderPdfPages(document, printer) ? PrintOutcome::printed : PrintOutcome::failed;
+}
+
+namespace {
+
+void offerFileFolder(QPrinter& printer, const QString& folder, const QString& jobName) {
+  // Only where "Print to file" is what the dialog offers first: naming a file otherwise
+  // would turn the choice away from the printer.
+  if (printer.outputFormat() != QPrinter::PdfFormat || folder.isEmpty()) return;
+  QString name = QFileInfo(jobName).fileName();
+  if (name.isEmpty()) name = QStringLiteral("document");
+  if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
+  // The dialog refuses a file in a folder that does not exist yet.
+  if (!QDir().mkpath(folder)) return;
+  printer.setOutputFileName(QDir(folder).filePath(name));
+}
+
+PrintOutcome printWithDialog(const QByteArray& pdf, QPdfDocument& document, QPrinter& printer) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return PrintOutcome::cancelled;
+  return deliverPdf(pdf, document, printer);
+}
+
+}  // namespace
+
+PrintOutcome DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName) {
   QTemporaryFile file;
   QPdfDocument document;
-  if (!loadPdf(pdf, file, document)) return false;
+  if (!loadPdf(pdf, file, document)) return PrintOutcome::failed;
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(jobName);
+  offerFileFolder(printer, fileFolder(), jobName);
+  return printWithDialog(pdf, document, printer);
+}
+
+PrintOutcome DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) {
+  QTemporaryFile file;
+  QPdfDocument document;
+  if (!loadPdf(pdf, file, document)) return PrintOutcome::failed;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(jobName);
+  offerFileFolder(printer, fileFolder(), jobName);
   QSizeF paper = format.sizePoints;
   // A roll is as long as the receipt on it.
   if (paper.height() <= 0 && document.pageCount() > 0) paper.setHeight(document.pagePointSize(0).height());
@@ -73,21 +114,32 @@ bool DesktopPrinting::printPdf(const QByteArray& pdf, const QString& jobName, co
                                                 QPageSize::FuzzyMatch),
                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins, QPageLayout::Point));
   }
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  if (dialog.exec() != QDialog::Accepted) return false;
-  return renderPdfPages(document, printer);
+  return printWithDialog(pdf, document, printer);
 }
 
-bool DesktopPrinting::previewPdf(const QByteArray& pdf, const QString& title) {
+PrintOutcome DesktopPrinting::previewPdf(const QByteArray& pdf, const QString& title) {
   QTemporaryFile file;
   QPdfDocument document;
-  if (!loadPdf(pdf, file, document)) return false;
+  if (!loadPdf(pdf, file, document)) return PrintOutcome::failed;
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(title);
+  offerFileFolder(printer, fileFolder(), title);
   QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
   preview.setWindowTitle(title);
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&document](QPrinter* p) { renderPdfPages(document, *p); });
-  return preview.exec() == QDialog::Accepted;
+  // Painting the preview and printing from it both come here; the last delivery counts.
+  PrintOutcome delivered = PrintOutcome::cancelled;
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
+    // The preview's pages are painted through a recording engine, whatever the printer is set to.
+    const bool previewing = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Picture;
+    if (previewing) {
+      if (!renderPdfPages(document, *p)) delivered = PrintOutcome::failed;
+      return;
+    }
+    delivered = deliverPdf(pdf, document, *p);
+  });
+  // Closing the preview is no failure; printing from it reports how that went.
+  if (preview.exec() != QDialog::Accepted) return PrintOutcome::cancelled;
+  return delivered;
 }
 
 std::optional<QImage> DesktopPrinting::renderPage(const QByteArray& pdf, int page, int dpi) {

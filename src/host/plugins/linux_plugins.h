@@ -15,12 +15,17 @@ namespace zelk::host {
 
 // Renders every page of `document` onto `printer`, one printed page per PDF page, scaled to fit.
 bool renderPdfPages(QPdfDocument& document, QPrinter& printer);
+// Whether `printer` writes a PDF file rather than going to a printer.
+bool printsToPdfFile(const QPrinter& printer);
+// Prints the document on `printer` as the user set it up: a PDF file gets the document's own
+// bytes (text and fonts kept), a printer the rendered pages.
+PrintOutcome deliverPdf(const QByteArray& pdf, QPdfDocument& document, QPrinter& printer);
 
 class DesktopPrinting final : public PrintingPlugin {
  public:
-  bool printPdf(const QByteArray& pdf, const QString& jobName) override;
-  bool printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override;
-  bool previewPdf(const QByteArray& pdf, const QString& title) override;
+  PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName) override;
+  PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override;
+  PrintOutcome previewPdf(const QByteArray& pdf, const QString& title) override;
   std::optional<QImage> renderPage(const QByteArray& pdf, int page, int dpi) override;
 };
 

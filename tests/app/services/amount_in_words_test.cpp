@@ -43,6 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Rounded in whole paise: the fraction that rounds up carries into the rupees.
         WordsCase{1.999, "Two Rupees Only"}));
 
+TEST(AmountInWordsInternational, ReadsByThousandMillionAndBillion) {
+  const WordsCase cases[] = {
+      {0, "Zero Rupees Only"},
+      {999.5, "Nine Hundred Ninety Nine Rupees and Fifty Paise Only"},
+      {100000, "One Hundred Thousand Rupees Only"},
+      {2345678, "Two Million Three Hundred Forty Five Thousand Six Hundred Seventy Eight Rupees Only"},
+      {1000000001, "One Billion One Rupees Only"},
+      {25000000000.0, "Twenty Five Billion Rupees Only"},
+      {999999999999.0, "Nine Hundred Ninety Nine Billion Nine Hundred Ninety Nine Million Nine Hundred Ninety Nine "
+                       "Thousand Nine Hundred Ninety Nine Rupees Only"},
+      {3000000000000.0, "Three Trillion Rupees Only"},
+  };
+  for (const WordsCase& c : cases) {
+    EXPECT_EQ(PdfInvoiceService::numberToWords(c.amount, true).toStdString(), c.words) << c.amount;
+  }
+}
+
 TEST(AmountInWordsLimits, RefusesWhatCannotBeNamed) {
   EXPECT_THROW(PdfInvoiceService::numberToWords(std::numeric_limits<double>::quiet_NaN()), std::out_of_range);
   EXPECT_THROW(PdfInvoiceService::numberToWords(std::numeric_limits<double>::infinity()), std::out_of_range);

@@ -1,6 +1,7 @@
 #include "services/pdf_invoice_service.h"
 
 #include "invoice_fixtures.h"
+#include "screens/settings/invoice_preview_picture.h"
 #include "support/fake_platform.h"
 #include "support/pdf_tools.h"
 #include "support/test_env.h"
@@ -87,7 +88,7 @@ TEST_F(InvoicePrintingTest, DirectPrintHandsTheBytesWithJobNameAndPaper) {
   EXPECT_EQ(tools::info(platform.printing->printed[0]).pages, 1);
   EXPECT_NEAR(tools::info(platform.printing->printed[1]).pageSize.width(), 204.09, 0.01);
 
-  platform.printing->answer = false;
+  platform.printing->answer = zelk::PrintOutcome::failed;
   EXPECT_THROW(PdfInvoiceService::printInvoice(shreeTraders(), twoLineInvoice(), "GST Theme 2"), std::runtime_error);
 }
 
@@ -106,6 +107,89 @@ TEST_F(InvoicePrintingTest, ShareWritesTheNamedFileAndDownloadSavesIntoDownloads
   EXPECT_EQ(QFileInfo(saved).fileName(), "Invoice_INV_24-25_007.pdf");
   EXPECT_TRUE(saved.startsWith(zelk::test::downloadsDir())) << saved.toStdString();
   EXPECT_TRUE(QFileInfo::exists(saved));
+}
+
+}  // namespace
+
+namespace {
+
+// The print page's live preview and the printed invoice, over the same print settings.
+class PrintSettingsTest : public PdfInvoiceServiceTest {
+ protected:
+  QString previewText() {
+    zelk::PreviewInputs inputs;
+    inputs.details.name = QStringLiteral("Shree Traders");
+    inputs.details.email = QStringLiteral("accounts@shreetraders.in");
+    inputs.details.phone = QStringLiteral("9876543210");
+    inputs.choices = zelk::PreviewChoices::from([this](const QString& key) -> QVariant {
+      const QString value = books.settings.value(key);
+      if (value == "true" || value == "false") return value == "true";
+      return value;
+    });
+    QStringList texts;
+    zelk::InvoicePreviewPicture::build(QStringLiteral("GST Theme 2"), inputs, &texts);
+    return texts.join('\n');
+  }
+  QString documentText(const QString& theme = QStringLiteral("GST Theme 2"), std::optional<double> total = {}) {
+    Invoice inv = twoLineInvoice();
+    inv.items = {line("Basmati Rice 5kg", 2.5, 500, 18), line("Toor Dal 1kg", 1.25, 120, 5)};
+    totalUp(inv, 500);
+    inv.discountAmount = 20;
+    if (total) inv.grandTotal = *total;
+    return squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, theme)));
+  }
+};
+
+TEST_F(PrintSettingsTest, EverySwitchOfThePreviewReachesThePrintedInvoice) {
+  struct Case {
+    const char* key;
+    const char* inPreview;
+    const char* inDocument;
+  };
+  const std::vector<Case> cases{
+      {"print_email", "Email: accounts@shreetraders.in", "Email: accounts@shreetraders.in"},
+      {"print_payment_mode", "Payment Mode:", "Payment Mode:"},
+      {"print_terms", "Terms and conditions", "Terms and conditions"},
+      {"print_received_amount", "Received", "Received"},
+      {"print_balance_amount", "Balance", "Balance Due"},
+      {"print_tax_details", "Tax type", "Tax type"},
+      {"print_you_saved", "You Saved", "You Saved"},
+      {"print_original_duplicate", "ORIGINAL FOR RECIPIENT", "ORIGINAL FOR RECIPIENT"},
+      {"print_total_qty", "2 + 1", "Total 3.75"},
+  };
+  for (const Case& switched : cases) {
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(std::string(switched.key) + (on ? " on" : " off"));
+      books.settings.clear();
+      books.settings.insert("print_copy_original_text", "ORIGINAL FOR RECIPIENT");
+      for (const Case& c : cases) books.settings.insert(c.key, "true");
+      books.settings.insert(switched.key, on ? "true" : "false");
+      const QString preview = previewText();
+      const QString document = documentText();
+      EXPECT_EQ(preview.contains(switched.inPreview), on) << preview.toStdString();
+      EXPECT_EQ(document.contains(switched.inDocument), on) << document.toStdString();
+    }
+  }
+}
+
+TEST_F(PrintSettingsTest, TheDescriptionAndTheWordsOfTheAmountReachThePrintedInvoice) {
+  books.settings.clear();
+  EXPECT_TRUE(documentText().contains("Description"));
+  books.settings.insert("print_description", "false");
+  EXPECT_FALSE(documentText().contains("Description"));
+
+  // The amount in words of every layout that prints it follows "Amount in Words".
+  for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 Landscape"}) {
+    SCOPED_TRACE(theme);
+    books.settings.insert("print_amount_in_words", "Indian");
+    const QString indian = documentText(QString::fromLatin1(theme), 2345678);
+    EXPECT_TRUE(indian.contains("Lakh")) << indian.toStdString();
+    EXPECT_FALSE(indian.contains("Million"));
+    books.settings.insert("print_amount_in_words", "International");
+    const QString international = documentText(QString::fromLatin1(theme), 2345678);
+    EXPECT_TRUE(international.contains("Million")) << international.toStdString();
+    EXPECT_FALSE(international.contains("Lakh"));
+  }
 }
 
 }  // namespace

@@ -86,12 +86,13 @@ TEST(WhatsAppDispatchTest, TheSwitchesTheNumbersAndTheRouteDecideWhoGetsTheNotic
 TEST(WhatsAppDispatchTest, ThePersonalRouteOpensTheSendLinkWithTheTextEncoded) {
   ScopedFakePlatform platform;
   const QHash<QString, QString> settings{{"wa_send_via_mode", "DizaDivaruz"}};
-  const int sent = WhatsAppService::sendPurchaseReturnNotification(
+  int sent = -1;
+  WhatsAppService::sendPurchaseReturnNotification(
       [&](const QString& key) -> std::optional<QString> {
         if (!settings.contains(key)) return std::nullopt;
         return settings.value(key);
       },
-      "Sharma Traders", "", "DN-1", "Ravi", "9123456789", 50);
+      "Sharma Traders", "", "DN-1", "Ravi", "9123456789", 50, [&](const WhatsAppNoticeAnswer& a) { sent = a.sent; });
   EXPECT_EQ(sent, 1);
   ASSERT_EQ(platform.urls->launched.size(), 1);
   EXPECT_EQ(platform.urls->launched[0].toString(QUrl::FullyEncoded),

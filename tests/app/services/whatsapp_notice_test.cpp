@@ -56,10 +56,14 @@ TEST(WhatsAppNoticeTest, TheDispatchFollowsTheSwitchesAndTheRoute) {
   };
   for (const Case& c : cases) {
     test::ScopedFakePlatform platform;
-    EXPECT_EQ(WhatsAppService::sendPurchaseNotification(settingsOf(c.settings), "PUR-001", "Sharma Traders", "",
-                                                        "Ravi", QString::fromLatin1(c.phone), 0, 100),
-              c.sent)
-        << c.what;
+    std::optional<WhatsAppNoticeAnswer> answer;
+    WhatsAppService::sendPurchaseNotification(settingsOf(c.settings), "PUR-001", "Sharma Traders", "", "Ravi",
+                                              QString::fromLatin1(c.phone), 0, 100,
+                                              [&](const WhatsAppNoticeAnswer& a) { answer = a; });
+    ASSERT_TRUE(answer.has_value()) << c.what << ": the personal route and no Cloud API answer at once";
+    EXPECT_EQ(answer->sent, c.sent) << c.what;
+    EXPECT_EQ(answer->failed, 0) << c.what;
+    EXPECT_EQ(answer->cloudApiMissing, c.settings.isEmpty()) << c.what << ": an unset Cloud API is told apart";
     EXPECT_EQ(platform.urls->launched.size(), c.sent) << c.what;
   }
   test::ScopedFakePlatform platform;

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,22 @@ TEST_F(PrintPreviewTest, PrintNowPrintsTheSelectedThemeOnItsPaper) {
   ASSERT_EQ(platform.printing->jobNames, QStringList{"Invoice_INV-001.pdf"});
   EXPECT_NEAR(platform.printing->formats[0].sizePoints.width(), 841.89, 0.01);
   EXPECT_NEAR(tools::info(platform.printing->printed[0]).pageSize.width(), 841.89, 0.01);
+}
+
+TEST_F(PrintPreviewTest, ACancelledPrintIsNoErrorAndAFailedOneIsSaid) {
+  const std::vector<std::pair<zelk::PrintOutcome, QString>> cases{{zelk::PrintOutcome::printed, ""},
+                                                                   {zelk::PrintOutcome::cancelled, ""},
+                                                                   {zelk::PrintOutcome::failed,
+                                                                    "Print error: the printer reported a failure"}};
+  for (const auto& [outcome, expected] : cases) {
+    SCOPED_TRACE(int(outcome));
+    platform.printing->answer = outcome;
+    InvoicePrintPreviewDialog dialog(shreeTraders(), twoLineInvoice(), "GST Theme 2");
+    dialog.printNow();
+    QStringList shown;
+    for (QLabel* bar : dialog.findChildren<QLabel*>("messageBar")) shown << bar->text();
+    EXPECT_EQ(shown, expected.isEmpty() ? QStringList{} : QStringList{expected});
+  }
 }
 
 TEST_F(PrintPreviewTest, SetDefaultStoresTheIdAndTheStateFollows) {

@@ -160,10 +160,12 @@ bool readsBackAsDrawn(QChar c) {
 void drawWithTextLayer(QPainter& painter, const QTextLayout& layout, const QPointF& origin,
                        TextLayerRecorder& recorder) {
   const QString& text = layout.text();
-  auto drawRange = [&](int from, int length, const QString& actualText) {
+  auto drawRange = [&](const QTextLine& line, int from, int length, const QString& actualText) {
     if (length <= 0) return;
     int blocks = 0;
-    for (const QGlyphRun& run : layout.glyphRuns(from, length)) {
+    // The line's runs come in the order they stand on the line; the layout's own would be
+    // grouped by font, so a bracket in another face than its word would read after it.
+    for (const QGlyphRun& run : line.glyphRuns(from, length)) {
       if (run.glyphIndexes().isEmpty()) continue;
       painter.drawGlyphRun(origin, run);
       ++blocks;
@@ -184,13 +186,13 @@ void drawWithTextLayer(QPainter& painter, const QTextLayout& layout, const QPoin
       bool shaped = false;
       while (wordEnd < end && !text[wordEnd].isSpace()) shaped = !readsBackAsDrawn(text[wordEnd++]) || shaped;
       if (shaped) {
-        drawRange(plainFrom, at - plainFrom, QString());
-        drawRange(at, wordEnd - at, text.mid(at, wordEnd - at));
+        drawRange(line, plainFrom, at - plainFrom, QString());
+        drawRange(line, at, wordEnd - at, text.mid(at, wordEnd - at));
         plainFrom = wordEnd;
       }
       at = wordEnd;
     }
-    drawRange(plainFrom, end - plainFrom, QString());
+    drawRange(line, plainFrom, end - plainFrom, QString());
   }
 }
 

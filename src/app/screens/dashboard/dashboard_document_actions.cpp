@@ -210,7 +210,7 @@ void DashboardDocumentActions::printDeliveryChallan(const Invoice& d) {
     const QByteArray pdf = PdfInvoiceService::generateDeliveryChallanPdf(company, d);
     auto* printing = platformRegistry().get<PrintingPlugin>(QString::fromLatin1(channels::kPrinting));
     if (!printing) throw std::runtime_error("printing is not available");
-    printing->printPdf(pdf, QStringLiteral("Delivery_Challan_") + d.invoiceNumber + QStringLiteral(".pdf"));
+    throwIfFailed(printing->printPdf(pdf, QStringLiteral("Delivery_Challan_") + d.invoiceNumber + QStringLiteral(".pdf")));
   } catch (const std::exception& e) {
     message(QStringLiteral("Failed to generate Delivery Challan: ") + errorText(e), MessageKind::Error);
   }

@@ -667,8 +667,8 @@ bool ExpensesScreen::printPdf() {
   QPointer<ExpensesScreen> self(this);
   try {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs());
-    return printing->printPdf(expensesPdf(model_->rows(), state_.currentBusiness(), now, filter_.period),
-                              QString::fromLatin1(kExpensesPrintName));
+    return throwIfFailed(printing->printPdf(expensesPdf(model_->rows(), state_.currentBusiness(), now, filter_.period),
+                                            QString::fromLatin1(kExpensesPrintName))) == PrintOutcome::printed;
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Expense PDF print failed"), error);
     if (self) failed(QStringLiteral("Could not print the expenses: "), error);

@@ -591,7 +591,7 @@ void PartyDetailScreen::printPdf() {
   }
   try {
     const QByteArray pdf = party_statement::detailPdf(party_, ledger_, state_.currentBusiness(), now());
-    printing->printPdf(pdf, party_statement::printJobName(party_));
+    throwIfFailed(printing->printPdf(pdf, party_statement::printJobName(party_)));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Statement print failed: "), error);
     showMessageBar(this, QStringLiteral("Could not print the statement: ") + QString::fromUtf8(error.what()), MessageKind::Error);

@@ -485,23 +485,54 @@ void PartyDocumentActions::sendInvoiceNotice(const Invoice& d) {
   } else if (partySource_) {
     if (const std::optional<Party> party = partySource_(); party && hasPhone(party->phone)) phone = party->phone;
   }
+  const QString party = d.partyName.trimmed().isEmpty() ? QStringLiteral("this party") : d.partyName.trimmed();
+  if (phone.isEmpty()) {
+    message(QStringLiteral("No phone number is saved for ") + party + QStringLiteral(": nothing was sent on WhatsApp."),
+            int(MessageKind::Blocking));
+    return;
+  }
   const std::optional<Business>& business = state_.currentBusiness();
-  if (phone.isEmpty() || !business) return;
+  if (!business) {
+    message(QStringLiteral("No business profile is open: nothing was sent on WhatsApp."), int(MessageKind::Blocking));
+    return;
+  }
+  // The Cloud API answers after this returns, possibly once the page is gone.
+  QPointer<PartyDocumentActions> self(this);
+  const QString number = d.invoiceNumber;
+  auto told = [self, number, party](const WhatsAppDispatchResult& r) {
+    if (!self) return;
+    using Skip = WhatsAppDispatchResult::Skip;
+    const QString none = QStringLiteral(": nothing was sent on WhatsApp.");
+    if (r.party == WhatsAppSendOutcome::sent) {
+      self->message(QStringLiteral("✓ %1 sent to %2 on WhatsApp.").arg(number, party), int(MessageKind::Success));
+    } else if (r.party == WhatsAppSendOutcome::failed) {
+      self->message(!r.cloudApiConfigured ? QStringLiteral("The WhatsApp Cloud API is not set up: ") + number +
+                                                QStringLiteral(" was not sent.")
+                    : r.personalRoute     ? QStringLiteral("WhatsApp could not be opened: ") + number +
+                                            QStringLiteral(" was not sent.")
+                                          : QStringLiteral("WhatsApp did not accept the message: ") + number +
+                                                QStringLiteral(" was not sent."),
+                    int(MessageKind::Error));
+    } else if (r.partySkip == Skip::autoSendOff) {
+      self->message(QStringLiteral("Automatic WhatsApp sending of sales is off (Settings, Transaction Message)") + none,
+                    int(MessageKind::Info));
+    } else if (r.partySkip == Skip::partyMessagesOff) {
+      self->message(QStringLiteral("\"Send Message to Party\" is off in the message settings") + none,
+                    int(MessageKind::Info));
+    } else if (r.partySkip == Skip::shortNumber) {
+      self->message(QStringLiteral("The phone number of ") + party + QStringLiteral(" has fewer than 10 digits") + none,
+                    int(MessageKind::Blocking));
+    }
+  };
   try {
-    WhatsAppService::Dependencies deps;
-    AppProvider* app = &state_;
-    deps.setting = [app](const QString& key) -> std::optional<QString> {
-      const auto it = app->settings().constFind(key);
-      if (it == app->settings().cend()) return std::nullopt;
-      return it.value();
-    };
-    deps.writeSetting = [app](const QString& key, const QString& value) { return app->updateSetting(key, value); };
+    WhatsAppService::Dependencies deps = WhatsAppService::forState(state_).dependencies();
     deps.transport = hooks_.whatsapp;
-    WhatsAppService whatsapp(deps);
-    whatsapp.sendInvoiceNotification(business->name, d.invoiceNumber, d.partyName, phone, d.balanceDue, d.grandTotal,
-                                     QString());
+    WhatsAppService(deps).sendInvoiceNotification(business->name, d.invoiceNumber, d.partyName, phone, d.balanceDue,
+                                                  d.grandTotal, QString(), {}, {}, told);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("WhatsApp invoice notice failed: "), error);
+    message(QStringLiteral("Could not send %1 on WhatsApp: %2").arg(number, QString::fromUtf8(error.what())),
+            int(MessageKind::Error));
   }
 }
 

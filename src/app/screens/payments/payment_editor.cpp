@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -824,22 +825,40 @@ bool PaymentEditor::save(bool print) {
   }
   const auto& company = state_.currentBusiness();
   if (!isEdit() && phone && !phone->isEmpty() && company) {
-    bool sent = false;
+    // The personal route and an unset Cloud API answer before the send returns, and the
+    // answer joins this save's message; the Cloud API answers later, in a message of its own
+    // in the window the editor was in (the editor may be gone by then).
+    struct Pending {
+      bool saving = true;
+      int failed = 0;
+    };
+    auto pending = std::make_shared<Pending>();
+    QPointer<QWidget> shown = window();
+    const QString what = side_.kindTitle + QStringLiteral(" #") + number;
+    const WhatsAppService::NoticeDone answered = [pending, shown, what](const WhatsAppNoticeAnswer& answer) {
+      if (answer.failed == 0) return;
+      debugLog(what + QStringLiteral(": WhatsApp notice not sent"));
+      if (pending->saving) {
+        pending->failed = answer.failed;
+      } else if (shown) {
+        showMessageBar(shown, what + QStringLiteral(" is saved, but WhatsApp did not accept its notice."),
+                       MessageKind::Error, 6000);
+      }
+    };
     try {
-      sent = side_.moneyIn ? WhatsAppService::sendPaymentInNotification(state_, company->name, company->phone,
-                                                                        partyName, *phone, paymentLabel(), *amount,
-                                                                        number)
-                           : WhatsAppService::sendPaymentOutNotification(state_, company->name, company->phone,
-                                                                         partyName, *phone, paymentLabel(), *amount,
-                                                                         number);
+      if (side_.moneyIn) {
+        WhatsAppService::sendPaymentInNotification(state_, company->name, company->phone, partyName, *phone,
+                                                   paymentLabel(), *amount, number, answered);
+      } else {
+        WhatsAppService::sendPaymentOutNotification(state_, company->name, company->phone, partyName, *phone,
+                                                    paymentLabel(), *amount, number, answered);
+      }
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("WhatsApp ") + side_.kindTitle + QStringLiteral(" notification error: "), e);
+      pending->failed = 1;
     }
-    if (!sent) {
-      debugLog(QStringLiteral("WhatsApp ") + side_.kindTitle +
-               QStringLiteral(" notification error: the send link could not be opened"));
-      failures << QStringLiteral("the WhatsApp notice could not be sent");
-    }
+    pending->saving = false;
+    if (pending->failed > 0) failures << QStringLiteral("the WhatsApp notice could not be sent");
   }
 
   if (!failures.isEmpty()) {

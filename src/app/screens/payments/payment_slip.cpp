@@ -119,17 +119,14 @@ PrintFormat paymentSlipPrintFormat() {
   return {QStringLiteral("A5"), a5.size, a5.margins.left};
 }
 
-void printPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values) {
-  if (!printing().printPdf(paymentSlipPdf(side, values), paymentSlipJobName(side, values.number),
-                           paymentSlipPrintFormat())) {
-    throw std::runtime_error(("the " + side.slipWord + " was not printed").toStdString());
-  }
+PrintOutcome printPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values) {
+  return throwIfFailed(printing().printPdf(paymentSlipPdf(side, values), paymentSlipJobName(side, values.number),
+                                          paymentSlipPrintFormat()));
 }
 
-void previewPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values) {
-  if (!printing().previewPdf(paymentSlipPdf(side, values), paymentSlipJobName(side, values.number))) {
-    throw std::runtime_error(("the " + side.slipWord + " preview could not be shown").toStdString());
-  }
+PrintOutcome previewPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values) {
+  return throwIfFailed(printing().previewPdf(paymentSlipPdf(side, values), paymentSlipJobName(side, values.number)),
+                       "the document could not be read");
 }
 
 }  // namespace zelk

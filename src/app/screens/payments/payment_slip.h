@@ -34,9 +34,11 @@ QByteArray paymentSlipPdf(const PaymentSide& side, const PaymentSlipValues& valu
 QString paymentSlipJobName(const PaymentSide& side, const QString& number);
 PrintFormat paymentSlipPrintFormat();
 
-// Hands the slip to the printing facility; throws std::runtime_error when it was not printed.
-void printPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values);
-// Shows the slip in the print preview; throws std::runtime_error when that failed.
-void previewPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values);
+// Hands the slip to the printing facility and answers what the user did; throws
+// std::runtime_error when printing failed (a cancelled dialog is no failure).
+PrintOutcome printPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values);
+// Shows the slip in the print preview; throws std::runtime_error when it cannot be shown
+// (closing the preview is no failure).
+PrintOutcome previewPaymentSlip(const PaymentSide& side, const PaymentSlipValues& values);
 
 }  // namespace zelk

@@ -894,20 +894,29 @@ std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
     const QString businessPhone = business ? business->phone : QString();
     const QString partyPhone = doc.partyPhone.value_or(QString());
     // The shell deletes the editor right after the save while a Cloud API send may still
-    // read settings when its answer comes: the lookup holds the state, never the editor.
-    const AppProvider* state = &state_;
-    const WhatsAppService::SettingLookup setting = [state](const QString& key) -> std::optional<QString> {
-      const auto it = state->settings().constFind(key);
-      if (it == state->settings().constEnd()) return std::nullopt;
-      return *it;
+    // read settings when its answer comes: the lookup holds the state, never the editor, and
+    // a refusal is told in the window the editor was in.
+    const WhatsAppService::SettingLookup setting = WhatsAppService::forState(state_).dependencies().setting;
+    const QString what =
+        (label_ == kBills ? QStringLiteral("Purchase Bill ") : QStringLiteral("Debit Note ")) + doc.invoiceNumber;
+    const QPointer<QWidget> shown = window();
+    const WhatsAppService::NoticeDone answered = [shown, what](const WhatsAppNoticeAnswer& answer) {
+      if (answer.failed == 0) return;
+      debugLog(what + QStringLiteral(": WhatsApp notice not sent"));
+      // After the save's own message, which an answer that comes at once would precede.
+      QTimer::singleShot(0, shown, [shown, what] {
+        if (shown)
+          showMessageBar(shown, what + QStringLiteral(" is saved, but WhatsApp did not accept its notice."),
+                         MessageKind::Error, 6000);
+      });
     };
     try {
       if (label_ == kBills) {
         WhatsAppService::sendPurchaseNotification(setting, doc.invoiceNumber, businessName, businessPhone,
-                                                  doc.partyName, partyPhone, doc.balanceDue, doc.grandTotal);
+                                                  doc.partyName, partyPhone, doc.balanceDue, doc.grandTotal, answered);
       } else {
         WhatsAppService::sendPurchaseReturnNotification(setting, businessName, businessPhone, doc.invoiceNumber,
-                                                        doc.partyName, partyPhone, doc.grandTotal);
+                                                        doc.partyName, partyPhone, doc.grandTotal, answered);
       }
     } catch (const std::exception& e) {
       debugLog("WhatsApp Purchase auto-send error: ", e);

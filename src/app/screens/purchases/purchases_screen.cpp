@@ -292,7 +292,7 @@ void PurchasesScreen::fillDefaultHooks() {
   if (!hooks_.printRegister)
     hooks_.printRegister = [](const QByteArray& pdf, const QString& jobName) {
       if (auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting))
-        printing->printPdf(pdf, jobName, a4LandscapeFormat());
+        throwIfFailed(printing->printPdf(pdf, jobName, a4LandscapeFormat()));
     };
   if (!hooks_.shareInvoice) hooks_.shareInvoice = PdfInvoiceService::shareInvoice;
   if (!hooks_.downloadInvoice)

@@ -235,7 +235,7 @@ bool ReportActions::print(const QString& report, const ReportDateFilter& period)
     const QByteArray pdf = reportPdf(report, period);
     auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting);
     if (!printing) throw std::runtime_error("printing is not available");
-    if (!printing->previewPdf(pdf, jobName)) throw std::runtime_error("the print preview could not be opened");
+    throwIfFailed(printing->previewPdf(pdf, jobName), "the print preview could not be opened");
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Report print error: "), e);
     tell(QStringLiteral("Could not print ") + jobName + QStringLiteral(": ") + what(e), MessageKind::Error);

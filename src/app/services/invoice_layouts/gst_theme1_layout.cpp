@@ -87,19 +87,23 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
 
   auto na = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("N/A"); };
   std::vector<NodePtr> bankLines{text("Bank: " + na(b.bankName), sized(7.5)), text("A/C: " + na(b.bankAccountNo), sized(7.5)),
-                                 text("IFSC: " + na(b.bankIfsc), sized(7.5)),
-                                 text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kBlue))};
+                                 text("IFSC: " + na(b.bankIfsc), sized(7.5))};
+  if (doc.print.paymentMode)
+    bankLines.push_back(text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kBlue)));
   std::vector<NodePtr> bankRow;
   if (doc.upiPaymentLink) {
     bankRow.push_back(fixedWidth(box(qr(*doc.upiPaymentLink, 44), BoxStyle{{}, kFrame, 0.5, 0, Insets::all(2)}), 49));
   }
   bankRow.push_back(flexed(column(bankLines, ColumnStyle{1.5, CrossAlign::Stretch, false}), 1));
-  NodePtr closingLeft = column({text("Invoice Amount in Words:", sized(7.5, true).withColor(kGrey)),
-                                text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8, true)), spacer(1, 3),
-                                row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center}), spacer(1, 3),
-                                text("Terms & Conditions:", sized(7.5, true)),
-                                text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey))},
-                               ColumnStyle{2, CrossAlign::Stretch, false});
+  std::vector<NodePtr> closingLines{text("Invoice Amount in Words:", sized(7.5, true).withColor(kGrey)),
+                                    text(amountInWords(doc), sized(8, true)), spacer(1, 3),
+                                    row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center})};
+  if (doc.print.terms) {
+    closingLines.push_back(spacer(1, 3));
+    closingLines.push_back(text("Terms & Conditions:", sized(7.5, true)));
+    closingLines.push_back(text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey)));
+  }
+  NodePtr closingLeft = column(closingLines, ColumnStyle{2, CrossAlign::Stretch, false});
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal)), gst4SummaryRow("Total GST:", rupees(inv.taxAmount))};
   for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label + u':', rupees(c.amount)));
   if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(inv.discountAmount)));
@@ -108,8 +112,9 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
                             text(rupees(inv.grandTotal), sized(9.5, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kBlue, {}, 0, 2, Insets::symmetric(6, 4)}));
-  totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
-  if (showsAmountDue(inv)) totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
+  if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
+  if (doc.print.balanceAmount && showsAmountDue(inv))
+    totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
   NodePtr closingRight = column({box(column(totals, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kBlue, 0.8, 4, Insets::all(7)}),
                                  spacer(1, 4), text("For " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 20),
                                  text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kGrey))},

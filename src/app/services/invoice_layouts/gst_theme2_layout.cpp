@@ -114,7 +114,7 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
 
 // An inter-state document has one IGST column at the full rate where an intra-state one has
 // the CGST and SGST halves.
-NodePtr itemsTable(const Invoice& inv, bool interState) {
+NodePtr itemsTable(const Invoice& inv, bool interState, const PrintChoices& choices) {
   std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
   std::vector<const char*> headings = {"#",        "Item Name", "HSC/SAC", "Quantity", "Price/unit",
                                        "Discount", "CGST",      "SGST",    "Amount"};
@@ -157,7 +157,8 @@ NodePtr itemsTable(const Invoice& inv, bool interState) {
     body.push_back(std::move(filler));
   }
   std::vector<NodePtr> totals{gst2Cell(QString()), gst2Cell("Total", Qt::AlignLeft, true),
-                              gst2Cell(QString()), gst2Cell(quantity(quantitySum), Qt::AlignHCenter, true),
+                              gst2Cell(QString()),
+                              gst2Cell(choices.totalQuantity ? quantity(quantitySum) : QString(), Qt::AlignHCenter, true),
                               gst2Cell(QString()), gst2Cell(rupees(inv.discountAmount), Qt::AlignRight, true)};
   if (interState) {
     totals.push_back(gst2Cell(rupees(inv.taxAmount), Qt::AlignRight, true));
@@ -179,6 +180,7 @@ NodePtr itemsTable(const Invoice& inv, bool interState) {
 
 NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
   const Invoice& inv = doc.invoice;
+  const PrintChoices& choices = doc.print;
   struct Group {
     double taxable = 0;
     double tax = 0;
@@ -210,8 +212,9 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
   style.gridWidth = 0;
   style.headerFill = kIndigoFill;
   style.cellPadding = Insets::symmetric(5, 2.5);
-  NodePtr left = std::make_shared<TableNode>(std::vector<TableColumn>(4, TableColumn{-1, 1}), std::vector<TableRow>{header},
-                                             rows, style);
+  NodePtr left = choices.taxDetails ? std::make_shared<TableNode>(std::vector<TableColumn>(4, TableColumn{-1, 1}),
+                                                                std::vector<TableRow>{header}, rows, style)
+                                   : spacer(1, 1);
 
   std::vector<NodePtr> summary{gst2SummaryRow("Sub Total", rupees(inv.subtotal))};
   if (inv.discountAmount > 0) summary.push_back(gst2SummaryRow("Discount", "-" + rupees(inv.discountAmount)));
@@ -220,19 +223,28 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
   if (std::abs(inv.roundOff) > 0.0000001) summary.push_back(gst2SummaryRow("Round Off", rupees(inv.roundOff)));
   summary.push_back(rule(0.8, kSlate));
   summary.push_back(gst2SummaryRow("Total", rupees(inv.grandTotal), Qt::black, 10, true));
-  summary.push_back(gst2SummaryRow("Received", rupees(inv.paidAmount)));
-  if (showsAmountDue(inv)) summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kRed, 8, true));
+  if (choices.receivedAmount) summary.push_back(gst2SummaryRow("Received", rupees(inv.paidAmount)));
+  if (choices.balanceAmount && showsAmountDue(inv))
+    summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kRed, 8, true));
+  if (choices.youSaved && inv.discountAmount > 0) summary.push_back(gst2SummaryRow("You Saved", rupees(inv.discountAmount)));
   NodePtr right = box(column(summary, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, {}, 0, 0, Insets::symmetric(8, 5)});
   return boxColumns({flexed(left, 1), flexed(right, 1)}, 70);
 }
 
 NodePtr wordsBox(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
-  const QString words = PdfInvoiceService::numberToWords(inv.grandTotal);
+  const PrintChoices& choices = doc.print;
+  const QString words = amountInWords(doc);
   const QString description = inv.notes ? printedNotes(inv) : QStringLiteral("Sale Description");
-  NodePtr headings = row({flexed(headingStrip("Invoice Amount In Words"), 1), flexed(headingStrip("Description"), 1)});
-  NodePtr values = row({flexed(padded({text(words, topSized(8))}), 1), flexed(padded({text(description, topSized(8))}), 1)},
-                       RowStyle{0, MainAlign::Start, CrossAlign::Stretch});
+  std::vector<NodePtr> headingCells{flexed(headingStrip("Invoice Amount In Words"), 1)};
+  std::vector<NodePtr> valueCells{flexed(padded({text(words, topSized(8))}), 1)};
+  if (choices.description) {
+    headingCells.push_back(flexed(headingStrip("Description"), 1));
+    valueCells.push_back(flexed(padded({text(description, topSized(8))}), 1));
+  }
+  NodePtr headings = row(std::move(headingCells));
+  NodePtr values = row(std::move(valueCells), RowStyle{0, MainAlign::Start, CrossAlign::Stretch});
+  if (!choices.paymentMode) return column({headings, values});
   NodePtr mode = box(row({text("Payment Mode: ", topSized(8, true)), text(paymentModeName(inv.paymentMode).toUpper(), topSized(8))}),
                      BoxStyle{kGreyFill, {}, 0, 0, Insets::symmetric(5, 3)});
   return column({headings, values, mode});
@@ -260,6 +272,7 @@ NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
   NodePtr signature = column({headingStrip("For : " + b.name, true), picture,
                       box(text(doc.signatureText, topSized(8, true).withAlign(Qt::AlignHCenter)), BoxStyle{{}, {}, 0, 0, Insets::symmetric(5, 3)})},
                      ColumnStyle{0, CrossAlign::Stretch, true});
+  if (!doc.print.terms) return boxColumns({flexed(bank, 4), flexed(signature, 3)}, 60);
   return boxColumns({flexed(bank, 4), flexed(terms, 4), flexed(signature, 3)}, 60);
 }
 
@@ -274,13 +287,15 @@ QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
           {flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
            flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3), flexed(detailsColumn(doc), 2)},
           60)),
-      section(itemsTable(inv, doc.supply.interState)),
+      section(itemsTable(inv, doc.supply.interState, doc.print)),
       // The totals, words and bank boxes and the footer close the document together, so a
       // long bill ends on a page that shows what it comes to.
       section(taxAndTotals(doc, doc.supply.interState)),
       keepWithPrevious(section(wordsBox(doc))),
       keepWithPrevious(section(bankTermsSignature(doc))),
   };
+  if (doc.print.copyLabel)
+    sections.insert(sections.begin(), text(*doc.print.copyLabel, topSized(7, true).withAlign(Qt::AlignRight)));
   if (doc.showBranding) {
     sections.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, doc.printBusiness.name, doc.customBrandingBadge, doc.companyLogo,
                                               doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));

@@ -45,11 +45,12 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
   if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) billed.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), grey));
   if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") billed.push_back(text("Phone: " + *inv.partyPhone, grey));
   if (inv.partyGstin && !inv.partyGstin->isEmpty()) billed.push_back(text("GSTIN: " + *inv.partyGstin, grey));
-  NodePtr supply =
-      column({text("Place of Supply: " + supplyStateText(doc), sized(8.5, true, Qt::AlignRight).withColor(kDarkGreen)),
-              text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(),
-                   sized(8, false, Qt::AlignRight).withColor(kGrey))},
-             ColumnStyle{2, CrossAlign::End, false});
+  std::vector<NodePtr> supplyLines{
+      text("Place of Supply: " + supplyStateText(doc), sized(8.5, true, Qt::AlignRight).withColor(kDarkGreen))};
+  if (doc.print.paymentMode)
+    supplyLines.push_back(
+        text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(8, false, Qt::AlignRight).withColor(kGrey)));
+  NodePtr supply = column(supplyLines, ColumnStyle{2, CrossAlign::End, false});
   NodePtr partyBox = box(row({flexed(column(billed, ColumnStyle{2, CrossAlign::Stretch, false}), 1), supply},
                              RowStyle{12, MainAlign::Start, CrossAlign::Center}),
                          BoxStyle{kPaleGreen, kMint, 1, 4, Insets::all(8)});
@@ -79,7 +80,7 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
                       BoxStyle{{}, kMint, 1, 4, {}});
 
   std::vector<NodePtr> closingLeft{text("Amount in Words:", sized(8, true).withColor(kDarkGreen)),
-                                   text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8).withColor(QColor("#333333")))};
+                                   text(amountInWords(doc), sized(8).withColor(QColor("#333333")))};
   if (b.bankName && !b.bankName->isEmpty()) {
     auto dash = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("-"); };
     closingLeft.push_back(spacer(1, 4));
@@ -89,8 +90,9 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
   }
   closingLeft.push_back(spacer(1, 4));
   if (doc.upiPaymentLink) closingLeft.push_back(row({fixedWidth(qr(*doc.upiPaymentLink, 50), 50)}));
-  closingLeft.push_back(text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Goods once sold will not be returned.") : b.terms),
-                             sized(7).withColor(kGrey)));
+  if (doc.print.terms)
+    closingLeft.push_back(text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Goods once sold will not be returned.") : b.terms),
+                               sized(7).withColor(kGrey)));
 
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal", inr(inv.subtotal)), gst4SummaryRow("Total Tax (GST)", inr(inv.taxAmount))};
   for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label, inr(c.amount)));
@@ -100,8 +102,8 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
                             text(inr(inv.grandTotal), sized(9.5, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kGreen, {}, 0, 2, Insets::symmetric(6, 4)}));
-  totals.push_back(gst4SummaryRow("Received Amount", inr(inv.paidAmount)));
-  if (showsAmountDue(inv)) {
+  if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received Amount", inr(inv.paidAmount)));
+  if (doc.print.balanceAmount && showsAmountDue(inv)) {
     totals.push_back(
         gst4SummaryRow("Balance Due", inr(inv.balanceDue), true, inv.balanceDue > 0 ? kRed : QColor(Qt::black)));
   }

@@ -155,26 +155,28 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
   hs.cellPadding = Insets::symmetric(5, 2.5);
   std::vector<TableColumn> hsnColumns{{-1, 2}, {-1, 2.5}, {-1, 2}, {-1, 2}, {-1, 2}};
   if (interState) hsnColumns.pop_back();
-  NodePtr hsn = box(std::make_shared<TableNode>(hsnColumns, std::vector<TableRow>{hsnHead}, hsnRows, hs),
+  NodePtr hsn = !doc.print.taxDetails ? spacer(1, 1) : box(std::make_shared<TableNode>(hsnColumns, std::vector<TableRow>{hsnHead}, hsnRows, hs),
                     BoxStyle{{}, kBoxBorder, 0.5, 0, {}});
 
   auto na = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("N/A"); };
   std::vector<NodePtr> bankLines{text("Bank: " + na(b.bankName), sized(7.5)), text("A/C: " + na(b.bankAccountNo), sized(7.5)),
-                                 text("IFSC: " + na(b.bankIfsc), sized(7.5)),
-                                 row({text("Payment Mode: ", sized(7.5, true).withColor(kAccent)),
-                                      text(paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kAccent))})};
+                                 text("IFSC: " + na(b.bankIfsc), sized(7.5))};
+  if (doc.print.paymentMode)
+    bankLines.push_back(row({text("Payment Mode: ", sized(7.5, true).withColor(kAccent)),
+                             text(paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kAccent))}));
   std::vector<NodePtr> bankRow;
   if (doc.upiPaymentLink) bankRow.push_back(fixedWidth(qr(*doc.upiPaymentLink, 44), 44));
   bankRow.push_back(flexed(column(bankLines, ColumnStyle{1.5, CrossAlign::Stretch, false}), 1));
-  NodePtr closingLeft = column({boxed(column({text("AMOUNT IN WORDS", sized(7.5, true).withColor(kAccent)),
-                                              text(PdfInvoiceService::numberToWords(inv.grandTotal), sized(8.5))},
-                                             ColumnStyle{2, CrossAlign::Stretch, false}),
-                                      kBoxFill, kBoxBorder, 4, 6),
-                                row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center}),
-                                column({text("Terms & Conditions:", sized(7.5, true)),
-                                        text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey))},
-                                       ColumnStyle{2, CrossAlign::Stretch, false})},
-                               ColumnStyle{6, CrossAlign::Stretch, false});
+  std::vector<NodePtr> closingLines{boxed(column({text("AMOUNT IN WORDS", sized(7.5, true).withColor(kAccent)),
+                                                  text(amountInWords(doc), sized(8.5))},
+                                                 ColumnStyle{2, CrossAlign::Stretch, false}),
+                                          kBoxFill, kBoxBorder, 4, 6),
+                                    row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center})};
+  if (doc.print.terms)
+    closingLines.push_back(column({text("Terms & Conditions:", sized(7.5, true)),
+                                   text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey))},
+                                  ColumnStyle{2, CrossAlign::Stretch, false}));
+  NodePtr closingLeft = column(closingLines, ColumnStyle{6, CrossAlign::Stretch, false});
 
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal))};
   if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(inv.discountAmount)));
@@ -185,8 +187,10 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
                             text(rupees(inv.grandTotal), sized(10, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 4)}));
-  totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
-  if (showsAmountDue(inv)) totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
+  if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
+  if (doc.print.balanceAmount && showsAmountDue(inv))
+    totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
+  if (doc.print.youSaved && inv.discountAmount > 0) totals.push_back(gst4SummaryRow("You Saved:", rupees(inv.discountAmount)));
   NodePtr closingRight = column({boxed(column(totals, ColumnStyle{4, CrossAlign::Stretch, false}), {}, kBoxBorder, 4, 8), spacer(1, 6),
                                  text("For " + b.name, sized(8.5, true, Qt::AlignHCenter)), spacer(1, 25),
                                  text("Authorized Signatory", sized(8, false, Qt::AlignHCenter).withColor(kGrey))},
@@ -194,6 +198,7 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
   NodePtr closing = row({flexed(closingLeft, 6), flexed(closingRight, 4)}, RowStyle{12, MainAlign::Start, CrossAlign::Start});
 
   std::vector<NodePtr> parts{band, parties, items, keepWithPrevious(hsn), keepWithPrevious(closing)};
+  if (doc.print.copyLabel) parts.insert(parts.begin(), text(*doc.print.copyLabel, sized(7, true, Qt::AlignRight)));
   if (doc.showBranding) {
     parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
                                                             doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));

@@ -16,6 +16,22 @@
 #include <optional>
 #include <vector>
 
+// What the print settings leave on a document; each is on unless switched off there.
+struct PrintChoices {
+  // The copy's mark at the top ("ORIGINAL FOR RECIPIENT"); none when not printed.
+  std::optional<QString> copyLabel;
+  bool totalQuantity = true;
+  bool taxDetails = true;
+  bool receivedAmount = true;
+  bool balanceAmount = true;
+  bool youSaved = true;
+  bool paymentMode = true;
+  bool terms = true;
+  bool description = true;
+  // The amount in words by thousand, million and billion instead of lakh and crore.
+  bool internationalWords = false;
+};
+
 struct PreparedInvoiceDocument {
   Invoice invoice;
   Business printBusiness;
@@ -35,6 +51,7 @@ struct PreparedInvoiceDocument {
   // Where the supply takes place, by the returns' own rule over the company's real GSTIN and
   // state (never the printed overrides): an inter-state document prints IGST.
   SupplyPlace supply;
+  PrintChoices print;
 };
 
 namespace invoice_layouts {
@@ -55,6 +72,8 @@ QString rate(double value);
 QString amount1(double value);
 // A whole number, halves away from zero ("3" for 2.5): the rounded forms some layouts print.
 QString whole(double value);
+// The grand total in words, the Indian or the international way as the print settings say.
+QString amountInWords(const PreparedInvoiceDocument& doc);
 // True when the optional text is present and not blank.
 bool hasText(const std::optional<QString>& text);
 

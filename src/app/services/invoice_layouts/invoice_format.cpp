@@ -1,4 +1,5 @@
 #include "services/invoice_layouts/invoice_document.h"
+#include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 
 #include <QRegularExpression>
@@ -84,6 +85,10 @@ zelk::pdf::TextStyle sized(double size, bool bold, Qt::Alignment align) {
 }
 
 QString rupees(double value) { return QStringLiteral("Rs. ") + amount2(value); }
+
+QString amountInWords(const PreparedInvoiceDocument& doc) {
+  return PdfInvoiceService::numberToWords(doc.invoice.grandTotal, doc.print.internationalWords);
+}
 QString quantity(double value) { return trimmedDecimals(value, 0); }
 QString rate(double value) { return trimmedDecimals(value, 1); }
 bool hasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }

@@ -63,17 +63,21 @@ QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
   ts.cellPadding = Insets::symmetric(4, 3);
   NodePtr table = std::make_shared<TableNode>(cols, std::vector<TableRow>{head}, body, ts);
 
-  NodePtr words = column({text("Amount in Words: " + PdfInvoiceService::numberToWords(inv.grandTotal), sized(8, true)),
-                          text("Bank: " + dash(b.bankName) + " | A/C: " + dash(b.bankAccountNo) + " | IFSC: " + dash(b.bankIfsc), sized(7.5)),
-                          text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : b.terms), sized(7))},
-                         ColumnStyle{3, CrossAlign::Stretch, false});
+  std::vector<NodePtr> wordLines{
+      text("Amount in Words: " + amountInWords(doc), sized(8, true)),
+      text("Bank: " + dash(b.bankName) + " | A/C: " + dash(b.bankAccountNo) + " | IFSC: " + dash(b.bankIfsc), sized(7.5))};
+  if (doc.print.terms)
+    wordLines.push_back(
+        text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : b.terms), sized(7)));
+  NodePtr words = column(wordLines, ColumnStyle{3, CrossAlign::Stretch, false});
   std::vector<NodePtr> totalRows{gst4SummaryRow("Subtotal", inr(inv.subtotal)),
                                  gst4SummaryRow("Total GST", inr(inv.taxAmount))};
   for (const ChargeLine& c : chargeLines(inv)) totalRows.push_back(gst4SummaryRow(c.label, inr(c.amount)));
   if (inv.discountAmount > 0) totalRows.push_back(gst4SummaryRow("Discount", "- " + inr(inv.discountAmount)));
   if (std::abs(inv.roundOff) > 0.0000001) totalRows.push_back(gst4SummaryRow("Round Off", inr(inv.roundOff)));
   totalRows.push_back(gst4SummaryRow("Grand Total", inr(inv.grandTotal), true));
-  if (showsAmountDue(inv)) totalRows.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true));
+  if (doc.print.balanceAmount && showsAmountDue(inv))
+    totalRows.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true));
   NodePtr totals = fixedWidth(
       box(column(totalRows, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}),
       200);

@@ -70,7 +70,7 @@ QByteArray generatePaymentReceiptOrVoucherPdf(const PreparedInvoiceDocument& doc
   TextStyle words = sized(8.5);
   words.italic = true;
   NodePtr amountBox = box(row({flexed(column({text(receipt ? "Amount Received" : "Amount Paid", sized(9, true).withColor(c.theme)),
-                                              text(PdfInvoiceService::numberToWords(inv.grandTotal), words)},
+                                              text(amountInWords(doc), words)},
                                              ColumnStyle{3, CrossAlign::Stretch, false}),
                                       1),
                                text(rupees(inv.grandTotal), sized(18, true).withColor(c.theme))},

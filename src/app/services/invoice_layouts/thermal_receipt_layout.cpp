@@ -47,7 +47,8 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
   if (inv.isCancelled) parts.push_back(centred("*** CANCELLED ***", 9, true));
   parts.push_back(solidRule());
   parts.push_back(ends(text("Bill: " + inv.invoiceNumber, sized(7.5, true)), text("Date: " + inv.date, sized(7))));
-  parts.push_back(ends(text("Cust: " + inv.partyName, sized(7)), text("Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(7))));
+  const QString mode = doc.print.paymentMode ? "Mode: " + paymentModeName(inv.paymentMode).toUpper() : QString();
+  parts.push_back(ends(text("Cust: " + inv.partyName, sized(7)), text(mode, sized(7))));
   if (hasText(doc.billToAddress)) {
     parts.push_back(text("Addr: " + doc.billToAddress->trimmed(), sized(6.5).withColor(QColor("#333333"))));
   }
@@ -80,8 +81,8 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
     parts.push_back(dottedRule());
     parts.push_back(ends(text("GRAND TOTAL", sized(10, true)), text(inr(inv.grandTotal), sized(10.5, true))));
     parts.push_back(dottedRule());
-    parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount)));
-    if (inv.balanceDue > 0 && showsAmountDue(inv))
+    if (doc.print.receivedAmount) parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount)));
+    if (doc.print.balanceAmount && inv.balanceDue > 0 && showsAmountDue(inv))
       parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
   }
   if (doc.upiPaymentLink) {

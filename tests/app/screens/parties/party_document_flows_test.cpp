@@ -293,29 +293,49 @@ TEST_F(PartyDocumentFlowTest, TheDetailsShowTheAmountRowsAndTheDetailPageCancels
   EXPECT_TRUE(stored(id).isCancelled);
 }
 
-TEST_F(PartyDocumentFlowTest, TheDetailPagesWhatsAppSendsTheInvoiceNoticeUnderTheSwitches) {
+TEST_F(PartyDocumentFlowTest, TheDetailPagesWhatsAppSendsTheInvoiceNoticeUnderTheSwitchesAndSaysWhy) {
   const Party p = party("Mehta Stores");
   const qint64 purchase = post(p, InvoiceType::purchase, 900, 100);
   PartyDetailScreen& page = openDetail(stored(p));
+  const QString number = stored(purchase).invoiceNumber;
   const struct {
     const char* name;
     const char* autoSales;  // null: not stored
-    const char* phone;
+    const char* toParty;    // "Send Message to Party"
+    const char* phone;      // of the document; the party has none
+    bool accepts;
     int sent;
+    QString told;
+    MessageKind kind;
   } cases[] = {
-      {"switched off", "false", "9876501234", 0},
-      {"nine digits", nullptr, "987650123", 0},
-      {"ten digits", nullptr, "9876501234", 1},
+      {"switched off", "false", "true", "9876501234", true, 0,
+       "Automatic WhatsApp sending of sales is off (Settings, Transaction Message): nothing was sent on WhatsApp.",
+       MessageKind::Info},
+      {"not to the party", nullptr, "false", "9876501234", true, 0,
+       "\"Send Message to Party\" is off in the message settings: nothing was sent on WhatsApp.", MessageKind::Info},
+      {"nine digits", nullptr, "true", "987650123", true, 0,
+       "The phone number of Mehta Stores has fewer than 10 digits: nothing was sent on WhatsApp.",
+       MessageKind::Blocking},
+      {"refused", nullptr, "true", "9876501234", false, 1,
+       "WhatsApp did not accept the message: " + number + " was not sent.", MessageKind::Error},
+      {"ten digits", nullptr, "true", "9876501234", true, 1, "✓ " + number + " sent to Mehta Stores on WhatsApp.",
+       MessageKind::Success},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     transport.business.clear();
-    if (c.autoSales) state->updateSetting("wa_auto_sales", c.autoSales);
-    else state->updateSetting("wa_auto_sales", "true");
+    transport.accepts = c.accepts;
+    state->updateSetting("wa_auto_sales", c.autoSales ? c.autoSales : "true");
+    state->updateSetting("msg_send_to_party", c.toParty);
     Invoice d = stored(purchase);
     d.partyPhone = QString::fromLatin1(c.phone);
     PartyDocumentDetailsDialog dialog(page.actions(), *state, d, p, window.get());
     dialog.findChild<QPushButton*>("details:whatsapp")->click();
-    ASSERT_EQ(int(transport.business.size()), c.sent) << c.name;
+    ASSERT_EQ(int(transport.business.size()), c.sent);
+    EXPECT_EQ(messageIn(&page), c.told);
+    const auto bars = page.window()->findChildren<QLabel*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(bars.isEmpty());
+    EXPECT_EQ(bars.last()->property("kind").toInt(), int(c.kind));
     if (!c.sent) continue;
     WhatsAppService::InvoiceMessageOptions options;
     options.partyPhone = c.phone;
@@ -325,6 +345,19 @@ TEST_F(PartyDocumentFlowTest, TheDetailPagesWhatsAppSendsTheInvoiceNoticeUnderTh
     EXPECT_EQ(transport.business[0].documentType, "Sale Invoice");
     EXPECT_TRUE(transport.business[0].businessPhone.isEmpty());
   }
+  transport.accepts = true;
+
+  // Neither the document nor the party has a number.
+  Party walkIn;
+  walkIn.name = "Walk-in Trader";
+  walkIn = state->addParty(walkIn);
+  const qint64 sale = post(walkIn, InvoiceType::sale, 500);
+  PartyDetailScreen& other = openDetail(stored(walkIn));
+  transport.business.clear();
+  PartyDocumentDetailsDialog dialog(other.actions(), *state, stored(sale), walkIn, window.get());
+  dialog.findChild<QPushButton*>("details:whatsapp")->click();
+  EXPECT_TRUE(transport.business.empty());
+  EXPECT_EQ(messageIn(&other), "No phone number is saved for Walk-in Trader: nothing was sent on WhatsApp.");
 }
 
 }  // namespace

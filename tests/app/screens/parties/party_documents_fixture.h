@@ -71,9 +71,10 @@ class NoticeTransport : public WhatsAppTransport {
  public:
   std::vector<WhatsAppDocumentMessage> business;
   QStringList links;
+  bool accepts = true;  // false: the Cloud API refuses every message
   void sendBusinessMessage(const WhatsAppDocumentMessage& message, std::function<void(bool)> done) override {
     business.push_back(message);
-    done(true);
+    done(accepts);
   }
   bool openChatLink(const QString& text, const QString& phone) override {
     links << phone + "|" + text;

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zelk::test {
 namespace {
 
@@ -485,20 +487,42 @@ TEST_F(PurchaseScreenTest, TheCloudApiNoticeOfASavedBillOutlivesTheEditor) {
   state->updateSetting(QStringLiteral("whatsapp_api_base_url"), graph.baseUrl() + "/");
   state->updateSetting(QStringLiteral("whatsapp_phone_id"), QStringLiteral("1234567"));
   state->updateSetting(QStringLiteral("whatsapp_access_token"), QStringLiteral("wa-token-1"));
-  open(1366);
-  typeName(0, QStringLiteral("sugar"));
-  typeInto("purchase:supplierPhone", QStringLiteral("98765 43210"));
-  // The shell deletes the editor as soon as it has saved, before the service answers.
-  find<QPushButton>("purchase:save")->click();
-  delete screen;
-  screen = nullptr;
-  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !graph.calls().empty(); }, 20000));
-  // The answer is read, and whatever follows it, with the editor gone.
-  QTest::qWait(300);
-  const auto calls = graph.calls();
-  ASSERT_FALSE(calls.empty());
-  EXPECT_NE(calls[0].body.find("919876543210"), std::string::npos) << calls[0].body;
+  const struct {
+    const char* what;
+    int status;  // of every message request
+    size_t requests;
+    const char* told;  // in the window once WhatsApp has answered; null: the save's own message
+  } cases[] = {
+      {"accepted", 200, 1, nullptr},
+      {"refused", 400, 2, " is saved, but WhatsApp did not accept its notice."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    graph.failAllMessages({c.status, "{}"});
+    const size_t before = graph.calls().size();
+    open(1366);
+    typeName(0, QStringLiteral("sugar"));
+    typeInto("purchase:supplierPhone", QStringLiteral("98765 43210"));
+    // The shell deletes the editor as soon as it has saved, before the service answers.
+    find<QPushButton>("purchase:save")->click();
+    delete screen;
+    screen = nullptr;
+    const std::vector<Invoice> bills = docs(InvoiceType::purchase);
+    ASSERT_FALSE(bills.empty());
+    const Invoice bill = *std::max_element(bills.begin(), bills.end(),
+                                           [](const Invoice& a, const Invoice& b) { return *a.id < *b.id; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph.calls().size() >= before + c.requests; }, 20000));
+    // The answer is read, and whatever follows it, with the editor gone.
+    QTest::qWait(300);
+    const auto calls = graph.calls();
+    ASSERT_GT(calls.size(), before);
+    EXPECT_NE(calls[before].body.find("919876543210"), std::string::npos) << calls[before].body;
+    if (c.told) {
+      EXPECT_EQ(message(), "Purchase Bill " + bill.invoiceNumber + c.told);
+    } else {
+      EXPECT_EQ(message(), "Purchase Bill " + bill.invoiceNumber + " saved successfully!");
+    }
+  }
 }
 
 }  // namespace

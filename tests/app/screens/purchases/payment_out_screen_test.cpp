@@ -228,7 +228,7 @@ TEST_F(PaymentOutScreenTest, LinksBeyondThePaymentAreRefusedAndNothingIsStored) 
 
 TEST_F(PaymentOutScreenTest, AFailedVoucherStillClosesThePageOnceTheDoubleClickedPaymentIsStored) {
   ScopedFakePlatform platform;
-  platform.printing->answer = false;
+  platform.printing->answer = zelk::PrintOutcome::failed;
   auto& p = open(supplier());
   field("paidAmount")->setText("700");
   child<QPushButton>("saveAndPrint")->click();
@@ -389,8 +389,12 @@ TEST_F(PaymentOutScreenTest, NoticeTextAndItsSwitches) {
     }
     state->updateSetting("wa_send_via_mode", "DizaDivaruz");
     state->updateSetting(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
-    EXPECT_TRUE(WhatsAppService::sendPaymentOutNotification(*state, "Sharma Traders", "", "Mehta",
-                                                            QString::fromLatin1(c.phone), "CASH", 10, "PAY-001"));
+    std::optional<WhatsAppNoticeAnswer> answer;
+    WhatsAppService::sendPaymentOutNotification(*state, "Sharma Traders", "", "Mehta", QString::fromLatin1(c.phone),
+                                                "CASH", 10, "PAY-001", [&](const WhatsAppNoticeAnswer& a) { answer = a; });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->failed, 0);
+    EXPECT_EQ(answer->sent, c.links);
     EXPECT_EQ(platform.urls->launched.size(), c.links);
   }
 }

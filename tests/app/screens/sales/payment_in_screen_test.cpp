@@ -3,10 +3,14 @@
 #include "screens/payments/payment_link_dialog.h"
 #include "screens/payments/payment_slip.h"
 #include "services/whatsapp_service.h"
+#include "services/http_client.h"
+#include "support/fake_graph_api.h"
 #include "support/pdf_tools.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QLabel>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace zelk::test {
@@ -162,9 +166,13 @@ TEST_F(PaymentInScreenTest, NoticeFollowsItsSwitchesThePhoneAndTheRoute) {
     state->updateSetting("wa_auto_payment_in", QString::fromLatin1(c.autoSwitch));
     state->updateSetting("wa_send_via_mode", QString::fromLatin1(c.route));
     state->updateSetting("msg_send_to_party", QString::fromLatin1(c.toParty));
-    EXPECT_TRUE(WhatsAppService::sendPaymentInNotification(*state, "Sharma Traders", " 9876543210 ", "Asha",
-                                                           QString::fromLatin1(c.phone), "UPI (Main Current)", 1500,
-                                                           "REC-001"));
+    std::optional<WhatsAppNoticeAnswer> answer;
+    WhatsAppService::sendPaymentInNotification(*state, "Sharma Traders", " 9876543210 ", "Asha",
+                                               QString::fromLatin1(c.phone), "UPI (Main Current)", 1500, "REC-001",
+                                               [&](const WhatsAppNoticeAnswer& a) { answer = a; });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->failed, 0);
+    EXPECT_EQ(answer->sent, c.links);
     ASSERT_EQ(platform.urls->launched.size(), c.links);
     if (c.links == 1) {
       const QString text = QUrlQuery(platform.urls->launched[0]).queryItemValue("text", QUrl::FullyDecoded);
@@ -189,6 +197,52 @@ TEST_F(PaymentInScreenTest, NoticeFollowsItsSwitchesThePhoneAndTheRoute) {
   ASSERT_EQ(platform.urls->launched.size(), 2);
   EXPECT_EQ(QUrlQuery(platform.urls->launched[1]).queryItemValue("phone"), "919000000001");
   EXPECT_TRUE(QUrlQuery(platform.urls->launched[1]).queryItemValue("text", QUrl::FullyDecoded).startsWith("[Self Copy]\nHi Asha"));
+}
+
+TEST_F(PaymentInScreenTest, TheCloudApiNoticeIsToldOnceWhatsAppHasAnswered) {
+  FakeGraphApi graph;
+  ASSERT_TRUE(graph.ok());
+  struct SharedPolicy {
+    ConnectionPolicy before = HttpClient::shared().policy();
+    ~SharedPolicy() { HttpClient::shared().setPolicy(before); }
+  } restore;
+  HttpClient::shared().setPolicy(graph.policy());
+  state->updateSettings({{"whatsapp_api_base_url", graph.baseUrl() + "/"},
+                         {"whatsapp_phone_id", "1234567"},
+                         {"whatsapp_access_token", "wa-token-1"},
+                         {"wa_send_via_mode", "ZelkBooks"}});
+  const struct {
+    const char* what;
+    int status;  // of every message request
+    QString laterMessage;
+  } cases[] = {
+      {"accepted", 200, {}},
+      {"refused, template and text alike", 400, "Payment-In #REC-00%1 is saved, but WhatsApp did not accept its notice."},
+  };
+  int saved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScopedFakePlatform platform;
+    graph.failAllMessages({c.status, "{}"});
+    const size_t callsBefore = graph.calls().size();
+    auto& p = open(party());
+    field("receivedAmount")->setText("100");
+    ASSERT_TRUE(p.save());
+    ++saved;
+    // The save says what it knows; the answer is not in yet.
+    EXPECT_TRUE(p.lastMessage().endsWith("saved successfully!")) << p.lastMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph.calls().size() >= callsBefore + (c.status == 200 ? 1 : 2); }, 20000));
+    QTest::qWait(200);
+    const auto bars = window->findChildren<QLabel*>("messageBar");
+    const QString last = bars.isEmpty() ? QString() : bars.last()->text();
+    if (c.laterMessage.isEmpty()) {
+      EXPECT_FALSE(last.contains("WhatsApp")) << last.toStdString();
+    } else {
+      EXPECT_EQ(last, c.laterMessage.arg(saved));
+      EXPECT_EQ(bars.last()->property("kind").toInt(), int(MessageKind::Error));
+    }
+    EXPECT_TRUE(platform.urls->launched.isEmpty()) << "the business route never opens a window";
+  }
 }
 
 TEST_F(PaymentInScreenTest, AmountsWrittenIntoTheFieldsKeepTheirPaise) {

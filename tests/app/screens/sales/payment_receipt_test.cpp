@@ -58,7 +58,7 @@ TEST_F(PaymentReceiptTest, ThePreviewPrintsTheFieldsWithoutStoring) {
 
 TEST_F(PaymentReceiptTest, AFailedPrintStillLeavesOnePaymentAndClosesThePage) {
   test::ScopedFakePlatform platform;
-  platform.printing->answer = false;
+  platform.printing->answer = zelk::PrintOutcome::failed;
   auto& p = open(party());
   fillReceipt(p);
   child<QPushButton>("saveAndPrint")->click();
@@ -66,6 +66,32 @@ TEST_F(PaymentReceiptTest, AFailedPrintStillLeavesOnePaymentAndClosesThePage) {
   EXPECT_EQ(payments().size(), 1u);
   EXPECT_EQ(closes, 1);
   EXPECT_TRUE(p.lastMessage().startsWith("Payment saved, but the receipt was not printed")) << p.lastMessage().toStdString();
+}
+
+TEST_F(PaymentReceiptTest, OnlyARealPrintFailureIsReported) {
+  struct Case {
+    zelk::PrintOutcome outcome;
+    bool reported;
+  };
+  const std::vector<Case> cases{
+      {zelk::PrintOutcome::printed, false}, {zelk::PrintOutcome::cancelled, false}, {zelk::PrintOutcome::failed, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.outcome));
+    test::ScopedFakePlatform platform;
+    platform.printing->answer = c.outcome;
+    platform.printing->previewAnswer = c.outcome;
+    auto& p = open(party());
+    fillReceipt(p);
+    child<QPushButton>("printPreview")->click();
+    ASSERT_EQ(platform.printing->previewed.size(), 1);
+    EXPECT_EQ(p.lastMessage().contains("could not be shown"), c.reported) << p.lastMessage().toStdString();
+    child<QPushButton>("saveAndPrint")->click();
+    ASSERT_EQ(platform.printing->printed.size(), 1);
+    EXPECT_EQ(p.lastMessage().contains("the receipt was not printed"), c.reported) << p.lastMessage().toStdString();
+    if (c.reported) {
+      EXPECT_TRUE(p.lastMessage().contains("(the printer reported a failure)")) << p.lastMessage().toStdString();
+    }
+  }
 }
 
 TEST_F(PaymentReceiptTest, AnEditedPaymentPrintsUnderItsStoredNumber) {

@@ -194,7 +194,7 @@ TEST_F(BarcodeLabelDialogTest, FailuresEndThePrintQuietly) {
   EXPECT_FALSE(state->items().front().itemCode.has_value());
   // A refused or cancelled print dialog keeps the code the update stored.
   store.failUpdates = false;
-  platform.printing->answer = false;
+  platform.printing->answer = zelk::PrintOutcome::failed;
   printThrough(Variant::itemsPage);
   EXPECT_EQ(platform.printing->printed.size(), 1);
   EXPECT_EQ(state->items().front().itemCode, "ITM7");
