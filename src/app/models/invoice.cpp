@@ -49,6 +49,7 @@ Invoice readInvoice(const Row& map) {
   inv.paymentMode = storedEnum(map, "paymentMode", kPaymentModeNames, PaymentMode::cash);
   inv.billingAddress = text(map, "billingAddress");
   inv.shippingAddress = text(map, "shippingAddress");
+  inv.stateOfSupply = text(map, "stateOfSupply").value_or(QString());
   inv.notes = text(map, "notes");
   inv.isCancelled = readCancelled(map);
   return inv;
@@ -101,6 +102,7 @@ RowMap Invoice::toMap() const {
   m["partyGstin"] = value(partyGstin);
   m["billingAddress"] = value(billingAddress);
   m["shippingAddress"] = value(shippingAddress);
+  m["stateOfSupply"] = value(stateOfSupply);
   m["date"] = value(date);
   m["subtotal"] = subtotal;
   m["discountAmount"] = discountAmount;

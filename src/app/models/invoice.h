@@ -67,6 +67,9 @@ struct Invoice {
   PaymentMode paymentMode = PaymentMode::cash;
   std::optional<QString> billingAddress{};
   std::optional<QString> shippingAddress{};
+  // The state of supply the editor chose, spelled as the state list spells it; empty for
+  // documents stored before it was kept (their "interstate" mark decides instead).
+  QString stateOfSupply{};
   std::optional<QString> notes{};  // free text with tagged segments such as "Bank:"
   std::vector<InvoiceItem> items{};
   bool isCancelled = false;
@@ -92,7 +95,7 @@ struct Invoice {
   static Invoice fromRow(const map_read::StatementRow& row);
   // Never holds the lines; `id` is always present, null before the first insert.
   RowMap toMap() const;
-  // id, invoiceNumber, partyGstin, the addresses, discountAmount, roundOff, the lines and
+  // id, invoiceNumber, partyGstin, the addresses, stateOfSupply, discountAmount, roundOff, the lines and
   // isCancelled are always kept.
   Invoice copyWith(const Changes& changes) const;
 };

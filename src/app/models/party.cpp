@@ -24,6 +24,7 @@ Party Party::fromMap(const RowMap& map) {
   p.address = textForm(map, "address");
   p.shippingAddress = textForm(map, "shippingAddress");
   p.gstin = textForm(map, "gstin");
+  p.state = textForm(map, "state").value_or(QString());
   p.type = textForm(map, "type") == QStringLiteral("supplier") ? PartyType::supplier : PartyType::customer;
   p.openingBalance = number(map, "openingBalance").value_or(0);
   p.currentBalance = number(map, "currentBalance").value_or(0);
@@ -42,6 +43,7 @@ RowMap Party::toMap() const {
   m["address"] = value(address);
   m["shippingAddress"] = value(shippingAddress);
   m["gstin"] = value(gstin);
+  m["state"] = value(state);
   m["type"] = value(partyTypeName(type));
   m["openingBalance"] = openingBalance;
   m["currentBalance"] = currentBalance;
@@ -61,6 +63,7 @@ Party Party::copyWith(const Changes& c) const {
   p.address = c.address.applyTo(address);
   p.shippingAddress = c.shippingAddress.applyTo(shippingAddress);
   p.gstin = c.gstin.applyTo(gstin);
+  p.state = keepOr(c.state, state);
   p.type = keepOr(c.type, type);
   p.openingBalance = keepOr(c.openingBalance, openingBalance);
   p.currentBalance = keepOr(c.currentBalance, currentBalance);

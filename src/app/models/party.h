@@ -28,6 +28,9 @@ struct Party {
   std::optional<QString> address{};  // billing address
   std::optional<QString> shippingAddress{};
   std::optional<QString> gstin{};
+  // The state or union territory chosen in the party editor, spelled as the state list spells
+  // it; empty for parties stored before it was kept. The GSTIN's code, where there is one, wins.
+  QString state{};
   PartyType type = PartyType::customer;
   double openingBalance = 0;
   double currentBalance = 0;
@@ -43,6 +46,7 @@ struct Party {
     Patch<QString> address{};
     Patch<QString> shippingAddress{};
     Patch<QString> gstin{};
+    std::optional<QString> state{};
     std::optional<PartyType> type{};
     std::optional<double> openingBalance{};
     std::optional<double> currentBalance{};

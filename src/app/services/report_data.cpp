@@ -203,7 +203,7 @@ Gstr3BReportData periodGstr3B(const ReportInputs& in) {
                                        inPeriod(*in.sales, in.period),
                                        inPeriod(*in.saleReturns, in.period),
                                        inPeriod(*in.purchaseReturns, in.period), in.period.startDate,
-                                       in.period.endDate, *in.clock);
+                                       in.period.endDate, *in.clock, returnState(in));
 }
 
 Gstr9ReportData periodGstr9(const ReportInputs& in) {
@@ -213,7 +213,7 @@ Gstr9ReportData periodGstr9(const ReportInputs& in) {
       unboundedPeriod(in.period) ? ReportDateFilter::thisFinancialYear(*in.clock) : in.period;
   return ReportEngine::calculateGstr9(returnGstin(in), name, inPeriod(*in.purchases, period),
                                       inPeriod(*in.saleReturns, period), inPeriod(*in.sales, period),
-                                      period.startDate, name);
+                                      period.startDate, name, returnState(in));
 }
 
 // ---- Families ------------------------------------------------------------------------

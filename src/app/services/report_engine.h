@@ -508,14 +508,10 @@ struct Gstr9ReportData {
   double totalEligibleItc() const { return totalItcCgst + totalItcSgst + totalItcIgst + totalItcCess; }
 };
 
-struct GstState {
-  QString code;
-  QString name;
-};
-
 // Where a document's supply takes place and whether it crosses a state border: the party's
-// GSTIN state code when it has a GSTIN, else the party's state when one is known, else the
-// "interstate" mark in the notes; against the company's own state.
+// GSTIN state code when it has a GSTIN, else the document's recorded state of supply, else
+// (documents stored before it was recorded) the "interstate" mark in the notes; against the
+// company's own state.
 struct SupplyPlace {
   bool registered = false;
   QString gstin;      // the party's, when registered; else empty
@@ -581,17 +577,11 @@ class ReportEngine {
  public:
   ReportEngine() = delete;
 
-  // The GST state codes in code order, and the "<code>-<name>" form of a place of supply.
-  static const QList<GstState>& gstStates();
-  static QString gstStateName(const QString& code);
-  static QString placeOfSupplyLabel(const QString& code, const QString& name);
-
   // The one place-of-supply rule of every return, summary and printed document. The
   // company's state is its GSTIN's code, else the state named `businessState` ("Local" or
   // empty: Bihar). Purchase-side documents take "URP (Supplier)" as unregistered, the others
   // "URP (Consumer)".
-  static SupplyPlace placeOfSupply(const QString& businessGstin, const QString& businessState, const Invoice& doc,
-                                   const QString& partyState = QString());
+  static SupplyPlace placeOfSupply(const QString& businessGstin, const QString& businessState, const Invoice& doc);
 
   // The unit quantity code the return tables use for a bill line's unit.
   static QString getGstUqc(const QString& unit);
@@ -646,12 +636,13 @@ class ReportEngine {
   static Gstr9ReportData calculateGstr9(const QString& gstin, const QString& legalName,
                                         const InvoiceRange& purchases, const InvoiceRange& saleReturns,
                                         const InvoiceRange& sales, const QDateTime& referenceDate,
-                                        const QString& tradeName);
+                                        const QString& tradeName, const QString& state = QStringLiteral("Local"));
 
   // Uses input tax credit against output tax in the order the law sets: integrated credit
   // against integrated, then central, then state tax; central credit against central, then
   // integrated; state credit against state, then integrated. Central and state credit are
-  // never set against each other.
+  // never set against each other. A head's negative credit (more taken back than taken) is
+  // added to that head's payable.
   static Gstr3BSetOff setOffCredit(const TaxHeads& output, const TaxHeads& credit);
 
   // Without startDate the period months come from the first MM/yyyy in the period text,
@@ -663,7 +654,8 @@ class ReportEngine {
                                           const InvoiceRange& purchaseReturns = {},
                                           const std::optional<QDateTime>& startDate = std::nullopt,
                                           const std::optional<QDateTime>& endDate = std::nullopt,
-                                          const zelk::Clock& clock = zelk::systemClock());
+                                          const zelk::Clock& clock = zelk::systemClock(),
+                                          const QString& state = QStringLiteral("Local"));
 
  private:
   static bool _isDirectExpense(const Invoice& expense);

@@ -88,7 +88,7 @@ HomeState homeState(const QString& gstin, const QString& state) {
   const bool noState = state.isEmpty() || state == QLatin1String("Local");
   if (startsWithNumber(g)) {
     home.code = g.left(2);
-    const QString name = ReportEngine::gstStateName(home.code);
+    const QString name = gst::stateName(home.code);
     home.name = !name.isEmpty() ? name : (noState ? QStringLiteral("Bihar") : state);
   } else if (!noState) {
     const gst::State* known = gst::stateNamed(state);
@@ -98,7 +98,7 @@ HomeState homeState(const QString& gstin, const QString& state) {
     home.code = QStringLiteral("10");
     home.name = QStringLiteral("Bihar");
   }
-  home.label = ReportEngine::placeOfSupplyLabel(home.code, home.name);
+  home.label = gst::placeOfSupplyLabel(home.code, home.name);
   home.gstin = g.isEmpty() ? QStringLiteral("-") : g;
   return home;
 }
@@ -118,15 +118,13 @@ struct Counterparty {
   bool placeUnknown = false;
 };
 
-const gst::State* stateNamed(const QString& name) { return gst::stateNamed(name); }
-
 const std::initializer_list<const char*> kSaleSideUnregistered = {"URP (CONSUMER)", "URP", "NONE"};
 const std::initializer_list<const char*> kPurchaseSideUnregistered = {"URP (SUPPLIER)", "URP", "NONE"};
 
 // The one place-of-supply rule: the GSTIN's state code when the party has a GSTIN, else the
-// party's known state, else the notes' "interstate" mark.
-Counterparty classify(const Invoice& doc, const HomeState& home, std::initializer_list<const char*> rejected,
-                      const QString& partyState = QString()) {
+// state of supply recorded with the document, else (documents stored before it was recorded)
+// the notes' "interstate" mark.
+Counterparty classify(const Invoice& doc, const HomeState& home, std::initializer_list<const char*> rejected) {
   Counterparty party;
   if (doc.partyGstin) party.upperGstin = doc.partyGstin->trimmed().toUpper();
   const QString& p = party.upperGstin;
@@ -136,17 +134,17 @@ Counterparty classify(const Invoice& doc, const HomeState& home, std::initialize
   if (party.registered) party.gstin = p;
   if (party.registered && startsWithNumber(p)) {
     const QString code = p.left(2);
-    const QString name = ReportEngine::gstStateName(code);
+    const QString name = gst::stateName(code);
     party.stateName = name.isEmpty() ? home.name : name;
-    party.label = ReportEngine::placeOfSupplyLabel(code, party.stateName);
+    party.label = gst::placeOfSupplyLabel(code, party.stateName);
     party.interState = code != home.code;
     party.placeLabel = party.label;
     party.placeName = party.stateName;
     return party;
   }
-  if (const gst::State* known = stateNamed(partyState)) {
+  if (const gst::State* known = gst::stateNamed(doc.stateOfSupply)) {
     party.stateName = known->name;
-    party.label = ReportEngine::placeOfSupplyLabel(known->code, known->name);
+    party.label = gst::placeOfSupplyLabel(known->code, known->name);
     party.interState = known->code != home.code;
     party.placeLabel = party.label;
     party.placeName = party.stateName;
@@ -163,9 +161,9 @@ Counterparty classify(const Invoice& doc, const HomeState& home, std::initialize
   // An unregistered buyer may still have a GSTIN text on record that names its state.
   if (startsWithNumber(p)) {
     const QString code = p.left(2);
-    const QString name = ReportEngine::gstStateName(code);
+    const QString name = gst::stateName(code);
     if (!name.isEmpty() && code != home.code) {
-      party.placeLabel = ReportEngine::placeOfSupplyLabel(code, name);
+      party.placeLabel = gst::placeOfSupplyLabel(code, name);
       party.placeName = name;
       return party;
     }
@@ -537,21 +535,6 @@ const B2clLimit kB2clLimits[] = {
 
 }  // namespace
 
-const QList<GstState>& ReportEngine::gstStates() {
-  static const QList<GstState> states = [] {
-    QList<GstState> list;
-    for (const gst::State& s : gst::states()) list.append({s.code, s.name});
-    return list;
-  }();
-  return states;
-}
-
-QString ReportEngine::gstStateName(const QString& code) { return gst::stateName(code); }
-
-QString ReportEngine::placeOfSupplyLabel(const QString& code, const QString& name) {
-  return gst::placeOfSupplyLabel(code, name);
-}
-
 QString ReportEngine::getGstUqc(const QString& unit) {
   static const QHash<QString, QString> codes = [] {
     struct Row {
@@ -586,11 +569,10 @@ double ReportEngine::b2clLimit(const QDate& invoiceDate) {
   return limit;
 }
 
-SupplyPlace ReportEngine::placeOfSupply(const QString& businessGstin, const QString& businessState, const Invoice& doc,
-                                        const QString& partyState) {
+SupplyPlace ReportEngine::placeOfSupply(const QString& businessGstin, const QString& businessState, const Invoice& doc) {
   const HomeState home = homeState(businessGstin, businessState);
   const Counterparty party =
-      classify(doc, home, purchaseSide(doc.type) ? kPurchaseSideUnregistered : kSaleSideUnregistered, partyState);
+      classify(doc, home, purchaseSide(doc.type) ? kPurchaseSideUnregistered : kSaleSideUnregistered);
   SupplyPlace place;
   place.registered = party.registered;
   place.gstin = party.gstin;
@@ -1008,7 +990,8 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
                                                const InvoiceRange& saleReturns,
                                                const InvoiceRange& purchaseReturns,
                                                const std::optional<QDateTime>& startDate,
-                                               const std::optional<QDateTime>& endDate, const zelk::Clock& clock) {
+                                               const std::optional<QDateTime>& endDate, const zelk::Clock& clock,
+                                               const QString& state) {
   Gstr3BReportData r;
   auto monthText = [](const QDate& d) { return twoDigits(d.month()) + u'/' + fourDigits(d.year()); };
   if (startDate) {
@@ -1021,7 +1004,7 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
         m.hasMatch() ? m.captured(0) : monthText(QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toLocalTime().date());
   }
 
-  const HomeState home = homeState(gstin, QString());
+  const HomeState home = homeState(gstin, state);
 
   // The tax and taxable value of a line, reading an untaxed line at a positive rate as
   // tax-inclusive.
@@ -1135,7 +1118,7 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
                                              const InvoiceRange& purchases,
                                              const InvoiceRange& saleReturns,
                                              const InvoiceRange& sales, const QDateTime& referenceDate,
-                                             const QString& tradeName) {
+                                             const QString& tradeName, const QString& state) {
   Gstr9ReportData r;
   const QDate ref = referenceDate.date();
   const int firstYear = ref.month() < 4 ? ref.year() - 1 : ref.year();
@@ -1144,7 +1127,7 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   r.legalName = legalName;
   r.tradeName = tradeName;
 
-  const HomeState home = homeState(gstin, QString());
+  const HomeState home = homeState(gstin, state);
   struct Party {
     bool registered;
     bool interState;

@@ -72,11 +72,6 @@ QString supplyStateAt(const QComboBox* box, int index) { return box->itemData(in
 void followGstinState(QLineEdit* gstin, QComboBox* state) {
   QObject::connect(gstin, &QLineEdit::textChanged, state, [gstin, state](const QString& text) {
     if (gst::isValidGstin(text)) selectState(state, gst::stateFromGstin(text));
-    // A field marked for a refused save is cleared as soon as the text is good or gone.
-    if (!gstin->styleSheet().isEmpty() && (text.trimmed().isEmpty() || gst::isValidGstin(text))) {
-      gstin->setStyleSheet(QString());
-      gstin->setToolTip(QString());
-    }
   });
 }
 
@@ -87,6 +82,16 @@ std::optional<QString> refusedGstin(QLineEdit* gstin) {
   if (!problem) return std::nullopt;
   gstin->setStyleSheet(QString::fromLatin1(kRefusedStyle));
   gstin->setToolTip(*problem);
+  // The mark goes as soon as the text is good or gone; one watch per field, however often it
+  // is refused.
+  if (!gstin->property("gstinMarkWatched").toBool()) {
+    gstin->setProperty("gstinMarkWatched", true);
+    QObject::connect(gstin, &QLineEdit::textChanged, gstin, [gstin](const QString& typed) {
+      if (gstin->styleSheet().isEmpty() || !(typed.trimmed().isEmpty() || gst::isValidGstin(typed))) return;
+      gstin->setStyleSheet(QString());
+      gstin->setToolTip(QString());
+    });
+  }
   return QStringLiteral("GSTIN: ") + *problem;
 }
 

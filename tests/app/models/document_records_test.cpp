@@ -12,7 +12,7 @@ namespace {
 const RowMap kInvoiceRow = {
     {"id", 11},           {"invoiceNumber", "INV-007"}, {"type", "saleReturn"}, {"partyId", 3},
     {"partyName", "Ravi"}, {"partyPhone", "981"},       {"partyGstin", "07AAA"},  {"billingAddress", "Bill"},
-    {"shippingAddress", "Ship"}, {"date", "2024-05-01"}, {"subtotal", 100},     {"discountAmount", 5},
+    {"shippingAddress", "Ship"}, {"stateOfSupply", "Karnataka"}, {"date", "2024-05-01"}, {"subtotal", 100},     {"discountAmount", 5},
     {"taxAmount", 17.1},  {"roundOff", -0.1},          {"grandTotal", 112},     {"paidAmount", 50},
     {"balanceDue", 62},   {"paymentMode", "bankTransfer"}, {"notes", "Bank: SBI"}, {"isCancelled", 1}};
 

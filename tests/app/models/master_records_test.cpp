@@ -23,7 +23,7 @@ const RowMap kBusinessRow = {
 
 const RowMap kPartyRow = {
     {"name", "Ravi"},        {"phone", "9811111111"},    {"email", "ravi@x.in"}, {"address", "Bill St"},
-    {"shippingAddress", "Ship St"}, {"gstin", "07AAAAA0000A1Z5"}, {"type", "supplier"},
+    {"shippingAddress", "Ship St"}, {"gstin", "07AAAAA0000A1Z5"}, {"state", "Delhi"}, {"type", "supplier"},
     {"openingBalance", 100.5}, {"currentBalance", -20}, {"creditLimit", 5000}, {"partyGroup", "Wholesale"},
     {"loyaltyPoints", 12.5}, {"createdAt", "2024-01-02T03:04:05.006"}, {"id", 9}};
 

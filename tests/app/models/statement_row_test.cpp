@@ -90,7 +90,7 @@ TEST(StatementRowRead, DocumentsReadAsTheirMapsDo) {
   expectBothReadsAgree<Invoice>(
       rows,
       "id, invoiceNumber, type, partyId, partyName, partyPhone, partyGstin, date, subtotal, discountAmount, "
-      "taxAmount, roundOff, grandTotal, paidAmount, balanceDue, paymentMode, billingAddress, shippingAddress, "
+      "taxAmount, roundOff, grandTotal, paidAmount, balanceDue, paymentMode, billingAddress, shippingAddress, stateOfSupply, "
       "notes, isCancelled");
 }
 

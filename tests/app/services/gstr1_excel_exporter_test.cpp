@@ -195,36 +195,41 @@ TEST(Gstr1ExcelExporterTest, EverySectionOfASmallBookAsTheOfflineToolImportsIt) 
   business.state = "Maharashtra";
   std::deque<Invoice> documents;
   DocumentView sales, notes;
-  auto add = [&](DocumentView& list, fixture::Doc d) {
-    documents.push_back(docWithLines(std::move(d)));
+  auto add = [&](DocumentView& list, fixture::Doc d, const QString& state) {
+    Invoice inv = docWithLines(std::move(d));
+    inv.stateOfSupply = state;
+    documents.push_back(std::move(inv));
     list.entries().push_back(&documents.back());
   };
   const QString asha = "27BBBBB1234B1Z5";
   add(sales, {.number = "INV-1", .date = "2026-03-02", .party = "Asha Stores", .gstin = asha,
-              .lines = {{.name = "Widget", .hsn = "8471", .quantity = 2, .unitPrice = 500, .tax = 180, .total = 1180}}});
-  // Buyers without a GSTIN whose state a partial GSTIN text and the "interstate" mark name.
-  add(sales, {.number = "INV-2", .date = "2026-03-05", .party = "Bengaluru Buyer", .gstin = "29ABC",
-              .notes = "interstate",
-              .lines = {{.name = "Machine", .hsn = "8479", .unitPrice = 150000, .tax = 27000, .total = 177000}}});
-  add(sales, {.number = "INV-3", .date = "2026-03-08", .party = "Chandigarh Buyer", .gstin = "04XYZ",
-              .notes = "interstate",
+              .lines = {{.name = "Widget", .hsn = "8471", .quantity = 2, .unitPrice = 500, .tax = 180, .total = 1180}}},
+      "Maharashtra");
+  add(sales, {.number = "INV-2", .date = "2026-03-05", .party = "Bengaluru Buyer",
+              .lines = {{.name = "Machine", .hsn = "8479", .unitPrice = 150000, .tax = 27000, .total = 177000}}},
+      "Karnataka");
+  add(sales, {.number = "INV-3", .date = "2026-03-08", .party = "Chandigarh Buyer",
               .lines = {{.name = "Lamp", .hsn = "9405", .unitPrice = 1000, .rate = 12, .tax = 1000 - 1000 / 1.12,
-                         .total = 1000}}});
+                         .total = 1000}}},
+      "Chandigarh");
   add(sales, {.number = "INV-4", .date = "2026-03-10",
               .lines = {{.name = "Widget", .hsn = "8471", .unitPrice = 500, .tax = 90, .total = 590},
                         {.name = "Rice", .hsn = "1006", .quantity = 4, .unit = "Kg", .unitPrice = 50, .rate = 0,
                          .total = 200},
-                        {.name = "Gift Wrap", .unitPrice = 50, .tax = 9, .total = 59}}});
+                        {.name = "Gift Wrap", .unitPrice = 50, .tax = 9, .total = 59}}},
+      "Maharashtra");
   add(sales, {.number = "INV-5", .date = "2026-03-12", .party = "Asha Stores", .gstin = asha,
               .lines = {{.name = "Widget", .hsn = "8471", .unitPrice = 500, .tax = 90, .total = 590}},
-              .cancelled = true});
+              .cancelled = true},
+      "Maharashtra");
   add(notes, {.number = "CN-1", .date = "2026-03-15", .party = "Asha Stores", .gstin = asha,
               .lines = {{.name = "Widget", .hsn = "8471", .unitPrice = 100, .tax = 18, .total = 118}},
-              .type = InvoiceType::saleReturn});
-  add(notes, {.number = "CN-2", .date = "2026-03-16", .party = "Bengaluru Buyer", .gstin = "29ABC",
-              .notes = "interstate",
+              .type = InvoiceType::saleReturn},
+      "Maharashtra");
+  add(notes, {.number = "CN-2", .date = "2026-03-16", .party = "Bengaluru Buyer",
               .lines = {{.name = "Machine", .hsn = "8479", .unitPrice = 120000, .tax = 21600, .total = 141600}},
-              .type = InvoiceType::saleReturn});
+              .type = InvoiceType::saleReturn},
+      "Karnataka");
   ReportInputs in;
   in.business = business;
   in.sales = &sales;

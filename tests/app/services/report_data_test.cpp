@@ -340,6 +340,11 @@ TEST(ReportDataGstTest, ReturnsAreThoseOfThePeriodWithTheCompanyState) {
   EXPECT_EQ(report_data::businessName(ReportInputs()), "My Business");
   EXPECT_EQ(report_data::returnState(ReportInputs()), "Local");
 
+  // The same company's 3B takes its state too.
+  const Gstr3BReportData b = report_data::periodGstr3B(in);
+  EXPECT_DOUBLE_EQ(b.outwardIgst, 0);
+  EXPECT_DOUBLE_EQ(b.outwardCgst, 9);
+
   // "All Time" is no range of years, and its annual return is this financial year's.
   const ReportInputs all = company.inputs(ReportDateFilter::allTime(), clock);
   EXPECT_EQ(report_data::returnPeriodText(all.period), "All Time");

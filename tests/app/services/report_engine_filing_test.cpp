@@ -1,6 +1,8 @@
 #include "services/report_engine.h"
 
+#include "invoice_fixtures.h"
 #include "report_fixtures.h"
+#include "support/pdf_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,12 @@ using fixture::taxed;
 
 namespace {
 
+namespace tools = zelk::test::pdf;
+
 const QString kBiharGstin = "10AAACZ1234B1Z5";  // Bihar
 
-
-Invoice document(InvoiceType type, std::optional<QString> gstin, std::optional<QString> notes, double taxable) {
+Invoice document(InvoiceType type, std::optional<QString> gstin, const QString& stateOfSupply,
+                 std::optional<QString> notes, double taxable) {
   Invoice d = docWithLines({.number = "D-1",
                             .date = "2024-09-02",
                             .party = "Party",
@@ -21,14 +25,122 @@ Invoice document(InvoiceType type, std::optional<QString> gstin, std::optional<Q
                             .notes = notes,
                             .lines = {taxed(taxable, 18)},
                             .type = type});
+  d.stateOfSupply = stateOfSupply;
   return d;
+}
+
+class PlaceOfSupplyRecorded : public invoice_fixtures::PdfInvoiceServiceTest {};
+
+// Who the buyer (or supplier) is, against the kind of document: the tax heads and the place
+// of supply every return and every print states.
+TEST_F(PlaceOfSupplyRecorded, TheRecordedStateDecidesForABuyerWithoutAGstin) {
+  struct Buyer {
+    const char* what;
+    std::optional<QString> gstin;
+    const char* stateOfSupply;
+    std::optional<QString> notes;
+    bool interState;
+    const char* place;  // "" where an old document's place is not on record
+  };
+  const Buyer buyers[] = {
+      {"a GSTIN of another state outweighs the recorded state", "27ABCDE1234F1Z5", "Bihar", std::nullopt, true,
+       "27-Maharashtra"},
+      {"no GSTIN, in the home state", std::nullopt, "Bihar", "interstate", false, "10-Bihar"},
+      {"no GSTIN, in another state", std::nullopt, "Karnataka", std::nullopt, true, "29-Karnataka"},
+      {"no GSTIN, in a union territory", std::nullopt, "Chandigarh", std::nullopt, true, "04-Chandigarh"},
+      {"no GSTIN, the other spelling", std::nullopt, "jammu and kashmir", std::nullopt, true, "01-Jammu & Kashmir"},
+      {"stored before the state was kept, marked", std::nullopt, "", "interstate", true, ""},
+      {"stored before the state was kept, unmarked", std::nullopt, "", std::nullopt, false, "10-Bihar"},
+  };
+  Business bihar = invoice_fixtures::shreeTraders();
+  bihar.gstin = kBiharGstin;
+  bihar.state = "Bihar";
+  for (const Buyer& b : buyers) {
+    for (const InvoiceType type :
+         {InvoiceType::sale, InvoiceType::saleReturn, InvoiceType::purchase, InvoiceType::purchaseReturn}) {
+      SCOPED_TRACE(std::string(b.what) + " / " + invoiceTypeName(type).toStdString());
+      // Above the B2CL limit, so an inter-state sale to an unregistered buyer is a row of its own.
+      const Invoice d = document(type, b.gstin, b.stateOfSupply, b.notes, 300000);
+      const double igst = b.interState ? 54000 : 0;
+      const double half = b.interState ? 0 : 27000;
+      const QString place = QString::fromLatin1(b.place);
+
+      const SupplyPlace supply = ReportEngine::placeOfSupply(kBiharGstin, "Bihar", d);
+      EXPECT_EQ(supply.interState, b.interState);
+      EXPECT_EQ(supply.label, place);
+
+      const bool sale = type == InvoiceType::sale || type == InvoiceType::saleReturn;
+      const bool note = type == InvoiceType::saleReturn || type == InvoiceType::purchaseReturn;
+      const std::vector<Invoice> one = {d};
+      const std::vector<Invoice> none;
+      if (sale) {
+        const Gstr1DetailedReport r1 = ReportEngine::calculateDetailedGstr1(
+            kBiharGstin, "Shree", "Sep", note ? none : one, "Shree", "Bihar", note ? one : none);
+        if (b.gstin) {
+          if (note) {
+            ASSERT_EQ(r1.cdnr.size(), 1);
+            EXPECT_EQ(r1.cdnr[0].placeOfSupply, place);
+          } else {
+            ASSERT_EQ(r1.b2b.size(), 1);
+            EXPECT_EQ(r1.b2b[0].placeOfSupply, place);
+          }
+        } else if (b.interState) {
+          const QString listed = note ? (r1.cdnur.size() == 1 ? r1.cdnur[0].placeOfSupply : "none")
+                                      : (r1.b2cl.size() == 1 ? r1.b2cl[0].placeOfSupply : "none");
+          EXPECT_EQ(listed, place);
+          const bool flagged = note ? r1.cdnur[0].placeOfSupplyUnknown : r1.b2cl[0].placeOfSupplyUnknown;
+          EXPECT_EQ(flagged, place.isEmpty()) << "a row without a place is flagged for mending";
+        } else {
+          ASSERT_EQ(r1.b2cs.size(), 1);
+          EXPECT_EQ(r1.b2cs[0].placeOfSupply, place);
+        }
+        const Gstr3BReportData r3 = ReportEngine::calculateGstr3B(kBiharGstin, "09/2024", {}, note ? none : one,
+                                                                  note ? one : none);
+        const double sign = note ? -1 : 1;
+        EXPECT_DOUBLE_EQ(r3.outwardIgst, sign * igst);
+        EXPECT_DOUBLE_EQ(r3.outwardCgst, sign * half);
+        if (b.interState && !b.gstin) {
+          ASSERT_EQ(r3.interStateUnregistered.size(), 1);
+          EXPECT_EQ(r3.interStateUnregistered[0].placeOfSupply, place);
+        } else {
+          EXPECT_TRUE(r3.interStateUnregistered.isEmpty());
+        }
+      } else {
+        const Gstr2DetailedReport r2 = ReportEngine::calculateDetailedGstr2(
+            kBiharGstin, "Shree", "Sep", note ? none : one, {}, {}, "Bihar", note ? one : none);
+        if (note) {
+          if (b.gstin) {
+            ASSERT_EQ(r2.cdnr.size(), 1);
+            EXPECT_EQ(r2.cdnr[0].placeOfSupply, place);
+            EXPECT_DOUBLE_EQ(r2.cdnr[0].igst, igst);
+          }
+        } else {
+          ASSERT_EQ(r2.invoices.size(), 1);
+          EXPECT_DOUBLE_EQ(r2.invoices[0].igst, igst);
+          EXPECT_DOUBLE_EQ(r2.invoices[0].cgst, half);
+        }
+        const Gstr3BReportData r3 = ReportEngine::calculateGstr3B(kBiharGstin, "09/2024", note ? none : one, {}, {},
+                                                                  note ? one : none);
+        EXPECT_DOUBLE_EQ(r3.itcIgst, (note ? -1 : 1) * igst);
+      }
+
+      if (type == InvoiceType::sale) {
+        for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4"}) {
+          const QString printed = tools::text(PdfInvoiceService::generateTaxInvoicePdf(bihar, d, theme));
+          const QString shown = place.isEmpty() ? QStringLiteral("-") : place.mid(3);
+          EXPECT_TRUE(printed.contains("Place of Supply: " + shown)) << theme << ": " << printed.toStdString();
+          if (QLatin1String(theme) == QLatin1String("GST Theme 2")) EXPECT_EQ(printed.contains("IGST"), b.interState);
+        }
+      }
+    }
+  }
 }
 
 TEST(FilingFigures, CreditTakenBackBeyondThePurchasesIsOwed) {
   // A May with a CGST/SGST sale of 3,600 tax and a debit note taking back 9,000 of credit.
-  const std::vector<Invoice> sales = {document(InvoiceType::sale, std::nullopt, std::nullopt, 20000)};
+  const std::vector<Invoice> sales = {document(InvoiceType::sale, std::nullopt, "Bihar", std::nullopt, 20000)};
   const std::vector<Invoice> notes = {
-      document(InvoiceType::purchaseReturn, "10BBBBB1234C1Z1", std::nullopt, 50000)};
+      document(InvoiceType::purchaseReturn, "10BBBBB1234C1Z1", "", std::nullopt, 50000)};
   const Gstr3BReportData r = ReportEngine::calculateGstr3B(kBiharGstin, "05/2024", {}, sales, {}, notes);
   EXPECT_DOUBLE_EQ(r.itcCgst, -4500);
   EXPECT_DOUBLE_EQ(r.netCgstPayable, 1800 + 4500);
@@ -57,9 +169,22 @@ TEST(FilingFigures, CreditTakenBackBeyondThePurchasesIsOwed) {
   }
 }
 
+TEST(FilingFigures, ABusinessWithoutAGstinIsAtHomeInItsOwnState) {
+  const Invoice local = document(InvoiceType::sale, std::nullopt, "Tamil Nadu", std::nullopt, 1000);
+  const Gstr3BReportData r3 =
+      ReportEngine::calculateGstr3B("-", "09/2024", {}, {local}, {}, {}, std::nullopt, std::nullopt,
+                                    zelk::systemClock(), "Tamil Nadu");
+  EXPECT_DOUBLE_EQ(r3.outwardIgst, 0);
+  EXPECT_DOUBLE_EQ(r3.outwardCgst, 90);
+  const Gstr9ReportData r9 = ReportEngine::calculateGstr9("-", "L", {}, {}, {local},
+                                                          QDateTime(QDate(2024, 9, 30), QTime(0, 0)), "T", "Tamil Nadu");
+  EXPECT_DOUBLE_EQ(r9.b2cIgst, 0);
+  EXPECT_DOUBLE_EQ(r9.b2cCgst, 90);
+}
+
 TEST(FilingFigures, ZeroRatedNotesLowerTheNilTableOnBothSides) {
   auto nil = [](InvoiceType type, std::optional<QString> gstin, double value) {
-    Invoice d = document(type, gstin, std::nullopt, 0);
+    Invoice d = document(type, gstin, "", std::nullopt, 0);
     d.items[0] = fixture::line({.name = "Rice", .hsn = "1006", .unitPrice = value, .rate = 0, .total = value});
     d.subtotal = d.grandTotal = value;
     d.taxAmount = 0;

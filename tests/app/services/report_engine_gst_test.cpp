@@ -1,4 +1,5 @@
 #include "services/report_engine.h"
+#include "utils/gst_states.h"
 
 #include "golden.h"
 #include "report_fixtures.h"
@@ -479,13 +480,13 @@ TEST(GstTables, StateTableHoldsEveryCodeInOrder) {
       "32 Kerala", "33 Tamil Nadu", "34 Puducherry", "35 Andaman & Nicobar Islands", "36 Telangana",
       "37 Andhra Pradesh", "38 Ladakh"};
   QStringList actual;
-  for (const GstState& s : ReportEngine::gstStates()) {
+  for (const gst::State& s : gst::states()) {
     actual.append(s.code + " " + s.name);
-    EXPECT_EQ(ReportEngine::gstStateName(s.code), s.name);
+    EXPECT_EQ(gst::stateName(s.code), s.name);
   }
   EXPECT_EQ(actual, expected);
-  for (const QString code : {"25", "28", "39", "00", "1", ""}) EXPECT_EQ(ReportEngine::gstStateName(code), "");
-  EXPECT_EQ(ReportEngine::placeOfSupplyLabel("10", "Bihar"), "10-Bihar");
+  for (const QString code : {"25", "28", "39", "00", "1", ""}) EXPECT_EQ(gst::stateName(code), "");
+  EXPECT_EQ(gst::placeOfSupplyLabel("10", "Bihar"), "10-Bihar");
 }
 
 TEST(GstTables, UnitQuantityCodes) {

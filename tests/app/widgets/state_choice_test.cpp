@@ -51,6 +51,17 @@ TEST(StateChoice, AValidTypedGstinSetsTheStateAndARefusedOneIsMarked) {
   gstin->clear();
   EXPECT_FALSE(zelk::refusedGstin(gstin)) << "the field is optional";
   EXPECT_EQ(state->currentText(), "Maharashtra") << "clearing the GSTIN leaves the state as chosen";
+
+  // A field with no State beside it loses its mark the same way, however often it was refused.
+  QLineEdit alone;
+  alone.setText("27AAPFU");
+  ASSERT_TRUE(zelk::refusedGstin(&alone));
+  ASSERT_TRUE(zelk::refusedGstin(&alone));
+  alone.setText("27AAPFU0");
+  EXPECT_FALSE(alone.styleSheet().isEmpty()) << "still wrong, still marked";
+  alone.clear();
+  EXPECT_TRUE(alone.styleSheet().isEmpty());
+  EXPECT_TRUE(alone.toolTip().isEmpty());
 }
 
 }  // namespace

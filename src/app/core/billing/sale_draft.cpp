@@ -59,6 +59,7 @@ Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalo
   doc.shippingAddress = present(draft.shippingAddress.trimmed());
   if (!doc.shippingAddress && party) doc.shippingAddress = party->shippingAddress;
   if (!doc.shippingAddress) doc.shippingAddress = doc.billingAddress;
+  doc.stateOfSupply = draft.stateOfSupply;
   doc.date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
   doc.subtotal = totals.itemsSubtotal;
   doc.discountAmount = totals.totalBillDiscount;

@@ -25,6 +25,9 @@ struct SaleDraft {
   QString phone{};
   QString billingAddress{};
   QString shippingAddress{};
+  // The state of supply the editor shows, as the state list spells it; empty leaves the
+  // document's place of supply to its party (documents stored before it was kept).
+  QString stateOfSupply{};
   QDate date{};
   QString notes{};  // the notes field, earlier tags included
   QString paymentType = QStringLiteral("Credit");

@@ -78,7 +78,7 @@ std::string businessesTable(bool withOwnerPhone) {
 std::string partiesTable(const std::string& business) {
   return "CREATE TABLE IF NOT EXISTS parties ("
          "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, phone TEXT NOT NULL, email TEXT, "
-         "address TEXT, shippingAddress TEXT, gstin TEXT, type TEXT NOT NULL, openingBalance REAL NOT NULL, "
+         "address TEXT, shippingAddress TEXT, gstin TEXT, state TEXT DEFAULT '', type TEXT NOT NULL, openingBalance REAL NOT NULL, "
          "currentBalance REAL NOT NULL, creditLimit REAL DEFAULT 0.0, partyGroup TEXT DEFAULT 'General', "
          "loyaltyPoints REAL DEFAULT 0.0, createdAt TEXT NOT NULL" +
          business + ")";
@@ -99,7 +99,7 @@ std::string invoicesTable(const std::string& business) {
   return "CREATE TABLE IF NOT EXISTS invoices ("
          "id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceNumber TEXT NOT NULL, type TEXT NOT NULL, "
          "partyId INTEGER, partyName TEXT NOT NULL, partyPhone TEXT, partyGstin TEXT, billingAddress TEXT, "
-         "shippingAddress TEXT, date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL, "
+         "shippingAddress TEXT, stateOfSupply TEXT DEFAULT '', date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL, "
          "taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL, "
          "balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, "
          "isCancelled INTEGER NOT NULL DEFAULT 0" +
@@ -570,7 +570,8 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
                       {{"creditLimit", "REAL DEFAULT 0.0"},
                        {"shippingAddress", "TEXT"},
                        {"partyGroup", "TEXT DEFAULT 'General'"},
-                       {"loyaltyPoints", "REAL DEFAULT 0.0"}});
+                       {"loyaltyPoints", "REAL DEFAULT 0.0"},
+                       {"state", "TEXT DEFAULT ''"}});
   } catch (const std::exception& e) {
     debugLog("Error ensuring parties table columns: ", e);
   }
@@ -579,7 +580,8 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
     addMissingColumns(db, "invoices",
                       {{"billingAddress", "TEXT"},
                        {"shippingAddress", "TEXT"},
-                       {"isCancelled", "INTEGER NOT NULL DEFAULT 0"}});
+                       {"isCancelled", "INTEGER NOT NULL DEFAULT 0"},
+                       {"stateOfSupply", "TEXT DEFAULT ''"}});
   } catch (const std::exception& e) {
     debugLog("Error ensuring invoices table columns: ", e);
   }

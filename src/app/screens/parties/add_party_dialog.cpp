@@ -5,6 +5,7 @@
 #include "providers/app_provider.h"
 #include "utils/money_format.h"
 #include "widgets/chip.h"
+#include "utils/gst_states.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/state_choice.h"
@@ -545,6 +546,7 @@ std::optional<Party> AddPartyDialog::partyFromForm(QString* problem) const {
   party.phone = phone.isEmpty() ? QStringLiteral("-") : phone;
   party.email = noneIfEmpty(email_->text().trimmed());
   party.gstin = noneIfEmpty(gstin_->text().trimmed().toUpper());
+  party.state = gst::registrationState(gstin_->text(), workingState());
   party.address = noneIfEmpty(trimmedText(billing_));
   party.shippingAddress = noneIfEmpty(trimmedText(shipping_));
   party.type = type_;

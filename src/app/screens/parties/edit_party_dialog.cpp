@@ -3,12 +3,14 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "widgets/chip.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/snack_bar.h"
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -132,6 +134,11 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
                   party.creditLimit > 0 ? QString::number(party.creditLimit, 'f', 0) : QString());
   watchNumberField(credit_, true);
   billing_ = area(QStringLiteral("editParty:billing"), party.address);
+  QString shownState = party.state;
+  if (shownState.isEmpty()) shownState = gst::stateFromGstin(party.gstin.value_or(QString()));
+  if (shownState.isEmpty() && state.currentBusiness()) shownState = state.currentBusiness()->state;
+  stateBox_ = newStateChoice(QStringLiteral("editParty:state"), shownState, QStringLiteral("Delhi"));
+  followGstinState(gstin_, stateBox_);
   column->addWidget(labelled(QStringLiteral("Party Name *"), name_));
   column->addWidget(labelled(QStringLiteral("Phone Number"), phone_));
   if (page) {
@@ -152,6 +159,7 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
     creditRow->addWidget(labelled(QStringLiteral("Credit Limit (₹) - 0 = no limit"), credit_), 1);
     creditRow->addWidget(labelled(QStringLiteral("Party Group"), group_), 1);
     column->addLayout(creditRow);
+    column->addWidget(labelled(QStringLiteral("State"), stateBox_));
     column->addWidget(labelled(QStringLiteral("Billing Address"), billing_));
     column->addWidget(labelled(QStringLiteral("Shipping Address (leave blank if same)"), shipping_));
   } else {
@@ -168,6 +176,7 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
     gstRow->addWidget(gstin_, 1);
     gstRow->addWidget(fetch_);
     column->addWidget(labelled(QStringLiteral("GSTIN"), gstBox));
+    column->addWidget(labelled(QStringLiteral("State"), stateBox_));
     column->addWidget(labelled(QStringLiteral("Credit Limit (₹)"), credit_));
     column->addWidget(labelled(QStringLiteral("Address"), billing_));
   }
@@ -204,11 +213,16 @@ std::optional<Party> EditPartyDialog::updatedParty(QString* problem) const {
     *problem = QStringLiteral("Credit Limit is not a valid amount: ") + creditText;
     return std::nullopt;
   }
+  if (const std::optional<QString> gstinProblem = refusedGstin(gstin_)) {
+    *problem = *gstinProblem;
+    return std::nullopt;
+  }
   Party updated = party_;
   updated.name = name;
   const QString phone = phone_->text().trimmed();
   updated.phone = phone.isEmpty() ? QStringLiteral("-") : phone;
-  updated.gstin = noneIfEmpty(gstin_->text().trimmed());
+  updated.gstin = noneIfEmpty(gstin_->text().trimmed().toUpper());
+  updated.state = gst::registrationState(gstin_->text(), chosenState(stateBox_));
   updated.address = noneIfEmpty(billing_->toPlainText().trimmed());
   updated.type = type_;
   // The detail page keeps the stored limit when the field is left empty.

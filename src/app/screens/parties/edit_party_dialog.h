@@ -60,6 +60,7 @@ class EditPartyDialog : public QDialog {
   QLineEdit* opening_ = nullptr;
   QLineEdit* credit_ = nullptr;
   QComboBox* group_ = nullptr;
+  QComboBox* stateBox_ = nullptr;
   QPlainTextEdit* billing_ = nullptr;
   QPlainTextEdit* shipping_ = nullptr;
   QPushButton* fetch_ = nullptr;

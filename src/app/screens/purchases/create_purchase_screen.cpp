@@ -1,5 +1,6 @@
 #include "screens/purchases/create_purchase_screen.h"
 
+#include "core/billing/supply_state.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
@@ -12,7 +13,6 @@
 #include "screens/purchases/purchase_rows_model.h"
 #include "services/pdf_invoice_service.h"
 #include "services/whatsapp_service.h"
-#include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
@@ -109,13 +109,16 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
   editor_->draft().billDate = today;
   page_.dueDate = today;
-  if (const auto& company = state_.currentBusiness()) {
-    const QString home = gst::registrationState(company->gstin.value_or(QString()), company->state);
-    if (purchase::supplyStates().contains(home)) page_.stateOfSupply = home;
-  }
   page_.billTime = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).time();
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);
   if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);
+  {
+    purchase::PurchaseDraft& draft = editor_->draft();
+    const Party* supplier = draft.supplier ? &*draft.supplier : nullptr;
+    const auto& company = state_.currentBusiness();
+    draft.stateOfSupply = original_ ? billing::openedSupplyState(*original_, supplier, company ? &*company : nullptr)
+                                    : billing::followedSupplyState(supplier, company ? &*company : nullptr);
+  }
   if (mode != purchase::EditorMode::edit) {
     try {
       editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
@@ -734,6 +737,9 @@ void CreatePurchaseScreen::setSupplier(const std::optional<Party>& supplier) {
   editor_->draft().supplier = supplier;
   editor_->draft().keptParty.reset();
   editor_->draft().supplierPhone = supplier ? supplier->phone : QString();
+  const auto& company = state_.currentBusiness();
+  editor_->draft().stateOfSupply =
+      billing::followedSupplyState(supplier ? &*supplier : nullptr, company ? &*company : nullptr);
   refreshFromDraft();
 }
 

@@ -8,6 +8,7 @@
 #include "utils/money_format.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/date_picker.h"
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 #include "widgets/time_picker.h"
@@ -176,10 +177,9 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   connect(dueDate_, &QPushButton::clicked, this, [this] {
     if (const auto date = DatePicker::pick(this, page_.dueDate)) setDueDate(*date);
   });
-  supplyState_ = new QComboBox;
-  supplyState_->setObjectName(QStringLiteral("purchase:stateOfSupply"));
-  supplyState_->addItems(purchase::supplyStates());
-  connect(supplyState_, &QComboBox::activated, this, [this] { page_.stateOfSupply = supplyState_->currentText(); });
+  supplyState_ = newSupplyStateChoice(QStringLiteral("purchase:stateOfSupply"));
+  connect(supplyState_, &QComboBox::activated, this,
+          [this](int index) { editor_->draft().stateOfSupply = supplyStateAt(supplyState_, index); });
   const std::pair<const char*, QWidget*> cells[] = {{"Bill Number", number}, {"Bill Date", billDateButton_},
                                                     {"Time", billTime_},     {"Payment Terms", paymentTerm_},
                                                     {"Due Date", dueDate_},  {"State of supply", supplyState_}};
@@ -471,7 +471,10 @@ void CreatePurchaseScreen::refreshCard() {
   if (billTime_) billTime_->setText(page_.billTime.toString(TimePicker::displayFormat()));
   if (paymentTerm_) paymentTerm_->setCurrentText(page_.paymentTerm);
   if (dueDate_) dueDate_->setText(dayText(page_.dueDate));
-  if (supplyState_) supplyState_->setCurrentText(page_.stateOfSupply);
+  if (supplyState_) {
+    const QSignalBlocker quiet(supplyState_);
+    showSupplyState(supplyState_, draft.stateOfSupply);
+  }
   if (detailsToggle_) {
     detailsToggle_->setText(page_.showMoreDetails ? QStringLiteral("Hide Extra Details")
                                                   : QStringLiteral("More Details (PO No, Date, etc.)"));

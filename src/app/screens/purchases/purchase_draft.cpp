@@ -151,6 +151,7 @@ Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, 
     doc.partyName = QString::fromLatin1(kCashSupplier);
     doc.partyPhone = present(typedPhone);
   }
+  doc.stateOfSupply = draft.stateOfSupply;
   doc.date = formatIsoDate(draft.billDate);
   doc.subtotal = totals.itemsSubtotal;
   doc.discountAmount = totals.discountAmount;
@@ -177,6 +178,7 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   draft.number = stored.invoiceNumber;
   if (const std::optional<QDateTime> date = readFlexibleDate(stored.date)) draft.billDate = date->date();
   draft.supplierPhone = stored.partyPhone.value_or(QString());
+  draft.stateOfSupply = stored.stateOfSupply;
 
   if (stored.partyId) {
     for (const Party& party : parties) {

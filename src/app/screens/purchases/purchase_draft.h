@@ -42,6 +42,8 @@ struct PurchaseDraft {
   std::optional<Party> supplier{};
   std::optional<StoredParty> keptParty{};  // only while no supplier is chosen
   QString supplierPhone{};
+  // As the state list spells it; empty leaves the place of supply to the supplier.
+  QString stateOfSupply{};
   QString poNumber{};
   QDate billDate{};
   QString vehicleNumber{};

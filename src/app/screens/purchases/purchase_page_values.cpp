@@ -1,10 +1,6 @@
 #include "screens/purchases/purchase_page_values.h"
 
-#include "utils/gst_states.h"
-
 namespace zelk::purchase {
-
-const QStringList& supplyStates() { return gst::stateChoiceNames(); }
 
 const QStringList& paymentTerms() {
   static const QStringList terms{"Due on Receipt", "Net 15", "Net 30", "Net 60", "Custom"};

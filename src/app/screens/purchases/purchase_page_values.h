@@ -15,8 +15,6 @@
 // stored with the bill. Their rules, without a widget.
 namespace zelk::purchase {
 
-// Every state and union territory, as the state list offers them.
-const QStringList& supplyStates();
 // "Due on Receipt", "Net 15", "Net 30", "Net 60", "Custom".
 const QStringList& paymentTerms();
 // "Main Godown", "Warehouse 1", "Store Room": a fixed list, the company's godowns are not asked.
@@ -48,7 +46,6 @@ struct PurchasePageValues {
   std::optional<QDate> poDate;
   QString paymentTerm = QStringLiteral("Due on Receipt");
   QDate dueDate;
-  QString stateOfSupply = QStringLiteral("Bihar");
   QString godown = QStringLiteral("Main Godown");
   QString copyType = QStringLiteral("Original");
   QString referenceNumber;

@@ -5,11 +5,13 @@
 #include "core/billing/item_rate.h"
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_document_rules.h"
+#include "core/billing/supply_state.h"
 #include "core/database/db_rows.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "services/pdf_invoice_service.h"
+#include "services/report_engine.h"
 #include "services/sync_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/gst_states.h"
@@ -61,8 +63,6 @@ CreateSaleScreenState::SaveOutcome refusal(const QString& message, MessageKind k
 }
 
 }  // namespace
-
-const QStringList& CreateSaleScreenState::states() { return gst::stateChoiceNames(); }
 
 CreateSaleScreenState::CreateSaleScreenState(AppProvider& app, SaleEditorInputs inputs, SaleEditorServices services,
                                              QObject* parent)
@@ -261,9 +261,11 @@ void CreateSaleScreenState::load() {
   }
 
   if (mode_ != Mode::edit) fetchNextNumber();
-  if (business) {
-    const QString home = gst::registrationState(business->gstin.value_or(QString()), business->state);
-    if (states().contains(home)) display_.stateOfSupply = home;
+  {
+    const Party* party = draft_.selectedParty ? &*draft_.selectedParty : nullptr;
+    const Business* company = business ? &*business : nullptr;
+    draft_.stateOfSupply = inputs_.invoice ? billing::openedSupplyState(*inputs_.invoice, party, company)
+                                           : billing::followedSupplyState(party, company);
   }
   if (mode_ == Mode::newDocument) {
     if (setting(QStringLiteral("tx_cash_sale_by_default")) == QLatin1String("true")) {
@@ -349,7 +351,13 @@ void CreateSaleScreenState::chooseCustomer(const Party& party, bool makeCredit) 
   // The addresses follow the customer, so a bill never carries the previous customer's.
   draft_.billingAddress = party.address.value_or(QString());
   draft_.shippingAddress = party.shippingAddress.value_or(QString());
+  draft_.stateOfSupply = followedSupplyState(party);
   recalculateAll();
+}
+
+QString CreateSaleScreenState::followedSupplyState(const std::optional<Party>& party) const {
+  const auto& business = app_.currentBusiness();
+  return billing::followedSupplyState(party ? &*party : nullptr, business ? &*business : nullptr);
 }
 
 void CreateSaleScreenState::chooseWalkIn() {
@@ -362,6 +370,7 @@ void CreateSaleScreenState::chooseWalkIn() {
   draft_.phone.clear();
   draft_.billingAddress.clear();
   draft_.shippingAddress.clear();
+  draft_.stateOfSupply = followedSupplyState(std::nullopt);
   recalculateAll();
 }
 
@@ -371,6 +380,7 @@ void CreateSaleScreenState::clearParty() {
   draft_.partyName.clear();
   draft_.phone.clear();
   draft_.billingAddress.clear();
+  draft_.stateOfSupply = followedSupplyState(std::nullopt);
   recalculateAll();
 }
 
@@ -384,6 +394,7 @@ void CreateSaleScreenState::resetNewInvoice() {
   draft_.phone.clear();
   draft_.billingAddress.clear();
   draft_.shippingAddress.clear();
+  draft_.stateOfSupply = followedSupplyState(std::nullopt);
   display_.poNumber.clear();
   draft_.billDiscountAmount.clear();
   draft_.billDiscountPercent.clear();
@@ -637,14 +648,29 @@ void CreateSaleScreenState::setDueDate(const QDate& date) {
 }
 
 void CreateSaleScreenState::setStateOfSupply(const QString& state) {
-  display_.stateOfSupply = state;
+  const QString spelled = gst::canonicalStateName(state);
+  draft_.stateOfSupply = spelled.isEmpty() ? state.trimmed() : spelled;
   emit changed();
 }
 
 QStringList CreateSaleScreenState::stateOfSupplyChoices() const {
-  QStringList choices = states();
-  if (!choices.contains(display_.stateOfSupply)) choices << display_.stateOfSupply;
+  QStringList choices = gst::stateChoiceNames();
+  if (!draft_.stateOfSupply.isEmpty() && !choices.contains(draft_.stateOfSupply)) choices << draft_.stateOfSupply;
   return choices;
+}
+
+QString CreateSaleScreenState::supplyTaxText() const {
+  Invoice probe;
+  probe.type = draft_.type;
+  if (draft_.selectedParty) probe.partyGstin = draft_.selectedParty->gstin;
+  probe.stateOfSupply = draft_.stateOfSupply;
+  if (stored_) probe.notes = stored_->notes;
+  const auto& business = app_.currentBusiness();
+  const SupplyPlace place = ReportEngine::placeOfSupply(business ? business->gstin.value_or(QString()) : QString(),
+                                                        business ? business->state : QString(), probe);
+  const QString where = place.label.isEmpty() ? QStringLiteral("a state not on record") : place.label;
+  return place.interState ? QStringLiteral("IGST · inter-state supply to ") + where
+                          : QStringLiteral("CGST + SGST · intra-state supply in ") + where;
 }
 
 void CreateSaleScreenState::setPoDate(const QDate& date) {

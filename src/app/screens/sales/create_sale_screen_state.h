@@ -58,7 +58,6 @@ class CreateSaleScreenState : public QObject {
  public:
   enum class Mode { newDocument, onlineOrder, edit, saveAsNew };
 
-  static const QStringList& states();
   static constexpr const char* kCancelledMessage = "A cancelled document cannot be edited.";
 
   CreateSaleScreenState(AppProvider& app, SaleEditorInputs inputs, SaleEditorServices services = {},
@@ -94,7 +93,6 @@ class CreateSaleScreenState : public QObject {
     QTime invoiceTime;
     QString paymentTerms = QStringLiteral("Due on Receipt");
     QDate dueDate;
-    QString stateOfSupply = QStringLiteral("Bihar");
     bool showSerialColumn = true;
     bool showDescriptionColumn = true;
     bool showExpiryColumn = true;
@@ -207,9 +205,15 @@ class CreateSaleScreenState : public QObject {
   void choosePaymentTerms(const QString& term);
   // A due date picked by hand; the terms stay as shown.
   void setDueDate(const QDate& date);
+  // The state of supply, stored with the document. It opens on the stored one (on the party's,
+  // else the company's, for a new document) and follows every chosen party.
   void setStateOfSupply(const QString& state);
-  // `states()`, followed by the current state of supply when it is none of them.
+  // Every state and union territory, followed by the current state of supply when it is none
+  // of them.
   QStringList stateOfSupplyChoices() const;
+  // How the document will be taxed, by the one place-of-supply rule: "IGST · inter-state
+  // supply to 29-Karnataka" or "CGST + SGST · intra-state supply in 27-Maharashtra".
+  QString supplyTaxText() const;
   void setPoDate(const QDate& date);
   // The billing address as a whole ("Save Address" of the address dialog, "remove").
   void setBillingAddress(const QString& address);
@@ -322,6 +326,8 @@ class CreateSaleScreenState : public QObject {
   void loadStored(const Invoice& stored);
   void fetchNextNumber();
   void dropRedemption();
+  // The state of supply a party's documents take: its GSTIN's, else its own, else the company's.
+  QString followedSupplyState(const std::optional<Party>& party) const;
   billing::BillRowData* rowAt(int row);
   billing::BillRowData emptyRow() const;
   void rowEdited(int row);

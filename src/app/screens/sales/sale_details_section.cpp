@@ -3,6 +3,7 @@
 #include "providers/app_provider.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "widgets/date_picker.h"
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 #include "widgets/time_picker.h"
@@ -79,10 +80,13 @@ SaleDetailsSection::SaleDetailsSection(CreateSaleScreenState& state, QWidget* pa
   // `activated`: choosing the shown term again recomputes the due date too.
   connect(terms_, &QComboBox::activated, this, [this](int index) { state_.choosePaymentTerms(terms_->itemText(index)); });
 
-  stateOfSupply_ = new QComboBox;
-  stateOfSupply_->setObjectName(QStringLiteral("sale:stateOfSupply"));
+  stateOfSupply_ = newSupplyStateChoice(QStringLiteral("sale:stateOfSupply"));
   connect(stateOfSupply_, &QComboBox::activated, this,
-          [this](int index) { state_.setStateOfSupply(stateOfSupply_->itemText(index)); });
+          [this](int index) { state_.setStateOfSupply(supplyStateAt(stateOfSupply_, index)); });
+  supplyTax_ = new QLabel;
+  supplyTax_->setObjectName(QStringLiteral("sale:supplyTax"));
+  supplyTax_->setWordWrap(true);
+  theme::setRole(supplyTax_, "muted");
 
   layout->addWidget(row(app.tr(QStringLiteral("invoice_number")), numberBox));
   layout->addWidget(row(app.tr(QStringLiteral("invoice_date")), invoiceDate_));
@@ -90,6 +94,7 @@ SaleDetailsSection::SaleDetailsSection(CreateSaleScreenState& state, QWidget* pa
   layout->addWidget(row(app.tr(QStringLiteral("payment_terms")), terms_));
   layout->addWidget(row(app.tr(QStringLiteral("due_date")), dueDate_));
   layout->addWidget(row(app.tr(QStringLiteral("state_of_supply")), stateOfSupply_));
+  layout->addWidget(row(QString(), supplyTax_));
   layout->addStretch(1);
 
   connect(&state_, &CreateSaleScreenState::changed, this, &SaleDetailsSection::refresh);
@@ -121,13 +126,9 @@ void SaleDetailsSection::refresh() {
     const QSignalBlocker quiet(terms_);
     terms_->setCurrentText(shown.paymentTerms);
   }
-  const QStringList states = state_.stateOfSupplyChoices();
   const QSignalBlocker quiet(stateOfSupply_);
-  if (stateOfSupply_->count() != states.size() || stateOfSupply_->itemText(stateOfSupply_->count() - 1) != states.last()) {
-    stateOfSupply_->clear();
-    stateOfSupply_->addItems(states);
-  }
-  stateOfSupply_->setCurrentIndex(static_cast<int>(states.indexOf(shown.stateOfSupply)));
+  showSupplyState(stateOfSupply_, draft.stateOfSupply);
+  supplyTax_->setText(state_.supplyTaxText());
 }
 
 void SaleDetailsSection::pickInvoiceDate() {

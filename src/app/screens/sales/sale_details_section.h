@@ -35,6 +35,7 @@ class SaleDetailsSection : public QWidget {
   QComboBox* terms_ = nullptr;
   QPushButton* dueDate_ = nullptr;
   QComboBox* stateOfSupply_ = nullptr;
+  QLabel* supplyTax_ = nullptr;
 };
 
 }  // namespace zelk

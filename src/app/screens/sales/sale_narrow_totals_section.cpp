@@ -7,6 +7,7 @@
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 #include "widgets/number_field_mark.h"
+#include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -253,10 +254,9 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   supplyRow_ = new QWidget;
   auto* supplyLine = new QHBoxLayout(supplyRow_);
   supplyLine->setContentsMargins(0, 0, 0, 0);
-  supply_ = new QComboBox;
-  supply_->setObjectName(QStringLiteral("sale:narrowStateOfSupply"));
-  supply_->addItems(CreateSaleScreenState::states());
-  connect(supply_, &QComboBox::activated, this, [this](int index) { state_.setStateOfSupply(supply_->itemText(index)); });
+  supply_ = newSupplyStateChoice(QStringLiteral("sale:narrowStateOfSupply"));
+  connect(supply_, &QComboBox::activated, this,
+          [this](int index) { state_.setStateOfSupply(supplyStateAt(supply_, index)); });
   supplyLine->addWidget(new QLabel(QStringLiteral("State of Supply")), 1);
   supplyLine->addWidget(supply_, 1);
   p->addWidget(supplyRow_, 3, 0, 1, 2);
@@ -431,10 +431,9 @@ void SaleNarrowTotalsSection::refresh() {
   const bool withSupply =
       app.getSetting(QStringLiteral("enable_place_of_supply"), QStringLiteral("true")) == QLatin1String("true");
   showIf(supplyRow_, withSupply);
-  const int supplyAt = std::max(0, supply_->findText(state_.display().stateOfSupply));
-  if (supply_->currentIndex() != supplyAt) {
+  {
     const QSignalBlocker quiet(supply_);
-    supply_->setCurrentIndex(supplyAt);
+    showSupplyState(supply_, draft.stateOfSupply);
   }
 
   put(description_, draft.billDescription.value_or(QString()));

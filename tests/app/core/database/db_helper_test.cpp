@@ -171,6 +171,7 @@ TEST_F(DBHelperTest, EarlierVersionFileIsAdoptedCompletedAndRepaired) {
   EXPECT_EQ(party["loyaltyPoints"], 0.0);
   EXPECT_EQ(party["partyGroup"], "General");
   EXPECT_EQ(party["creditLimit"], 0.0);
+  EXPECT_EQ(party["state"], "") << "no state on record; its GSTIN still names one";
   const RowMap item = conn.queryOne("SELECT * FROM items WHERE id = 1");
   EXPECT_TRUE(item["expiryDate"].is_null());
   EXPECT_EQ(item["category"], "General");
@@ -186,6 +187,7 @@ TEST_F(DBHelperTest, EarlierVersionFileIsAdoptedCompletedAndRepaired) {
 
   const RowMap invoice = conn.queryOne("SELECT * FROM invoices WHERE id = 1");
   EXPECT_EQ(invoice["isCancelled"], 0);
+  EXPECT_EQ(invoice["stateOfSupply"], "") << "stored before the state of supply was kept";
   EXPECT_EQ(invoice["partyPhone"], "9876543210");
   EXPECT_EQ(invoice["partyGstin"], "10AAAAA0000A1Z5");
   EXPECT_DOUBLE_EQ(invoice["taxAmount"].get<double>(), 18.0);

@@ -72,6 +72,8 @@ TEST_F(EditPartyDialogTest, RefusedInputShowsAMessageAndChangesNothing) {
       {"editParty:name", "  ", "Please enter Party Name"},
       {"editParty:opening", "1,0,0", "Opening Balance is not a valid amount: 1,0,0"},
       {"editParty:credit", "lots", "Credit Limit is not a valid amount: lots"},
+      {"editParty:gstin", "27AAPFU0939F1ZX",
+       "GSTIN: This GSTIN's last character does not match the rest: check it for a typing mistake"},
   };
   for (const auto& c : cases) {
     EditPartyDialog& d = dialog(stored(p));
@@ -83,6 +85,32 @@ TEST_F(EditPartyDialogTest, RefusedInputShowsAMessageAndChangesNothing) {
   }
   EXPECT_TRUE(updated.empty());
   EXPECT_EQ(stored(p).name, "Mehta Stores");
+}
+
+// The party's State opens on its own (the company's when none is on record), is stored, and a
+// valid GSTIN sets it to the state the GSTIN names.
+TEST_F(EditPartyDialogTest, TheStateIsChosenStoredAndFollowsAValidGstin) {
+  db().execute("UPDATE businesses SET state = 'Maharashtra' WHERE id = 1");
+  state->loadAllData();
+  const Party p = party("Mehta Stores", 0);
+  {
+    EditPartyDialog& d = dialog(stored(p));
+    auto* choice = d.findChild<QComboBox*>("editParty:state");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentText(), "Maharashtra");
+    choice->setCurrentText(QStringLiteral("Goa"));
+    update(d);
+  }
+  EXPECT_EQ(stored(p).state, "Goa");
+  {
+    EditPartyDialog& d = dialog(stored(p));
+    EXPECT_EQ(d.findChild<QComboBox*>("editParty:state")->currentText(), "Goa");
+    set(d, "editParty:gstin", "29abcde1234f1zw");
+    EXPECT_EQ(d.findChild<QComboBox*>("editParty:state")->currentText(), "Karnataka");
+    update(d);
+  }
+  EXPECT_EQ(stored(p).state, "Karnataka");
+  EXPECT_EQ(stored(p).gstin.value_or(""), "29ABCDE1234F1ZW");
 }
 
 TEST_F(EditPartyDialogTest, AFailingUpdateShowsARedBarAndKeepsTheDialog) {

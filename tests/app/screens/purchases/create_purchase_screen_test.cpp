@@ -165,6 +165,30 @@ TEST_F(CreatePurchaseScreenTest, ReopeningAndSavingUnchangedStoresTheSameRecord)
   EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity + 2);
 }
 
+// The state of supply follows the supplier's GSTIN (never a fixed state), is stored with the
+// bill and shown again when the bill is opened.
+TEST_F(CreatePurchaseScreenTest, TheStateOfSupplyFollowsTheSupplierAndIsStored) {
+  Party fromMumbai = stored(supplier);
+  fromMumbai.gstin = QStringLiteral("27AAPFU0939F1ZV");
+  state->updateParty(fromMumbai);
+  open(1366);
+  fillSugarBill(QStringLiteral("Cash"));
+  auto* choice = find<QComboBox>("purchase:stateOfSupply");
+  EXPECT_EQ(screen->editor().draft().stateOfSupply, "Maharashtra");
+  EXPECT_EQ(choice->currentText(), "27-Maharashtra");
+  const int kerala = choice->findText(QStringLiteral("32-Kerala"));
+  ASSERT_GE(kerala, 0);
+  choice->setCurrentIndex(kerala);
+  emit choice->activated(kerala);
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  const Invoice bill = docs(InvoiceType::purchase)[0];
+  EXPECT_EQ(bill.stateOfSupply, "Kerala");
+
+  open(1366, QStringLiteral("Purchase Bills"), bill);
+  EXPECT_EQ(find<QComboBox>("purchase:stateOfSupply")->currentText(), "32-Kerala");
+}
+
 TEST_F(CreatePurchaseScreenTest, AnOrderKeepsItsKindAndItsOwnNumbering) {
   open(1366, QStringLiteral("Purchase Order"));
   EXPECT_EQ(find<QLineEdit>("purchase:billNumber")->text(), "PO-001");

@@ -74,11 +74,46 @@ TEST_F(SaleBillSectionsTest, TheDatePickerOpensAtTheValueHeldToItsRange) {
 TEST_F(SaleBillSectionsTest, StateOfSupplyOffersEveryStateAndKeepsAnOutsideOne) {
   auto editor = open();
   EXPECT_EQ(editor->stateOfSupplyChoices().size(), 36);
-  editor->setStateOfSupply(QStringLiteral("Goa"));
+  editor->setStateOfSupply(QStringLiteral("goa"));
+  EXPECT_EQ(editor->draft().stateOfSupply, "Goa") << "spelled as the list spells it";
   EXPECT_EQ(editor->stateOfSupplyChoices().size(), 36);
   editor->setStateOfSupply(QStringLiteral("Sea View"));
   EXPECT_EQ(editor->stateOfSupplyChoices().size(), 37);
   EXPECT_EQ(editor->stateOfSupplyChoices().last(), "Sea View");
+}
+
+// The state of supply opens on the company's, follows each chosen customer (its GSTIN first),
+// says how the bill will be taxed, and is stored and read back on edit and copy.
+TEST_F(SaleBillSectionsTest, TheStateOfSupplyFollowsTheCustomerAndIsStored) {
+  db().execute("UPDATE businesses SET state = 'Maharashtra', gstin = NULL WHERE id = 1");
+  app->loadAllData();
+  Party inGoa;
+  inGoa.name = QStringLiteral("Goa Mart");
+  inGoa.phone = QStringLiteral("9822000000");
+  inGoa.state = QStringLiteral("Goa");
+  inGoa = app->addParty(inGoa);
+  Party registered = inGoa;
+  registered.gstin = QStringLiteral("29ABCDE1234F1Z5");
+
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  EXPECT_EQ(editor->draft().stateOfSupply, "Maharashtra");
+  EXPECT_EQ(editor->supplyTaxText(), "CGST + SGST · intra-state supply in 27-Maharashtra");
+  editor->chooseCustomer(registered);
+  EXPECT_EQ(editor->draft().stateOfSupply, "Karnataka") << "the GSTIN's code outweighs the chosen state";
+  editor->chooseWalkIn();
+  EXPECT_EQ(editor->draft().stateOfSupply, "Maharashtra");
+  editor->chooseCustomer(inGoa);
+  EXPECT_EQ(editor->draft().stateOfSupply, "Goa");
+  EXPECT_EQ(editor->supplyTaxText(), "IGST · inter-state supply to 30-Goa");
+  editor->setStateOfSupply(QStringLiteral("Kerala"));
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  const auto saved = saveAndSettle(*editor);
+  ASSERT_EQ(saved.status, CreateSaleScreenState::SaveOutcome::Status::saved) << saved.message.toStdString();
+
+  const Invoice sale = onlyDocument(InvoiceType::sale);
+  EXPECT_EQ(sale.stateOfSupply, "Kerala");
+  EXPECT_EQ(edit(sale)->draft().stateOfSupply, "Kerala") << "read back, not taken again from the party";
+  EXPECT_EQ(edit(sale, QStringLiteral("Sale Invoice"), true)->draft().stateOfSupply, "Kerala") << "a copy keeps it";
 }
 
 TEST_F(SaleBillSectionsTest, PaymentTypesOfTheDropDownAndOfTheDialogDiffer) {
