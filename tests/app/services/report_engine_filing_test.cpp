@@ -129,7 +129,9 @@ TEST_F(PlaceOfSupplyRecorded, TheRecordedStateDecidesForABuyerWithoutAGstin) {
           const QString printed = tools::text(PdfInvoiceService::generateTaxInvoicePdf(bihar, d, theme));
           const QString shown = place.isEmpty() ? QStringLiteral("-") : place.mid(3);
           EXPECT_TRUE(printed.contains("Place of Supply: " + shown)) << theme << ": " << printed.toStdString();
-          if (QLatin1String(theme) == QLatin1String("GST Theme 2")) EXPECT_EQ(printed.contains("IGST"), b.interState);
+          if (QLatin1String(theme) == QLatin1String("GST Theme 2")) {
+            EXPECT_EQ(printed.contains("IGST"), b.interState) << theme;
+          }
         }
       }
     }
