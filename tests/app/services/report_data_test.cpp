@@ -340,7 +340,9 @@ TEST(ReportDataGstTest, ReturnsAreThoseOfThePeriodWithTheCompanyState) {
   EXPECT_EQ(report_data::businessName(ReportInputs()), "My Business");
   EXPECT_EQ(report_data::returnState(ReportInputs()), "Local");
 
-  // The same company's 3B takes its state too.
+  // The same company's 3B takes its state too (of this sale alone).
+  const DocumentView none;
+  in.saleReturns = &none;
   const Gstr3BReportData b = report_data::periodGstr3B(in);
   EXPECT_DOUBLE_EQ(b.outwardIgst, 0);
   EXPECT_DOUBLE_EQ(b.outwardCgst, 9);

@@ -126,7 +126,8 @@ TEST_F(PlaceOfSupplyRecorded, TheRecordedStateDecidesForABuyerWithoutAGstin) {
 
       if (type == InvoiceType::sale) {
         for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4"}) {
-          const QString printed = tools::text(PdfInvoiceService::generateTaxInvoicePdf(bihar, d, theme));
+          // Simplified: a long state name may wrap in a narrow box.
+          const QString printed = tools::text(PdfInvoiceService::generateTaxInvoicePdf(bihar, d, theme)).simplified();
           const QString shown = place.isEmpty() ? QStringLiteral("-") : place.mid(3);
           EXPECT_TRUE(printed.contains("Place of Supply: " + shown)) << theme << ": " << printed.toStdString();
           if (QLatin1String(theme) == QLatin1String("GST Theme 2")) {

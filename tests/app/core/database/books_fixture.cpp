@@ -14,7 +14,7 @@ CREATE TABLE businesses (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NUL
   owner_phone TEXT DEFAULT '', email TEXT, address TEXT, gstin TEXT, state TEXT NOT NULL, upiId TEXT, bankName TEXT,
   bankAccountNo TEXT, bankIfsc TEXT, invoicePrefix TEXT NOT NULL, terms TEXT NOT NULL);
 CREATE TABLE parties (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, phone TEXT NOT NULL, email TEXT,
-  address TEXT, shippingAddress TEXT, gstin TEXT, type TEXT NOT NULL, openingBalance REAL NOT NULL,
+  address TEXT, shippingAddress TEXT, gstin TEXT, state TEXT DEFAULT '', type TEXT NOT NULL, openingBalance REAL NOT NULL,
   currentBalance REAL NOT NULL, creditLimit REAL DEFAULT 0.0, partyGroup TEXT DEFAULT 'General',
   loyaltyPoints REAL DEFAULT 0.0, createdAt TEXT NOT NULL, business_id INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE categories (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, createdAt TEXT NOT NULL,
@@ -26,7 +26,7 @@ CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, it
   serialNumbers TEXT, batchNumber TEXT, expiryDate TEXT, business_id INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceNumber TEXT NOT NULL, type TEXT NOT NULL,
   partyId INTEGER, partyName TEXT NOT NULL, partyPhone TEXT, partyGstin TEXT, billingAddress TEXT,
-  shippingAddress TEXT, date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL,
+  shippingAddress TEXT, stateOfSupply TEXT DEFAULT '', date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL,
   taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL,
   balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, isCancelled INTEGER NOT NULL DEFAULT 0,
   business_id INTEGER NOT NULL DEFAULT 1, FOREIGN KEY (partyId) REFERENCES parties (id) ON DELETE SET NULL);
@@ -91,11 +91,11 @@ INSERT INTO categories VALUES (1, 'General', '2026-01-01T10:00:00.000', 0), (2, 
   (3, 'Spices', '2026-01-02T10:00:00.000', 2);
 INSERT INTO godowns VALUES (1, 'Main', 'Shop', 1, '2026-01-01', 1), (2, 'Back', NULL, 0, '2026-01-01', 2);
 INSERT INTO parties VALUES
-  (1, 'Ravi Kumar', '9000000001', NULL, 'Patna', NULL, NULL, 'customer', 100.0, 1350.5, 5000.0, 'General', 12.5,
+  (1, 'Ravi Kumar', '9000000001', NULL, 'Patna', NULL, NULL, 'Bihar', 'customer', 100.0, 1350.5, 5000.0, 'General', 12.5,
    '2026-01-01T09:00:00.000', 1),
-  (2, 'Mehta Supplies', '9000000002', 'm@x.in', NULL, NULL, '10AAAAA1111A1Z1', 'supplier', 0.0, -2000.0, 0.0,
+  (2, 'Mehta Supplies', '9000000002', 'm@x.in', NULL, NULL, '10AAAAA1111A1Z1', '', 'supplier', 0.0, -2000.0, 0.0,
    'Wholesale', 0.0, '2026-01-01T09:00:00.000', 1),
-  (3, 'Anita', '9000000003', NULL, NULL, NULL, NULL, 'customer', 0.0, 0.0, 0.0, 'General', 0.0,
+  (3, 'Anita', '9000000003', NULL, NULL, NULL, NULL, '', 'customer', 0.0, 0.0, 0.0, 'General', 0.0,
    '2026-01-03T09:00:00.000', 2);
 INSERT INTO items VALUES
   (1, 'Cement bag', 'C1', '2523', 'bag', 'kg', 50.0, 420.0, 380.0, 28.0, 95.0, 10.0, 'Hardware', NULL, NULL, 450.0,
