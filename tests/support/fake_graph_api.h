@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelk::test {
@@ -47,6 +48,25 @@ class FakeGraphApi {
     p.caBundlePath = pki_.caCertPath();
     p.resolver = std::make_shared<NoResolver>();
     return p;
+  }
+
+  // Points the process's shared client (what the editors' notices use) at this fake for the
+  // guard's lifetime.
+  class SharedClient {
+   public:
+    explicit SharedClient(const FakeGraphApi& api) { HttpClient::shared().setPolicy(api.policy()); }
+    ~SharedClient() { HttpClient::shared().setPolicy(before_); }
+    SharedClient(const SharedClient&) = delete;
+    SharedClient& operator=(const SharedClient&) = delete;
+
+   private:
+    ConnectionPolicy before_ = HttpClient::shared().policy();
+  };
+  // The settings that make the Cloud API send through this fake.
+  std::vector<std::pair<QString, QString>> settings() const {
+    return {{QStringLiteral("whatsapp_api_base_url"), baseUrl() + "/"},
+            {QStringLiteral("whatsapp_phone_id"), QStringLiteral("1234567")},
+            {QStringLiteral("whatsapp_access_token"), QStringLiteral("wa-token-1")}};
   }
 
   // Answers of the next requests to ".../messages" or ".../media".

@@ -502,15 +502,9 @@ namespace {
 TEST_F(PurchaseScreenTest, TheCloudApiNoticeOfASavedBillOutlivesTheEditor) {
   FakeGraphApi graph;
   ASSERT_TRUE(graph.ok());
-  struct SharedPolicy {
-    ConnectionPolicy before = HttpClient::shared().policy();
-    ~SharedPolicy() { HttpClient::shared().setPolicy(before); }
-  } restore;
-  HttpClient::shared().setPolicy(graph.policy());
+  const FakeGraphApi::SharedClient client(graph);
   addItem(QStringLiteral("Sugar"), 118, 18);
-  state->updateSetting(QStringLiteral("whatsapp_api_base_url"), graph.baseUrl() + "/");
-  state->updateSetting(QStringLiteral("whatsapp_phone_id"), QStringLiteral("1234567"));
-  state->updateSetting(QStringLiteral("whatsapp_access_token"), QStringLiteral("wa-token-1"));
+  for (const auto& [key, value] : graph.settings()) state->updateSetting(key, value);
   const struct {
     const char* what;
     int status;  // of every message request

@@ -202,15 +202,9 @@ TEST_F(PaymentInScreenTest, NoticeFollowsItsSwitchesThePhoneAndTheRoute) {
 TEST_F(PaymentInScreenTest, TheCloudApiNoticeIsToldOnceWhatsAppHasAnswered) {
   FakeGraphApi graph;
   ASSERT_TRUE(graph.ok());
-  struct SharedPolicy {
-    ConnectionPolicy before = HttpClient::shared().policy();
-    ~SharedPolicy() { HttpClient::shared().setPolicy(before); }
-  } restore;
-  HttpClient::shared().setPolicy(graph.policy());
-  state->updateSettings({{"whatsapp_api_base_url", graph.baseUrl() + "/"},
-                         {"whatsapp_phone_id", "1234567"},
-                         {"whatsapp_access_token", "wa-token-1"},
-                         {"wa_send_via_mode", "ZelkBooks"}});
+  const FakeGraphApi::SharedClient client(graph);
+  for (const auto& [key, value] : graph.settings()) state->updateSetting(key, value);
+  state->updateSetting("wa_send_via_mode", "ZelkBooks");
   const struct {
     const char* what;
     int status;  // of every message request
