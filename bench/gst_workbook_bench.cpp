@@ -4,6 +4,7 @@
 #include "services/xlsx_workbook.h"
 #include "support/process_memory.h"
 #include "support/year_of_sales.h"
+#include "utils/money_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,8 @@ class BareBook {
     worksheet_write_number(sheet_, row - 1, column - 1, value, nullptr);
     ++cells_;
   }
+  // Amounts go to the portal rounded to the paisa, as the exporter writes them.
+  void money(int row, int column, double value) { number(row, column, roundTo2(value)); }
   bool close() {
     const bool ok = workbook_close(book_) == LXW_NO_ERROR;
     book_ = nullptr;
@@ -121,11 +124,11 @@ void bareHsn(BareBook& b, const char* name, const QList<Gstr1HsnEntry>& rows) {
   for (const Gstr1HsnEntry& e : rows)
     if (e.hsnCode && !e.hsnCode->isEmpty()) codes.insert(*e.hsnCode);
   b.number(3, 1, static_cast<double>(codes.size()));
-  b.number(3, 5, sum(rows, [](const Gstr1HsnEntry& e) { return e.totalValue; }));
-  b.number(3, 7, sum(rows, [](const Gstr1HsnEntry& e) { return e.taxableValue; }));
-  b.number(3, 8, sum(rows, [](const Gstr1HsnEntry& e) { return e.igst; }));
-  b.number(3, 9, sum(rows, [](const Gstr1HsnEntry& e) { return e.cgst; }));
-  b.number(3, 10, sum(rows, [](const Gstr1HsnEntry& e) { return e.sgst; }));
+  b.money(3, 5, sum(rows, [](const Gstr1HsnEntry& e) { return e.totalValue; }));
+  b.money(3, 7, sum(rows, [](const Gstr1HsnEntry& e) { return e.taxableValue; }));
+  b.money(3, 8, sum(rows, [](const Gstr1HsnEntry& e) { return e.igst; }));
+  b.money(3, 9, sum(rows, [](const Gstr1HsnEntry& e) { return e.cgst; }));
+  b.money(3, 10, sum(rows, [](const Gstr1HsnEntry& e) { return e.sgst; }));
   b.number(3, 11, 0);
   b.texts(4, 1,
           {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Rate", "Taxable Value",
@@ -136,12 +139,12 @@ void bareHsn(BareBook& b, const char* name, const QList<Gstr1HsnEntry>& rows) {
     if (e.description) b.text(row, 2, *e.description);
     b.text(row, 3, e.uqc);
     b.number(row, 4, e.totalQuantity);
-    b.number(row, 5, e.totalValue);
+    b.money(row, 5, e.totalValue);
     b.number(row, 6, e.rate);
-    b.number(row, 7, e.taxableValue);
-    b.number(row, 8, e.igst);
-    b.number(row, 9, e.cgst);
-    b.number(row, 10, e.sgst);
+    b.money(row, 7, e.taxableValue);
+    b.money(row, 8, e.igst);
+    b.money(row, 9, e.cgst);
+    b.money(row, 10, e.sgst);
     b.number(row, 11, 0);
     ++row;
   }
@@ -173,25 +176,25 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
     b.texts(row, 3, {"Sale"});
     b.text(row, 4, e.invoiceNumber);
     b.text(row, 5, e.invoiceDate);
-    b.number(row, 6, e.invoiceValue);
+    b.money(row, 6, e.invoiceValue);
     b.number(row, 7, e.rate);
     b.number(row, 8, 0);
-    b.number(row, 9, e.taxableValue);
+    b.money(row, 9, e.taxableValue);
     b.texts(row, 10, {"N"});
-    b.number(row, 11, e.igst);
-    b.number(row, 12, e.cgst);
-    b.number(row, 13, e.sgst);
+    b.money(row, 11, e.igst);
+    b.money(row, 12, e.cgst);
+    b.money(row, 13, e.sgst);
     b.number(row, 14, 0);
     if (e.placeOfSupply != QLatin1String("Local")) b.text(row, 15, e.placeOfSupply);
     ++row;
   }
   const int total = 12 + static_cast<int>(r.invoices.size());
   b.texts(total, 1, {"Total"});
-  b.number(total, 6, r.totalInvoiceValue);
-  b.number(total, 9, r.totalTaxableValue);
-  b.number(total, 11, r.totalIgst);
-  b.number(total, 12, r.totalCgst);
-  b.number(total, 13, r.totalSgst);
+  b.money(total, 6, r.totalInvoiceValue);
+  b.money(total, 9, r.totalTaxableValue);
+  b.money(total, 11, r.totalIgst);
+  b.money(total, 12, r.totalCgst);
+  b.money(total, 13, r.totalSgst);
   b.number(total, 14, 0);
 
   b.sheet("b2b,sez,de");
@@ -202,8 +205,8 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   const auto b2bNumber = [](const Gstr1B2bEntry& e) { return e.invoiceNumber; };
   b.number(3, 1, distinct(r.b2b, [](const Gstr1B2bEntry& e) { return e.recipientGstin; }));
   b.number(3, 3, distinct(r.b2b, b2bNumber));
-  b.number(3, 5, oncePer(r.b2b, b2bNumber, [](const Gstr1B2bEntry& e) { return e.invoiceValue; }));
-  b.number(3, 12, sum(r.b2b, [](const Gstr1B2bEntry& e) { return e.taxableValue; }));
+  b.money(3, 5, oncePer(r.b2b, b2bNumber, [](const Gstr1B2bEntry& e) { return e.invoiceValue; }));
+  b.money(3, 12, sum(r.b2b, [](const Gstr1B2bEntry& e) { return e.taxableValue; }));
   b.number(3, 13, 0);
   b.texts(4, 1,
           {"GSTIN/UIN of Recipient", "Receiver Name", "Invoice Number", "Invoice date", "Invoice Value",
@@ -215,12 +218,12 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
     b.text(row, 2, e.receiverName);
     b.text(row, 3, e.invoiceNumber);
     b.text(row, 4, e.invoiceDate);
-    b.number(row, 5, e.invoiceValue);
+    b.money(row, 5, e.invoiceValue);
     b.text(row, 6, e.placeOfSupply);
     b.texts(row, 7, {"N"});
     b.texts(row, 9, {"Regular B2B"});
     b.number(row, 11, e.rate);
-    b.number(row, 12, e.taxableValue);
+    b.money(row, 12, e.taxableValue);
     b.number(row, 13, 0);
     ++row;
   }
@@ -230,8 +233,8 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.texts(2, 1, {"No. of Invoices", "", "Total Invoice Value", "", "", "", "Total Taxable Value", "Total Cess"});
   const auto b2clNumber = [](const Gstr1B2clEntry& e) { return e.invoiceNumber; };
   b.number(3, 1, distinct(r.b2cl, b2clNumber));
-  b.number(3, 3, oncePer(r.b2cl, b2clNumber, [](const Gstr1B2clEntry& e) { return e.invoiceValue; }));
-  b.number(3, 7, sum(r.b2cl, [](const Gstr1B2clEntry& e) { return e.taxableValue; }));
+  b.money(3, 3, oncePer(r.b2cl, b2clNumber, [](const Gstr1B2clEntry& e) { return e.invoiceValue; }));
+  b.money(3, 7, sum(r.b2cl, [](const Gstr1B2clEntry& e) { return e.taxableValue; }));
   b.number(3, 8, 0);
   b.texts(4, 1,
           {"Invoice Number", "Invoice date", "Invoice Value", "Place Of Supply", "Applicable % of Tax Rate", "Rate",
@@ -240,10 +243,10 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   for (const Gstr1B2clEntry& e : r.b2cl) {
     b.text(row, 1, e.invoiceNumber);
     b.text(row, 2, e.invoiceDate);
-    b.number(row, 3, e.invoiceValue);
+    b.money(row, 3, e.invoiceValue);
     b.text(row, 4, e.placeOfSupply);
     b.number(row, 6, e.rate);
-    b.number(row, 7, e.taxableValue);
+    b.money(row, 7, e.taxableValue);
     b.number(row, 8, 0);
     ++row;
   }
@@ -251,7 +254,7 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.sheet("b2cs");
   b.texts(1, 1, {"Summary For B2CS(7)"});
   b.texts(2, 5, {"Total Taxable Value", "Total Cess"});
-  b.number(3, 5, sum(r.b2cs, [](const Gstr1B2csEntry& e) { return e.taxableValue; }));
+  b.money(3, 5, sum(r.b2cs, [](const Gstr1B2csEntry& e) { return e.taxableValue; }));
   b.number(3, 6, 0);
   b.texts(4, 1,
           {"Type", "Place Of Supply", "Applicable % of Tax Rate", "Rate", "Taxable Value", "Cess Amount",
@@ -261,7 +264,7 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
     b.texts(row, 1, {"OE"});
     b.text(row, 2, e.placeOfSupply);
     b.number(row, 4, e.rate);
-    b.number(row, 5, e.taxableValue);
+    b.money(row, 5, e.taxableValue);
     b.number(row, 6, 0);
     ++row;
   }
@@ -302,7 +305,7 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.sheet("exemp");
   b.texts(1, 1, {"Summary For Nil rated, exempted and non GST outward supplies (8)"});
   b.texts(2, 2, {"Total Nil Rated Supplies", "Total Exempted Supplies", "Total Non-GST Supplies"});
-  b.number(3, 2, sum(r.exemp, [](const Gstr1ExempEntry& e) { return e.nilRated; }));
+  b.money(3, 2, sum(r.exemp, [](const Gstr1ExempEntry& e) { return e.nilRated; }));
   b.number(3, 3, 0);
   b.number(3, 4, 0);
   b.texts(4, 1,
@@ -310,7 +313,7 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   row = 5;
   for (const Gstr1ExempEntry& e : r.exemp) {
     b.text(row, 1, e.description);
-    b.number(row, 2, e.nilRated);
+    b.money(row, 2, e.nilRated);
     b.number(row, 3, 0);
     b.number(row, 4, 0);
     ++row;
@@ -357,8 +360,9 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The bare write stores the exporter's cells: checked once on the first 300 invoices.
-bool sameCells(const QString& folder) {
+// The bare write stores the exporter's cells: checked once on the first 300 invoices. Says
+// where the two first differ, or nothing when they are the same.
+QString firstDifference(const QString& folder) {
   std::vector<const Invoice*> some;
   for (size_t i = 0; i < 300; ++i) some.push_back(&bench_sales::yearOfSales()[i]);
   const Gstr1DetailedReport report = gstr1Of(some);
@@ -368,19 +372,31 @@ bool sameCells(const QString& folder) {
     zelk::Gstr1ExcelExporter::generateGstr1Excel(report, book);
     book.commit();
   }
-  if (writeBare(report, bare) < 0) return false;
+  if (writeBare(report, bare) < 0) return QStringLiteral("the bare workbook could not be written");
   const auto a = xlsx_reader::readWorkbook(readAll(ours));
   const auto b = xlsx_reader::readWorkbook(readAll(bare));
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size()) return QStringLiteral("%1 sheets against %2").arg(a.size()).arg(b.size());
   for (size_t s = 0; s < a.size(); ++s) {
-    if (a[s].name != b[s].name || a[s].cells.size() != b[s].cells.size()) return false;
-    for (size_t c = 0; c < a[s].cells.size(); ++c) {
+    if (a[s].name != b[s].name) return QStringLiteral("sheet %1 against %2").arg(a[s].name, b[s].name);
+    const size_t n = std::min(a[s].cells.size(), b[s].cells.size());
+    for (size_t c = 0; c < n; ++c) {
       const xlsx_reader::Cell &x = a[s].cells[c], &y = b[s].cells[c];
       if (x.row != y.row || x.column != y.column || x.type != y.type || x.text != y.text || x.number != y.number)
-        return false;
+        return QStringLiteral("%1: cell R%2C%3 \"%4\" %5 against R%6C%7 \"%8\" %9")
+            .arg(a[s].name)
+            .arg(x.row)
+            .arg(x.column)
+            .arg(x.text)
+            .arg(x.number, 0, 'f', 4)
+            .arg(y.row)
+            .arg(y.column)
+            .arg(y.text)
+            .arg(y.number, 0, 'f', 4);
     }
+    if (a[s].cells.size() != b[s].cells.size())
+      return QStringLiteral("%1: %2 cells against %3").arg(a[s].name).arg(a[s].cells.size()).arg(b[s].cells.size());
   }
-  return true;
+  return {};
 }
 
 QTemporaryDir& folder() {
@@ -407,8 +423,11 @@ void BM_Gstr1WorkbookOfAYear(benchmark::State& state) {
 BENCHMARK(BM_Gstr1WorkbookOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_BareCellsOfTheSameWorkbook(benchmark::State& state) {
-  if (!sameCells(folder().path())) {
-    state.SkipWithError("the bare write does not store the exporter's cells");
+  const QString difference = firstDifference(folder().path());
+  if (!difference.isEmpty()) {
+    static std::string message;  // the run keeps the pointer
+    message = ("the bare write does not store the exporter's cells: " + difference).toStdString();
+    state.SkipWithError(message.c_str());
     return;
   }
   const Gstr1DetailedReport& report = yearReport();
