@@ -125,8 +125,9 @@ TEST_F(PlaceOfSupplyRecorded, TheRecordedStateDecidesForABuyerWithoutAGstin) {
       }
 
       if (type == InvoiceType::sale) {
-        for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4"}) {
-          // Simplified: a long state name may wrap in a narrow box.
+        for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4",
+                                  "GST Theme 2 (Landscape)", "Thermal Receipt"}) {
+          // Simplified: a long state name may wrap in a narrow box or on the roll.
           const QString printed = tools::text(PdfInvoiceService::generateTaxInvoicePdf(bihar, d, theme)).simplified();
           const QString shown = place.isEmpty() ? QStringLiteral("-") : place.mid(3);
           EXPECT_TRUE(printed.contains("Place of Supply: " + shown)) << theme << ": " << printed.toStdString();
