@@ -259,3 +259,5 @@ void ZelkBooksApp::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_zelk_books_app.cpp"

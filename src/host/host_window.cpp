@@ -53,3 +53,5 @@ bool HostWindow::create(const QString& title, const QPoint& origin, const QSize&
 }
 
 }  // namespace zelk::host
+
+#include "moc_host_window.cpp"

@@ -935,3 +935,5 @@ void AppProvider::cloudStatusMayHaveMoved() {
   shownCloudStatus_ = now;
   emit cloudStatusChanged();
 }
+
+#include "moc_app_provider.cpp"

@@ -314,3 +314,5 @@ void GoogleSignIn::signOut() {
 }
 
 }  // namespace zelk
+
+#include "moc_google_sign_in.cpp"

@@ -60,3 +60,5 @@ AddItemPageFrame::AddItemPageFrame(const QString& title, QWidget* parent) : QWid
 }
 
 }  // namespace zelk
+
+#include "moc_add_item_page_frame.cpp"

@@ -18,3 +18,5 @@ QString Badge::countText(int count) {
 }
 
 }  // namespace zelk
+
+#include "moc_badge.cpp"

@@ -81,3 +81,5 @@ void BottomSheet::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zelk
+
+#include "moc_bottom_sheet.cpp"

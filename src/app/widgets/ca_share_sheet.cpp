@@ -168,3 +168,5 @@ void CaShareSheet::shareNow() {
 }
 
 }  // namespace zelk
+
+#include "moc_ca_share_sheet.cpp"

@@ -13,3 +13,5 @@ Card::Card(QWidget* parent, int padding) : QFrame(parent), body_(new QVBoxLayout
 }
 
 }  // namespace zelk
+
+#include "moc_card.cpp"

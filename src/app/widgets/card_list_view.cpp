@@ -17,3 +17,5 @@ void CardListView::updateGeometries() {
 }
 
 }  // namespace zelk
+
+#include "moc_card_list_view.cpp"

@@ -64,3 +64,5 @@ void CheckboxRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_checkbox_row.cpp"

@@ -56,3 +56,5 @@ void ChipRow::setSelectedIndex(int index) {
 }
 
 }  // namespace zelk
+
+#include "moc_chip.cpp"

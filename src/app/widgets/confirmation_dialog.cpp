@@ -51,3 +51,5 @@ bool ConfirmationDialog::ask(QWidget* parent, const QString& title, const QStrin
 }
 
 }  // namespace zelk
+
+#include "moc_confirmation_dialog.cpp"

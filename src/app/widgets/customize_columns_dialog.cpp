@@ -34,3 +34,5 @@ CustomizeColumnsDialog::CustomizeColumnsDialog(std::vector<Column> columns, QWid
 }
 
 }  // namespace zelk
+
+#include "moc_customize_columns_dialog.cpp"

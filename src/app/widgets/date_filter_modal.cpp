@@ -185,3 +185,5 @@ std::optional<ReportDateFilter> DateFilterModal::pickCustomRange(QWidget* parent
   const auto [start, end] = *range;
   return ReportDateFilter::customRange(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(23, 59, 59)));
 }
+
+#include "moc_date_filter_modal.cpp"

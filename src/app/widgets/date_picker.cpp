@@ -63,3 +63,5 @@ std::optional<QDate> DatePicker::pick(QWidget* parent, const QDate& value, const
 }
 
 }  // namespace zelk
+
+#include "moc_date_picker.cpp"

@@ -60,3 +60,5 @@ void DocumentActionSheet::present() {
 }
 
 }  // namespace zelk
+
+#include "moc_document_action_sheet.cpp"

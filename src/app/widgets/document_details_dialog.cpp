@@ -114,3 +114,5 @@ void DocumentDetailsDialog::openFor(QWidget* window, int maxWidth) {
 }
 
 }  // namespace zelk
+
+#include "moc_document_details_dialog.cpp"

@@ -24,3 +24,5 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 void ElidedLabel::elide() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, qMax(width(), minimumWidth()))); }
 
 }  // namespace zelk
+
+#include "moc_elided_label.cpp"

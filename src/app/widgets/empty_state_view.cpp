@@ -32,3 +32,5 @@ EmptyStateView::EmptyStateView(Symbol symbol, const QString& title, const QStrin
 }
 
 }  // namespace zelk
+
+#include "moc_empty_state_view.cpp"

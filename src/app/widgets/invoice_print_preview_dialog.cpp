@@ -177,3 +177,5 @@ void InvoicePrintPreviewDialog::download() {
   }
   message(QStringLiteral("Invoice PDF downloaded successfully!"), false);
 }
+
+#include "moc_invoice_print_preview_dialog.cpp"

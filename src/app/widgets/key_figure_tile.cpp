@@ -38,3 +38,5 @@ void KeyFigureTile::setValueStyle(const QColor& colour, int pixelSize) {
 QString KeyFigureTile::value() const { return value_->text(); }
 
 }  // namespace zelk
+
+#include "moc_key_figure_tile.cpp"

@@ -424,3 +424,5 @@ LanguageSelectorSheet* showLanguageSelectorDialog(QWidget* context, LanguageSett
   sheet->show();
   return sheet;
 }
+
+#include "moc_language_selector.cpp"

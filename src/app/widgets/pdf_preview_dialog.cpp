@@ -133,3 +133,5 @@ bool PdfPreviewDialog::share() {
 }
 
 }  // namespace zelk
+
+#include "moc_pdf_preview_dialog.cpp"

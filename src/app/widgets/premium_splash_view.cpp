@@ -209,3 +209,5 @@ void PremiumSplashView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zelk
+
+#include "moc_premium_splash_view.cpp"

@@ -50,3 +50,5 @@ void QrCodeView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zelk
+
+#include "moc_qr_code_view.cpp"

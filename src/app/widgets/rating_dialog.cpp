@@ -106,3 +106,5 @@ void RatingDialog::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_rating_dialog.cpp"

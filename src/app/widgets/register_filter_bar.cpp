@@ -92,3 +92,5 @@ QVariant RegisterFilterBar::setPickerEntries(QComboBox* picker, const std::vecto
 }
 
 }  // namespace zelk
+
+#include "moc_register_filter_bar.cpp"

@@ -107,3 +107,5 @@ void RegisterKeyFigures::setNarrow(bool narrow) {
 }
 
 }  // namespace zelk
+
+#include "moc_register_key_figures.cpp"

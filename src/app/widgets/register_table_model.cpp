@@ -75,3 +75,5 @@ QVariant RegisterTableModel::headerData(int section, Qt::Orientation orientation
 }
 
 }  // namespace zelk
+
+#include "moc_register_table_model.cpp"

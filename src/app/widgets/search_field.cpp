@@ -27,3 +27,5 @@ SearchField::SearchField(const QString& placeholder, const QString& keyHint, QWi
 }
 
 }  // namespace zelk
+
+#include "moc_search_field.cpp"

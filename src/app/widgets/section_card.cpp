@@ -44,3 +44,5 @@ void SectionCard::setChecked(bool checked) {
 }
 
 }  // namespace zelk
+
+#include "moc_section_card.cpp"

@@ -15,3 +15,5 @@ SubFeatureButton::SubFeatureButton(const QString& label, QWidget* parent) : QPus
 }
 
 }  // namespace zelk
+
+#include "moc_sub_feature_button.cpp"

@@ -49,3 +49,5 @@ std::optional<QTime> TimePicker::pick(QWidget* parent, const QTime& value) {
 }
 
 }  // namespace zelk
+
+#include "moc_time_picker.cpp"

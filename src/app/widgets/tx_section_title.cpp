@@ -11,3 +11,5 @@ TxSectionTitle::TxSectionTitle(const QString& text, QWidget* parent) : QLabel(te
 }
 
 }  // namespace zelk
+
+#include "moc_tx_section_title.cpp"

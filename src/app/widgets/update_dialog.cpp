@@ -132,3 +132,5 @@ void UpdateDialog::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_update_dialog.cpp"

@@ -117,3 +117,5 @@ void BrandShowcase::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zelk
+
+#include "moc_brand_showcase.cpp"

@@ -239,3 +239,5 @@ void CompanyProfileForm::setBusy(bool busy) {
 }
 
 }  // namespace zelk
+
+#include "moc_company_profile_form.cpp"

@@ -150,3 +150,5 @@ LegalSheet* showLegalSheet(QWidget* anchor, bool privacy) {
 }
 
 }  // namespace zelk
+
+#include "moc_legal_sheet.cpp"

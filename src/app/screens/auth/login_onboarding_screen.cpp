@@ -712,3 +712,5 @@ void LoginOnboardingScreen::finishFlow() {
 }
 
 }  // namespace zelk
+
+#include "moc_login_onboarding_screen.cpp"

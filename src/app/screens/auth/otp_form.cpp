@@ -116,3 +116,5 @@ void OtpForm::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_otp_form.cpp"

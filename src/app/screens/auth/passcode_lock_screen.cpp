@@ -413,3 +413,5 @@ void PasscodeLockScreen::showEvent(QShowEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_passcode_lock_screen.cpp"

@@ -86,3 +86,5 @@ PasscodeOfferDialog::PasscodeOfferDialog(bool codeReset, QWidget* parent) : QDia
 }
 
 }  // namespace zelk
+
+#include "moc_passcode_offer_dialog.cpp"

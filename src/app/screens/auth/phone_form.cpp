@@ -210,3 +210,5 @@ void PhoneForm::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_phone_form.cpp"

@@ -294,3 +294,5 @@ void showResetPasscodeOtpDialog(QWidget* context, AppProvider& state, ResetPassc
 }
 
 }  // namespace zelk
+
+#include "moc_reset_passcode_dialog.cpp"

@@ -120,3 +120,5 @@ void SetupPinDialog::setSaving(bool saving) {
 QString SetupPinDialog::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
 
 }  // namespace zelk
+
+#include "moc_setup_pin_dialog.cpp"

@@ -325,3 +325,5 @@ void WelcomeCarousel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zelk
+
+#include "moc_welcome_carousel.cpp"

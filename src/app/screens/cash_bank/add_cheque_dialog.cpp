@@ -37,3 +37,5 @@ void AddChequeDialog::confirm() {
 }
 
 }  // namespace zelk
+
+#include "moc_add_cheque_dialog.cpp"

@@ -54,3 +54,5 @@ void LoanPaymentDialog::confirm() {
 }
 
 }  // namespace zelk
+
+#include "moc_add_loan_dialog.cpp"

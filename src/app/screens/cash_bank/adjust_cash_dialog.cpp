@@ -35,3 +35,5 @@ void AdjustCashDialog::confirm() {
 }
 
 }  // namespace zelk
+
+#include "moc_adjust_cash_dialog.cpp"

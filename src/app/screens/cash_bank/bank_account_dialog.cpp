@@ -102,3 +102,5 @@ std::optional<BankAccount> showAddBankDialog(QWidget* parent, AppProvider& state
 }
 
 }  // namespace zelk
+
+#include "moc_bank_account_dialog.cpp"

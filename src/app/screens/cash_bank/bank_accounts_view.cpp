@@ -778,3 +778,5 @@ bool BankAccountsView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_bank_accounts_view.cpp"

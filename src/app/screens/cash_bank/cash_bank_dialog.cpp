@@ -131,3 +131,5 @@ bool CashBankDialog::run(const char* logPrefix, const std::function<void()>& ope
 }
 
 }  // namespace zelk
+
+#include "moc_cash_bank_dialog.cpp"

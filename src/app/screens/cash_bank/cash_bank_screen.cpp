@@ -74,3 +74,5 @@ CashBankScreen::CashBankScreen(AppProvider& state, const QString& title, Service
 }
 
 }  // namespace zelk
+
+#include "moc_cash_bank_screen.cpp"

@@ -176,3 +176,5 @@ void CashInHandView::showEvent(QShowEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_cash_in_hand_view.cpp"

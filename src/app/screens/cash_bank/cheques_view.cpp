@@ -326,3 +326,5 @@ bool ChequesView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_cheques_view.cpp"

@@ -279,3 +279,5 @@ bool LoanAccountsView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_loan_accounts_view.cpp"

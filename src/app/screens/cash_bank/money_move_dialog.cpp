@@ -118,3 +118,5 @@ void MoneyMoveDialog::confirm() {
 }
 
 }  // namespace zelk
+
+#include "moc_money_move_dialog.cpp"

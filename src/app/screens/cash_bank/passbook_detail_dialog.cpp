@@ -38,3 +38,5 @@ PassbookDetailDialog::PassbookDetailDialog(QWidget* parent, const PassbookRow& r
 }
 
 }  // namespace zelk
+
+#include "moc_passbook_detail_dialog.cpp"

@@ -386,3 +386,5 @@ bool CompanyDialog::save() {
 }
 
 }  // namespace zelk
+
+#include "moc_company_dialog.cpp"

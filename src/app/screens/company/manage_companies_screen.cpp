@@ -450,3 +450,5 @@ void ManageCompaniesScreen::syncWithCloud(bool report) {
 }
 
 }  // namespace zelk
+
+#include "moc_manage_companies_screen.cpp"

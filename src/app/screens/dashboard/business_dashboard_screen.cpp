@@ -446,3 +446,5 @@ void BusinessDashboardScreen::render() {
 }
 
 }  // namespace zelk
+
+#include "moc_business_dashboard_screen.cpp"

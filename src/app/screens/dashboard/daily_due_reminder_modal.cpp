@@ -156,3 +156,5 @@ void DailyDueReminderModal::remind(int row) {
 }
 
 }  // namespace zelk
+
+#include "moc_daily_due_reminder_modal.cpp"

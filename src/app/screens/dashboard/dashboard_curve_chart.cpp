@@ -85,3 +85,5 @@ DashboardCurveChart::DashboardCurveChart(const QDate& today, QWidget* parent) : 
 }
 
 }  // namespace zelk
+
+#include "moc_dashboard_curve_chart.cpp"

@@ -264,3 +264,5 @@ void DashboardDocumentActions::showPaymentHistory(const Invoice& d) {
 }
 
 }  // namespace zelk
+
+#include "moc_dashboard_document_actions.cpp"

@@ -105,3 +105,5 @@ void DashboardPartyDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
 }
 
 }  // namespace zelk
+
+#include "moc_dashboard_parties_model.cpp"

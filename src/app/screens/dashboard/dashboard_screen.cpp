@@ -832,3 +832,5 @@ void DashboardScreen::convertOrder(const QVariantMap& order) {
 void DashboardScreen::cancelOrder(const QVariantMap& order) { orders_->cancel(order); }
 
 }  // namespace zelk
+
+#include "moc_dashboard_screen.cpp"

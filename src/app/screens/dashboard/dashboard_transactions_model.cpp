@@ -212,3 +212,5 @@ bool TransactionCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, co
 }
 
 }  // namespace zelk
+
+#include "moc_dashboard_transactions_model.cpp"

@@ -1102,3 +1102,5 @@ void MobileDashboardBody::showNetworkDialog() {
 }
 
 }  // namespace zelk
+
+#include "moc_mobile_dashboard_body.cpp"

@@ -97,3 +97,5 @@ OnlineOrderCard::OnlineOrderCard(const QVariantMap& order, QWidget* parent) : QF
 }
 
 }  // namespace zelk
+
+#include "moc_online_order_card.cpp"

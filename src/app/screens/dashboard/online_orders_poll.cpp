@@ -101,3 +101,5 @@ void OnlineOrdersPoll::cancel(const QVariantMap& order) {
 }
 
 }  // namespace zelk
+
+#include "moc_online_orders_poll.cpp"

@@ -184,3 +184,5 @@ void SalesChartWidget::redraw() {
 }
 
 }  // namespace zelk
+
+#include "moc_sales_chart_widget.cpp"

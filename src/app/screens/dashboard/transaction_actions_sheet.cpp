@@ -108,3 +108,5 @@ PaymentHistorySheet::PaymentHistorySheet(QWidget* window, const Invoice& d) : Bo
 int PaymentHistorySheet::contentHeight(int) const { return 330; }
 
 }  // namespace zelk
+
+#include "moc_transaction_actions_sheet.cpp"

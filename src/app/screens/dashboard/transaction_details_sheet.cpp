@@ -211,3 +211,5 @@ TransactionShareSheet::TransactionShareSheet(QWidget* window, std::optional<Form
 int TransactionShareSheet::contentHeight(int) const { return 200; }
 
 }  // namespace zelk
+
+#include "moc_transaction_details_sheet.cpp"

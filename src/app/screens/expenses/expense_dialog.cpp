@@ -373,3 +373,5 @@ void ExpenseDialog::save() {
 }
 
 }  // namespace zelk
+
+#include "moc_expense_dialog.cpp"

@@ -151,3 +151,5 @@ QVariant ExpenseCategoryModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_expense_register_model.cpp"

@@ -147,3 +147,5 @@ void CategoryShareDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 }  // namespace zelk
+
+#include "moc_expense_row_delegates.cpp"

@@ -677,3 +677,5 @@ bool ExpensesScreen::printPdf() {
 }
 
 }  // namespace zelk
+
+#include "moc_expenses_screen.cpp"

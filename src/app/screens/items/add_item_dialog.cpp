@@ -1127,3 +1127,5 @@ void AddItemDialog::save(bool andNew) {
 }
 
 }  // namespace zelk
+
+#include "moc_add_item_dialog.cpp"

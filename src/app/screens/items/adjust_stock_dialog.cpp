@@ -121,3 +121,5 @@ void AdjustStockDialog::apply() {
 }
 
 }  // namespace zelk
+
+#include "moc_adjust_stock_dialog.cpp"

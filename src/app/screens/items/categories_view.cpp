@@ -289,3 +289,5 @@ void CategoriesView::deleteCategory(const QString& name) {
 }
 
 }  // namespace zelk
+
+#include "moc_categories_view.cpp"

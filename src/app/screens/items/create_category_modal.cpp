@@ -89,3 +89,5 @@ void showCreateCategoryModal(QWidget* context, AppProvider& state,
 }
 
 }  // namespace zelk
+
+#include "moc_create_category_modal.cpp"

@@ -366,3 +366,5 @@ EditItemDialog* showEditItemDialog(QWidget* context, AppProvider& state, const I
 }
 
 }  // namespace zelk
+
+#include "moc_edit_item_dialog.cpp"

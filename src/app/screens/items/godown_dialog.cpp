@@ -111,3 +111,5 @@ void GodownDialog::save() {
 }
 
 }  // namespace zelk
+
+#include "moc_godown_dialog.cpp"

@@ -722,3 +722,5 @@ void GodownScreen::transferStock(std::optional<qint64> preselectedGodownId) {
 }
 
 }  // namespace zelk
+
+#include "moc_godown_screen.cpp"

@@ -198,3 +198,5 @@ ItemDocumentDetailsDialog::ItemDocumentDetailsDialog(const Invoice& document, QW
 }
 
 }  // namespace zelk
+
+#include "moc_item_document_actions.cpp"

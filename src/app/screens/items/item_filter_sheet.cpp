@@ -88,3 +88,5 @@ void ItemFilterSheet::mark() {
 }
 
 }  // namespace zelk
+
+#include "moc_item_filter_sheet.cpp"

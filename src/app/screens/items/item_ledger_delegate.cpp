@@ -64,3 +64,5 @@ QSize ItemLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 }
 
 }  // namespace zelk
+
+#include "moc_item_ledger_delegate.cpp"

@@ -114,3 +114,5 @@ void ItemLedgerModel::setRows(std::vector<item_ledger::LedgerRow> rows) {
 }
 
 }  // namespace zelk
+
+#include "moc_item_list_model.cpp"

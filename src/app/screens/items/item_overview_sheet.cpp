@@ -96,3 +96,5 @@ ItemOverviewSheet::ItemOverviewSheet(QWidget* window, std::vector<Item> items) :
 }
 
 }  // namespace zelk
+
+#include "moc_item_overview_sheet.cpp"

@@ -331,3 +331,5 @@ void ItemsNarrowList::setBadges(const std::optional<QString>& category, const QS
 }
 
 }  // namespace zelk
+
+#include "moc_items_narrow_list.cpp"

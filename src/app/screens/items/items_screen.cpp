@@ -1025,3 +1025,5 @@ void ItemsScreen::applyLayout() {
 }
 
 }  // namespace zelk
+
+#include "moc_items_screen.cpp"

@@ -210,3 +210,5 @@ void StockTransferDialog::confirm() {
 }
 
 }  // namespace zelk
+
+#include "moc_stock_transfer_dialog.cpp"

@@ -73,3 +73,5 @@ QStringList UnitsView::countTexts() const {
 }
 
 }  // namespace zelk
+
+#include "moc_units_view.cpp"

@@ -481,3 +481,5 @@ void LoyaltyPointsScreen::viewProfile(qint64 partyId) {
 }
 
 }  // namespace zelk
+
+#include "moc_loyalty_points_screen.cpp"

@@ -606,3 +606,5 @@ void AddPartyDialog::clearForm() {
 }
 
 }  // namespace zelk
+
+#include "moc_add_party_dialog.cpp"

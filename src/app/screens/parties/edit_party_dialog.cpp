@@ -329,3 +329,5 @@ void confirmDeleteParty(QWidget* context, AppProvider& state, const Party& party
 }
 
 }  // namespace zelk
+
+#include "moc_edit_party_dialog.cpp"

@@ -438,3 +438,5 @@ void showLivePassbook(QWidget* page, AppProvider& state, const Party& party, Pas
 }
 
 }  // namespace zelk
+
+#include "moc_live_passbook_dialog.cpp"

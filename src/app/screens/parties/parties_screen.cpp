@@ -642,3 +642,5 @@ void PartiesScreen::applyLayout() {
 }
 
 }  // namespace zelk
+
+#include "moc_parties_screen.cpp"

@@ -26,3 +26,5 @@ QVariant PartyDetailModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_party_detail_model.cpp"

@@ -599,3 +599,5 @@ void PartyDetailScreen::printPdf() {
 }
 
 }  // namespace zelk
+
+#include "moc_party_detail_screen.cpp"

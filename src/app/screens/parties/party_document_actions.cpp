@@ -537,3 +537,5 @@ void PartyDocumentActions::sendInvoiceNotice(const Invoice& d) {
 }
 
 }  // namespace zelk
+
+#include "moc_party_document_actions.cpp"

@@ -137,3 +137,5 @@ bool PartyDocumentCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, 
 }
 
 }  // namespace zelk
+
+#include "moc_party_document_card_delegate.cpp"

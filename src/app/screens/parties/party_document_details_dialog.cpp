@@ -314,3 +314,5 @@ void PartyDocumentDetailsDialog::addButtons(QVBoxLayout* column) {
 }
 
 }  // namespace zelk
+
+#include "moc_party_document_details_dialog.cpp"

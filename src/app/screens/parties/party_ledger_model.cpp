@@ -136,3 +136,5 @@ QVariant PartyLedgerModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 }  // namespace zelk
+
+#include "moc_party_ledger_model.cpp"

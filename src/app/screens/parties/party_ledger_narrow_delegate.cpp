@@ -65,3 +65,5 @@ void PartyLedgerNarrowDelegate::paint(QPainter* p, const QStyleOptionViewItem& o
 }
 
 }  // namespace zelk
+
+#include "moc_party_ledger_narrow_delegate.cpp"

@@ -219,3 +219,5 @@ void PartyLedgerView::printPdf() {
 }
 
 }  // namespace zelk
+
+#include "moc_party_ledger_view.cpp"

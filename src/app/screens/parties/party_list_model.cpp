@@ -70,3 +70,5 @@ bool PartyProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right
 }
 
 }  // namespace zelk
+
+#include "moc_party_list_model.cpp"

@@ -157,3 +157,5 @@ bool PartyRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
 }
 
 }  // namespace zelk
+
+#include "moc_party_row_delegate.cpp"

@@ -878,3 +878,5 @@ bool PaymentEditor::save(bool print) {
 }
 
 }  // namespace zelk
+
+#include "moc_payment_editor.cpp"

@@ -179,3 +179,5 @@ void PaymentLinkDialog::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_payment_link_dialog.cpp"

@@ -112,3 +112,5 @@ void PaymentPartyPicker::choose(int row) {
 }
 
 }  // namespace zelk
+
+#include "moc_payment_party_picker.cpp"

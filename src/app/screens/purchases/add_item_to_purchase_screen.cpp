@@ -373,3 +373,5 @@ void AddItemToPurchaseScreen::saveAndReturn(bool isNew) {
 }
 
 }  // namespace zelk
+
+#include "moc_add_item_to_purchase_screen.cpp"

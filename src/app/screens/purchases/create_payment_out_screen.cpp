@@ -11,3 +11,5 @@ CreatePaymentOutScreen::CreatePaymentOutScreen(AppProvider& state, std::optional
 }
 
 }  // namespace zelk
+
+#include "moc_create_payment_out_screen.cpp"

@@ -979,3 +979,5 @@ void CreatePurchaseScreen::saveAndShare() {
 }
 
 }  // namespace zelk
+
+#include "moc_create_purchase_screen.cpp"

@@ -46,3 +46,5 @@ QVariant ItemSuggestionsModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_item_suggestions_model.cpp"

@@ -96,3 +96,5 @@ QSize PurchaseCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
 }
 
 }  // namespace zelk
+
+#include "moc_purchase_cards_model.cpp"

@@ -102,3 +102,5 @@ void PurchaseGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
 }
 
 }  // namespace zelk
+
+#include "moc_purchase_grid_delegate.cpp"

@@ -81,3 +81,5 @@ void PurchaseRegisterCardDelegate::paint(QPainter* painter, const QStyleOptionVi
 }
 
 }  // namespace zelk
+
+#include "moc_purchase_register_card_delegate.cpp"

@@ -177,3 +177,5 @@ void PurchaseRowsModel::refreshAll() {
 }
 
 }  // namespace zelk
+
+#include "moc_purchase_rows_model.cpp"

@@ -811,3 +811,5 @@ bool PurchasesScreen::printPdf() {
 }
 
 }  // namespace zelk
+
+#include "moc_purchases_screen.cpp"

@@ -174,3 +174,5 @@ void SupplierSearchDialog::askCreate() {
 }
 
 }  // namespace zelk
+
+#include "moc_supplier_search_dialog.cpp"

@@ -54,3 +54,5 @@ QVariant SupplierSearchModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_supplier_search_model.cpp"

@@ -102,3 +102,5 @@ FinancialYearSheet::FinancialYearSheet(QWidget* window, const ReportDateFilter& 
 int FinancialYearSheet::contentHeight(int) const { return 10 + 5 + 44 + 6 * 66 + 24; }
 
 }  // namespace zelk
+
+#include "moc_financial_year_sheet.cpp"

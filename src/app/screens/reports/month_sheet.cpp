@@ -102,3 +102,5 @@ void MonthSheet::markCells() {
 int MonthSheet::contentHeight(int) const { return 10 + 5 + 50 + 3 * 48 + 60 + 20; }
 
 }  // namespace zelk
+
+#include "moc_month_sheet.cpp"

@@ -90,3 +90,5 @@ ReportCardTable::ReportCardTable(ReportTableSpec spec, QWidget* parent) : Card(p
 QString ReportCardTable::title() const { return title_; }
 
 }  // namespace zelk
+
+#include "moc_report_card_table.cpp"

@@ -34,3 +34,5 @@ ReportFigureSection::ReportFigureSection(const std::vector<ReportFigure>& figure
 }
 
 }  // namespace zelk
+
+#include "moc_report_figure_section.cpp"

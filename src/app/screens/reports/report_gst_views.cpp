@@ -608,3 +608,5 @@ QWidget* GstReturnView::warnings(const GstReturnPage& page) {
 }
 
 }  // namespace zelk
+
+#include "moc_report_gst_views.cpp"

@@ -128,3 +128,5 @@ void ReportPeriodBar::openFinancialYearSheet() {
 }
 
 }  // namespace zelk
+
+#include "moc_report_period_bar.cpp"

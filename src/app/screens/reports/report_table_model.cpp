@@ -38,3 +38,5 @@ Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
 }
 
 }  // namespace zelk
+
+#include "moc_report_table_model.cpp"

@@ -569,3 +569,5 @@ void ReportsScreen::refreshContent() {
 }
 
 }  // namespace zelk
+
+#include "moc_reports_screen.cpp"

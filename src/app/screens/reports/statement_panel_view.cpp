@@ -119,3 +119,5 @@ StatementPanelView::StatementPanelView(const StatementPanel& panel, bool compact
 }
 
 }  // namespace zelk
+
+#include "moc_statement_panel_view.cpp"

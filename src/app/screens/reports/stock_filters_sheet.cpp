@@ -126,3 +126,5 @@ void StockFiltersSheet::mark() {
 }
 
 }  // namespace zelk
+
+#include "moc_stock_filters_sheet.cpp"

@@ -97,3 +97,5 @@ void StockSummaryCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 }
 
 }  // namespace zelk
+
+#include "moc_stock_summary_model.cpp"

@@ -507,3 +507,5 @@ bool StockSummaryScreen::printPdf() {
 }
 
 }  // namespace zelk
+
+#include "moc_stock_summary_screen.cpp"

@@ -452,3 +452,5 @@ void AddItemToSaleScreen::saveAndReturn(bool isNew) {
 }
 
 }  // namespace zelk
+
+#include "moc_add_item_to_sale_screen.cpp"

@@ -124,3 +124,5 @@ AttachmentDialog::Choice AttachmentDialog::ask(QWidget* parent, Kind kind, const
 }
 
 }  // namespace zelk
+
+#include "moc_attachment_dialog.cpp"

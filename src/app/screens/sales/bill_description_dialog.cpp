@@ -51,3 +51,5 @@ std::optional<QString> BillDescriptionDialog::edit(QWidget* parent, const QStrin
 }
 
 }  // namespace zelk
+
+#include "moc_bill_description_dialog.cpp"

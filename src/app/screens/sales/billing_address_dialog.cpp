@@ -48,3 +48,5 @@ std::optional<QString> BillingAddressDialog::edit(QWidget* parent, const QString
 }
 
 }  // namespace zelk
+
+#include "moc_billing_address_dialog.cpp"

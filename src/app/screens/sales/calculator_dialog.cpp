@@ -149,3 +149,5 @@ void CalculatorDialog::copyResult() {
 }
 
 }  // namespace zelk
+
+#include "moc_calculator_dialog.cpp"

@@ -501,3 +501,5 @@ void CreateSaleScreen::openSettings() {
 }
 
 }  // namespace zelk
+
+#include "moc_create_sale_screen.cpp"

@@ -876,3 +876,5 @@ std::optional<QString> CreateSaleScreenState::saveInvoiceSettings(const QString&
 }
 
 }  // namespace zelk
+
+#include "moc_create_sale_screen_state.cpp"

@@ -54,3 +54,5 @@ std::optional<QString> FreightSacDialog::edit(QWidget* parent, const QString& co
 }
 
 }  // namespace zelk
+
+#include "moc_freight_sac_dialog.cpp"

@@ -69,3 +69,5 @@ void InvoiceSettingsDialog::save() {
 }
 
 }  // namespace zelk
+
+#include "moc_invoice_settings_dialog.cpp"

@@ -10,3 +10,5 @@ CreatePaymentInScreen::CreatePaymentInScreen(AppProvider& state, std::optional<P
 }
 
 }  // namespace zelk
+
+#include "moc_payment_in_screen.cpp"

@@ -90,3 +90,5 @@ std::optional<QString> PaymentTypeDialog::choose(QWidget* parent, const std::vec
 }
 
 }  // namespace zelk
+
+#include "moc_payment_type_dialog.cpp"

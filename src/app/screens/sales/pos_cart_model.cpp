@@ -70,3 +70,5 @@ QVariant PosCartModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_pos_cart_model.cpp"

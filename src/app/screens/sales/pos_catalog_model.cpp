@@ -81,3 +81,5 @@ QVariant PosCatalogModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_pos_catalog_model.cpp"

@@ -87,3 +87,5 @@ void PosDiscountDialog::setPercent(bool percent) {
 double PosDiscountDialog::value() const { return readTypedNumber(field_->text()).value_or(0); }
 
 }  // namespace zelk
+
+#include "moc_pos_discount_dialog.cpp"

@@ -90,3 +90,5 @@ void PosHeldBillsSheet::setHeld(const std::vector<HeldCart>& held) {
 }
 
 }  // namespace zelk
+
+#include "moc_pos_held_bills_sheet.cpp"

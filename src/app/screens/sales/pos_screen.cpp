@@ -770,3 +770,5 @@ void PosScreen::requestClose() {
 }
 
 }  // namespace zelk
+
+#include "moc_pos_screen.cpp"

@@ -64,3 +64,5 @@ void PosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 }  // namespace zelk
+
+#include "moc_pos_tile_delegate.cpp"

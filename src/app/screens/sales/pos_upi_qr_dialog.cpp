@@ -55,3 +55,5 @@ PosUpiQrDialog::PosUpiQrDialog(const QString& paymentUri, double amount, const Q
 }
 
 }  // namespace zelk
+
+#include "moc_pos_upi_qr_dialog.cpp"

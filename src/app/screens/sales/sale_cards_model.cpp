@@ -168,3 +168,5 @@ void SaleCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 }  // namespace zelk
+
+#include "moc_sale_cards_model.cpp"

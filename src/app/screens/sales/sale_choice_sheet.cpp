@@ -44,3 +44,5 @@ int SaleChoiceSheet::contentHeight(int width) const {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_choice_sheet.cpp"

@@ -52,3 +52,5 @@ SaleCustomizeColumnsDialog::SaleCustomizeColumnsDialog(CreateSaleScreenState& st
 }
 
 }  // namespace zelk
+
+#include "moc_sale_customize_columns_dialog.cpp"

@@ -144,3 +144,5 @@ void SaleDetailsSection::pickDueDate() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_details_section.cpp"

@@ -236,3 +236,5 @@ bool SaleItemCellEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_item_cell_editor.cpp"

@@ -202,3 +202,5 @@ void SaleItemScannerDialog::scanIntoSearch() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_item_scanner_dialog.cpp"

@@ -265,3 +265,5 @@ bool SaleItemsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
 }
 
 }  // namespace zelk
+
+#include "moc_sale_items_delegate.cpp"

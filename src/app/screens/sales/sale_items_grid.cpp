@@ -303,3 +303,5 @@ void SaleItemsGrid::createItemForRow(int row, const QString& initialName) {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_items_grid.cpp"

@@ -173,3 +173,5 @@ void SaleItemsHeader::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_items_header.cpp"

@@ -178,3 +178,5 @@ QVariant SaleItemsModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 }  // namespace zelk
+
+#include "moc_sale_items_model.cpp"

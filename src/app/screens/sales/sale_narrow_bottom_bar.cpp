@@ -67,3 +67,5 @@ void SaleNarrowBottomBar::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_narrow_bottom_bar.cpp"

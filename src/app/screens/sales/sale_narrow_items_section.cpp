@@ -319,3 +319,5 @@ bool SaleNarrowItemsSection::cardsEvent(QEvent* event) {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_narrow_items_section.cpp"

@@ -400,3 +400,5 @@ void SaleNarrowTopSection::openGodownSheet() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_narrow_top_section.cpp"

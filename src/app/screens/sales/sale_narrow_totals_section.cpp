@@ -447,3 +447,5 @@ void SaleNarrowTotalsSection::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_narrow_totals_section.cpp"

@@ -294,3 +294,5 @@ void SalePartySection::openCustomerSearch() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_party_section.cpp"

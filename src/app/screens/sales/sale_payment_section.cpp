@@ -222,3 +222,5 @@ void SalePaymentSection::pickDocument() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_payment_section.cpp"

@@ -71,3 +71,5 @@ void SaleRemarksSection::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_remarks_section.cpp"

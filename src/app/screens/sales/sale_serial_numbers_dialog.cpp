@@ -207,3 +207,5 @@ void SaleSerialNumbersDialog::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_serial_numbers_dialog.cpp"

@@ -277,3 +277,5 @@ void SaleTotalsPanel::openSacDialog() {
 }
 
 }  // namespace zelk
+
+#include "moc_sale_totals_panel.cpp"

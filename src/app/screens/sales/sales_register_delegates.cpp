@@ -217,3 +217,5 @@ QSize SalesCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 }
 
 }  // namespace zelk
+
+#include "moc_sales_register_delegates.cpp"

@@ -480,3 +480,5 @@ void SalesScreen::message(const QString& text, int kind) {
 }
 
 }  // namespace zelk
+
+#include "moc_sales_screen.cpp"

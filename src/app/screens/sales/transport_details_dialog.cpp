@@ -40,3 +40,5 @@ std::optional<QString> TransportDetailsDialog::edit(QWidget* parent, const QStri
 }
 
 }  // namespace zelk
+
+#include "moc_transport_details_dialog.cpp"

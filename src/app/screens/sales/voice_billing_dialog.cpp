@@ -413,3 +413,5 @@ void VoiceBillingDialog::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_voice_billing_dialog.cpp"

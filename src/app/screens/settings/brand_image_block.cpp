@@ -273,3 +273,5 @@ void BrandImageBlock::removeImage() {
 }
 
 }  // namespace zelk
+
+#include "moc_brand_image_block.cpp"

@@ -336,3 +336,5 @@ bool BusinessProfileDialog::save() {
 }
 
 }  // namespace zelk
+
+#include "moc_business_profile_dialog.cpp"

@@ -405,3 +405,5 @@ QWidget* BusinessProfileScreen::buildCategoryPage() {
 }
 
 }  // namespace zelk
+
+#include "moc_business_profile_screen.cpp"

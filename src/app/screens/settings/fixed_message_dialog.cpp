@@ -45,3 +45,5 @@ FixedMessageDialog::FixedMessageDialog(QWidget* parent, const QString& title, co
 }
 
 }  // namespace zelk
+
+#include "moc_fixed_message_dialog.cpp"

@@ -527,3 +527,5 @@ void GeneralSettingsPage::resetAllTransactions() {
 }
 
 }  // namespace zelk
+
+#include "moc_general_settings_page.cpp"

@@ -129,3 +129,5 @@ HelpSupportDialog::HelpSupportDialog(QWidget* parent, std::optional<bool> databa
 }
 
 }  // namespace zelk
+
+#include "moc_help_support_dialog.cpp"

@@ -341,3 +341,5 @@ void ItemSettingsPage::editCustomFields() {
 }
 
 }  // namespace zelk
+
+#include "moc_item_settings_page.cpp"

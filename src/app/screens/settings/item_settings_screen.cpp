@@ -547,3 +547,5 @@ BottomSheet* ItemSettingsScreen::showCustomFields() {
 }
 
 }  // namespace zelk
+
+#include "moc_item_settings_screen.cpp"

@@ -31,3 +31,5 @@ LabelEditDialog::LabelEditDialog(QWidget* parent, const QString& objectName, con
 QString LabelEditDialog::enteredText() const { return field_->text().trimmed(); }
 
 }  // namespace zelk
+
+#include "moc_label_edit_dialog.cpp"

@@ -165,3 +165,5 @@ void LiveInvoicePreview::arrangeStrip(int width) {
 }
 
 }  // namespace zelk
+
+#include "moc_live_invoice_preview.cpp"

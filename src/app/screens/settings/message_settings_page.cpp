@@ -469,3 +469,5 @@ void MessageSettingsPage::saveSelfPhone() {
 }
 
 }  // namespace zelk
+
+#include "moc_message_settings_page.cpp"

@@ -136,3 +136,5 @@ MultiCurrencyPage::MultiCurrencyPage(SettingsSession& session, QWidget* parent) 
 }
 
 }  // namespace zelk
+
+#include "moc_other_category_pages.cpp"

@@ -235,3 +235,5 @@ void PartySettingsPage::showReminderMessage() {
 }
 
 }  // namespace zelk
+
+#include "moc_party_settings_page.cpp"

@@ -256,3 +256,5 @@ void PasscodePinDialog::storeNewPin(const QString& pin, const QString& message) 
 }
 
 }  // namespace zelk
+
+#include "moc_passcode_pin_dialog.cpp"

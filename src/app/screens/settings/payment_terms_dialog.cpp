@@ -71,3 +71,5 @@ void PaymentTermsDialog::save() {
 }
 
 }  // namespace zelk
+
+#include "moc_payment_terms_dialog.cpp"

@@ -47,3 +47,5 @@ PrefixEditDialog::PrefixEditDialog(QWidget* parent, const PrefixKind& kind, cons
 QString PrefixEditDialog::value() const { return savedPrefix(field_->text()); }
 
 }  // namespace zelk
+
+#include "moc_prefix_edit_dialog.cpp"

@@ -863,3 +863,5 @@ void PrintSettingsPage::refreshPreview() {
 }
 
 }  // namespace zelk
+
+#include "moc_print_settings_page.cpp"

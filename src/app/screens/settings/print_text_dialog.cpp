@@ -61,3 +61,5 @@ std::optional<QString> PrintTextDialog::ask(QWidget* parent, const Form& form) {
 }
 
 }  // namespace zelk
+
+#include "moc_print_text_dialog.cpp"

@@ -9,3 +9,5 @@ ServiceReminderMessageDialog::ServiceReminderMessageDialog(QWidget* parent)
                          QString::fromUtf8(kTemplate)) {}
 
 }  // namespace zelk
+
+#include "moc_service_reminder_message_dialog.cpp"

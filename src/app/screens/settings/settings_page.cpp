@@ -97,3 +97,5 @@ void SettingsPage::showValue(const QString& key) {
 }
 
 }  // namespace zelk
+
+#include "moc_settings_page.cpp"

@@ -77,3 +77,5 @@ bool SettingsSession::saveTogether(const std::vector<std::pair<QString, QVariant
 }
 
 }  // namespace zelk
+
+#include "moc_settings_session.cpp"

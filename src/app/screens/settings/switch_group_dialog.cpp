@@ -105,3 +105,5 @@ SwitchGroupDialog::Contents SwitchGroupDialog::additionalCharges() {
 }
 
 }  // namespace zelk
+
+#include "moc_switch_group_dialog.cpp"

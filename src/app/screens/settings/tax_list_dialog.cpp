@@ -135,3 +135,5 @@ void AddTaxRateDialog::addRate() {
 }
 
 }  // namespace zelk
+
+#include "moc_tax_list_dialog.cpp"

@@ -53,3 +53,5 @@ void TaxesGstSettingsPage::showTaxList() {
 }
 
 }  // namespace zelk
+
+#include "moc_taxes_gst_settings_page.cpp"

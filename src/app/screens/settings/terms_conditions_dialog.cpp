@@ -62,3 +62,5 @@ void TermsConditionsDialog::save() {
 }
 
 }  // namespace zelk
+
+#include "moc_terms_conditions_dialog.cpp"

@@ -91,3 +91,5 @@ void ThreeSectionView::arrange(SectionArrangement arrangement) {
 }
 
 }  // namespace zelk
+
+#include "moc_three_section_view.cpp"

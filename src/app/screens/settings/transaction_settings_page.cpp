@@ -372,3 +372,5 @@ void TransactionSettingsPage::editCharges() {
 }
 
 }  // namespace zelk
+
+#include "moc_transaction_settings_page.cpp"

@@ -268,3 +268,5 @@ void showBarcodeLabelModal(QWidget* parent, AppProvider& state, const std::optio
 }
 
 }  // namespace zelk
+
+#include "moc_barcode_label_dialog.cpp"

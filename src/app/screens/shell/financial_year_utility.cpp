@@ -98,3 +98,5 @@ void closeFinancialYear(QWidget* shell, const QDate& today, const CloseYear& clo
 }
 
 }  // namespace financial_year_utility
+
+#include "moc_financial_year_utility.cpp"

@@ -148,3 +148,5 @@ void GlobalSearchDialog::rebuild() {
   empty_->setVisible(nothing);
   results_->setVisible(!sections.empty());
 }
+
+#include "moc_global_search.cpp"

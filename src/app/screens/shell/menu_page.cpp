@@ -469,3 +469,5 @@ QWidget* MenuPage::buildFooter() {
 }
 
 }  // namespace zelk
+
+#include "moc_menu_page.cpp"

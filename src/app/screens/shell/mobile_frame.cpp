@@ -621,3 +621,5 @@ void MobileFrame::rebuildQuickCreate() {
 }
 
 }  // namespace zelk
+
+#include "moc_mobile_frame.cpp"

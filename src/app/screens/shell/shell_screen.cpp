@@ -1705,3 +1705,5 @@ void ShellScreen::showNotificationSheet() {
 }
 
 }  // namespace zelk
+
+#include "moc_shell_screen.cpp"

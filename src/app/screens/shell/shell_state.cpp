@@ -111,3 +111,5 @@ QString ShellState::pageIdentity() const {
 }
 
 }  // namespace zelk
+
+#include "moc_shell_state.cpp"

@@ -253,3 +253,5 @@ void ShellUtilities::closeFinancialYear() {
 }
 
 }  // namespace zelk
+
+#include "moc_shell_utilities.cpp"

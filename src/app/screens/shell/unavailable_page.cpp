@@ -24,3 +24,5 @@ UnavailablePage::UnavailablePage(const QString& title, QWidget* parent) : QWidge
 }
 
 }  // namespace zelk
+
+#include "moc_unavailable_page.cpp"

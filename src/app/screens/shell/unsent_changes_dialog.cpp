@@ -69,3 +69,5 @@ UnsentChangesDialog::Choice UnsentChangesDialog::ask(QWidget* parent, const QStr
 }
 
 }  // namespace zelk
+
+#include "moc_unsent_changes_dialog.cpp"

@@ -210,3 +210,5 @@ QWidget* ZelkNotificationSheet::card(const ZelkNotification& notice) {
 }
 
 }  // namespace zelk
+
+#include "moc_zelk_notification_sheet.cpp"

@@ -1031,3 +1031,5 @@ StoreQrDialog* MyOnlineStoreScreen::showStoreQr() {
 }
 
 }  // namespace zelk
+
+#include "moc_my_online_store_screen.cpp"

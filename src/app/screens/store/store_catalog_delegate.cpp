@@ -106,3 +106,5 @@ bool StoreCatalogDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const
 }
 
 }  // namespace zelk
+
+#include "moc_store_catalog_delegate.cpp"

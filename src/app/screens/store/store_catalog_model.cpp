@@ -71,3 +71,5 @@ QVariant StoreCatalogModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_store_catalog_model.cpp"

@@ -336,3 +336,5 @@ bool StoreOrderDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
 }
 
 }  // namespace zelk
+
+#include "moc_store_order_delegate.cpp"

@@ -73,3 +73,5 @@ QVariant StoreOrdersModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_store_orders_model.cpp"

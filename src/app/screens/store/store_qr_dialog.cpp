@@ -79,3 +79,5 @@ StoreQrDialog::StoreQrDialog(const QString& storeName, const QString& link, QWid
 }
 
 }  // namespace zelk
+
+#include "moc_store_qr_dialog.cpp"

@@ -1086,3 +1086,5 @@ void SyncBackupScreen::restoreFromLog(const BackupLog& log) {
 }
 
 }  // namespace zelk
+
+#include "moc_sync_backup_screen.cpp"

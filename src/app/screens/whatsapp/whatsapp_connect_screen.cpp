@@ -562,3 +562,5 @@ void WhatsAppConnectScreen::refresh() {
 }
 
 }  // namespace zelk
+
+#include "moc_whatsapp_connect_screen.cpp"

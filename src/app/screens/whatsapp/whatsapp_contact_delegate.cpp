@@ -55,3 +55,5 @@ void WhatsAppContactDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 }
 
 }  // namespace zelk
+
+#include "moc_whatsapp_contact_delegate.cpp"

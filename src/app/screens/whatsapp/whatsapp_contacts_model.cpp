@@ -56,3 +56,5 @@ QVariant WhatsAppContactsModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_whatsapp_contacts_model.cpp"

@@ -65,3 +65,5 @@ QVariant WhatsAppHistoryModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace zelk
+
+#include "moc_whatsapp_history_model.cpp"

@@ -128,3 +128,5 @@ void WhatsAppMessageDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 }
 
 }  // namespace zelk
+
+#include "moc_whatsapp_message_delegate.cpp"

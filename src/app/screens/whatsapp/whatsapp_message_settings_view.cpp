@@ -312,3 +312,5 @@ bool WhatsAppMessageSettingsView::write(const std::vector<std::pair<QString, QSt
 }
 
 }  // namespace zelk
+
+#include "moc_whatsapp_message_settings_view.cpp"

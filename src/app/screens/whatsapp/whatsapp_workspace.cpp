@@ -341,3 +341,5 @@ void WhatsAppWorkspace::sendCurrentMessage() {
 }
 
 }  // namespace zelk
+
+#include "moc_whatsapp_workspace.cpp"
