@@ -4,6 +4,7 @@
 #include "services/private_share_folder.h"
 
 #include "core/database/db_helper.h"
+#include "core/pdf/pdf_document.h"
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
 #include "platform/share_plugin.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -159,6 +161,26 @@ class CompanySettings {
   bool isActive_ = true;
 };
 
+struct PrintPage {
+  QString paperSize = QStringLiteral("A4");
+  bool landscape = false;
+};
+
+PrintPage printPage(const std::optional<QString>& paper, const std::optional<QString>& orientation) {
+  PrintPage page;
+  const QString name = paper.value_or(QString()).trimmed();
+  if (name == QLatin1String("A5") || name == QLatin1String("Letter")) page.paperSize = name;
+  page.landscape = orientation.value_or(QString()).trimmed() == QLatin1String("Landscape");
+  return page;
+}
+
+double textScale(const QString& name, std::initializer_list<std::pair<const char*, double>> sizes) {
+  for (const auto& [label, scale] : sizes) {
+    if (name == QLatin1String(label)) return scale;
+  }
+  return 1.0;
+}
+
 struct DecodeFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -280,10 +302,55 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
 
   const CompanySettings company(business);
   const auto on = [&company](const char* key) { return company.get(QString::fromLatin1(key)).value_or("") != "false"; };
+  const auto ticked = [&company](const char* key) { return company.get(QString::fromLatin1(key)).value_or("") == "true"; };
+  const auto choice = [&company](const char* key) { return company.get(QString::fromLatin1(key)).value_or(QString()).trimmed(); };
   PrintChoices& choices = doc.print;
-  if (on("print_original_duplicate")) {
-    const QString label = company.get(QStringLiteral("print_copy_original_text")).value_or(QString()).trimmed();
-    choices.copyLabel = label.isEmpty() ? QStringLiteral("ORIGINAL FOR RECIPIENT") : label;
+  const bool payment = invoice.type == InvoiceType::paymentIn || invoice.type == InvoiceType::paymentOut;
+  if (on("print_original_duplicate") && !payment) {
+    struct Copy {
+      const char* key;
+      bool byDefault;
+      const char* textKey;
+      const char* mark;
+    };
+    static const Copy copies[] = {
+        {"print_copy_original", true, "print_copy_original_text", "ORIGINAL FOR RECIPIENT"},
+        {"print_copy_duplicate", false, "print_copy_duplicate_text", "DUPLICATE FOR TRANSPORTER"},
+        {"print_copy_triplicate", false, "print_copy_triplicate_text", "TRIPLICATE FOR SUPPLIER"},
+    };
+    for (const Copy& copy : copies) {
+      if (!(copy.byDefault ? on(copy.key) : ticked(copy.key))) continue;
+      const QString mark = choice(copy.textKey);
+      choices.copies.push_back(mark.isEmpty() ? QString::fromLatin1(copy.mark) : mark);
+    }
+    // With every copy unticked the original is still printed, marked as such.
+    if (choices.copies.empty()) {
+      const QString mark = choice("print_copy_original_text");
+      choices.copies.push_back(mark.isEmpty() ? QStringLiteral("ORIGINAL FOR RECIPIENT") : mark);
+    }
+    choices.copyLabel = choices.copies.front();
+  }
+  const PrintPage page = printPage(company.get(QStringLiteral("print_paper_size")), company.get(QStringLiteral("print_orientation")));
+  choices.paperSize = page.paperSize;
+  choices.landscape = page.landscape;
+  choices.extraTopMm = std::clamp(choice("print_extra_space_top").toInt(), 0, 100);
+  choices.companyNameScale = textScale(choice("print_company_name_size"),
+                                       {{"Small", 0.7}, {"Medium", 0.85}, {"Large", 1.0}, {"Extra Large", 1.25}});
+  choices.textScale = textScale(choice("print_invoice_text_size"), {{"Small", 0.85}, {"Medium", 0.92}, {"Large", 1.0}});
+  choices.minimumRows = std::clamp(choice("print_min_rows_item_table").toInt(), 0, 200);
+  choices.expandTable = ticked("print_expand_table_whole_page");
+  choices.repeatHeader = on("print_repeat_header");
+  choices.amountDecimals = on("print_amount_decimal");
+  choices.amountGrouping = on("print_amount_grouping");
+  choices.receivedBy = on("print_received_by") && !payment;
+  choices.deliveredBy = on("print_delivered_by") && !payment;
+  choices.acknowledgement = ticked("print_acknowledgement") && !payment;
+  if (ticked("print_current_balance_party") && invoice.partyId && sources().partyById) {
+    try {
+      if (auto party = sources().partyById(*invoice.partyId)) choices.partyBalance = party->currentBalance;
+    } catch (const std::exception& e) {
+      debugLog("PdfInvoiceService party balance read failed: ", e);
+    }
   }
   choices.totalQuantity = on("print_total_qty");
   choices.taxDetails = on("print_tax_details");
@@ -388,9 +455,12 @@ QString PdfInvoiceService::sharedFileName(const Invoice& invoice) {
 
 zelk::PrintFormat PdfInvoiceService::printFormatFor(const QString& theme) {
   constexpr double mm = 72.0 / 25.4;
-  if (theme.contains("Landscape")) return {QStringLiteral("A4 Landscape"), QSizeF(297 * mm, 210 * mm), 20 * mm};
   if (theme.contains("Thermal")) return {QStringLiteral("Roll 80mm"), QSizeF(80 * mm, 0), 5 * mm};
-  return {QStringLiteral("A4"), QSizeF(210 * mm, 297 * mm), 20 * mm};
+  // The sheet the documents are laid out on, as the print settings name it.
+  const PrintPage page = printPage(readSetting(QStringLiteral("print_paper_size")), readSetting(QStringLiteral("print_orientation")));
+  const bool sideways = theme.contains("Landscape") || page.landscape;
+  const QSizeF sheet = zelk::pdf::PageSetup::sheet(page.paperSize, sideways, 0).size;
+  return {page.paperSize + (sideways ? QStringLiteral(" Landscape") : QString()), sheet, 20 * mm};
 }
 
 const std::vector<PdfInvoiceService::PreviewTheme>& PdfInvoiceService::previewThemes() {

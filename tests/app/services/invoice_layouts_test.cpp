@@ -180,7 +180,7 @@ TEST_F(InvoiceLayoutTest, Theme4SummarisesTaxPerHsnCodeInFirstSeenOrder) {
   const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 4");
   EXPECT_EQ(tools::info(pdf).pages, 1);
   const QString text = squeezed(tools::text(pdf));
-  for (const char* expected : {"HSN/SAC Taxable Value CGST Amt SGST Amt Total Tax", "8471 Rs. 1100.00 Rs. 96.00 Rs. 96.00 Rs. 192.00",
+  for (const char* expected : {"HSN/SAC Taxable Value CGST Amt SGST Amt Total Tax", "8471 Rs. 1,100.00 Rs. 96.00 Rs. 96.00 Rs. 192.00",
                                "General Rs. 60.00 Rs. 0.00 Rs. 0.00 Rs. 0.00", "Rs. 10.00 Rs. 0.01 Rs. 0.01 Rs. 0.03", "Round Off: Rs. -0.40",
                                " 2.5 ", "0.25%", "Invoice No: INV-001", "Place of Supply: Maharashtra", "BILLED TO", "SHIPPED TO",
                                "AMOUNT IN WORDS", "GRAND TOTAL"}) {
@@ -200,15 +200,15 @@ TEST_F(InvoiceLayoutTest, EveryA4ThemePrintsItsPartsOnOnePage) {
   const Case cases[] = {
       {"GST Theme 1",
        {"TAX INVOICE", "Invoice #: INV-001", "BILLED TO:", "SHIPPED TO:", "Destination: Maharashtra", "2.0 Pcs", "Rs. 180.00 (18%)",
-        "Rs. 18.00 (5%)", "TOTAL AMOUNT Rs. 1558.00", "Balance Due: Rs. 1058.00", "Invoice Amount in Words:", "Terms & Conditions:",
+        "Rs. 18.00 (5%)", "TOTAL AMOUNT Rs. 1,558.00", "Balance Due: Rs. 1,058.00", "Invoice Amount in Words:", "Terms & Conditions:",
         "Payment Mode: UPI"},
        {"Due Date", "Round Off"}},
       {"GST Theme 3",
        {"TAX INVOICE", "No: INV-001", "BILLED TO: Ramesh Kirana Store", "Place of Supply: Maharashtra", "Payment Mode: UPI",
-        "ITEM DESCRIPTION", "INR 500.00", "INR 0.00", "18%", "GRAND TOTAL INR 1558.00", "Received Amount INR 500.00",
+        "ITEM DESCRIPTION", "INR 500.00", "INR 0.00", "18%", "GRAND TOTAL INR 1,558.00", "Received Amount INR 500.00",
         "UPI: shreetraders@okhdfc", "Terms: 1. Goods once sold"},
        {"Ship To:", "Round Off"}},
-      {"GST Theme 4", {"TAX INVOICE", "HSN/SAC", "1006 Rs. 1360.00 Rs. 99.00 Rs. 99.00 Rs. 198.00", "Balance Due: Rs. 1058.00"}, {"Due Date"}},
+      {"GST Theme 4", {"TAX INVOICE", "HSN/SAC", "1006 Rs. 1,360.00 Rs. 99.00 Rs. 99.00 Rs. 198.00", "Balance Due: Rs. 1,058.00"}, {"Due Date"}},
       {"GST Theme 2", {"TAX INVOICE", "Invoice Amount In Words"}, {}},
   };
   for (const Case& c : cases) {
@@ -251,10 +251,10 @@ TEST_F(InvoiceLayoutTest, InterStateBillsPrintIgstAndTheBuyersStateInEveryTheme)
   };
   const Case cases[] = {
       {"GST Theme 2",
-       {"IGST", "IGST Rs. 1000.00 18.0% Rs. 180.00", "IGST Rs. 360.00 5.0% Rs. 18.00"},
-       {"CGST", "SGST", "SGST Rs. 1000.00 9.0% Rs. 90.00"}},
+       {"IGST", "IGST Rs. 1,000.00 18.0% Rs. 180.00", "IGST Rs. 360.00 5.0% Rs. 18.00"},
+       {"CGST", "SGST", "SGST Rs. 1,000.00 9.0% Rs. 90.00"}},
       {"GST Theme 4",
-       {"HSN/SAC Taxable Value IGST Amt Total Tax", "1006 Rs. 1360.00 Rs. 198.00 Rs. 198.00",
+       {"HSN/SAC Taxable Value IGST Amt Total Tax", "1006 Rs. 1,360.00 Rs. 198.00 Rs. 198.00",
         "Place of Supply: Karnataka", "Destination: Karnataka"},
        {"CGST Amt SGST Amt", "Place of Supply: Maharashtra", "Destination: Maharashtra"}},
       {"GST Theme 1",

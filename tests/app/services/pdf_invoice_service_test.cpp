@@ -233,10 +233,10 @@ TEST_F(PdfInvoiceServiceTest, TwoLineInvoiceIsOneA4PageWithTaxHalvesWordsAndAPay
   for (const char* expected : {"TAX INVOICE", "SHREE TRADERS", "GSTIN : 27ABCDE1234F1Z5, State : Maharashtra",
                                "Ph. no.: 9876543210 Email: accounts@shreetraders.in", "Invoice No.: INV-001",
                                "Date: 2026-12-15", "Contact No.: 9123456780", "GSTIN: 27PQRSX6789K1Z2",
-                               "SGST Rs. 1000.00 9.0% Rs. 90.00", "CGST Rs. 1000.00 9.0% Rs. 90.00",
+                               "SGST Rs. 1,000.00 9.0% Rs. 90.00", "CGST Rs. 1,000.00 9.0% Rs. 90.00",
                                "SGST Rs. 360.00 2.5% Rs. 9.00", "CGST Rs. 360.00 2.5% Rs. 9.00", "(9.0%)", "(2.5%)",
                                "One Thousand Five Hundred Fifty Eight Rupees Only", "Payment Mode: UPI",
-                               "Bank: HDFC Bank", "A/C: 50100012345678", "IFSC: HDFC0001234", "Balance Due Rs. 1058.00",
+                               "Bank: HDFC Bank", "A/C: 50100012345678", "IFSC: HDFC0001234", "Balance Due Rs. 1,058.00",
                                "Received Rs. 500.00", "Sale Description", "Authorized Signatory", "Powered by Brenvale"}) {
     EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
   }

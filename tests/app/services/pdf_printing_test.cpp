@@ -150,7 +150,7 @@ TEST_F(PrintSettingsTest, EverySwitchOfThePreviewReachesThePrintedInvoice) {
       {"print_email", "Email: accounts@shreetraders.in", "Email: accounts@shreetraders.in"},
       {"print_payment_mode", "Payment Mode:", "Payment Mode:"},
       {"print_terms", "Terms and conditions", "Terms and conditions"},
-      {"print_received_amount", "Received", "Received"},
+      {"print_received_amount", "Received", "Received Rs."},
       {"print_balance_amount", "Balance", "Balance Due"},
       {"print_tax_details", "Tax type", "Tax type"},
       {"print_you_saved", "You Saved", "You Saved"},

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk::pdf {
@@ -44,21 +45,28 @@ QByteArray exactMediaBox(QByteArray pdf, const QSizeF& exact) {
 PageSetup PageSetup::a4Portrait(double margin) { return {isoPoints(210, 297), Insets::all(margin), false}; }
 PageSetup PageSetup::a4Landscape(double margin) { return {isoPoints(297, 210), Insets::all(margin), false}; }
 PageSetup PageSetup::a5Portrait(double margin) { return {isoPoints(148, 210), Insets::all(margin), false}; }
+PageSetup PageSetup::sheet(const QString& name, bool landscape, double margin) {
+  QSizeF size = isoPoints(210, 297);
+  if (name == QLatin1String("A5")) size = isoPoints(148, 210);
+  if (name == QLatin1String("Letter")) size = QSizeF(612, 792);
+  return {landscape ? size.transposed() : size, Insets::all(margin), false};
+}
 PageSetup PageSetup::roll(double widthMm, double margin) {
   return {QSizeF(widthMm * kPointsPerMm, 0), Insets::all(margin), true};
 }
 
-std::vector<NodePtr> paginate(const NodePtr& body, double width, double height) {
+std::vector<NodePtr> paginate(const NodePtr& body, double width, double height, std::optional<double> laterHeight) {
   std::vector<NodePtr> pages;
   NodePtr rest = body;
   // Each cut gives a non-empty first part, so this ends; the bound guards against a node
   // that would hand back an empty one.
   for (int guard = 0; rest && guard < 10000; ++guard) {
-    if (measureNode(rest, width).height() <= height + 0.01) {
+    const double room = pages.empty() || !laterHeight ? height : *laterHeight;
+    if (measureNode(rest, width).height() <= room + 0.01) {
       pages.push_back(rest);
       return pages;
     }
-    auto parts = rest->split(width, height);
+    auto parts = rest->split(width, room);
     if (!parts || !parts->first) {
       pages.push_back(rest);
       return pages;
@@ -69,34 +77,80 @@ std::vector<NodePtr> paginate(const NodePtr& body, double width, double height) 
   return pages;
 }
 
+namespace {
+
+// The gap between a repeated header and the page's part under it.
+constexpr double kHeaderGap = 6;
+
+double headerRoom(const NodePtr& header, double width) {
+  return header ? measureNode(header, width).height() + kHeaderGap : 0;
+}
+
+}  // namespace
+
 PagedDocument layoutPages(const NodePtr& body, const DocumentOptions& options) {
+  return layoutPages(std::vector<DocumentPart>{{body, nullptr}}, options);
+}
+
+PagedDocument layoutPages(const std::vector<DocumentPart>& parts, const DocumentOptions& options) {
   const PageSetup& page = options.page;
+  const double scale = options.scale > 0 ? options.scale : 1;
+  const double width = page.contentWidth() / scale;
   PagedDocument doc;
   doc.pageSize = page.size;
   if (page.heightFromContent) {
-    const double h = measureNode(body, page.contentWidth()).height();
-    doc.pageSize.setHeight(std::ceil(h + page.margins.vertical()));
-    doc.pages = {body};
-  } else {
-    doc.pages = paginate(body, page.contentWidth(), page.contentHeight());
+    double tallest = 0;
+    for (const DocumentPart& part : parts) {
+      tallest = std::max(tallest, measureNode(part.body, width).height() * scale);
+      doc.pages.push_back(part.body);
+      doc.headers.push_back(nullptr);
+    }
+    doc.pageSize.setHeight(std::ceil(tallest + page.margins.vertical()));
+    return doc;
+  }
+  const double height = page.contentHeight() / scale;
+  for (const DocumentPart& part : parts) {
+    const double room = headerRoom(part.repeatedHeader, width);
+    std::optional<double> later;
+    if (part.repeatedHeader && room < height / 2) later = height - room;
+    const std::vector<NodePtr> pages = paginate(part.body, width, height, later);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      doc.pages.push_back(pages[i]);
+      doc.headers.push_back(i > 0 && later ? part.repeatedHeader : nullptr);
+    }
   }
   return doc;
 }
 
 void paintPage(QPainter& painter, const PagedDocument& doc, int index, const DocumentOptions& options) {
   const Insets& m = options.page.margins;
+  const double scale = options.scale > 0 ? options.scale : 1;
   const QRectF content(m.left, m.top, doc.pageSize.width() - m.horizontal(), doc.pageSize.height() - m.vertical());
-  const NodePtr& part = doc.pages[static_cast<size_t>(index)];
-  double h = options.fillPage ? content.height() : std::min(content.height(), measureNode(part, content.width()).height());
+  const size_t at = static_cast<size_t>(index);
+  const NodePtr& part = doc.pages[at];
+  const NodePtr header = at < doc.headers.size() ? doc.headers[at] : nullptr;
+  const double width = content.width() / scale;
+  const double room = headerRoom(header, width);
+  const double available = content.height() / scale - room;
+  const double h = options.fillPage ? available : std::min(available, measureNode(part, width).height());
   painter.save();
   painter.setClipRect(QRectF(QPointF(0, 0), doc.pageSize));
-  part->paint(painter, QRectF(content.left(), content.top(), content.width(), h));
+  painter.save();
+  painter.translate(content.topLeft());
+  painter.scale(scale, scale);
+  if (header) header->paint(painter, QRectF(0, 0, width, room - kHeaderGap));
+  part->paint(painter, QRectF(0, room, width, h));
+  painter.restore();
   if (options.overlay) options.overlay(painter, content, index, static_cast<int>(doc.pages.size()));
   painter.restore();
 }
 
 QByteArray writePdf(const NodePtr& body, const DocumentOptions& options) {
-  const PagedDocument doc = layoutPages(body, options);
+  return writePdf(std::vector<DocumentPart>{{body, nullptr}}, options);
+}
+
+QByteArray writePdf(const std::vector<DocumentPart>& parts, const DocumentOptions& options) {
+  const PagedDocument doc = layoutPages(parts, options);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   TextLayerRecorder textLayer;

@@ -9,6 +9,8 @@
 #include <QSizeF>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace zelk::pdf {
 
@@ -21,6 +23,8 @@ struct PageSetup {
   static PageSetup a4Portrait(double margin);
   static PageSetup a4Landscape(double margin);
   static PageSetup a5Portrait(double margin);
+  // A sheet by its name ("A4", "A5", "Letter"; anything else is A4), turned sideways on request.
+  static PageSetup sheet(const QString& name, bool landscape, double margin);
   // A receipt roll `widthMm` wide (the printable width of an 80 mm roll is 72 mm).
   static PageSetup roll(double widthMm, double margin);
 
@@ -34,6 +38,8 @@ struct DocumentOptions {
   // page and flexible space pushes what follows it to the bottom.
   bool fillPage = false;
   QString title;
+  // Content drawn at this size (below 1: smaller text and more of it on a page).
+  double scale = 1;
   // Drawn over each page after its content, with the page's content rectangle.
   std::function<void(QPainter&, const QRectF&, int pageIndex, int pageCount)> overlay;
 };
@@ -42,18 +48,30 @@ struct DocumentOptions {
 QSizeF measureNode(const NodePtr& node, double width);
 
 // Cuts a tree into page parts that each fit `height` (an uncuttable part taller than a page
-// gets a page of its own and is clipped there).
-std::vector<NodePtr> paginate(const NodePtr& body, double width, double height);
+// gets a page of its own and is clipped there); the pages after the first may be given less.
+std::vector<NodePtr> paginate(const NodePtr& body, double width, double height, std::optional<double> laterHeight = {});
+
+// One document of a file: its content, and what heads each of its pages after the first.
+struct DocumentPart {
+  NodePtr body;
+  NodePtr repeatedHeader;
+};
 
 // The page parts of a document and the page size they were made for: the same pages that
 // writePdf writes, for painting onto a preview or a printer.
 struct PagedDocument {
   QSizeF pageSize;
   std::vector<NodePtr> pages;
+  // Per page: the header drawn above its part, or none.
+  std::vector<NodePtr> headers;
 };
 PagedDocument layoutPages(const NodePtr& body, const DocumentOptions& options);
+// Several documents one after the other, each starting on a page of its own; a roll is as
+// long as the longest of them.
+PagedDocument layoutPages(const std::vector<DocumentPart>& parts, const DocumentOptions& options);
 void paintPage(QPainter& painter, const PagedDocument& doc, int index, const DocumentOptions& options);
 
 QByteArray writePdf(const NodePtr& body, const DocumentOptions& options);
+QByteArray writePdf(const std::vector<DocumentPart>& parts, const DocumentOptions& options);
 
 }  // namespace zelk::pdf

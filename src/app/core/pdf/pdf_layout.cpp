@@ -467,6 +467,25 @@ std::optional<Split> ColumnNode::split(double width, double height) {
       copyHints(*this, *b);
       return Split{a, b};
     }
+    if (start == 0 && i > 0) {
+      // The chain reaches back to the first child: its end goes to the next page with the
+      // chain, so what is kept together is never left on a page of its own.
+      size_t last = i;
+      while (last + 1 < n && children_[last + 1]->keepWithPrevious) ++last;
+      double chain = 0;
+      for (size_t k = 1; k <= last; ++k) chain += measureNode(children_[k], width).height() + style_.gap;
+      if (chain < height) {
+        if (auto parts = children_[0]->split(width, height - chain)) {
+          std::vector<NodePtr> rest{parts->second};
+          rest.insert(rest.end(), children_.begin() + 1, children_.end());
+          auto a = std::make_shared<ColumnNode>(std::vector<NodePtr>{parts->first}, style_);
+          auto b = std::make_shared<ColumnNode>(std::move(rest), style_);
+          copyHints(*this, *a);
+          copyHints(*this, *b);
+          return Split{a, b};
+        }
+      }
+    }
     std::vector<NodePtr> first(children_.begin(), children_.begin() + static_cast<long>(i));
     std::vector<NodePtr> rest;
     if (auto parts = children_[i]->split(width, height - y)) {

@@ -22,13 +22,11 @@ NodePtr gst1HeaderCell(const QString& label, Qt::Alignment align = Qt::AlignLeft
 }
 NodePtr cell(const QString& value, bool bold = false, Qt::Alignment align = Qt::AlignLeft) { return text(value, sized(7.5, bold, align)); }
 
-}  // namespace
-
-QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
+InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
 
-  std::vector<NodePtr> left{text(b.name.toUpper(), sized(16, true).withColor(kDarkBlue))};
+  std::vector<NodePtr> left{text(b.name.toUpper(), sized(companyNameSize(doc, 16), true).withColor(kDarkBlue))};
   if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5).withColor(kGrey)));
   QString contact = "Phone: " + b.phone;
   if (b.email) contact += " | Email: " + *b.email;
@@ -73,7 +71,7 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
                     {},
                     false});
   }
-  while (position < 5) body.push_back({{cell(QString::number(++position))}, {}, false});
+  for (int blank = fillerRows(doc, position, 5); blank > 0; --blank) body.push_back({{cell(QString::number(++position))}, {}, false});
   TableStyle ts;
   ts.gridColor = kInnerRule;
   ts.gridWidth = 0.5;
@@ -122,14 +120,22 @@ QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) {
   NodePtr closing = row({flexed(closingLeft, 6), flexed(closingRight, 4)}, RowStyle{12, MainAlign::Start, CrossAlign::Start});
 
   std::vector<NodePtr> parts{header, parties, items, keepWithPrevious(closing)};
+  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
   if (doc.showBranding) {
     parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
                                                             doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
   }
-  DocumentOptions options;
-  options.page = PageSetup::a4Portrait(24);
-  options.title = doc.documentTitle + " " + inv.invoiceNumber;
-  return writePdf(column(parts, ColumnStyle{10, CrossAlign::Stretch, false}), options);
+  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  InvoicePage page;
+  page.body = column(parts, ColumnStyle{10, CrossAlign::Stretch, false});
+  page.header = header;
+  page.options.page = PageSetup::a4Portrait(24);
+  page.options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  return page;
 }
+
+}  // namespace
+
+QByteArray generateGstTheme1Pdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, gstTheme1Page); }
 
 }  // namespace invoice_layouts

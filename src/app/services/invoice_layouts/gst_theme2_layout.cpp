@@ -75,7 +75,7 @@ NodePtr businessHeader(const PreparedInvoiceDocument& doc) {
   logo = fixedHeight(fixedWidth(logo, 44), 44);
 
   TextStyle right = topSized(8.5).withAlign(Qt::AlignRight);
-  std::vector<NodePtr> lines{text(b.name.toUpper(), topSized(14, true).withAlign(Qt::AlignRight))};
+  std::vector<NodePtr> lines{text(b.name.toUpper(), topSized(companyNameSize(doc, 14), true).withAlign(Qt::AlignRight))};
   if (hasText(b.address)) lines.push_back(text(*b.address, right));
   QString contact = QStringLiteral("Ph. no.: ") + b.phone;
   if (b.email && !b.email->isEmpty()) contact += QStringLiteral(" Email: ") + *b.email;
@@ -114,7 +114,9 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
 
 // An inter-state document has one IGST column at the full rate where an intra-state one has
 // the CGST and SGST halves.
-NodePtr itemsTable(const Invoice& inv, bool interState, const PrintChoices& choices) {
+NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
+  const Invoice& inv = doc.invoice;
+  const PrintChoices& choices = doc.print;
   std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
   std::vector<const char*> headings = {"#",        "Item Name", "HSC/SAC", "Quantity", "Price/unit",
                                        "Discount", "CGST",      "SGST",    "Amount"};
@@ -150,7 +152,7 @@ NodePtr itemsTable(const Invoice& inv, bool interState, const PrintChoices& choi
     cells.push_back(gst2Cell(rupees(line.totalAmount), Qt::AlignRight, true));
     body.push_back({cells, {}, false});
   }
-  while (position < 5) {
+  for (int blank = fillerRows(doc, position, 5); blank > 0; --blank) {
     ++position;
     TableRow filler{{gst2Cell(QString::number(position), Qt::AlignHCenter)}, {}, false};
     for (int i = 1; i < columns; ++i) filler.cells.push_back(gst2Cell(QString()));
@@ -278,16 +280,19 @@ NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
 
 }  // namespace
 
-QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
+namespace {
+
+InvoicePage gstTheme2Page(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
+  const NodePtr title = text(doc.documentTitle, topSized(16, true).withAlign(Qt::AlignHCenter));
   std::vector<NodePtr> sections{
-      text(doc.documentTitle, topSized(16, true).withAlign(Qt::AlignHCenter)),
+      title,
       businessHeader(doc),
       section(boxColumns(
           {flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
            flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3), flexed(detailsColumn(doc), 2)},
           60)),
-      section(itemsTable(inv, doc.supply.interState, doc.print)),
+      section(itemsTable(doc, doc.supply.interState)),
       // The totals, words and bank boxes and the footer close the document together, so a
       // long bill ends on a page that shows what it comes to.
       section(taxAndTotals(doc, doc.supply.interState)),
@@ -296,16 +301,24 @@ QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) {
   };
   if (doc.print.copyLabel)
     sections.insert(sections.begin(), text(*doc.print.copyLabel, topSized(7, true).withAlign(Qt::AlignRight)));
+  if (NodePtr handover = handoverLines(doc)) sections.push_back(keepWithPrevious(handover));
   if (doc.showBranding) {
     sections.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, doc.printBusiness.name, doc.customBrandingBadge, doc.companyLogo,
                                               doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
   }
-  NodePtr frame = box(column(sections, ColumnStyle{6, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1.2, 0, Insets::all(8)});
-  DocumentOptions options;
-  options.page = PageSetup::a4Portrait(18);
-  options.fillPage = true;
-  options.title = doc.documentTitle + " " + inv.invoiceNumber;
-  return writePdf(frame, options);
+  if (NodePtr slip = acknowledgementSlip(doc)) sections.push_back(keepWithPrevious(slip));
+  InvoicePage page;
+  page.body = box(column(sections, ColumnStyle{6, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1.2, 0, Insets::all(8)});
+  page.header = column({title, businessHeader(doc)}, ColumnStyle{6, CrossAlign::Stretch, false});
+  page.options.page = PageSetup::a4Portrait(18);
+  page.options.fillPage = true;
+  page.options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  page.marksCopy = true;
+  return page;
 }
+
+}  // namespace
+
+QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, gstTheme2Page); }
 
 }  // namespace invoice_layouts

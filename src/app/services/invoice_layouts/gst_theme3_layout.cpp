@@ -18,13 +18,11 @@ const QColor kRed("#F44336");
 const QColor kGrey("#616161");
 
 
-}  // namespace
-
-QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
+InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
 
-  std::vector<NodePtr> left{text(b.name.toUpper(), sized(16, true).withColor(Qt::white))};
+  std::vector<NodePtr> left{text(b.name.toUpper(), sized(companyNameSize(doc, 16), true).withColor(Qt::white))};
   if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5).withColor(kLightMint)));
   QString contact = "Phone: " + b.phone;
   if (b.email) contact += " | Email: " + *b.email;
@@ -69,7 +67,7 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
                     {},
                     false});
   }
-  while (position < 5) body.push_back({{text(QString::number(++position), sized(8))}, {}, false});
+  for (int blank = fillerRows(doc, position, 5); blank > 0; --blank) body.push_back({{text(QString::number(++position), sized(8))}, {}, false});
   TableStyle ts;
   ts.gridWidth = 0;
   ts.headerFill = kGreen;
@@ -115,14 +113,22 @@ QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) {
                         RowStyle{10, MainAlign::Start, CrossAlign::Start});
 
   std::vector<NodePtr> parts{band, partyBox, items, keepWithPrevious(closing)};
+  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
   if (doc.showBranding) {
     parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
                                                             doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
   }
-  DocumentOptions options;
-  options.page = PageSetup::a4Portrait(24);
-  options.title = doc.documentTitle + " " + inv.invoiceNumber;
-  return writePdf(column(parts, ColumnStyle{8, CrossAlign::Stretch, false}), options);
+  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  InvoicePage page;
+  page.body = column(parts, ColumnStyle{8, CrossAlign::Stretch, false});
+  page.header = band;
+  page.options.page = PageSetup::a4Portrait(24);
+  page.options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  return page;
 }
+
+}  // namespace
+
+QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, gstTheme3Page); }
 
 }  // namespace invoice_layouts

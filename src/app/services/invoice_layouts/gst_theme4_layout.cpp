@@ -55,13 +55,11 @@ NodePtr boxed(NodePtr child, const QColor& fill, const QColor& border, double ra
   return box(std::move(child), BoxStyle{fill, border, border.isValid() ? 0.8 : 0, radius, Insets::all(padding)});
 }
 
-}  // namespace
-
-QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
+InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
 
-  std::vector<NodePtr> left{text(b.name.toUpper(), sized(16, true).withColor(Qt::white))};
+  std::vector<NodePtr> left{text(b.name.toUpper(), sized(companyNameSize(doc, 16), true).withColor(Qt::white))};
   if (hasText(b.tagline)) left.push_back(text(*b.tagline, sized(9).withColor(QColor("#81D4FA"))));
   left.push_back(spacer(1, 2));
   if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5).withColor(QColor("#CBD5E1"))));
@@ -114,7 +112,7 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
                     {},
                     false});
   }
-  while (position < 5) {
+  for (int blank = fillerRows(doc, position, 5); blank > 0; --blank) {
     TableRow filler{{cellTheme4(QString::number(++position), Qt::AlignHCenter)}, {}, false};
     body.push_back(std::move(filler));
   }
@@ -199,14 +197,23 @@ QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) {
 
   std::vector<NodePtr> parts{band, parties, items, keepWithPrevious(hsn), keepWithPrevious(closing)};
   if (doc.print.copyLabel) parts.insert(parts.begin(), text(*doc.print.copyLabel, sized(7, true, Qt::AlignRight)));
+  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
   if (doc.showBranding) {
     parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
                                                             doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
   }
-  DocumentOptions options;
-  options.page = PageSetup::a4Portrait(24);
-  options.title = doc.documentTitle + " " + inv.invoiceNumber;
-  return writePdf(column(parts, ColumnStyle{9, CrossAlign::Stretch, false}), options);
+  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  InvoicePage page;
+  page.body = column(parts, ColumnStyle{9, CrossAlign::Stretch, false});
+  page.header = band;
+  page.options.page = PageSetup::a4Portrait(24);
+  page.options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  page.marksCopy = true;
+  return page;
 }
+
+}  // namespace
+
+QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, gstTheme4Page); }
 
 }  // namespace invoice_layouts

@@ -3,6 +3,7 @@
 // What every invoice layout receives: the values the invoice document service prepares
 // once per document, and the number formats and the branding footer they share.
 
+#include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
 #include "models/business.h"
 #include "models/invoice.h"
@@ -30,6 +31,36 @@ struct PrintChoices {
   bool description = true;
   // The amount in words by thousand, million and billion instead of lakh and crore.
   bool internationalWords = false;
+
+  // The marks of the copies printed one after the other in one file ("ORIGINAL FOR
+  // RECIPIENT", "DUPLICATE FOR TRANSPORTER", ...); one unmarked copy when empty.
+  std::vector<QString> copies;
+  // The sheet of the page layouts ("A4", "A5", "Letter") and whether it is turned sideways;
+  // the landscape layout is always sideways and a roll takes neither.
+  QString paperSize = QStringLiteral("A4");
+  bool landscape = false;
+  // Millimetres left free above the content, for letterhead paper.
+  double extraTopMm = 0;
+  // The company name's size against the layout's own, and the whole page's text likewise.
+  double companyNameScale = 1;
+  double textScale = 1;
+  // Lines the item table shows at least, blank ones filling up; with `expandTable` the table
+  // grows until the document's last page is full.
+  int minimumRows = 0;
+  bool expandTable = false;
+  // The company header heads every page of a long document, not only the first.
+  bool repeatHeader = true;
+  // Amounts with paise ("1,180.00") or whole ("1,180"), with Indian digit grouping or none.
+  bool amountDecimals = true;
+  bool amountGrouping = true;
+  // Lines for the receiver's and the deliverer's name and signature, and the tear-off slip
+  // that the receiver signs and hands back.
+  bool receivedBy = true;
+  bool deliveredBy = true;
+  bool acknowledgement = false;
+  // What the party owes (or is owed) now, when the print settings ask for it and the party is
+  // on record.
+  std::optional<double> partyBalance;
 };
 
 struct PreparedInvoiceDocument {
@@ -56,7 +87,34 @@ struct PreparedInvoiceDocument {
 
 namespace invoice_layouts {
 
-// Two decimals, halves away from zero, no grouping ("1180.00", "-12.50").
+// What a layout makes of one copy of a document: its content, the header that heads the
+// pages after the first, and its page.
+struct InvoicePage {
+  zelk::pdf::NodePtr body;
+  zelk::pdf::NodePtr header;
+  zelk::pdf::DocumentOptions options;
+  // The layout draws the copy's mark itself; otherwise it is put above the content.
+  bool marksCopy = false;
+};
+using InvoiceBuild = InvoicePage (*)(const PreparedInvoiceDocument& doc);
+// Writes every copy the print settings ask for into one file, on the paper, in the text size
+// and with the amount forms they name.
+QByteArray writeInvoice(const PreparedInvoiceDocument& doc, InvoiceBuild build);
+
+// The blank lines an item table of `lines` lines adds so that it shows at least
+// `layoutMinimum` lines and the print settings' minimum.
+int fillerRows(const PreparedInvoiceDocument& doc, int lines, int layoutMinimum);
+// The company name's size in a layout whose own size is `size`.
+double companyNameSize(const PreparedInvoiceDocument& doc, double size);
+// The closing lines of an invoice the print settings ask for: the receiver's and the
+// deliverer's lines and the party's current balance.
+zelk::pdf::NodePtr handoverLines(const PreparedInvoiceDocument& doc, bool narrow = false);
+// The acknowledgement slip at the foot of the document, or none.
+zelk::pdf::NodePtr acknowledgementSlip(const PreparedInvoiceDocument& doc, bool narrow = false);
+
+// An amount as the print settings form it while a document is written (two decimals with
+// Indian grouping, "1,180.00", unless they say otherwise); elsewhere two decimals, halves away
+// from zero, no grouping ("1180.00", "-12.50").
 QString amount2(double value);
 // "INR 1,234.50": the amount form of the layouts that print the currency as a code.
 QString inr(double value);

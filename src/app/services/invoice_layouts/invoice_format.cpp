@@ -1,9 +1,12 @@
 #include "services/invoice_layouts/invoice_document.h"
+
+#include "core/pdf/pdf_document.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zelk::pdf;
@@ -24,16 +27,184 @@ QString trimmedDecimals(double value, int minDecimals) {
   return s;
 }
 
-}  // namespace
+// How amounts are formed while a document is written; outside that, the plain form.
+struct AmountForm {
+  bool decimals = true;
+  bool grouping = false;
+};
+thread_local AmountForm amountForm;
 
-QString amount2(double value) {
-  QString s = fixed(value, 2);
-  return s == "-0.00" ? QStringLiteral("0.00") : s;
+class AmountFormScope {
+ public:
+  explicit AmountFormScope(AmountForm form) : previous_(amountForm) { amountForm = form; }
+  ~AmountFormScope() { amountForm = previous_; }
+  AmountFormScope(const AmountFormScope&) = delete;
+  AmountFormScope& operator=(const AmountFormScope&) = delete;
+
+ private:
+  AmountForm previous_;
+};
+
+// "123456.50" as "1,23,456.50": the last three digits, then groups of two.
+QString indianGrouped(const QString& plain) {
+  const bool negative = plain.startsWith('-');
+  const QString unsignedText = negative ? plain.mid(1) : plain;
+  const qsizetype point = unsignedText.indexOf('.');
+  QString digits = point < 0 ? unsignedText : unsignedText.left(point);
+  const QString fraction = point < 0 ? QString() : unsignedText.mid(point);
+  if (digits.size() > 3) {
+    QString grouped = digits.right(3);
+    digits.chop(3);
+    while (digits.size() > 2) {
+      grouped.prepend(',' + digits.right(2));
+      digits.chop(2);
+    }
+    digits = digits + ',' + grouped;
+  }
+  return (negative ? QStringLiteral("-") : QString()) + digits + fraction;
 }
 
-QString amount1(double value) {
-  QString s = fixed(value, 1);
-  return s == "-0.0" ? QStringLiteral("0.0") : s;
+QString formedAmount(double value, int decimals) {
+  QString s = fixed(value, amountForm.decimals ? decimals : 0);
+  static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0+)?$"));
+  if (negativeZero.match(s).hasMatch()) s.remove(0, 1);
+  return amountForm.grouping ? indianGrouped(s) : s;
+}
+
+NodePtr signatureLines(const QString& heading) {
+  const TextStyle label = sized(7.5);
+  return box(column({text(heading, sized(8, true)), text(QStringLiteral("Name: ____________________"), label),
+                     text(QStringLiteral("Signature: ________________"), label)},
+                    ColumnStyle{4, CrossAlign::Stretch, false}),
+             BoxStyle{{}, QColor("#CBD5E1"), 0.6, 2, Insets::symmetric(6, 5)});
+}
+
+// The page the settings give a layout's page: the sheet and its turn (the landscape layout
+// stays sideways), the space on top, the text size, and the copy's mark when the layout does
+// not draw it.
+InvoicePage settledPage(const PreparedInvoiceDocument& doc, InvoiceBuild build) {
+  InvoicePage page = build(doc);
+  const PrintChoices& print = doc.print;
+  PageSetup& setup = page.options.page;
+  if (!setup.heightFromContent) {
+    const bool sideways = setup.size.width() > setup.size.height();
+    const Insets margins = setup.margins;
+    setup = PageSetup::sheet(print.paperSize, sideways || print.landscape, 0);
+    setup.margins = margins;
+  }
+  setup.margins.top += std::max(0.0, print.extraTopMm) * 72.0 / 25.4;
+  page.options.scale = print.textScale > 0 ? print.textScale : 1;
+  if (print.copyLabel && !page.marksCopy) {
+    page.body = column({text(*print.copyLabel, sized(7, true, Qt::AlignRight)), page.body}, ColumnStyle{4, CrossAlign::Stretch, false});
+  }
+  if (!print.repeatHeader) page.header = nullptr;
+  return page;
+}
+
+size_t pageCount(const InvoicePage& page) {
+  return layoutPages(std::vector<DocumentPart>{{page.body, page.header}}, page.options).pages.size();
+}
+
+// The item table grown with blank lines for as long as the document keeps its page count.
+InvoicePage expandedPage(PreparedInvoiceDocument doc, InvoiceBuild build, InvoicePage page) {
+  const size_t pages = pageCount(page);
+  int fits = std::max(doc.print.minimumRows, static_cast<int>(doc.invoice.items.size()));
+  auto tryRows = [&](int rows) {
+    doc.print.minimumRows = rows;
+    InvoicePage tried = settledPage(doc, build);
+    if (pageCount(tried) > pages) return false;
+    page = std::move(tried);
+    fits = rows;
+    return true;
+  };
+  int step = 8;
+  int over = -1;
+  // A page holds a few dozen lines at most; the bound keeps a layout that never grows finite.
+  while (fits < 1000) {
+    if (!tryRows(fits + step)) {
+      over = fits + step;
+      break;
+    }
+    step *= 2;
+  }
+  while (over > fits + 1) {
+    const int middle = fits + (over - fits) / 2;
+    if (!tryRows(middle)) over = middle;
+  }
+  return page;
+}
+
+}  // namespace
+
+QString amount2(double value) { return formedAmount(value, 2); }
+
+QString amount1(double value) { return formedAmount(value, 1); }
+
+QByteArray writeInvoice(const PreparedInvoiceDocument& doc, InvoiceBuild build) {
+  const AmountFormScope form({doc.print.amountDecimals, doc.print.amountGrouping});
+  std::vector<std::optional<QString>> marks(doc.print.copies.begin(), doc.print.copies.end());
+  if (marks.empty()) marks.push_back(std::nullopt);
+  std::vector<DocumentPart> parts;
+  DocumentOptions options;
+  for (const std::optional<QString>& mark : marks) {
+    PreparedInvoiceDocument copy = doc;
+    copy.print.copyLabel = mark;
+    InvoicePage page = settledPage(copy, build);
+    if (copy.print.expandTable && !page.options.page.heightFromContent) page = expandedPage(copy, build, std::move(page));
+    options = page.options;
+    parts.push_back({page.body, page.header});
+  }
+  return writePdf(parts, options);
+}
+
+int fillerRows(const PreparedInvoiceDocument& doc, int lines, int layoutMinimum) {
+  return std::max(0, std::max(layoutMinimum, doc.print.minimumRows) - lines);
+}
+
+double companyNameSize(const PreparedInvoiceDocument& doc, double size) {
+  return size * (doc.print.companyNameScale > 0 ? doc.print.companyNameScale : 1);
+}
+
+NodePtr handoverLines(const PreparedInvoiceDocument& doc, bool narrow) {
+  const PrintChoices& print = doc.print;
+  std::vector<NodePtr> lines;
+  if (print.partyBalance) {
+    const double balance = *print.partyBalance;
+    const QString side = balance > 0.004 ? QStringLiteral(" (to receive)") : balance < -0.004 ? QStringLiteral(" (to pay)") : QString();
+    lines.push_back(text(QStringLiteral("Current Balance of ") + doc.invoice.partyName + side + ": " + rupees(std::abs(balance)),
+                         sized(8, true)));
+  }
+  std::vector<NodePtr> boxes;
+  if (print.receivedBy) boxes.push_back(flexed(signatureLines(QStringLiteral("Received By")), 1));
+  if (print.deliveredBy) boxes.push_back(flexed(signatureLines(QStringLiteral("Delivered By")), 1));
+  if (!boxes.empty()) {
+    if (narrow) {
+      for (NodePtr& b : boxes) lines.push_back(b);
+    } else {
+      lines.push_back(row(std::move(boxes), RowStyle{10, MainAlign::Start, CrossAlign::Stretch}));
+    }
+  }
+  if (lines.empty()) return nullptr;
+  return column(std::move(lines), ColumnStyle{5, CrossAlign::Stretch, false});
+}
+
+NodePtr acknowledgementSlip(const PreparedInvoiceDocument& doc, bool narrow) {
+  if (!doc.print.acknowledgement) return nullptr;
+  const Invoice& inv = doc.invoice;
+  const QString what = QStringLiteral("Received from ") + doc.printBusiness.name + " the " + doc.documentTitle.toLower() + " No. " +
+                       inv.invoiceNumber + " dated " + inv.date + " for " + rupees(inv.grandTotal) + ".";
+  std::vector<NodePtr> lines{rule(0.6, QColor("#64748B"), true),
+                             text(QStringLiteral("ACKNOWLEDGEMENT"), sized(9, true, Qt::AlignHCenter)),
+                             text(QStringLiteral("Party: ") + inv.partyName, sized(8, true)), text(what, sized(8))};
+  const NodePtr date = text(QStringLiteral("Date: ____________"), sized(7.5));
+  const NodePtr sign = text(QStringLiteral("Receiver's Signature: ________________"), sized(7.5, false, narrow ? Qt::AlignLeft : Qt::AlignRight));
+  if (narrow) {
+    lines.push_back(date);
+    lines.push_back(sign);
+  } else {
+    lines.push_back(row({flexed(date, 1), flexed(sign, 1)}));
+  }
+  return column(std::move(lines), ColumnStyle{4, CrossAlign::Stretch, false});
 }
 QString whole(double value) {
   QString s = fixed(value, 0);

@@ -14,14 +14,12 @@ const QColor kSlate("#94A3B8");
 const QColor kGrey("#64748B");
 
 
-}  // namespace
-
-QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
+InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
   auto dash = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("-"); };
 
-  std::vector<NodePtr> left{text(b.name.toUpper(), sized(16, true).withColor(kDarkSlate))};
+  std::vector<NodePtr> left{text(b.name.toUpper(), sized(companyNameSize(doc, 16), true).withColor(kDarkSlate))};
   if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5)));
   left.push_back(text("Ph: " + b.phone + " | GSTIN: " + dash(b.gstin), sized(8.5)));
 
@@ -56,6 +54,7 @@ QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
                     {},
                     false});
   }
+  for (int blank = fillerRows(doc, position, 0); blank > 0; --blank) body.push_back({{text(QString::number(++position), sized(7.5))}, {}, false});
   TableStyle ts;
   ts.gridColor = kSlate;
   ts.gridWidth = 0.5;
@@ -87,15 +86,23 @@ QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) {
   NodePtr bottom = row({flexed(words, 1), totals, fixedWidth(signature, 160)}, RowStyle{16, MainAlign::SpaceBetween, CrossAlign::End});
 
   std::vector<NodePtr> parts{header, table, flexSpacer(), keepWithPrevious(bottom)};
+  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
   if (doc.showBranding) {
     parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
                                                             doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
   }
-  DocumentOptions options;
-  options.page = PageSetup::a4Landscape(20);
-  options.fillPage = true;
-  options.title = doc.documentTitle + " " + inv.invoiceNumber;
-  return writePdf(column(parts, ColumnStyle{10, CrossAlign::Stretch, false}), options);
+  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  InvoicePage page;
+  page.body = column(parts, ColumnStyle{10, CrossAlign::Stretch, false});
+  page.header = header;
+  page.options.page = PageSetup::a4Landscape(20);
+  page.options.fillPage = true;
+  page.options.title = doc.documentTitle + " " + inv.invoiceNumber;
+  return page;
 }
+
+}  // namespace
+
+QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, landscapeTheme2Page); }
 
 }  // namespace invoice_layouts

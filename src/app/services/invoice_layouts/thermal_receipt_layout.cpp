@@ -33,12 +33,10 @@ NodePtr itemLine(NodePtr name, NodePtr qty, NodePtr price, NodePtr amount) {
              RowStyle{2, MainAlign::Start, CrossAlign::Start});
 }
 
-}  // namespace
-
-QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
+InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
-  std::vector<NodePtr> parts{centred(b.name.toUpper(), 12, true)};
+  std::vector<NodePtr> parts{centred(b.name.toUpper(), companyNameSize(doc, 12), true)};
   if (hasText(b.tagline) ) parts.push_back(text(*b.tagline, sized(7, false, Qt::AlignHCenter).withColor(kGrey)));
   if (b.address && !b.address->isEmpty()) parts.push_back(centred(*b.address));
   parts.push_back(centred("Ph: " + b.phone));
@@ -89,16 +87,23 @@ QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) {
     parts.push_back(column({qr(*doc.upiPaymentLink, 50), text("Scan with GPay/PhonePe/Paytm", sized(6).withColor(kGrey))},
                            ColumnStyle{2, CrossAlign::Center, false}));
   }
+  if (NodePtr handover = handoverLines(doc, true)) parts.push_back(handover);
   parts.push_back(centred("Thank you! Visit again!", 8, true));
   if (doc.showBranding) {
     parts.push_back(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo, true));
   }
+  if (NodePtr slip = acknowledgementSlip(doc, true)) parts.push_back(slip);
   parts.push_back(spacer(1, 8));
-  DocumentOptions options;
-  options.page = PageSetup::roll(72, 3 * kPointsPerMm);
-  options.title = inv.invoiceNumber;
-  return writePdf(column(parts, ColumnStyle{2, CrossAlign::Stretch, false}), options);
+  InvoicePage page;
+  page.body = column(parts, ColumnStyle{2, CrossAlign::Stretch, false});
+  page.options.page = PageSetup::roll(72, 3 * kPointsPerMm);
+  page.options.title = inv.invoiceNumber;
+  return page;
 }
+
+}  // namespace
+
+QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, thermalReceiptPage); }
 
 }  // namespace invoice_layouts
