@@ -1,6 +1,7 @@
 #include "host/entry_arguments.h"
 #include "host/host_window.h"
 #include "host/plugins/linux_plugins.h"
+#include "host/plugins/print_queue.h"
 
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
@@ -11,6 +12,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPainter>
@@ -292,6 +295,94 @@ TEST(DesktopPrinting, AFileTargetGetsTheDocumentAndAPageChoiceTheDrawnPages) {
   printer.setPrintRange(QPrinter::AllPages);
   printer.setOutputFileName("/proc/zelk-cannot-write/out.pdf");
   EXPECT_EQ(deliverPdf(pdf, document, printer), PrintOutcome::failed);
+}
+
+}  // namespace
+}  // namespace zelk::host
+
+namespace zelk::host {
+namespace {
+
+// The print system's answers in place of a real queue, with what it was handed.
+class FakeQueue {
+ public:
+  explicit FakeQueue(PrintQueue::Answer answer) {
+    PrintQueue::setSubmit([this, answer](const QString& path, const PrintQueueJob& job) {
+      QFile file(path);
+      handed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      jobs << job;
+      return answer;
+    });
+  }
+  ~FakeQueue() { PrintQueue::setSubmit({}); }
+  FakeQueue(const FakeQueue&) = delete;
+  FakeQueue& operator=(const FakeQueue&) = delete;
+
+  QByteArray handed;
+  QList<PrintQueueJob> jobs;
+};
+
+QByteArray optionOf(const PrintQueueJob& job, const char* name) {
+  for (const auto& [key, value] : job.options) {
+    if (key == name) return value;
+  }
+  return {};
+}
+
+TEST(DesktopPrinting, APrinterGetsTheDocumentItselfAndEveryAnswerIsTold) {
+  QTemporaryDir dir;
+  const QByteArray pdf = textPdf(dir.filePath("in.pdf"), "Gingelly Oil 250.00");
+  QPdfDocument document;
+  ASSERT_EQ(document.load(dir.filePath("in.pdf")), QPdfDocument::Error::None);
+  struct Case {
+    const char* what;
+    PrintQueue::Answer answer;
+    PrintOutcome expected;
+    bool drawn;  // the pages went out as pictures instead
+  };
+  const Case cases[] = {
+      {"queued", PrintQueue::Answer::queued, PrintOutcome::printed, false},
+      {"refused by the print system", PrintQueue::Answer::refused, PrintOutcome::failed, false},
+      {"no print system that takes files", PrintQueue::Answer::unavailable, PrintOutcome::printed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeQueue queue(c.answer);
+    // The drawn pages land in a file, so the test can see whether they were drawn.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString drawnPath = dir.filePath(QString(c.what).replace(' ', '_') + ".pdf");
+    printer.setOutputFileName(drawnPath);
+    printer.setDocName("Invoice_INV-001.pdf");
+    EXPECT_EQ(printOnQueue(pdf, document, printer), c.expected);
+    ASSERT_EQ(queue.jobs.size(), 1);
+    EXPECT_EQ(queue.handed, pdf) << "the queue gets the document's own bytes, text kept";
+    EXPECT_EQ(queue.jobs[0].title, "Invoice_INV-001.pdf");
+    EXPECT_EQ(QFileInfo::exists(drawnPath), c.drawn);
+  }
+}
+
+TEST(DesktopPrinting, TheDialogsChoicesGoWithTheJob) {
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setDocName("Invoice_INV-001.pdf");
+  const PrintQueueJob plain = PrintQueue::jobFor(printer);
+  EXPECT_EQ(optionOf(plain, "copies"), "1");
+  EXPECT_EQ(optionOf(plain, "page-ranges"), "") << "all pages";
+  EXPECT_EQ(optionOf(plain, "fit-to-page"), "true");
+
+  printer.setCopyCount(3);
+  printer.setCollateCopies(true);
+  printer.setPrintRange(QPrinter::PageRange);
+  printer.setFromTo(2, 3);
+  printer.setColorMode(QPrinter::GrayScale);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF()));
+  const PrintQueueJob chosen = PrintQueue::jobFor(printer);
+  const std::pair<const char*, const char*> expected[] = {
+      {"copies", "3"},           {"collate", "true"}, {"page-ranges", "2-3"}, {"print-color-mode", "monochrome"},
+      {"media", "A5"}, {"orientation-requested", "4"},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(optionOf(chosen, name), QByteArray(value)) << name;
 }
 
 }  // namespace

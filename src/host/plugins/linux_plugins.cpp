@@ -5,6 +5,7 @@
 #endif
 
 #include "host/host_window.h"
+#include "host/plugins/print_queue.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -61,6 +62,20 @@ PrintOutcome deliverPdf(const QByteArray& pdf, QPdfDocument& document, QPrinter&
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) return PrintOutcome::failed;
     return PrintOutcome::printed;
   }
+  if (printer.outputFormat() == QPrinter::NativeFormat) return printOnQueue(pdf, document, printer);
+  return renderPdfPages(document, printer) ? PrintOutcome::printed : PrintOutcome::failed;
+}
+
+PrintOutcome printOnQueue(const QByteArray& pdf, QPdfDocument& document, QPrinter& printer) {
+  QTemporaryFile file;
+  if (file.open() && file.write(pdf) == pdf.size() && file.flush()) {
+    switch (PrintQueue::submit(file.fileName(), PrintQueue::jobFor(printer))) {
+      case PrintQueue::Answer::queued: return PrintOutcome::printed;
+      case PrintQueue::Answer::refused: return PrintOutcome::failed;
+      case PrintQueue::Answer::unavailable: break;
+    }
+  }
+  // Without a print system that takes the file, the printer still gets the pages drawn.
   return renderPdfPages(document, printer) ? PrintOutcome::printed : PrintOutcome::failed;
 }
 

@@ -17,9 +17,13 @@ namespace zelk::host {
 bool renderPdfPages(QPdfDocument& document, QPrinter& printer);
 // Whether `printer` writes a PDF file rather than going to a printer.
 bool printsToPdfFile(const QPrinter& printer);
-// Prints the document on `printer` as the user set it up: a PDF file gets the document's own
-// bytes (text and fonts kept), a printer the rendered pages.
+// Prints the document on `printer` as the user set it up: a PDF file and a printer both get
+// the document's own bytes (text and fonts kept); only a choice of pages or copies for a file,
+// or a desktop whose print system takes no files, gets the pages drawn.
 PrintOutcome deliverPdf(const QByteArray& pdf, QPdfDocument& document, QPrinter& printer);
+// Hands the document to the print queue `printer` names, with the dialog's choices; drawn
+// pages when the desktop's print system takes no files.
+PrintOutcome printOnQueue(const QByteArray& pdf, QPdfDocument& document, QPrinter& printer);
 
 class DesktopPrinting final : public PrintingPlugin {
  public:
