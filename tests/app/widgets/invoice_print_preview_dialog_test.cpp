@@ -242,6 +242,16 @@ TEST_F(PrintPreviewTest, EveryPrintSettingReachesThePreviewAndThePrintedDocument
          EXPECT_TRUE(read.pageText(pdf, 2).contains("DUPLICATE FOR TRANSPORTER"));
        },
        "GST Theme 3"},
+      {"copies on a receipt roll",
+       {{"print_copy_duplicate", "true"}, {"print_acknowledgement", "true"}},
+       [](const QByteArray& pdf, const Reading& read) {
+         ASSERT_EQ(read.pages.size(), 2);
+         EXPECT_NEAR(read.pages[1].width(), 204.09, 0.5);
+         const QString second = read.pageText(pdf, 2);
+         for (const char* e : {"DUPLICATE FOR TRANSPORTER", "Received By:", "Delivered By:", "ACKNOWLEDGEMENT"})
+           EXPECT_TRUE(second.contains(e)) << e << "\n" << second.toStdString();
+       },
+       "Thermal Receipt"},
       {"no copy marks",
        {{"print_original_duplicate", "false"}, {"print_copy_duplicate", "true"}},
        [](const QByteArray&, const Reading& read) {
@@ -275,10 +285,13 @@ TEST_F(PrintPreviewTest, EveryPrintSettingReachesThePreviewAndThePrintedDocument
     // A page of each is kept for review.
     tools::renderPng(printed, onPaper.pages.size(), 60,
                      zelk::test::outputDir() + "/print_setting_" + QString(c.name).replace(' ', '_') + ".png");
-    // The print dialog is offered the sheet the document is laid out on.
+    // The print dialog is offered the sheet the document is laid out on (a roll is offered
+    // its paper, wider than what is printed on it).
     const QSizeF offered = platform.printing->formats[0].sizePoints;
-    EXPECT_NEAR(offered.width(), onPaper.pages[0].width(), 0.5);
-    EXPECT_NEAR(offered.height(), onPaper.pages[0].height(), 0.5);
+    if (!QString(c.theme).contains("Thermal")) {
+      EXPECT_NEAR(offered.width(), onPaper.pages[0].width(), 0.5);
+      EXPECT_NEAR(offered.height(), onPaper.pages[0].height(), 0.5);
+    }
   }
 }
 

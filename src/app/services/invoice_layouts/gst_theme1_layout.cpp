@@ -120,12 +120,7 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   NodePtr closing = row({flexed(closingLeft, 6), flexed(closingRight, 4)}, RowStyle{12, MainAlign::Start, CrossAlign::Start});
 
   std::vector<NodePtr> parts{header, parties, items, keepWithPrevious(closing)};
-  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
-  if (doc.showBranding) {
-    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
-                                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
-  }
-  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  appendClosing(parts, doc);
   InvoicePage page;
   page.body = column(parts, ColumnStyle{10, CrossAlign::Stretch, false});
   page.header = header;

@@ -301,12 +301,7 @@ InvoicePage gstTheme2Page(const PreparedInvoiceDocument& doc) {
   };
   if (doc.print.copyLabel)
     sections.insert(sections.begin(), text(*doc.print.copyLabel, topSized(7, true).withAlign(Qt::AlignRight)));
-  if (NodePtr handover = handoverLines(doc)) sections.push_back(keepWithPrevious(handover));
-  if (doc.showBranding) {
-    sections.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, doc.printBusiness.name, doc.customBrandingBadge, doc.companyLogo,
-                                              doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
-  }
-  if (NodePtr slip = acknowledgementSlip(doc)) sections.push_back(keepWithPrevious(slip));
+  appendClosing(sections, doc);
   InvoicePage page;
   page.body = box(column(sections, ColumnStyle{6, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1.2, 0, Insets::all(8)});
   page.header = column({title, businessHeader(doc)}, ColumnStyle{6, CrossAlign::Stretch, false});

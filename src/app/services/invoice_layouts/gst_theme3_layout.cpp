@@ -113,12 +113,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
                         RowStyle{10, MainAlign::Start, CrossAlign::Start});
 
   std::vector<NodePtr> parts{band, partyBox, items, keepWithPrevious(closing)};
-  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
-  if (doc.showBranding) {
-    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
-                                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
-  }
-  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  appendClosing(parts, doc);
   InvoicePage page;
   page.body = column(parts, ColumnStyle{8, CrossAlign::Stretch, false});
   page.header = band;

@@ -197,12 +197,7 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
 
   std::vector<NodePtr> parts{band, parties, items, keepWithPrevious(hsn), keepWithPrevious(closing)};
   if (doc.print.copyLabel) parts.insert(parts.begin(), text(*doc.print.copyLabel, sized(7, true, Qt::AlignRight)));
-  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
-  if (doc.showBranding) {
-    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
-                                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
-  }
-  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  appendClosing(parts, doc);
   InvoicePage page;
   page.body = column(parts, ColumnStyle{9, CrossAlign::Stretch, false});
   page.header = band;

@@ -111,6 +111,9 @@ double companyNameSize(const PreparedInvoiceDocument& doc, double size);
 zelk::pdf::NodePtr handoverLines(const PreparedInvoiceDocument& doc, bool narrow = false);
 // The acknowledgement slip at the foot of the document, or none.
 zelk::pdf::NodePtr acknowledgementSlip(const PreparedInvoiceDocument& doc, bool narrow = false);
+// What ends every sheet layout, kept with what comes before it: the handover lines, the
+// branding footer and the acknowledgement slip, each as the print settings ask.
+void appendClosing(std::vector<zelk::pdf::NodePtr>& parts, const PreparedInvoiceDocument& doc);
 
 // An amount as the print settings form it while a document is written (two decimals with
 // Indian grouping, "1,180.00", unless they say otherwise); elsewhere two decimals, halves away

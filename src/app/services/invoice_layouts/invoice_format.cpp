@@ -175,17 +175,27 @@ NodePtr handoverLines(const PreparedInvoiceDocument& doc, bool narrow) {
                          sized(8, true)));
   }
   std::vector<NodePtr> boxes;
-  if (print.receivedBy) boxes.push_back(flexed(signatureLines(QStringLiteral("Received By")), 1));
-  if (print.deliveredBy) boxes.push_back(flexed(signatureLines(QStringLiteral("Delivered By")), 1));
-  if (!boxes.empty()) {
-    if (narrow) {
-      for (NodePtr& b : boxes) lines.push_back(b);
-    } else {
-      lines.push_back(row(std::move(boxes), RowStyle{10, MainAlign::Start, CrossAlign::Stretch}));
-    }
+  if (!narrow && print.receivedBy) boxes.push_back(flexed(signatureLines(QStringLiteral("Received By")), 1));
+  if (!narrow && print.deliveredBy) boxes.push_back(flexed(signatureLines(QStringLiteral("Delivered By")), 1));
+  if (narrow) {
+    // A roll has room for one line each.
+    if (print.receivedBy) lines.push_back(text(QStringLiteral("Received By: ____________________"), sized(7)));
+    if (print.deliveredBy) lines.push_back(text(QStringLiteral("Delivered By: ____________________"), sized(7)));
+  } else if (!boxes.empty()) {
+    lines.push_back(row(std::move(boxes), RowStyle{10, MainAlign::Start, CrossAlign::Stretch}));
   }
   if (lines.empty()) return nullptr;
   return column(std::move(lines), ColumnStyle{5, CrossAlign::Stretch, false});
+}
+
+void appendClosing(std::vector<NodePtr>& parts, const PreparedInvoiceDocument& doc) {
+  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
+  if (doc.showBranding) {
+    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, doc.printBusiness.name, doc.customBrandingBadge,
+                                                            doc.companyLogo, doc.customBrandingSubtitle, doc.customBrandingTitle,
+                                                            doc.productLogo)));
+  }
+  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
 }
 
 NodePtr acknowledgementSlip(const PreparedInvoiceDocument& doc, bool narrow) {

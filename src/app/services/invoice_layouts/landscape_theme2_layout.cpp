@@ -86,12 +86,7 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
   NodePtr bottom = row({flexed(words, 1), totals, fixedWidth(signature, 160)}, RowStyle{16, MainAlign::SpaceBetween, CrossAlign::End});
 
   std::vector<NodePtr> parts{header, table, flexSpacer(), keepWithPrevious(bottom)};
-  if (NodePtr handover = handoverLines(doc)) parts.push_back(keepWithPrevious(handover));
-  if (doc.showBranding) {
-    parts.push_back(keepWithPrevious(buildZelkBooksFooterAd(doc.brandingType, b.name, doc.customBrandingBadge, doc.companyLogo,
-                                                            doc.customBrandingSubtitle, doc.customBrandingTitle, doc.productLogo)));
-  }
-  if (NodePtr slip = acknowledgementSlip(doc)) parts.push_back(keepWithPrevious(slip));
+  appendClosing(parts, doc);
   InvoicePage page;
   page.body = column(parts, ColumnStyle{10, CrossAlign::Stretch, false});
   page.header = header;
