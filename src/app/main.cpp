@@ -12,11 +12,14 @@
 #include "providers/app_provider.h"
 #include "providers/app_provider_root_state.h"
 #include "providers/app_provider_shell_operations.h"
+#include "providers/verified_owner.h"
 #include "screens/auth/login_onboarding_screen.h"
 #include "screens/auth/reset_passcode_dialog.h"
+#include "screens/auth/verify_number_dialog.h"
 #include "services/firebase_auth_service.h"
 #include "screens/auth/passcode_lock_screen.h"
 #include "screens/shell/shell_screen.h"
+#include "services/device_identity_service.h"
 #include "services/file_download_service.h"
 #include "services/update_service.h"
 #include "widgets/message_bar.h"
@@ -125,15 +128,24 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
       services.settings.databaseOpen = [] { return DBHelper::instance().isOpen(); };
       services.settings.passcode.resetPasscode = [provider](QWidget* page, std::function<void()> afterReset) {
         // Codes need the cloud address and a number confirmed by a code at sign-in.
-        if (provider->getSetting(QStringLiteral("api_base_url")).trimmed().isEmpty() ||
-            ResetPasscodeDialog::registeredNumber(*provider).isEmpty()) {
+        if (!hasCloudAddress(*provider)) {
           showMessageBar(page,
                          QStringLiteral("Resetting the passcode needs a code on WhatsApp, and no cloud address is set "
                                         "on this PC."),
                          MessageKind::Error);
           return;
         }
+        if (ResetPasscodeDialog::registeredNumber(*provider).isEmpty()) {
+          showMessageBar(page,
+                         QStringLiteral("Resetting the passcode needs a code on WhatsApp to a number already confirmed "
+                                        "by a code, and the number on this PC has not been confirmed yet."),
+                         MessageKind::Error);
+          return;
+        }
         showResetPasscodeOtpDialog(page, *provider, resetPasscodeServices(), std::move(afterReset));
+      };
+      services.verifyNumber = [provider](QWidget* context) {
+        showVerifyNumberDialog(context, *provider, resetPasscodeServices());
       };
       auto* shell = new ShellScreen(*provider, services);
       QObject::connect(shell, &ShellScreen::signedOut, root, &ZelkBooksApp::showSignIn);
@@ -154,6 +166,16 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
         FirebaseAuthService::instance().verifyOtp(code, [done](FirebaseAuthResult result) {
           done({result.success, result.message, std::move(result.sessionSettings)});
         });
+      };
+      services.rememberedPhone = []() -> QString {
+        try {
+          const std::optional<OwnerIdentity> identity = DeviceIdentityService::instance().getPersistentOwnerIdentity();
+          if (identity && AppProvider::normalizePhone(identity->phone) == identity->phone && identity->phone.size() == 10)
+            return identity->phone;
+        } catch (const std::exception& e) {
+          debugLog("Owner identity read error: ", e);
+        }
+        return {};
       };
       return new LoginOnboardingScreen(*provider, services);
     });

@@ -2,7 +2,9 @@
 
 #include "core/database/db_helper.h"
 #include "providers/database_books_store.h"
+#include "providers/verified_owner.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/owner_verification.h"
 #include "core/utils/security_helper.h"
 #include "models/document_status.h"
 #include "services/backup_restore_service.h"
@@ -140,6 +142,10 @@ void AppProvider::loadAllData(bool silent) {
     settings.reserve(books.settings.size());
     for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) settings.insert(it.key(), it.value());
     settings_ = std::move(settings);
+    // Books from before the fact keep the number their sign-in code confirmed; written once,
+    // empty too, so that a backup restored later never brings another PC's confirmation.
+    if (const std::optional<QString> verified = zelk::earlierVerification(settings_))
+      setSettingInCacheAndStore(QString::fromLatin1(zelk::settings_keys::kOwnerVerified), *verified);
     // The default print theme stored from the print preview is the theme print actions take
     // from the start; later reloads keep whatever the run has chosen since.
     if (!storedPrintThemeRead_) {
@@ -183,24 +189,6 @@ void AppProvider::loadAllData(bool silent) {
     // failure leaves whole lists behind.
     purgeForeignAndDummyCompaniesIfNeeded();
 
-    // Same-device reinstall: the books are empty but this machine remembers its owner.
-    const bool signedIn = !settings_.value(QStringLiteral("user_phone")).trimmed().isEmpty() &&
-                          settings_.value(QStringLiteral("is_registered"), QStringLiteral("false")) == QLatin1String("true");
-    const bool loggedOut =
-        settings_.value(QStringLiteral("user_logged_out"), QStringLiteral("false")) == QLatin1String("true");
-    if (!signedIn && !loggedOut) {
-      const std::optional<OwnerIdentity> identity = deviceIdentity_.getPersistentOwnerIdentity();
-      if (identity && identity->phone.size() == 10 && digitsOf(identity->phone) == identity->phone) {
-        const QString phone = identity->phone;
-        debugLog(QStringLiteral("DeviceIdentity: Same physical device reinstall verified for ") +
-                 SecurityHelper::maskPhone(phone) + QStringLiteral(". Restoring..."));
-        setSettingInCacheAndStore(QStringLiteral("user_phone"), phone);
-        setSettingInCacheAndStore(QStringLiteral("app_login_phone"), phone);
-        setSettingInCacheAndStore(QStringLiteral("is_registered"), QStringLiteral("true"));
-        restoreAfterReinstall(phone, silent);
-        return;
-      }
-    }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
     isLoading_ = false;
@@ -208,36 +196,6 @@ void AppProvider::loadAllData(bool silent) {
     return;
   }
   finishLoad(silent);
-}
-
-void AppProvider::restoreAfterReinstall(const QString& phone, bool silent) {
-  QPointer<AppProvider> self(this);
-  auto reread = [self, silent](bool) {
-    if (!self || self->disposed_) return;
-    try {
-      BooksStore& db = self->store_;
-      self->businesses_ = db.getAllBusinesses();
-      self->currentBusiness_ = db.getBusiness();
-      self->purgeForeignAndDummyCompaniesIfNeeded();
-      self->parties_ = db.getAllParties();
-      self->items_ = db.getAllItems();
-      self->categories_ = db.getAllCategories();
-      self->setDocuments(db.getAllInvoices());
-      self->godowns_ = db.getAllGodowns();
-      self->stockTransfers_ = db.getAllStockTransfers();
-      self->bankAccounts_ = db.getAllBankAccounts();
-      self->rebuildInvoiceCaches();
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("DeviceIdentity: Error restoring cloud data on reinstall: "), error);
-    }
-    self->finishLoad(silent);
-  };
-  try {
-    sync_.restoreFromCloud(phone, std::nullopt, reread);
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("DeviceIdentity: Error restoring cloud data on reinstall: "), error);
-    finishLoad(silent);
-  }
 }
 
 void AppProvider::finishLoad(bool silent) {
@@ -250,7 +208,8 @@ void AppProvider::finishLoad(bool silent) {
       if (settings_.value(QStringLiteral("app_login_phone")).isEmpty()) {
         setSettingInCacheAndStore(QStringLiteral("app_login_phone"), owner);
       }
-      if (settings_.value(QStringLiteral("is_registered")) == QLatin1String("true")) {
+      // Only a number a code confirmed is remembered past a reinstall.
+      if (settings_.value(QStringLiteral("is_registered")) == QLatin1String("true") && zelk::isOwnerVerified(*this)) {
         deviceIdentity_.savePersistentOwnerIdentity(owner);
       }
     }
@@ -314,7 +273,7 @@ void AppProvider::triggerBackgroundInit(bool silent) {
   if (disposed_) return;
   try {
     if (!silent && invoices_.empty() && parties_.empty() && items_.empty()) {
-      const QString owner = ownerAccountPhone();
+      const QString owner = zelk::verifiedCloudAccount(*this);
       if (owner.size() == 10) {
         // The restore may take longer than the user should wait; past the limit the load
         // carries on and the request is left to finish on its own.
@@ -362,7 +321,7 @@ void AppProvider::continueBackgroundInit() {
       if (cached != settings_.cend()) lastSyncedCloudEtag_ = cached.value();
     }
     if (!lastSyncedCloudEtag_ || lastSyncedCloudEtag_->isEmpty()) {
-      const QString owner = ownerAccountPhone();
+      const QString owner = zelk::verifiedCloudAccount(*this);
       if (owner.size() == 10) {
         QPointer<AppProvider> self(this);
         sync_.fetchCloudEtag(owner, [self](std::optional<QString> tag) {
@@ -750,8 +709,8 @@ void AppProvider::checkForCloudUpdates(std::function<void()> done) {
     run();
   };
   if (disposed_ || isCloudPushing_) return settle();
-  const QString owner = ownerAccountPhone();
-  if (owner.size() < 10) return settle();
+  const QString owner = zelk::verifiedCloudAccount(*this);
+  if (owner.isEmpty()) return settle();
   // Local changes go up before anything comes down.
   if (hasPendingCloudChanges_) {
     performAutoCloudPush();
@@ -781,11 +740,11 @@ void AppProvider::checkForCloudUpdates(std::function<void()> done) {
         self->sync_.restoreFromCloud(owner, std::nullopt, [self, tag, settle](bool restored) {
           if (!self) return;
           try {
-            // Only books that were really imported are in step with that tag; after a failed
-            // import the next tick tries again.
+            // The tag is kept whatever the pull answered: a snapshot that was refused or failed
+            // to import is not downloaded again on every tick, only once the cloud moves on.
+            self->lastSyncedCloudEtag_ = tag;
+            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
             if (restored) {
-              self->lastSyncedCloudEtag_ = tag;
-              self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
               self->loadAllData(true);
               debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
             }
@@ -811,11 +770,23 @@ void AppProvider::checkForCloudUpdates(std::function<void()> done) {
 }
 
 void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
+  if (!zelk::isOwnerVerified(*this)) {
+    RowMap result = RowMap::object();
+    result["success"] = false;
+    result["message"] = (QString::fromLatin1(zelk::kVerifyToSyncText) +
+                         (zelk::hasCloudAddress(*this) ? QStringLiteral(": click the cloud status at the top and confirm the "
+                                                             "code sent to your WhatsApp.")
+                                            : QStringLiteral(". Cloud sync stays off until a cloud address is set on "
+                                                             "this PC.")))
+                            .toStdString();
+    if (done) done(result);
+    return;
+  }
   manualSyncRunning_ = true;
   cloudStatusMayHaveMoved();
   isLoading_ = true;
   notifyListeners();
-  const QString owner = ownerAccountPhone();
+  const QString owner = zelk::verifiedCloudAccount(*this);
   // Without a number the sync client falls back to the signed-in phone itself.
   const std::optional<QString> phone = owner.isEmpty() ? std::nullopt : std::optional<QString>(owner);
   auto synced = std::make_shared<bool>(false);
@@ -867,7 +838,7 @@ void AppProvider::finishManualSync(bool synced, std::function<void(const RowMap&
   if (!synced) {
     // Neither step moved anything: that is "up to date" only when the cloud holds the very
     // snapshot this PC last saw, otherwise both steps failed.
-    const QString owner = ownerAccountPhone();
+    const QString owner = zelk::verifiedCloudAccount(*this);
     QPointer<AppProvider> self(this);
     auto answer = [self, done](std::optional<QString> cloudTag) {
       if (!self) return;

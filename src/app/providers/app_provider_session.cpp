@@ -105,7 +105,7 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   settings_.clear();
   settings_.insert(QStringLiteral("is_registered"), QStringLiteral("false"));
   settings_.insert(QStringLiteral("user_logged_out"), QStringLiteral("true"));
-  for (const char* key : {"user_phone", "app_login_phone", "verified_phone"}) {
+  for (const char* key : {"user_phone", "app_login_phone", "verified_phone", "owner_verified"}) {
     settings_.insert(QString::fromLatin1(key), QString());
   }
   currentBusiness_.reset();

@@ -3,6 +3,7 @@
 #include "core/database/db_helper.h"
 #include "core/database/placeholder_company.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/owner_verification.h"
 #include "core/utils/security_helper.h"
 #include "core/utils/settings_access.h"
 #include "services/device_identity_service.h"
@@ -70,6 +71,12 @@ std::optional<QString> imageOf(zelk::SettingsAccess& settings, const char* compa
   return std::nullopt;
 }
 
+// The signed-in number's 10 digits once a code confirmed them on this PC, else empty.
+QString verifiedAccountOf(const QString& signedInPhone, const std::optional<QString>& ownerVerified) {
+  const QString account = CloudSyncService::accountDigits(signedInPhone);
+  return zelk::isVerifiedAccount(ownerVerified.value_or(QString()), account) ? account : QString();
+}
+
 }  // namespace
 
 struct CloudSyncService::Config {
@@ -119,12 +126,10 @@ QString CloudSyncService::signedInPhoneText() {
 // ---- Push ----------------------------------------------------------------------------
 
 QString CloudSyncService::pushAccount() {
-  const QString account = accountDigits(signedInPhoneText());
-  // An unregistered PC has no account to keep its books under.
-  if (setting(zelk::settings_keys::kIsRegistered).value_or(QString()) != QLatin1String("true") ||
-      account.size() != 10)
-    return {};
-  return account;
+  // An unregistered PC has no account to keep its books under, and a number that no code
+  // confirmed may belong to somebody else.
+  if (setting(zelk::settings_keys::kIsRegistered).value_or(QString()) != QLatin1String("true")) return {};
+  return verifiedAccountOf(signedInPhoneText(), setting(zelk::settings_keys::kOwnerVerified));
 }
 
 bool CloudSyncService::canPush() { return config().has_value() && !pushAccount().isEmpty(); }
@@ -360,12 +365,8 @@ void CloudSyncService::fetchSnapshot(const std::optional<QString>& businessPhone
     } else if (businessEmail && !businessEmail->trimmed().isEmpty()) {
       key = businessEmail->trimmed().toLower();
     } else {
-      QString chosen = signedInPhoneText();
-      if (chosen.isEmpty()) {
-        const Business active = db().getBusiness();
-        chosen = active.phone.isEmpty() ? active.email.value_or(QString()) : active.phone;
-      }
-      key = onlyDigits(chosen).size() >= 10 ? accountDigits(chosen) : chosen;
+      // Asked for nobody in particular, only the number a code confirmed is asked for.
+      key = verifiedAccountOf(signedInPhoneText(), setting(zelk::settings_keys::kOwnerVerified));
     }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks: Cloud restore error: "), error);
@@ -475,7 +476,7 @@ void CloudSyncService::fetchStoreOrders(const QString& storeId, OrdersCallback d
     if (done) done(std::move(orders));
   };
   const auto cfg = config();
-  if (!cfg || storeId.trimmed().isEmpty()) return answer({});
+  if (!cfg || storeId.trimmed().isEmpty() || verifiedAccountOf(signedInPhoneText(), setting(zelk::settings_keys::kOwnerVerified)).isEmpty()) return answer({});
   HttpRequest request;
   request.url = QUrl(cfg->base + QStringLiteral("/api/store/") + segment(storeId) + QStringLiteral("/orders"),
                      QUrl::StrictMode);
@@ -507,7 +508,7 @@ void CloudSyncService::updateStoreOrderStatus(const QString& orderId, const QStr
     if (done) done(ok);
   };
   const auto cfg = config();
-  if (!cfg || storeId.trimmed().isEmpty() || orderId.isEmpty()) return answer(false);
+  if (!cfg || storeId.trimmed().isEmpty() || orderId.isEmpty() || verifiedAccountOf(signedInPhoneText(), setting(zelk::settings_keys::kOwnerVerified)).isEmpty()) return answer(false);
   RowMap body = RowMap::object();
   body["orderStatus"] = status.toStdString();
   if (paymentStatus) body["paymentStatus"] = paymentStatus->toStdString();
@@ -533,7 +534,7 @@ void CloudSyncService::syncStoreSettingsToCloud(const RowMap& deliverySettings, 
     if (done) done(ok);
   };
   const auto cfg = config();
-  if (!cfg) return answer(false);
+  if (!cfg || verifiedAccountOf(signedInPhoneText(), setting(zelk::settings_keys::kOwnerVerified)).isEmpty()) return answer(false);
   HttpRequest request;
   try {
     DBHelper& books = db();
@@ -573,7 +574,9 @@ void CloudSyncService::fetchBroadcastNotice(const std::optional<QString>& phone,
   const auto cfg = config();
   if (!cfg) return answer(std::nullopt);
   const QString text = phone && !phone->trimmed().isEmpty() ? *phone : signedInPhoneText();
-  const QString digits = accountDigits(text);
+  // A number that no code confirmed is not sent: it gets the general notice.
+  QString digits = accountDigits(text);
+  if (!zelk::isVerifiedAccount(setting(zelk::settings_keys::kOwnerVerified).value_or(QString()), digits)) digits.clear();
   HttpRequest request;
   request.url = QUrl(cfg->base + QStringLiteral("/api/notices/broadcast/") +
                          (digits.isEmpty() ? QStringLiteral("general") : digits) + QStringLiteral("?deviceId=") +

@@ -1,5 +1,7 @@
 #include "state_fixture.h"
 
+#include "providers/verified_owner.h"
+
 #include <QCoreApplication>
 
 namespace zelk::test {
@@ -168,12 +170,44 @@ TEST_F(LoadTest, AFailedReadKeepsTheListsInMemoryAndEndsLoading) {
   EXPECT_EQ(provider.parties().front().name, "Kept");
 }
 
-TEST_F(LoadTest, OwnerPhoneFillsMissingSignInKeysAndSavesTheDeviceIdentity) {
-  store.settings = {{"app_login_phone", "+91 98765 43210"}, {"user_phone", ""}, {"is_registered", "true"}};
-  loadedState();
-  EXPECT_EQ(store.settings.value("user_phone"), "9876543210");
-  EXPECT_EQ(store.settings.value("app_login_phone"), "+91 98765 43210");  // present: left alone
-  EXPECT_EQ(identity.saved, QStringList{"9876543210"});
+TEST_F(LoadTest, OwnerPhoneFillsMissingSignInKeysAndSavesTheDeviceIdentityOfAVerifiedNumberOnly) {
+  for (const QString& verified : {QStringLiteral("9876543210"), QString()}) {
+    identity.saved.clear();
+    store.settings = {{"app_login_phone", "+91 98765 43210"},
+                      {"user_phone", ""},
+                      {"is_registered", "true"},
+                      {"owner_verified", verified}};
+    loadedState();
+    EXPECT_EQ(store.settings.value("user_phone"), "9876543210");
+    EXPECT_EQ(store.settings.value("app_login_phone"), "+91 98765 43210");  // present: left alone
+    EXPECT_EQ(identity.saved, verified.isEmpty() ? QStringList{} : QStringList{"9876543210"}) << verified.toStdString();
+  }
+}
+
+TEST_F(LoadTest, BooksFromBeforeTheFactKeepTheNumberTheirSignInCodeConfirmedOnce) {
+  struct Case {
+    const char* name;
+    QString verifiedPhone;
+    QString userPhone;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"confirmed at sign-in", "+919876543210", "9876543210", "9876543210"},
+      {"started without a code", "", "9876543210", ""},
+      {"confirmed for another number", "+919999999999", "9876543210", ""},
+  };
+  for (const Case& c : cases) {
+    store.settings = {{"verified_phone", c.verifiedPhone}, {"user_phone", c.userPhone}, {"is_registered", "true"}};
+    loadedState();
+    EXPECT_EQ(store.settings.value("owner_verified"), c.expected) << c.name;
+    EXPECT_EQ(isOwnerVerified(*state), !QString(c.expected).isEmpty()) << c.name;
+  }
+  // Written once: a number stored later (a restored backup) is not adopted by the next load.
+  store.settings.insert("verified_phone", "+919999999999");
+  store.settings.insert("user_phone", "9999999999");
+  state->loadAllData(true);
+  EXPECT_EQ(store.settings.value("owner_verified"), "");
+  EXPECT_FALSE(isOwnerVerified(*state));
 }
 
 TEST_F(LoadTest, DualDisplayNotChosenByTheUserIsSwitchedOff) {
@@ -197,33 +231,17 @@ class ReinstallTest : public LoadTest {
   }
 };
 
-TEST_F(ReinstallTest, ASavedIdentitySignsInRestoresAndRereadsInTheSameLoad) {
+TEST_F(ReinstallTest, ASavedIdentityNeitherSignsInNorPulls) {
   sync.restoreResult = true;
-  sync.onRestore = [&] {
-    store.companies = {company(1, "Sharma Traders", "9876543210", QStringLiteral("9876543210"))};
-    store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)};
-  };
   loadedState();
-  EXPECT_EQ(store.settings.value("user_phone"), "9876543210");
-  EXPECT_EQ(store.settings.value("app_login_phone"), "9876543210");
-  EXPECT_EQ(store.settings.value("is_registered"), "true");
-  EXPECT_EQ(sync.restorePhones.first(), "9876543210");
-  ASSERT_EQ(state->sales().size(), 1u);
-  EXPECT_EQ(state->currentBusiness()->name, "Sharma Traders");
+  EXPECT_FALSE(store.settings.contains("user_phone"));
+  EXPECT_FALSE(store.settings.contains("app_login_phone"));
+  EXPECT_NE(store.settings.value("is_registered"), "true");
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
   EXPECT_FALSE(state->isLoading());
 }
 
-TEST_F(ReinstallTest, WaitsForAnAnswerThatComesLater) {
-  sync.holdRequests = true;
-  loadedState();
-  EXPECT_TRUE(state->isLoading());
-  store.company(1).parties = {partyOf(1, "Pulled")};
-  sync.answerRestore(false);  // whatever it answers, the lists are read again
-  EXPECT_FALSE(state->isLoading());
-  ASSERT_EQ(state->parties().size(), 1u);
-}
-
-TEST_F(ReinstallTest, DoesNotRunAfterALogoutOrForAShortPhone) {
+TEST_F(ReinstallTest, PullsNothingAfterALogoutOrForAShortPhone) {
   store.settings = {{"user_logged_out", "true"}};
   loadedState();
   EXPECT_TRUE(sync.restorePhones.isEmpty());
@@ -370,13 +388,17 @@ TEST_F(BackgroundTest, StartedStateLoadsAndPollsEveryTwentySecondsPullingOnlyCha
   sync.restoreResult = false;
   timers.advance(20000);
   EXPECT_EQ(sync.restorePhones.size(), 1);
-  // A pull that imported nothing leaves the books behind that tag: it is tried again.
-  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "seen");
+  // A pull that imported nothing (refused or failed) keeps the server's tag: that snapshot is
+  // not downloaded again on every tick, only once the cloud moves on.
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "newer");
+  timers.advance(20000);
+  EXPECT_EQ(sync.restorePhones.size(), 1);
+  sync.etagAnswer = QStringLiteral("newest");
   sync.restoreResult = true;
-  sync.etagAfterSuccess = QStringLiteral("newer");
+  sync.etagAfterSuccess = QStringLiteral("newest");
   timers.advance(20000);
   EXPECT_EQ(sync.restorePhones.size(), 2);
-  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "newer");
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "newest");
   timers.advance(20000);
   EXPECT_EQ(sync.restorePhones.size(), 2);
 }

@@ -12,7 +12,8 @@
 namespace zelk::test {
 
 // The state over a fresh database file with the real store and scripted cloud services, for
-// tests that look at the rows their operations leave. The owner "Sharma Traders" is signed in.
+// tests that look at the rows their operations leave. The owner "Sharma Traders" is signed in
+// with a number a code confirmed.
 class DatabaseStateTest : public ::testing::Test {
  protected:
   DBHelper& helper = DBHelper::instance();
@@ -31,6 +32,7 @@ class DatabaseStateTest : public ::testing::Test {
     db().execute("UPDATE businesses SET name = 'Sharma Traders', phone = '9876543210' WHERE id = 1");
     helper.setSetting("user_phone", "9876543210");
     helper.setSetting("is_registered", "true");
+    helper.setSetting("owner_verified", "9876543210");
   }
 
   void SetUp() override { signInSharmaTraders(); }

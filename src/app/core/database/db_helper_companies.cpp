@@ -174,6 +174,7 @@ void DBHelper::resetEntireDatabaseForNewUser() {
     setSetting("user_phone", "", &db);
     setSetting("app_login_phone", "", &db);
     setSetting("verified_phone", "", &db);
+    setSetting("owner_verified", "", &db);
   } catch (const std::exception&) {
   }
   try {

@@ -249,6 +249,16 @@ void Connection::open(const std::string& path) {
   // Set before any statement runs, so that even the first one waits out another program's
   // lock instead of failing at once.
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // A commit must reach the disk before it is reported: the engine's default level depends on
+  // how it was built, and below FULL a power cut can silently drop the last commits of a WAL.
+  char* error = nullptr;
+  const int pragma = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, &error);
+  if (pragma != SQLITE_OK) {
+    std::string message = error ? error : "cannot set synchronous mode";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    throw Error(pragma, message + ": " + path);
+  }
   db_ = db;
   path_ = path;
   cache_ = std::make_shared<StatementCache>();

@@ -4,9 +4,9 @@
 #include <string_view>
 
 // Settings that belong to this PC and never travel: access credentials, the addresses of the
-// outside services, the test sign-in keys, the signed-in team user and the passcode lock-out
-// counters. A JSON backup leaves them out, a restore keeps this PC's values, and no cloud
-// snapshot carries them.
+// outside services, the test sign-in keys, the signed-in team user, the passcode lock-out
+// counters and the number a code confirmed here. A JSON backup leaves them out, a restore keeps
+// this PC's values, and no cloud snapshot carries them.
 namespace device_only_settings {
 
 inline constexpr const char* kKeys[] = {
@@ -15,6 +15,7 @@ inline constexpr const char* kKeys[] = {
     "public_web_base_url",   "gst_directory_base_url", "otp_test_phone",         "otp_test_code",
     "passcode_failed_attempts", "passcode_lockout_until", "google_oauth_client_id", "google_oauth_client_secret",
     "google_oauth_auth_url",  "google_oauth_token_url", "google_drive_api_base_url", "google_drive_upload_base_url",
+    "owner_verified",
 };
 inline constexpr const char* kPrefixes[] = {"current_user_"};
 

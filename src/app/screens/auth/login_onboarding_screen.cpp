@@ -2,9 +2,11 @@
 
 #include "core/database/placeholder_company.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/owner_verification.h"
 #include "core/utils/security_helper.h"
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
+#include "providers/verified_owner.h"
 #include "screens/auth/brand_showcase.h"
 #include "screens/auth/company_profile.h"
 #include "screens/auth/company_profile_form.h"
@@ -102,6 +104,8 @@ LoginOnboardingScreen::LoginOnboardingScreen(AppProvider& state, Services servic
                     QStringLiteral(".bkp"));
     };
   }
+  // The number this PC remembers is offered, never signed in: the code still has to confirm it.
+  if (services_.rememberedPhone) phone_ = services_.rememberedPhone();
   setObjectName(QStringLiteral("loginOnboardingScreen"));
   setAttribute(Qt::WA_StyledBackground);
   theme::setRole(this, "page");
@@ -400,6 +404,7 @@ LoginOnboardingScreen::SettingList LoginOnboardingScreen::signInSettings(const Q
                      {QStringLiteral("user_phone"), phone},
                      {QStringLiteral("app_login_phone"), phone},
                      {QStringLiteral("verified_phone"), QStringLiteral("+91") + phone},
+                     {QString::fromLatin1(settings_keys::kOwnerVerified), signInDigits(phone)},
                      {QStringLiteral("is_registered"), QStringLiteral("true")}});
 }
 
@@ -532,6 +537,12 @@ void LoginOnboardingScreen::handleStartOnThisPc() {
                    MessageKind::Error);
     return;
   }
+  // Where a code can confirm the number, one must.
+  if (canSendCodes()) {
+    showMessageBar(this, QStringLiteral("Please verify your number with the code sent on WhatsApp (Get OTP)."),
+                   MessageKind::Error);
+    return;
+  }
   debugLog(QStringLiteral("LoginOnboarding: starting on this PC for ") + SecurityHelper::maskPhone(phone));
   ownerPhone_ = phone;
   verifiedPhone_.clear();
@@ -632,6 +643,8 @@ void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
         {QStringLiteral("user_phone"), phone},
         {QStringLiteral("app_login_phone"), phone},
         {QStringLiteral("verified_phone"), verifiedPhone_},
+        // Only a code confirms a number; one typed on this PC stays unverified.
+        {QString::fromLatin1(settings_keys::kOwnerVerified), signInDigits(verifiedPhone_)},
         {QStringLiteral("user_email"), company.email.value_or(QString())},
         {QStringLiteral("business_name"), company.name},
         {QStringLiteral("business_state"), company.state},
@@ -652,8 +665,9 @@ void LoginOnboardingScreen::saveFirstCompany(const CompanyProfile& profile) {
     if (!verifiedPhone_.isEmpty()) state_.saveOwnerIdentity(phone);
     confirmed_.reset();
     // Forced: the state's own push sends nothing for books without documents, and the cloud
-    // must hold the new company at once. Its answer does not concern this screen.
-    state_.pushToCloudNow(true);
+    // must hold the new company at once. Its answer does not concern this screen. A number no
+    // code confirmed sends nothing.
+    if (isOwnerVerified(state_)) state_.pushToCloudNow(true);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("LoginOnboarding: setup error: "), e);
     flowRunning_ = false;

@@ -60,6 +60,9 @@ class LoginOnboardingScreen : public SignInScreen {
     int pinIterations = PinRecord::kIterations;
     // Where "Save a backup file first" writes; throws when it cannot.
     std::function<QString()> backupPath;
+    // The number this PC's owner identity remembers (empty for none): offered in the number
+    // field, never signed in without a code.
+    std::function<QString()> rememberedPhone;
   };
 
   static constexpr int kWideWidth = 900;

@@ -107,7 +107,8 @@ PhoneForm::PhoneForm(const QString& phone, Options options, QWidget* parent) : Q
   connect(getOtp_, &QPushButton::clicked, this, &PhoneForm::getOtpRequested);
   layout->addWidget(getOtp_);
 
-  // With codes on WhatsApp the number can still start here, unverified, as the second choice.
+  // A number typed without a code is nobody's proof: it may start here only while no code can
+  // be sent, and stays unverified until one confirms it.
   if (!options_.canSendCodes) {
     auto* note = text(QStringLiteral("No cloud address is set on this PC, so no code can be sent on WhatsApp yet. Start "
                                      "here with your number; you can verify it once the cloud is set up."),
@@ -115,14 +116,14 @@ PhoneForm::PhoneForm(const QString& phone, Options options, QWidget* parent) : Q
     note->setObjectName(QStringLiteral("noCloudNote"));
     note->setWordWrap(true);
     layout->addWidget(note);
+    startHere_ = new QPushButton(QStringLiteral("Start on this PC"));
+    startHere_->setObjectName(QStringLiteral("startOnThisPcButton"));
+    startHere_->setIcon(symbolIcon(Symbol::desktop, QColor(Qt::white), 18));
+    startHere_->setMinimumHeight(48);
+    startHere_->setCursor(Qt::PointingHandCursor);
+    connect(startHere_, &QPushButton::clicked, this, &PhoneForm::startOnThisPcRequested);
+    layout->addWidget(startHere_);
   }
-  startHere_ = new QPushButton(QStringLiteral("Start on this PC"));
-  startHere_->setObjectName(QStringLiteral("startOnThisPcButton"));
-  startHere_->setIcon(symbolIcon(Symbol::desktop, options_.canSendCodes ? theme::kPrimary : QColor(Qt::white), 18));
-  startHere_->setMinimumHeight(options_.canSendCodes ? 40 : 48);
-  startHere_->setCursor(Qt::PointingHandCursor);
-  connect(startHere_, &QPushButton::clicked, this, &PhoneForm::startOnThisPcRequested);
-  layout->addWidget(startHere_);
 
   auto* orRow = new QHBoxLayout;
   orRow->addWidget(divider(), 1);
@@ -195,16 +196,9 @@ void PhoneForm::refresh() {
                              .arg(otpActive ? theme::kStaffAccent.name() : theme::kSidebarText.name()));
   if (startHere_) {
     startHere_->setEnabled(complete && !busy_);
-    if (options_.canSendCodes) {
-      startHere_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                               " border-radius: 12px; font-weight: 600; font-size: 13px; }")
-                                    .arg(startHere_->isEnabled() ? theme::kPrimary.name() : theme::kSidebarText.name(),
-                                         theme::kBorder.name()));
-    } else {
-      startHere_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
-                                               " font-weight: 700; font-size: 14px; }")
-                                    .arg(startHere_->isEnabled() ? theme::kPrimary.name() : theme::kSidebarText.name()));
-    }
+    startHere_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
+                                             " font-weight: 700; font-size: 14px; }")
+                                  .arg(startHere_->isEnabled() ? theme::kPrimary.name() : theme::kSidebarText.name()));
   }
   google_->setEnabled(!busy_);
 }

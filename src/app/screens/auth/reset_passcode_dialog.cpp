@@ -1,8 +1,10 @@
 #include "screens/auth/reset_passcode_dialog.h"
 
 #include "core/utils/debug_log.h"
+#include "core/utils/owner_verification.h"
 #include "core/utils/security_helper.h"
 #include "providers/app_provider.h"
+#include "providers/verified_owner.h"
 #include "screens/auth/sign_in_decision.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
@@ -54,7 +56,7 @@ QString ResetPasscodeDialog::registeredNumber(AppProvider& state) {
   if (stored.size() != 10) return {};
   // A number that started on this PC without a code was never proved: a code sent to it
   // proves nothing about who owns the books.
-  if (signInDigits(state.getSetting(QStringLiteral("verified_phone"))) != stored) return {};
+  if (!isVerifiedAccount(state.getSetting(QString::fromLatin1(settings_keys::kOwnerVerified)), stored)) return {};
   return stored;
 }
 
@@ -252,6 +254,12 @@ void ResetPasscodeDialog::handleVerifyAndReset() {
         self->setError(result.message.isEmpty() ? QStringLiteral("Invalid OTP code. Please try again.") : result.message);
         self->refresh();
         return;
+      }
+      try {
+        markOwnerVerified(self->state_, registeredNumber(self->state_));
+      } catch (const std::exception& e) {
+        // The PIN is what the owner asked for; the confirmation is written at the next code.
+        debugLog(QStringLiteral("Passcode reset: the confirmed number could not be kept: "), e);
       }
       if (self->timer_) self->timer_->cancel();
       PinRecord::makeAsync(

@@ -3,6 +3,7 @@
 #include "core/utils/debug_log.h"
 #include "models/map_reader.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/company/company_dialog.h"
 #include "screens/company/company_form.h"
 #include "widgets/confirmation_dialog.h"
@@ -420,7 +421,8 @@ void ManageCompaniesScreen::confirmDelete(const Business& company) {
       this, QStringLiteral("Delete Company?"),
       QStringLiteral("Are you sure you want to delete \"%1\"? This action cannot be undone.").arg(company.name),
       Symbol::info, theme::kDanger, QStringLiteral("Delete"));
-  if (confirmed && self) deleteCompany(company);
+  if (!confirmed || !self || !requirePin(this, state_, PinAction::deleteCompany) || !self) return;
+  deleteCompany(company);
 }
 
 void ManageCompaniesScreen::deleteCompany(const Business& company) {

@@ -4,6 +4,7 @@
 #include "models/document_rights.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/dashboard/mobile_dashboard_rows.h"
 #include "screens/dashboard/transaction_actions_sheet.h"
 #include "screens/dashboard/transaction_details_sheet.h"
@@ -230,6 +231,7 @@ void DashboardDocumentActions::confirmCancel(const Invoice& d) {
   q.colour = theme::kWarning;
   q.symbol = Symbol::block;
   if (!documents_->hooks().confirm(window(), q) || !d.id) return;
+  if (!requirePin(window(), state_, PinAction::cancelDocument)) return;
   try {
     state_.cancelInvoice(*d.id);
   } catch (const std::exception& e) {
@@ -250,6 +252,7 @@ void DashboardDocumentActions::confirmDelete(const Invoice& d) {
   q.colour = theme::kDanger;
   q.symbol = Symbol::trash;
   if (!documents_->hooks().confirm(window(), q) || !d.id) return;
+  if (!requirePin(window(), state_, PinAction::deleteDocument)) return;
   try {
     state_.deleteInvoice(*d.id);
   } catch (const std::exception& e) {

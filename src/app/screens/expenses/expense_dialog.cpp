@@ -3,6 +3,7 @@
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/expenses/expense_rights.h"
 #include "utils/money_format.h"
 #include "widgets/date_filter_modal.h"
@@ -338,8 +339,9 @@ void ExpenseDialog::save() {
   }
   const QString category = expense_notes::savedCategory(f);
   const QString dateText = formatDayMonthYear(f.date);
-  save_->setEnabled(false);
   QPointer<ExpenseDialog> self(this);
+  if (edit && (!requirePin(this, state_, PinAction::editDocument) || !self)) return;
+  save_->setEnabled(false);
   try {
     if (!edit) {
       state_.recordExpense(category, dateText, expense_notes::newExpenseNotesArgument(f.type, f.freeNotes), f.paidTo,

@@ -4,6 +4,7 @@
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/expenses/expense_dialog.h"
 #include "screens/expenses/expense_register_export.h"
 #include "screens/expenses/expense_register_model.h"
@@ -509,6 +510,7 @@ void ExpensesScreen::deleteExpense(qint64 id) {
                                .arg(row.number, row.category, formatRupees(row.amount));
   QPointer<ExpensesScreen> self(this);
   if (!hooks_.confirmDelete(this, question) || !self) return;
+  if (!requirePin(this, state_, PinAction::deleteDocument) || !self) return;
   try {
     state_.deleteInvoice(id);
   } catch (const std::exception& error) {

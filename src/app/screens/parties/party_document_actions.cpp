@@ -4,6 +4,7 @@
 #include "models/document_rights.h"
 #include "models/document_status.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/items/item_document_actions.h"
 #include "screens/parties/party_document_details_dialog.h"
 #include "services/pdf_invoice_service.h"
@@ -301,7 +302,7 @@ void PartyDocumentActions::confirmCancel(const Invoice& d) {
                         QStringLiteral("Are you sure you want to cancel invoice \"") + d.invoiceNumber +
                             QStringLiteral("\"? This will mark it cancelled and restore balances."),
                         {}, QStringLiteral("No, Keep"), QStringLiteral("Yes, Cancel"), theme::kDanger, Symbol::block});
-  if (!yes || !d.id) return;
+  if (!yes || !d.id || !requirePin(page_ ? page_->window() : nullptr, state_, PinAction::cancelDocument)) return;
   try {
     state_.cancelInvoice(*d.id);
   } catch (const std::exception& error) {
@@ -317,7 +318,7 @@ void PartyDocumentActions::confirmDelete(const Invoice& d) {
                         QStringLiteral("Are you sure you want to permanently delete \"") + d.invoiceNumber +
                             QStringLiteral("\"? This action cannot be undone."),
                         {}, QStringLiteral("Cancel"), QStringLiteral("Delete Permanently"), theme::kDanger, Symbol::trash});
-  if (!yes || !d.id) return;
+  if (!yes || !d.id || !requirePin(page_ ? page_->window() : nullptr, state_, PinAction::deleteDocument)) return;
   try {
     state_.deleteInvoice(*d.id);
   } catch (const std::exception& error) {
@@ -460,7 +461,7 @@ void PartyDocumentActions::confirmCancelFromParty(const Invoice& d) {
                                        "• Transaction will be marked as CANCELLED."),
                         QStringLiteral("Keep Transaction"), QStringLiteral("Confirm Cancel"), theme::kWarning,
                         Symbol::block});
-  if (!yes || !d.id) return;
+  if (!yes || !d.id || !requirePin(page_ ? page_->window() : nullptr, state_, PinAction::cancelDocument)) return;
   try {
     state_.cancelInvoice(*d.id);
   } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/items/add_item_dialog.h"
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
@@ -872,6 +873,11 @@ std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
   if (const std::optional<QString> block = purchase::saveBlock(editor_->draft())) {
     showMessageBar(this, *block, MessageKind::Error, 4000);
     return std::nullopt;
+  }
+  if (editor_->mode() == purchase::EditorMode::edit) {
+    QPointer<CreatePurchaseScreen> guard(this);
+    // The draft stays open whatever the prompt answers.
+    if (!requirePin(this, state_, PinAction::editDocument) || !guard || saving_ || saved_) return std::nullopt;
   }
   saving_ = true;
   setSaving(true);

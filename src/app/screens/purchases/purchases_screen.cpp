@@ -2,6 +2,7 @@
 
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/purchases/purchase_register_card_delegate.h"
 #include "screens/purchases/purchases_register_export.h"
 #include "platform/platform_plugin.h"
@@ -726,6 +727,7 @@ void PurchasesScreen::cancelDocument(qint64 id) {
   const Invoice copy = *d;
   QPointer<PurchasesScreen> self(this);
   if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, copy) || !self) return;
+  if (!requirePin(this, state_, PinAction::cancelDocument) || !self) return;
   try {
     state_.cancelInvoice(id);
   } catch (const std::exception& error) {
@@ -744,6 +746,7 @@ void PurchasesScreen::deleteDocument(qint64 id) {
   const Invoice copy = *d;
   QPointer<PurchasesScreen> self(this);
   if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, copy) || !self) return;
+  if (!requirePin(this, state_, PinAction::deleteDocument) || !self) return;
   try {
     state_.deleteInvoice(id);
   } catch (const std::exception& error) {

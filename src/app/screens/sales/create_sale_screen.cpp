@@ -4,6 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/sales/sale_party_section.h"
 #include "screens/sales/sale_items_grid.h"
 #include "screens/sales/calculator_dialog.h"
@@ -438,6 +439,11 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
   using Status = CreateSaleScreenState::SaveOutcome::Status;
   if (closing_ || state_->isSaving()) return;
   if (!state_->isLoaded()) state_->load();
+  if (state_->isEditingStored()) {
+    QPointer<CreateSaleScreen> guard(this);
+    // The draft stays open whatever the prompt answers.
+    if (!requirePin(this, app_, PinAction::editDocument) || !guard || closing_) return;
+  }
   const CreateSaleScreenState::SaveOutcome outcome = state_->save(action);
   if (outcome.status != Status::saved) {
     showOutcome(outcome);

@@ -4,6 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/sales/sales_register_export.h"
 #include "screens/sales/sales_screen.h"
 #include "services/file_download_service.h"
@@ -121,6 +122,7 @@ void SalesScreen::cancelDocument(qint64 id) {
   if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, d) || !self) return;
   // Asked again: the rights may have changed while the question was open.
   if (!allowed(d.type, "delete", QStringLiteral("Cancel Invoice"))) return;
+  if (!requirePin(this, state_, PinAction::cancelDocument) || !self) return;
   try {
     state_.cancelInvoice(id);
   } catch (const std::exception& error) {
@@ -140,6 +142,7 @@ void SalesScreen::deleteDocument(qint64 id) {
   QPointer<SalesScreen> self(this);
   if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, d) || !self) return;
   if (!allowed(d.type, "delete", QStringLiteral("Delete Invoice"))) return;
+  if (!requirePin(this, state_, PinAction::deleteDocument) || !self) return;
   try {
     state_.deleteInvoice(id);
   } catch (const std::exception& error) {

@@ -2,11 +2,13 @@
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/settings/business_profile_dialog.h"
 #include "screens/settings/passcode_pin_dialog.h"
 #include "screens/settings/settings_keys.h"
 #include "screens/settings/settings_session.h"
 #include "services/google_drive_service.h"
+#include "services/google_sign_in.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
@@ -26,6 +28,11 @@
 
 namespace zelk {
 namespace {
+
+// Without the program's own Google client nothing can sign in to Drive on this PC.
+constexpr const char* kDriveNotSetUp =
+    "Google Drive is not set up on this PC: enter the Google client id (google_oauth_client_id) of your "
+    "Google Cloud project in the settings store, then sign in from Sync & Backup.";
 
 constexpr int kZoomMin = 70;
 constexpr int kZoomMax = 130;
@@ -305,6 +312,9 @@ SectionCard* GeneralSettingsPage::buildDataBackup() {
   restore_->setObjectName(QStringLiteral("restoreData"));
   theme::setRole(restore_, "outline");
   connect(restore_, &QPushButton::clicked, this, &GeneralSettingsPage::restoreFromDrive);
+  if (!driveIsSetUp()) {
+    for (QPushButton* button : {backup_, restore_}) button->setToolTip(QString::fromLatin1(kDriveNotSetUp));
+  }
   driveButtons_ = new DriveButtons(backup_, restore_);
   driveButtons_->setObjectName(QStringLiteral("driveButtons"));
   card->content()->addWidget(driveButtons_);
@@ -468,9 +478,17 @@ void GeneralSettingsPage::setDriveBusy(bool busy) {
   restore_->setEnabled(!busy);
 }
 
+bool GeneralSettingsPage::driveIsSetUp() const {
+  return !session_.text(QString::fromLatin1(::settings_keys::kGoogleOauthClientId)).trimmed().isEmpty();
+}
+
 void GeneralSettingsPage::backupToDrive() {
   if (driveBusy_ || !allowed(QStringLiteral("Sync Settings"), QStringLiteral("share"), QStringLiteral("Backup to Drive")))
     return;
+  if (!driveIsSetUp()) {
+    showMessageBar(this, QString::fromLatin1(kDriveNotSetUp), MessageKind::Error, 6000);
+    return;
+  }
   showMessageBar(this, QStringLiteral("Starting Google Drive Backup..."), MessageKind::Info);
   setDriveBusy(true);
   QPointer<GeneralSettingsPage> self(this);
@@ -478,19 +496,23 @@ void GeneralSettingsPage::backupToDrive() {
     if (!self) return;
     self->setDriveBusy(false);
     if (ok) showMessageBar(self, QStringLiteral("Backup to Google Drive successful!"), MessageKind::Success);
-    else showMessageBar(self, QStringLiteral("Google Drive backup failed. Please check permissions."), MessageKind::Error);
+    else showMessageBar(self, QStringLiteral("Google Drive backup failed. Please sign in to Google again and try once more."), MessageKind::Error);
   });
 }
 
 void GeneralSettingsPage::restoreFromDrive() {
   if (driveBusy_ || !allowed(QStringLiteral("Sync Settings"), QStringLiteral("edit"), QStringLiteral("Restore Data")))
     return;
+  if (!driveIsSetUp()) {
+    showMessageBar(this, QString::fromLatin1(kDriveNotSetUp), MessageKind::Error, 6000);
+    return;
+  }
   QPointer<GeneralSettingsPage> self(this);
   const bool yes = ask(QStringLiteral("Restore from Drive?"),
                        QStringLiteral("This will OVERWRITE all your current data on this phone with the data from "
                                       "Google Drive. Are you sure?"),
                        QStringLiteral("RESTORE"));
-  if (!yes || !self) return;
+  if (!yes || !self || !requirePin(this, session_.state(), PinAction::restoreBackup) || !self) return;
   showMessageBar(this, QStringLiteral("Downloading backup..."), MessageKind::Info);
   setDriveBusy(true);
   drive().restoreDatabase([self](bool ok) {
@@ -513,7 +535,7 @@ void GeneralSettingsPage::resetAllTransactions() {
                        QStringLiteral("This will delete ALL invoices, cash transactions, and bank transactions. It will "
                                       "set all party balances and stock to 0. This cannot be undone. Are you sure?"),
                        QStringLiteral("RESET ALL DATA"));
-  if (!yes || !self) return;
+  if (!yes || !self || !requirePin(this, session_.state(), PinAction::resetTransactions) || !self) return;
   try {
     session_.state().resetAllTransactions();
   } catch (const std::exception& error) {

@@ -41,6 +41,8 @@ class GeneralSettingsPage : public SettingsPage {
   void handlePasscodeToggle(bool on);
   void showChangePinDialog();
   void applyZoom();
+  // Whether this PC has the Google client that a Drive sign-in needs.
+  bool driveIsSetUp() const;
   void backupToDrive();
   void restoreFromDrive();
   void resetAllTransactions();

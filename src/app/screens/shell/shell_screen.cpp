@@ -4,6 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "providers/verified_owner.h"
 #include "screens/expenses/expense_dialog.h"
 #include "screens/expenses/expenses_screen.h"
 #include "screens/loyalty/loyalty_points_screen.h"
@@ -279,7 +280,14 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   b.cloud->setObjectName(QStringLiteral("cloudChip"));
   b.cloud->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b.cloud->setCursor(Qt::PointingHandCursor);
-  connect(b.cloud, &QToolButton::clicked, this, [this] { showAccountCloudSyncDialog(); });
+  connect(b.cloud, &QToolButton::clicked, this, [this] {
+    // Until a code confirms the number, the chip leads to the code instead of the sync.
+    if (cloudWaitsForVerification(state_) && services_.verifyNumber) {
+      services_.verifyNumber(this);
+      return;
+    }
+    showAccountCloudSyncDialog();
+  });
   connect(&state_, &AppProvider::cloudStatusChanged, this, [this] {
     showCloudStatus();
     // The online store's "LIVE" follows the cloud.
@@ -526,6 +534,12 @@ void ShellScreen::showCloudStatus() {
       text = QStringLiteral("Offline");
       color = theme::kMutedText;
       break;
+  }
+  // Until a code confirms the number the chip asks for it (and leads to it).
+  if (cloudWaitsForVerification(state_)) {
+    text = QString::fromLatin1(kVerifyToSyncText);
+    color = theme::kWarning;
+    symbol = Symbol::sync;
   }
   const int width = window() ? window()->width() : this->width();
   const bool wide = width >= 1050;

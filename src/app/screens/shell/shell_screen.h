@@ -65,6 +65,9 @@ class ShellScreen : public QWidget {
     SaleEditorServices saleEditor;
     // What the settings page (page 4) reaches; its log-out and refusals are the shell's own.
     SettingsServices settings;
+    // Confirms the owner's number with a code (the cloud chip while the number is unverified);
+    // none leaves the chip on the cloud dialog.
+    std::function<void(QWidget* context)> verifyNumber;
   };
 
   static constexpr int kNotificationRefreshMs = 30000;

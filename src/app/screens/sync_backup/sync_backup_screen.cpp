@@ -5,6 +5,7 @@
 #include "core/utils/debug_log.h"
 #include "platform/desktop_shell.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/settings/business_profile_dialog.h"
 #include "screens/sync_backup/backup_file_sniffer.h"
 #include "screens/sync_backup/sync_backup_dialogs.h"
@@ -931,7 +932,7 @@ void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QBy
                            QStringLiteral("\n\nExisting transactions, parties, and items will be replaced/updated with "
                                           "the backup data.\n\nDo you want to proceed?"),
                        QStringLiteral("Yes, Restore Data"));
-  if (!yes || !self) return;
+  if (!yes || !self || !requirePin(this, state_, PinAction::restoreBackup) || !self) return;
   startRestore();
   message(QStringLiteral("Restoring ") + display + QStringLiteral("... Please wait."),
           static_cast<int>(MessageKind::Info), 5000);
@@ -998,7 +999,7 @@ void SyncBackupScreen::confirmAndRestoreBackup() {
                "Are you sure you want to restore this backup? Current data in the app will be replaced with the "
                "backup contents."),
            QStringLiteral("Yes, Restore Data")) ||
-      !self)
+      !self || !requirePin(this, state_, PinAction::restoreBackup) || !self)
     return;
   startRestore();
   AppProvider* state = &state_;
@@ -1021,6 +1022,8 @@ void SyncBackupScreen::confirmAndRestoreBackup() {
 
 void SyncBackupScreen::restoreFromCloud() {
   if (isRestoring_ || !allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
+  QPointer<SyncBackupScreen> guard(this);
+  if (!requirePin(this, state_, PinAction::restoreBackup) || !guard || isRestoring_) return;
   startRestore();
   message(QStringLiteral("Restoring latest snapshot from Cloud..."), static_cast<int>(MessageKind::Info), 2000);
   QPointer<SyncBackupScreen> self(this);
@@ -1048,7 +1051,7 @@ void SyncBackupScreen::restoreFromDrive() {
            QStringLiteral("Do you want to download and restore the latest database backup from Google Drive? Current "
                           "data will be replaced."),
            QStringLiteral("Yes, Restore")) ||
-      !self)
+      !self || !requirePin(this, state_, PinAction::restoreBackup) || !self)
     return;
   startRestore();
   message(QStringLiteral("Connecting to Google Drive and restoring..."), static_cast<int>(MessageKind::Info), 3000);

@@ -85,6 +85,7 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
 
   EXPECT_EQ(scalar(conn, "PRAGMA user_version"), 2);
   EXPECT_EQ(conn.queryOne("PRAGMA journal_mode")["journal_mode"], "wal");
+  EXPECT_EQ(scalar(conn, "PRAGMA synchronous"), 2) << "commits of the books wait for the disk (FULL)";
 
   const RowList companies = conn.query("SELECT * FROM businesses");
   ASSERT_EQ(companies.size(), 1u);

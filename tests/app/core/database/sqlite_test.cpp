@@ -1,5 +1,6 @@
 #include "core/database/sqlite.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,6 +112,22 @@ TEST_F(SqliteTest, TheCacheIsBoundedAndClosesWithTheConnection) {
   lent.reset();
   db.open(":memory:");
   EXPECT_EQ(db.queryOne("SELECT 1 AS n")["n"], 1);
+}
+
+TEST_F(SqliteTest, EveryConnectionWaitsForTheDiskOnCommitWhateverTheEngineDefault) {
+  // A file in WAL mode is where NORMAL would lose the last commits to a power cut.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("books.db")).toStdString();
+  sql::Connection first(path);
+  first.exec("PRAGMA journal_mode = WAL");
+  sql::Connection second(path);
+  for (sql::Connection* connection : {&db, &first, &second}) {
+    EXPECT_EQ(connection->queryOne("PRAGMA synchronous")["synchronous"], 2) << connection->path();
+  }
+  second.close();
+  second.open(path);
+  EXPECT_EQ(second.queryOne("PRAGMA synchronous")["synchronous"], 2);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(LoginOnboardingTest, ANewOwnerStartsOnThisPcWithTheDefaultCompanyAndAPinR
   EXPECT_EQ(setting("app_login_phone"), "9876543210");
   EXPECT_EQ(setting("is_registered"), "true");
   EXPECT_EQ(setting("verified_phone"), "") << "never confirmed by a code";
+  EXPECT_EQ(setting("owner_verified"), "") << "nothing syncs for it";
   EXPECT_EQ(setting("user_logged_out"), "false");
 
   auto* offer = topLevel<PasscodeOfferDialog>("passcodeOfferDialog");
@@ -325,9 +326,14 @@ TEST_F(LoginOnboardingTest, WithACodeServiceTheNumberGetsACodeAndTheConfirmedNum
     done({true, {}});
   };
   services.verifyOtp = [&](const QString& code, auto done) { done({code == "123456", code == "123456" ? "" : "Wrong code, 4 attempts left."}); };
+  services.rememberedPhone = [] { return QStringLiteral("9876543210"); };
   auto screen = makeScreen(1366, services);
-  EXPECT_NE(screen->findChild<QPushButton*>("startOnThisPcButton"), nullptr) << "starting here stays the second choice";
+  EXPECT_EQ(screen->findChild<QPushButton*>("startOnThisPcButton"), nullptr)
+      << "where a code can confirm the number, nobody starts without one";
   EXPECT_EQ(screen->findChild<QLabel*>("noCloudNote"), nullptr) << "codes can be sent";
+  EXPECT_EQ(child<QLineEdit>(screen->phoneForm(), "phoneField")->text(), "9876543210")
+      << "the number this PC remembers is offered, not signed in";
+  EXPECT_NE(setting("is_registered"), "true");
   auto* getOtp = child<QPushButton>(screen->phoneForm(), "getOtpButton");
   typeNumber(*screen, "9876543210");
   ASSERT_TRUE(getOtp->isEnabled());
@@ -360,6 +366,7 @@ TEST_F(LoginOnboardingTest, WithACodeServiceTheNumberGetsACodeAndTheConfirmedNum
   setField(*screen, "email", "a@b.in");
   child<QPushButton>(screen->profileForm(), "profileSave")->click();
   EXPECT_EQ(setting("verified_phone"), "+919876543210");
+  EXPECT_EQ(setting("owner_verified"), "9876543210");
 }
 
 TEST_F(LoginOnboardingTest, TheSecondPullComesBeforeTheEmailAndOnlyNoSnapshotSavesTheCompany) {

@@ -291,11 +291,25 @@ TEST_F(GeneralSettingsPageTest, APinIsOnlyReportedAfterBothWritesWereStored) {
 }
 
 TEST_F(GeneralSettingsPageTest, DriveBackupAndRestoreReportTheirOutcome) {
+  // Without the Google client neither button tries Drive; both say what is missing.
   page();
+  const QString notSetUp = find<QPushButton>(QStringLiteral("backupToDrive"))->toolTip();
+  EXPECT_TRUE(notSetUp.startsWith("Google Drive is not set up on this PC")) << notSetUp.toStdString();
+  EXPECT_EQ(find<QPushButton>(QStringLiteral("restoreData"))->toolTip(), notSetUp);
+  for (const char* button : {"backupToDrive", "restoreData"}) {
+    find<QPushButton>(QString::fromLatin1(button))->click();
+    EXPECT_EQ(message(), std::make_pair(notSetUp, kindOf(MessageKind::Error))) << button;
+  }
+  EXPECT_EQ(scriptedDrive.restores, 0);
+  ASSERT_TRUE(state->updateSetting(QStringLiteral("google_oauth_client_id"), QStringLiteral("client-1")));
+
+  page();
+  EXPECT_TRUE(find<QPushButton>(QStringLiteral("backupToDrive"))->toolTip().isEmpty());
   scriptedDrive.answer = false;
   find<QPushButton>(QStringLiteral("backupToDrive"))->click();
-  EXPECT_EQ(message(), std::make_pair(QStringLiteral("Google Drive backup failed. Please check permissions."),
-                                      kindOf(MessageKind::Error)));
+  EXPECT_EQ(message(),
+            std::make_pair(QStringLiteral("Google Drive backup failed. Please sign in to Google again and try once more."),
+                           kindOf(MessageKind::Error)));
   scriptedDrive.answer = true;
   find<QPushButton>(QStringLiteral("backupToDrive"))->click();
   EXPECT_EQ(message().first, "Backup to Google Drive successful!");

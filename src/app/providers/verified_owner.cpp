@@ -1,0 +1,48 @@
+#include "providers/verified_owner.h"
+
+#include "core/utils/owner_verification.h"
+#include "core/utils/settings_access.h"
+#include "providers/app_provider.h"
+
+#include <stdexcept>
+
+namespace zelk {
+
+bool isOwnerVerified(const AppProvider& state) {
+  return isVerifiedAccount(state.getSetting(QString::fromLatin1(settings_keys::kOwnerVerified)),
+                           state.ownerAccountPhone());
+}
+
+QString verifiedCloudAccount(const AppProvider& state) {
+  return isOwnerVerified(state) ? state.ownerAccountPhone() : QString();
+}
+
+bool hasCloudAddress(const AppProvider& state) {
+  return !state.getSetting(QString::fromLatin1(settings_keys::kApiBaseUrl)).trimmed().isEmpty();
+}
+
+bool cloudWaitsForVerification(const AppProvider& state) {
+  return hasCloudAddress(state) && state.ownerAccountPhone().size() == 10 && !isOwnerVerified(state);
+}
+
+void markOwnerVerified(AppProvider& state, const QString& phone) {
+  const QString digits = AppProvider::normalizePhone(phone);
+  if (digits.size() != 10) throw std::invalid_argument("a confirmed number has 10 digits");
+  const bool wasVerified = isOwnerVerified(state);
+  if (!state.updateSetting(QString::fromLatin1(settings_keys::kOwnerVerified), digits))
+    throw std::runtime_error("the confirmed number could not be saved");
+  // From now on the books are kept in the cloud like any signed-in owner's.
+  if (!wasVerified && isOwnerVerified(state)) state.scheduleAutoCloudSync();
+}
+
+std::optional<QString> earlierVerification(const QHash<QString, QString>& settings) {
+  if (settings.contains(QString::fromLatin1(settings_keys::kOwnerVerified))) return std::nullopt;
+  const QString confirmed = AppProvider::normalizePhone(settings.value(QStringLiteral("verified_phone")));
+  const bool registered = settings.value(QStringLiteral("is_registered")) == QLatin1String("true");
+  if (registered && confirmed.size() == 10 &&
+      confirmed == AppProvider::normalizePhone(settings.value(QStringLiteral("user_phone"))))
+    return confirmed;
+  return QString();
+}
+
+}  // namespace zelk

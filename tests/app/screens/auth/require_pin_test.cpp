@@ -1,0 +1,209 @@
+#include "screens/auth/require_pin.h"
+
+#include "auth_fixture.h"
+#include "core/utils/passcode_guard.h"
+#include "screens/auth/pin_prompt_dialog.h"
+#include "screens/expenses/expenses_screen.h"
+#include "screens/purchases/purchases_screen.h"
+#include "screens/sales/sales_screen.h"
+#include "support/fake_clock.h"
+
+#include <QTimer>
+
+namespace zelk::test {
+namespace {
+
+// What the person at the PC does with the prompt when it appears.
+enum class Answer { right, wrong, cancel, none };
+
+class RequirePinTest : public AuthTest {
+ protected:
+  void SetUp() override {
+    AuthTest::SetUp();
+    registerWithPin("1234");
+    state->unlockPasscode();
+  }
+  void TearDown() override {
+    AuthTest::TearDown();
+    state.reset();
+  }
+  void switchDocumentGuard(bool on) {
+    ASSERT_TRUE(state->updateSetting("tx_passcode_edit_delete", on ? "true" : "false"));
+  }
+
+  // Answers the next prompt as `answer`, from inside its modal loop; counts the prompts seen.
+  void answerNextPrompt(Answer answer) {
+    QTimer::singleShot(0, qApp, [this, answer] {
+      PinPromptDialog* prompt = nullptr;
+      if (!QTest::qWaitFor([&] { return (prompt = topLevel<PinPromptDialog>("pinPromptDialog")) != nullptr; }, 2000))
+        return;
+      ++prompts;
+      shownTexts << prompt->findChild<QLabel*>("pinPromptAction")->text();
+      if (answer == Answer::right || answer == Answer::wrong) {
+        prompt->pinField()->setText(answer == Answer::right ? "1234" : "9999");
+        prompt->confirmButton()->click();
+        QTest::qWaitFor([&] { return !prompt->isVisible() || !prompt->errorText().isEmpty(); }, 5000);
+        if (!prompt->isVisible()) return;
+        errors << prompt->errorText();
+      }
+      prompt->findChild<QPushButton*>("pinPromptCancel")->click();
+    });
+  }
+  int failedAttempts() { return setting(PasscodeGuard::kFailedAttemptsKey).toInt(); }
+
+  ManualClock pinClock;
+  int prompts = 0;
+  QStringList shownTexts;
+  QStringList errors;
+};
+
+TEST_F(RequirePinTest, GuardsDocumentsOnlyWhileTheSwitchIsOnAndTheRestWheneverAPinIsSet) {
+  struct Case {
+    PinAction action;
+    bool document;
+  };
+  const Case actions[] = {{PinAction::editDocument, true},       {PinAction::cancelDocument, true},
+                          {PinAction::deleteDocument, true},     {PinAction::resetTransactions, false},
+                          {PinAction::restoreBackup, false},     {PinAction::deleteCompany, false}};
+  for (const bool pinSet : {true, false}) {
+    ASSERT_TRUE(state->updateSetting("passcode_pin", pinSet ? PinRecord::make("1234", kCheapPin) : QString()));
+    for (const bool switchOn : {true, false}) {
+      switchDocumentGuard(switchOn);
+      for (const Case& c : actions) {
+        EXPECT_EQ(pinGuards(*state, c.action), pinSet && (switchOn || !c.document))
+            << "pin " << pinSet << " switch " << switchOn << " action " << int(c.action);
+      }
+    }
+  }
+}
+
+TEST_F(RequirePinTest, OnlyTheRightPinLetsTheActionGoAndWrongOnesCountTowardsTheLockOut) {
+  switchDocumentGuard(true);
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool allowed;
+    int failedAfter;
+  };
+  const Case cases[] = {
+      {"right PIN", Answer::right, true, 0},
+      {"wrong PIN, then cancelled", Answer::wrong, false, 1},
+      {"cancelled", Answer::cancel, false, 1},
+      {"right PIN clears the count", Answer::right, true, 0},
+  };
+  for (const Case& c : cases) {
+    prompts = 0;
+    answerNextPrompt(c.answer);
+    EXPECT_EQ(requirePin(nullptr, *state, PinAction::deleteDocument, &pinClock), c.allowed) << c.name;
+    EXPECT_EQ(prompts, 1) << c.name;
+    EXPECT_EQ(failedAttempts(), c.failedAfter) << c.name;
+  }
+
+  // Four wrong PINs lock; while the lock runs not even the right PIN is tried.
+  for (int i = 0; i < 4; ++i) {
+    answerNextPrompt(Answer::wrong);
+    EXPECT_FALSE(requirePin(nullptr, *state, PinAction::resetTransactions, &pinClock));
+  }
+  EXPECT_TRUE(errors.last().startsWith("Too many attempts")) << errors.last().toStdString();
+  answerNextPrompt(Answer::right);
+  EXPECT_FALSE(requirePin(nullptr, *state, PinAction::resetTransactions, &pinClock));
+  EXPECT_TRUE(errors.last().startsWith("Too many attempts"));
+  pinClock.advance(41000);
+  answerNextPrompt(Answer::right);
+  EXPECT_TRUE(requirePin(nullptr, *state, PinAction::resetTransactions, &pinClock));
+}
+
+TEST_F(RequirePinTest, NoPromptWhereNothingGuardsTheAction) {
+  switchDocumentGuard(false);
+  answerNextPrompt(Answer::cancel);
+  EXPECT_TRUE(requirePin(nullptr, *state, PinAction::editDocument));
+  QTest::qWait(50);  // the answering step finds no prompt
+  EXPECT_EQ(prompts, 0);
+}
+
+// The stored documents' actions as the registers run them.
+class RequirePinEntryTest : public RequirePinTest {
+ protected:
+  void SetUp() override {
+    RequirePinTest::SetUp();
+    sale = add(InvoiceType::sale, "INV-1");
+    purchase = add(InvoiceType::purchase, "PUR-1");
+    expense = add(InvoiceType::expense, "EXP-1");
+  }
+  qint64 add(InvoiceType type, const char* number) {
+    Invoice d;
+    d.type = type;
+    d.invoiceNumber = QString::fromLatin1(number);
+    d.partyName = QStringLiteral("Asha Stores");
+    d.date = QStringLiteral("2025-06-01");
+    d.subtotal = d.grandTotal = d.paidAmount = 100;
+    return state->createInvoice(d);
+  }
+  const Invoice* stored(qint64 id) {
+    for (const Invoice& d : state->invoices())
+      if (d.id == id) return &d;
+    return nullptr;
+  }
+  qint64 sale = 0, purchase = 0, expense = 0;
+};
+
+TEST_F(RequirePinEntryTest, EveryRegisterActionWaitsForTheRightPinAndACancelledPromptChangesNothing) {
+  auto yes = [](QWidget*, const Invoice&) { return true; };
+  SalesScreen::Hooks salesHooks;
+  salesHooks.confirmCancel = yes;
+  salesHooks.confirmDelete = yes;
+  SalesScreen sales(*state, QStringLiteral("Sale Invoices"), salesHooks);
+  PurchasesScreen::Hooks purchaseHooks;
+  purchaseHooks.confirmCancel = yes;
+  purchaseHooks.confirmDelete = yes;
+  PurchasesScreen purchases(*state, QStringLiteral("Purchase Bills"), purchaseHooks);
+  ExpensesScreen::Hooks expenseHooks;
+  expenseHooks.confirmDelete = [](QWidget*, const QString&) { return true; };
+  ExpensesScreen expenses(*state, [] {}, expenseHooks);
+
+  struct Entry {
+    const char* name;
+    std::function<void()> run;
+    qint64 id;
+    bool cancels;  // else it deletes
+  };
+  const Entry entries[] = {
+      {"sale cancel", [&] { sales.cancelDocument(sale); }, sale, true},
+      {"purchase cancel", [&] { purchases.cancelDocument(purchase); }, purchase, true},
+      {"sale delete", [&] { sales.deleteDocument(sale); }, sale, false},
+      {"purchase delete", [&] { purchases.deleteDocument(purchase); }, purchase, false},
+      {"expense delete", [&] { expenses.deleteExpense(expense); }, expense, false},
+  };
+  auto done = [&](const Entry& e) {
+    const Invoice* d = stored(e.id);
+    return e.cancels ? d && d->isCancelled : d == nullptr;
+  };
+  for (const Entry& e : entries) {
+    switchDocumentGuard(true);
+    for (const Answer answer : {Answer::cancel, Answer::wrong}) {
+      prompts = 0;
+      answerNextPrompt(answer);
+      e.run();
+      EXPECT_EQ(prompts, 1) << e.name;
+      EXPECT_FALSE(done(e)) << e.name << ": nothing changes without the right PIN";
+    }
+    prompts = 0;
+    answerNextPrompt(Answer::right);
+    e.run();
+    EXPECT_EQ(prompts, 1) << e.name;
+    EXPECT_TRUE(done(e)) << e.name;
+  }
+
+  // With the switch off the same actions ask nothing.
+  switchDocumentGuard(false);
+  const qint64 other = add(InvoiceType::sale, "INV-2");
+  prompts = 0;
+  answerNextPrompt(Answer::cancel);
+  sales.deleteDocument(other);
+  QTest::qWait(50);
+  EXPECT_EQ(prompts, 0);
+  EXPECT_EQ(stored(other), nullptr);
+}
+
+}  // namespace
+}  // namespace zelk::test
