@@ -652,7 +652,8 @@ void AppProvider::scheduleAutoCloudSync() {
 }
 
 void AppProvider::performAutoCloudPush() {
-  if (disposed_) return;
+  // The changes wait: once a code confirms the number, they go up.
+  if (disposed_ || !zelk::isOwnerVerified(*this)) return;
   if (isCloudPushing_) {
     cloudPushQueued_ = true;
     return;

@@ -574,9 +574,11 @@ void CloudSyncService::fetchBroadcastNotice(const std::optional<QString>& phone,
   const auto cfg = config();
   if (!cfg) return answer(std::nullopt);
   const QString text = phone && !phone->trimmed().isEmpty() ? *phone : signedInPhoneText();
-  // A number that no code confirmed is not sent: it gets the general notice.
-  QString digits = accountDigits(text);
-  if (!zelk::isVerifiedAccount(setting(zelk::settings_keys::kOwnerVerified).value_or(QString()), digits)) digits.clear();
+  const QString digits = accountDigits(text);
+  // A number that no code confirmed is not told to the server, not even through the notices.
+  if (!digits.isEmpty() &&
+      !zelk::isVerifiedAccount(setting(zelk::settings_keys::kOwnerVerified).value_or(QString()), digits))
+    return answer(std::nullopt);
   HttpRequest request;
   request.url = QUrl(cfg->base + QStringLiteral("/api/notices/broadcast/") +
                          (digits.isEmpty() ? QStringLiteral("general") : digits) + QStringLiteral("?deviceId=") +

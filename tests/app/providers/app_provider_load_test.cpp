@@ -259,9 +259,30 @@ class BackgroundTest : public LoadTest {
  protected:
   void SetUp() override {
     store.companies = {company(1, "Sharma Traders", "9876543210", QStringLiteral("9876543210"))};
-    store.settings = {{"user_phone", "9876543210"}, {"is_registered", "true"}};
+    store.settings = {{"user_phone", "9876543210"}, {"is_registered", "true"}, {"owner_verified", "9876543210"}};
   }
 };
+
+TEST_F(BackgroundTest, ANumberNoCodeConfirmedIsNeitherRestoredNorPolledNorPushedNorSynced) {
+  store.settings.insert("owner_verified", "");
+  sync.restoreResult = true;
+  sync.etagAnswer = QStringLiteral("cloud-1");
+  AppProvider::Services services = scriptedServices(store, sync, identity, drive, clock, timers);
+  services.autoStart = true;
+  AppProvider provider(services);
+  QCoreApplication::processEvents();  // the first load, of empty books
+  EXPECT_FALSE(provider.isLoading());
+  provider.scheduleAutoCloudSync();
+  timers.advance(60000);
+  std::optional<RowMap> manual;
+  provider.syncWithCloud([&](const RowMap& result) { manual = result; });
+  ASSERT_TRUE(manual.has_value());
+  EXPECT_EQ((*manual)["success"], false);
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
+  EXPECT_TRUE(sync.etagPhones.isEmpty());
+  EXPECT_EQ(sync.backupCalls, 0);
+  EXPECT_TRUE(identity.saved.isEmpty()) << "an unverified number is not remembered past a reinstall";
+}
 
 TEST_F(BackgroundTest, EmptyBooksTryAFirstRunRestoreAndReloadWhenItWorks) {
   sync.restoreResult = true;

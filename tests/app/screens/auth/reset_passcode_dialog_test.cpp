@@ -77,6 +77,7 @@ TEST_F(ResetPasscodeTest, OnlyTheSignedInNumberGetsACode) {
 
 TEST_F(ResetPasscodeTest, ANumberThatNeverConfirmedACodeCannotResetThePin) {
   helper.setSetting("verified_phone", "");
+  helper.setSetting("owner_verified", "");
   state->loadAllData(true);
   auto lock = makeLock();
   ResetPasscodeDialog* dialog = openDialog(*lock);
