@@ -479,7 +479,7 @@ void GeneralSettingsPage::setDriveBusy(bool busy) {
 }
 
 bool GeneralSettingsPage::driveIsSetUp() const {
-  return !session_.text(QString::fromLatin1(::settings_keys::kGoogleOauthClientId)).trimmed().isEmpty();
+  return !session_.state().getSetting(QString::fromLatin1(::settings_keys::kGoogleOauthClientId)).trimmed().isEmpty();
 }
 
 void GeneralSettingsPage::backupToDrive() {
