@@ -37,6 +37,8 @@ void markOwnerVerified(AppProvider& state, const QString& phone) {
 
 std::optional<QString> earlierVerification(const QHash<QString, QString>& settings) {
   if (settings.contains(QString::fromLatin1(settings_keys::kOwnerVerified))) return std::nullopt;
+  // Books without a number have nothing to adopt; the fact is written with the first number.
+  if (AppProvider::normalizePhone(settings.value(QStringLiteral("user_phone"))).isEmpty()) return std::nullopt;
   const QString confirmed = AppProvider::normalizePhone(settings.value(QStringLiteral("verified_phone")));
   const bool registered = settings.value(QStringLiteral("is_registered")) == QLatin1String("true");
   if (registered && confirmed.size() == 10 &&

@@ -26,8 +26,9 @@ bool cloudWaitsForVerification(const AppProvider& state);
 // the cloud sync as for any signed-in owner. Throws when the number is not 10 digits or the
 // store refuses.
 void markOwnerVerified(AppProvider& state, const QString& phone);
-// What `owner_verified` becomes for books from before the fact, or none when it is stored: a
-// number the books hold as confirmed by a code at sign-in (`verified_phone`), else empty.
+// What `owner_verified` becomes for books from before the fact, or none when it is stored or no
+// number is signed in: a number the books hold as confirmed by a code at sign-in
+// (`verified_phone`), else empty.
 std::optional<QString> earlierVerification(const QHash<QString, QString>& settings);
 
 }  // namespace zelk

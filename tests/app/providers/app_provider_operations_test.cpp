@@ -22,7 +22,7 @@ class OperationsTest : public ::testing::Test {
 
   void SetUp() override {
     store.companies = {company(1, "Sharma Traders", "9876543210", QStringLiteral("9876543210"))};
-    store.settings = {{"user_phone", "9876543210"}, {"is_registered", "true"}};
+    store.settings = {{"user_phone", "9876543210"}, {"is_registered", "true"}, {"owner_verified", "9876543210"}};
     store.company(1).parties = {partyOf(1, "A")};
   }
 
@@ -177,7 +177,10 @@ TEST_F(OperationsTest, PollDecisionTable) {
     SCOPED_TRACE(c.name);
     sync = ScriptedSyncService{};
     store.companies = {company(1, "Sharma Traders", c.phone, c.phone)};
-    store.settings = {{"user_phone", c.phone}, {"is_registered", "true"}, {"last_synced_cloud_etag", c.localTag}};
+    store.settings = {{"user_phone", c.phone},
+                      {"is_registered", "true"},
+                      {"owner_verified", c.phone},
+                      {"last_synced_cloud_etag", c.localTag}};
     loadedState();
     sync.etagAnswer = c.cloudTag;
     if (c.pushing) {

@@ -128,14 +128,9 @@ TEST_F(CompanyCleanupTest, LogLinesNeverCarryAWholePhoneNumber) {
   const QtMessageHandler previous =
       qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { capturedLog() << line; });
   loadedState();
-  // The reinstall line names the phone too.
-  store.settings.clear();
-  identity.identity = OwnerIdentity{QStringLiteral("9988776655"), QStringLiteral("device-1")};
-  state->loadAllData(true);
   qInstallMessageHandler(previous);
 
   ASSERT_TRUE(capturedLog().join('\n').contains("Purging foreign company \"Other Empty\""));
-  ASSERT_TRUE(capturedLog().join('\n').contains("reinstall verified for 9988****55"));
   for (const QString& line : capturedLog()) {
     for (const char* phone : {"9876543210", "9123456780", "9988776655"}) {
       EXPECT_FALSE(line.contains(phone)) << line.toStdString();

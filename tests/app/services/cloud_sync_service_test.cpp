@@ -298,8 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "/api/sync/restore/9876543210?deviceId=linux_abc123"},
         PullKeyCase{"UpperCaseEmailWithBlanks", std::nullopt, "  Ravi+Books@Example.COM ", false, "",
                     "/api/sync/restore/ravi%2Bbooks%40example.com?deviceId=linux_abc123"},
-        PullKeyCase{"CompanyEmailAsStored", std::nullopt, std::nullopt, true, "Shop@Example.com",
-                    "/api/sync/restore/Shop%40Example.com?deviceId=linux_abc123"},
         PullKeyCase{"SignedInPhone", std::nullopt, std::nullopt, false, "",
                     "/api/sync/restore/9876543210?deviceId=linux_abc123"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -310,8 +308,10 @@ TEST_F(CloudSyncTest, TheFallbackDeviceIdIsNotSentAndNoKeyIsRefusedWithoutReques
   ASSERT_EQ(callsOf("GET").size(), 1u);
   EXPECT_EQ(callsOf("GET")[0].target, "/api/sync/restore/9876543210");
 
+  // Asked for nobody in particular, nothing but a number a code confirmed is asked for: not the
+  // company's e-mail either.
   db().execute("DELETE FROM app_settings WHERE key IN ('user_phone', 'app_login_phone')");
-  db().execute("UPDATE businesses SET phone = '', email = NULL");
+  db().execute("UPDATE businesses SET phone = '', email = 'Shop@Example.com'");
   LogCapture log;
   EXPECT_EQ(pull(std::nullopt), false);
   EXPECT_EQ(callsOf("GET").size(), 1u);
@@ -489,12 +489,14 @@ TEST_F(CloudSyncTest, TheNoticeAsksForThePhoneOrGeneral) {
     return await<std::optional<RowMap>>([&](auto done) { cloud->fetchBroadcastNotice(phone, done); });
   };
   auto answer = notice(QStringLiteral("+91 91234 56789"));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(*answer);
+  EXPECT_TRUE(server->calls().empty()) << "a number no code confirmed is not told to the server";
+  answer = notice(std::nullopt);
   ASSERT_TRUE(answer && *answer);
   EXPECT_TRUE((**answer).contains("broadcast"));
-  EXPECT_EQ(server->calls().back().target, "/api/notices/broadcast/9123456789?deviceId=linux_abc123");
-  EXPECT_TRUE(server->calls().back().header("Authorization").empty());
-  notice(std::nullopt);
   EXPECT_EQ(server->calls().back().target, "/api/notices/broadcast/9876543210?deviceId=linux_abc123");
+  EXPECT_TRUE(server->calls().back().header("Authorization").empty());
   db().execute("DELETE FROM app_settings WHERE key IN ('user_phone', 'app_login_phone')");
   notice(QStringLiteral("  "));
   EXPECT_EQ(server->calls().back().target, "/api/notices/broadcast/general?deviceId=linux_abc123");

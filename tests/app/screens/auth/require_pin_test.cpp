@@ -42,9 +42,10 @@ class RequirePinTest : public AuthTest {
       if (answer == Answer::right || answer == Answer::wrong) {
         prompt->pinField()->setText(answer == Answer::right ? "1234" : "9999");
         prompt->confirmButton()->click();
-        QTest::qWaitFor([&] { return !prompt->isVisible() || !prompt->errorText().isEmpty(); }, 5000);
+        const bool settled =
+            QTest::qWaitFor([&] { return !prompt->isVisible() || !prompt->errorText().isEmpty(); }, 5000);
         if (!prompt->isVisible()) return;
-        errors << prompt->errorText();
+        errors << (settled ? prompt->errorText() : QStringLiteral("<no answer>"));
       }
       prompt->findChild<QPushButton*>("pinPromptCancel")->click();
     });

@@ -321,6 +321,7 @@ TEST_F(ShellTest, NarrowTopBarDropsTheOptionalParts) {
 }
 
 TEST_F(ShellTest, TheCloudChipShowsWhatTheCloudCopyIsKnownToBe) {
+  ASSERT_TRUE(state->updateSetting("owner_verified", state->ownerAccountPhone()));
   auto& screen = makeShell();
   auto* chip = screen.findChild<QToolButton*>(QStringLiteral("cloudChip"));
   EXPECT_EQ(chip->text(), QStringLiteral("Offline"));
