@@ -340,6 +340,7 @@ TEST_F(GeneralSettingsPageTest, DriveBackupAndRestoreReportTheirOutcome) {
 
 TEST_F(GeneralSettingsPageTest, CancellingTheRealQuestionsChangesNothing) {
   realQuestions = true;
+  page();
   ASSERT_TRUE(state->updateSetting(QStringLiteral("google_oauth_client_id"), QStringLiteral("client-1")));
   page();
   QStringList seen;

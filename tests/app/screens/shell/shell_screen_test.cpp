@@ -321,7 +321,8 @@ TEST_F(ShellTest, NarrowTopBarDropsTheOptionalParts) {
 }
 
 TEST_F(ShellTest, TheCloudChipShowsWhatTheCloudCopyIsKnownToBe) {
-  ASSERT_TRUE(state->updateSetting("owner_verified", state->ownerAccountPhone()));
+  makeState();
+  ASSERT_TRUE(state->updateSettings({{"user_phone", "9876543210"}, {"owner_verified", "9876543210"}}));
   auto& screen = makeShell();
   auto* chip = screen.findChild<QToolButton*>(QStringLiteral("cloudChip"));
   EXPECT_EQ(chip->text(), QStringLiteral("Offline"));
