@@ -19,6 +19,7 @@
 #include "services/firebase_auth_service.h"
 #include "screens/auth/passcode_lock_screen.h"
 #include "screens/shell/shell_screen.h"
+#include "screens/sync_backup/auto_backup_scheduler.h"
 #include "services/device_identity_service.h"
 #include "services/file_download_service.h"
 #include "services/update_service.h"
@@ -27,9 +28,12 @@
 #include "widgets/start_notice_view.h"
 #include "zelk_books_app.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
-
+#include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -94,6 +98,22 @@ ResetPasscodeServices resetPasscodeServices() {
   return services;
 }
 
+// With "On App Close / Exit" chosen, the close waits for one backup (and any run still busy),
+// with a note in a small window while it lasts.
+void backUpBeforeClosing(AutoBackupScheduler& scheduler) {
+  QDialog note;
+  note.setWindowTitle(QStringLiteral("ZelkBooks"));
+  auto* layout = new QVBoxLayout(&note);
+  layout->addWidget(new QLabel(QStringLiteral("Backing up your books before ZelkBooks closes…")));
+  auto* busy = new QProgressBar;
+  busy->setRange(0, 0);
+  busy->setTextVisible(false);
+  layout->addWidget(busy);
+  QObject::connect(&scheduler, &AutoBackupScheduler::runStarted, &note, [&note] { note.show(); });
+  if (scheduler.isRunning()) note.show();
+  scheduler.runBeforeExit();
+}
+
 }  // namespace
 }  // namespace zelk
 
@@ -115,6 +135,10 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     const bool registeredAtLaunch = readRegisteredAtLaunch(appSettings());
 
     auto* provider = new AppProvider(window);
+    auto* autoBackup = new AutoBackupScheduler(*provider, {}, window);
+    autoBackup->start();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, autoBackup,
+                     [autoBackup] { backUpBeforeClosing(*autoBackup); });
     auto* state = new AppProviderRootState(*provider, window);
     auto* root = new ZelkBooksApp(registeredAtLaunch, *state, systemClock(), systemTimers());
     auto* operations = new AppProviderShellOperations(*provider, window);

@@ -783,9 +783,10 @@ void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
     if (done) done(result);
     return;
   }
+  // The sync runs beside the window: the root's loading flag would take the user back to the
+  // dashboard, so only the cloud status says it is busy.
   manualSyncRunning_ = true;
   cloudStatusMayHaveMoved();
-  isLoading_ = true;
   notifyListeners();
   const QString owner = zelk::verifiedCloudAccount(*this);
   // Without a number the sync client falls back to the signed-in phone itself.
@@ -878,7 +879,6 @@ void AppProvider::completeManualSync(bool synced, bool inStep, std::function<voi
     result["success"] = false;
     result["message"] = std::string("Cloud sync error: ") + error.what();
   }
-  isLoading_ = false;
   manualSyncRunning_ = false;
   cloudOutcome_ = result["success"].get<bool>() ? CloudOutcome::succeeded : CloudOutcome::failed;
   notifyListeners();

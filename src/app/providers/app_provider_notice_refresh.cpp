@@ -12,6 +12,9 @@ namespace {
 
 QString rupees(double amount) { return QString::number(static_cast<qint64>(std::llround(amount))); }
 
+// Written by the automatic backup (AutoBackupScheduler::kFailureKey).
+constexpr const char* kFailedBackupKey = "auto_backup_failure";
+
 }  // namespace
 
 void AppProvider::buildLocalNotifications() {
@@ -64,6 +67,18 @@ void AppProvider::buildLocalNotifications() {
         QStringLiteral("₹") + rupees(due) + QStringLiteral(" Due from %1 Parties").arg(debtors.size()),
         QStringLiteral("%1 unpaid invoices pending. Tap to view parties and send payment reminders.").arg(unpaid),
         ZelkNotificationType::paymentDue, QStringLiteral("parties"));
+  }
+  // The automatic backup leaves what failed in its setting until a backup succeeds: its time,
+  // the destination and what went wrong, one per line.
+  const QStringList failedBackup = settings_.value(QString::fromLatin1(kFailedBackupKey)).split(QLatin1Char('\n'));
+  if (failedBackup.size() >= 3 && !failedBackup.front().isEmpty()) {
+    const QDateTime when = QDateTime::fromString(failedBackup[0], Qt::ISODateWithMs);
+    built.insert(built.begin(),
+                 {QStringLiteral("auto_backup_failed_") + failedBackup[0], QStringLiteral("Scheduled Backup Failed"),
+                  QStringLiteral("The backup to ") + failedBackup[1] + QStringLiteral(" did not complete: ") +
+                      failedBackup.mid(2).join(QLatin1Char(' ')) +
+                      QStringLiteral(". Earlier backups are kept; it is tried again at the next scheduled time."),
+                  ZelkNotificationType::lowStock, when.isValid() ? when : now, QStringLiteral("backup"), false});
   }
   // The inbox leaves out dismissed kinds and shows read ones as read.
   notificationInbox_.replace(std::move(built));

@@ -14,12 +14,23 @@ void AppProvider::markAllNotificationsAsRead() {
   notifyListeners();
 }
 
+namespace {
+// A failed automatic backup is told once: a dismissed notice of it does not come back at the
+// next start.
+void forgetFailedBackup(AppProvider& state) {
+  if (!state.getSetting(QStringLiteral("auto_backup_failure")).isEmpty())
+    state.updateSetting(QStringLiteral("auto_backup_failure"), QString());
+}
+}  // namespace
+
 void AppProvider::dismissNotification(const QString& id) {
   notificationInbox_.dismiss(id);
+  if (id.startsWith(QLatin1String("auto_backup_failed_"))) forgetFailedBackup(*this);
   notifyListeners();
 }
 
 void AppProvider::clearNotifications() {
   notificationInbox_.clear();
+  forgetFailedBackup(*this);
   notifyListeners();
 }

@@ -84,14 +84,18 @@ QString FileDownloadService::destinationFile(const QString& fileName) {
   return folder + "/" + name;
 }
 
-QString FileDownloadService::save(const QByteArray& bytes, const QString& fileName) {
-  const QString path = destinationFile(fileName);
+void FileDownloadService::writeWhole(const QString& path, const QByteArray& bytes) {
   // Written beside the target and renamed over it, so a failed save never leaves half a file.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
   if (file.write(bytes) != bytes.size() || !file.commit()) {
     throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
   }
+}
+
+QString FileDownloadService::save(const QByteArray& bytes, const QString& fileName) {
+  const QString path = destinationFile(fileName);
+  writeWhole(path, bytes);
   announce(path);
   return path;
 }

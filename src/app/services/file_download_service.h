@@ -54,6 +54,10 @@ class FileDownloadService {
   using SavedNotice = std::function<void(const QString& path)>;
   static void setSavedNotice(SavedNotice notice);
 
+  // Writes the bytes as the file at `path`, all or nothing: a failure (a full disk, a folder
+  // that refuses) throws and leaves an older file of that name as it was. Shows nothing, so it
+  // may run on any thread.
+  static void writeWhole(const QString& path, const QByteArray& bytes);
   // The export folder: "ZelkBooks" under Downloads (Documents when there is none).
   static QString exportFolder();
   // The base name of `fileName` when it is a usable file name; throws otherwise.

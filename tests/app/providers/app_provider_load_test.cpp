@@ -451,7 +451,10 @@ TEST_F(BackgroundTest, ManualSyncReportsCountsOnlyWhenAStepDidSomething) {
   sync.holdRequests = true;
   result.reset();
   state->syncWithCloud([&](const RowMap& r) { result = r; });
-  EXPECT_TRUE(state->isLoading());
+  // The sync runs beside the window: only the cloud status says it is busy, so the root stays
+  // on the page the user is on.
+  EXPECT_FALSE(state->isLoading());
+  EXPECT_EQ(state->cloudStatus(), AppProvider::CloudStatus::syncing);
   store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1), invoiceOf(InvoiceType::estimate, 2)};
   sync.etagAfterSuccess = QStringLiteral("pulled-3");
   sync.answerRestore(true);

@@ -5,17 +5,35 @@
 
 // Settings that belong to this PC and never travel: access credentials, the addresses of the
 // outside services, the test sign-in keys, the signed-in team user, the passcode lock-out
-// counters and the number a code confirmed here. A JSON backup leaves them out, a restore keeps
-// this PC's values, and no cloud snapshot carries them.
+// counters, the number a code confirmed here and the automatic backup's record of its runs. A
+// JSON backup leaves them out, a restore keeps this PC's values, and no cloud snapshot carries
+// them.
 namespace device_only_settings {
 
 inline constexpr const char* kKeys[] = {
-    "sync_api_token",        "whatsapp_access_token", "firebase_token",          "gdrive_access_token",
-    "gdrive_refresh_token",  "api_base_url",          "api_fallback_ipv4",       "whatsapp_api_base_url",
-    "public_web_base_url",   "gst_directory_base_url", "otp_test_phone",         "otp_test_code",
-    "passcode_failed_attempts", "passcode_lockout_until", "google_oauth_client_id", "google_oauth_client_secret",
-    "google_oauth_auth_url",  "google_oauth_token_url", "google_drive_api_base_url", "google_drive_upload_base_url",
+    "sync_api_token",
+    "whatsapp_access_token",
+    "firebase_token",
+    "gdrive_access_token",
+    "gdrive_refresh_token",
+    "api_base_url",
+    "api_fallback_ipv4",
+    "whatsapp_api_base_url",
+    "public_web_base_url",
+    "gst_directory_base_url",
+    "otp_test_phone",
+    "otp_test_code",
+    "passcode_failed_attempts",
+    "passcode_lockout_until",
+    "google_oauth_client_id",
+    "google_oauth_client_secret",
+    "google_oauth_auth_url",
+    "google_oauth_token_url",
+    "google_drive_api_base_url",
+    "google_drive_upload_base_url",
     "owner_verified",
+    "auto_backup_last_run",
+    "auto_backup_failure",
 };
 inline constexpr const char* kPrefixes[] = {"current_user_"};
 

@@ -33,6 +33,8 @@ const std::vector<std::pair<QString, ShellRoute>>& routes() {
       {"Expense Voucher", {Kind::create, kPageExpenses, "expense"}},
       // Pages.
       {"Sync & Share", {Kind::showPage, kPageSyncBackup, "Sync & Share"}},
+      // The notice of a failed automatic backup leads to the page's history.
+      {"Auto Backup", {Kind::showPage, kPageSyncBackup, "Auto Backup"}},
       {"Parties", {Kind::overPage, kPageParties}},
       {"Items", {Kind::overPage, kPageItems}},
       {"Loyalty Points & Rewards", {Kind::overPage, kPageLoyalty}},

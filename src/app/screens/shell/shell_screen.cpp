@@ -1713,7 +1713,13 @@ void ShellScreen::switchAccount() {
 void ShellScreen::showNotificationSheet() {
   QPointer<ShellScreen> self(this);
   auto* sheet = new ZelkNotificationSheet(state_, window(), [self](const QString& target) {
-    if (self) self->openTitle(target == QLatin1String("items") ? QStringLiteral("Items") : QStringLiteral("Parties"));
+    if (!self) return;
+    if (target == QLatin1String("items"))
+      self->openTitle(QStringLiteral("Items"));
+    else if (target == QLatin1String("backup"))
+      self->openTitle(QStringLiteral("Auto Backup"));
+    else
+      self->openTitle(QStringLiteral("Parties"));
   });
   sheet->open();
 }

@@ -204,7 +204,7 @@ QWidget* ZelkNotificationSheet::card(const ZelkNotification& notice) {
     state_.markNotificationAsRead(id);
     auto open = openTarget_;
     dismiss();
-    if (target && (*target == "items" || *target == "parties") && open) open(*target);
+    if (target && (*target == "items" || *target == "parties" || *target == "backup") && open) open(*target);
   };
   return card;
 }

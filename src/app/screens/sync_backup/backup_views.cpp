@@ -1,5 +1,6 @@
 #include "screens/sync_backup/backup_views.h"
 
+#include "screens/sync_backup/auto_backup_scheduler.h"
 #include "screens/sync_backup/backup_logs_table.h"
 #include "screens/sync_backup/sync_backup_models.h"
 #include "screens/sync_backup/sync_backup_rules.h"
@@ -87,10 +88,17 @@ AutoBackupView::AutoBackupView(SyncBackupScreen& screen) : SyncBackupView(screen
   destination_->addItems(sync_backup::destinationChoices());
   connect(destination_, &QComboBox::activated, this,
           [this](int i) { screen_.setAutoBackupDestination(destination_->itemText(i)); });
+  keep_ = new QComboBox;
+  keep_->setObjectName(QStringLiteral("backupKeep"));
+  keep_->addItems(sync_backup::keepChoices());
+  keep_->setToolTip(
+      QStringLiteral("Older automatic backup files in the Downloads folder are removed after a new one is saved."));
+  connect(keep_, &QComboBox::activated, this, [this](int i) { screen_.setAutoBackupKeep(keep_->itemText(i)); });
   choices_ = new QBoxLayout(QBoxLayout::LeftToRight);
   choices_->setSpacing(16);
   choices_->addWidget(captioned(QStringLiteral("Backup Frequency"), frequency_), 1);
   choices_->addWidget(captioned(QStringLiteral("Destination Storage"), destination_), 1);
+  choices_->addWidget(captioned(QStringLiteral("Keep Last"), keep_), 1);
   body->addLayout(choices_);
   auto* saveRow = new QHBoxLayout;
   saveRow->addStretch(1);
@@ -109,6 +117,8 @@ AutoBackupView::AutoBackupView(SyncBackupScreen& screen) : SyncBackupView(screen
 void AutoBackupView::refresh() {
   const bool narrow = screen_.isNarrow();
   backupNow_->setEnabled(!screen_.isBackingUp());
+  // The copy runs beside the window; the button says so while it lasts.
+  backupNow_->setText(screen_.autoBackup().isRunning() ? QStringLiteral("Backing up…") : QStringLiteral("Backup Now"));
   {
     const QSignalBlocker block(switch_);
     switch_->setChecked(screen_.autoBackupEnabled());
@@ -118,6 +128,7 @@ void AutoBackupView::refresh() {
                            : QStringLiteral("Auto backup is currently disabled. We recommend turning it on."));
   frequency_->setCurrentIndex(frequency_->findText(screen_.autoBackupFrequency()));
   destination_->setCurrentIndex(destination_->findText(screen_.autoBackupDestination()));
+  keep_->setCurrentIndex(keep_->findText(screen_.autoBackupKeep()));
   arrange(choices_, narrow);
   logs_->refresh(narrow);
 }
@@ -274,6 +285,8 @@ void DriveBackupView::refresh() {
   status_->setStyleSheet(connected ? QStringLiteral("color: %1; font-weight: 600;").arg(theme::kSuccess.name())
                                    : QStringLiteral("color: %1;").arg(theme::kMutedText.name()));
   backupNow_->setEnabled(!screen_.isBackingUp());
+  // The copy runs beside the window; the button says so while it lasts.
+  backupNow_->setText(screen_.autoBackup().isRunning() ? QStringLiteral("Backing up…") : QStringLiteral("Backup Now"));
   logs_->refresh(narrow);
 }
 

@@ -25,6 +25,7 @@ class AutoBackupView : public SyncBackupView {
   QBoxLayout* choices_;
   QComboBox* frequency_;
   QComboBox* destination_;
+  QComboBox* keep_;
   BackupLogsTable* logs_;
 };
 

@@ -154,6 +154,49 @@ bool autoBackupEnabledFrom(const std::optional<QString>& stored, bool current) {
   return *stored == QLatin1String("1");
 }
 
+std::optional<QDateTime> latestBackupSlot(const QString& frequency, const QDateTime& now) {
+  const QDate today = now.date();
+  const auto at = [](const QDate& day, int hour) { return QDateTime(day, QTime(hour, 0), Qt::LocalTime); };
+  if (frequency == QLatin1String("Daily at 08:00 PM")) {
+    const QDateTime slot = at(today, 20);
+    return slot <= now ? slot : at(today.addDays(-1), 20);
+  }
+  if (frequency == QLatin1String("Every 4 Hours")) return at(today, now.time().hour() / 4 * 4);
+  if (frequency == QLatin1String("Weekly (Every Sunday)")) {
+    // Qt counts Monday as 1 and Sunday as 7.
+    const QDate sunday = today.addDays(-(today.dayOfWeek() % 7));
+    const QDateTime slot = at(sunday, 20);
+    return slot <= now ? slot : at(sunday.addDays(-7), 20);
+  }
+  return std::nullopt;
+}
+
+const QStringList& keepChoices() {
+  static const QStringList choices{QStringLiteral("5 Backups"), QStringLiteral("10 Backups"),
+                                   QStringLiteral("30 Backups")};
+  return choices;
+}
+
+int keepCountFrom(const std::optional<QString>& stored) {
+  if (stored && keepChoices().contains(*stored)) return stored->section(QLatin1Char(' '), 0, 0).toInt();
+  return 10;
+}
+
+QStringList backupsBeyond(const QStringList& fileNames, int keep) {
+  QStringList own;
+  for (const QString& name : fileNames)
+    if (name.startsWith(QLatin1String("ZelkBooks_AutoBackup_")) && name.endsWith(QLatin1String(".bkp"))) own << name;
+  // The stamp in the name orders them; "_2" after the plain name is the later of one second.
+  std::sort(own.begin(), own.end(), [](const QString& a, const QString& b) {
+    const QString stampA = a.mid(21, 15), stampB = b.mid(21, 15);
+    if (stampA != stampB) return stampA < stampB;
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+  });
+  const qsizetype drop = std::max<qsizetype>(0, own.size() - std::max(keep, 1));
+  return own.mid(0, drop);
+}
+
 QString runStatus(const std::vector<StepResult>& steps) {
   QStringList failed;
   for (const StepResult& s : steps)

@@ -72,6 +72,18 @@ const QStringList& destinationChoices();
 // The auto-backup switch from its stored text: only "1" is on; absent keeps `current`.
 bool autoBackupEnabledFrom(const std::optional<QString>& stored, bool current);
 
+// The latest moment at or before `now` (local time) that the frequency schedules a backup for:
+// 08:00 PM every day, every fourth hour from midnight, or 08:00 PM on Sundays. None for "On App
+// Close / Exit" and for a text that is no frequency.
+std::optional<QDateTime> latestBackupSlot(const QString& frequency, const QDateTime& now);
+// How many auto-backup files the page keeps: "5 Backups", "10 Backups", "30 Backups".
+const QStringList& keepChoices();
+// The count a stored choice keeps; 10 for a text that is none of them.
+int keepCountFrom(const std::optional<QString>& stored);
+// Of the files in a backup folder, the auto-backup files ("ZelkBooks_AutoBackup_…bkp") beyond
+// the newest `keep`, oldest first: the ones a finished run removes.
+QStringList backupsBeyond(const QStringList& fileNames, int keep);
+
 // One step's outcome of an auto-backup run, for its row and its message.
 struct StepResult {
   QString name;  // "Cloud Vault", "Google Drive", "Local file"

@@ -7,6 +7,7 @@
 #include "providers/app_provider.h"
 #include "screens/auth/require_pin.h"
 #include "screens/settings/business_profile_dialog.h"
+#include "screens/sync_backup/auto_backup_scheduler.h"
 #include "screens/sync_backup/backup_file_sniffer.h"
 #include "screens/sync_backup/sync_backup_dialogs.h"
 #include "screens/sync_backup/sync_backup_models.h"
@@ -81,10 +82,16 @@ SyncBackupScreen::SyncBackupScreen(AppProvider& state, const QString& initialFea
   theme::setRole(this, "page");
   setAutoFillBackground(true);
   buildFrame();
+  // Whoever started it, a run shows on the page while it lasts and fills the history after.
+  connect(&autoBackup(), &AutoBackupScheduler::runStarted, this, [this](bool) { emitRefreshed(); });
+  connect(&autoBackup(), &AutoBackupScheduler::runFinished, this,
+          [this](const AutoBackupOutcome& outcome) { autoBackupFinished(outcome); });
   loadData();
 }
 
 SyncBackupScreen::~SyncBackupScreen() = default;
+
+bool SyncBackupScreen::isBackingUp() const { return isBackingUp_ || autoBackup().isRunning(); }
 
 SyncBackupStore& SyncBackupScreen::store() const {
   return services_.store ? *services_.store : DatabaseSyncBackupStore::shared();
@@ -180,7 +187,7 @@ void SyncBackupScreen::refreshFrame() {
   const bool syncMode = sync_backup::isSyncMode(isSyncTab_, currentFeature_);
   if (appBarTitle_)
     appBarTitle_->setText(syncMode ? QStringLiteral("Sync & Share") : QStringLiteral("Backup & Restore"));
-  progress_->setVisible(isLoading_);
+  progress_->setVisible(isLoading_ || isBackingUp());
   subNav_->setVisible(!syncMode);
   const QStringList entries = sync_backup::subNavEntries(isNarrow());
   for (int i = 0; i < 4; ++i) {
@@ -273,17 +280,18 @@ void SyncBackupScreen::loadData() {
   std::vector<SyncUser> users = store().teamUsers();
   std::vector<UserActivity> activities = store().activities();
   std::vector<BackupLog> logs = store().backupLogs();
-  std::optional<QString> enabled, frequency, destination;
+  std::optional<QString> enabled, frequency, destination, keep;
   try {
     enabled = store().setting(QStringLiteral("auto_backup_enabled"));
     frequency = store().setting(QStringLiteral("auto_backup_frequency"));
     destination = store().setting(QStringLiteral("auto_backup_destination"));
+    keep = store().setting(QString::fromLatin1(AutoBackupScheduler::kKeepKey));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Auto backup settings read error: "), error);
   }
   QPointer<SyncBackupScreen> self(this);
   auto apply = [self, generation, users = std::move(users), activities = std::move(activities), logs = std::move(logs),
-                enabled, frequency, destination](std::optional<QString> email) mutable {
+                enabled, frequency, destination, keep](std::optional<QString> email) mutable {
     if (!self || generation != self->loadGeneration_) return;
     self->teamUsers_ = std::move(users);
     self->userActivities_ = std::move(activities);
@@ -294,6 +302,7 @@ void SyncBackupScreen::loadData() {
     self->autoBackupEnabled_ = sync_backup::autoBackupEnabledFrom(enabled, self->autoBackupEnabled_);
     if (frequency && !frequency->isEmpty()) self->autoBackupFrequency_ = *frequency;
     if (destination && !destination->isEmpty()) self->autoBackupDestination_ = *destination;
+    if (keep && sync_backup::keepChoices().contains(*keep)) self->autoBackupKeep_ = *keep;
     self->driveEmail_ = email;
     self->isLoading_ = false;
     self->emitRefreshed();
@@ -499,7 +508,7 @@ QString SyncBackupScreen::writeBackupFile(const QString& text, const QString& fi
 }
 
 void SyncBackupScreen::createComputerBackup() {
-  if (isBackingUp_ || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Create Backup"))) return;
+  if (isBackingUp() || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Create Backup"))) return;
   isBackingUp_ = true;
   emitRefreshed();
   QPointer<SyncBackupScreen> self(this);
@@ -552,12 +561,19 @@ void SyncBackupScreen::setAutoBackupDestination(const QString& destination) {
   saveAutoBackupSettings(true);
 }
 
+void SyncBackupScreen::setAutoBackupKeep(const QString& choice) {
+  autoBackupKeep_ = choice;
+  emitRefreshed();
+  saveAutoBackupSettings(true);
+}
+
 void SyncBackupScreen::saveAutoBackupSettings(bool silent) {
   try {
     store().setSetting(QStringLiteral("auto_backup_enabled"),
                        autoBackupEnabled_ ? QStringLiteral("1") : QStringLiteral("0"));
     store().setSetting(QStringLiteral("auto_backup_frequency"), autoBackupFrequency_);
     store().setSetting(QStringLiteral("auto_backup_destination"), autoBackupDestination_);
+    store().setSetting(QString::fromLatin1(AutoBackupScheduler::kKeepKey), autoBackupKeep_);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Auto backup settings save error: "), error);
     if (!silent)
@@ -568,115 +584,40 @@ void SyncBackupScreen::saveAutoBackupSettings(bool silent) {
     message(QStringLiteral("Auto-backup settings saved successfully!"), static_cast<int>(MessageKind::Success), 2000);
 }
 
-namespace {
-
-// One auto-backup run: what it exports once and what each step answered.
-struct AutoRun {
-  SyncBackupStore* store = nullptr;
-  QString text;
-  QString fileName;
-  QString size;
-  QString destination;
-  QString timestamp;
-  sync_backup::AutoBackupSteps steps;
-  std::vector<sync_backup::StepResult> results;
-};
-
-}  // namespace
-
 void SyncBackupScreen::triggerManualAutoBackup() {
-  if (isBackingUp_ || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Auto Backup"))) return;
-  auto run = std::make_shared<AutoRun>();
-  try {
-    run->store = &store();
-    run->text = store().exportFullJson();
-    const QDateTime time = now();
-    run->fileName = sync_backup::backupFileName(QStringLiteral("ZelkBooks_AutoBackup_"), time);
-    run->size = sync_backup::backupSizeText(run->text.toUtf8().size());
-    run->destination = autoBackupDestination_;
-    run->timestamp = formatIsoDateTime(time);
-    run->steps = sync_backup::stepsFor(run->destination);
-  } catch (const std::exception& error) {
-    message(QStringLiteral("Auto-backup failed: ") + what(error), static_cast<int>(MessageKind::Error));
-    return;
-  }
-  isBackingUp_ = true;
-  emitRefreshed();
-  QPointer<SyncBackupScreen> self(this);
-  AppProvider* state = &state_;
-  GoogleDriveService* driveService = &drive();
+  if (isBackingUp() || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Auto Backup"))) return;
+  autoBackup().run(AutoBackupScheduler::Trigger::manual, autoBackupDestination_);
+}
 
-  // The rows are written even when the page has gone meanwhile: the backup itself happened.
-  auto finish = [self, run] {
-    BackupLog log;
-    log.type = QStringLiteral("Auto Backup");
-    log.fileName = run->fileName;
-    log.fileSize = run->size;
-    log.destination = run->destination;
-    log.status = sync_backup::runStatus(run->results);
-    log.timestamp = run->timestamp;
-    QString failure;
-    try {
-      run->store->addBackupLog(log);
-      run->store->addActivity(activity(
-          QStringLiteral("Current User"), QStringLiteral("Auto Backup Triggered"),
-          QStringLiteral("Saved ") + run->fileName + " (" + run->size + ") to " + run->destination, run->timestamp));
-    } catch (const std::exception& error) {
-      failure = what(error);
-    }
-    if (!self) return;
-    self->isBackingUp_ = false;
-    self->loadData();
-    if (!self) return;
-    if (!failure.isEmpty()) {
-      self->message(QStringLiteral("Auto-backup failed: ") + failure, static_cast<int>(MessageKind::Error));
-      return;
-    }
-    if (log.status == QLatin1String("Success")) {
-      self->message(QStringLiteral("Auto-backup snapshot (") + run->size + QStringLiteral(") saved to ") +
-                        run->destination + QStringLiteral("!"),
-                    static_cast<int>(MessageKind::Success));
-    } else {
-      self->message(
-          QStringLiteral("Auto-backup snapshot (") + run->size + QStringLiteral(") to ") + run->destination +
-              QStringLiteral(": ") + sync_backup::stepSummary(run->results) + QStringLiteral("."),
-          static_cast<int>(MessageKind::Error));
-    }
-  };
-  auto local = [self, run, finish] {
-    if (run->steps.local) {
-      bool ok = true;
-      try {
-        const QString folder = FileDownloadService::exportFolder();
-        const QString free = sync_backup::freeFileName(run->fileName, [&folder](const QString& name) {
-          return QFileInfo::exists(folder + QLatin1Char('/') + name);
-        });
-        run->fileName = QFileInfo(FileDownloadService::downloadCsv(run->text, free)).fileName();
-      } catch (const std::exception& error) {
-        debugLog(QStringLiteral("Auto backup local file error: "), error);
-        ok = false;
-      }
-      run->results.push_back({QStringLiteral("Local file"), ok});
-    }
-    finish();
-  };
-  auto driveStep = [run, driveService, local] {
-    if (!run->steps.drive) {
-      local();
-      return;
-    }
-    driveService->backupDatabase(false, [run, local](bool ok) {
-      run->results.push_back({QStringLiteral("Google Drive"), ok});
-      local();
-    });
-  };
-  if (run->steps.cloud) {
-    state->syncWithCloud([run, driveStep](const RowMap& result) {
-      run->results.push_back({QStringLiteral("Cloud Vault"), succeeded(result)});
-      driveStep();
-    });
+AutoBackupScheduler& SyncBackupScreen::autoBackup() const {
+  if (services_.autoBackup) return *services_.autoBackup;
+  if (AutoBackupScheduler* running = AutoBackupScheduler::active()) return *running;
+  if (!ownAutoBackup_) {
+    AutoBackupScheduler::Services services;
+    services.store = services_.store;
+    services.drive = services_.drive;
+    services.clock = services_.clock;
+    ownAutoBackup_ = std::make_unique<AutoBackupScheduler>(state_, services);
+  }
+  return *ownAutoBackup_;
+}
+
+void SyncBackupScreen::autoBackupFinished(const AutoBackupOutcome& outcome) {
+  QPointer<SyncBackupScreen> self(this);
+  loadData();
+  if (!self) return;
+  // A scheduled run tells its outcome in the history and, when it failed, in the notices.
+  if (outcome.scheduled) return;
+  if (!outcome.failure.isEmpty()) {
+    message(QStringLiteral("Auto-backup failed: ") + outcome.failure, static_cast<int>(MessageKind::Error));
+  } else if (outcome.succeeded()) {
+    message(QStringLiteral("Auto-backup snapshot (") + outcome.size + QStringLiteral(") saved to ") +
+                outcome.destination + QStringLiteral("!"),
+            static_cast<int>(MessageKind::Success));
   } else {
-    driveStep();
+    message(QStringLiteral("Auto-backup snapshot (") + outcome.size + QStringLiteral(") to ") + outcome.destination +
+                QStringLiteral(": ") + outcome.problem() + QStringLiteral("."),
+            static_cast<int>(MessageKind::Error));
   }
 }
 
@@ -755,7 +696,7 @@ void SyncBackupScreen::switchGoogleDriveAccount() {
 }
 
 void SyncBackupScreen::backupToDriveNow() {
-  if (isBackingUp_ || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Backup to Drive"))) return;
+  if (isBackingUp() || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Backup to Drive"))) return;
   if (isDriveConnected()) {
     backupToGoogleDrive();
     return;

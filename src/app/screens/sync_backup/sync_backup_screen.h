@@ -28,6 +28,8 @@ class SyncService;
 
 namespace zelk {
 
+class AutoBackupScheduler;
+struct AutoBackupOutcome;
 class Clock;
 class SyncBackupStore;
 class TeamUsersModel;
@@ -45,6 +47,9 @@ class SyncBackupScreen : public QWidget {
     SyncBackupStore* store = nullptr;     // the books' database when null
     GoogleDriveService* drive = nullptr;  // the shared service when null
     SyncService* sync = nullptr;          // the shared client when null
+    // The program's automatic backup when null (or, without one, the page's own for "Backup
+    // Now").
+    AutoBackupScheduler* autoBackup = nullptr;
     Clock* clock = nullptr;               // the system clock when null
     // Set when the page was pushed as a page of its own: it then shows an app bar whose back
     // arrow runs this.
@@ -78,6 +83,7 @@ class SyncBackupScreen : public QWidget {
   bool autoBackupEnabled() const { return autoBackupEnabled_; }
   const QString& autoBackupFrequency() const { return autoBackupFrequency_; }
   const QString& autoBackupDestination() const { return autoBackupDestination_; }
+  const QString& autoBackupKeep() const { return autoBackupKeep_; }
   const std::optional<QString>& driveEmail() const { return driveEmail_; }
   bool isDriveConnected() const { return driveEmail_ && !driveEmail_->isEmpty(); }
   std::optional<qint64> driveUsageBytes() const { return driveUsageBytes_; }
@@ -86,7 +92,8 @@ class SyncBackupScreen : public QWidget {
   const QString& backupJson() const { return backupJson_; }
   const std::optional<RowMap>& backupPreview() const { return backupPreview_; }
   bool isRestoring() const { return isRestoring_; }
-  bool isBackingUp() const { return isBackingUp_; }
+  // A backup of the page's or an automatic one is running.
+  bool isBackingUp() const;
   const std::vector<QFileInfo>& detectedBackups() const { return detectedBackups_; }
   bool isScanningBackups() const { return isScanningBackups_; }
   bool isEditingUser() const { return isEditingUser_; }
@@ -129,8 +136,11 @@ class SyncBackupScreen : public QWidget {
   void setAutoBackupEnabled(bool on);
   void setAutoBackupFrequency(const QString& frequency);
   void setAutoBackupDestination(const QString& destination);
+  // How many auto-backup files stay in the folder ("10 Backups").
+  void setAutoBackupKeep(const QString& choice);
   void saveAutoBackupSettings(bool silent);
   void triggerManualAutoBackup();
+  AutoBackupScheduler& autoBackup() const;
   void connectGoogleDrive(std::function<void()> then = {});
   void disconnectGoogleDrive();
   void switchGoogleDriveAccount();
@@ -168,6 +178,7 @@ class SyncBackupScreen : public QWidget {
   void finishRestore();
   void afterBooksRestored(QPointer<SyncBackupScreen> self, const RowMap& result, bool json);
   void backupToGoogleDrive();
+  void autoBackupFinished(const AutoBackupOutcome& outcome);
   QString writeBackupFile(const QString& text, const QString& fileName);
   void addActivitySafely(const UserActivity& activity);
   QDateTime now() const;
@@ -186,6 +197,7 @@ class SyncBackupScreen : public QWidget {
   bool autoBackupEnabled_ = true;
   QString autoBackupFrequency_ = QStringLiteral("Daily at 08:00 PM");
   QString autoBackupDestination_ = QStringLiteral("Downloads Folder / Local Storage");
+  QString autoBackupKeep_ = QStringLiteral("10 Backups");
   std::optional<QString> driveEmail_;
   std::optional<qint64> driveUsageBytes_;
   std::optional<qint64> driveLimitBytes_;
@@ -207,6 +219,7 @@ class SyncBackupScreen : public QWidget {
   std::unique_ptr<UserActivityModel> activityModel_;
   std::unique_ptr<BackupLogsModel> backupLogsModel_;
   std::unique_ptr<DetectedBackupsModel> detectedModel_;
+  mutable std::unique_ptr<AutoBackupScheduler> ownAutoBackup_;
 
   QWidget* appBar_ = nullptr;
   QLabel* appBarTitle_ = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/sync_backup/sync_backup_store.h"
 
 #include "core/database/db_helper.h"
+#include "core/database/json_backup.h"
 #include "core/utils/debug_log.h"
 
 #include <QElapsedTimer>
@@ -91,6 +92,24 @@ void DatabaseSyncBackupStore::addActivity(const UserActivity& activity) {
 void DatabaseSyncBackupStore::addBackupLog(const BackupLog& log) { DBHelper::instance().insertBackupLog(log); }
 
 QString DatabaseSyncBackupStore::exportFullJson() { return DBHelper::instance().exportFullDatabaseJson(); }
+
+std::function<QByteArray()> SyncBackupStore::exportJob() {
+  const QByteArray text = exportFullJson().toUtf8();
+  return [text] { return text; };
+}
+
+std::function<QByteArray()> DatabaseSyncBackupStore::exportJob() {
+  const std::string path = DBHelper::instance().database().path();
+  return [path] {
+    sql::Connection db(path);
+    // WAL lets this read go on beside the window's writes; the transaction keeps it to one
+    // moment of the books.
+    db.exec("BEGIN");
+    const std::string text = JsonBackup(db).exportFullDatabaseJson();
+    db.exec("COMMIT");
+    return QByteArray::fromStdString(text);
+  };
+}
 
 RowMap DatabaseSyncBackupStore::restoreFromJson(const QString& text) {
   return DBHelper::instance().restoreDatabaseFromJson(text);

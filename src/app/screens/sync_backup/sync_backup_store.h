@@ -5,8 +5,10 @@
 #include "models/sync_user.h"
 #include "models/user_activity.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +36,9 @@ class SyncBackupStore {
   virtual void addBackupLog(const BackupLog& log) = 0;
 
   virtual QString exportFullJson() = 0;
+  // The same export, as UTF-8 text, from a job that runs on another thread, so a large backup
+  // does not hold up the window. By default the export runs here and the job hands it over.
+  virtual std::function<QByteArray()> exportJob();
   // The restore's own answer: `success`, `message`, `recordsRestored`, `summary`.
   virtual RowMap restoreFromJson(const QString& text) = 0;
   // A backup file's own UTF-8 bytes.
@@ -58,6 +63,9 @@ class DatabaseSyncBackupStore final : public SyncBackupStore {
   void addActivity(const UserActivity& activity) override;
   void addBackupLog(const BackupLog& log) override;
   QString exportFullJson() override;
+  // Reads the books through a connection of its own inside one read transaction: the copy is
+  // of one moment while the window goes on writing.
+  std::function<QByteArray()> exportJob() override;
   RowMap restoreFromJson(const QString& text) override;
   RowMap restoreFromJson(const QByteArray& utf8) override;
 

@@ -52,8 +52,18 @@ TEST(ShellRoutesTest, EveryTitleTheNavigationUsesHasARoute) {
   EXPECT_TRUE(titles.contains("Purchase Bills"));
   EXPECT_TRUE(titles.contains("Sync & Share"));
   // The create menu's, the quick-create button's and the notification sheet's titles.
-  titles << "Sale Invoice" << "Payment-In" << "ZelkBooks POS" << "Estimate / Quotation" << "Purchase Bill"
-         << "Payment-Out" << "Expense Voucher" << "Add Party" << "Add New Item" << "Items" << "Parties";
+  titles << "Sale Invoice"
+         << "Payment-In"
+         << "ZelkBooks POS"
+         << "Estimate / Quotation"
+         << "Purchase Bill"
+         << "Payment-Out"
+         << "Expense Voucher"
+         << "Add Party"
+         << "Add New Item"
+         << "Items"
+         << "Parties"
+         << "Auto Backup";
   for (const QString& title : titles) EXPECT_TRUE(routeForTitle(title).has_value()) << title.toStdString();
   EXPECT_FALSE(routeForTitle("Stock Journal").has_value());
 }
@@ -68,6 +78,7 @@ TEST(ShellRoutesTest, EditorTitlesKeepTheirDocumentKind) {
       {"Purchase Order", {Kind::purchaseEditor, kPagePurchases, "Purchase Order"}},
       {"Purchase Return/ Dr. Note", {Kind::purchaseEditor, kPagePurchases, "Purchase Return/ Dr. Note"}},
       {"Sync & Share", {Kind::showPage, kPageSyncBackup, "Sync & Share"}},
+      {"Auto Backup", {Kind::showPage, kPageSyncBackup, "Auto Backup"}},
       {"Parties", {Kind::overPage, kPageParties}},
   };
   for (const auto& [title, route] : cases) EXPECT_EQ(routeForTitle(title), route) << title;

@@ -8,6 +8,9 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QThread>
+
+#include <atomic>
 
 namespace zelk::test {
 namespace {
@@ -133,6 +136,53 @@ TEST_F(BackupViewsTest, AnAllInOneRunReportsEachDestinationsOwnResult) {
   EXPECT_EQ(lastMessage(), "Auto-backup snapshot (" + screen->backupLogs().front().fileSize +
                                ") saved to Google Drive Cloud Storage!");
   EXPECT_EQ(exportedFiles().size(), 1) << "no local step for this destination";
+}
+
+// The books' store whose export waits until the test lets it go.
+class HeldExportStore : public DatabaseSyncBackupStore {
+ public:
+  ~HeldExportStore() override { release(); }
+  void release() { *released_ = true; }
+  std::function<QByteArray()> exportJob() override {
+    auto job = DatabaseSyncBackupStore::exportJob();
+    return [released = released_, job] {
+      while (!*released) QThread::msleep(2);
+      return job();
+    };
+  }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST_F(BackupViewsTest, BackupNowCopiesBesideTheWindowAndShowsItIsBusy) {
+  HeldExportStore held;
+  pageStore = &held;
+  holdsAutoBackup = true;
+  helper.setSetting("auto_backup_keep", "5 Backups");
+  open(QStringLiteral("Auto Backup"));
+  EXPECT_EQ(child<QComboBox>("backupKeep")->currentText(), "5 Backups");
+  click("autoBackupNow");
+  auto* button = child<QPushButton>("autoBackupNow");
+  EXPECT_EQ(button->text(), "Backing up…");
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_TRUE(child<QProgressBar>("syncProgress")->isVisible());
+  shot(QStringLiteral("auto_backup_running"));
+  // The window goes on answering: another view opens while the copy runs.
+  click("syncTab3");
+  EXPECT_TRUE(child<QWidget>("restoreBackupView")->isVisible());
+  click("syncTab0");
+  held.release();
+  holdsAutoBackup = false;
+  settle();
+  EXPECT_EQ(button->text(), "Backup Now");
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_TRUE(lastMessage().startsWith("Auto-backup snapshot (")) << lastMessage().toStdString();
+  EXPECT_EQ(exportedFiles().size(), 1);
+  child<QComboBox>("backupKeep")->setCurrentIndex(2);
+  emit child<QComboBox>("backupKeep")->activated(2);
+  EXPECT_EQ(helper.getSetting("auto_backup_keep"), "30 Backups");
+  shot(QStringLiteral("auto_backup_done"));
 }
 
 TEST_F(BackupViewsTest, TheAutoBackupPreferencesAreStored) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../providers/database_state_fixture.h"
+#include "screens/sync_backup/auto_backup_scheduler.h"
 #include "screens/sync_backup/sync_backup_models.h"
 #include "screens/sync_backup/sync_backup_screen.h"
 #include "screens/sync_backup/sync_backup_store.h"
@@ -82,6 +83,7 @@ class SyncBackupTest : public DatabaseStateTest {
   ScopedDesktop desktop;
   PageDrive pageDrive;
   DatabaseSyncBackupStore store;
+  SyncBackupStore* pageStore = nullptr;  // instead of `store` when set
   QStringList denied, questions;
   bool answer = true;
   std::function<std::optional<PickedFile>()> pick;
@@ -109,7 +111,7 @@ class SyncBackupTest : public DatabaseStateTest {
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     SyncBackupScreen::Services services;
-    services.store = &store;
+    services.store = pageStore ? pageStore : &store;
     services.drive = &pageDrive;
     services.sync = &sync;
     services.clock = &clock;
@@ -133,7 +135,18 @@ class SyncBackupTest : public DatabaseStateTest {
       QApplication::processEvents();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // An automatic backup copies on a worker thread; its end comes back through the event loop.
+    auto* page = window ? window->findChild<SyncBackupScreen*>() : nullptr;
+    if (page && page->autoBackup().isRunning() && !holdsAutoBackup)
+      QTest::qWaitFor(
+          [page] {
+            QApplication::processEvents();
+            return !page->autoBackup().isRunning();
+          },
+          20000);
   }
+  // Set while a test keeps an automatic backup running on purpose.
+  bool holdsAutoBackup = false;
   template <class T>
   T* child(const QString& name) {
     return window->findChild<T*>(name);

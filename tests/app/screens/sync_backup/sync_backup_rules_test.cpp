@@ -228,5 +228,54 @@ TEST(BackupFileSnifferTest, TheSummaryReadsTheEndsOfTheBackup) {
   EXPECT_EQ(backupSummaryOf(QStringLiteral("not json")).totalRecords, 0);
 }
 
+TEST(SyncBackupRulesTest, EachFrequencyNamesItsLatestSlot) {
+  struct Case {
+    const char* frequency;
+    QDateTime now;
+    std::optional<QDateTime> slot;
+  };
+  const auto at = [](int day, int hour, int minute = 0) {
+    return QDateTime(QDate(2024, 3, day), QTime(hour, minute), Qt::LocalTime);
+  };
+  // 3 March 2024 is a Sunday.
+  const Case cases[] = {
+      {"Daily at 08:00 PM", at(5, 19, 59), at(4, 20)},
+      {"Daily at 08:00 PM", at(5, 20, 0), at(5, 20)},
+      {"Daily at 08:00 PM", at(5, 23, 30), at(5, 20)},
+      {"Every 4 Hours", at(5, 0, 0), at(5, 0)},
+      {"Every 4 Hours", at(5, 3, 59), at(5, 0)},
+      {"Every 4 Hours", at(5, 12, 1), at(5, 12)},
+      {"Every 4 Hours", at(5, 23, 59), at(5, 20)},
+      {"Weekly (Every Sunday)", at(3, 19, 0), QDateTime(QDate(2024, 2, 25), QTime(20, 0), Qt::LocalTime)},
+      {"Weekly (Every Sunday)", at(3, 20, 0), at(3, 20)},
+      {"Weekly (Every Sunday)", at(9, 12, 0), at(3, 20)},
+      {"On App Close / Exit", at(5, 20, 0), std::nullopt},
+      {"Hourly", at(5, 20, 0), std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(latestBackupSlot(QString::fromLatin1(c.frequency), c.now), c.slot)
+        << c.frequency << " at " << c.now.toString(Qt::ISODate).toStdString();
+}
+
+TEST(SyncBackupRulesTest, OnlyTheOldestAutoBackupFilesBeyondTheKeptNumberGo) {
+  const QStringList folder{
+      "ZelkBooks_AutoBackup_20240305_200000.bkp",
+      "ZelkBooks_AutoBackup_20240301_200000.bkp",
+      "ZelkBooks_AutoBackup_20240305_200000_2.bkp",
+      "ZelkBooks_AutoBackup_20240305_200000_10.bkp",
+      "ZelkBooks_Backup_20230101_000000.bkp",
+      "ZelkBooks_AutoBackup_20240302_200000.json",
+      "notes.txt",
+  };
+  EXPECT_EQ(backupsBeyond(folder, 2),
+            (QStringList{"ZelkBooks_AutoBackup_20240301_200000.bkp", "ZelkBooks_AutoBackup_20240305_200000.bkp"}));
+  EXPECT_EQ(backupsBeyond(folder, 10), QStringList{});
+  EXPECT_EQ(backupsBeyond(folder, 0).size(), 3) << "the newest always stays";
+  EXPECT_EQ(keepCountFrom(QStringLiteral("5 Backups")), 5);
+  EXPECT_EQ(keepCountFrom(QStringLiteral("30 Backups")), 30);
+  EXPECT_EQ(keepCountFrom(QStringLiteral("all")), 10);
+  EXPECT_EQ(keepCountFrom(std::nullopt), 10);
+}
+
 }  // namespace
 }  // namespace zelk::test

@@ -1,0 +1,105 @@
+// A scheduled automatic backup of books with 100,000 documents of 5 lines to the local folder,
+// while the window keeps working: a 10 ms timer stands for the user's input and the longest gap
+// between its ticks is how long an interaction would have waited (the target is 100 ms). Each
+// tick also writes a setting, so the books stay writable beside the copy.
+#include "core/database/db_helper.h"
+#include "providers/app_provider.h"
+#include "screens/sync_backup/auto_backup_scheduler.h"
+#include "support/books_generator.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDocuments = 100000;
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+void makeBooks() {
+  static const bool made = [] {
+    const QString path = folder().path();
+    DBHelper& helper = DBHelper::instance();
+    helper.closeDatabase();
+    helper.setDocumentsLookup([path] { return path; });
+    sql::Connection& db = helper.database();
+    bench_books::Shape shape;
+    shape.documents = kDocuments;
+    shape.linesPerDocument = 5;
+    shape.paymentsPerTen = 0;
+    bench_books::fillCompany(db, helper.getActiveBusinessId(), shape);
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return true;
+  }();
+  (void)made;
+}
+
+void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
+  makeBooks();
+  AppProvider::Services services;
+  services.autoStart = false;
+  AppProvider books(services);
+  QTemporaryDir out;
+  zelk::AutoBackupScheduler::Services backup;
+  backup.folder = [&out] { return out.path(); };
+  zelk::AutoBackupScheduler scheduler(books, backup);
+  QLineEdit field;
+  field.show();
+
+  double longestGapMs = 0, runMs = 0;
+  int ticks = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    QElapsedTimer run, sinceTick;
+    QTimer input;
+    input.setInterval(10);
+    QObject::connect(&input, &QTimer::timeout, [&] {
+      longestGapMs = std::max(longestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+      sinceTick.restart();
+      ++ticks;
+      QTest::keyClick(&field, Qt::Key_A);
+      DBHelper::instance().setSetting(QStringLiteral("bench_typing"), field.text().right(8));
+    });
+    std::optional<zelk::AutoBackupOutcome> outcome;
+    QObject::connect(&scheduler, &zelk::AutoBackupScheduler::runFinished,
+                     [&](const zelk::AutoBackupOutcome& o) { outcome = o; });
+    run.start();
+    sinceTick.start();
+    input.start();
+    scheduler.run(zelk::AutoBackupScheduler::Trigger::schedule, QStringLiteral("Downloads Folder / Local Storage"));
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return outcome.has_value(); }, 600000);
+    runMs = static_cast<double>(run.elapsed());
+    input.stop();
+    QObject::disconnect(&scheduler, nullptr, nullptr, nullptr);
+    ok = ok && outcome && outcome->succeeded();
+  }
+  if (!ok) state.SkipWithError("the backup failed");
+  qint64 bytes = 0;
+  for (const QFileInfo& file : QDir(out.path()).entryInfoList(QDir::Files)) bytes += file.size();
+  state.counters["backup_ms"] = runMs;
+  state.counters["longest_wait_ms"] = longestGapMs;
+  state.counters["ticks"] = ticks;
+  state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ScheduledBackupBesideTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
