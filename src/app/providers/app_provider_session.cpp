@@ -143,8 +143,8 @@ void AppProvider::restoreFromBackupFile(const QString& path, std::function<void(
 void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigratedData>()>& read,
                                     const char* kindName, std::function<void(const RowMap&)> done) {
   const QString kind = QString::fromLatin1(kindName);
-  isLoading_ = true;
-  notifyListeners();
+  // The page that started it shows its own progress: the root's loading flag would take the
+  // user back to the dashboard.
   RowMap result = RowMap::object();
   try {
     const std::optional<BackupMigratedData> data = read();
@@ -153,7 +153,7 @@ void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigr
       result["message"] = "Failed to read accounting backup file. Please check file format.";
     } else {
       result = store_.importBackupMigratedData(*data);
-      loadAllData();
+      loadAllData(true);
       try {
         sync_.backupToCloud(true, [](bool) {});
       } catch (const std::exception& error) {
@@ -166,7 +166,6 @@ void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigr
     result["success"] = false;
     result["message"] = std::string("Error restoring file: ") + error.what();
   }
-  isLoading_ = false;
   notifyListeners();
   if (done) done(result);
 }

@@ -3,6 +3,7 @@
 #include "core/utils/owner_verification.h"
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
+#include "services/google_sign_in.h"
 
 #include <stdexcept>
 
@@ -19,6 +20,10 @@ QString verifiedCloudAccount(const AppProvider& state) {
 
 bool hasCloudAddress(const AppProvider& state) {
   return !state.getSetting(QString::fromLatin1(settings_keys::kApiBaseUrl)).trimmed().isEmpty();
+}
+
+bool hasGoogleClient(const AppProvider& state) {
+  return !state.getSetting(QString::fromLatin1(settings_keys::kGoogleOauthClientId)).trimmed().isEmpty();
 }
 
 bool cloudWaitsForVerification(const AppProvider& state) {

@@ -19,6 +19,8 @@ bool isOwnerVerified(const AppProvider& state);
 QString verifiedCloudAccount(const AppProvider& state);
 // Whether a sync server address is set (`api_base_url`).
 bool hasCloudAddress(const AppProvider& state);
+// Whether this PC holds the Google client that Drive's sign-in needs.
+bool hasGoogleClient(const AppProvider& state);
 // Whether the cloud only waits for a code: an address is set and the owner's number is known
 // but unverified.
 bool cloudWaitsForVerification(const AppProvider& state);

@@ -29,6 +29,12 @@ inline constexpr const char* kGdriveRefreshToken = "gdrive_refresh_token";
 
 namespace zelk {
 
+// Without the program's own Google client nothing can sign in to Drive on this PC.
+inline constexpr const char* kDriveNotSetUpText =
+    "Google Drive is not set up on this PC: enter the Google client id (google_oauth_client_id) of your "
+    "Google Cloud project in the settings store, then sign in from Sync & Backup.";
+
+
 // A Google account signed in for this run.
 struct GoogleAccount {
   QString email;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zelk::test {
@@ -86,7 +87,7 @@ TEST_F(RestoreAndSessionTest, UnreadableBackupSaysSoAndLeavesTheBooks) {
   EXPECT_EQ((*result)["message"], "Failed to read accounting backup file. Please check file format.");
   EXPECT_EQ(count("items"), items);
   EXPECT_EQ(sync.backupCalls, 0);
-  EXPECT_EQ(loadingSeen, (std::vector<bool>{true, false}));
+  EXPECT_EQ(loadingSeen, (std::vector<bool>{false})) << "the root never leaves the page for a restore";
   EXPECT_FALSE(state->isLoading());
 }
 
@@ -116,9 +117,9 @@ TEST_F(RestoreAndSessionTest, RestoredCompanyIsLoadedAndPushed) {
   EXPECT_EQ(state->currentBusiness()->name, QStringLiteral("Patel Stores"));
   ASSERT_EQ(state->items().size(), 1u);
   EXPECT_EQ(state->items()[0].name, QStringLiteral("Basmati Rice"));
-  // A full reload shows the loading state, and the forced push is started, not waited for.
-  EXPECT_EQ(loadingSeen.front(), true);
-  EXPECT_EQ(loadingSeen.back(), false);
+  // The books are read again without the root's loading state (which would leave the page), and
+  // the forced push is started, not waited for.
+  EXPECT_EQ(std::count(loadingSeen.begin(), loadingSeen.end(), true), 0);
   EXPECT_EQ(sync.backupCalls, 1);
   EXPECT_FALSE(state->isLoading());
 }

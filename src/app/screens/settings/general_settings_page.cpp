@@ -2,6 +2,7 @@
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "providers/verified_owner.h"
 #include "screens/auth/require_pin.h"
 #include "screens/settings/business_profile_dialog.h"
 #include "screens/settings/passcode_pin_dialog.h"
@@ -28,11 +29,6 @@
 
 namespace zelk {
 namespace {
-
-// Without the program's own Google client nothing can sign in to Drive on this PC.
-constexpr const char* kDriveNotSetUp =
-    "Google Drive is not set up on this PC: enter the Google client id (google_oauth_client_id) of your "
-    "Google Cloud project in the settings store, then sign in from Sync & Backup.";
 
 constexpr int kZoomMin = 70;
 constexpr int kZoomMax = 130;
@@ -313,7 +309,7 @@ SectionCard* GeneralSettingsPage::buildDataBackup() {
   theme::setRole(restore_, "outline");
   connect(restore_, &QPushButton::clicked, this, &GeneralSettingsPage::restoreFromDrive);
   if (!driveIsSetUp()) {
-    for (QPushButton* button : {backup_, restore_}) button->setToolTip(QString::fromLatin1(kDriveNotSetUp));
+    for (QPushButton* button : {backup_, restore_}) button->setToolTip(QString::fromLatin1(kDriveNotSetUpText));
   }
   driveButtons_ = new DriveButtons(backup_, restore_);
   driveButtons_->setObjectName(QStringLiteral("driveButtons"));
@@ -479,14 +475,14 @@ void GeneralSettingsPage::setDriveBusy(bool busy) {
 }
 
 bool GeneralSettingsPage::driveIsSetUp() const {
-  return !session_.state().getSetting(QString::fromLatin1(::settings_keys::kGoogleOauthClientId)).trimmed().isEmpty();
+  return hasGoogleClient(session_.state());
 }
 
 void GeneralSettingsPage::backupToDrive() {
   if (driveBusy_ || !allowed(QStringLiteral("Sync Settings"), QStringLiteral("share"), QStringLiteral("Backup to Drive")))
     return;
   if (!driveIsSetUp()) {
-    showMessageBar(this, QString::fromLatin1(kDriveNotSetUp), MessageKind::Error, 6000);
+    showMessageBar(this, QString::fromLatin1(kDriveNotSetUpText), MessageKind::Error, 6000);
     return;
   }
   showMessageBar(this, QStringLiteral("Starting Google Drive Backup..."), MessageKind::Info);
@@ -504,7 +500,7 @@ void GeneralSettingsPage::restoreFromDrive() {
   if (driveBusy_ || !allowed(QStringLiteral("Sync Settings"), QStringLiteral("edit"), QStringLiteral("Restore Data")))
     return;
   if (!driveIsSetUp()) {
-    showMessageBar(this, QString::fromLatin1(kDriveNotSetUp), MessageKind::Error, 6000);
+    showMessageBar(this, QString::fromLatin1(kDriveNotSetUpText), MessageKind::Error, 6000);
     return;
   }
   QPointer<GeneralSettingsPage> self(this);

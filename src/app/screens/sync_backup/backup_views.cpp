@@ -1,10 +1,12 @@
 #include "screens/sync_backup/backup_views.h"
 
+#include "providers/verified_owner.h"
 #include "screens/sync_backup/auto_backup_scheduler.h"
 #include "screens/sync_backup/backup_logs_table.h"
 #include "screens/sync_backup/sync_backup_models.h"
 #include "screens/sync_backup/sync_backup_rules.h"
 #include "screens/sync_backup/sync_backup_screen.h"
+#include "services/google_sign_in.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -258,6 +260,9 @@ void DriveBackupView::refresh() {
   const bool narrow = screen_.isNarrow();
   const bool connected = screen_.isDriveConnected();
   const bool busy = screen_.isDriveBusy();
+  // Without the Google client the buttons say what is missing before anyone presses them.
+  const QString setUp = hasGoogleClient(screen_.state()) ? QString() : QString::fromLatin1(kDriveNotSetUpText);
+  for (QPushButton* button : {connect_, change_, backupNow_}) button->setToolTip(setUp);
   arrange(accountRow_, narrow);
   icon_->setPixmap(
       symbolPixmap(Symbol::cloudDone, connected ? QColor("#F59E0B") : theme::kMutedText, 28, devicePixelRatioF()));

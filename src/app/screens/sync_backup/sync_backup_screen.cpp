@@ -5,6 +5,7 @@
 #include "core/utils/debug_log.h"
 #include "platform/desktop_shell.h"
 #include "providers/app_provider.h"
+#include "providers/verified_owner.h"
 #include "screens/auth/require_pin.h"
 #include "screens/settings/business_profile_dialog.h"
 #include "screens/sync_backup/auto_backup_scheduler.h"
@@ -14,6 +15,7 @@
 #include "screens/sync_backup/sync_backup_store.h"
 #include "screens/sync_backup/sync_backup_views.h"
 #include "services/google_drive_service.h"
+#include "services/google_sign_in.h"
 #include "services/sync_service.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
@@ -187,7 +189,7 @@ void SyncBackupScreen::refreshFrame() {
   const bool syncMode = sync_backup::isSyncMode(isSyncTab_, currentFeature_);
   if (appBarTitle_)
     appBarTitle_->setText(syncMode ? QStringLiteral("Sync & Share") : QStringLiteral("Backup & Restore"));
-  progress_->setVisible(isLoading_ || isBackingUp());
+  progress_->setVisible(isLoading_ || isSyncing_ || isRestoring_ || isBackingUp());
   subNav_->setVisible(!syncMode);
   const QStringList entries = sync_backup::subNavEntries(isNarrow());
   for (int i = 0; i < 4; ++i) {
@@ -330,10 +332,16 @@ void SyncBackupScreen::loadData() {
 // ---- Sync & Share -----------------------------------------------------------------------
 
 void SyncBackupScreen::performSyncRefresh() {
+  if (isSyncing_) return;
   message(QStringLiteral("Syncing data with Secure Cloud..."), static_cast<int>(MessageKind::Info), 2000);
+  // The sync runs beside the page, which shows its progress and then the answer where the user
+  // is.
+  isSyncing_ = true;
+  emitRefreshed();
   QPointer<SyncBackupScreen> self(this);
   state_.syncWithCloud([self](const RowMap& result) {
     if (!self) return;
+    self->isSyncing_ = false;
     self->loadData();
     if (!self) return;
     self->message(messageOf(result, "Cloud sync completed."),
@@ -621,7 +629,14 @@ void SyncBackupScreen::autoBackupFinished(const AutoBackupOutcome& outcome) {
   }
 }
 
+bool SyncBackupScreen::driveIsSetUp() {
+  if (hasGoogleClient(state_)) return true;
+  message(QString::fromLatin1(kDriveNotSetUpText), static_cast<int>(MessageKind::Error), 6000);
+  return false;
+}
+
 void SyncBackupScreen::connectGoogleDrive(std::function<void()> then) {
+  if (!driveIsSetUp()) return;
   isDriveBusy_ = true;
   emitRefreshed();
   QPointer<SyncBackupScreen> self(this);
@@ -667,6 +682,7 @@ void SyncBackupScreen::disconnectGoogleDrive() {
 }
 
 void SyncBackupScreen::switchGoogleDriveAccount() {
+  if (!driveIsSetUp()) return;
   isDriveBusy_ = true;
   emitRefreshed();
   drive().signOut();
@@ -987,6 +1003,7 @@ void SyncBackupScreen::restoreFromCloud() {
 
 void SyncBackupScreen::restoreFromDrive() {
   if (isRestoring_ || !allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
+  if (!driveIsSetUp()) return;
   QPointer<SyncBackupScreen> self(this);
   if (!ask(QStringLiteral("Restore from Google Drive"),
            QStringLiteral("Do you want to download and restore the latest database backup from Google Drive? Current "

@@ -77,6 +77,7 @@ class SyncBackupScreen : public QWidget {
   bool isSyncTab() const { return isSyncTab_; }
   bool isNarrow() const;
   bool isLoading() const { return isLoading_; }
+  bool isSyncing() const { return isSyncing_; }
   const std::vector<SyncUser>& teamUsers() const { return teamUsers_; }
   const std::vector<UserActivity>& userActivities() const { return userActivities_; }
   const std::vector<BackupLog>& backupLogs() const { return backupLogs_; }
@@ -178,6 +179,8 @@ class SyncBackupScreen : public QWidget {
   void finishRestore();
   void afterBooksRestored(QPointer<SyncBackupScreen> self, const RowMap& result, bool json);
   void backupToGoogleDrive();
+  // Says so and answers false when this PC has no Google client for Drive.
+  bool driveIsSetUp();
   void autoBackupFinished(const AutoBackupOutcome& outcome);
   QString writeBackupFile(const QString& text, const QString& fileName);
   void addActivitySafely(const UserActivity& activity);
@@ -191,6 +194,7 @@ class SyncBackupScreen : public QWidget {
   QString currentFeature_;
   bool isSyncTab_ = false;
   bool isLoading_ = true;
+  bool isSyncing_ = false;
   std::vector<SyncUser> teamUsers_;
   std::vector<UserActivity> userActivities_;
   std::vector<BackupLog> backupLogs_;

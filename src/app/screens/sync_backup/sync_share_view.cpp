@@ -206,6 +206,7 @@ void SyncShareView::rebuildRowWidgets() {
 void SyncShareView::refresh() {
   const bool narrow = screen_.isNarrow();
   placeHeaderButtons(narrow);
+  refresh_->setEnabled(!screen_.isSyncing());
   const AppProvider& state = screen_.state();
   QString number;
   if (state.settings().contains(QStringLiteral("user_phone")))

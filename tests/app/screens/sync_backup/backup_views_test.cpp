@@ -1,6 +1,7 @@
 #include "sync_backup_fixture.h"
 
 #include "providers/app_provider.h"
+#include "services/google_sign_in.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,6 +254,28 @@ TEST_F(BackupViewsTest, DriveConnectQuotaBackupAndDisconnect) {
   click("changeAccount");
   EXPECT_FALSE(screen->isDriveConnected());
   EXPECT_EQ(lastMessage(), "Google Sign-In was cancelled or not supported on this platform.");
+}
+
+TEST_F(BackupViewsTest, WithoutAGoogleClientEveryDriveStepSaysDriveIsNotSetUp) {
+  state->updateSetting(QStringLiteral("google_oauth_client_id"), QString());
+  pageDrive.signInAnswer = GoogleAccount{QStringLiteral("asha@example.test"), QStringLiteral("Asha"), {}};
+  open(QStringLiteral("Backup To Drive"));
+  const QString notSetUp = QString::fromLatin1(kDriveNotSetUpText);
+  EXPECT_EQ(child<QPushButton>("connectDrive")->toolTip(), notSetUp);
+  EXPECT_EQ(child<QPushButton>("driveBackupNow")->toolTip(), notSetUp);
+  for (const char* step : {"connectDrive", "driveBackupNow"}) {
+    click(QString::fromLatin1(step));
+    EXPECT_EQ(lastMessage(), notSetUp) << step;
+  }
+  screen->switchGoogleDriveAccount();
+  EXPECT_EQ(lastMessage(), notSetUp);
+  screen->restoreFromDrive();
+  settle();
+  EXPECT_EQ(lastMessage(), notSetUp);
+  EXPECT_TRUE(questions.isEmpty()) << "nothing is asked that cannot be done";
+  EXPECT_EQ(pageDrive.signIns + pageDrive.backups + pageDrive.restores + pageDrive.signOuts, 0);
+  EXPECT_FALSE(lastMessage().contains("permission"));
+  shot(QStringLiteral("drive_not_set_up"));
 }
 
 TEST_F(BackupViewsTest, ASecondRunWaitsForTheFirst) {

@@ -96,6 +96,8 @@ class SyncBackupTest : public DatabaseStateTest {
     desktop.shell.documents = documentsDir();
     QDir().mkpath(downloadsDir());
     QDir().mkpath(documentsDir());
+    // Drive needs the program's own Google client on the PC.
+    helper.setSetting("google_oauth_client_id", "zelk-test.apps.example");
     state = std::make_unique<AppProvider>(databaseServices());
     state->loadAllData(true);
   }

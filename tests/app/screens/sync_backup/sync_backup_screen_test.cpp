@@ -116,6 +116,26 @@ TEST_F(SyncBackupPageTest, AManualSyncReloadsAndReportsTheAnswer) {
   EXPECT_FALSE(screen->isLoading());
 }
 
+TEST_F(SyncBackupPageTest, AManualSyncRunsBesideThePageAndAnswersOnIt) {
+  open();
+  bool leftThePage = false;
+  QObject::connect(state.get(), &AppProvider::changed, [&] { leftThePage = leftThePage || state->isLoading(); });
+  sync.holdRequests = true;
+  child<QToolButton>("syncRefresh")->click();
+  settle();
+  EXPECT_TRUE(screen->isSyncing());
+  EXPECT_TRUE(child<QProgressBar>("syncProgress")->isVisible());
+  EXPECT_FALSE(child<QToolButton>("syncRefresh")->isEnabled()) << "one sync at a time";
+  shot(QStringLiteral("sync_running"));
+  sync.answerRestore(false);
+  sync.answerBackup(true);
+  settle();
+  EXPECT_FALSE(screen->isSyncing());
+  EXPECT_FALSE(child<QProgressBar>("syncProgress")->isVisible());
+  EXPECT_TRUE(lastMessage().startsWith("Cloud Sync Success")) << lastMessage().toStdString();
+  EXPECT_FALSE(leftThePage) << "the root's loading state would show the dashboard again";
+}
+
 TEST_F(SyncBackupPageTest, StoredAutoBackupSettingsAreRead) {
   struct Case {
     std::optional<const char*> stored;
