@@ -4,6 +4,7 @@
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "screens/auth/require_pin.h"
 #include "screens/cash_bank/bank_account_dialog.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/payments/payment_link_dialog.h"
@@ -749,6 +750,9 @@ bool PaymentEditor::save(bool print) {
     message(side_.exceedMessage.arg(formatRupees(settled), formatRupees(*amount)), MessageKind::Error);
     return false;
   }
+  // Saving over a stored payment asks the PIN first; a cancelled prompt keeps the editor open.
+  QPointer<PaymentEditor> guard(this);
+  if (isEdit() && (!requirePin(this, state_, PinAction::editDocument) || !guard)) return false;
   setSaving(true);
   const QString partyName = party_ ? party_->name : side_.walkInName;
   const std::optional<QString> phone = party_ ? std::optional<QString>(party_->phone) : std::nullopt;

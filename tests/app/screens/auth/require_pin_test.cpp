@@ -3,12 +3,25 @@
 #include "auth_fixture.h"
 #include "core/utils/passcode_guard.h"
 #include "screens/auth/pin_prompt_dialog.h"
+#include "screens/company/manage_companies_screen.h"
 #include "screens/expenses/expenses_screen.h"
+#include "screens/payments/payment_editor.h"
+#include "screens/payments/payment_side.h"
 #include "screens/purchases/purchases_screen.h"
 #include "screens/sales/sales_screen.h"
+#include "screens/settings/general_settings_page.h"
+#include "screens/settings/settings_services.h"
+#include "screens/settings/settings_session.h"
+#include "screens/sync_backup/sync_backup_screen.h"
+#include "widgets/confirmation_dialog.h"
 #include "support/fake_clock.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace zelk::test {
 namespace {
@@ -32,26 +45,39 @@ class RequirePinTest : public AuthTest {
   }
 
   // Answers the next prompt as `answer`, from inside its modal loop; counts the prompts seen.
+  // It looks for the prompt every 10 ms for two seconds without a loop of its own, so a
+  // question that comes before the prompt can still be answered meanwhile.
   void answerNextPrompt(Answer answer) {
-    QTimer::singleShot(0, qApp, [this, answer] {
-      PinPromptDialog* prompt = nullptr;
-      if (!QTest::qWaitFor([&] { return (prompt = topLevel<PinPromptDialog>("pinPromptDialog")) != nullptr; }, 2000))
+    auto* look = new QTimer(&watch_);
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(look, &QTimer::timeout, &watch_, [this, answer, look, looks] {
+      PinPromptDialog* prompt = topLevel<PinPromptDialog>("pinPromptDialog");
+      if (!prompt) {
+        if (++*looks > 200) look->deleteLater();
         return;
-      ++prompts;
-      shownTexts << prompt->findChild<QLabel*>("pinPromptAction")->text();
-      if (answer == Answer::right || answer == Answer::wrong) {
-        prompt->pinField()->setText(answer == Answer::right ? "1234" : "9999");
-        prompt->confirmButton()->click();
-        const bool settled =
-            QTest::qWaitFor([&] { return !prompt->isVisible() || !prompt->errorText().isEmpty(); }, 5000);
-        if (!prompt->isVisible()) return;
-        errors << (settled ? prompt->errorText() : QStringLiteral("<no answer>"));
       }
-      prompt->findChild<QPushButton*>("pinPromptCancel")->click();
+      look->stop();
+      look->deleteLater();
+      answerPrompt(prompt, answer);
     });
+    look->start(10);
+  }
+  void answerPrompt(PinPromptDialog* prompt, Answer answer) {
+    ++prompts;
+    shownTexts << prompt->findChild<QLabel*>("pinPromptAction")->text();
+    if (answer == Answer::right || answer == Answer::wrong) {
+      prompt->pinField()->setText(answer == Answer::right ? "1234" : "9999");
+      prompt->confirmButton()->click();
+      const bool settled =
+          QTest::qWaitFor([&] { return !prompt->isVisible() || !prompt->errorText().isEmpty(); }, 5000);
+      if (!prompt->isVisible()) return;
+      errors << (settled ? prompt->errorText() : QStringLiteral("<no answer>"));
+    }
+    prompt->findChild<QPushButton*>("pinPromptCancel")->click();
   }
   int failedAttempts() { return setting(PasscodeGuard::kFailedAttemptsKey).toInt(); }
 
+  QObject watch_;
   ManualClock pinClock;
   int prompts = 0;
   QStringList shownTexts;
@@ -204,6 +230,101 @@ TEST_F(RequirePinEntryTest, EveryRegisterActionWaitsForTheRightPinAndACancelledP
   QTest::qWait(50);
   EXPECT_EQ(prompts, 0);
   EXPECT_EQ(stored(other), nullptr);
+}
+
+// The other guarded steps as their pages run them: an edit of a stored payment (with the switch
+// on), and the reset, a restore and a company delete (whenever a PIN is set).
+TEST_F(RequirePinEntryTest, PaymentEditsResetsRestoresAndCompanyDeletesWaitForTheRightPin) {
+  AppProvider::PaymentArgs args;
+  args.date = QStringLiteral("2025-06-02");
+  args.partyName = QStringLiteral("Asha Stores");
+  args.amount = 100;
+  const qint64 payment = state->recordPaymentIn(args);
+  Business other;
+  other.name = QStringLiteral("Gupta Stores");
+  const qint64 gupta = state->addBusiness(other);
+  ASSERT_GT(gupta, 0);
+
+  auto yes = [](QWidget*, const QString&, const QString&, const QString&) { return true; };
+  std::unique_ptr<PaymentEditor> editor;
+  SettingsServices settingsServices;
+  settingsServices.confirm = yes;
+  SettingsSession session(*state);
+  GeneralSettingsPage settings(session, settingsServices);
+  SyncBackupScreen::Services syncServices;
+  syncServices.confirm = yes;
+  syncServices.drive = &drive;
+  syncServices.sync = &sync;
+  SyncBackupScreen restore(*state, QStringLiteral("Restore Backup"), false, syncServices);
+  ManageCompaniesScreen companies(*state);
+  auto categoryRestored = [&] {
+    return db().queryOne("SELECT COUNT(*) AS n FROM categories WHERE name = 'Pin Marker'")["n"].get<int>() == 1;
+  };
+  auto companyGone = [&] {
+    return std::none_of(state->businesses().begin(), state->businesses().end(),
+                        [gupta](const Business& b) { return b.id == gupta; });
+  };
+
+  struct Entry {
+    const char* name;
+    std::function<void()> run;
+    std::function<bool()> done;
+    bool document;  // asks only while the switch is on
+  };
+  const Entry entries[] = {
+      {"payment edit",
+       [&] {
+         const Invoice* stored = nullptr;
+         for (const Invoice& d : state->invoices())
+           if (d.id == payment) stored = &d;
+         editor = std::make_unique<PaymentEditor>(*state, PaymentSide::received(), std::nullopt, *stored, false,
+                                                  nullptr, nullptr);
+         editor->findChild<QLineEdit*>(PaymentSide::received().amountObject)->setText(QStringLiteral("150"));
+         editor->findChild<QPushButton*>(QStringLiteral("savePayment"))->click();
+       },
+       [&] {
+         for (const Invoice& d : state->invoices())
+           if (d.id == payment) return d.grandTotal == 150;
+         return false;
+       },
+       true},
+      {"restore",
+       [&] {
+         restore.setBackupJson(QStringLiteral(
+             R"({"tables": {"categories": [{"id": 77, "name": "Pin Marker", "business_id": 1}]}})"));
+         restore.confirmAndRestoreBackup();
+       },
+       categoryRestored, false},
+      {"company delete",
+       [&] {
+         QTimer::singleShot(0, [] {
+           if (auto* question = qobject_cast<ConfirmationDialog*>(QApplication::activeModalWidget()))
+             question->confirmButton()->click();
+         });
+         for (const Business& b : state->businesses())
+           if (b.id == gupta) companies.confirmDelete(b);
+       },
+       companyGone, false},
+      {"reset", [&] { settings.findChild<QPushButton*>(QStringLiteral("resetAllTransactions"))->click(); },
+       [&] { return stored(sale) == nullptr; }, false},
+  };
+  for (const Entry& e : entries) {
+    switchDocumentGuard(e.document);  // the rest ask even with the switch off
+    for (const Answer answer : {Answer::cancel, Answer::wrong}) {
+      prompts = 0;
+      answerNextPrompt(answer);
+      e.run();
+      QApplication::processEvents();
+      EXPECT_EQ(prompts, 1) << e.name;
+      EXPECT_FALSE(e.done()) << e.name << ": nothing changes without the right PIN";
+    }
+    prompts = 0;
+    answerNextPrompt(Answer::right);
+    e.run();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts, 1) << e.name;
+    EXPECT_TRUE(e.done()) << e.name;
+  }
 }
 
 }  // namespace
