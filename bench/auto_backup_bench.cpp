@@ -13,7 +13,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -68,7 +68,8 @@ void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
       longestGapMs = std::max(longestGapMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
       sinceTick.restart();
       ++ticks;
-      QTest::keyClick(&field, Qt::Key_A);
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+      QApplication::sendEvent(&field, &key);
       DBHelper::instance().setSetting(QStringLiteral("bench_typing"), field.text().right(8));
     });
     std::optional<zelk::AutoBackupOutcome> outcome;
@@ -78,7 +79,7 @@ void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
     sinceTick.start();
     input.start();
     scheduler.run(zelk::AutoBackupScheduler::Trigger::schedule, QStringLiteral("Downloads Folder / Local Storage"));
-    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return outcome.has_value(); }, 600000);
+    while (!outcome && run.elapsed() < 600000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     runMs = static_cast<double>(run.elapsed());
     input.stop();
     QObject::disconnect(&scheduler, nullptr, nullptr, nullptr);

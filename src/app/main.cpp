@@ -135,7 +135,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     const bool registeredAtLaunch = readRegisteredAtLaunch(appSettings());
 
     auto* provider = new AppProvider(window);
-    auto* autoBackup = new AutoBackupScheduler(*provider, {}, window);
+    auto* autoBackup = new AutoBackupScheduler(*provider, window);
     autoBackup->start();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, autoBackup,
                      [autoBackup] { backUpBeforeClosing(*autoBackup); });

@@ -23,7 +23,7 @@ bool hasCloudAddress(const AppProvider& state) {
 }
 
 bool hasGoogleClient(const AppProvider& state) {
-  return !state.getSetting(QString::fromLatin1(settings_keys::kGoogleOauthClientId)).trimmed().isEmpty();
+  return !state.getSetting(QString::fromLatin1(::settings_keys::kGoogleOauthClientId)).trimmed().isEmpty();
 }
 
 bool cloudWaitsForVerification(const AppProvider& state) {

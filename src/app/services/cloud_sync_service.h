@@ -84,8 +84,6 @@ class CloudSyncService final : public SyncService {
   Sources sources_;
   std::unique_ptr<QObject> context_;
   std::optional<QString> lastEtag_;
-  // The online store's rules as last saved on this PC; every full snapshot carries them.
-  std::optional<RowMap> deliverySettings_;
   PullOutcome lastPull_ = PullOutcome::none;
   bool lastImportRefused_ = false;
 };

@@ -64,6 +64,9 @@ struct AutoBackupScheduler::Run {
   QString writtenPath;
 };
 
+AutoBackupScheduler::AutoBackupScheduler(AppProvider& state, QObject* parent)
+    : AutoBackupScheduler(state, Services{}, parent) {}
+
 AutoBackupScheduler::AutoBackupScheduler(AppProvider& state, Services services, QObject* parent)
     : QObject(parent), state_(state), services_(std::move(services)) {}
 
@@ -302,7 +305,8 @@ void AutoBackupScheduler::finish(std::shared_ptr<Run> run) {
   UserActivity activity;
   activity.userName = QStringLiteral("Current User");
   activity.timestamp = outcome.timestamp;
-  if (outcome.succeeded()) {
+  // A run that saved somewhere is logged as the backup it is; only one that saved nothing fails.
+  if (outcome.failure.isEmpty() && outcome.status != QLatin1String("Failed")) {
     activity.action = QStringLiteral("Auto Backup Triggered");
     activity.details =
         QStringLiteral("Saved ") + outcome.fileName + " (" + outcome.size + ") to " + outcome.destination;

@@ -70,7 +70,8 @@ class AutoBackupScheduler : public QObject {
   static constexpr const char* kFailureKey = "auto_backup_failure";
   static constexpr const char* kKeepKey = "auto_backup_keep";
 
-  explicit AutoBackupScheduler(AppProvider& state, Services services = {}, QObject* parent = nullptr);
+  explicit AutoBackupScheduler(AppProvider& state, QObject* parent = nullptr);
+  AutoBackupScheduler(AppProvider& state, Services services, QObject* parent = nullptr);
   // Waits for a copy still being made, so no file is left half written.
   ~AutoBackupScheduler() override;
 

@@ -47,7 +47,7 @@ class SyncBackupStore {
 
 // The store over the books' database. Its reads are cut off by SQLite's progress handler once
 // they run past `readLimitMs`, since the store is synchronous on the UI thread.
-class DatabaseSyncBackupStore final : public SyncBackupStore {
+class DatabaseSyncBackupStore : public SyncBackupStore {
  public:
   static constexpr int kReadLimitMs = 2000;
   explicit DatabaseSyncBackupStore(int readLimitMs = kReadLimitMs) : readLimitMs_(readLimitMs) {}

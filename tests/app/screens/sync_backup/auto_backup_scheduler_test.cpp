@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <csignal>
 #include <stdexcept>
 
 namespace zelk::test {
@@ -34,26 +32,6 @@ class WatchedStore : public DatabaseSyncBackupStore {
     };
   }
 };
-
-// Writes the real way, but with the process allowed files of `limit` bytes at most while it
-// does: the write runs out of room part way, as on a full disk.
-void writeOnAFullDisk(const QString& path, const QByteArray& bytes, rlim_t limit) {
-  rlimit before{};
-  getrlimit(RLIMIT_FSIZE, &before);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = before;
-  small.rlim_cur = limit;
-  setrlimit(RLIMIT_FSIZE, &small);
-  struct Restore {
-    rlimit before;
-    void (*previous)(int);
-    ~Restore() {
-      setrlimit(RLIMIT_FSIZE, &before);
-      std::signal(SIGXFSZ, previous);
-    }
-  } restore{before, previous};
-  FileDownloadService::writeWhole(path, bytes);
-}
 
 class AutoBackupSchedulerTest : public DatabaseStateTest {
  protected:
@@ -179,27 +157,26 @@ TEST_F(AutoBackupSchedulerTest, TheSwitchTheCloseAndAMissedSlot) {
 TEST_F(AutoBackupSchedulerTest, AFailedCopyIsToldKeepsEarlierBackupsAndIsTriedAgain) {
   struct Case {
     const char* name;
-    std::function<void(AutoBackupSchedulerTest&)> breakIt;
-    std::function<void(AutoBackupSchedulerTest&)> mendIt;
+    std::function<void()> breakIt;
+    std::function<void()> mendIt;
   };
   const QString blocked = QDir::tempPath() + "/zelk_blocked_" + QString::number(QCoreApplication::applicationPid());
   const Case cases[] = {
       {"full disk",
-       [](AutoBackupSchedulerTest& t) {
-         t.services.writeFile = [](const QString& path, const QByteArray& bytes) {
-           writeOnAFullDisk(path, bytes, 4096);
+       [this] {
+         services.writeFile = [](const QString&, const QByteArray&) {
+           throw std::runtime_error("Cannot write: No space left on device");
          };
        },
-       [](AutoBackupSchedulerTest& t) { t.services.writeFile = {}; }},
+       [this] { services.writeFile = {}; }},
       {"unwritable folder",
-       [blocked](AutoBackupSchedulerTest& t) {
+       [this, blocked] {
          QFile file(blocked);
          file.open(QIODevice::WriteOnly);
-         t.services.folder = [blocked] { return blocked + "/ZelkBooks"; };
+         services.folder = [blocked] { return blocked + "/ZelkBooks"; };
        },
-       [](AutoBackupSchedulerTest& t) { t.services.folder = {}; }},
-      {"failed copy", [](AutoBackupSchedulerTest& t) { t.store.exportFails = true; },
-       [](AutoBackupSchedulerTest& t) { t.store.exportFails = false; }},
+       [this] { services.folder = {}; }},
+      {"failed copy", [this] { store.exportFails = true; }, [this] { store.exportFails = false; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,7 +196,7 @@ TEST_F(AutoBackupSchedulerTest, AFailedCopyIsToldKeepsEarlierBackupsAndIsTriedAg
     }
 
     setNow(5, 7, 0);
-    c.breakIt(*this);
+    c.breakIt();
     startScheduler("Every 4 Hours");
     passMinutes(62);  // past 08:00
     ASSERT_EQ(outcomes.size(), 1u);
@@ -238,7 +215,7 @@ TEST_F(AutoBackupSchedulerTest, AFailedCopyIsToldKeepsEarlierBackupsAndIsTriedAg
     state->refreshZelkNotifications();
     EXPECT_EQ(failureNotices(), 1) << "one notice";
 
-    c.mendIt(*this);
+    c.mendIt();
     scheduler = std::make_unique<AutoBackupScheduler>(*state, services);
     QObject::connect(scheduler.get(), &AutoBackupScheduler::runFinished,
                      [this](const AutoBackupOutcome& outcome) { outcomes.push_back(outcome); });

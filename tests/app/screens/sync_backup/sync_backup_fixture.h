@@ -139,13 +139,14 @@ class SyncBackupTest : public DatabaseStateTest {
     }
     // An automatic backup copies on a worker thread; its end comes back through the event loop.
     auto* page = window ? window->findChild<SyncBackupScreen*>() : nullptr;
-    if (page && page->autoBackup().isRunning() && !holdsAutoBackup)
-      QTest::qWaitFor(
+    if (page && page->autoBackup().isRunning() && !holdsAutoBackup) {
+      [[maybe_unused]] const bool finished = QTest::qWaitFor(
           [page] {
             QApplication::processEvents();
             return !page->autoBackup().isRunning();
           },
           20000);
+    }
   }
   // Set while a test keeps an automatic backup running on purpose.
   bool holdsAutoBackup = false;
