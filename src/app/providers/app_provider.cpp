@@ -887,6 +887,7 @@ void AppProvider::completeManualSync(bool synced, bool inStep, std::function<voi
 }
 
 AppProvider::CloudStatus AppProvider::cloudStatus() const {
+  if (zelk::cloudWaitsForVerification(*this)) return CloudStatus::unverified;
   if (!sync_.canPush()) return CloudStatus::offline;
   if (isCloudPushing_ || manualSyncRunning_) return CloudStatus::syncing;
   if (cloudOutcome_ == CloudOutcome::failed) return CloudStatus::failed;

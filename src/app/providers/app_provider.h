@@ -208,11 +208,12 @@ class AppProvider : public QObject {
   // The manual two-way sync: pull, push, reload. Answers `success` and a `message` to show.
   void syncWithCloud(std::function<void(const RowMap&)> done);
   bool hasPendingCloudChanges() const { return hasPendingCloudChanges_; }
-  // What the books' cloud copy is known to be: offline while no push can go out (no server
-  // address or access, nobody signed in), syncing while a push or pull runs or changes wait,
-  // failed after a failed push or pull until the next success, synced only after one succeeded
-  // with the current data. cloudStatusChanged() follows it.
-  enum class CloudStatus { offline, syncing, synced, failed };
+  // What the books' cloud copy is known to be: unverified while a cloud address is set and the
+  // signed-in number waits for a code (nothing goes up until then), offline while no push can go
+  // out (no server address or access, nobody signed in), syncing while a push or pull runs or
+  // changes wait, failed after a failed push or pull until the next success, synced only after
+  // one succeeded with the current data. cloudStatusChanged() follows it.
+  enum class CloudStatus { unverified, offline, syncing, synced, failed };
   CloudStatus cloudStatus() const;
   const std::optional<QString>& lastSyncedCloudEtag() const { return lastSyncedCloudEtag_; }
 
@@ -386,7 +387,6 @@ class AppProvider : public QObject {
   const DocumentView& byKind(InvoiceType type) const { return invoicesByKind_[static_cast<int>(type)]; }
 
   void finishLoad(bool silent);
-  void restoreAfterReinstall(const QString& phone, bool silent);
   void rebuildInvoiceCaches();
   void selectBankAccountAfterLoad();
   void purgeForeignAndDummyCompaniesIfNeeded();

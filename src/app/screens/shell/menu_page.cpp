@@ -194,7 +194,8 @@ void MenuPage::rebuild() {
   context.tr = [&state](const QString& key) { return state.tr(key); };
   context.syncPhone = menuSyncPhone(state);
   context.companyCount = static_cast<int>(state.businesses().size());
-  context.cloudOn = state.cloudStatus() != AppProvider::CloudStatus::offline;
+  context.cloudOn = state.cloudStatus() != AppProvider::CloudStatus::offline &&
+                    state.cloudStatus() != AppProvider::CloudStatus::unverified;
   QPointer<ShellScreen> shell(&shell_);
   context.isWide = [shell] { return shell && Responsive::isDesktop(shell.data()); };
   context.push = [shell](const QString& title) {

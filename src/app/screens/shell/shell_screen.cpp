@@ -534,12 +534,12 @@ void ShellScreen::showCloudStatus() {
       text = QStringLiteral("Offline");
       color = theme::kMutedText;
       break;
-  }
-  // Until a code confirms the number the chip asks for it (and leads to it).
-  if (cloudWaitsForVerification(state_)) {
-    text = QString::fromLatin1(kVerifyToSyncText);
-    color = theme::kWarning;
-    symbol = Symbol::sync;
+    case AppProvider::CloudStatus::unverified:
+      // Until a code confirms the number the chip asks for it (and leads to it).
+      text = QString::fromLatin1(kVerifyToSyncText);
+      color = theme::kWarning;
+      symbol = Symbol::sync;
+      break;
   }
   const int width = window() ? window()->width() : this->width();
   const bool wide = width >= 1050;
@@ -574,7 +574,8 @@ void ShellScreen::rebuildSidebar() {
   context.tr = [this](const QString& key) { return state_.tr(key); };
   context.setting = [this](const QString& key, const QString& fallback) { return state_.getSetting(key, fallback); };
   context.companyCount = static_cast<int>(state_.businesses().size());
-  context.cloudOn = state_.cloudStatus() != AppProvider::CloudStatus::offline;
+  context.cloudOn = state_.cloudStatus() != AppProvider::CloudStatus::offline &&
+                    state_.cloudStatus() != AppProvider::CloudStatus::unverified;
   context.openPos = [this] { runCreateAction(QStringLiteral("pos")); };
   context.openManageCompanies = [this] { openManageCompanies(); };
   context.openLanguage = [this] { openLanguage(); };
@@ -1588,6 +1589,10 @@ void ShellScreen::showAccountCloudSyncDialog() {
       break;
     case AppProvider::CloudStatus::offline:
       vault = QStringLiteral("Not syncing");
+      lastSync = QStringLiteral("None since ZelkBooks started");
+      break;
+    case AppProvider::CloudStatus::unverified:
+      vault = QString::fromLatin1(kVerifyToSyncText);
       lastSync = QStringLiteral("None since ZelkBooks started");
       break;
   }

@@ -86,6 +86,7 @@ class UnverifiedOwnerSyncTest : public AuthTest {
 TEST_F(UnverifiedOwnerSyncTest, SendsNothingForAMinuteOfTimersAndAManualSyncThenPushesOnceACodeConfirmsTheNumber) {
   EXPECT_FALSE(isOwnerVerified(*state));
   EXPECT_TRUE(cloudWaitsForVerification(*state));
+  EXPECT_EQ(state->cloudStatus(), AppProvider::CloudStatus::unverified);
 
   // A change to push, a minute of the poll and the push's delay, and every store call.
   Party party;
@@ -127,6 +128,7 @@ TEST_F(UnverifiedOwnerSyncTest, SendsNothingForAMinuteOfTimersAndAManualSyncThen
   ASSERT_TRUE(waitFor([&] { return isOwnerVerified(*state); })) << dialog->errorText().toStdString();
   EXPECT_EQ(setting("owner_verified"), "9876543210");
   EXPECT_FALSE(cloudWaitsForVerification(*state));
+  EXPECT_NE(state->cloudStatus(), AppProvider::CloudStatus::unverified);
 
   timers.advance(AppProvider::kCloudPushDebounceMs);
   ASSERT_TRUE(waitFor([&] { return !callsTo("/api/sync/backup").empty(); })) << "the first push follows the code";
