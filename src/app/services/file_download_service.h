@@ -58,6 +58,9 @@ class FileDownloadService {
   // that refuses) throws and leaves an older file of that name as it was. Shows nothing, so it
   // may run on any thread.
   static void writeWhole(const QString& path, const QByteArray& bytes);
+  // Shows where a file the user asked for went (the file manager and the saved notice), as every
+  // save here does once it is written; on the UI thread.
+  static void announce(const QString& path);
   // The export folder: "ZelkBooks" under Downloads (Documents when there is none).
   static QString exportFolder();
   // The base name of `fileName` when it is a usable file name; throws otherwise.
@@ -67,7 +70,6 @@ class FileDownloadService {
  private:
   static QString destinationFile(const QString& fileName);
   static QString save(const QByteArray& bytes, const QString& fileName);
-  static void announce(const QString& path);
 };
 
 }  // namespace zelk

@@ -5,7 +5,6 @@
 #include "core/utils/debug_log.h"
 #include "models/backup_log.h"
 #include "models/user_activity.h"
-#include "platform/desktop_shell.h"
 #include "providers/app_provider.h"
 #include "screens/sync_backup/sync_backup_store.h"
 #include "services/file_download_service.h"
@@ -281,7 +280,7 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
         if (ok) {
           run->outcome.fileName = run->writtenName;
           // "Backup Now" shows its file like every export; a scheduled one opens no window.
-          if (run->trigger == Trigger::manual) desktopShell().revealFile(run->writtenPath);
+          if (run->trigger == Trigger::manual) FileDownloadService::announce(run->writtenPath);
         } else {
           debugLog(QStringLiteral("Auto backup local file error: ") + run->workerError);
           run->outcome.detail = run->workerError;
