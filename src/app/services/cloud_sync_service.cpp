@@ -52,18 +52,6 @@ RowMap mapsOf(const Records& records) {
   return list;
 }
 
-RowMap documentMaps(const std::vector<Invoice>& documents) {
-  RowMap list = RowMap::array();
-  for (const Invoice& d : documents) {
-    RowMap m = d.toMap();
-    RowMap lines = RowMap::array();
-    for (const auto& line : d.items) lines.push_back(line.toMap());
-    m["items"] = std::move(lines);
-    list.push_back(std::move(m));
-  }
-  return list;
-}
-
 std::optional<QString> imageOf(zelk::SettingsAccess& settings, const char* companyKey, const char* activeKey,
                                qint64 id, qint64 activeId) {
   if (auto v = settings.getSetting(QString::fromLatin1(companyKey) + QString::number(id))) return v;
@@ -264,6 +252,7 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
     frame["parties"] = slot(CloudSnapshotBody::List::parties, primaryId);
     frame["items"] = slot(CloudSnapshotBody::List::items, primaryId);
     frame["invoices"] = slot(CloudSnapshotBody::List::documents, primaryId);
+    if (deliverySettings_) frame["deliverySettings"] = *deliverySettings_;
     body->appendTemplate(frame.dump(-1, ' ', false, RowMap::error_handler_t::replace), nonce);
 
     request.method = "POST";
@@ -530,39 +519,11 @@ void CloudSyncService::updateStoreOrderStatus(const QString& orderId, const QStr
 }
 
 void CloudSyncService::syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) {
-  auto answer = [done](bool ok) {
-    if (done) done(ok);
-  };
-  const auto cfg = config();
-  if (!cfg || verifiedAccountOf(signedInPhoneText(), setting(zelk::settings_keys::kOwnerVerified)).isEmpty()) return answer(false);
-  HttpRequest request;
-  try {
-    DBHelper& books = db();
-    const Business active = books.getBusiness();
-    const qint64 id = active.id.value_or(books.getActiveBusinessId());
-    RowMap body = RowMap::object();
-    body["timestamp"] = nowText().toStdString();
-    body["business"] = active.toMap();
-    body["parties"] = mapsOf(books.getAllParties(id));
-    body["items"] = mapsOf(books.getAllItems(id));
-    body["deliverySettings"] = deliverySettings;
-    body["invoices"] = documentMaps(books.getAllInvoices(id));
-    request.method = "POST";
-    request.url = QUrl(cfg->base + QStringLiteral("/api/sync/backup"));
-    request.headers = {{"Content-Type", "application/json"}, {"Authorization", cfg->bearer}};
-    request.body = QByteArray::fromStdString(body.dump(-1, ' ', false, RowMap::error_handler_t::replace));
-    request.timeoutMs = sources_.timeouts.storeSettingsMs;
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Error syncing store settings: "), error);
-    return answer(false);
-  }
-  http().send(request, context_.get(), [answer](const HttpResponse& response) {
-    if (!response.ok()) {
-      debugLog(QStringLiteral("Error syncing store settings: ") + response.error);
-      return answer(false);
-    }
-    answer(response.status == 200 || response.status == 201);
-  });
+  // The rules go up inside the whole account's snapshot, and every later push carries them: a
+  // body of the active company alone, posted to the snapshot address, would replace the
+  // account's other companies on the server.
+  deliverySettings_ = deliverySettings;
+  backupToCloud(false, std::move(done));
 }
 
 void CloudSyncService::fetchBroadcastNotice(NoticeCallback done) { fetchBroadcastNotice(std::nullopt, std::move(done)); }

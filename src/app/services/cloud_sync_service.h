@@ -32,7 +32,6 @@ class CloudSyncService final : public SyncService {
     int pushMs = 35000;
     int etagMs = 12000;
     int pullMs = 18000;
-    int storeSettingsMs = 10000;
     int ordersMs = 8000;
     int orderStatusMs = 8000;
     int noticeMs = 4000;
@@ -84,6 +83,8 @@ class CloudSyncService final : public SyncService {
   Sources sources_;
   std::unique_ptr<QObject> context_;
   std::optional<QString> lastEtag_;
+  // The online store's rules as last saved on this PC; every full snapshot carries them.
+  std::optional<RowMap> deliverySettings_;
   PullOutcome lastPull_ = PullOutcome::none;
   bool lastImportRefused_ = false;
 };

@@ -472,16 +472,27 @@ TEST_F(CloudSyncTest, OrderStatusIsTakenOnlyWith200AndItsPathIsEncoded) {
   EXPECT_EQ(patch.header("Authorization"), "Bearer tok-secret-1");
 }
 
-TEST_F(CloudSyncTest, StoreSettingsPushCarriesTheCatalogueAndTakes201) {
+TEST_F(CloudSyncTest, StoreRulesRideInTheWholeAccountSnapshotAndTake201) {
   server->script("POST", "/api/sync/backup", {201, "{}", {}, 0});
-  RowMap rules = {{"isActive", true}, {"minOrderAmount", 100}};
-  EXPECT_EQ(await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(rules, done); }), true);
+  const RowMap rules = {{"isActive", true}, {"minOrderAmount", 100}};
+  auto storePush = [&] { return await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(rules, done); }); };
+  // A PC with no records sends no snapshot that would empty the account's cloud copy, the
+  // rules' push neither; they wait for the next push that goes.
+  EXPECT_EQ(storePush(), false);
+  EXPECT_TRUE(callsOf("POST").empty());
+
+  const qint64 other = company("Sharma Retail", "9000000002", QString::fromLatin1(kAccount));
+  document(other, "R-1");
+  EXPECT_EQ(push(false), true);
+  EXPECT_EQ(json(callsOf("POST").back().body)["deliverySettings"], rules) << "the rules waited for this push";
+
+  EXPECT_EQ(storePush(), true);
   const RowMap body = json(callsOf("POST").back().body);
-  std::vector<std::string> members;
-  for (auto it = body.begin(); it != body.end(); ++it) members.push_back(it.key());
-  EXPECT_EQ(members, (std::vector<std::string>{"timestamp", "business", "parties", "items", "deliverySettings", "invoices"}));
   EXPECT_EQ(body["deliverySettings"], rules);
+  ASSERT_EQ(body["businesses"].size(), 2u) << "the company the store is not of stays in the snapshot";
   EXPECT_EQ(callsOf("POST").back().header("Authorization"), "Bearer tok-secret-1");
+  server->script("POST", "/api/sync/backup", {500, "{}", {}, 0});
+  EXPECT_EQ(storePush(), false);
 }
 
 TEST_F(CloudSyncTest, TheNoticeAsksForThePhoneOrGeneral) {
