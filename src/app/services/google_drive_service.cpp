@@ -1,8 +1,11 @@
 #include "services/google_drive_service.h"
 
+#include "core/database/database_copy.h"
 #include "core/database/db_helper.h"
+#include "core/database/sqlite.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/run_on_worker.h"
 #include "core/utils/device_only_settings.h"
 #include "core/utils/settings_access.h"
 #include "services/http_client.h"
@@ -248,31 +251,47 @@ void GoogleDriveService::backupDatabase(bool background, BoolCallback done) {
       return;
     }
     // A consistent copy (write-ahead pages included) in a folder of this backup alone; the live
-    // file could change under a long upload, and its journal beside it would not travel.
+    // file could change under a long upload, and its journal beside it would not travel. The
+    // copy is made on a worker through a connection of its own, so the window keeps answering
+    // while large books are copied; the upload's transfer runs on the client's worker too.
     auto folder = std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("zelkbooks_drive_XXXXXX")));
     const QString copy = folder->filePath(QLatin1String(kFileName));
-    try {
-      if (!folder->isValid()) throw std::runtime_error("cannot create a private folder for the copy");
-      db().backupDatabaseTo(copy);
-      sql::Connection file(QFile::encodeName(copy).toStdString());
-      // A standalone file: the copy keeps no journal of its own beside it.
-      file.exec("PRAGMA journal_mode = DELETE");
-      scrubDeviceOnlySettings(file);
-      file.close();
-    } catch (const std::exception& error) {
-      noteFailure(QStringLiteral("Google Drive Backup Error: "), QString::fromUtf8(error.what()));
-      finish(false);
-      return;
-    }
+    const std::string books = db().database().path();
     const DriveClient drive = *client;
-    findBackupFile(drive, [this, drive, copy, folder, finish](bool ok, std::optional<QString> id) {
-      if (!ok) {
-        noteFailure(QStringLiteral("Google Drive Backup Error: "), id.value_or(QString()));
-        finish(false);
-        return;
-      }
-      upload(drive, copy, id, [folder, finish](bool uploaded) { finish(uploaded); });
-    });
+    zelk::runOnWorker<QString>(
+        context_.get(),
+        [folder, copy, books]() -> QString {
+          try {
+            if (!folder->isValid()) throw std::runtime_error("cannot create a private folder for the copy");
+            sql::Connection source(books);
+            copyDatabaseInto(source, copy);
+            source.close();
+            sql::Connection file(QFile::encodeName(copy).toStdString());
+            // A standalone file: the copy keeps no journal of its own beside it.
+            file.exec("PRAGMA journal_mode = DELETE");
+            scrubDeviceOnlySettings(file);
+            file.close();
+            return {};
+          } catch (const std::exception& error) {
+            const QString text = QString::fromUtf8(error.what());
+            return text.isEmpty() ? QStringLiteral("the copy of the books failed") : text;
+          }
+        },
+        [this, drive, copy, folder, finish](const QString& copyError) {
+          if (!copyError.isEmpty()) {
+            noteFailure(QStringLiteral("Google Drive Backup Error: "), copyError);
+            finish(false);
+            return;
+          }
+          findBackupFile(drive, [this, drive, copy, folder, finish](bool ok, std::optional<QString> id) {
+            if (!ok) {
+              noteFailure(QStringLiteral("Google Drive Backup Error: "), id.value_or(QString()));
+              finish(false);
+              return;
+            }
+            upload(drive, copy, id, [folder, finish](bool uploaded) { finish(uploaded); });
+          });
+        });
   });
 }
 

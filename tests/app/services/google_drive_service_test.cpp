@@ -169,6 +169,30 @@ TEST_F(DriveTest, BackupsCreateOnceThenUpdateACleanCopy) {
   EXPECT_FALSE(files[1].content.find("secret-here") != std::string::npos);
 }
 
+// The copy is read beside the window's own connection: a write the window has begun and not
+// finished neither waits for it nor travels in it.
+TEST_F(DriveTest, TheCopyHoldsOnlyWhatWasCommittedWhileTheWindowWrites) {
+  signedInBefore();
+  auto drive = service();
+  sql::Connection& books = helper.database();
+  books.exec("BEGIN IMMEDIATE");
+  books.execute("INSERT INTO categories (name, business_id, createdAt) VALUES ('Half Written', ?, '2025-06-01')",
+                {helper.getActiveBusinessId()});
+  const std::optional<bool> uploaded = answer([&](auto done) { drive->backupDatabase(false, done); });
+  books.exec("ROLLBACK");
+  ASSERT_EQ(uploaded, true);
+  const auto files = google.files();
+  ASSERT_EQ(files.size(), 1u);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("uploaded.db");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QByteArray::fromStdString(files[0].content));
+  out.close();
+  sql::Connection copy(path.toStdString());
+  EXPECT_EQ(copy.queryOne("SELECT COUNT(*) AS n FROM categories WHERE name = 'Half Written'")["n"], 0);
+}
+
 TEST_F(DriveTest, RestoreSwapsInTheDriveBooksAndKeepsThisPcsKeys) {
   signedInBefore();
   helper.setSetting("sync_api_token", "token-of-this-pc");

@@ -1,5 +1,6 @@
 #include "core/database/db_helper.h"
 
+#include "core/database/database_copy.h"
 #include "core/database/party_balances.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
@@ -475,14 +476,13 @@ sql::Connection& DBHelper::reopenDatabase() {
   return database();
 }
 
-void DBHelper::backupDatabaseTo(const QString& path) {
-  sql::Connection& db = database();
+void copyDatabaseInto(sql::Connection& from, const QString& path) {
   const QString partial = path + ".part";
   QFile::remove(partial);
   makeOwnerOnly(partial);
   {
     sql::Connection target(partial.toStdString());
-    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", db.handle(), "main");
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", from.handle(), "main");
     if (!backup) throw sql::Error(sqlite3_errcode(target.handle()), target.errorMessage());
     sqlite3_backup_step(backup, -1);
     const int rc = sqlite3_backup_finish(backup);
@@ -498,6 +498,8 @@ void DBHelper::backupDatabaseTo(const QString& path) {
     throw std::runtime_error("cannot write " + path.toStdString());
   }
 }
+
+void DBHelper::backupDatabaseTo(const QString& path) { copyDatabaseInto(database(), path); }
 
 // ---- Schema -------------------------------------------------------------------------------
 

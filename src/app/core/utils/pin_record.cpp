@@ -1,9 +1,9 @@
 #include "core/utils/pin_record.h"
 
-#include <QFutureWatcher>
+#include "core/utils/run_on_worker.h"
+
 #include <QObject>
 #include <QStringList>
-#include <QtConcurrent>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -69,25 +69,9 @@ bool PinRecord::matches(const QString& record, const QString& entry) {
   }
 }
 
-namespace {
-
-template <typename T>
-void runOnWorker(QObject* context, std::function<T()> work, std::function<void(T)> done) {
-  // The watcher belongs to the context: when the context goes first, so does the answer.
-  auto* watcher = new QFutureWatcher<T>(context);
-  QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher, [watcher, done = std::move(done)] {
-    const T result = watcher->result();
-    watcher->deleteLater();
-    if (done) done(result);
-  });
-  watcher->setFuture(QtConcurrent::run(std::move(work)));
-}
-
-}  // namespace
-
 void PinRecord::makeAsync(const QString& pin, QObject* context, std::function<void(std::optional<QString>)> done,
                           int iterations) {
-  runOnWorker<std::optional<QString>>(
+  zelk::runOnWorker<std::optional<QString>>(
       context,
       [pin, iterations]() -> std::optional<QString> {
         try {
@@ -101,5 +85,5 @@ void PinRecord::makeAsync(const QString& pin, QObject* context, std::function<vo
 
 void PinRecord::matchesAsync(const QString& record, const QString& entry, QObject* context,
                              std::function<void(bool)> done) {
-  runOnWorker<bool>(context, [record, entry] { return matches(record, entry); }, std::move(done));
+  zelk::runOnWorker<bool>(context, [record, entry] { return matches(record, entry); }, std::move(done));
 }
