@@ -258,6 +258,9 @@ TEST_F(RequirePinEntryTest, PaymentEditsResetsRestoresAndCompanyDeletesWaitForTh
   syncServices.sync = &sync;
   SyncBackupScreen restore(*state, QStringLiteral("Restore Backup"), false, syncServices);
   ManageCompaniesScreen companies(*state);
+  auto categoryRestored = [&] {
+    return db().queryOne("SELECT COUNT(*) AS n FROM categories WHERE name = 'Pin Marker'")["n"].get<int>() == 1;
+  };
   auto companyGone = [&] {
     return std::none_of(state->businesses().begin(), state->businesses().end(),
                         [gupta](const Business& b) { return b.id == gupta; });
@@ -287,6 +290,14 @@ TEST_F(RequirePinEntryTest, PaymentEditsResetsRestoresAndCompanyDeletesWaitForTh
          return false;
        },
        true},
+      {"json restore",
+       [&] {
+         restore.setBackupJson(QStringLiteral(
+             R"({"tables": {"categories": [{"id": 77, "name": "Pin Marker", "business_id": 1,)"
+             R"( "createdAt": "2025-06-01T10:00:00"}]}})"));
+         restore.confirmAndRestoreBackup();
+       },
+       categoryRestored, false},
       {"company delete",
        [&] {
          QTimer::singleShot(0, [] {
