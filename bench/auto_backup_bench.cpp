@@ -1,11 +1,15 @@
-// A scheduled automatic backup of books with 100,000 documents of 5 lines to the local folder,
-// while the window keeps working: a 10 ms timer stands for the user's input and the longest gap
-// between its ticks is how long an interaction would have waited (the target is 100 ms). Each
-// tick also writes a setting, so the books stay writable beside the copy.
+// A scheduled automatic backup of books with 100,000 documents of 5 lines, to the local folder
+// and to the Drive stand-in on 127.0.0.1, while the window keeps working: a 10 ms timer stands
+// for the user's input and the longest gap between its ticks is how long an interaction would
+// have waited (the target is 100 ms). Each tick also writes a setting, so the books stay
+// writable beside the copy.
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
 #include "screens/sync_backup/auto_backup_scheduler.h"
+#include "services/google_drive_service.h"
+#include "services/http_client.h"
 #include "support/books_generator.h"
+#include "support/fake_google.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -45,7 +49,8 @@ void makeBooks() {
   (void)made;
 }
 
-void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
+// Runs the scheduled backup to `destination` once per iteration while the input timer ticks.
+void backupBesideTheWindow(benchmark::State& state, const QString& destination, GoogleDriveService* drive) {
   makeBooks();
   AppProvider::Services services;
   services.autoStart = false;
@@ -53,6 +58,7 @@ void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
   QTemporaryDir out;
   zelk::AutoBackupScheduler::Services backup;
   backup.folder = [&out] { return out.path(); };
+  backup.drive = drive;
   zelk::AutoBackupScheduler scheduler(books, backup);
   QLineEdit field;
   field.show();
@@ -78,7 +84,7 @@ void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
     run.start();
     sinceTick.start();
     input.start();
-    scheduler.run(zelk::AutoBackupScheduler::Trigger::schedule, QStringLiteral("Downloads Folder / Local Storage"));
+    scheduler.run(zelk::AutoBackupScheduler::Trigger::schedule, destination);
     while (!outcome && run.elapsed() < 600000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     runMs = static_cast<double>(run.elapsed());
     input.stop();
@@ -93,7 +99,30 @@ void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
   state.counters["ticks"] = ticks;
   state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
 }
+
+void BM_ScheduledBackupBesideTheWindow(benchmark::State& state) {
+  backupBesideTheWindow(state, QStringLiteral("Downloads Folder / Local Storage"), nullptr);
+}
 BENCHMARK(BM_ScheduledBackupBesideTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScheduledDriveBackupBesideTheWindow(benchmark::State& state) {
+  makeBooks();
+  zelk::test::FakeGoogle google(false);
+  if (!google.ok()) {
+    state.SkipWithError("the Drive stand-in did not start");
+    return;
+  }
+  DBHelper& helper = DBHelper::instance();
+  for (const auto& [key, value] : google.settings()) helper.setSetting(QString::fromStdString(key), value);
+  helper.setSetting("gdrive_refresh_token", zelk::test::FakeGoogle::kRefreshToken);
+  zelk::HttpClient http(google.policy());
+  GoogleDriveService::Sources sources;
+  sources.http = &http;
+  GoogleDriveService drive(sources);
+  backupBesideTheWindow(state, QStringLiteral("Google Drive Cloud Storage"), &drive);
+  state.counters["uploaded_MB"] = static_cast<double>(google.lastUploadBytes()) / 1e6;
+}
+BENCHMARK(BM_ScheduledDriveBackupBesideTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

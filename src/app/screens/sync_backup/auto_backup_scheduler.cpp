@@ -57,7 +57,8 @@ struct AutoBackupScheduler::Run {
   Trigger trigger = Trigger::manual;
   sync_backup::AutoBackupSteps steps;
   AutoBackupOutcome outcome;
-  QByteArray text;  // the backup as UTF-8
+  QByteArray text;  // the backup as UTF-8, until the local file is written
+  qsizetype textBytes = 0;
   QString workerError;
   QString writtenName;
   QString writtenPath;
@@ -169,7 +170,7 @@ void AutoBackupScheduler::exportStep(std::shared_ptr<Run> run) {
   auto named = [this, run] {
     const QDateTime time = now();
     run->outcome.fileName = sync_backup::backupFileName(QStringLiteral("ZelkBooks_AutoBackup_"), time);
-    run->outcome.size = sync_backup::backupSizeText(run->text.size());
+    run->outcome.size = sync_backup::backupSizeText(run->textBytes);
     run->outcome.timestamp = formatIsoDateTime(time);
   };
   if (!job) {
@@ -182,6 +183,10 @@ void AutoBackupScheduler::exportStep(std::shared_ptr<Run> run) {
       [run, job] {
         try {
           run->text = job();
+          run->textBytes = run->text.size();
+          // Books of this size make hundreds of megabytes of text: it is let go here, on the
+          // worker, as soon as no step needs it, never on the window's thread.
+          if (!run->steps.local) run->text = QByteArray();
         } catch (const std::exception& error) {
           run->workerError = QString::fromUtf8(error.what());
         }
@@ -274,6 +279,7 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
         } catch (const std::exception& error) {
           run->workerError = QString::fromUtf8(error.what());
         }
+        run->text = QByteArray();
       },
       [this, run] {
         const bool ok = run->workerError.isEmpty();
