@@ -7,9 +7,8 @@
 #include "providers/app_provider.h"
 #include "screens/sync_backup/auto_backup_scheduler.h"
 #include "services/google_drive_service.h"
-#include "services/http_client.h"
-#include "support/books_generator.h"
-#include "support/fake_google.h"
+#include "support/drive_stand_in.h"
+#include "support/loaded_books.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -26,27 +25,12 @@ namespace {
 
 constexpr int kDocuments = 100000;
 
-QTemporaryDir& folder() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
 void makeBooks() {
-  static const bool made = [] {
-    const QString path = folder().path();
-    DBHelper& helper = DBHelper::instance();
-    helper.closeDatabase();
-    helper.setDocumentsLookup([path] { return path; });
-    sql::Connection& db = helper.database();
-    bench_books::Shape shape;
-    shape.documents = kDocuments;
-    shape.linesPerDocument = 5;
-    shape.paymentsPerTen = 0;
-    bench_books::fillCompany(db, helper.getActiveBusinessId(), shape);
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    return true;
-  }();
-  (void)made;
+  bench_books::Shape shape;
+  shape.documents = kDocuments;
+  shape.linesPerDocument = 5;
+  shape.paymentsPerTen = 0;
+  bench_books::fillSharedBooksOnce(shape);
 }
 
 // Runs the scheduled backup to `destination` once per iteration while the input timer ticks.
@@ -107,20 +91,13 @@ BENCHMARK(BM_ScheduledBackupBesideTheWindow)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_ScheduledDriveBackupBesideTheWindow(benchmark::State& state) {
   makeBooks();
-  zelk::test::FakeGoogle google(false);
-  if (!google.ok()) {
+  bench_books::DriveStandIn standIn;
+  if (!standIn.ok()) {
     state.SkipWithError("the Drive stand-in did not start");
     return;
   }
-  DBHelper& helper = DBHelper::instance();
-  for (const auto& [key, value] : google.settings()) helper.setSetting(QString::fromStdString(key), value);
-  helper.setSetting("gdrive_refresh_token", zelk::test::FakeGoogle::kRefreshToken);
-  zelk::HttpClient http(google.policy());
-  GoogleDriveService::Sources sources;
-  sources.http = &http;
-  GoogleDriveService drive(sources);
-  backupBesideTheWindow(state, QStringLiteral("Google Drive Cloud Storage"), &drive);
-  state.counters["uploaded_MB"] = static_cast<double>(google.lastUploadBytes()) / 1e6;
+  backupBesideTheWindow(state, QStringLiteral("Google Drive Cloud Storage"), standIn.drive.get());
+  state.counters["uploaded_MB"] = static_cast<double>(standIn.google.lastUploadBytes()) / 1e6;
 }
 BENCHMARK(BM_ScheduledDriveBackupBesideTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 

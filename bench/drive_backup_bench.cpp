@@ -3,10 +3,8 @@
 // from plus a plain read of that copy. Peak memory is measured above the resident size before
 // each run, so a backup that held the file whole would show it.
 #include "core/database/db_helper.h"
-#include "services/google_drive_service.h"
-#include "services/http_client.h"
-#include "support/books_generator.h"
-#include "support/fake_google.h"
+#include "support/drive_stand_in.h"
+#include "support/loaded_books.h"
 #include "support/process_memory.h"
 
 #include <QCoreApplication>
@@ -22,27 +20,12 @@ namespace {
 
 constexpr int kDocuments = 100000;
 
-QTemporaryDir& folder() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
 void makeBooks() {
-  static const bool made = [] {
-    const QString path = folder().path();
-    DBHelper& helper = DBHelper::instance();
-    helper.closeDatabase();
-    helper.setDocumentsLookup([path] { return path; });
-    sql::Connection& db = helper.database();
-    bench_books::Shape shape;
-    shape.documents = kDocuments;
-    shape.linesPerDocument = 5;
-    shape.paymentsPerTen = 0;
-    bench_books::fillCompany(db, helper.getActiveBusinessId(), shape);
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    return true;
-  }();
-  (void)made;
+  bench_books::Shape shape;
+  shape.documents = kDocuments;
+  shape.linesPerDocument = 5;
+  shape.paymentsPerTen = 0;
+  bench_books::fillSharedBooksOnce(shape);
 }
 
 using bench_memory::resetPeak;
@@ -70,18 +53,12 @@ BENCHMARK(BM_CopyAndPlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DriveBackup(benchmark::State& state) {
   makeBooks();
-  zelk::test::FakeGoogle google(false);
-  if (!google.ok()) {
+  bench_books::DriveStandIn standIn;
+  if (!standIn.ok()) {
     state.SkipWithError("the Drive stand-in did not start");
     return;
   }
-  DBHelper& helper = DBHelper::instance();
-  for (const auto& [key, value] : google.settings()) helper.setSetting(QString::fromStdString(key), value);
-  helper.setSetting("gdrive_refresh_token", zelk::test::FakeGoogle::kRefreshToken);
-  zelk::HttpClient http(google.policy());
-  GoogleDriveService::Sources sources;
-  sources.http = &http;
-  GoogleDriveService drive(sources);
+  GoogleDriveService& drive = *standIn.drive;
   long long peak = 0;
   bool ok = true;
   for (auto _ : state) {
@@ -94,7 +71,7 @@ void BM_DriveBackup(benchmark::State& state) {
     peak = std::max(peak, statusBytes("VmHWM:") - before);
   }
   if (!ok) state.SkipWithError("a backup failed");
-  state.counters["uploaded_MB"] = static_cast<double>(google.lastUploadBytes()) / 1e6;
+  state.counters["uploaded_MB"] = static_cast<double>(standIn.google.lastUploadBytes()) / 1e6;
   state.counters["peak_above_MB"] = static_cast<double>(peak) / 1e6;
 }
 BENCHMARK(BM_DriveBackup)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -21,4 +21,19 @@ LoadedBooks& loadedBooks(const Shape& shape, const QDateTime& now) {
   return *books;
 }
 
+void fillSharedBooksOnce(const Shape& shape) {
+  static const bool made = [&] {
+    static QTemporaryDir folder;
+    const QString path = folder.path();
+    DBHelper& helper = DBHelper::instance();
+    helper.closeDatabase();
+    helper.setDocumentsLookup([path] { return path; });
+    sql::Connection& db = helper.database();
+    fillCompany(db, helper.getActiveBusinessId(), shape);
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return true;
+  }();
+  (void)made;
+}
+
 }  // namespace bench_books

@@ -36,4 +36,9 @@ struct LoadedBooks {
 // same books whatever they ask.
 LoadedBooks& loadedBooks(const Shape& shape, const QDateTime& now);
 
+// The shared books (DBHelper's) moved to a temporary documents folder and filled with one
+// company of `shape`, their log folded into the file, on the first call of a program; later
+// calls change nothing.
+void fillSharedBooksOnce(const Shape& shape);
+
 }  // namespace bench_books
