@@ -114,3 +114,5 @@ void PinPromptDialog::checked(bool matched) {
 }
 
 }  // namespace zelk
+
+#include "moc_pin_prompt_dialog.cpp"

@@ -163,3 +163,5 @@ void showVerifyNumberDialog(QWidget* context, AppProvider& state, ResetPasscodeS
 }
 
 }  // namespace zelk
+
+#include "moc_verify_number_dialog.cpp"

@@ -366,3 +366,5 @@ void AutoBackupScheduler::runBeforeExit() {
 }
 
 }  // namespace zelk
+
+#include "moc_auto_backup_scheduler.cpp"
