@@ -92,16 +92,16 @@ class TypedCodeScanner final : public BarcodeScanner {
   }
 };
 
-BarcodeScanner* installed = nullptr;
+BarcodeScanner* installedScanner = nullptr;
 
 }  // namespace
 
 BarcodeScanner& barcodeScanner() {
   static TypedCodeScanner real;
-  return installed ? *installed : real;
+  return installedScanner ? *installedScanner : real;
 }
 
-void setBarcodeScanner(BarcodeScanner* scanner) { installed = scanner; }
+void setBarcodeScanner(BarcodeScanner* scanner) { installedScanner = scanner; }
 
 std::optional<QString> decodeBarcodeImage(const QImage& image) {
   if (image.isNull()) return std::nullopt;

@@ -40,15 +40,15 @@ class QtDesktopShell final : public DesktopShell {
   }
 };
 
-DesktopShell* installed = nullptr;
+DesktopShell* installedShell = nullptr;
 
 }  // namespace
 
 DesktopShell& desktopShell() {
   static QtDesktopShell real;
-  return installed ? *installed : real;
+  return installedShell ? *installedShell : real;
 }
 
-void setDesktopShell(DesktopShell* shell) { installed = shell; }
+void setDesktopShell(DesktopShell* shell) { installedShell = shell; }
 
 }  // namespace zelk

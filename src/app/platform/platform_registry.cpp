@@ -2,14 +2,14 @@
 
 namespace zelk {
 namespace {
-PlatformRegistry* installed = nullptr;
+PlatformRegistry* installedRegistry = nullptr;
 }
 
 PlatformRegistry& platformRegistry() {
   static PlatformRegistry empty;
-  return installed ? *installed : empty;
+  return installedRegistry ? *installedRegistry : empty;
 }
 
-void setPlatformRegistry(PlatformRegistry* registry) { installed = registry; }
+void setPlatformRegistry(PlatformRegistry* registry) { installedRegistry = registry; }
 
 }  // namespace zelk

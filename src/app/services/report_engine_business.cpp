@@ -17,7 +17,7 @@ namespace {
 
 QString nameKey(const QString& name) { return name.toLower().trimmed(); }
 
-double margin(double profit, double revenue) { return revenue > 0 ? profit / revenue * 100 : 0; }
+double marginPercent(double profit, double revenue) { return revenue > 0 ? profit / revenue * 100 : 0; }
 
 double taxableValue(const Invoice& d) { return d.grandTotal - d.taxAmount; }
 double taxableValue(const InvoiceItem& line) { return line.totalAmount - line.taxAmount; }
@@ -180,7 +180,7 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expens
   }
   r.grossProfit = r.netSales - r.costOfGoodsSold;
   r.netProfit = r.grossProfit - r.indirectExpenses;
-  r.netMarginPercent = margin(r.netProfit, r.netSales);
+  r.netMarginPercent = marginPercent(r.netProfit, r.netSales);
   return r;
 }
 
@@ -232,7 +232,7 @@ QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vect
   }
   for (ItemWiseProfitEntry& row : rows) {
     row.profit = row.revenue - row.cost;
-    row.marginPercent = margin(row.profit, row.revenue);
+    row.marginPercent = marginPercent(row.profit, row.revenue);
   }
   // Sorting positions rather than rows keeps the optional item codes out of the swaps.
   std::vector<qsizetype> order(static_cast<size_t>(rows.size()));
@@ -258,7 +258,7 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
       for (const InvoiceItem& line : inv.items) cost += line.quantity * catalogue.unitCost(line);
     }
     const double profit = revenue - cost;
-    rows.append({inv.invoiceNumber, inv.date, inv.partyName, revenue, cost, profit, margin(profit, revenue)});
+    rows.append({inv.invoiceNumber, inv.date, inv.partyName, revenue, cost, profit, marginPercent(profit, revenue)});
   }
   return rows;
 }

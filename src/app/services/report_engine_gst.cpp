@@ -28,7 +28,7 @@ bool sameText(QStringView a, QStringView b) { return units(a) == units(b); }
 bool textBefore(QStringView a, QStringView b) { return units(a) < units(b); }
 
 // A whole number as the stored texts write it: optional sign, decimal digits.
-bool parseWhole(QStringView text, int& value) {
+bool parseWholeField(QStringView text, int& value) {
   const QStringView t = text.trimmed();
   if (t.isEmpty() || t.size() > 9) return false;
   qsizetype i = 0;
@@ -50,7 +50,7 @@ bool parseWhole(QStringView text, int& value) {
 
 bool startsWithNumber(const QString& text) {
   int ignored = 0;
-  return text.size() >= 2 && parseWhole(QStringView(text).left(2), ignored);
+  return text.size() >= 2 && parseWholeField(QStringView(text).left(2), ignored);
 }
 
 // The date of a return document; nothing when the text cannot be read or names no real day,
@@ -61,17 +61,17 @@ std::optional<QDate> readDocumentDate(const QString& text) {
   return dt->date();
 }
 
-QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
+QString twoDigitField(int v) { return QString::number(v).rightJustified(2, u'0'); }
 QString fourDigits(int v) { return QString::number(v).rightJustified(4, u'0'); }
 
 const char* const kMonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 QString slashDate(const QDate& d) {
-  return twoDigits(d.day()) + u'/' + twoDigits(d.month()) + u'/' + fourDigits(d.year());
+  return twoDigitField(d.day()) + u'/' + twoDigitField(d.month()) + u'/' + fourDigits(d.year());
 }
 QString portalDate(const QDate& d) {
-  return twoDigits(d.day()) + u'-' + QLatin1String(kMonthAbbreviations[d.month() - 1]) + u'-' +
+  return twoDigitField(d.day()) + u'-' + QLatin1String(kMonthAbbreviations[d.month() - 1]) + u'-' +
          fourDigits(d.year());
 }
 
@@ -993,7 +993,7 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
                                                const std::optional<QDateTime>& endDate, const zelk::Clock& clock,
                                                const QString& state) {
   Gstr3BReportData r;
-  auto monthText = [](const QDate& d) { return twoDigits(d.month()) + u'/' + fourDigits(d.year()); };
+  auto monthText = [](const QDate& d) { return twoDigitField(d.month()) + u'/' + fourDigits(d.year()); };
   if (startDate) {
     r.fromPeriod = monthText(startDate->date());
     r.toPeriod = monthText(endDate.value_or(*startDate).date());

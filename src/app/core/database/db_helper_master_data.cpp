@@ -7,7 +7,7 @@
 
 namespace {
 
-RowMap stamped(RowMap row, qint64 company) {
+RowMap stampedForCompany(RowMap row, qint64 company) {
   row["business_id"] = company;
   return row;
 }
@@ -18,13 +18,13 @@ RowMap idOf(const std::optional<qint64>& id) { return id ? RowMap(*id) : RowMap(
 
 qint64 DBHelper::insertItem(const Item& item) {
   sql::Connection& db = database();
-  RowMap row = stamped(item.toMap(), getActiveBusinessId(&db));
+  RowMap row = stampedForCompany(item.toMap(), getActiveBusinessId(&db));
   return db_rows::insert(db, "items", row);
 }
 
 int DBHelper::updateItem(const Item& item) {
   sql::Connection& db = database();
-  return db_rows::updateById(db, "items", stamped(item.toMap(), getActiveBusinessId(&db)), idOf(item.id));
+  return db_rows::updateById(db, "items", stampedForCompany(item.toMap(), getActiveBusinessId(&db)), idOf(item.id));
 }
 
 int DBHelper::adjustItemStock(qint64 id, double delta) {
@@ -37,7 +37,7 @@ int DBHelper::deleteItem(qint64 id) { return database().execute("DELETE FROM ite
 
 qint64 DBHelper::insertParty(const Party& party) {
   sql::Connection& db = database();
-  RowMap row = stamped(party.toMap(), getActiveBusinessId(&db));
+  RowMap row = stampedForCompany(party.toMap(), getActiveBusinessId(&db));
   row.erase("id");
   return db_rows::insert(db, "parties", row);
 }
@@ -47,7 +47,7 @@ int DBHelper::updateParty(const Party& party) {
   const qint64 company = getActiveBusinessId(&db);
   // The caller's copy may predate a posting or a points change: the balance is derived again
   // from the books and the points stay as stored.
-  RowMap row = stamped(party.toMap(), company);
+  RowMap row = stampedForCompany(party.toMap(), company);
   row.erase("currentBalance");
   row.erase("loyaltyPoints");
   sql::Transaction transaction(db);
@@ -108,7 +108,7 @@ qint64 DBHelper::insertGodown(const Godown& godown) {
   Godown fresh = godown;
   fresh.id.reset();
   refuseTakenGodownName(db, company, fresh);
-  RowMap row = stamped(fresh.toMap(), company);
+  RowMap row = stampedForCompany(fresh.toMap(), company);
   row.erase("id");
   const qint64 id = db_rows::insert(db, "godowns", row);
   transaction.commit();
@@ -120,7 +120,7 @@ int DBHelper::updateGodown(const Godown& godown) {
   const qint64 company = getActiveBusinessId(&db);
   sql::Transaction transaction(db);
   refuseTakenGodownName(db, company, godown);
-  const int changed = db_rows::updateById(db, "godowns", stamped(godown.toMap(), company), idOf(godown.id));
+  const int changed = db_rows::updateById(db, "godowns", stampedForCompany(godown.toMap(), company), idOf(godown.id));
   transaction.commit();
   return changed;
 }
@@ -129,5 +129,5 @@ int DBHelper::deleteGodown(qint64 id) { return database().execute("DELETE FROM g
 
 qint64 DBHelper::recordStockTransfer(const StockTransfer& transfer) {
   sql::Connection& db = database();
-  return db_rows::insert(db, "stock_transfers", stamped(transfer.toMap(), getActiveBusinessId(&db)));
+  return db_rows::insert(db, "stock_transfers", stampedForCompany(transfer.toMap(), getActiveBusinessId(&db)));
 }

@@ -24,7 +24,7 @@ QLineEdit* pinField(const QString& objectName, const QString& placeholder) {
   return field;
 }
 
-QLabel* fieldLabel(const QString& text) {
+QLabel* pinFieldLabel(const QString& text) {
   auto* label = new QLabel(text);
   label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(theme::kMutedText.name()));
   return label;
@@ -72,10 +72,10 @@ SetupPinDialog::SetupPinDialog(QWidget* parent) : QDialog(parent) {
   error_->hide();
   layout->addWidget(error_);
 
-  layout->addWidget(fieldLabel(QStringLiteral("New 4-Digit PIN")));
+  layout->addWidget(pinFieldLabel(QStringLiteral("New 4-Digit PIN")));
   pin_ = pinField(QStringLiteral("setupPinNew"), QStringLiteral("••••"));
   layout->addWidget(pin_);
-  layout->addWidget(fieldLabel(QStringLiteral("Confirm 4-Digit PIN")));
+  layout->addWidget(pinFieldLabel(QStringLiteral("Confirm 4-Digit PIN")));
   confirm_ = pinField(QStringLiteral("setupPinConfirm"), QStringLiteral("••••"));
   layout->addWidget(confirm_);
 

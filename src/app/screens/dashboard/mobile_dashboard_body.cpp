@@ -41,7 +41,7 @@ constexpr int kTabBarHeight = 48;
 constexpr int kTrailing = 80;
 constexpr int kPeriodChipWidth = 85;
 
-QLabel* text(const QString& t, const QString& style, const QString& name = {}) {
+QLabel* bodyText(const QString& t, const QString& style, const QString& name = {}) {
   auto* l = new QLabel(t);
   l->setTextFormat(Qt::PlainText);
   l->setStyleSheet(style);
@@ -77,7 +77,7 @@ BottomSheet* entrySheet(QWidget* window, const QString& name, const QString& tit
                         const std::vector<std::tuple<QString, QString, std::function<void()>>>& entries) {
   auto* sheet = new BottomSheet(window, 0.6, 560);
   sheet->setObjectName(name);
-  sheet->body()->addWidget(text(title, QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name()),
+  sheet->body()->addWidget(bodyText(title, QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name()),
                                 name + QStringLiteral(":title")));
   QPointer<QWidget> owner(window);
   for (const auto& [entryName, label, run] : entries) {
@@ -214,7 +214,7 @@ QWidget* MobileDashboardBody::buildHero() {
   auto* mega = new QLabel;
   mega->setPixmap(symbolPixmap(Symbol::megaphone, theme::kIndigo, 18, devicePixelRatioF()));
   b->addWidget(mega);
-  ui_->broadcastText = text({}, QStringLiteral("color: #312E81; font-weight: 600;"), QStringLiteral("mobile:broadcastText"));
+  ui_->broadcastText = bodyText({}, QStringLiteral("color: #312E81; font-weight: 600;"), QStringLiteral("mobile:broadcastText"));
   ui_->broadcastText->setWordWrap(true);
   b->addWidget(ui_->broadcastText, 1);
   auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("mobile:broadcastClose"), 14);
@@ -239,14 +239,14 @@ QWidget* MobileDashboardBody::buildHero() {
   o->addWidget(shop);
   auto* ot = new QVBoxLayout;
   auto* otop = new QHBoxLayout;
-  ui_->orderBannerTitle = text({}, QStringLiteral("font-weight: 800; color: #065F46;"), QStringLiteral("mobile:orderBannerTitle"));
+  ui_->orderBannerTitle = bodyText({}, QStringLiteral("font-weight: 800; color: #065F46;"), QStringLiteral("mobile:orderBannerTitle"));
   otop->addWidget(ui_->orderBannerTitle);
-  otop->addWidget(text(QStringLiteral("ACTION NEEDED"),
+  otop->addWidget(bodyText(QStringLiteral("ACTION NEEDED"),
                        QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 1px 6px; font-size: 9px; font-weight: 800;")
                            .arg(theme::kSuccess.name())));
   otop->addStretch(1);
   ot->addLayout(otop);
-  ot->addWidget(text(QStringLiteral("Tap to review & 1-Click Convert to Sale Invoice"), QStringLiteral("color: #047857; font-size: 11px;")));
+  ot->addWidget(bodyText(QStringLiteral("Tap to review & 1-Click Convert to Sale Invoice"), QStringLiteral("color: #047857; font-size: 11px;")));
   o->addLayout(ot, 1);
   auto* arrow = new QLabel;
   arrow->setPixmap(symbolPixmap(Symbol::chevronRight, QColor("#065F46"), 18, devicePixelRatioF()));
@@ -263,8 +263,8 @@ QWidget* MobileDashboardBody::buildHero() {
   auto* top = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   auto* first = new QHBoxLayout;
-  first->addWidget(text(QStringLiteral("●"), QStringLiteral("color: #34D399; font-size: 9px;")));
-  first->addWidget(text(state_.tr(QStringLiteral("total_revenue")).toUpper(),
+  first->addWidget(bodyText(QStringLiteral("●"), QStringLiteral("color: #34D399; font-size: 9px;")));
+  first->addWidget(bodyText(state_.tr(QStringLiteral("total_revenue")).toUpper(),
                         QStringLiteral("color: #CBD5E1; font-size: 11px; font-weight: 800; letter-spacing: 1px;")));
   ui_->heroPeriod = new QToolButton;
   ui_->heroPeriod->setObjectName(QStringLiteral("mobile:periodChip"));
@@ -277,7 +277,7 @@ QWidget* MobileDashboardBody::buildHero() {
   first->addWidget(ui_->heroPeriod);
   first->addStretch(1);
   left->addLayout(first);
-  ui_->revenue = text({}, QStringLiteral("font-size: 28px; font-weight: 800;"), QStringLiteral("mobile:revenue"));
+  ui_->revenue = bodyText({}, QStringLiteral("font-size: 28px; font-weight: 800;"), QStringLiteral("mobile:revenue"));
   left->addWidget(ui_->revenue);
   top->addLayout(left, 1);
   auto* actions = new QVBoxLayout;
@@ -321,8 +321,8 @@ QWidget* MobileDashboardBody::buildHero() {
     l->addWidget(tile);
     auto* t = new QVBoxLayout;
     t->setSpacing(0);
-    t->addWidget(text(state_.tr(key), QStringLiteral("color: #CBD5E1; font-size: 10px; font-weight: 700;")));
-    value = text({}, QStringLiteral("font-size: 14px; font-weight: 800;"), QString::fromLatin1(name) + QStringLiteral(":value"));
+    t->addWidget(bodyText(state_.tr(key), QStringLiteral("color: #CBD5E1; font-size: 10px; font-weight: 700;")));
+    value = bodyText({}, QStringLiteral("font-size: 14px; font-weight: 800;"), QString::fromLatin1(name) + QStringLiteral(":value"));
     t->addWidget(value);
     l->addLayout(t, 1);
     s->addWidget(h, 1);
@@ -352,14 +352,14 @@ QWidget* MobileDashboardBody::buildHero() {
   auto* pt = new QVBoxLayout;
   pt->setSpacing(0);
   auto* pname = new QHBoxLayout;
-  pname->addWidget(text(QStringLiteral("ZelkBooks Staff"), QStringLiteral("font-weight: 800; color: %1;").arg(theme::kText.name())));
-  pname->addWidget(text(QStringLiteral("STAFF APP"),
+  pname->addWidget(bodyText(QStringLiteral("ZelkBooks Staff"), QStringLiteral("font-weight: 800; color: %1;").arg(theme::kText.name())));
+  pname->addWidget(bodyText(QStringLiteral("STAFF APP"),
                         QStringLiteral("background: #CCFBF1; color: #0F766E; border-radius: 7px; padding: 1px 6px; font-size: 9px; font-weight: 800;")));
   pname->addStretch(1);
   pt->addLayout(pname);
-  pt->addWidget(text(QStringLiteral("Manage Staff Punch-in, Leaves & Payroll"), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name())));
+  pt->addWidget(bodyText(QStringLiteral("Manage Staff Punch-in, Leaves & Payroll"), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name())));
   p->addLayout(pt, 1);
-  p->addWidget(text(QStringLiteral("Get App"), QStringLiteral("color: #0F766E; font-weight: 800;")));
+  p->addWidget(bodyText(QStringLiteral("Get App"), QStringLiteral("color: #0F766E; font-weight: 800;")));
   v->addWidget(promo);
   return hero;
 }
@@ -445,9 +445,9 @@ QWidget* MobileDashboardBody::buildTransactionsPage() {
 
   auto* summary = new QHBoxLayout;
   summary->setContentsMargins(14, 0, 14, 0);
-  ui_->txnCount = text({}, QStringLiteral("color: %1; font-size: 11px; font-weight: 800;").arg(theme::kMutedText.name()),
+  ui_->txnCount = bodyText({}, QStringLiteral("color: %1; font-size: 11px; font-weight: 800;").arg(theme::kMutedText.name()),
                        QStringLiteral("txn:count"));
-  ui_->txnFigure = text({}, QStringLiteral("color: %1; font-size: 12px; font-weight: 800;").arg(theme::kText.name()),
+  ui_->txnFigure = bodyText({}, QStringLiteral("color: %1; font-size: 12px; font-weight: 800;").arg(theme::kText.name()),
                         QStringLiteral("txn:figure"));
   summary->addWidget(ui_->txnCount);
   summary->addStretch(1);
@@ -470,7 +470,7 @@ QWidget* MobileDashboardBody::buildTransactionsPage() {
     if (page_.tab == 0) collapseHero(value);
   });
   ui_->txnBody->addWidget(txnList_);
-  ui_->txnEmpty = text(QStringLiteral("No transactions found"), QStringLiteral("color: %1; padding: 30px;").arg(theme::kMutedText.name()),
+  ui_->txnEmpty = bodyText(QStringLiteral("No transactions found"), QStringLiteral("color: %1; padding: 30px;").arg(theme::kMutedText.name()),
                        QStringLiteral("txn:empty"));
   ui_->txnEmpty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   ui_->txnBody->addWidget(ui_->txnEmpty);
@@ -504,7 +504,7 @@ QWidget* MobileDashboardBody::buildPartiesPage() {
                            .arg(theme::kBorder.name()));
   auto* l = new QVBoxLayout(links);
   l->setContentsMargins(12, 8, 12, 8);
-  l->addWidget(text(state_.tr(QStringLiteral("quick_links")), QStringLiteral("font-weight: 800; color: %1;").arg(theme::kText.name())));
+  l->addWidget(bodyText(state_.tr(QStringLiteral("quick_links")), QStringLiteral("font-weight: 800; color: %1;").arg(theme::kText.name())));
   auto* row = new QHBoxLayout;
   const auto link = [&](const char* name, const QColor& tile, Symbol symbol, const QColor& colour, const QString& label,
                         std::function<void()> run) {
@@ -519,7 +519,7 @@ QWidget* MobileDashboardBody::buildPartiesPage() {
     square->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(tile.name()));
     square->setPixmap(symbolPixmap(symbol, colour, 22, devicePixelRatioF()));
     iv->addWidget(square, 0, Qt::AlignHCenter);
-    iv->addWidget(text(label, QStringLiteral("color: %1; font-size: 11px;").arg(theme::kText.name())), 0, Qt::AlignHCenter);
+    iv->addWidget(bodyText(label, QStringLiteral("color: %1; font-size: 11px;").arg(theme::kText.name())), 0, Qt::AlignHCenter);
     row->addWidget(item, 1);
   };
   QPointer<MobileDashboardBody> self(this);
@@ -576,7 +576,7 @@ QWidget* MobileDashboardBody::buildPartiesPage() {
   ui_->filterLine = new QWidget;
   auto* f = new QHBoxLayout(ui_->filterLine);
   f->setContentsMargins(4, 0, 0, 0);
-  ui_->filterText = text({}, QStringLiteral("color: %1; font-size: 12px;").arg(theme::kMutedText.name()), QStringLiteral("party:filterLine"));
+  ui_->filterText = bodyText({}, QStringLiteral("color: %1; font-size: 12px;").arg(theme::kMutedText.name()), QStringLiteral("party:filterLine"));
   f->addWidget(ui_->filterText);
   f->addStretch(1);
   auto* clear = new QPushButton(QStringLiteral("Clear"));
@@ -609,7 +609,7 @@ QWidget* MobileDashboardBody::buildPartiesPage() {
   people->setAlignment(Qt::AlignCenter);
   people->setPixmap(symbolPixmap(Symbol::people, QColor("#94A3B8"), 40, devicePixelRatioF()));
   e->addWidget(people);
-  auto* none = text(QStringLiteral("No parties found"), QStringLiteral("color: %1; font-weight: 700;").arg(theme::kMutedText.name()));
+  auto* none = bodyText(QStringLiteral("No parties found"), QStringLiteral("color: %1; font-weight: 700;").arg(theme::kMutedText.name()));
   none->setAlignment(Qt::AlignCenter);
   e->addWidget(none);
   auto* add = new QPushButton(QStringLiteral("+ Add New Party"));
@@ -861,7 +861,7 @@ void MobileDashboardBody::refreshOrders() {
     bag->setAlignment(Qt::AlignCenter);
     bag->setPixmap(symbolPixmap(Symbol::bag, QColor("#94A3B8"), 40, devicePixelRatioF()));
     v->addWidget(bag);
-    auto* t = text(QStringLiteral("No Pending Online Orders"), QStringLiteral("color: %1; font-weight: 700;").arg(theme::kMutedText.name()));
+    auto* t = bodyText(QStringLiteral("No Pending Online Orders"), QStringLiteral("color: %1; font-weight: 700;").arg(theme::kMutedText.name()));
     t->setAlignment(Qt::AlignCenter);
     v->addWidget(t);
     auto* refresh = new QPushButton(QStringLiteral("Refresh Orders"));
@@ -1043,9 +1043,9 @@ void MobileDashboardBody::showPartySettingsSheet() {
 void MobileDashboardBody::showPartyStatementsSheet() {
   auto* sheet = new BottomSheet(window(), 0.7, 560);
   sheet->setObjectName(QStringLiteral("partyStatements"));
-  sheet->body()->addWidget(text(QStringLiteral("Party Statements"),
+  sheet->body()->addWidget(bodyText(QStringLiteral("Party Statements"),
                                 QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name())));
-  sheet->body()->addWidget(text(QStringLiteral("Select a party to view, print or share their ledger statement:"),
+  sheet->body()->addWidget(bodyText(QStringLiteral("Select a party to view, print or share their ledger statement:"),
                                 QStringLiteral("color: %1;").arg(theme::kMutedText.name())));
   // Every party of the books is listed: a model, so only the rows in view are built.
   const std::vector<Party> parties = state_.parties();
@@ -1083,8 +1083,8 @@ void MobileDashboardBody::showNetworkDialog() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("ZelkBooks Network"));
   auto* v = new QVBoxLayout(dialog);
-  v->addWidget(text(QStringLiteral("ZelkBooks Network"), QStringLiteral("font-size: 17px; font-weight: 800;")));
-  auto* body = text(QStringLiteral("Connect with over 1 Crore+ Businesses on ZelkBooks Network.\n\n"
+  v->addWidget(bodyText(QStringLiteral("ZelkBooks Network"), QStringLiteral("font-size: 17px; font-weight: 800;")));
+  auto* body = bodyText(QStringLiteral("Connect with over 1 Crore+ Businesses on ZelkBooks Network.\n\n"
                                    "• Share electronic bills & purchase orders automatically.\n"
                                    "• Real-time payment settlement reminders.\n"
                                    "• Verified GSTIN & party identity lookup.\n"

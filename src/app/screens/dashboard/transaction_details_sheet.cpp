@@ -18,7 +18,7 @@ namespace zelk {
 
 namespace {
 
-QLabel* text(const QString& t, const QString& style, const QString& name = {}) {
+QLabel* detailsText(const QString& t, const QString& style, const QString& name = {}) {
   auto* l = new QLabel(t);
   l->setTextFormat(Qt::PlainText);
   l->setStyleSheet(style);
@@ -39,7 +39,7 @@ QFrame* box() {
   return f;
 }
 
-QFrame* rule() {
+QFrame* detailsRule() {
   auto* line = new QFrame;
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1;").arg(theme::kBorder.name()));
@@ -48,9 +48,9 @@ QFrame* rule() {
 
 void addPair(QVBoxLayout* into, const QString& label, const QString& value, const QString& prefix, bool bold = false) {
   auto* row = new QHBoxLayout;
-  row->addWidget(text(label, QStringLiteral("color: %1;").arg(theme::kMutedText.name())));
+  row->addWidget(detailsText(label, QStringLiteral("color: %1;").arg(theme::kMutedText.name())));
   row->addStretch(1);
-  QLabel* v = text(value, QStringLiteral("color: %1; font-weight: %2;").arg(theme::kText.name(), bold ? "800" : "600"),
+  QLabel* v = detailsText(value, QStringLiteral("color: %1; font-weight: %2;").arg(theme::kText.name(), bold ? "800" : "600"),
                    prefix + label);
   v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   row->addWidget(v);
@@ -83,14 +83,14 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
 
   auto* head = new QHBoxLayout;
   auto* names = new QVBoxLayout;
-  names->addWidget(text(mobile_dashboard::detailsTitle(d.type),
+  names->addWidget(detailsText(mobile_dashboard::detailsTitle(d.type),
                         QStringLiteral("font-size: 18px; font-weight: 800; color: %1;").arg(theme::kText.name()),
                         QStringLiteral("details:title")));
-  names->addWidget(text(QLatin1Char('#') + d.invoiceNumber, QStringLiteral("color: %1;").arg(theme::kMutedText.name()),
+  names->addWidget(detailsText(QLatin1Char('#') + d.invoiceNumber, QStringLiteral("color: %1;").arg(theme::kMutedText.name()),
                         QStringLiteral("details:number")));
   head->addLayout(names, 1);
   const mobile_dashboard::Tag status = mobile_dashboard::detailsStatus(d);
-  head->addWidget(text(status.text, pill(toneColour(status.tone)), QStringLiteral("details:status")), 0, Qt::AlignTop);
+  head->addWidget(detailsText(status.text, pill(toneColour(status.tone)), QStringLiteral("details:status")), 0, Qt::AlignTop);
   v->addLayout(head);
 
   QFrame* info = box();
@@ -100,21 +100,21 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
   v->addWidget(info);
 
   if (!d.items.empty()) {
-    v->addWidget(text(QStringLiteral("Items (%1)").arg(d.items.size()),
+    v->addWidget(detailsText(QStringLiteral("Items (%1)").arg(d.items.size()),
                       QStringLiteral("font-weight: 800; color: %1;").arg(theme::kText.name()), QStringLiteral("details:items")));
     QFrame* lines = box();
     auto* l = new QVBoxLayout(lines);
     l->setContentsMargins(12, 8, 12, 8);
     for (size_t n = 0; n < d.items.size(); ++n) {
-      if (n > 0) l->addWidget(rule());
+      if (n > 0) l->addWidget(detailsRule());
       const InvoiceItem& line = d.items[n];
       auto* row = new QHBoxLayout;
       auto* left = new QVBoxLayout;
-      left->addWidget(text(line.itemName, QStringLiteral("font-weight: 700; color: %1;").arg(theme::kText.name())));
-      left->addWidget(text(mobile_dashboard::lineCaption(line), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name()),
+      left->addWidget(detailsText(line.itemName, QStringLiteral("font-weight: 700; color: %1;").arg(theme::kText.name())));
+      left->addWidget(detailsText(mobile_dashboard::lineCaption(line), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name()),
                            QStringLiteral("details:line:%1").arg(n)));
       row->addLayout(left, 1);
-      row->addWidget(text(mobile_dashboard::plainMoney(line.totalAmount), QStringLiteral("font-weight: 700;")));
+      row->addWidget(detailsText(mobile_dashboard::plainMoney(line.totalAmount), QStringLiteral("font-weight: 700;")));
       l->addLayout(row);
     }
     v->addWidget(lines);
@@ -124,7 +124,7 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
   auto* t = new QVBoxLayout(totals);
   t->setContentsMargins(12, 10, 12, 10);
   for (const auto& [label, value] : mobile_dashboard::totalsRows(d)) {
-    if (label.isEmpty()) t->addWidget(rule());
+    if (label.isEmpty()) t->addWidget(detailsRule());
     else addPair(t, label, value, QStringLiteral("total:"), label == QLatin1String("Grand Total"));
   }
   v->addWidget(totals);
@@ -180,7 +180,7 @@ TransactionShareSheet::TransactionShareSheet(QWidget* window, std::optional<Form
                                              std::function<void(Format, bool)> chosen)
     : BottomSheet(window, 0.5, 560) {
   setObjectName(QStringLiteral("shareTransaction"));
-  body()->addWidget(text(QStringLiteral("Share transaction"),
+  body()->addWidget(detailsText(QStringLiteral("Share transaction"),
                          QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name()),
                          QStringLiteral("share:title")));
   auto* row = new QHBoxLayout;
@@ -204,7 +204,7 @@ TransactionShareSheet::TransactionShareSheet(QWidget* window, std::optional<Form
   button(QStringLiteral("Share as PDF"), "share:pdf", Format::pdf);
   body()->addLayout(row);
   body()->addWidget(box_);
-  body()->addWidget(text(QStringLiteral("To change later go to transaction settings*"),
+  body()->addWidget(detailsText(QStringLiteral("To change later go to transaction settings*"),
                          QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name())));
 }
 

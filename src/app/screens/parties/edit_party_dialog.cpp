@@ -32,10 +32,10 @@ namespace zelk {
 
 namespace {
 
-const QStringList kPartyGroups{QStringLiteral("General"), QStringLiteral("Retailer"), QStringLiteral("Wholesaler"),
+const QStringList kEditPartyGroups{QStringLiteral("General"), QStringLiteral("Retailer"), QStringLiteral("Wholesaler"),
                                QStringLiteral("Distributor"), QStringLiteral("VIP")};
 
-QWidget* labelled(const QString& label, QWidget* input) {
+QWidget* labelledInput(const QString& label, QWidget* input) {
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +48,7 @@ QWidget* labelled(const QString& label, QWidget* input) {
   return box;
 }
 
-QLineEdit* field(const QString& objectName, const QString& text) {
+QLineEdit* namedField(const QString& objectName, const QString& text) {
   auto* edit = new QLineEdit(text);
   edit->setObjectName(objectName);
   return edit;
@@ -62,7 +62,7 @@ QPlainTextEdit* area(const QString& objectName, const std::optional<QString>& te
   return edit;
 }
 
-std::optional<QString> noneIfEmpty(const QString& text) { return text.isEmpty() ? std::nullopt : std::optional(text); }
+std::optional<QString> emptyAsNone(const QString& text) { return text.isEmpty() ? std::nullopt : std::optional(text); }
 
 QString deniedText(const char* action) {
   return QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"") + QLatin1String(action) + QStringLiteral("\".");
@@ -127,10 +127,10 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
           [this](int index) { type_ = index == 0 ? PartyType::customer : PartyType::supplier; });
   column->addWidget(typeChips_, 0, Qt::AlignLeft);
 
-  name_ = field(QStringLiteral("editParty:name"), party.name);
-  phone_ = field(QStringLiteral("editParty:phone"), party.phone == QLatin1String("-") ? QString() : party.phone);
-  gstin_ = field(QStringLiteral("editParty:gstin"), party.gstin.value_or(QString()));
-  credit_ = field(QStringLiteral("editParty:credit"),
+  name_ = namedField(QStringLiteral("editParty:name"), party.name);
+  phone_ = namedField(QStringLiteral("editParty:phone"), party.phone == QLatin1String("-") ? QString() : party.phone);
+  gstin_ = namedField(QStringLiteral("editParty:gstin"), party.gstin.value_or(QString()));
+  credit_ = namedField(QStringLiteral("editParty:credit"),
                   party.creditLimit > 0 ? QString::number(party.creditLimit, 'f', 0) : QString());
   watchNumberField(credit_, true);
   billing_ = area(QStringLiteral("editParty:billing"), party.address);
@@ -139,29 +139,29 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
   if (shownState.isEmpty() && state.currentBusiness()) shownState = state.currentBusiness()->state;
   stateBox_ = newStateChoice(QStringLiteral("editParty:state"), shownState, QStringLiteral("Delhi"));
   followGstinState(gstin_, stateBox_);
-  column->addWidget(labelled(QStringLiteral("Party Name *"), name_));
-  column->addWidget(labelled(QStringLiteral("Phone Number"), phone_));
+  column->addWidget(labelledInput(QStringLiteral("Party Name *"), name_));
+  column->addWidget(labelledInput(QStringLiteral("Phone Number"), phone_));
   if (page) {
-    opening_ = field(QStringLiteral("editParty:opening"), QString::number(party.openingBalance, 'f', 2));
+    opening_ = namedField(QStringLiteral("editParty:opening"), QString::number(party.openingBalance, 'f', 2));
     watchNumberField(opening_, true);
     group_ = new QComboBox;
     group_->setObjectName(QStringLiteral("editParty:group"));
-    group_->addItems(kPartyGroups);
+    group_->addItems(kEditPartyGroups);
     // A stored group outside the five stays as it is unless the user picks one.
-    if (!kPartyGroups.contains(party.partyGroup)) group_->addItem(party.partyGroup);
+    if (!kEditPartyGroups.contains(party.partyGroup)) group_->addItem(party.partyGroup);
     group_->setCurrentText(party.partyGroup);
     shipping_ = area(QStringLiteral("editParty:shipping"), party.shippingAddress);
     auto* gstRow = new QHBoxLayout;
-    gstRow->addWidget(labelled(QStringLiteral("GSTIN"), gstin_), 1);
-    gstRow->addWidget(labelled(QStringLiteral("Opening Balance (₹)"), opening_), 1);
+    gstRow->addWidget(labelledInput(QStringLiteral("GSTIN"), gstin_), 1);
+    gstRow->addWidget(labelledInput(QStringLiteral("Opening Balance (₹)"), opening_), 1);
     column->addLayout(gstRow);
     auto* creditRow = new QHBoxLayout;
-    creditRow->addWidget(labelled(QStringLiteral("Credit Limit (₹) - 0 = no limit"), credit_), 1);
-    creditRow->addWidget(labelled(QStringLiteral("Party Group"), group_), 1);
+    creditRow->addWidget(labelledInput(QStringLiteral("Credit Limit (₹) - 0 = no limit"), credit_), 1);
+    creditRow->addWidget(labelledInput(QStringLiteral("Party Group"), group_), 1);
     column->addLayout(creditRow);
-    column->addWidget(labelled(QStringLiteral("State"), stateBox_));
-    column->addWidget(labelled(QStringLiteral("Billing Address"), billing_));
-    column->addWidget(labelled(QStringLiteral("Shipping Address (leave blank if same)"), shipping_));
+    column->addWidget(labelledInput(QStringLiteral("State"), stateBox_));
+    column->addWidget(labelledInput(QStringLiteral("Billing Address"), billing_));
+    column->addWidget(labelledInput(QStringLiteral("Shipping Address (leave blank if same)"), shipping_));
   } else {
     fetch_ = new QPushButton(QStringLiteral("⚡"));
     fetch_->setObjectName(QStringLiteral("editParty:fetch"));
@@ -175,10 +175,10 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
     gstRow->setContentsMargins(0, 0, 0, 0);
     gstRow->addWidget(gstin_, 1);
     gstRow->addWidget(fetch_);
-    column->addWidget(labelled(QStringLiteral("GSTIN"), gstBox));
-    column->addWidget(labelled(QStringLiteral("State"), stateBox_));
-    column->addWidget(labelled(QStringLiteral("Credit Limit (₹)"), credit_));
-    column->addWidget(labelled(QStringLiteral("Address"), billing_));
+    column->addWidget(labelledInput(QStringLiteral("GSTIN"), gstBox));
+    column->addWidget(labelledInput(QStringLiteral("State"), stateBox_));
+    column->addWidget(labelledInput(QStringLiteral("Credit Limit (₹)"), credit_));
+    column->addWidget(labelledInput(QStringLiteral("Address"), billing_));
   }
   column->addStretch(1);
 
@@ -221,9 +221,9 @@ std::optional<Party> EditPartyDialog::updatedParty(QString* problem) const {
   updated.name = name;
   const QString phone = phone_->text().trimmed();
   updated.phone = phone.isEmpty() ? QStringLiteral("-") : phone;
-  updated.gstin = noneIfEmpty(gstin_->text().trimmed().toUpper());
+  updated.gstin = emptyAsNone(gstin_->text().trimmed().toUpper());
   updated.state = gst::registrationState(gstin_->text(), chosenState(stateBox_));
-  updated.address = noneIfEmpty(billing_->toPlainText().trimmed());
+  updated.address = emptyAsNone(billing_->toPlainText().trimmed());
   updated.type = type_;
   // The detail page keeps the stored limit when the field is left empty.
   if (page || !creditText.isEmpty()) updated.creditLimit = *credit;
@@ -238,7 +238,7 @@ std::optional<Party> EditPartyDialog::updatedParty(QString* problem) const {
       updated.currentBalance = party_.currentBalance + (*opening - party_.openingBalance);
       updated.openingBalance = *opening;
     }
-    updated.shippingAddress = noneIfEmpty(shipping_->toPlainText().trimmed());
+    updated.shippingAddress = emptyAsNone(shipping_->toPlainText().trimmed());
     updated.partyGroup = group_->currentText();
   }
   return updated;

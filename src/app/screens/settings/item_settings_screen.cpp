@@ -47,9 +47,9 @@ class RowTap : public QObject {
   std::function<void()> tap_;
 };
 
-QString keyOf(const ks::BoolKey& key) { return QString::fromLatin1(key.key); }
+QString screenKeyOf(const ks::BoolKey& key) { return QString::fromLatin1(key.key); }
 
-QFrame* divider() {
+QFrame* screenDivider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
   line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
@@ -225,10 +225,10 @@ QWidget* ItemSettingsScreen::buildTile(const ItemSettingsTile& tile) {
   const QString title = QString::fromLatin1(tile.title);
   auto makeSwitch = [this, &tile, title] {
     auto* box = new QCheckBox;
-    box->setObjectName(QStringLiteral("itemSettings:switch:") + keyOf(tile.flag));
+    box->setObjectName(QStringLiteral("itemSettings:switch:") + screenKeyOf(tile.flag));
     const ks::BoolKey key = tile.flag;
     connect(box, &QCheckBox::toggled, this, [this, key, title](bool on) { writeFlag(key, on, title); });
-    switches_.insert(keyOf(tile.flag), box);
+    switches_.insert(screenKeyOf(tile.flag), box);
     return box;
   };
   switch (tile.kind) {
@@ -334,16 +334,16 @@ QWidget* ItemSettingsScreen::buildTile(const ItemSettingsTile& tile) {
     });
     column->addWidget(barcodeExtras_);
   }
-  column->addWidget(divider());
+  column->addWidget(screenDivider());
   return tileWidget;
 }
 
 void ItemSettingsScreen::refreshNow() {
   for (const ItemSettingsTile& tile : itemSettingsTiles()) {
-    QCheckBox* box = tile.flag.key ? switches_.value(keyOf(tile.flag)) : nullptr;
+    QCheckBox* box = tile.flag.key ? switches_.value(screenKeyOf(tile.flag)) : nullptr;
     if (!box) continue;
     const QSignalBlocker block(box);
-    box->setChecked(state_.getBoolSetting(keyOf(tile.flag), tile.flag.defaultValue));
+    box->setChecked(state_.getBoolSetting(screenKeyOf(tile.flag), tile.flag.defaultValue));
   }
   {
     const QSignalBlocker block(itemType_);
@@ -501,7 +501,7 @@ BottomSheet* ItemSettingsScreen::sheet(const QString& name, const QString& title
   connect(close, &QToolButton::clicked, s, &BottomSheet::dismiss);
   head->addWidget(close);
   s->body()->addLayout(head);
-  s->body()->addWidget(divider());
+  s->body()->addWidget(screenDivider());
   return s;
 }
 

@@ -28,7 +28,7 @@ QString fieldKey(int field, const char* what) {
   return QStringLiteral("party_field%1_%2").arg(field).arg(QString::fromLatin1(what));
 }
 
-QFrame* rule() {
+QFrame* partyRule() {
   auto* line = new QFrame;
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
@@ -48,7 +48,7 @@ QVBoxLayout* sectionColumn(QWidget* column, const QString& title, bool info = fa
   }
   head->addStretch(1);
   layout->addLayout(head);
-  layout->addWidget(rule());
+  layout->addWidget(partyRule());
   return layout;
 }
 

@@ -11,8 +11,8 @@ namespace zelk {
 
 namespace {
 
-const QColor kAmber{"#D97706"};
-const QColor kGrey{"#94A3B8"};
+const QColor kCatalogAmber{"#D97706"};
+const QColor kCatalogGrey{"#94A3B8"};
 
 QFont sized(QFont font, int pixels, bool bold) {
   font.setPixelSize(pixels);
@@ -45,7 +45,7 @@ void StoreCatalogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
   p->setBrush(theme::kSurface);
   p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), theme::kRadius, theme::kRadius);
 
-  const QColor tone = row->visible ? theme::kInfo : kGrey;
+  const QColor tone = row->visible ? theme::kInfo : kCatalogGrey;
   const QRect tile(card.left() + 12, card.top() + 12, 38, 38);
   p->setPen(Qt::NoPen);
   p->setBrush(theme::tint(tone, 0.14));
@@ -66,7 +66,7 @@ void StoreCatalogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
   const QFontMetrics small(p->font());
   const int priceWidth = small.horizontalAdvance(row->priceLine);
   p->drawText(QRect(textLeft, card.top() + 34, priceWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, row->priceLine);
-  const QColor badge = row->outOfStock ? theme::kDanger : (row->lowStock ? kAmber : theme::kSuccess);
+  const QColor badge = row->outOfStock ? theme::kDanger : (row->lowStock ? kCatalogAmber : theme::kSuccess);
   const QFont badgeFont = sized(option.font, 10, true);
   const QRect badgeRect(textLeft + priceWidth + 10, card.top() + 35,
                         QFontMetrics(badgeFont).horizontalAdvance(row->stockBadge) + 12, 18);

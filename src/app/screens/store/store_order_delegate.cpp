@@ -20,12 +20,12 @@ namespace {
 constexpr int kShownLines = 4;
 constexpr int kPad = 14;
 constexpr int kLine = 18;
-const QColor kAmber{"#D97706"};
+const QColor kOrderAmber{"#D97706"};
 const QColor kPurple{"#9333EA"};
-const QColor kSlate{"#64748B"};
-const QColor kSky{"#0284C7"};
+const QColor kOrderSlate{"#64748B"};
+const QColor kOrderSky{"#0284C7"};
 
-QFont sized(QFont font, int pixels, bool bold) {
+QFont orderFont(QFont font, int pixels, bool bold) {
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
@@ -35,9 +35,9 @@ QColor badgeColour(const QString& status) {
   if (status == QLatin1String("PREPARING")) return theme::kStaffAccent;
   if (status == QLatin1String("OUT_FOR_DELIVERY")) return kPurple;
   if (status == QLatin1String("DELIVERED")) return theme::kSuccess;
-  if (status == QLatin1String("CONVERTED_TO_SALE")) return kSlate;
+  if (status == QLatin1String("CONVERTED_TO_SALE")) return kOrderSlate;
   if (isCancelledStatus(status)) return theme::kDanger;
-  return kAmber;
+  return kOrderAmber;
 }
 
 QColor borderColour(OrderTone tone) {
@@ -115,7 +115,7 @@ CardGeometry geometryOf(const RowMap& order, const QRect& row) {
 
 // A rounded label whose right edge is at x; answers its left edge.
 int paintBadge(QPainter* p, int x, int y, const QString& text, const QColor& colour) {
-  const QFont font = sized(p->font(), 10, true);
+  const QFont font = orderFont(p->font(), 10, true);
   const int w = QFontMetrics(font).horizontalAdvance(text) + 14;
   const QRect r(x - w, y, w, 20);
   p->setFont(font);
@@ -180,15 +180,15 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   const bool paid = isOrderPaid(order);
   badgeLeft =
       paintBadge(p, badgeLeft - 6, g.headingTop, paid ? QStringLiteral("PAID (UPI)") : QStringLiteral("COD (PENDING)"),
-                 paid ? theme::kSuccess : kAmber);
-  p->setFont(sized(option.font, 15, true));
+                 paid ? theme::kSuccess : kOrderAmber);
+  p->setFont(orderFont(option.font, 15, true));
   p->setPen(theme::kText);
   const QRect heading(left, g.headingTop, badgeLeft - 8 - left, 20);
   p->drawText(
       heading, Qt::AlignLeft | Qt::AlignVCenter,
       QFontMetrics(p->font()).elidedText(QStringLiteral("#") + orderNumberOf(order), Qt::ElideRight, heading.width()));
   if (!g.time.isEmpty()) {
-    p->setFont(sized(option.font, 11, false));
+    p->setFont(orderFont(option.font, 11, false));
     p->setPen(theme::kMutedText);
     p->drawText(QRect(left, g.headingTop + 20, heading.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, g.time);
   }
@@ -202,14 +202,14 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   paintIconButton(p, avatar, Symbol::person, theme::kPrimary, ratio);
   const int textRight = g.hasPhone ? g.call.left() - 8 : right;
   const QString phone = orderText(order, "customerPhone");
-  p->setFont(sized(option.font, 13, true));
+  p->setFont(orderFont(option.font, 13, true));
   p->setPen(theme::kText);
   const QRect nameRect(avatar.right() + 10, g.customerTop + (phone.isEmpty() ? 9 : 2), textRight - avatar.right() - 10,
                        18);
   p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
               QFontMetrics(p->font()).elidedText(orderCustomerOf(order), Qt::ElideRight, nameRect.width()));
   if (!phone.isEmpty()) {
-    p->setFont(sized(option.font, 11, false));
+    p->setFont(orderFont(option.font, 11, false));
     p->setPen(theme::kMutedText);
     p->drawText(nameRect.translated(0, 16), Qt::AlignLeft | Qt::AlignVCenter, phone);
     paintIconButton(p, g.call, Symbol::phone, theme::kInfo, ratio);
@@ -218,7 +218,7 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 
   if (!g.address.isEmpty()) {
     p->drawPixmap(left, g.addressTop + 1, symbolPixmap(Symbol::store, theme::kMutedText, 14, ratio));
-    p->setFont(sized(option.font, 12, false));
+    p->setFont(orderFont(option.font, 12, false));
     p->setPen(theme::kText);
     const QRect r(left + 20, g.addressTop, right - left - 20, kLine);
     p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
@@ -229,7 +229,7 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->setPen(Qt::NoPen);
     p->setBrush(QColor("#FEF9C3"));
     p->drawRoundedRect(r, 6, 6);
-    p->setFont(sized(option.font, 12, false));
+    p->setFont(orderFont(option.font, 12, false));
     p->setPen(QColor("#854D0E"));
     const QRect t = r.adjusted(8, 0, -8, 0);
     p->drawText(t, Qt::AlignLeft | Qt::AlignVCenter,
@@ -239,7 +239,7 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   p->drawLine(left, g.dividerY, right, g.dividerY);
 
   // The first lines of the order.
-  p->setFont(sized(option.font, 12, false));
+  p->setFont(orderFont(option.font, 12, false));
   const QFontMetrics lineMetrics(p->font());
   for (int i = 0; i < g.lines; ++i) {
     const RowMap& line = order["items"][size_t(i)];
@@ -261,10 +261,10 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   }
 
   // Footer: the total, the status menu and the convert button.
-  p->setFont(sized(option.font, 11, false));
+  p->setFont(orderFont(option.font, 11, false));
   p->setPen(theme::kMutedText);
   p->drawText(QRect(left, g.footerTop + 2, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Grand Total"));
-  p->setFont(sized(option.font, 17, true));
+  p->setFont(orderFont(option.font, 17, true));
   p->setPen(theme::kPrimary);
   p->drawText(QRect(left, g.footerTop + 18, g.menu.left() - left - 8, 22), Qt::AlignLeft | Qt::AlignVCenter,
               orderAmountText(orderGrandTotal(order)));
@@ -274,11 +274,11 @@ void StoreOrderDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   p->drawPixmap(g.menu.center().x() - 9 + 1, g.menu.center().y() - 9 + 1,
                 symbolPixmap(Symbol::dots, theme::kText, 18, ratio));
   const bool convertible = canConvertOrder(status);
-  const QColor fill = convertible ? theme::kSuccess : theme::tint(kSky, 0.5);
+  const QColor fill = convertible ? theme::kSuccess : theme::tint(kOrderSky, 0.5);
   p->setBrush(fill);
   p->drawRoundedRect(g.convert, 8, 8);
   const QPixmap icon = symbolPixmap(convertible ? Symbol::bolt : Symbol::receipt, Qt::white, 16, ratio);
-  p->setFont(sized(option.font, 12, true));
+  p->setFont(orderFont(option.font, 12, true));
   const QString label = index.data(StoreOrdersModel::ConvertTextRole).toString();
   const int width = 16 + 6 + QFontMetrics(p->font()).horizontalAdvance(label);
   const int x = g.convert.center().x() - width / 2;
