@@ -850,7 +850,7 @@ void AppProvider::finishManualSync(bool synced, std::function<void(const RowMap&
     };
     try {
       if (owner.isEmpty()) {
-        answer(std::nullopt);
+        answer(QString());  // no tag: the same as an empty one
       } else {
         sync_.fetchCloudEtag(owner, answer);
       }
