@@ -232,28 +232,6 @@ QStringList parseCsvRow(const QString& line) {
   return fields;
 }
 
-QString quoteField(const QString& value) {
-  QString text = value;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  text.replace('\n', ' ');
-  text.replace('\r', ' ');
-  text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  if (startsAsFormula(text)) text.prepend('\'');
-  return '"' + text + '"';
-}
-
-bool startsAsFormula(const QString& value) {
-  return !value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.at(0));
-}
-
-QString escapeCsv(const QString& value) {
-  QString text = value;
-  if (startsAsFormula(text)) text.prepend('\'');
-  if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r')) return text;
-  text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  return '"' + text + '"';
-}
-
 QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now) {
   QString out = preamble(kPartiesPreamble, QStringLiteral("Total Parties: "), parties.size(), now);
   out += kPartiesExportHeader + '\n';

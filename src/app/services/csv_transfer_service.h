@@ -2,6 +2,7 @@
 
 #include "models/item.h"
 #include "models/party.h"
+#include "utils/csv_writer.h"
 #include "utils/money_format.h"
 
 #include <QByteArray>
@@ -21,16 +22,11 @@ namespace csv_transfer {
 // One line of text split into fields; a doubled quote inside quotes is one quote.
 QStringList parseCsvRow(const QString& line);
 
-// A field written in double quotes, with inner quotes doubled, line breaks turned into
-// spaces, and a leading "=", "+", "-" or "@" guarded so a spreadsheet keeps it as text.
-QString quoteField(const QString& value);
+// The cells are written by the program's one CSV writer.
 using ::shortestDecimal;
-// The same guard in the quoted-when-needed form: a value holding a comma, a double quote or a
-// line break is quoted with inner quotes doubled; any other value is written bare.
-QString escapeCsv(const QString& value);
-// A value a spreadsheet would read as a formula: it starts with "=", "+", "-", "@", a tab or a
-// carriage return.
-bool startsAsFormula(const QString& value);
+using csv::escapeCsv;
+using csv::quoteField;
+using csv::startsAsFormula;
 
 QString partiesExportCsv(const std::vector<Party>& parties, const QDateTime& now);
 QString itemsExportCsv(const std::vector<Item>& items, const QDateTime& now);

@@ -17,13 +17,17 @@ using party_ledger::LedgerRow;
 
 namespace {
 
-// Oldest first, without cancelled documents.
+// Oldest first. Cancelled documents stay listed, marked, and move no balance.
 std::vector<const LedgerRow*> statementRows(const std::vector<LedgerRow>& listed) {
   std::vector<const LedgerRow*> rows;
   rows.reserve(listed.size());
-  for (auto it = listed.rbegin(); it != listed.rend(); ++it)
-    if (!it->document.isCancelled) rows.push_back(&*it);
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it) rows.push_back(&*it);
   return rows;
+}
+
+QString kindText(const party_ledger::LedgerDocument& d) {
+  const QString kind = party_ledger::kindName(d.type);
+  return d.isCancelled ? kind + QStringLiteral(" (Cancelled)") : kind;
 }
 
 bool isPayment(InvoiceType type) { return type == InvoiceType::paymentIn || type == InvoiceType::paymentOut; }
@@ -56,7 +60,8 @@ QString ledgerCsv(const Party& party, const std::vector<LedgerRow>& listed, doub
   for (const LedgerRow* row : statementRows(listed)) {
     const auto& d = row->document;
     QString received, paid;
-    switch (d.type) {
+    // A cancelled document received and paid nothing.
+    if (!d.isCancelled) switch (d.type) {
       case InvoiceType::sale: received = paidOrZero(d.paidAmount); break;
       case InvoiceType::paymentIn: received = formatWholeNumber(paymentAmount(d)); break;
       case InvoiceType::purchaseReturn: received = QStringLiteral("0"); break;
@@ -66,9 +71,10 @@ QString ledgerCsv(const Party& party, const std::vector<LedgerRow>& listed, doub
       default: break;
     }
     QString txn;
-    if (row->txnBalance) txn = isPayment(d.type) && *row->txnBalance <= 0 ? QStringLiteral("0") : formatWholeNumber(*row->txnBalance);
+    if (row->txnBalance && !d.isCancelled)
+      txn = isPayment(d.type) && *row->txnBalance <= 0 ? QStringLiteral("0") : formatWholeNumber(*row->txnBalance);
     QStringList fields{escapeCsv(party_ledger::displayDate(d.date)),
-                       escapeCsv(party_ledger::kindName(d.type)),
+                       escapeCsv(kindText(d)),
                        escapeCsv(d.invoiceNumber),
                        formatWholeNumber(d.grandTotal),
                        received,
@@ -119,14 +125,16 @@ QByteArray ledgerPdf(const Party& party, const std::vector<LedgerRow>& listed, c
   for (const LedgerRow* r : statementRows(listed)) {
     const auto& d = r->document;
     QString recvPaid = QStringLiteral("-");
-    if (d.type == InvoiceType::sale || d.type == InvoiceType::purchase)
+    if (d.isCancelled)
+      recvPaid = QStringLiteral("-");
+    else if (d.type == InvoiceType::sale || d.type == InvoiceType::purchase)
       recvPaid = d.paidAmount > 0 ? formatPdfRupees(d.paidAmount) : QStringLiteral("Rs. 0");
     else if (isPayment(d.type))
       recvPaid = formatPdfRupees(paymentAmount(d));
+    const QString txn = d.isCancelled ? QStringLiteral("-") : formatPdfRupees(r->txnBalance.value_or(0));
     TableRow tableRow;
-    for (const QString& value :
-         {party_ledger::displayDate(d.date), party_ledger::kindName(d.type), d.invoiceNumber, formatPdfRupees(d.grandTotal),
-          recvPaid, formatPdfRupees(r->txnBalance.value_or(0)), formatPdfRupees(r->running)})
+    for (const QString& value : {party_ledger::displayDate(d.date), kindText(d), d.invoiceNumber,
+                                 formatPdfRupees(d.grandTotal), recvPaid, txn, formatPdfRupees(r->running)})
       tableRow.cells.push_back(text(value, cell));
     body.push_back(std::move(tableRow));
   }
@@ -270,11 +278,22 @@ QString safeFileName(const QString& name) {
   return out;
 }
 
-QString csvFileName(const Party& party) { return QStringLiteral("Statement_") + safeFileName(party.name) + QStringLiteral(".csv"); }
+namespace {
+
+QString fileStem(const Party& party) {
+  QString stem = QStringLiteral("Statement_") + safeFileName(party.name);
+  if (party.id) stem += '_' + QString::number(*party.id);
+  return stem;
+}
+
+}  // namespace
+
+QString csvFileName(const Party& party, const QDateTime& now) {
+  return fileStem(party) + '_' + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".csv");
+}
 
 QString pdfFileName(const Party& party, const QDateTime& now) {
-  return QStringLiteral("Statement_") + safeFileName(party.name) + '_' + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-         QStringLiteral(".pdf");
+  return fileStem(party) + '_' + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".pdf");
 }
 
 QString printJobName(const Party& party) { return QStringLiteral("Statement_") + party.name + QStringLiteral(".pdf"); }

@@ -37,9 +37,10 @@ QString detailKindName(InvoiceType type);
 
 // Every character but ASCII letters, digits and "_" replaced by "_".
 QString safeFileName(const QString& name);
-// "Statement_A_B_Traders.csv"
-QString csvFileName(const Party& party);
-// "Statement_A_B_Traders_20250305_142501.pdf"
+// "Statement_A_B_Traders_7_20250305.csv": the party's id keeps two parties whose names read
+// the same once made safe ("भारत" and "ગુજર" both "____") apart.
+QString csvFileName(const Party& party, const QDateTime& now);
+// "Statement_A_B_Traders_7_20250305_142501.pdf"
 QString pdfFileName(const Party& party, const QDateTime& now);
 // "Statement_A&B Traders.pdf": the print job carries the name as it is.
 QString printJobName(const Party& party);

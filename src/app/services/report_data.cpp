@@ -17,6 +17,7 @@ using report_cells::amount;
 using report_cells::orDash;
 using report_cells::percent;
 using report_cells::plainNumber;
+using report_cells::quantity;
 using report_cells::wholeNumber;
 
 namespace {
@@ -230,10 +231,12 @@ DayBook dayBook(const ReportInputs& in) {
   std::vector<std::pair<qint64, DayBookEntry>> dated;
   auto take = [&](const DocumentView& list, bool moneyIn) {
     for (const Invoice& d : list) {
-      if (d.isCancelled) continue;
       const qint64 day = days.dayOf(d.date);
       if (!span.holds(day)) continue;
-      const double money = isSaleOrPurchase(d.type) ? paidOnDocument(d, *in.documentAllocations) : d.grandTotal;
+      // A cancelled document stays in the book, marked, and moves no money.
+      const double money = d.isCancelled                ? 0.0
+                           : isSaleOrPurchase(d.type) ? paidOnDocument(d, *in.documentAllocations)
+                                                      : d.grandTotal;
       DayBookEntry e;
       e.document = &d;
       (moneyIn ? e.moneyIn : e.moneyOut) = money;
@@ -504,23 +507,20 @@ ReportTable registerTable(const ReportInputs& in, bool sales) {
 }
 
 QString dayBookVoucher(const Invoice& d) {
+  QString kind;
   switch (d.type) {
-    case InvoiceType::sale: return QStringLiteral("Sale: ") + d.invoiceNumber;
-    case InvoiceType::paymentIn: return QStringLiteral("Payment-In: ") + d.invoiceNumber;
-    case InvoiceType::purchase: return QStringLiteral("Purchase: ") + d.invoiceNumber;
-    case InvoiceType::paymentOut: return QStringLiteral("Payment-Out: ") + d.invoiceNumber;
-    default: return QStringLiteral("Expense: ") + d.invoiceNumber;
+    case InvoiceType::sale: kind = QStringLiteral("Sale: "); break;
+    case InvoiceType::paymentIn: kind = QStringLiteral("Payment-In: "); break;
+    case InvoiceType::purchase: kind = QStringLiteral("Purchase: "); break;
+    case InvoiceType::paymentOut: kind = QStringLiteral("Payment-Out: "); break;
+    default: kind = QStringLiteral("Expense: "); break;
   }
+  return kind + d.invoiceNumber + (d.isCancelled ? QStringLiteral(" (Cancelled)") : QString());
 }
 
 ReportTable dayBookTable(const ReportInputs& in) {
   ReportTable t{{"Date", "Transaction / Voucher", "Party / Account", "Money In (₹)", "Money Out (₹)"}, {}};
-  for (const DayBookEntry& e : dayBook(in).entries) {
-    const Invoice& d = *e.document;
-    const bool moneyIn = d.type == InvoiceType::sale || d.type == InvoiceType::paymentIn;
-    t.rows.push_back({d.date, dayBookVoucher(d), d.partyName, moneyIn ? amount(e.moneyIn) : QStringLiteral("-"),
-                      moneyIn ? QStringLiteral("-") : amount(e.moneyOut)});
-  }
+  for (const DayBookEntry& e : dayBook(in).entries) t.rows.push_back(dayBookRow(e));
   return t;
 }
 
@@ -756,7 +756,7 @@ ReportTable hsnTable(const ReportInputs& in) {
   ReportTable t{{"HSN Code", "Description", "UOM", "Total Qty", "Taxable Value", "CGST", "SGST", "Total Tax"}, {}};
   for (const HsnSummaryEntry& e : ReportEngine::calculateHsnSummary(inPeriod(*in.sales, in.period),
                                                                     returnGstin(in), returnState(in)))
-    t.rows.push_back({e.hsnCode, e.description, e.unit, wholeNumber(e.quantity), amount(e.taxableValue),
+    t.rows.push_back({e.hsnCode, e.description, e.unit, quantity(e.quantity), amount(e.taxableValue),
                       amount(e.cgst), amount(e.sgst), amount(e.totalTax)});
   return t;
 }
@@ -768,7 +768,7 @@ ReportTable stockTable(const ReportInputs& in, bool lowStockOnly) {
   for (const Item& item : *in.items) {
     if (lowStockOnly && !(item.stockQuantity <= item.lowStockThreshold)) continue;
     t.rows.push_back({item.name, orDash(item.itemCode), item.category.isEmpty() ? QStringLiteral("General") : item.category,
-                      plainNumber(item.stockQuantity), item.unit, amount(item.purchasePrice), amount(item.salePrice),
+                      quantity(item.stockQuantity), item.unit, amount(item.purchasePrice), amount(item.salePrice),
                       amount(item.purchasePrice * item.stockQuantity)});
   }
   return t;
@@ -778,7 +778,7 @@ ReportTable itemProfitTable(const ReportInputs& in) {
   ReportTable t{{"Item Name", "Item Code", "Qty Sold", "Revenue", "Purchase Cost", "Gross Profit", "Margin %"}, {}};
   for (const ItemWiseProfitEntry& e :
        ReportEngine::calculateItemWiseProfit(*in.items, inPeriod(*in.sales, in.period)))
-    t.rows.push_back({e.itemName, orDash(e.itemCode), wholeNumber(e.quantitySold), amount(e.revenue), amount(e.cost),
+    t.rows.push_back({e.itemName, orDash(e.itemCode), quantity(e.quantitySold), amount(e.revenue), amount(e.cost),
                       amount(e.profit), percent(e.marginPercent)});
   return t;
 }
@@ -788,7 +788,7 @@ ReportTable categoryTable(const ReportInputs& in) {
                  "Margin %"},
                 {}};
   for (const CategoryGroup& g : categoryGroups(in))
-    t.rows.push_back({g.category, QString::number(g.itemCount), wholeNumber(g.quantity), amount(g.purchaseValue),
+    t.rows.push_back({g.category, QString::number(g.itemCount), quantity(g.quantity), amount(g.purchaseValue),
                       amount(g.salesValue), amount(g.salesValue - g.purchaseValue), percent(g.marginPercent())});
   return t;
 }
@@ -870,7 +870,7 @@ ReportTable orderLinesTable(const ReportInputs& in) {
   ReportTable t{{"Order Type", "Order No.", "Date", "Party Name", "Item Name", "Quantity", "Unit Price", "Total"}, {}};
   for (const auto& [kind, d] : orders(in))
     for (const InvoiceItem& line : d->items)
-      t.rows.push_back({kind, d->invoiceNumber, d->date, d->partyName, line.itemName, plainNumber(line.quantity),
+      t.rows.push_back({kind, d->invoiceNumber, d->date, d->partyName, line.itemName, quantity(line.quantity),
                         amount(line.unitPrice), amount(line.totalAmount)});
   return t;
 }
@@ -893,6 +893,14 @@ bool oneOf(const QString& name, std::initializer_list<const char*> names) {
 }
 
 }  // namespace
+
+QStringList dayBookRow(const DayBookEntry& e) {
+  const Invoice& d = *e.document;
+  const bool moneyIn = d.type == InvoiceType::sale || d.type == InvoiceType::paymentIn;
+  const QString none = QStringLiteral("-");
+  return {d.date, dayBookVoucher(d), d.partyName, moneyIn && !d.isCancelled ? amount(e.moneyIn) : none,
+          moneyIn || d.isCancelled ? none : amount(e.moneyOut)};
+}
 
 ReportTable getReportTableData(const QString& r, const ReportInputs& in) {
   if (r == QLatin1String("Sale")) return registerTable(in, true);

@@ -121,7 +121,10 @@ struct DayBook {
   double totalIn = 0;
   double totalOut = 0;
 };
+// Every document of the period, cancelled ones included with no money and in no total.
 DayBook dayBook(const ReportInputs& inputs);
+// A day book line: date, voucher ("Sale: INV-1", "… (Cancelled)"), party, money in, money out.
+QStringList dayBookRow(const DayBookEntry& entry);
 // What was paid on the sale or purchase itself: its paid amount less what payments settled.
 double paidOnDocument(const Invoice& document, const QHash<qint64, double>& documentAllocations);
 

@@ -43,6 +43,8 @@ QString wholeNumber(double value) { return formatWholeNumber(value); }
 
 QString plainNumber(double value) { return shortestDecimal(value); }
 
+QString quantity(double value) { return quantityText(value); }
+
 QString enumName(const QString& storedName) { return storedName.toUpper().remove(u' '); }
 
 QString orDash(const std::optional<QString>& text) { return text ? orDash(*text) : QStringLiteral("-"); }

@@ -16,6 +16,8 @@ QString percent(double value);
 QString wholeNumber(double value);
 // The shortest text that reads back as the same double, ".0" on whole numbers: "5.0", "2.25".
 QString plainNumber(double value);
+// A quantity with its fractions, up to three decimals: "5", "0.25".
+QString quantity(double value);
 // A stored enumeration name as the tables write it: "bankTransfer" "BANKTRANSFER".
 QString enumName(const QString& storedName);
 // "-" for a missing or empty optional text.

@@ -2,63 +2,12 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
-#include "services/csv_transfer_service.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 
 #include <algorithm>
 
 namespace zelk {
-
-RegisterCsvWriter::RegisterCsvWriter(qsizetype expectedLines) { out_.reserve(expectedLines * 100 + 256); }
-
-void RegisterCsvWriter::line(const QString& text) {
-  out_ += text;
-  out_ += '\n';
-}
-
-void RegisterCsvWriter::separate() {
-  if (rowStarted_) out_ += ',';
-  rowStarted_ = true;
-}
-
-void RegisterCsvWriter::text(const QString& value) {
-  separate();
-  // Most names need nothing done to them: written straight into the buffer.
-  const bool plain = !csv_transfer::startsAsFormula(value) && !value.contains('"') && !value.contains('\n') &&
-                     !value.contains('\r');
-  if (!plain) {
-    out_ += csv_transfer::quoteField(value);
-    return;
-  }
-  out_ += '"';
-  out_ += value;
-  out_ += '"';
-}
-
-void RegisterCsvWriter::number(double value) {
-  separate();
-  out_ += shortestDecimal(value);
-}
-
-void RegisterCsvWriter::bare(const QString& value) {
-  separate();
-  // A line break inside would end the record: written as a blank, as quoted fields are.
-  if (!value.contains('\n') && !value.contains('\r')) {
-    out_ += csv_transfer::escapeCsv(value);
-    return;
-  }
-  QString flat = value;
-  flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  flat.replace('\n', ' ');
-  flat.replace('\r', ' ');
-  out_ += csv_transfer::escapeCsv(flat);
-}
-
-void RegisterCsvWriter::endRow() {
-  out_ += '\n';
-  rowStarted_ = false;
-}
 
 QByteArray registerPdf(const RegisterPdfTable& t, const std::optional<Business>& business) {
   using namespace pdf;

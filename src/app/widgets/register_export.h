@@ -12,29 +12,8 @@
 
 namespace zelk {
 
-// The files a register writes of the rows it lists: the CSV text, the A4 landscape PDF and
-// their names. The page passes its own texts and rows; nothing here knows a kind of record.
-
-// The CSV text of a register, written line by line into one buffer: text fields are always
-// quoted (inner quotes doubled, line breaks made blanks, a formula start guarded), numbers are
-// bare in their shortest exact form, and a bare field (a stored date) is quoted only when it
-// holds a comma, a quote or a line break. Every line ends with "\n".
-class RegisterCsvWriter {
- public:
-  explicit RegisterCsvWriter(qsizetype expectedLines = 0);
-  // A line written as given (a heading, the header).
-  void line(const QString& text);
-  void text(const QString& value);
-  void number(double value);
-  void bare(const QString& value);
-  void endRow();
-  QString finish() { return std::move(out_); }
-
- private:
-  void separate();
-  QString out_;
-  bool rowStarted_ = false;
-};
+// The files a register writes of the rows it lists: the A4 landscape PDF and the names of it
+// and of the CSV (written with csv::Writer). The page passes its own texts and rows; nothing here knows a kind of record.
 
 struct RegisterPdfTable {
   QString heading;            // right of the company name ("Sale Invoices REGISTER")

@@ -60,6 +60,20 @@ TEST(PartyStatement, TheWorkedExampleIsWrittenByteForByte) {
   EXPECT_EQ(party_statement::ledgerCsv(named("Mehta Stores"), listed(ledger), ledger.closingBalance), expected);
 }
 
+TEST(PartyStatement, ACancelledDocumentStaysListedMarkedAndMovesNoBalance) {
+  Invoice cancelled = document(2, InvoiceType::sale, "INV-002", "2025-03-05", 700, 0);
+  cancelled.isCancelled = true;
+  const auto ledger = ledgerOf(0, {document(1, InvoiceType::sale, "INV-001", "2025-03-04", 1000, 400), cancelled});
+  const QStringList lines =
+      party_statement::ledgerCsv(named("Mehta Stores"), listed(ledger), ledger.closingBalance).split('\n');
+  ASSERT_GE(lines.size(), 12);
+  EXPECT_EQ(lines[9], "05/03/2025,Sale (Cancelled),INV-002,700,,,,600,,Cash,,");
+  EXPECT_EQ(lines[11], ",,Total,,,,,600,,,,") << "the cancelled bill is in no total";
+  const QString pdfText =
+      pdf::text(party_statement::ledgerPdf(named("Mehta Stores"), listed(ledger), std::nullopt, QDateTime()));
+  EXPECT_TRUE(pdfText.contains("Sale (Cancelled)")) << pdfText.toStdString();
+}
+
 TEST(PartyStatement, AFilteredStatementKeepsTheLedgerBalancesAndTotalsOverAllDocuments) {
   const auto ledger = ledgerOf(100, {document(1, InvoiceType::sale, "INV-1", "2025-03-01", 500, 0),
                                      document(2, InvoiceType::purchase, "PB-1", "2025-03-02", 2000, 0),
@@ -147,10 +161,19 @@ TEST(PartyStatement, TheDetailPdfCarriesTheFooterOnEveryPage) {
 }
 
 TEST(PartyStatement, FileAndJobNames) {
-  const Party p = named("A&B Traders");
-  EXPECT_EQ(party_statement::csvFileName(p), "Statement_A_B_Traders.csv");
-  EXPECT_EQ(party_statement::pdfFileName(p, QDateTime(QDate(2025, 3, 5), QTime(14, 25, 1))),
-            "Statement_A_B_Traders_20250305_142501.pdf");
+  Party p = named("A&B Traders");
+  const QDateTime at(QDate(2025, 3, 5), QTime(14, 25, 1));
+  EXPECT_EQ(party_statement::csvFileName(p, at), "Statement_A_B_Traders_1_20250305.csv");
+  EXPECT_EQ(party_statement::pdfFileName(p, at), "Statement_A_B_Traders_1_20250305_142501.pdf");
+  // Two names of the same length in another script read the same once made safe; the ids
+  // keep their files apart.
+  Party hindi = named("भारत");
+  hindi.id = 7;
+  Party gujarati = named("ગુજર");
+  gujarati.id = 8;
+  EXPECT_EQ(party_statement::csvFileName(hindi, at), "Statement_____7_20250305.csv");
+  EXPECT_NE(party_statement::csvFileName(hindi, at), party_statement::csvFileName(gujarati, at));
+  EXPECT_NE(party_statement::pdfFileName(hindi, at), party_statement::pdfFileName(gujarati, at));
   EXPECT_EQ(party_statement::printJobName(p), "Statement_A&B Traders.pdf");
   EXPECT_EQ(party_statement::safeFileName("भारत"), "____");
 }

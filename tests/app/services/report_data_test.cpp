@@ -265,6 +265,19 @@ TEST(ReportDataStatementTest, AReceiptAllocatedToASaleIsSubtractedOnce) {
   EXPECT_EQ(day.rows[1][3], "₹ 300.00");
 }
 
+TEST(ReportDataStatementTest, ACancelledSaleStaysInTheDayBookMarkedAndInNoTotal) {
+  OneParty book(0);
+  book.add(1, InvoiceType::sale, "2026-03-02", 1000, 400, 600);
+  book.add(2, InvoiceType::sale, "2026-03-03", 700, 700, 0);
+  book.documents.front().isCancelled = true;
+  const ReportInputs in = book.inputs(7);
+  const ReportTable day = report_data::getReportTableData("Day book", in);
+  ASSERT_EQ(day.rows.size(), 2);
+  EXPECT_EQ(day.rows[0], QStringList({"2026-03-03", "Sale: 2 (Cancelled)", "Meera", "-", "-"}));
+  EXPECT_EQ(day.rows[1][3], "₹ 400.00");
+  EXPECT_EQ(report_data::getReportKpis("Day book", in)[0].value, "₹ 400.00") << "the cancelled sale adds nothing";
+}
+
 TEST(ReportDataStatementTest, StatementsAreOldestFirstWithUnreadableDatesLast) {
   OneParty book(0);
   book.add(1, InvoiceType::sale, "32/03/2026", 50, 0, 50);

@@ -268,7 +268,7 @@ void BankAccountsView::build() {
   panel->addLayout(searchBox);
   auto* heads = new QHBoxLayout;
   heads->setContentsMargins(14, 4, 14, 4);
-  heads->addWidget(headLabel(QStringLiteral("Account Name ⇅")));
+  heads->addWidget(headLabel(QStringLiteral("Account Name")));
   heads->addStretch(1);
   heads->addWidget(headLabel(QStringLiteral("Amount")));
   panel->addLayout(heads);

@@ -1,5 +1,7 @@
 #include "screens/cash_bank/cash_ledger_rows.h"
 
+#include "core/utils/date_format.h"
+
 namespace zelk {
 namespace {
 
@@ -22,8 +24,13 @@ std::vector<CashLedgerRow> cashLedgerRows(const RowList& rows) {
     CashLedgerRow line;
     const auto id = row.find("id");
     if (id != row.end() && id->is_number_integer()) line.id = id->get<qint64>();
+    // Entries are stored in more than one form ("2026-12-16", "16/12/2026"); the ledger shows
+    // one. What cannot be read is shown as stored.
     const QString date = textOf(row, "date");
-    line.date = date.isEmpty() ? QStringLiteral("-") : date;
+    const std::optional<QDateTime> read = readFlexibleDate(date);
+    if (date.isEmpty()) line.date = QStringLiteral("-");
+    else if (!read) line.date = date;
+    else line.date = date.size() > 10 ? formatDayMonthYearTime(*read) : formatDayMonthYear(read->date());
     line.inflow = cashTypeAddsMoney(textOf(row, "type"));
     const QString description = textOf(row, "description");
     const QString party = textOf(row, "partyName");

@@ -390,7 +390,7 @@ void BusinessDashboardScreen::render() {
   for (const Item& item : instant_.lowStock) {
     auto* row = new QHBoxLayout;
     row->addWidget(text(item.name, QStringLiteral("color: #334155;"), QStringLiteral("lowStockName")), 1);
-    row->addWidget(text(QString::number(roundTo1(item.stockQuantity), 'f', 1), QStringLiteral("color: #DC2626; font-weight: 700;")));
+    row->addWidget(text(quantityText(item.stockQuantity), QStringLiteral("color: #DC2626; font-weight: 700;")));
     in->addLayout(row);
   }
   v->addWidget(inventory);

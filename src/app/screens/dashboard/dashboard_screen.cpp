@@ -719,7 +719,7 @@ void DashboardScreen::refreshRight(const dashboard::Figures& f) {
     ui_->reorderTitle->setText(QStringLiteral("Re-order Alert (%1 items)").arg(f.lowStockCount));
     QStringList names;
     for (const Item& item : state_.lowStockItems())
-      names << item.name + QStringLiteral(" (") + QString::number(roundToWhole(item.stockQuantity), 'f', 0) +
+      names << item.name + QStringLiteral(" (") + quantityText(item.stockQuantity) +
                    QStringLiteral(" left)");
     ui_->reorderText->setText(names.join(QStringLiteral(", ")));
   }

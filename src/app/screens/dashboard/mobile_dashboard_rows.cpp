@@ -306,7 +306,7 @@ Pairs detailsInfoRows(const Invoice& d) {
 }
 
 QString lineCaption(const InvoiceItem& line) {
-  return fixedDecimals(line.quantity, 0) + QLatin1Char(' ') + line.unit + QStringLiteral(" @ ") + plainMoney(line.unitPrice);
+  return quantityText(line.quantity) + QLatin1Char(' ') + line.unit + QStringLiteral(" @ ") + plainMoney(line.unitPrice);
 }
 
 Pairs totalsRows(const Invoice& d) {

@@ -251,7 +251,7 @@ AddItemDialog::AddItemDialog(AppProvider& state, const QSize& windowSize, AddIte
       geometry_(item_editor::geometryFor(windowSize)),
       options_(std::move(options)),
       hooks_(std::move(hooks)),
-      draft_(item_editor::initialDraft(state.categories(), options_.initialName)),
+      draft_(item_editor::initialDraft(options_.initialName)),
       page_(parent) {
   setObjectName(QStringLiteral("addItemDialog"));
   setModal(true);
@@ -989,8 +989,9 @@ void AddItemDialog::refresh() {
     QStringList names;
     for (const QString& name : state_.categories()) names << name;
     if (names.isEmpty()) names << QStringLiteral("General");
-    // The working category is what gets saved, so the list always shows it.
-    if (!names.contains(draft_.category)) names.prepend(draft_.category);
+    // The working category is what gets saved, so the list always shows it; none is asked for.
+    if (draft_.category.isEmpty()) picker->addItem(QStringLiteral("Select Category"), QString());
+    else if (!names.contains(draft_.category)) names.prepend(draft_.category);
     for (const QString& name : names) picker->addItem(name, name);
     if (picker->property("withCreate").toBool()) picker->addItem(QStringLiteral("+ Add Category"), kAddNewCategory);
     picker->setCurrentIndex(picker->findData(draft_.category));

@@ -59,10 +59,12 @@ void Draft::clearForNextItem() {
   dropPicture();
 }
 
-Draft initialDraft(const std::vector<QString>& categories, const QString& initialName) {
+Draft initialDraft(const QString& initialName) {
   Draft draft;
   draft.name = initialName;
-  if (!categories.empty()) draft.category = categories.front();
+  // No category until one is chosen or the smart fill names one: the first of the list
+  // ("Electronics") would be a guess.
+  draft.category.clear();
   return draft;
 }
 
@@ -243,6 +245,7 @@ QString autoFilledMessage(const SmartItemFillResult& result) {
 }
 
 QString savedMessage(const QString& name, const QString& category) {
+  if (category.isEmpty()) return QStringLiteral("Item \"%1\" saved successfully!").arg(name);
   return QStringLiteral("Item \"%1\" saved successfully in \"%2\"!").arg(name, category);
 }
 

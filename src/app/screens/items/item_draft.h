@@ -72,8 +72,8 @@ struct Draft {
   void clearForNextItem();
 };
 
-// A new draft: the name given, the first category the company has (else "General").
-Draft initialDraft(const std::vector<QString>& categories, const QString& initialName);
+// A new draft: the name given and no category.
+Draft initialDraft(const QString& initialName);
 
 // A number typed into a field: trimmed, Indian or western digit grouping allowed ("1,500").
 // None for text that does not read as a finite number; an empty text is `emptyValue`.
@@ -111,7 +111,8 @@ std::optional<QString> applyFill(Draft& draft, const SmartItemFillResult& result
 // "✨ Auto-filled! HSN: … | GST: …% | Unit: …. Now enter Sale Price!"
 QString autoFilledMessage(const SmartItemFillResult& result);
 
-// "Item "<name>" saved successfully in "<category>"!"
+// "Item "<name>" saved successfully in "<category>"!"; without a category "Item "<name>" saved
+// successfully!"
 QString savedMessage(const QString& name, const QString& category);
 
 }  // namespace item_editor

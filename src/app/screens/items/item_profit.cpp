@@ -10,7 +10,7 @@ namespace zelk {
 
 QString itemShareText(const Item& item) {
   return QStringLiteral("Item: %1\nSale Price: %2\nAvailable Stock: %3 %4\nShared via ZelkBooks")
-      .arg(item.name, formatRupees(item.salePrice), fixedDecimals(item.stockQuantity, 1), item.unit);
+      .arg(item.name, formatRupees(item.salePrice), quantityText(item.stockQuantity), item.unit);
 }
 
 void ItemSalesTally::add(const Invoice& document) {
@@ -52,10 +52,7 @@ ItemProfit ItemSalesTally::profit(const std::vector<Item>& items) const {
   return out;
 }
 
-QString soldQuantityText(double sold) {
-  if (std::floor(sold) == sold) return fixedDecimals(sold, 0);
-  return fixedDecimals(sold, 2);
-}
+QString soldQuantityText(double sold) { return quantityText(sold); }
 
 QString profitText(double profit) {
   const QString money = formatRupees(profit);

@@ -62,7 +62,7 @@ QPushButton* pill(const QString& text, const QString& name) {
 
 }  // namespace
 
-QString cardStockText(double stock) { return fixedDecimals(stock, 1); }
+QString cardStockText(double stock) { return quantityText(stock); }
 
 QColor cardStockColour(double stock) { return stock >= 0 ? theme::kSuccess : theme::kDanger; }
 

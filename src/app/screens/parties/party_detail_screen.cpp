@@ -555,7 +555,7 @@ QDateTime PartyDetailScreen::now() const {
 void PartyDetailScreen::exportCsv() {
   if (!mayShareStatement()) return;
   try {
-    FileDownloadService::downloadCsv(party_statement::detailCsv(party_, ledger_), party_statement::csvFileName(party_));
+    FileDownloadService::downloadCsv(party_statement::detailCsv(party_, ledger_), party_statement::csvFileName(party_, now()));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Statement export failed: "), error);
     showMessageBar(this, QStringLiteral("Could not save the statement: ") + QString::fromUtf8(error.what()), MessageKind::Error);

@@ -168,7 +168,7 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
       auto* name = plain(line.itemName, QStringLiteral("details:line"));
       name->setWordWrap(true);
       grid->addWidget(name, r, 0);
-      grid->addWidget(plain(fixedDecimals(line.quantity, 0) + QLatin1Char(' ') + line.unit, QStringLiteral("details:qty")), r, 1,
+      grid->addWidget(plain(quantityText(line.quantity) + QLatin1Char(' ') + line.unit, QStringLiteral("details:qty")), r, 1,
                       Qt::AlignRight);
       grid->addWidget(plain(money(line.totalAmount), QStringLiteral("details:lineTotal")), r, 2, Qt::AlignRight);
       ++r;

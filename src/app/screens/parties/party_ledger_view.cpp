@@ -176,7 +176,7 @@ void PartyLedgerView::exportCsv() {
   const std::vector<party_ledger::LedgerRow> listed = model_.rows();
   try {
     FileDownloadService::downloadCsv(party_statement::ledgerCsv(party_, listed, ledger_.closingBalance),
-                                     party_statement::csvFileName(party_));
+                                     party_statement::csvFileName(party_, now()));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Statement export failed: "), error);
     showMessageBar(this, QStringLiteral("Could not save the statement: ") + QString::fromUtf8(error.what()), MessageKind::Error);

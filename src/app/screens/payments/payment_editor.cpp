@@ -357,6 +357,7 @@ QWidget* PaymentEditor::buildLeftColumn() {
   smallButtons->addStretch(1);
   left->addLayout(smallButtons);
   descriptionLabel_ = fieldLabel(QStringLiteral("Description / Remarks"));
+  descriptionLabel_->setObjectName(QStringLiteral("descriptionLabel"));
   descriptionLabel_->setVisible(false);
   left->addWidget(descriptionLabel_);
   description_ = new QLineEdit;
@@ -510,7 +511,8 @@ std::vector<Invoice> PaymentEditor::openDocuments(const QSet<qint64>& keep) cons
 std::optional<double> PaymentEditor::fullDue() const {
   if (!party_) return std::nullopt;
   const double balance = party_->currentBalance;
-  if (side_.fullDueEitherSign ? balance == 0 : !(balance > 0)) return std::nullopt;
+  // Offered only while the party is owed (or owes): an advance is nothing to settle.
+  if (!owed(balance)) return std::nullopt;
   return std::abs(balance);
 }
 
@@ -571,9 +573,10 @@ void PaymentEditor::refresh() {
   addBankButton_->setText(accounts.empty() ? QStringLiteral("Add Bank") : QStringLiteral("Add New Bank Account"));
   referenceLabel_->setText(mode_ == PaymentMode::cheque ? QStringLiteral("Cheque / Draft Number")
                                                         : QStringLiteral("Reference No. (Txn ID / UTR)"));
-  descriptionLabel_->setVisible(description_->isVisible());
-  descriptionToggle_->setText(description_->isVisible() ? QStringLiteral("REMOVE DESCRIPTION")
-                                                        : QStringLiteral("+ ADD DESCRIPTION"));
+  // The field's own flag: before the page is shown, isVisible() is false for every field.
+  const bool describing = !description_->isHidden();
+  descriptionLabel_->setVisible(describing);
+  descriptionToggle_->setText(describing ? QStringLiteral("REMOVE DESCRIPTION") : QStringLiteral("+ ADD DESCRIPTION"));
   const double settled = totalSettled(links_);
   const bool linked = !links_.empty() && settled > 0;
   if (linked) {

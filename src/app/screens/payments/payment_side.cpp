@@ -26,7 +26,6 @@ const PaymentSide& PaymentSide::received() {
     s.previewName = QStringLiteral("Customer");
     s.openDocumentsLine = QStringLiteral("  (%1 unpaid bills available to link)");
     s.owedWhenNegative = false;
-    s.fullDueEitherSign = false;
 
     s.bankLabel = QStringLiteral("Deposit To Bank Account *");
     s.descriptionHint = QStringLiteral("Add notes about this payment...");
@@ -109,7 +108,6 @@ const PaymentSide& PaymentSide::paid() {
     s.previewName = QStringLiteral("Supplier");
     s.openDocumentsLine = QStringLiteral("  (%1 unpaid purchase bills to link)");
     s.owedWhenNegative = true;
-    s.fullDueEitherSign = true;
 
     s.bankLabel = QStringLiteral("Pay From Bank Account *");
     s.descriptionHint = QStringLiteral("Add notes about this supplier payment...");

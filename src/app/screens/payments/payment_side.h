@@ -35,8 +35,6 @@ struct PaymentSide {
   // A customer owes the business when the balance is above 0, the business owes a supplier
   // when it is below 0: that sign is shown in red.
   bool owedWhenNegative = false;
-  // The "Full Due" chip: only for a positive balance, or for either sign as its absolute value.
-  bool fullDueEitherSign = false;
 
   // ---- Form ------------------------------------------------------------------------------
   QString bankLabel;

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -150,9 +151,43 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
       emit self->closeRequested();
     });
   }
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, &CreatePurchaseScreen::leave);
+  savedFingerprint_ = fingerprint();
 }
 
 CreatePurchaseScreen::~CreatePurchaseScreen() = default;
+
+std::string CreatePurchaseScreen::fingerprint() const {
+  try {
+    const Invoice doc = purchase::buildPurchaseInvoice(editor_->draft(), editor_->draft().number, state_.items(),
+                                                       state_.bankAccounts());
+    RowMap all = doc.toMap();
+    for (const InvoiceItem& line : doc.items) all["lines"].push_back(line.toMap());
+    return all.dump();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool CreatePurchaseScreen::isModified() const { return !saved_ && fingerprint() != savedFingerprint_; }
+
+void CreatePurchaseScreen::leave() {
+  if (saving_) return;
+  if (isModified()) {
+    const auto ask = services_.askToLeave ? services_.askToLeave : askToLeaveEditor;
+    switch (ask(this)) {
+      case LeaveChoice::stay: return;
+      case LeaveChoice::discard: break;
+      case LeaveChoice::save:
+        // A save that goes through closes the page itself; a refused one keeps it open.
+        save();
+        return;
+    }
+  }
+  emit closeRequested();
+}
 
 void CreatePurchaseScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -174,7 +209,7 @@ void CreatePurchaseScreen::rebuildLayout() {
   saveButtons_.clear();
   // Every pointer into the old content goes with it.
   title_ = subtitle_ = numberChip_ = footer_ = cardsHead_ = nullptr;
-  roundOffAmount_ = grandTotal_ = balance_ = summary_ = dueBadge_ = nullptr;
+  roundOffAmount_ = grandTotal_ = balance_ = changeLabel_ = change_ = summary_ = dueBadge_ = nullptr;
   grid_ = nullptr;
   cards_ = nullptr;
   cardsTaxMode_ = nullptr;
@@ -219,7 +254,7 @@ QWidget* CreatePurchaseScreen::buildHeader() {
   numberChip_ = nullptr;
   if (!narrow_) {
     auto* closeTab = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("purchase:closeTab"), 14);
-    connect(closeTab, &QToolButton::clicked, this, &CreatePurchaseScreen::closeRequested);
+    connect(closeTab, &QToolButton::clicked, this, &CreatePurchaseScreen::leave);
     auto* startNew = symbolButton(Symbol::plus, QStringLiteral("Start New"), QStringLiteral("purchase:startNew"));
     connect(startNew, &QToolButton::clicked, this, &CreatePurchaseScreen::resetNewPurchase);
     row->addWidget(title_);
@@ -236,13 +271,13 @@ QWidget* CreatePurchaseScreen::buildHeader() {
     });
     auto* fullscreen = symbolButton(Symbol::desktop, QStringLiteral("Fullscreen"), QStringLiteral("purchase:fullscreen"));
     auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("purchase:close"));
-    connect(close, &QToolButton::clicked, this, &CreatePurchaseScreen::closeRequested);
+    connect(close, &QToolButton::clicked, this, &CreatePurchaseScreen::leave);
     row->addWidget(settings);
     row->addWidget(fullscreen);
     row->addWidget(close);
   } else {
     auto* back = symbolButton(Symbol::arrowLeft, QStringLiteral("Back"), QStringLiteral("purchase:back"));
-    connect(back, &QToolButton::clicked, this, &CreatePurchaseScreen::closeRequested);
+    connect(back, &QToolButton::clicked, this, &CreatePurchaseScreen::leave);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     subtitle_ = new QLabel;
@@ -581,6 +616,16 @@ QWidget* CreatePurchaseScreen::buildTotals() {
   theme::setRole(balance_, "heading");
   grid->addWidget(new QLabel(QStringLiteral("Balance Due")), row, 0);
   grid->addWidget(balance_, row, 2, Qt::AlignRight);
+  ++row;
+  // Paid beyond the total: only the total is stored as paid, the rest comes back.
+  changeLabel_ = new QLabel(state_.tr(QStringLiteral("change")));
+  change_ = new QLabel;
+  change_->setObjectName(QStringLiteral("purchase:change"));
+  change_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kSuccess.name()));
+  changeLabel_->hide();
+  change_->hide();
+  grid->addWidget(changeLabel_, row, 0);
+  grid->addWidget(change_, row, 2, Qt::AlignRight);
   return frame;
 }
 
@@ -690,7 +735,7 @@ void CreatePurchaseScreen::refreshTotals() {
   }
   if (footer_) {
     footer_->setText(QStringLiteral("TOTAL    Qty: %1    Tax: ₹%2    Amount: ₹%3")
-                         .arg(fixedDecimals(t.totalQuantity, 0), fixedDecimals(t.itemsTaxAmount, 2),
+                         .arg(quantityText(t.totalQuantity), fixedDecimals(t.itemsTaxAmount, 2),
                               fixedDecimals(t.itemsTotalAmount, 2)));
   }
   const QString roundOffText = (t.roundOff >= 0 ? QStringLiteral("+") : QString()) + fixedDecimals(t.roundOff, 2);
@@ -706,6 +751,12 @@ void CreatePurchaseScreen::refreshTotals() {
   if (balance_) {
     balance_->setText(QStringLiteral("₹ ") + fixedDecimals(t.balanceDue, 2));
     balance_->setStyleSheet(QStringLiteral("color: %1;").arg((t.balanceDue > 0 ? theme::kDanger : theme::kSuccess).name()));
+  }
+  if (change_) {
+    const bool change = t.changeAmount > 0;
+    changeLabel_->setVisible(change);
+    change_->setVisible(change);
+    change_->setText(QStringLiteral("₹ ") + fixedDecimals(t.changeAmount, 2));
   }
   if (summary_) summary_->setText(QStringLiteral("Total Amount  ") + formatRupees(t.grandTotal));
   if (dueBadge_) {
@@ -850,6 +901,7 @@ void CreatePurchaseScreen::startNew() {
   }
   editor_->recalculateAll();
   refreshFromDraft();
+  savedFingerprint_ = fingerprint();
 }
 
 QString CreatePurchaseScreen::numberForSave() {

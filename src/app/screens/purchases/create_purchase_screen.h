@@ -3,6 +3,7 @@
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_editor.h"
 #include "screens/purchases/purchase_page_values.h"
+#include "widgets/unsaved_changes_prompt.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,8 @@ struct CreatePurchaseServices {
   // The shared item editor when empty.
   std::function<void(QWidget* context, const QString& initialName, std::function<void(const Item&)> onCreated)>
       addItem;
+  // Asked before the page is left with unsaved changes; the shared prompt when empty.
+  std::function<LeaveChoice(QWidget* editor)> askToLeave;
 };
 
 // The full page on which purchase bills, purchase orders and debit notes are written and
@@ -75,7 +78,8 @@ class CreatePurchaseScreen : public QWidget {
   // The supplier card: its search dialog, the party editor of "+ Add Party" (every party it
   // saves is chosen) and the clear icon.
   void showSupplierSearchDialog();
-  void addPartyFromCard();
+  // Opens the party editor with `name` filled in; the stored party becomes the supplier.
+  void addPartyFromCard(const QString& name);
   void clearSupplier();
   void setBillDate(const QDate& date);
   void setDueDate(const QDate& date);
@@ -110,6 +114,11 @@ class CreatePurchaseScreen : public QWidget {
   // The draft's values changed outside the fields: every field and figure shows them again.
   void refreshFromDraft();
 
+  // The bill differs from what the page opened with (or started anew with) and is not saved.
+  bool isModified() const;
+  // Back, the close marks and Escape: with unsaved changes it asks first (Save, Discard or
+  // Cancel), then closes.
+  void leave();
   // Stores the page's document; the record, or none when it stopped (a message says why).
   std::optional<Invoice> savePurchaseInvoice();
   // The action bar's buttons: "Save" (wide), "Save Bill" (narrow), "Share", "Save & Share".
@@ -173,6 +182,9 @@ class CreatePurchaseScreen : public QWidget {
   purchase::PurchasePageValues page_;
   bool saving_ = false;
   bool saved_ = false;
+  // What a save would store as the page opened or started anew; compared by isModified().
+  std::string savedFingerprint_;
+  std::string fingerprint() const;
   bool narrow_ = false;
   int layoutKey_ = -1;
   QPointer<AddItemToPurchaseScreen> addItemPage_;
@@ -218,6 +230,8 @@ class CreatePurchaseScreen : public QWidget {
   QLabel* roundOffAmount_ = nullptr;
   QLabel* grandTotal_ = nullptr;
   QLabel* balance_ = nullptr;
+  QLabel* changeLabel_ = nullptr;
+  QLabel* change_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* dueBadge_ = nullptr;
   std::vector<QPushButton*> saveButtons_;

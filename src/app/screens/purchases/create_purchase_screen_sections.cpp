@@ -127,7 +127,7 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   addParty->setObjectName(QStringLiteral("purchase:addParty"));
   addParty->setFlat(true);
   addParty->setStyleSheet(linkStyle());
-  connect(addParty, &QPushButton::clicked, this, &CreatePurchaseScreen::addPartyFromCard);
+  connect(addParty, &QPushButton::clicked, this, [this] { addPartyFromCard({}); });
   balanceRow->addWidget(supplierBalance_);
   balanceRow->addStretch(1);
   balanceRow->addWidget(addParty);
@@ -557,15 +557,15 @@ void CreatePurchaseScreen::showSupplierSearchDialog() {
   auto* dialog = new SupplierSearchDialog(state_.parties(), selected, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &SupplierSearchDialog::chosen, this, [this](const Party& party) { setSupplier(party); });
+  // Either way the new supplier goes into the bill, named as the search was typed.
   connect(dialog, &SupplierSearchDialog::addNewAsked, this, &CreatePurchaseScreen::addPartyFromCard);
-  connect(dialog, &SupplierSearchDialog::createAsked, this,
-          [this] { showAddPartyDialog(this, state_, {}, PartyType::supplier); });
+  connect(dialog, &SupplierSearchDialog::createAsked, this, &CreatePurchaseScreen::addPartyFromCard);
   dialog->open();
 }
 
-void CreatePurchaseScreen::addPartyFromCard() {
+void CreatePurchaseScreen::addPartyFromCard(const QString& name) {
   QPointer<CreatePurchaseScreen> self(this);
-  showAddPartyDialog(this, state_, {}, PartyType::supplier, [self](const Party& saved) {
+  showAddPartyDialog(this, state_, name, PartyType::supplier, [self](const Party& saved) {
     if (self) self->setSupplier(saved);
   });
 }

@@ -100,10 +100,8 @@ std::optional<QString> saveBlock(const PurchaseDraft& draft) {
   if (const auto bad = billing::billFieldProblem(draft.rows, draft.billInputs(), QStringLiteral("Paid")))
     return bad->message;
   const billing::BillTotals totals = draft.totals();
-  if (totals.receivedAmount < 0 || totals.receivedAmount - totals.grandTotal > posting::kPaidThreshold) {
-    return QStringLiteral("Paid amount must be between ₹ 0 and ₹ %1 (the bill total).")
-        .arg(fixedDecimals(totals.grandTotal, 2));
-  }
+  // More than the total is taken: the total is stored as paid and the rest shows as change.
+  if (totals.receivedAmount < 0) return QStringLiteral("Paid amount cannot be below ₹ 0.");
   return std::nullopt;
 }
 

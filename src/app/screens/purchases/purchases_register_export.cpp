@@ -3,6 +3,7 @@
 #include "core/utils/date_format.h"
 #include "models/document_status.h"
 #include "screens/purchases/purchases_register_rows.h"
+#include "utils/csv_writer.h"
 #include "utils/money_format.h"
 #include "widgets/register_export.h"
 
@@ -12,19 +13,6 @@
 
 namespace zelk {
 namespace {
-
-QString field(const QString& value) {
-  if (!value.contains(',') && !value.contains('"') && !value.contains('\n') && !value.contains('\r')) return value;
-  QString quoted = value;
-  quoted.replace('"', QStringLiteral("\"\""));
-  return '"' + quoted + '"';
-}
-
-QString quoted(const QString& value) {
-  QString q = value;
-  q.replace('"', QStringLiteral("\"\""));
-  return '"' + q + '"';
-}
 
 QString generalNumber(double value) {
   QString text = shortestDecimal(value);
@@ -54,13 +42,13 @@ std::vector<const Invoice*> purchaseExportOrder(std::vector<const Invoice*> rows
 QString purchaseRegisterCsv(const std::vector<const Invoice*>& given, const QString& label, const QDateTime& now,
                             const std::vector<Party>& parties) {
   const std::vector<const Invoice*> rows = purchaseExportOrder(given);
-  QString out;
+  csv::Writer out(static_cast<qsizetype>(rows.size()) + 6);
   if (label == QLatin1String(kPurchaseBillsLabel)) {
-    out += QStringLiteral("Generated on ") +
-           QLocale(QLocale::English).toString(now, QStringLiteral("MMM dd, yyyy 'at' h:mm AP")) + '\n';
-    out += '\n';
-    out += QStringLiteral("Date,Order No,Invoice No,Party Name,GSTIN,Party Phone No.,Total Amount,Payment Type,"
-                          "Received/Paid Amount,Balance Due,Due Date,Status,Description,Vehicle Number\n");
+    out.line(QStringLiteral("Generated on ") +
+             QLocale(QLocale::English).toString(now, QStringLiteral("MMM dd, yyyy 'at' h:mm AP")));
+    out.line(QString());
+    out.line(QStringLiteral("Date,Order No,Invoice No,Party Name,GSTIN,Party Phone No.,Total Amount,Payment Type,"
+                            "Received/Paid Amount,Balance Due,Due Date,Status,Description,Vehicle Number"));
     double total = 0, paid = 0, due = 0;
     for (const Invoice* d : rows) {
       const Party* party = nullptr;
@@ -69,54 +57,54 @@ QString purchaseRegisterCsv(const std::vector<const Invoice*>& given, const QStr
       const QString ownGstin = d->partyGstin.value_or(QString()), ownPhone = d->partyPhone.value_or(QString());
       const QString gstin = !ownGstin.isEmpty() ? ownGstin : party ? party->gstin.value_or(QString()) : QString();
       const QString phone = !ownPhone.isEmpty() ? ownPhone : party ? party->phone : QString();
-      const QString date = field(purchaseDisplayDate(d->date));
-      const QStringList cells{date,
-                              QString(),
-                              field(d->invoiceNumber.startsWith(QLatin1String("PUR-")) ? QString() : d->invoiceNumber),
-                              field(d->partyName),
-                              field(gstin),
-                              field(phone),
-                              fixedDecimals(d->grandTotal, 2),
-                              field(purchaseTablePaymentType(d->paymentMode)),
-                              fixedDecimals(d->paidAmount, 2),
-                              fixedDecimals(d->balanceDue, 2),
-                              date,
-                              field(status(*d)),
-                              field(d->notes.value_or(QString())),
-                              QString()};
-      out += cells.join(',') + '\n';
+      const QString date = purchaseDisplayDate(d->date);
+      out.bare(date);
+      out.empty();
+      out.bare(d->invoiceNumber.startsWith(QLatin1String("PUR-")) ? QString() : d->invoiceNumber);
+      out.bare(d->partyName);
+      out.bare(gstin);
+      out.bare(phone);
+      out.numberText(fixedDecimals(d->grandTotal, 2));
+      out.bare(purchaseTablePaymentType(d->paymentMode));
+      out.numberText(fixedDecimals(d->paidAmount, 2));
+      out.numberText(fixedDecimals(d->balanceDue, 2));
+      out.bare(date);
+      out.bare(status(*d));
+      out.bare(d->notes.value_or(QString()));
+      out.empty();
+      out.endRow();
       // A cancelled bill is no purchase: it stays out of the totals.
       if (d->isCancelled) continue;
       total += d->grandTotal;
       paid += d->paidAmount;
       due += d->balanceDue;
     }
-    out += '\n';
-    out += QStringLiteral("Total,,,,,,%1,,%2,%3,,,,\n")
-               .arg(fixedDecimals(total, 2), fixedDecimals(paid, 2), fixedDecimals(due, 2));
-    return out;
+    out.line(QString());
+    out.line(QStringLiteral("Total,,,,,,%1,,%2,%3,,,,")
+                 .arg(fixedDecimals(total, 2), fixedDecimals(paid, 2), fixedDecimals(due, 2)));
+    return out.finish();
   }
-  out += label + QStringLiteral(" Register\n");
-  out += QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + '\n';
-  out += QStringLiteral("Total Entries: ") + QString::number(rows.size()) + '\n';
-  out += '\n';
-  out += QStringLiteral("Date,Invoice No,Party Name,Transaction Type,Payment Mode,Subtotal,Tax Amount,Grand Total,"
-                        "Paid Amount,Balance Due,Status\n");
+  out.line(label + QStringLiteral(" Register"));
+  out.line(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+  out.line(QStringLiteral("Total Entries: ") + QString::number(rows.size()));
+  out.line(QString());
+  out.line(QStringLiteral("Date,Invoice No,Party Name,Transaction Type,Payment Mode,Subtotal,Tax Amount,Grand Total,"
+                          "Paid Amount,Balance Due,Status"));
   for (const Invoice* d : rows) {
-    const QStringList cells{d->date,
-                            quoted(d->invoiceNumber),
-                            quoted(d->partyName),
-                            quoted(label),
-                            quoted(modeCapitals(d->paymentMode)),
-                            generalNumber(d->subtotal),
-                            generalNumber(d->taxAmount),
-                            generalNumber(d->grandTotal),
-                            generalNumber(d->paidAmount),
-                            generalNumber(d->balanceDue),
-                            quoted(status(*d))};
-    out += cells.join(',') + '\n';
+    out.bare(d->date);
+    out.text(d->invoiceNumber);
+    out.text(d->partyName);
+    out.text(label);
+    out.text(modeCapitals(d->paymentMode));
+    out.numberText(generalNumber(d->subtotal));
+    out.numberText(generalNumber(d->taxAmount));
+    out.numberText(generalNumber(d->grandTotal));
+    out.numberText(generalNumber(d->paidAmount));
+    out.numberText(generalNumber(d->balanceDue));
+    out.text(status(*d));
+    out.endRow();
   }
-  return out;
+  return out.finish();
 }
 
 QString purchaseCsvName(const QString& label, const QDateTime& now) {

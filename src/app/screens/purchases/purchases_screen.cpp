@@ -596,7 +596,7 @@ void PurchasesScreen::showDetails(qint64 id) {
     if (!d.items.empty()) {
       dialog->addHeading(QStringLiteral("Items List:"));
       for (const InvoiceItem& line : d.items)
-        dialog->addPair(line.itemName + QStringLiteral(" (") + formatWholeNumber(line.quantity) + ' ' + line.unit + ')',
+        dialog->addPair(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')',
                         twoDecimals(line.totalAmount));
       dialog->addRule();
     }

@@ -164,13 +164,15 @@ void SupplierSearchDialog::choose(int row) {
 }
 
 void SupplierSearchDialog::askAddNew() {
+  const QString typed = search_->text().trimmed();
   accept();
-  emit addNewAsked();
+  emit addNewAsked(typed);
 }
 
 void SupplierSearchDialog::askCreate() {
+  const QString typed = search_->text().trimmed();
   accept();
-  emit createAsked();
+  emit createAsked(typed);
 }
 
 }  // namespace zelk

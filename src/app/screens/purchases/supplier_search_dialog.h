@@ -17,7 +17,8 @@ class SupplierSearchModel;
 
 // "Select Supplier / Vendor": every party of the company filtered on each keystroke, the
 // selected supplier highlighted. It only reports: a tapped party (`chosen`), "+ Add New"
-// (`addNewAsked`) or "+ Create Supplier" (`createAsked`), each after the dialog closed.
+// (`addNewAsked`) or "+ Create Supplier" (`createAsked`), each after the dialog closed and
+// with the trimmed search text, which names the new supplier.
 class SupplierSearchDialog : public QDialog {
   Q_OBJECT
  public:
@@ -32,8 +33,8 @@ class SupplierSearchDialog : public QDialog {
 
  signals:
   void chosen(const Party& party);
-  void addNewAsked();
-  void createAsked();
+  void addNewAsked(const QString& typed);
+  void createAsked(const QString& typed);
 
  private:
   void refresh();

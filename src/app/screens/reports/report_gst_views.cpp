@@ -154,7 +154,7 @@ GstReturnPage gstr2Page(const ReportInputs& in) {
                            [](const Gstr1HsnEntry& e) {
                              return QStringList{e.description.value_or(QStringLiteral("-")),
                                                 e.uqc,
-                                                wholeNumber(e.totalQuantity),
+                                                report_cells::quantity(e.totalQuantity),
                                                 amount(e.taxableValue),
                                                 amount(e.igst),
                                                 amount(e.cgst),
@@ -329,7 +329,7 @@ GstReturnPage gstr9Page(const ReportInputs& in) {
                                "State/UT Tax", "Integrated Tax", "Total Tax"};
   auto hsnRow = [](const Gstr9HsnEntry& e) {
     return QStringList{wholeNumber(e.rate) + u'%',
-                       e.quantity > 0 ? wholeNumber(e.quantity) : QStringLiteral("-"),
+                       e.quantity > 0 ? report_cells::quantity(e.quantity) : QStringLiteral("-"),
                        amount(e.taxableValue),
                        amount(e.cgst),
                        amount(e.sgst),

@@ -79,7 +79,7 @@ ReportView itemWiseProfitView(const ReportInputs& in) {
   v.tables.push_back(table(title, {"Item Name", "Code", "Qty Sold", "Revenue", "Purchase Cost", "Profit", "Margin %"},
                            std::move(entries), [](const ItemWiseProfitEntry& e) {
                              return QStringList{e.itemName,          report_cells::orDash(e.itemCode),
-                                                wholeNumber(e.quantitySold), amount(e.revenue),
+                                                report_cells::quantity(e.quantitySold), amount(e.revenue),
                                                 amount(e.cost),      amount(e.profit),
                                                 percent(e.marginPercent)};
                            }));
@@ -106,7 +106,7 @@ ReportView categoryView(const ReportInputs& in) {
                            std::move(groups), [](const report_data::CategoryGroup& g) {
                              return QStringList{g.category,
                                                 QString::number(g.itemCount),
-                                                wholeNumber(g.quantity),
+                                                report_cells::quantity(g.quantity),
                                                 amount(g.purchaseValue),
                                                 amount(g.salesValue),
                                                 amount(g.salesValue - g.purchaseValue),

@@ -9,16 +9,6 @@ QString modeCell(const Invoice& d) {
   return d.isCancelled ? QStringLiteral("CANCELLED") : report_cells::enumName(paymentModeName(d.paymentMode));
 }
 
-QString voucher(const Invoice& d) {
-  switch (d.type) {
-    case InvoiceType::sale: return QStringLiteral("Sale: ") + d.invoiceNumber;
-    case InvoiceType::paymentIn: return QStringLiteral("Payment-In: ") + d.invoiceNumber;
-    case InvoiceType::purchase: return QStringLiteral("Purchase: ") + d.invoiceNumber;
-    case InvoiceType::paymentOut: return QStringLiteral("Payment-Out: ") + d.invoiceNumber;
-    default: return QStringLiteral("Expense: ") + d.invoiceNumber;
-  }
-}
-
 }  // namespace
 
 ReportView registerView(const ReportInputs& in, bool sales) {
@@ -55,13 +45,7 @@ ReportView dayBookView(const ReportInputs& in, bool showAll) {
                                         : QStringLiteral("Daily Transactions Book"),
                                 static_cast<qsizetype>(book.entries.size()));
   v.tables.push_back(table(title, {"Date", "Transaction / Voucher", "Party / Account", "Money In (₹)", "Money Out (₹)"},
-                           std::move(book.entries), [](const report_data::DayBookEntry& e) {
-                             const Invoice& d = *e.document;
-                             const bool in = d.type == InvoiceType::sale || d.type == InvoiceType::paymentIn;
-                             return QStringList{d.date, voucher(d), d.partyName,
-                                                in ? amount(e.moneyIn) : QStringLiteral("-"),
-                                                in ? QStringLiteral("-") : amount(e.moneyOut)};
-                           }));
+                           std::move(book.entries), &report_data::dayBookRow));
   return v;
 }
 

@@ -29,7 +29,7 @@ ReportView stockView(const ReportInputs& in, bool lowStockOnly) {
                            std::move(shown), [](const Item* i) {
                              return QStringList{i->name,
                                                 report_cells::orDash(i->itemCode),
-                                                report_cells::plainNumber(i->stockQuantity),
+                                                report_cells::quantity(i->stockQuantity),
                                                 i->unit,
                                                 amount(i->purchasePrice),
                                                 amount(i->salePrice),
@@ -58,7 +58,7 @@ ReportView hsnView(const ReportInputs& in) {
                            {"HSN Code", "Description", "UOM", "Total Qty", "Taxable Value", "CGST", "SGST", "Total Tax"},
                            std::move(entries), [](const HsnSummaryEntry& e) {
                              return QStringList{e.hsnCode,         e.description,     e.unit,
-                                                wholeNumber(e.quantity), amount(e.taxableValue), amount(e.cgst),
+                                                report_cells::quantity(e.quantity), amount(e.taxableValue), amount(e.cgst),
                                                 amount(e.sgst),    amount(e.totalTax)};
                            }));
   return v;

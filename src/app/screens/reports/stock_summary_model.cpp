@@ -16,7 +16,7 @@ constexpr int kCardGap = 8;
 
 }  // namespace
 
-QString stockSummaryQuantityText(double stock) { return fixedDecimals(stock, 1); }
+QString stockSummaryQuantityText(double stock) { return quantityText(stock); }
 
 QVariant StockSummaryModel::data(const QModelIndex& index, int role) const {
   const ItemRow* row = index.isValid() ? rowAt(index.row()) : nullptr;

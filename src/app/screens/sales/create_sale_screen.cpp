@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -61,6 +62,7 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
     // Every saved document counts; the prompt itself appears only over a page still shown.
     services.rating = [self] { RatingService::instance().onInvoiceCreated(self.data()); };
   }
+  askToLeave_ = services.askToLeave ? services.askToLeave : askToLeaveEditor;
   state_ = new CreateSaleScreenState(app, std::move(inputs), std::move(services), this);
 
   auto* root = new QVBoxLayout(this);
@@ -76,6 +78,9 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   body_->addWidget(desktopBody_);
   body_->addWidget(narrowBody_);
   root->addWidget(body_, 1);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, &CreateSaleScreen::closePage);
   slotLayout(Slot::party)->addWidget(new SalePartySection(*state_));
   slotLayout(Slot::items)->addWidget(new SaleItemsGrid(*state_));
   slotLayout(Slot::details)->addWidget(new SaleDetailsSection(*state_));
@@ -425,7 +430,17 @@ bool CreateSaleScreen::confirmStartNew() {
 }
 
 void CreateSaleScreen::closePage() {
-  if (closing_) return;
+  if (closing_ || state_->isSaving()) return;
+  if (state_->isModified()) {
+    switch (askToLeave_(this)) {
+      case LeaveChoice::stay: return;
+      case LeaveChoice::discard: break;
+      case LeaveChoice::save:
+        // A save that goes through closes the page itself; a refused one keeps it open.
+        runSaveAction(CreateSaleScreenState::SaveAction::save);
+        return;
+    }
+  }
   closing_ = true;
   emit closeRequested();
 }

@@ -53,6 +53,7 @@ class CreateSaleScreen : public QWidget {
   void runSaveAction(CreateSaleScreenState::SaveAction action);
   // The "Start New Invoice?" question; true when the user chose "Start New".
   bool confirmStartNew();
+  // Leaves the page; with unsaved changes it asks first (Save, Discard or Cancel).
   void closePage();
   // The header's "Calculator" and "Settings" (Invoice Settings) dialogs.
   void openCalculator();
@@ -94,6 +95,7 @@ class CreateSaleScreen : public QWidget {
   std::vector<QPushButton*> cashButtons_;
   std::vector<QPushButton*> creditButtons_;
   bool closing_ = false;
+  std::function<LeaveChoice(QWidget*)> askToLeave_;
   bool shownOnce_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/billing/sale_document_rules.h"
 #include "core/billing/supply_state.h"
 #include "core/database/db_rows.h"
+#include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
@@ -169,6 +170,9 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
     stored_ = stored;
     draft_.id = stored.id;
     if (const QDate date = QDate::fromString(stored.date.left(10), Qt::ISODate); date.isValid()) draft_.date = date;
+    // A stored moment shows its own time, not the time the edit was opened.
+    if (const auto moment = parseIsoDateTime(stored.date); moment && stored.date.size() > 10)
+      display_.invoiceTime = moment->toLocalTime().time();
     draft_.number = stored.invoiceNumber;  // split by the loader
     if (stored.isCancelled) openingNotice_ = QString::fromLatin1(kCancelledMessage);
   }
@@ -289,7 +293,19 @@ void CreateSaleScreenState::load() {
   } else {
     recalculateAll();
   }
+  savedFingerprint_ = fingerprint();
 }
+
+std::string CreateSaleScreenState::fingerprint() const {
+  const Invoice doc = billing::buildSaleInvoice(draft_, app_.items());
+  RowMap all = doc.toMap();
+  for (const InvoiceItem& line : doc.items) all["lines"].push_back(line.toMap());
+  all["dueDate"] = display_.dueDate.toString(Qt::ISODate).toStdString();
+  all["poNumber"] = display_.poNumber.toStdString();
+  return all.dump();
+}
+
+bool CreateSaleScreenState::isModified() const { return loaded_ && fingerprint() != savedFingerprint_; }
 
 void CreateSaleScreenState::recalculateAll() {
   if (const auto received = recalculateBill()) {
@@ -414,6 +430,7 @@ void CreateSaleScreenState::resetNewInvoice() {
   openingNotice_.reset();
   fetchNextNumber();
   recalculateAll();
+  savedFingerprint_ = fingerprint();
 }
 
 CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAction) {
@@ -460,6 +477,8 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   try {
     if (updating) {
       record.id = stored_->id;
+      // The page shows the day only: a stored moment of that day stays as it was.
+      if (stored_->date.size() > 10 && stored_->date.left(10) == record.date) record.date = stored_->date;
       app_.updateInvoice(record, *stored_);
     } else {
       record.id = app_.createInvoice(record);
@@ -472,6 +491,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   // Stored: from here a save updates this document, whatever fails after it.
   stored_ = record;
   draft_.id = record.id;
+  savedFingerprint_ = fingerprint();
   SaveOutcome outcome;
   outcome.status = SaveOutcome::Status::saved;
   outcome.document = record;
@@ -803,7 +823,21 @@ double CreateSaleScreenState::redeemPointsLimit() const {
   return std::max(0.0, std::min(std::floor(totals_.itemsTotalAmount / rate), std::floor(held)));
 }
 
+std::optional<double> CreateSaleScreenState::loyaltyPointsNeeded() const {
+  const double least = app_.loyaltyMinRedeemPoints();
+  if (!draft_.selectedParty || draft_.selectedParty->loyaltyPoints >= least) return std::nullopt;
+  return least;
+}
+
+QString CreateSaleScreenState::loyaltyOfferText() const {
+  const QString held = fixedDecimals(draft_.selectedParty ? draft_.selectedParty->loyaltyPoints : 0.0, 0);
+  if (const auto needed = loyaltyPointsNeeded())
+    return QStringLiteral("★ Loyalty Pts: %1 avail, %2 needed to redeem").arg(held, fixedDecimals(*needed, 0));
+  return QStringLiteral("★ Redeem Loyalty Pts (") + held + QStringLiteral(" avail)");
+}
+
 void CreateSaleScreenState::setRedeemLoyalty(bool on) {
+  if (on && loyaltyPointsNeeded()) on = false;
   draft_.redeemLoyalty = on;
   draft_.redeemPoints = on ? fixedDecimals(redeemPointsLimit(), 0) : QString();
   recalculateAll();

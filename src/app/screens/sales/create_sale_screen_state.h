@@ -7,6 +7,7 @@
 #include "models/party.h"
 #include "screens/sales/sale_line_entry.h"
 #include "services/voice_parsed_item.h"
+#include "widgets/unsaved_changes_prompt.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -47,6 +48,8 @@ struct SaleEditorServices {
   // The rating prompt after a new document; the page passes one that shows it over itself.
   std::function<void()> rating;
   std::function<QDateTime()> now;
+  // Asked before the page is left with unsaved changes; the shared prompt when empty.
+  std::function<LeaveChoice(QWidget* editor)> askToLeave;
 };
 
 // The sale editor without its widgets: the opening modes, the values every section reads and
@@ -67,6 +70,9 @@ class CreateSaleScreenState : public QObject {
   // The page runs it once after its first frame; headless callers call it directly.
   void load();
   bool isLoaded() const { return loaded_; }
+  // The bill the page would store differs from the one it showed after loading or after its
+  // last save: leaving then asks first.
+  bool isModified() const;
 
   AppProvider& app() const { return app_; }
   const SaleEditorInputs& inputs() const { return inputs_; }
@@ -253,7 +259,12 @@ class CreateSaleScreenState : public QObject {
   // The most points this bill may take: the party's points, and no more than the items are
   // worth at the redeem rate.
   double redeemPointsLimit() const;
-  // Ticking fills the limit; unticking empties the points.
+  // While the party holds fewer points than the least that may be redeemed: that least, which
+  // the panel names instead of offering the box; else none.
+  std::optional<double> loyaltyPointsNeeded() const;
+  // The line beside the redeem box: the points held, or how many are needed.
+  QString loyaltyOfferText() const;
+  // Ticking fills the limit; unticking empties the points. Refused while points are needed.
   void setRedeemLoyalty(bool on);
   // Typed points; more than the limit are put back to it. Answers the text the field keeps.
   QString setRedeemPointsText(const QString& text);
@@ -356,6 +367,9 @@ class CreateSaleScreenState : public QObject {
   std::optional<QString> openingNotice_;
   bool loaded_ = false;
   bool isSaving_ = false;
+  // What a save would store, as loaded or last saved; compared by isModified().
+  std::string savedFingerprint_;
+  std::string fingerprint() const;
   QString freightSac_ = QStringLiteral("9965");
 };
 

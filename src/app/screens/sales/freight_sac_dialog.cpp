@@ -1,5 +1,6 @@
 #include "screens/sales/freight_sac_dialog.h"
 
+#include "widgets/dialog_keys.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@ FreightSacDialog::FreightSacDialog(const QString& code, QWidget* parent) : QDial
   layout->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(set_, &QPushButton::clicked, this, &QDialog::accept);
+  setMainButton(*this, set_);
 }
 
 std::optional<QString> FreightSacDialog::edit(QWidget* parent, const QString& code) {

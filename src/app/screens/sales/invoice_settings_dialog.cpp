@@ -1,6 +1,7 @@
 #include "screens/sales/invoice_settings_dialog.h"
 
 #include "screens/sales/create_sale_screen_state.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -56,6 +57,7 @@ InvoiceSettingsDialog::InvoiceSettingsDialog(CreateSaleScreenState& state, QWidg
   layout->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save_, &QPushButton::clicked, this, &InvoiceSettingsDialog::save);
+  setMainButton(*this, save_);
 }
 
 void InvoiceSettingsDialog::save() {

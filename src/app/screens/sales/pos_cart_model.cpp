@@ -49,7 +49,7 @@ QVariant PosCartModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
       case Item: return r.name + QLatin1Char('\n') + formatRupees(r.price);
       case Minus: return QStringLiteral("−");
-      case Quantity: return fixedDecimals(r.quantity, 0);
+      case Quantity: return quantityText(r.quantity);
       case Plus: return QStringLiteral("+");
       case Total: return formatRupees(r.total);
       default: return {};

@@ -61,7 +61,7 @@ void PosHeldBillsSheet::setHeld(const std::vector<HeldCart>& held) {
     bold.setBold(true);
     name->setFont(bold);
     texts->addWidget(name);
-    auto* sub = new QLabel(bill.billNumber + QStringLiteral(" • ") + fixedDecimals(bill.totalQuantity(), 0) +
+    auto* sub = new QLabel(bill.billNumber + QStringLiteral(" • ") + quantityText(bill.totalQuantity()) +
                            QStringLiteral(" items • ") + bill.heldAt.toString(QStringLiteral("hh:mm AP")));
     sub->setObjectName(QStringLiteral("pos:heldInfo:%1").arg(i));
     theme::setRole(sub, "muted");

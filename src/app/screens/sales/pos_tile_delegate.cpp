@@ -55,7 +55,7 @@ void PosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   small.setPointSizeF(small.pointSizeF() * 0.9);
   painter->setFont(small);
   painter->setPen(index.data(PosCatalogModel::LowStockRole).toBool() ? theme::kDanger : theme::kMutedText);
-  const QString stock = QStringLiteral("Stock: ") + fixedDecimals(index.data(PosCatalogModel::StockRole).toDouble(), 0) +
+  const QString stock = QStringLiteral("Stock: ") + quantityText(index.data(PosCatalogModel::StockRole).toDouble()) +
                         QLatin1Char(' ') + index.data(PosCatalogModel::UnitRole).toString();
   painter->drawText(QRect(inner.left(), inner.bottom() - QFontMetrics(small).height(), inner.width(),
                           QFontMetrics(small).height()),

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <iterator>
 #include <vector>
 
 namespace zelk {
@@ -168,16 +169,12 @@ QAbstractItemView* SaleItemCellEditor::suggestionList() const { return completer
 void SaleItemCellEditor::refreshSuggestions() {
   const QString typed = text().trimmed();
   const QString needle = typed.toLower();
-  std::vector<Suggestion> entries;
-  if (createShown_()) {
-    Suggestion create;
-    create.create = true;
-    create.text = typed.isEmpty() ? QStringLiteral("+ Add New Item")
-                                  : QStringLiteral("+ Add \"") + typed + QStringLiteral("\" as New Item");
-    entries.push_back(create);
-  }
   const bool showCost =
       app_.getSetting(QStringLiteral("item_display_purchase_price"), QStringLiteral("false")) == QLatin1String("true");
+  // Items named exactly as typed come first, before the create entry, so that the highlighted
+  // first entry is never a duplicate of an item that exists.
+  std::vector<Suggestion> exact;
+  std::vector<Suggestion> others;
   for (const Item& item : app_.items()) {
     if (!needle.isEmpty() && !item.name.contains(needle, Qt::CaseInsensitive)) continue;
     Suggestion s;
@@ -186,14 +183,33 @@ void SaleItemCellEditor::refreshSuggestions() {
     s.category = item.category;
     s.salePrice = item.salePrice;
     if (showCost) s.cost = item.purchasePrice;
-    entries.push_back(std::move(s));
+    const bool same = !typed.isEmpty() && item.name.trimmed().compare(typed, Qt::CaseInsensitive) == 0;
+    (same ? exact : others).push_back(std::move(s));
   }
+  std::vector<Suggestion> entries = std::move(exact);
+  if (createShown_()) {
+    Suggestion create;
+    create.create = true;
+    create.text = typed.isEmpty() ? QStringLiteral("+ Add New Item")
+                                  : QStringLiteral("+ Add \"") + typed + QStringLiteral("\" as New Item");
+    entries.push_back(create);
+  }
+  std::move(others.begin(), others.end(), std::back_inserter(entries));
   static_cast<SuggestionModel*>(completer_->model())->setEntries(std::move(entries));
   if (hasFocus() && completer_->model()->rowCount() > 0) {
     completer_->complete(QRect(0, 0, kListWidth, height()));
+    QAbstractItemView* list = completer_->popup();
+    list->setCurrentIndex(list->model()->index(0, 0));
   } else {
     completer_->popup()->hide();
   }
+}
+
+int SaleItemCellEditor::enterChoice() const {
+  const auto* model = static_cast<const SuggestionModel*>(completer_->model());
+  const QModelIndex current = completer_->popup()->currentIndex();
+  const Suggestion* s = current.isValid() ? model->at(current.row()) : nullptr;
+  return s && !s->create ? current.row() : -1;
 }
 
 void SaleItemCellEditor::chooseSuggestion(int row) {
@@ -225,7 +241,12 @@ bool SaleItemCellEditor::eventFilter(QObject* watched, QEvent* event) {
   if (watched == completer_->popup() && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      // Enter belongs to the cell (it ends the edit); entries are chosen with the mouse.
+      // Enter takes the highlighted item; it never creates one. Without an item the key
+      // belongs to the cell, which ends the edit.
+      if (const int row = enterChoice(); row >= 0) {
+        chooseSuggestion(row);
+        return true;
+      }
       completer_->popup()->hide();
       QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
       QApplication::sendEvent(this, &copy);

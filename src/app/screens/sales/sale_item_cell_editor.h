@@ -11,8 +11,9 @@ namespace zelk {
 
 // The item cell of a grid row while it is edited: a text field with the add icon at its end
 // and, while it has focus, the suggestion list under it (a create entry first unless new items
-// are blocked, then the catalogue items whose name contains the trimmed text). Entries are
-// chosen with the mouse; Enter never chooses one.
+// are blocked, then the catalogue items whose name contains the trimmed text; items named
+// exactly as typed come before the create entry). The first entry is highlighted; Enter takes
+// it when it is an item and never creates one.
 class SaleItemCellEditor : public QLineEdit {
   Q_OBJECT
 
@@ -31,6 +32,8 @@ class SaleItemCellEditor : public QLineEdit {
   void refreshSuggestions();
   // Chooses the entry at `row` of the list, as a click on it does.
   void chooseSuggestion(int row);
+  // The row Enter chooses: the highlighted entry when it is an item, else -1.
+  int enterChoice() const;
 
  signals:
   void itemChosen(qint64 id);

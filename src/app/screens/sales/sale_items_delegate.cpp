@@ -139,8 +139,10 @@ QWidget* SaleItemsDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* editor = new SaleItemCellEditor(app_, createShown_, parent);
     auto* self = const_cast<SaleItemsDelegate*>(this);
     connect(editor, &QLineEdit::textEdited, self, [self, editor] { emit self->commitData(editor); });
-    connect(editor, &SaleItemCellEditor::itemChosen, self, [self, at](qint64 id) {
+    connect(editor, &SaleItemCellEditor::itemChosen, self, [self, at, editor](qint64 id) {
       if (at.isValid()) emit self->itemChosen(at.row(), id);
+      // A chosen item ends the edit, so the list closes and the next click reaches its target.
+      emit self->closeEditor(editor);
     });
     const auto create = [self, at](const QString& typed) {
       if (at.isValid()) emit self->createItemRequested(at.row(), typed);

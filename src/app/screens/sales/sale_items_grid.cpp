@@ -189,7 +189,7 @@ void SaleItemsGrid::fitHeight() {
 
 void SaleItemsGrid::refreshFooter() {
   const billing::BillTotals& t = state_.totals();
-  qty_->setText(QStringLiteral("Qty: ") + fixedDecimals(t.totalQuantity, 0));
+  qty_->setText(QStringLiteral("Qty: ") + quantityText(t.totalQuantity));
   tax_->setText(QStringLiteral("Tax: ₹") + fixedDecimals(t.itemsTaxAmount, 2));
   amount_->setText(QStringLiteral("Amount: ₹") + fixedDecimals(t.itemsTotalAmount, 2));
   header_->setPriceIncludesTax(state_.draft().priceIncludesTax);

@@ -6,6 +6,7 @@
 #include "screens/sales/sale_choice_sheet.h"
 #include "utils/money_format.h"
 #include "widgets/date_picker.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -377,6 +378,7 @@ void SaleNarrowTopSection::editNumber() {
   layout->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  setMainButton(dialog, ok);
   field->setFocus();
   if (dialog.exec() != QDialog::Accepted) return;
   state_.draft().number = field->text().trimmed();

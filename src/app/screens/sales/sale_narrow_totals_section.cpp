@@ -212,6 +212,14 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   balance_ = bold(QString(), "sale:narrowBalance");
   balance_->setStyleSheet(balanceLabel->styleSheet());
   t->addLayout(leaderLine(balanceLabel, balance_));
+  // Received beyond the total: only the total is stored as paid, the rest is handed back.
+  change_ = bold(QString(), "sale:narrowChange");
+  changeRow_ = new QWidget;
+  QHBoxLayout* changeLine = leaderLine(new QLabel(app.tr(QStringLiteral("change"))), change_);
+  changeLine->setContentsMargins(0, 0, 0, 0);
+  changeRow_->setLayout(changeLine);
+  changeRow_->setVisible(false);
+  t->addWidget(changeRow_);
   earnNote_ = new QLabel;
   earnNote_->setObjectName(QStringLiteral("sale:narrowEarnNote"));
   earnNote_->setWordWrap(true);
@@ -379,8 +387,11 @@ void SaleNarrowTotalsSection::refresh() {
   showIf(loyalty_, offered);
   if (offered) {
     const double held = draft.selectedParty->loyaltyPoints;
+    const auto needed = state_.loyaltyPointsNeeded();
     put(available_, QStringLiteral("Available: ") + fixedDecimals(held, 0) + QStringLiteral(" pts (₹") +
-                        fixedDecimals(held * app.loyaltyRedeemRate(), 2) + ')');
+                        fixedDecimals(held * app.loyaltyRedeemRate(), 2) + ')' +
+                        (needed ? QStringLiteral(", %1 needed to redeem").arg(fixedDecimals(*needed, 0)) : QString()));
+    if (redeem_->isEnabled() != !needed) redeem_->setEnabled(!needed);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
     put(loyaltyDiscount_, draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2)
                                               : QString());
@@ -407,6 +418,8 @@ void SaleNarrowTotalsSection::refresh() {
   if (receivedTick_->isChecked() != draft.isReceived) receivedTick_->setChecked(draft.isReceived);
   put(received_, draft.received);
   put(balance_, rupees(totals.balanceDue));
+  showIf(changeRow_, totals.changeAmount > 0);
+  put(change_, rupees(totals.changeAmount));
   const bool earns = app.getBoolSetting(QStringLiteral("loyalty_enabled"), true) && draft.selectedParty &&
                      totals.grandTotal > 0 && app.loyaltyEarnRate() > 0;
   showIf(earnNote_, earns);

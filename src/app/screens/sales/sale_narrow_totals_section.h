@@ -65,6 +65,8 @@ class SaleNarrowTotalsSection : public QWidget {
   QCheckBox* receivedTick_;
   QLineEdit* received_;
   QLabel* balance_;
+  QWidget* changeRow_;
+  QLabel* change_;
   QLabel* earnNote_;
   QComboBox* paymentType_;
   QLineEdit* reference_;

@@ -6,6 +6,7 @@
 #include "screens/sales/create_sale_screen_state.h"
 #include "widgets/message_bar.h"
 #include "widgets/date_picker.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -272,23 +273,21 @@ void SalePartySection::openCustomerSearch() {
     dialog.accept();
     state_.chooseWalkIn();
   });
-  enum class After { nothing, addNew, create };
-  After after = After::nothing;
-  connect(addNew, &QPushButton::clicked, &dialog, [&] { after = After::addNew; dialog.reject(); });
-  connect(create, &QPushButton::clicked, &dialog, [&] { after = After::create; dialog.reject(); });
+  bool addAsked = false;
+  connect(addNew, &QPushButton::clicked, &dialog, [&] { addAsked = true; dialog.reject(); });
+  connect(create, &QPushButton::clicked, &dialog, [&] { addAsked = true; dialog.reject(); });
+  // Enter in the search picks nothing: the walk-in entry and the add buttons are chosen by hand.
+  setMainButton(dialog, nullptr);
   query->setFocus();
   dialog.exec();
-  if (after == After::nothing) return;
+  if (!addAsked) return;
   if (!app.canAccess(QStringLiteral("Parties"), QStringLiteral("create"))) {
     showMessageBar(this, QStringLiteral("You do not have permission to create parties."), MessageKind::Error);
     return;
   }
-  if (after == After::create) {
-    showAddPartyDialog(this, app, {}, PartyType::customer);
-    return;
-  }
+  // The new customer goes into the bill, named as the search was typed.
   QPointer<SalePartySection> self(this);
-  showAddPartyDialog(this, app, {}, PartyType::customer, [self](const Party& saved) {
+  showAddPartyDialog(this, app, query->text().trimmed(), PartyType::customer, [self](const Party& saved) {
     if (self) self->state_.chooseCustomer(saved, true);
   });
 }

@@ -228,6 +228,18 @@ SaleTotalsPanel::SaleTotalsPanel(CreateSaleScreenState& state, QWidget* parent) 
   balanceRow->addStretch(1);
   balanceRow->addWidget(balance_);
   layout->addLayout(balanceRow);
+  // Received beyond the total: only the total is stored as paid, the rest is handed back.
+  changeRow_ = new QWidget;
+  auto* changeLine = new QHBoxLayout(changeRow_);
+  changeLine->setContentsMargins(0, 0, 0, 0);
+  changeLine->addWidget(new QLabel(app.tr(QStringLiteral("change"))));
+  changeLine->addStretch(1);
+  change_ = new QLabel;
+  change_->setObjectName(QStringLiteral("sale:change"));
+  change_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kSuccess.name()));
+  changeLine->addWidget(change_);
+  changeRow_->setVisible(false);
+  layout->addWidget(changeRow_);
 
   connect(&state_, &CreateSaleScreenState::changed, this, &SaleTotalsPanel::refresh);
   refresh();
@@ -240,9 +252,10 @@ void SaleTotalsPanel::refresh() {
   const bool offered = state_.offersLoyalty();
   if (loyalty_->isHidden() == offered) loyalty_->setVisible(offered);
   if (offered) {
-    const QString label = QStringLiteral("★ Redeem Loyalty Pts (") + fixedDecimals(draft.selectedParty->loyaltyPoints, 0) +
-                          QStringLiteral(" avail)");
+    const QString label = state_.loyaltyOfferText();
     if (redeem_->text() != label) redeem_->setText(label);
+    const bool redeemable = !state_.loyaltyPointsNeeded();
+    if (redeem_->isEnabled() != redeemable) redeem_->setEnabled(redeemable);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
     put(loyaltyDiscount_,
         draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2) : QString());
@@ -270,6 +283,9 @@ void SaleTotalsPanel::refresh() {
   const QColor ink = totals.balanceDue > 0 ? theme::kDanger : theme::kSuccess;
   const QString style = QStringLiteral("color: %1; font-weight: 700;").arg(ink.name());
   if (balance_->styleSheet() != style) balance_->setStyleSheet(style);
+  const bool change = totals.changeAmount > 0;
+  if (changeRow_->isHidden() == change) changeRow_->setVisible(change);
+  put(change_, QStringLiteral("₹ ") + fixedDecimals(totals.changeAmount, 2));
 }
 
 void SaleTotalsPanel::openSacDialog() {

@@ -47,6 +47,8 @@ class SaleTotalsPanel : public QWidget {
   QCheckBox* receivedBox_ = nullptr;
   QLineEdit* received_ = nullptr;
   QLabel* balance_ = nullptr;
+  QWidget* changeRow_ = nullptr;
+  QLabel* change_ = nullptr;
 };
 
 }  // namespace zelk

@@ -234,7 +234,7 @@ void SalesScreen::showDetails(qint64 id) {
     if (!d.items.empty()) {
       dialog->addHeading(QStringLiteral("Items List:"));
       for (const InvoiceItem& line : d.items)
-        dialog->addPair(line.itemName + QStringLiteral(" (") + formatWholeNumber(line.quantity) + ' ' + line.unit + ')',
+        dialog->addPair(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')',
                         twoDecimals(line.totalAmount));
       dialog->addRule();
     }

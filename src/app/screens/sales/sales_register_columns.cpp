@@ -14,11 +14,13 @@ using namespace sales_columns;
 
 std::vector<RegisterTableModel::Column> salesColumns(bool payments) {
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  // No sort marks: the register keeps the order of the list, so a mark would promise a sort
+  // that a click does not make.
   if (payments)
-    return {{"Date ∇"},         {"Ref. no. ∇"},     {"Party Name ∇"}, {"Total Amount ∇", right},
-            {"Received ∇", right}, {"Payment Type ∇"}, {"Status ∇"},     {"Actions"}};
-  return {{"Date ∇"},        {"Invoice no"},    {"Party Name ∇"}, {"Transaction ∇"}, {"Payment Type"},
-          {"Amount ∇", right}, {"Balance ∇", right}, {"Due date ∇"}, {"Status ∇"},    {"Actions"}};
+    return {{"Date"},         {"Ref. no."},     {"Party Name"}, {"Total Amount", right},
+            {"Received", right}, {"Payment Type"}, {"Status"},     {"Actions"}};
+  return {{"Date"},        {"Invoice no"},    {"Party Name"}, {"Transaction"}, {"Payment Type"},
+          {"Amount", right}, {"Balance", right}, {"Due date"}, {"Status"},    {"Actions"}};
 }
 
 int salesActionsColumn(bool payments) { return payments ? int(payActions) : int(docActions); }

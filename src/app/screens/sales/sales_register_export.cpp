@@ -2,6 +2,7 @@
 
 #include "models/document_status.h"
 #include "screens/sales/sales_register_rows.h"
+#include "utils/csv_writer.h"
 #include "utils/money_format.h"
 #include "widgets/register_export.h"
 
@@ -19,7 +20,7 @@ QString registerPaymentStatus(const Invoice& document) {
 QString pdfPayMode(PaymentMode mode) { return shortPaymentType(mode); }
 
 QString salesRegisterCsv(const std::vector<const Invoice*>& documents, const QString& label, const QDateTime& now) {
-  RegisterCsvWriter csv(static_cast<qsizetype>(documents.size()) + 5);
+  csv::Writer csv(static_cast<qsizetype>(documents.size()) + 5);
   csv.line(label + QStringLiteral(" Register"));
   csv.line(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
   csv.line(QStringLiteral("Total Entries: ") + QString::number(documents.size()));

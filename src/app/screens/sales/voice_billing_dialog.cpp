@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kMicSide = 84;
 
-QString quantityWords(double value) { return fixedDecimals(value, value == std::trunc(value) ? 0 : 2); }
+QString quantityWords(double value) { return quantityText(value); }
 
 QLabel* pill(const QString& text, const QColor& color) {
   auto* l = new QLabel(text);
@@ -354,7 +354,7 @@ void VoiceBillingDialog::rebuildLines() {
     name->setFont(bold);
     nameRow->addWidget(name);
     if (line.item) {
-      QString stock = QStringLiteral("Stock: ") + fixedDecimals(line.item->stockQuantity, 0);
+      QString stock = QStringLiteral("Stock: ") + quantityText(line.item->stockQuantity);
       if (!line.item->unit.isEmpty()) stock += QLatin1Char(' ') + line.item->unit;
       nameRow->addWidget(pill(stock, theme::kSuccess));
     } else {

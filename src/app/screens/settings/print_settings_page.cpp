@@ -649,7 +649,8 @@ void PrintSettingsPage::editDetail(const QString& textKey) {
   // an emptied field brings the company's own value back.
   form.text = session_.text(textKey);
   form.hint = companyValueFor(textKey, session_.state().currentBusiness());
-  form.lines = label == QLatin1String("Address") ? 6 : 2;
+  // Only the address may hold line breaks; Enter in the others saves.
+  form.lines = label == QLatin1String("Address") ? 6 : 1;
   const std::optional<QString> entered = ask(form);
   if (!entered || *entered == session_.text(textKey)) return;
   session_.save(textKey, *entered);

@@ -1,5 +1,6 @@
 #include "screens/settings/print_text_dialog.h"
 
+#include "widgets/dialog_keys.h"
 #include "widgets/theme.h"
 
 #include <QDialogButtonBox>
@@ -46,6 +47,7 @@ PrintTextDialog::PrintTextDialog(const Form& form, QWidget* parent) : QDialog(pa
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   column->addWidget(buttons);
+  setMainButton(*this, save);
   if (line_) line_->setFocus();
   else multi_->setFocus();
 }

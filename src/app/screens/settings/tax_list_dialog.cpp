@@ -2,13 +2,11 @@
 
 #include "screens/settings/settings_dialog_parts.h"
 #include "widgets/message_bar.h"
-#include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -89,49 +87,9 @@ TaxListDialog::TaxListDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void TaxListDialog::addTaxRate() {
-  auto* dialog = new AddTaxRateDialog(this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-}
-
-AddTaxRateDialog::AddTaxRateDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("addTaxRateDialog"));
-  setWindowTitle(QStringLiteral("Add Custom Tax Rate"));
-  setFixedWidth(settingsDialogWidth(parent, 380));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(settingsDialogTitle(QStringLiteral("Add Custom Tax Rate")));
-  layout->addWidget(new QLabel(QStringLiteral("Enter Tax Details:")));
-  name_ = new QLineEdit;
-  name_->setObjectName(QStringLiteral("taxRateName"));
-  name_->setPlaceholderText(QStringLiteral("Tax Name (e.g. GST@40% or Special Cess)"));
-  layout->addWidget(name_);
-  auto* rateRow = new QHBoxLayout;
-  rate_ = new QLineEdit;
-  rate_->setObjectName(QStringLiteral("taxRateValue"));
-  rate_->setPlaceholderText(QStringLiteral("Rate % (e.g. 40)"));
-  rate_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  watchNumberField(rate_);
-  rateRow->addWidget(rate_, 1);
-  rateRow->addWidget(new QLabel(QStringLiteral("%")));
-  layout->addLayout(rateRow);
-  QPushButton* add = settingsDialogButtons(this, layout, QStringLiteral("Add Rate"), QStringLiteral("addRate"));
-  connect(add, &QPushButton::clicked, this, &AddTaxRateDialog::addRate);
-}
-
-void AddTaxRateDialog::addRate() {
-  const QString name = name_->text().trimmed();
-  const QString rate = rate_->text().trimmed();
-  if (name.isEmpty() || rate.isEmpty()) return;
-  if (const QString bad = markedFieldMessage({{QStringLiteral("Rate %"), rate_}}); !bad.isEmpty()) {
-    showMessageBar(this, bad, MessageKind::Error);
-    return;
-  }
-  if (QWidget* list = parentWidget())
-    showMessageBar(list,
-                   QStringLiteral("Custom tax rate \"") + name + QStringLiteral(" (") + rate +
-                       QStringLiteral("%)\" was not added: the tax list keeps the standard GST rates only."),
-                   MessageKind::Info);
-  accept();
+  showMessageBar(this,
+                 QStringLiteral("Custom tax rates are not kept: the tax list holds the standard GST rates only."),
+                 MessageKind::Info);
 }
 
 }  // namespace zelk

@@ -1421,7 +1421,6 @@ void ShellScreen::showShortcutsDialog() {
       {"F4", "Record Payment-In", Symbol::rupee, QColor("#0284C7")},
       {"F5", "Record Payment-Out", Symbol::wallet, theme::kDanger},
       {"Ctrl + F", "Search Ledgers, Invoices & Menu", Symbol::search, theme::kIndigo},
-      {"Ctrl + P", "Print Invoice / Financial Report", Symbol::receipt, theme::kMutedText},
       {"Esc", "Close Active Modal / Cancel", Symbol::close, theme::kMutedText},
   };
   for (const auto& [key, text, symbol, color] : rows) {

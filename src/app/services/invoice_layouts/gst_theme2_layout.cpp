@@ -118,7 +118,7 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   const Invoice& inv = doc.invoice;
   const PrintChoices& choices = doc.print;
   std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
-  std::vector<const char*> headings = {"#",        "Item Name", "HSC/SAC", "Quantity", "Price/unit",
+  std::vector<const char*> headings = {"#",        "Item Name", "HSN/SAC", "Quantity", "Price/unit",
                                        "Discount", "CGST",      "SGST",    "Amount"};
   if (interState) {
     cols.erase(cols.begin() + 7);

@@ -138,6 +138,7 @@ TEST(CashLedgerRows, TypesDecideTheDirection) {
   RowList stored{{{"id", 2}, {"type", "cash_out"}, {"amount", 200.0}, {"date", "2026-12-14"}, {"description", "Tea"}},
                  {{"id", 1}, {"amount", 5}, {"partyName", "Cash Added"}}};
   const auto rows = cashLedgerRows(stored);
+  EXPECT_EQ(rows[0].date, QStringLiteral("14/12/2026")) << "one date form on screen";
   EXPECT_EQ(rows[0].note, QStringLiteral("Tea"));
   EXPECT_FALSE(rows[0].inflow);
   EXPECT_EQ(rows[1].date, QStringLiteral("-"));

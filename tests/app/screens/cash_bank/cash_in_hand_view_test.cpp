@@ -49,7 +49,7 @@ TEST_F(CashInHandViewTest, AddingAndReducingCashByHand) {
   screenshot(dialog, QStringLiteral("adjust_cash_dialog"));
   fillAndConfirm(dialog, {{"field:amount", "500"}});
   EXPECT_EQ(state->cashBalance(), 500);
-  EXPECT_EQ(ledger(), (std::vector<QStringList>{{"2026-12-14", "Cash Inflow", "Cash Added", "₹ 500.00"}}));
+  EXPECT_EQ(ledger(), (std::vector<QStringList>{{"14/12/2026", "Cash Inflow", "Cash Added", "₹ 500.00"}}));
   EXPECT_EQ(QString::fromStdString(state->cashTransactions().front()["partyName"].get<std::string>()),
             QStringLiteral("Cash Added"));
 
@@ -57,7 +57,7 @@ TEST_F(CashInHandViewTest, AddingAndReducingCashByHand) {
   dialog->direction()->setSelectedIndex(1);
   fillAndConfirm(dialog, {{"field:amount", "200"}, {"field:reason", " Tea for staff "}});
   EXPECT_EQ(state->cashBalance(), 300);
-  EXPECT_EQ(ledger().front(), QStringList({"2026-12-14", "Cash Outflow", "Tea for staff", "₹ 200.00"}));
+  EXPECT_EQ(ledger().front(), QStringList({"14/12/2026", "Cash Outflow", "Tea for staff", "₹ 200.00"}));
   EXPECT_EQ(child<QLabel>("cashBalance")->text(), QStringLiteral("₹ 300.00"));
   EXPECT_FALSE(child<QLabel>("noCashRows")->isVisible());
 }
@@ -74,9 +74,9 @@ TEST_F(CashInHandViewTest, StoredRowTypesCountByTheirDirection) {
   const auto rows = ledger();
   ASSERT_EQ(rows.size(), 6u);
   const std::vector<QStringList> expected{
-      {"2026-12-04", "Cash Inflow", "-", "₹ 3.00"},     {"2026-12-04", "Cash Inflow", "Old sale", "₹ 7.00"},
-      {"2026-12-03", "Cash Outflow", "Odd", "₹ 5.00"},  {"02/12/2026, 10:00 AM", "Cash Outflow", "To bank", "₹ 20.00"},
-      {"2026-12-02", "Cash Outflow", "Tea", "₹ 30.00"}, {"2026-12-01", "Cash Inflow", "Opening", "₹ 100.00"},
+      {"04/12/2026", "Cash Inflow", "-", "₹ 3.00"},     {"04/12/2026", "Cash Inflow", "Old sale", "₹ 7.00"},
+      {"03/12/2026", "Cash Outflow", "Odd", "₹ 5.00"},  {"02/12/2026, 10:00 AM", "Cash Outflow", "To bank", "₹ 20.00"},
+      {"02/12/2026", "Cash Outflow", "Tea", "₹ 30.00"}, {"01/12/2026", "Cash Inflow", "Opening", "₹ 100.00"},
   };
   EXPECT_EQ(rows, expected);
   screenshot(window.get(), QStringLiteral("cash_in_hand_1366"));

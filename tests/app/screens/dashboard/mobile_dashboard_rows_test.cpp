@@ -192,7 +192,7 @@ TEST(MobileDashboardRows, DetailsTotalsShowOnlyWhatApplies) {
   line.quantity = 2.5;
   line.unit = QStringLiteral("Kg");
   line.unitPrice = 40;
-  EXPECT_EQ(lineCaption(line), "3 Kg @ ₹ 40.00");
+  EXPECT_EQ(lineCaption(line), "2.5 Kg @ ₹ 40.00") << "the quantity keeps its fraction";
   EXPECT_EQ(detailsTitle(InvoiceType::paymentIn), "Payment-In Receipt");
   EXPECT_EQ(detailsTitle(InvoiceType::estimate), "Transaction");
   EXPECT_EQ(detailsDate(QStringLiteral("2026-12-12")), "12 Dec, 2026");

@@ -283,7 +283,7 @@ TEST_F(MobileDashboardTest, DetailsSheetOfAPaymentAndItsWhatsApp) {
   settle();
   sheet = window->findChild<TransactionDetailsSheet*>();
   EXPECT_EQ(sheet->findChild<QLabel*>("details:items")->text(), "Items (1)");
-  EXPECT_EQ(sheet->findChild<QLabel*>("details:line:0")->text(), "3 Kg @ ₹ 400.00");
+  EXPECT_EQ(sheet->findChild<QLabel*>("details:line:0")->text(), "2.5 Kg @ ₹ 400.00");
   EXPECT_EQ(sheet->findChild<QLabel*>("total:Balance Due")->text(), "₹ 600.00");
   sheet->findChild<QPushButton*>("details:whatsapp")->click();
   settle();

@@ -142,9 +142,8 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
 }
 
 TEST(ItemEditorRules, SaveAndNewKeepsWhatTheNextItemShares) {
-  Draft d = initialDraft({"Electronics", "General"}, "Pen");
-  EXPECT_EQ(d.category, "Electronics");
-  EXPECT_EQ(initialDraft({}, {}).category, "General");
+  Draft d = initialDraft("Pen");
+  EXPECT_EQ(d.category, "") << "the first category of the list is no guess to make";
   d.salePrice = "10";
   d.itemCode = "PEN-1";
   d.hsnCode = "9608";

@@ -35,12 +35,12 @@ Invoice document(InvoiceType type, std::vector<InvoiceItem> lines, bool cancelle
   return d;
 }
 
-TEST(ItemShareTextTest, WritesFourLinesWithOneDecimalStock) {
+TEST(ItemShareTextTest, WritesFourLinesWithTheStockAsItIs) {
   Item rice = item(1, "Rice 5kg", 1250, 900, "Bag");
   rice.stockQuantity = 12;
-  EXPECT_EQ(itemShareText(rice), QStringLiteral("Item: Rice 5kg\nSale Price: ₹ 1,250.00\nAvailable Stock: 12.0 Bag\nShared via ZelkBooks"));
+  EXPECT_EQ(itemShareText(rice), QStringLiteral("Item: Rice 5kg\nSale Price: ₹ 1,250.00\nAvailable Stock: 12 Bag\nShared via ZelkBooks"));
   rice.stockQuantity = 2.54;
-  EXPECT_TRUE(itemShareText(rice).contains(QStringLiteral("Available Stock: 2.5 Bag\n")));
+  EXPECT_TRUE(itemShareText(rice).contains(QStringLiteral("Available Stock: 2.54 Bag\n")));
 }
 
 TEST(ItemWiseProfitTest, CountsSalesLessReturnsAndSkipsOtherKinds) {
@@ -84,7 +84,7 @@ TEST(ItemWiseProfitTest, FormatsSoldAndProfit) {
     const char* sold;
     const char* profit;
   };
-  const Case cases[] = {{3, "3", "+₹ 3.00"}, {2.5, "2.50", "+₹ 2.50"}, {0, "0", "+₹ 0.00"}, {-40, "-40", "-₹ 40.00"}};
+  const Case cases[] = {{3, "3", "+₹ 3.00"}, {2.5, "2.5", "+₹ 2.50"}, {0, "0", "+₹ 0.00"}, {-40, "-40", "-₹ 40.00"}};
   for (const Case& c : cases) {
     EXPECT_EQ(soldQuantityText(c.value), QString::fromUtf8(c.sold));
     EXPECT_EQ(profitText(c.value), QString::fromUtf8(c.profit));

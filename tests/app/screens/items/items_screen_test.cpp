@@ -517,7 +517,7 @@ TEST_F(ItemsScreenTest, NarrowListSearchesFiltersAndOpensCards) {
     const char* text;
     QColor colour;
   };
-  for (const Case& c : {Case{0, "0.0", theme::kSuccess}, Case{-2, "-2.0", theme::kDanger}, Case{12.34, "12.3", theme::kSuccess}}) {
+  for (const Case& c : {Case{0, "0", theme::kSuccess}, Case{-2, "-2", theme::kDanger}, Case{12.34, "12.34", theme::kSuccess}}) {
     EXPECT_EQ(cardStockText(c.stock), c.text);
     EXPECT_EQ(cardStockColour(c.stock), c.colour);
   }
@@ -582,7 +582,7 @@ TEST_F(ItemsScreenTest, ShareSheetCopiesTheTextWithEitherMessage) {
   rice.unit = "Bag";
   const qint64 id = state->addItem(rice);
   ItemsScreen& page = open(800);
-  const QString expected = "Item: Rice 5kg\nSale Price: ₹ 1,250.00\nAvailable Stock: 12.0 Bag\nShared via ZelkBooks";
+  const QString expected = "Item: Rice 5kg\nSale Price: ₹ 1,250.00\nAvailable Stock: 12 Bag\nShared via ZelkBooks";
   for (const char* button : {"items:shareCopy", "items:shareWhatsApp"}) {
     QApplication::clipboard()->clear();
     page.shareItem(id);

@@ -207,11 +207,12 @@ TEST_F(PartiesScreenTest, StatementsAreSavedAndPrintedUnderTheirNames) {
   clock.set(QDateTime(QDate(2025, 3, 5), QTime(14, 25, 1)).toMSecsSinceEpoch());
   PartiesScreen& page = open(1280);
   page.ledgerView()->exportCsv();
-  QFile csv(FileDownloadService::exportFolder() + "/Statement_A_B_Traders.csv");
+  const QString stem = "/Statement_A_B_Traders_" + QString::number(*p.id) + "_20250305";
+  QFile csv(FileDownloadService::exportFolder() + stem + ".csv");
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   EXPECT_TRUE(csv.readAll().contains("04/03/2025,Sale,"));
   page.ledgerView()->downloadPdf();
-  EXPECT_TRUE(QFile::exists(FileDownloadService::exportFolder() + "/Statement_A_B_Traders_20250305_142501.pdf"));
+  EXPECT_TRUE(QFile::exists(FileDownloadService::exportFolder() + stem + "_142501.pdf"));
   page.ledgerView()->printPdf();
   EXPECT_EQ(platform.printing->jobNames, QStringList{"Statement_A&B Traders.pdf"});
 }

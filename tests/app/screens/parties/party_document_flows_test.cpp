@@ -265,7 +265,7 @@ TEST_F(PartyDocumentFlowTest, TheDetailsShowTheAmountRowsAndTheDetailPageCancels
     EXPECT_EQ(amounts(dialog), (QStringList{"Subtotal=₹ 1200.00", "Grand Total=₹ 1200.00", "Paid Amount=₹ 1199.99",
                                             "Balance Due=₹ 0.01"}));
     EXPECT_EQ(dialog.findChild<QLabel*>("amount:Balance Due")->property("valueColour").toString(), theme::kDanger.name());
-    EXPECT_EQ(dialog.findChild<QLabel*>("details:qty")->text(), "2 Bag") << "no decimals";
+    EXPECT_EQ(dialog.findChild<QLabel*>("details:qty")->text(), "1.5 Bag") << "the quantity keeps its fraction";
     EXPECT_EQ(dialog.findChild<QLabel*>("details:date")->text(), "04 Mar, 2025");
     dialog.show();
     screenshot(dialog, "party_document_details");

@@ -84,6 +84,56 @@ TEST_F(CreatePurchaseScreenTest, ANewBillIsStoredWithItsStockBalanceCashAndNotic
   EXPECT_TRUE(notices[0].startsWith("Hi Ravi Traders,\nYour Purchase Bill from Sharma Traders has been recorded."));
 }
 
+TEST_F(CreatePurchaseScreenTest, AnOverpaymentIsStoredAsTheTotalAndShownAsChange) {
+  open(1366);
+  fillSugarBill(QStringLiteral("Cash"));
+  typeInto("purchase:paid", QStringLiteral("300"));
+  EXPECT_TRUE(find<QLabel>("purchase:change")->isVisible());
+  EXPECT_EQ(find<QLabel>("purchase:change")->text(), "₹ 64.00");
+  EXPECT_EQ(find<QLabel>("purchase:balance")->text(), "₹ 0.00");
+  click("purchase:save");
+  EXPECT_EQ(closes, 1) << message().toStdString();
+  const std::vector<Invoice> bills = docs(InvoiceType::purchase);
+  ASSERT_EQ(bills.size(), 1u);
+  EXPECT_DOUBLE_EQ(bills[0].paidAmount, 236) << "capped at the total";
+  EXPECT_DOUBLE_EQ(bills[0].balanceDue, 0);
+}
+
+TEST_F(CreatePurchaseScreenTest, LeavingWithUnsavedChangesAsksFirst) {
+  struct Case {
+    LeaveChoice answer;
+    int asks;
+    int closes;
+    size_t stored;
+  };
+  const Case cases[] = {{LeaveChoice::stay, 1, 0, 0}, {LeaveChoice::discard, 1, 1, 0}, {LeaveChoice::save, 1, 1, 1}};
+  for (const Case& c : cases) {
+    closes = 0;
+    leaveAsks = 0;
+    leaveAnswer = c.answer;
+    open(1366);
+    find<QToolButton>("purchase:close")->click();
+    EXPECT_EQ(leaveAsks, 0) << "nothing typed: nothing to ask";
+    EXPECT_EQ(closes, 1);
+    closes = 0;
+    open(1366);
+    fillSugarBill(QStringLiteral("Cash"));
+    screen->leave();
+    EXPECT_EQ(leaveAsks, c.asks) << int(c.answer);
+    EXPECT_EQ(closes, c.closes) << int(c.answer);
+    EXPECT_EQ(docs(InvoiceType::purchase).size(), c.stored) << int(c.answer);
+    for (const Invoice& d : docs(InvoiceType::purchase)) state->deleteInvoice(*d.id);
+  }
+  // Escape leaves the same way.
+  leaveAsks = 0;
+  leaveAnswer = LeaveChoice::stay;
+  open(1366);
+  fillSugarBill(QStringLiteral("Cash"));
+  find<QLineEdit>("purchase:paid")->setFocus();
+  QTest::keyClick(find<QLineEdit>("purchase:paid"), Qt::Key_Escape);
+  EXPECT_EQ(leaveAsks, 1);
+}
+
 TEST_F(CreatePurchaseScreenTest, APaymentTypeNamingABankPostsTheWithdrawalThere) {
   BankAccount bank;
   bank.accountDisplayName = QStringLiteral("Main Bank");
@@ -356,10 +406,9 @@ TEST_F(CreatePurchaseScreenTest, RefusedSavesStoreNothingAndKeepThePage) {
   click("purchase:save");
   EXPECT_EQ(message(), "Row 2 has an amount but no item name.");
   setCell(1, PurchaseRowsModel::Price, QString());
-  // 1200 paid on a bill of 118.
-  typeInto("purchase:paid", QStringLiteral("1200"));
+  typeInto("purchase:paid", QStringLiteral("-5"));
   click("purchase:save");
-  EXPECT_TRUE(message().startsWith("Paid amount must be between ₹ 0 and ₹ 118.00")) << message().toStdString();
+  EXPECT_EQ(message(), "Paid amount cannot be below ₹ 0.");
   EXPECT_TRUE(docs(InvoiceType::purchase).empty());
   EXPECT_EQ(closes, 0);
 

@@ -117,6 +117,9 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
   EXPECT_EQ(field("reference")->text(), "UTR 4411");
   EXPECT_EQ(field("description")->text(), "Advance for March");
   EXPECT_TRUE(field("description")->isVisible());
+  // Set up before the page was shown: its label and the toggle follow the field all the same.
+  EXPECT_TRUE(child<QLabel>("descriptionLabel")->isVisible());
+  EXPECT_EQ(child<QPushButton>("descriptionToggle")->text(), "REMOVE DESCRIPTION");
   ASSERT_TRUE(edit.bankAccount());
   EXPECT_EQ(edit.bankAccount()->id, mainId);
   EXPECT_EQ(edit.linkedInvoices().size(), 3u);
@@ -313,6 +316,35 @@ TEST_F(PaymentOutScreenTest, TheSupplierFieldShowsWhatIsOwedAndTheChipsAddToTheA
   p.setParty(std::nullopt);
   EXPECT_TRUE(p.linkedInvoices().empty());
   EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINK PAYMENT (?)");
+}
+
+TEST_F(PaymentOutScreenTest, FullDueIsOfferedOnlyWhileTheSupplierIsOwed) {
+  // An advance: paid without a bill, so the supplier owes the business.
+  Party p;
+  p.name = QStringLiteral("Advance Traders");
+  p.phone = QStringLiteral("98250 44556");
+  p.type = PartyType::supplier;
+  const qint64 advancedId = *state->addParty(p).id;
+  Invoice advance;
+  advance.type = InvoiceType::paymentOut;
+  advance.invoiceNumber = QStringLiteral("PAY-900");
+  advance.partyId = advancedId;
+  advance.partyName = p.name;
+  advance.date = QStringLiteral("2025-03-01");
+  advance.grandTotal = advance.paidAmount = 800;
+  state->createInvoice(advance);
+  struct Case {
+    qint64 party;
+    bool offered;
+  };
+  for (const Case& c : {Case{supplierId, true}, Case{advancedId, false}}) {
+    std::optional<Party> chosen;
+    for (const auto& party : state->parties())
+      if (party.id == c.party) chosen = party;
+    ASSERT_TRUE(chosen);
+    open(chosen);
+    EXPECT_EQ(child<QPushButton>("fullDue")->isVisible(), c.offered) << chosen->name.toStdString();
+  }
 }
 
 TEST_F(PaymentOutScreenTest, WideAndNarrowScreenshots) {

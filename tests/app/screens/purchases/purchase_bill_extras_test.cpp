@@ -208,7 +208,7 @@ TEST_F(PurchaseExtrasTest, TheClearIconEmptiesSupplierAndPhone) {
   EXPECT_EQ(find<QPushButton>("purchase:supplierPicker")->toolTip(), "Search Supplier by Name/Phone *");
 }
 
-TEST_F(PurchaseExtrasTest, CreateSupplierSelectsNothingWhileAddNewSelectsTheLastSaved) {
+TEST_F(PurchaseExtrasTest, ASupplierCreatedFromTheSearchIsNamedAsTypedAndGoesIntoTheBill) {
   open(1366);
   const auto editorDialog = [this] { return dialog<AddPartyDialog>("addPartyDialog", window.get()); };
   const auto saveParty = [&](const char* name, bool andNew) {
@@ -226,8 +226,10 @@ TEST_F(PurchaseExtrasTest, CreateSupplierSelectsNothingWhileAddNewSelectsTheLast
   QApplication::processEvents();
   ASSERT_NE(editorDialog(), nullptr);
   EXPECT_EQ(editorDialog()->partyType(), PartyType::supplier);
+  EXPECT_EQ(editorDialog()->findChild<QLineEdit*>("party:name")->text(), "nobody") << "the typed name is carried over";
   saveParty("Nobody Ltd", false);
-  EXPECT_FALSE(screen->editor().draft().supplier.has_value());
+  ASSERT_TRUE(screen->editor().draft().supplier.has_value());
+  EXPECT_EQ(screen->editor().draft().supplier->name, "Nobody Ltd");
   QApplication::processEvents();
 
   screen->showSupplierSearchDialog();

@@ -56,6 +56,10 @@ class PurchaseScreenTest : public PartyBooksTest {
     return {};
   }
 
+  // The question before leaving with unsaved changes: counted, answered with `leaveAnswer`.
+  int leaveAsks = 0;
+  LeaveChoice leaveAnswer = LeaveChoice::discard;
+
   CreatePurchaseScreen& open(int width, const QString& label = QStringLiteral("Purchase Bills"),
                              std::optional<Invoice> invoice = std::nullopt, bool saveAsNew = false, int height = 768) {
     window = std::make_unique<QWidget>();
@@ -65,6 +69,10 @@ class PurchaseScreenTest : public PartyBooksTest {
     CreatePurchaseScreen::Services services;
     services.clock = &clock;
     services.timers = &timers;
+    services.askToLeave = [this](QWidget*) {
+      ++leaveAsks;
+      return leaveAnswer;
+    };
     screen = new CreatePurchaseScreen(*state, label, std::move(invoice), saveAsNew, services);
     QObject::connect(screen, &CreatePurchaseScreen::closeRequested, [this] { ++closes; });
     window->layout()->addWidget(screen);

@@ -200,8 +200,8 @@ TEST(PurchaseRulesTest, SaveIsRefusedWithItsReason) {
       {"a nameless row with a rate", {row("Sugar", "1", "100"), row("", "1", "50")}, "0",
        QString("Row 2 has an amount but no item name.")},
       {"a blank row with only a quantity", {row("Sugar", "1", "1000"), row("", "5", "")}, "0", std::nullopt},
-      {"paid above the total", {row("Sugar", "1", "1000")}, "1200",
-       QString("Paid amount must be between ₹ 0 and ₹ 1000.00 (the bill total).")},
+      // Capped at the total when stored; the rest is change.
+      {"paid above the total", {row("Sugar", "1", "1000")}, "1200", std::nullopt},
       {"negative paid", {row("Sugar", "1", "1000")}, "-5", QString("Paid: \"-5\" cannot be negative.")},
       {"paid equal to the total", {row("Sugar", "1", "1000")}, "1000", std::nullopt},
   };

@@ -389,6 +389,18 @@ TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
   EXPECT_EQ(g[1], "Generated: 31/03/2025 10:00");
   EXPECT_EQ(g[2], "Total Entries: 1");
   EXPECT_EQ(g[5], "05/03/2025,\"PAY-001\",\"Say \"\"Hi\"\"\",\"Payment-Out\",\"UPI\",0.0,0.0,1500.0,1500.0,0.0,\"Paid\"");
+
+  // Texts a spreadsheet would run as formulas are written as text, in both forms.
+  Invoice formula = pay;
+  formula.partyName = "=HYPERLINK(\"x\")";
+  formula.notes = "@SUM(A1)";
+  const QString guardedReport =
+      purchaseRegisterCsv({&formula}, "Purchase Bills", QDateTime(QDate(2025, 3, 31), QTime(10, 0)), {});
+  EXPECT_TRUE(guardedReport.contains(",\"'=HYPERLINK(\"\"x\"\")\",")) << guardedReport.toStdString();
+  EXPECT_TRUE(guardedReport.contains(",'@SUM(A1),")) << guardedReport.toStdString();
+  const QString guardedGeneral =
+      purchaseRegisterCsv({&formula}, "Payment-Out", QDateTime(QDate(2025, 3, 31), QTime(10, 0)), {});
+  EXPECT_TRUE(guardedGeneral.contains(",\"'=HYPERLINK(\"\"x\"\")\",")) << guardedGeneral.toStdString();
   EXPECT_EQ(purchaseCsvName("Purchase Return/ Dr. Note", QDateTime(QDate(2025, 3, 5), QTime(15, 7, 12))),
             "Purchase_Return__Dr__Note_Register_20250305_150712.csv");
   EXPECT_EQ(purchaseCsvName("Purchase Bills", QDateTime(QDate(2025, 3, 5), QTime(15, 7, 12))),
@@ -424,7 +436,7 @@ TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
   };
   const std::vector<Case> cases{
       {"Purchase Bills", bill, "Purchase Bill PUR-001",
-       {"Supplier: Kumar Agencies", "Date: 2025-03-01", "Items List:", "Cement (3 Pcs)", "₹ 1500.50", "Balance Due:",
+       {"Supplier: Kumar Agencies", "Date: 2025-03-01", "Items List:", "Cement (2.5 Pcs)", "₹ 1500.50", "Balance Due:",
         "₹ 500.50"},
        {"Amount Paid:"},
        {"Close", "Print Bill"}},

@@ -82,6 +82,68 @@ class CreateSaleScreenTest : public SaleEditorTest {
   }
 };
 
+TEST_F(CreateSaleScreenTest, LeavingWithUnsavedChangesAsksFirst) {
+  makeShell({1366, 768});
+  struct Case {
+    const char* how;
+    LeaveChoice answer;
+    bool stays;
+    size_t stored;
+  };
+  const Case cases[] = {{"sale:close", LeaveChoice::stay, true, 0},
+                        {"sale:tabClose", LeaveChoice::discard, false, 0},
+                        {"sale:close", LeaveChoice::save, false, 1}};
+  for (const Case& c : cases) {
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    settle();
+    ASSERT_NE(editor(), nullptr) << c.how;
+    leaveAsks = 0;
+    find<QToolButton>(c.how)->click();
+    settle();
+    if (editor() == nullptr) {
+      EXPECT_EQ(leaveAsks, 0) << "an untouched bill leaves without a question";
+      QTest::keyClick(window.get(), Qt::Key_F2);
+      settle();
+      ASSERT_NE(editor(), nullptr);
+    }
+    setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    leaveAnswer = c.answer;
+    find<QToolButton>(c.how)->click();
+    settle();
+    EXPECT_EQ(leaveAsks, 1) << c.how;
+    EXPECT_EQ(editor() != nullptr, c.stays) << c.how;
+    EXPECT_EQ(app->invoicesOfKind(InvoiceType::sale).size(), c.stored) << c.how;
+    if (editor()) {
+      leaveAnswer = LeaveChoice::discard;
+      QTest::keyClick(find<QWidget>("sale:close"), Qt::Key_Escape);
+      settle();
+      EXPECT_EQ(editor(), nullptr) << "Escape leaves as the close mark does";
+    }
+  }
+}
+
+TEST_F(CreateSaleScreenTest, TheFunctionKeysWorkAgainOnceThePrintPreviewCloses) {
+  makeShell({1366, 768});
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  settle();
+  ASSERT_NE(editor(), nullptr);
+  setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  bool previewed = false;
+  whenOpen<InvoicePrintPreviewDialog>([&previewed](InvoicePrintPreviewDialog* d) {
+    previewed = true;
+    d->reject();
+  });
+  find<QPushButton>("sale:saveAndPrint")->click();
+  settle();
+  ASSERT_TRUE(previewed);
+  ASSERT_EQ(editor(), nullptr) << "the saved bill's page closed";
+  ASSERT_EQ(app->invoicesOfKind(InvoiceType::sale).size(), 1u);
+  // No click into the window first: the keyboard is back in the shell.
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  settle();
+  EXPECT_NE(editor(), nullptr);
+}
+
 TEST_F(CreateSaleScreenTest, F2OpensTheEditorAndItsBarSavesOnce) {
   makeShell({1366, 768});
   QTest::keyClick(window.get(), Qt::Key_F2);

@@ -7,7 +7,6 @@
 #include "screens/items/edit_item_dialog.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/parties/edit_party_dialog.h"
-#include "screens/settings/tax_list_dialog.h"
 #include "screens/payments/payment_editor.h"
 #include "screens/payments/payment_side.h"
 #include "screens/purchases/add_item_to_purchase_screen.h"
@@ -193,7 +192,6 @@ TEST_F(SaleEditorTest, EveryEditorsNumberFieldsAreMarkedAsTheUserTypes) {
          return std::make_unique<EditPartyDialog>(nullptr, state, buyer, EditPartyDialog::Variant::partiesPage, nullptr);
        },
        {"editParty:opening", "editParty:credit"}, read},
-      {"custom tax rate", [] { return std::make_unique<AddTaxRateDialog>(nullptr); }, {"taxRateValue"}, refused},
   };
   for (const auto& [editor, make, names, minus] : editors) {
     const std::unique_ptr<QWidget> widget = make();

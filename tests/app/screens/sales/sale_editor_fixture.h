@@ -47,6 +47,9 @@ class SaleEditorTest : public DatabaseStateTest {
   RecordingTransport transport;
   RecordingSync orders;
   int ratings = 0;
+  // The question before leaving with unsaved changes: counted, answered with `leaveAnswer`.
+  int leaveAsks = 0;
+  LeaveChoice leaveAnswer = LeaveChoice::discard;
   Party asha;
 
   void SetUp() override {
@@ -71,6 +74,10 @@ class SaleEditorTest : public DatabaseStateTest {
     s.sync = &orders;
     s.whatsapp = &transport;
     s.rating = [this] { ++ratings; };
+    s.askToLeave = [this](QWidget*) {
+      ++leaveAsks;
+      return leaveAnswer;
+    };
     return s;
   }
 

@@ -371,6 +371,90 @@ TEST_F(SaleEditorSectionsTest, Dialogs) {
   EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), "4 Station Road");
 }
 
+TEST_F(SaleEditorSectionsTest, EnterInADialogFieldDoesWhatItsMainButtonDoes) {
+  openPage();
+  choose(state(), a);
+  state().touch();
+  settle();
+  struct Case {
+    const char* dialog;
+    const char* opener;  // the page's button that opens it
+    const char* field;
+    const char* typed;
+    bool closes;  // Enter presses the main button
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"sale:sacDialog", "sale:freightSac", "sale:sacField", "998877", true,
+       [this] { EXPECT_EQ(state().freightSac(), "998877") << "the typed code, not the first preset"; }},
+      {"sale:settingsDialog", "sale:settings", "sale:settingsPrefix", "BILL-", true,
+       [this] { EXPECT_EQ(state().draft().numberPrefix, "BILL-") << "saved, not cancelled"; }},
+      {"sale:customerSearch", "sale:partyPicker", "sale:customerQuery", "Zed", false,
+       [this] {
+         ASSERT_TRUE(state().draft().selectedParty.has_value()) << "the walk-in entry is not picked";
+         EXPECT_EQ(state().draft().selectedParty->name, "A");
+       }},
+  };
+  for (const Case& c : cases) {
+    bool closedByEnter = false;
+    whenOpen<QDialog>(
+        [&](QDialog* d) {
+          auto* field = d->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+          ASSERT_NE(field, nullptr) << c.dialog;
+          field->setFocus();
+          field->selectAll();
+          QTest::keyClicks(field, QString::fromLatin1(c.typed));
+          QTest::keyClick(field, Qt::Key_Return);
+          closedByEnter = !d->isVisible();
+          if (!closedByEnter) d->reject();
+        },
+        QString::fromLatin1(c.dialog));
+    QWidget* opener = window->findChild<QWidget*>(QString::fromLatin1(c.opener));
+    ASSERT_NE(opener, nullptr) << c.opener;
+    QTest::mouseClick(opener, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(closedByEnter, c.closes) << c.dialog;
+    c.check();
+  }
+}
+
+TEST_F(SaleEditorSectionsTest, AnOverpaymentShowsItsChangeAndStoresTheTotal) {
+  openPage();
+  choose(state(), a);
+  setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  settle();
+  EXPECT_FALSE(find<QWidget>("sale:change")->isVisible()) << "nothing handed back yet";
+  find<QCheckBox>("sale:receivedBox")->click();
+  type(find<QLineEdit>("sale:received"), QStringLiteral("200"));
+  settle();
+  EXPECT_TRUE(find<QWidget>("sale:change")->isVisible());
+  EXPECT_EQ(find<QLabel>("sale:change")->text(), "₹ 82.00");
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), "₹ 0.00");
+  ASSERT_EQ(saveAndSettle(state()).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  EXPECT_DOUBLE_EQ(onlyDocument(InvoiceType::sale).paidAmount, 118) << "capped at the total";
+}
+
+TEST_F(SaleEditorSectionsTest, LoyaltyPointsBelowTheLeastRedeemableSayHowManyAreNeeded) {
+  ASSERT_TRUE(app->updateSetting(QStringLiteral("loyalty_min_redeem_points"), QStringLiteral("1000")));
+  openPage();
+  setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  state().chooseCustomer(a);
+  settle();
+  auto* redeem = find<QCheckBox>("sale:redeemLoyalty");
+  ASSERT_TRUE(redeem->isVisible());
+  EXPECT_FALSE(redeem->isEnabled()) << "no box that does nothing";
+  EXPECT_EQ(redeem->text(), "★ Loyalty Pts: 800 avail, 1000 needed to redeem");
+  state().setRedeemLoyalty(true);
+  EXPECT_FALSE(state().draft().redeemLoyalty);
+  EXPECT_DOUBLE_EQ(state().totals().loyaltyDiscountAmount, 0);
+
+  ASSERT_TRUE(app->updateSetting(QStringLiteral("loyalty_min_redeem_points"), QStringLiteral("10")));
+  state().touch();
+  settle();
+  EXPECT_TRUE(redeem->isEnabled());
+  EXPECT_EQ(redeem->text(), "★ Redeem Loyalty Pts (800 avail)");
+}
+
 TEST_F(SaleEditorSectionsTest, TheRoundOffBoxCarriesItsSignAndTheTotalHasNoDecimals) {
   openPage();
   const struct {

@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -222,7 +223,7 @@ TEST_F(SaleItemsGridTest, RowsAreBilledAsAUserTypesThem) {
 
   type(1, Column::item, QStringLiteral("Pen"));
   type(1, Column::qty, QStringLiteral("2.5"));
-  EXPECT_EQ(footer("sale:footerQty"), "Qty: 4");  // 3.5, halves away from zero
+  EXPECT_EQ(footer("sale:footerQty"), "Qty: 3.5") << "a quantity keeps its fraction";
   screenshot(QStringLiteral("sale_items_grid_1366x768"));
 }
 
@@ -255,10 +256,42 @@ TEST_F(SaleItemsGridTest, TheItemCellListsTheCreateEntryThenEveryItem) {
   QTest::keyClicks(field, QStringLiteral("su"));
   ASSERT_EQ(list->rowCount(), 2);
   EXPECT_EQ(list->index(0, 0).data().toString(), "+ Add \"su\" as New Item");
+  QPointer<SaleItemCellEditor> open(field);
   field->chooseSuggestion(1);
   settle();
   EXPECT_EQ(row(0).name, "Sugar");
-  EXPECT_EQ(field->text(), "Sugar");
+  EXPECT_TRUE(!open || !open->isVisible()) << "a chosen item ends the edit, so the list lets go of clicks";
+}
+
+TEST_F(SaleItemsGridTest, AnItemNamedAsTypedComesFirstAndEnterTakesItWithoutCreatingOne) {
+  openPage();
+  const size_t itemsBefore = app->items().size();
+  struct Case {
+    const char* typed;
+    const char* first;     // the highlighted entry
+    const char* rowName;   // the row's name after Enter
+    bool linked;           // the row holds a catalogue item
+  };
+  const Case cases[] = {
+      {"sugar", "Sugar", "Sugar", true},  // exact, whatever the case: before the create entry
+      {"Sug", "+ Add \"Sug\" as New Item", "Sug", false},  // no exact match: Enter ends the edit
+  };
+  int r = 0;
+  for (const Case& c : cases) {
+    if (r > 0) state().addNewRow();
+    auto* field = qobject_cast<SaleItemCellEditor*>(edit(r, Column::item));
+    ASSERT_NE(field, nullptr) << c.typed;
+    QTest::keyClicks(field, QString::fromUtf8(c.typed));
+    settle();
+    EXPECT_EQ(field->suggestions()->index(0, 0).data().toString(), QString::fromUtf8(c.first)) << c.typed;
+    EXPECT_EQ(field->suggestionList()->currentIndex().row(), 0) << c.typed;
+    QTest::keyClick(field->suggestionList(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(row(r).name, QString::fromUtf8(c.rowName)) << c.typed;
+    EXPECT_EQ(row(r).item.has_value(), c.linked) << c.typed;
+    ++r;
+  }
+  EXPECT_EQ(app->items().size(), itemsBefore) << "Enter never creates an item";
 }
 
 TEST_F(SaleItemsGridTest, BlockedNewItemsTakeAwayEveryWayToCreateOne) {

@@ -150,7 +150,7 @@ TEST_F(PrintSettingsPageTest, AnOverridePrintsAndClearingItBringsTheCompanysValu
   EXPECT_EQ(asked[0].title, "Edit Print Company Name");
   EXPECT_EQ(asked[0].text, "") << "no override yet: the field starts empty";
   EXPECT_EQ(asked[0].hint, "Sharma Traders");
-  EXPECT_EQ(asked[0].lines, 2);
+  EXPECT_EQ(asked[0].lines, 1) << "a company name holds no line break: Enter saves it";
   // The dialog trims; the stub answers as the dialog would.
   answer = QStringLiteral("ABC Traders");
   tapLabel("print:edit:print_company_name_text");
@@ -481,6 +481,12 @@ TEST_F(PrintSettingsPageTest, TheTextDialogStartsWithTheTextAndAnswersItTrimmed)
     if (line) line->setText(c.typed);
     else multi->setPlainText(c.typed);
     EXPECT_EQ(dialog.enteredText(), c.answered);
+    if (line) {
+      // Enter in the one line saves, as "Save" does.
+      dialog.show();
+      QTest::keyClick(line, Qt::Key_Return);
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
   }
 }
 

@@ -120,34 +120,19 @@ TEST_F(TaxesGstSettingsPageTest, TheTaxListShowsTheEightRatesVerbatim) {
   screenshot(list, QStringLiteral("tax_list"));
 }
 
-TEST_F(TaxesGstSettingsPageTest, ACustomRateIsNotClaimedAsAdded) {
+TEST_F(TaxesGstSettingsPageTest, ACustomRateIsRefusedBeforeAnythingIsTyped) {
   open({1366, 900}, QStringLiteral("TAXES & GST"));
   find<QPushButton>(QStringLiteral("taxListButton"))->click();
   settle();
   auto* list = dialog<TaxListDialog>();
   ASSERT_NE(list, nullptr);
-  const std::tuple<const char*, const char*, bool> cases[] = {
-      {"  ", "40", false}, {"Cess", " ", false}, {" GST@40% ", " 40 ", true}};
-  for (const auto& [name, rate, closes] : cases) {
-    list->findChild<QPushButton*>(QStringLiteral("addTaxRate"))->click();
-    settle();
-    auto* add = dialog<AddTaxRateDialog>();
-    ASSERT_NE(add, nullptr);
-    EXPECT_TRUE(add->nameField()->text().isEmpty() && add->rateField()->text().isEmpty()) << "starts empty";
-    add->nameField()->setText(name);
-    add->rateField()->setText(rate);
-    add->findChild<QPushButton*>(QStringLiteral("addRate"))->click();
-    settle();
-    EXPECT_EQ(dialog<AddTaxRateDialog>() == nullptr, closes) << name;
-    if (!closes) {
-      EXPECT_EQ(message(list).first, QString()) << "a blank name or rate shows nothing";
-      dialog<AddTaxRateDialog>()->reject();
-      settle();
-    }
-  }
+  const int dialogsBefore = static_cast<int>(QApplication::topLevelWidgets().size());
+  list->findChild<QPushButton*>(QStringLiteral("addTaxRate"))->click();
+  settle();
   const QString said = message(list).first;
-  EXPECT_TRUE(said.contains("\"GST@40% (40%)\"")) << said.toStdString();
-  EXPECT_FALSE(said.contains("added successfully"));
+  EXPECT_TRUE(said.contains("Custom tax rates are not kept")) << said.toStdString();
+  EXPECT_FALSE(said.contains("added"));
+  EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), dialogsBefore) << "no form asks for a rate";
   EXPECT_NE(dialog<TaxListDialog>(), nullptr) << "the list stays open";
   EXPECT_EQ(list->findChild<QTableWidget*>(QStringLiteral("taxTable"))->rowCount(), 8);
 }
