@@ -80,6 +80,17 @@
 namespace zelk {
 namespace {
 
+// A page that closes while (or right after) a dialog of its own was open leaves the window
+// without the keyboard; the shell's keys (F2–F5) need it back in the frame.
+void giveKeyboardBack(QWidget* frame) {
+  if (QWidget* window = frame->window(); window && !window->isActiveWindow()) window->activateWindow();
+  frame->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int kSidebarWidth = 236;
 constexpr int kSidebarCollapsedWidth = 68;
 constexpr int kSidebarAnimationMs = 180;
@@ -938,7 +949,7 @@ void ShellScreen::closeFullPage(QWidget* page) {
   fullPages_.removeAll(QPointer<QWidget>(page));
   page->hide();
   page->deleteLater();
-  if (!topFullPage()) frame_->setFocus(Qt::OtherFocusReason);
+  if (!topFullPage()) giveKeyboardBack(frame_);
 }
 
 void ShellScreen::openPartyDetail(const Party& party) {
@@ -982,7 +993,7 @@ ItemsScreen::Services ShellScreen::itemsServices() {
         self->fullPages_.removeAll(page);
         page->hide();
         page->deleteLater();
-        if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+        if (!self->topFullPage()) giveKeyboardBack(self->frame_);
       });
     };
     auto deny = [self](const QString& action) {
@@ -1170,7 +1181,7 @@ void ShellScreen::openSaleEditor(SaleEditorInputs inputs) {
     self->fullPages_.removeAll(QPointer<QWidget>(page.data()));
     page->hide();
     page->deleteLater();
-    if (!self->topFullPage()) self->frame_->setFocus(Qt::OtherFocusReason);
+    if (!self->topFullPage()) giveKeyboardBack(self->frame_);
   });
   pushFullPage(editor);
 }
@@ -1387,7 +1398,7 @@ void ShellScreen::popFullPage() {
   QWidget* page = fullPages_.takeLast();
   page->hide();
   page->deleteLater();
-  if (fullPages_.isEmpty()) frame_->setFocus(Qt::OtherFocusReason);
+  if (fullPages_.isEmpty()) giveKeyboardBack(frame_);
 }
 
 QWidget* ShellScreen::topFullPage() const {

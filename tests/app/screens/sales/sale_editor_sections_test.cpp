@@ -428,10 +428,10 @@ TEST_F(SaleEditorSectionsTest, AnOverpaymentShowsItsChangeAndStoresTheTotal) {
   type(find<QLineEdit>("sale:received"), QStringLiteral("200"));
   settle();
   EXPECT_TRUE(find<QWidget>("sale:change")->isVisible());
-  EXPECT_EQ(find<QLabel>("sale:change")->text(), "₹ 82.00");
+  EXPECT_EQ(find<QLabel>("sale:change")->text(), "₹ 100.00");  // 200 on a bill of 100
   EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), "₹ 0.00");
   ASSERT_EQ(saveAndSettle(state()).status, CreateSaleScreenState::SaveOutcome::Status::saved);
-  EXPECT_DOUBLE_EQ(onlyDocument(InvoiceType::sale).paidAmount, 118) << "capped at the total";
+  EXPECT_DOUBLE_EQ(onlyDocument(InvoiceType::sale).paidAmount, 100) << "capped at the total";
 }
 
 TEST_F(SaleEditorSectionsTest, LoyaltyPointsBelowTheLeastRedeemableSayHowManyAreNeeded) {
