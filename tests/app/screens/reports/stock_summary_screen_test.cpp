@@ -261,7 +261,8 @@ TEST_F(StockSummaryScreenTest, LowStockOpeningListsFiguresAndClears) {
   EXPECT_EQ(chipText("stock:chipCategory"), "Item Category - All");
   EXPECT_FALSE(chipActive("stock:chipStatus"));
   EXPECT_FALSE(page->findChild<QToolButton*>("stock:chipStatus:clear")->isVisible());
-  EXPECT_EQ(stockSummaryQuantityText(-2), "-2.0");
+  EXPECT_EQ(stockSummaryQuantityText(-2), "-2");
+  EXPECT_EQ(stockSummaryQuantityText(0.25), "0.25") << "a quantity keeps its fraction";
   QApplication::processEvents();
   const QImage shot = window->grab().toImage();
   shot.save(outputDir() + "/stock_summary_low_stock.png");
