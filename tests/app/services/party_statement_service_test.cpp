@@ -171,7 +171,7 @@ TEST(PartyStatement, FileAndJobNames) {
   hindi.id = 7;
   Party gujarati = named("ગુજર");
   gujarati.id = 8;
-  EXPECT_EQ(party_statement::csvFileName(hindi, at), "Statement_____7_20250305.csv");
+  EXPECT_EQ(party_statement::csvFileName(hindi, at), "Statement______7_20250305.csv");
   EXPECT_NE(party_statement::csvFileName(hindi, at), party_statement::csvFileName(gujarati, at));
   EXPECT_NE(party_statement::pdfFileName(hindi, at), party_statement::pdfFileName(gujarati, at));
   EXPECT_EQ(party_statement::printJobName(p), "Statement_A&B Traders.pdf");

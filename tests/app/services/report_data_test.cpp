@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -123,7 +125,7 @@ TEST(ReportDataTest, AnEmptyBookGivesHeadersAndTheFixedRows) {
 }
 
 // Cancelled documents count in no figure; the registers list them, marked, outside the sums.
-TEST(ReportDataTest, ACancelledSaleIsListedInTheRegisterOnlyAndCountsNowhere) {
+TEST(ReportDataTest, ACancelledSaleIsListedInTheRegisterAndTheDayBookOnlyAndCountsNowhere) {
   const fixture::Company company;
   const auto clock = marchClock();
   const ReportInputs in = company.inputs(ReportDateFilter::thisMonth(clock), clock);
@@ -135,7 +137,13 @@ TEST(ReportDataTest, ACancelledSaleIsListedInTheRegisterOnlyAndCountsNowhere) {
   EXPECT_EQ((*cancelled)[3], "CANCELLED");
   // INV-1 236 and INV-2 306.8 only.
   EXPECT_EQ(report_data::getReportKpis("Sale", in)[0].value, "₹ 542.80");
-  for (const char* report : {"Day book", "Party Statement", "Bill Wise Profit", "Party wise Profit & Loss",
+  // The day book lists it, marked, with no money.
+  const ReportTable day = report_data::getReportTableData("Day book", in);
+  const auto marked = std::find_if(day.rows.begin(), day.rows.end(),
+                                   [](const QStringList& row) { return row[1] == "Sale: INV-3 (Cancelled)"; });
+  ASSERT_NE(marked, day.rows.end());
+  EXPECT_EQ((*marked)[3], "-");
+  for (const char* report : {"Party Statement", "Bill Wise Profit", "Party wise Profit & Loss",
                              "Party Report By Item", "GSTR 1", "Sale Summary By HSN", "sale"}) {
     const ReportTable t = report_data::getReportTableData(report, company.inputs(in.period, clock, 1));
     for (const QStringList& row : t.rows)
@@ -167,7 +175,7 @@ TEST(ReportDataTest, TheDayBookOrdersByTheCalendarDayWhateverTheDateForm) {
   const ReportTable t = report_data::getReportTableData("Day book", company.inputs(ReportDateFilter::thisMonth(clock), clock));
   QStringList dates;
   for (const QStringList& row : t.rows) dates << row[0];
-  EXPECT_EQ(dates, QStringList({"2026-03-13", "2026-03-09", "08/03/2026", "2026-03-06", "05/03/2026", "2026-03-04",
+  EXPECT_EQ(dates, QStringList({"2026-03-13", "2026-03-10", "2026-03-09", "08/03/2026", "2026-03-06", "05/03/2026", "2026-03-04",
                                 "2026-03-03", "2026-03-02"}));
 }
 
