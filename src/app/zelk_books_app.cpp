@@ -8,6 +8,7 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QResizeEvent>
@@ -256,6 +257,14 @@ void ZelkBooksApp::resizeEvent(QResizeEvent* event) {
   if (current_) current_->setGeometry(rect());
   if (outgoing_) outgoing_->setGeometry(rect());
   applyTextScale();
+}
+
+void ZelkBooksApp::closeEvent(QCloseEvent* event) {
+  if (!current_) return event->accept();
+  QCloseEvent asked;
+  QCoreApplication::sendEvent(current_, &asked);
+  if (asked.isAccepted()) event->accept();
+  else event->ignore();
 }
 
 }  // namespace zelk

@@ -90,6 +90,8 @@ class ZelkBooksApp : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The screen shown decides: the shell asks its open editors first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void rebuild();

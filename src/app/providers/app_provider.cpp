@@ -450,22 +450,66 @@ bool AppProvider::storeSetting(const QString& key, const QString& value) {
   }
 }
 
+bool AppProvider::restoreOneSetting(const QString& key, const std::optional<QString>& before) {
+  if (before) {
+    if (!storeSetting(key, *before)) return false;
+    settings_.insert(key, *before);
+    return true;
+  }
+  try {
+    store_.removeSetting(key);
+    if (store_.getSetting(key)) return false;
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error removing setting: "), error);
+    return false;
+  }
+  settings_.remove(key);
+  return true;
+}
+
 bool AppProvider::writeSettingWithAliases(const QString& key, const QString& value) {
+  const auto cached = [this](const QString& k) -> std::optional<QString> {
+    const auto it = settings_.constFind(k);
+    return it == settings_.cend() ? std::nullopt : std::optional<QString>(it.value());
+  };
+  const std::optional<QString> keyBefore = cached(key);
   if (!storeSetting(key, value)) {
     debugLog(QStringLiteral("Error saving setting: ") + key);
     return false;
   }
   settings_.insert(key, value);
-  bool allStored = true;
+  std::vector<std::pair<QString, std::optional<QString>>> written{{key, keyBefore}};
   for (const QString& alias : settingAliases().value(key)) {
+    const std::optional<QString> aliasBefore = cached(alias);
     if (storeSetting(alias, value)) {
       settings_.insert(alias, value);
-    } else {
-      debugLog(QStringLiteral("Error saving setting: ") + alias);
-      allStored = false;
+      written.emplace_back(alias, aliasBefore);
+      continue;
     }
+    debugLog(QStringLiteral("Error saving setting: ") + alias);
+    // The two names of one switch never disagree: what was written goes back.
+    for (auto it = written.rbegin(); it != written.rend(); ++it) restoreOneSetting(it->first, it->second);
+    return false;
   }
-  return allStored;
+  return true;
+}
+
+AppProvider::SettingSnapshot AppProvider::settingSnapshot(const QString& key) const {
+  SettingSnapshot snapshot;
+  QStringList names{key};
+  names += settingAliases().value(key);
+  for (const QString& name : names) {
+    const auto it = settings_.constFind(name);
+    snapshot.emplace_back(name, it == settings_.cend() ? std::nullopt : std::optional<QString>(it.value()));
+  }
+  return snapshot;
+}
+
+bool AppProvider::restoreSettings(const SettingSnapshot& snapshot) {
+  bool restored = true;
+  for (const auto& [name, before] : snapshot) restored = restoreOneSetting(name, before) && restored;
+  notifyListeners();
+  return restored;
 }
 
 void AppProvider::setSettingInCacheAndStore(const QString& key, const QString& value) {

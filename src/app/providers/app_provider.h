@@ -150,6 +150,12 @@ class AppProvider : public QObject {
   bool updateSetting(const QString& key, const QString& value);
   // Written in the given order, listeners told once at the end. False when any write failed.
   bool updateSettings(const std::vector<std::pair<QString, QString>>& values);
+  // What the key and its partner hold now: each name with its text, none for no row.
+  using SettingSnapshot = std::vector<std::pair<QString, std::optional<QString>>>;
+  SettingSnapshot settingSnapshot(const QString& key) const;
+  // Puts every name of `snapshot` back as it was: its text, or no row at all, so a switch that
+  // was never set reads its default again. Listeners told once. False when the store refused.
+  bool restoreSettings(const SettingSnapshot& snapshot);
 
   const QString& selectedPrintTheme() const { return selectedPrintTheme_; }
   void setSelectedPrintTheme(const QString& theme);
@@ -397,6 +403,8 @@ class AppProvider : public QObject {
   void setSettingInCacheAndStore(const QString& key, const QString& value);
   bool storeSetting(const QString& key, const QString& value);
   bool writeSettingWithAliases(const QString& key, const QString& value);
+  // Stores `before` for one key, or removes its row; the cache follows what was stored.
+  bool restoreOneSetting(const QString& key, const std::optional<QString>& before);
   void startRealtimeSyncPoller();
   void performAutoCloudPush();
   void pushForManualSync(std::shared_ptr<bool> synced, std::function<void(const RowMap&)> done);

@@ -119,6 +119,8 @@ class BooksStore {
   // The stored value, or none when the key has no row.
   virtual std::optional<QString> getSetting(const QString& key) = 0;
   virtual void setSetting(const QString& key, const QString& value) = 0;
+  // Takes the key's row away; nothing happens when there is none.
+  virtual void removeSetting(const QString& key) = 0;
   virtual void setCurrentUserSession(const SyncUser& user) = 0;
 
   // ---- Writes and the reads that follow them ------------------------------------------

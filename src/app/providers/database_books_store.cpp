@@ -92,6 +92,7 @@ void DatabaseBooksStore::setActiveBusinessId(qint64 businessId) { db_.setActiveB
 
 std::optional<QString> DatabaseBooksStore::getSetting(const QString& key) { return db_.getSetting(key); }
 void DatabaseBooksStore::setSetting(const QString& key, const QString& value) { db_.setSetting(key, value); }
+void DatabaseBooksStore::removeSetting(const QString& key) { db_.removeSetting(key); }
 void DatabaseBooksStore::setCurrentUserSession(const SyncUser& user) { db_.setCurrentUserSession(user); }
 
 qint64 DatabaseBooksStore::insertItem(const Item& item) { return db_.insertItem(item); }

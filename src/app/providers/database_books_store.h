@@ -31,6 +31,7 @@ class DatabaseBooksStore : public BooksStore {
 
   std::optional<QString> getSetting(const QString& key) override;
   void setSetting(const QString& key, const QString& value) override;
+  void removeSetting(const QString& key) override;
   void setCurrentUserSession(const SyncUser& user) override;
 
   qint64 insertItem(const Item& item) override;

@@ -69,6 +69,8 @@ struct DialogFields {
   QString freeNotes;
   QString paidTo;
   QDate date;
+
+  bool operator==(const DialogFields&) const = default;
 };
 // The fields of a new expense dated `today`.
 DialogFields newExpenseFields(const QDate& today);

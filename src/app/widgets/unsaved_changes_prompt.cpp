@@ -61,4 +61,17 @@ LeaveChoice askToLeaveEditor(QWidget* editor) {
   return choice;
 }
 
+bool mayLeavePages(const QList<QPointer<QWidget>>& pages) {
+  for (auto page = pages.crbegin(); page != pages.crend(); ++page) {
+    if (!*page) continue;
+    QList<QWidget*> editors{page->data()};
+    editors += (*page)->findChildren<QWidget*>();
+    for (QWidget* widget : editors) {
+      auto* guard = dynamic_cast<LeaveGuard*>(widget);
+      if (guard && !guard->mayLeave()) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace zelk

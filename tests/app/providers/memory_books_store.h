@@ -110,6 +110,9 @@ class MemoryBooksStore : public BooksStore {
     if (failingSettingKeys.contains(key)) return;
     settings.insert(key, value);
   }
+  void removeSetting(const QString& key) override {
+    if (!failingSettingKeys.contains(key)) settings.remove(key);
+  }
   void setCurrentUserSession(const SyncUser& user) override { session = user; }
 };
 

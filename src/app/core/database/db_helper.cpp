@@ -881,6 +881,14 @@ void DBHelper::setSetting(const QString& key, const QString& value, sql::Connect
   }
 }
 
+void DBHelper::removeSetting(const QString& key, sql::Connection* db) {
+  try {
+    sql::Connection& conn = executor(db);
+    withSettingsTable(conn, [&] { conn.execute("DELETE FROM app_settings WHERE key = ?", {key.toStdString()}); });
+  } catch (const std::exception&) {
+  }
+}
+
 QMap<QString, QString> DBHelper::getAllSettings(sql::Connection* db) {
   QMap<QString, QString> settings;
   try {

@@ -81,6 +81,8 @@ class DBHelper : public zelk::SettingsAccess {
   // Inserts or replaces the row of the key. Never throws.
   void setSetting(const QString& key, const QString& value, sql::Connection* db);
   void setSetting(const QString& key, const QString& value) override { setSetting(key, value, nullptr); }
+  // Deletes the row of the key. Never throws.
+  void removeSetting(const QString& key, sql::Connection* db = nullptr);
   // Every row with both key and value present. Never throws.
   QMap<QString, QString> getAllSettings(sql::Connection* db = nullptr);
 

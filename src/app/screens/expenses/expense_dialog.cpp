@@ -11,6 +11,7 @@
 #include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
+#include "widgets/unsaved_changes_prompt.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -255,6 +256,21 @@ ExpenseDialog::ExpenseDialog(AppProvider& state, std::optional<Invoice> fill, bo
   const int height = window ? window->height() : (screen() ? screen()->availableGeometry().height() : 768);
   setMaximumHeight(std::max(320, height * 9 / 10));
   resize(520, std::min(maximumHeight(), 720));
+  opened_ = fields();
+}
+
+void ExpenseDialog::reject() {
+  if (fields() != opened_) {
+    switch (askToLeaveEditor(this)) {
+      case LeaveChoice::stay: return;
+      case LeaveChoice::discard: break;
+      case LeaveChoice::save:
+        // A save that goes through closes the dialog; a refused one keeps it open.
+        save();
+        return;
+    }
+  }
+  QDialog::reject();
 }
 
 void ExpenseDialog::chooseType(const QString& type) {

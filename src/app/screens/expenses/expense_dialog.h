@@ -37,6 +37,9 @@ class ExpenseDialog : public QDialog {
   expense_notes::DialogFields fields() const;
   // Runs the save of the "Save Expense" / "Update Expense" button.
   void save();
+  // Cancel, the close mark and Escape: with entries changed since the dialog opened it asks
+  // first (Save, Discard or Cancel).
+  void reject() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -51,6 +54,7 @@ class ExpenseDialog : public QDialog {
 
   AppProvider& state_;
   std::optional<Invoice> expense_;
+  expense_notes::DialogFields opened_;
   QString type_;
   QString category_;
   bool customCategory_ = false;

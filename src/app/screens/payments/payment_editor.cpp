@@ -101,6 +101,7 @@ PaymentEditor::PaymentEditor(AppProvider& state, const PaymentSide& side, std::o
   recountOpenInvoices();
   refresh();
   connect(&state_, &AppProvider::changed, this, &PaymentEditor::followState);
+  openedFingerprint_ = fingerprint();
   if (!state_.canAccess(side_.module, rightNeeded())) {
     message(refusal(isEdit() ? "Edit " : "Create "), MessageKind::Error);
     printButton_->setEnabled(false);
@@ -115,6 +116,40 @@ QString PaymentEditor::rightNeeded() const {
 
 QString PaymentEditor::refusal(const char* action) const {
   return accessDeniedMessage(QString::fromLatin1(action) + side_.kindTitle);
+}
+
+QString PaymentEditor::fingerprint() const {
+  QStringList parts{receipt_->text().trimmed(),
+                    party_ && party_->id ? QString::number(*party_->id) : QString(),
+                    QString::number(static_cast<int>(mode_)),
+                    mode_ != PaymentMode::cash && bank_ && bank_->id ? QString::number(*bank_->id) : QString(),
+                    reference_->text().trimmed(),
+                    description_->text().trimmed(),
+                    date_->date().toString(Qt::ISODate),
+                    time_->time().toString(QStringLiteral("HH:mm")),
+                    amount_->text().trimmed()};
+  for (const PaymentLinkEntry& e : links_) parts << QString::number(e.invoiceId) + ':' + exactAmountText(e.amount);
+  return parts.join(QChar(0x1f));
+}
+
+bool PaymentEditor::isModified() const { return !closedSent_ && fingerprint() != openedFingerprint_; }
+
+bool PaymentEditor::mayLeave() {
+  if (saving_) return false;
+  if (!isModified()) return true;
+  switch (askToLeaveEditor(this)) {
+    case LeaveChoice::stay: return false;
+    case LeaveChoice::discard: return true;
+    case LeaveChoice::save: return save(false);
+  }
+  return false;
+}
+
+void PaymentEditor::leave() {
+  // A save from the question has closed the page already.
+  if (!mayLeave() || closedSent_) return;
+  closedSent_ = true;
+  emit closed();
 }
 
 bool PaymentEditor::owed(double balance) const { return side_.owedWhenNegative ? balance < 0 : balance > 0; }
@@ -880,6 +915,7 @@ bool PaymentEditor::save(bool print) {
     }
     showMessageBar(window(), lastMessage_, MessageKind::Success, 3000);
   }
+  closedSent_ = true;
   emit closed();
   return true;
 }

@@ -7,6 +7,7 @@
 #include "screens/payments/payment_side.h"
 #include "screens/payments/payment_slip.h"
 #include "widgets/message_bar.h"
+#include "widgets/unsaved_changes_prompt.h"
 
 #include <QHash>
 #include <QWidget>
@@ -33,8 +34,8 @@ class Clock;
 // The page on which a payment is entered, edited (`existingPayment`) or copied
 // (`existingPayment` with `saveAsNew`): received from a customer and linked to its sale
 // invoices, or made to a supplier and linked to its purchase bills, as `side` says. It emits
-// `closed` after a save; the opener removes it then.
-class PaymentEditor : public QWidget {
+// `closed` after a save and when it is left; the opener removes it then.
+class PaymentEditor : public QWidget, public LeaveGuard {
   Q_OBJECT
  public:
   PaymentEditor(AppProvider& state, const PaymentSide& side, std::optional<Party> initialParty,
@@ -62,6 +63,12 @@ class PaymentEditor : public QWidget {
   // What the preview prints (no party: "Customer" or "Supplier"; the mode without its account).
   PaymentSlipValues previewValues() const;
   QString lastMessage() const { return lastMessage_; }
+  // Something differs from what the page opened with.
+  bool isModified() const;
+  // Back: with unsaved changes it asks first (Save, Discard or Cancel), then emits `closed`
+  // unless the user stays.
+  void leave();
+  bool mayLeave() override;
   // The payment mode's capitals, with the account after a non-cash mode.
   QString paymentLabel() const;
 
@@ -72,6 +79,8 @@ class PaymentEditor : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // What a save would take from the fields; compared with the one taken as the page opened.
+  QString fingerprint() const;
   void build();
   QWidget* buildLeftColumn();
   QWidget* buildRightColumn();
@@ -107,6 +116,8 @@ class PaymentEditor : public QWidget {
   QHash<qint64, double> earlier_;  // what the edited payment settled per document when opened
   int openInvoices_ = 0;
   bool saving_ = false;
+  bool closedSent_ = false;
+  QString openedFingerprint_;
   bool narrow_ = false;
   QString lastMessage_;
 

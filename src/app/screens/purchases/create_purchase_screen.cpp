@@ -173,19 +173,25 @@ std::string CreatePurchaseScreen::fingerprint() const {
 
 bool CreatePurchaseScreen::isModified() const { return !saved_ && fingerprint() != savedFingerprint_; }
 
-void CreatePurchaseScreen::leave() {
-  if (saving_) return;
-  if (isModified()) {
-    const auto ask = services_.askToLeave ? services_.askToLeave : askToLeaveEditor;
-    switch (ask(this)) {
-      case LeaveChoice::stay: return;
-      case LeaveChoice::discard: break;
-      case LeaveChoice::save:
-        // A save that goes through closes the page itself; a refused one keeps it open.
-        save();
-        return;
-    }
+bool CreatePurchaseScreen::mayLeave() {
+  if (saving_) return false;
+  if (!isModified()) return true;
+  const auto ask = services_.askToLeave ? services_.askToLeave : askToLeaveEditor;
+  switch (ask(this)) {
+    case LeaveChoice::stay: return false;
+    case LeaveChoice::discard: return true;
+    case LeaveChoice::save:
+      // A save that goes through closes the page itself; a refused one keeps it open.
+      save();
+      return saved_;
   }
+  return false;
+}
+
+void CreatePurchaseScreen::leave() {
+  const bool savedBefore = saved_;
+  // A save from the question has asked for the close already.
+  if (!mayLeave() || saved_ != savedBefore) return;
   emit closeRequested();
 }
 

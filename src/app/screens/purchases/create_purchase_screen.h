@@ -47,7 +47,7 @@ struct CreatePurchaseServices {
 // The full page on which purchase bills, purchase orders and debit notes are written and
 // edited. The label names the kind of a new document or a copy; an edited document keeps its
 // own kind. The page closes itself (closeRequested) after a successful save.
-class CreatePurchaseScreen : public QWidget {
+class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   Q_OBJECT
  public:
   using Services = CreatePurchaseServices;
@@ -119,6 +119,7 @@ class CreatePurchaseScreen : public QWidget {
   // Back, the close marks and Escape: with unsaved changes it asks first (Save, Discard or
   // Cancel), then closes.
   void leave();
+  bool mayLeave() override;
   // Stores the page's document; the record, or none when it stopped (a message says why).
   std::optional<Invoice> savePurchaseInvoice();
   // The action bar's buttons: "Save" (wide), "Save Bill" (narrow), "Share", "Save & Share".

@@ -429,18 +429,23 @@ bool CreateSaleScreen::confirmStartNew() {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void CreateSaleScreen::closePage() {
-  if (closing_ || state_->isSaving()) return;
-  if (state_->isModified()) {
-    switch (askToLeave_(this)) {
-      case LeaveChoice::stay: return;
-      case LeaveChoice::discard: break;
-      case LeaveChoice::save:
-        // A save that goes through closes the page itself; a refused one keeps it open.
-        runSaveAction(CreateSaleScreenState::SaveAction::save);
-        return;
-    }
+bool CreateSaleScreen::mayLeave() {
+  if (closing_) return true;
+  if (state_->isSaving()) return false;
+  if (!state_->isModified()) return true;
+  switch (askToLeave_(this)) {
+    case LeaveChoice::stay: return false;
+    case LeaveChoice::discard: return true;
+    case LeaveChoice::save:
+      // A save that goes through closes the page itself; a refused one keeps it open.
+      runSaveAction(CreateSaleScreenState::SaveAction::save);
+      return closing_;
   }
+  return false;
+}
+
+void CreateSaleScreen::closePage() {
+  if (closing_ || !mayLeave() || closing_) return;
   closing_ = true;
   emit closeRequested();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/sales/create_sale_screen_state.h"
+#include "widgets/unsaved_changes_prompt.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ namespace zelk {
 // strip from 750 px of window width and an application bar below; its body is the desktop
 // form from 960 px of its own width and the narrow form below. The sections live in slots
 // that the section widgets fill; all values are in `state()`.
-class CreateSaleScreen : public QWidget {
+class CreateSaleScreen : public QWidget, public LeaveGuard {
   Q_OBJECT
 
  public:
@@ -55,6 +56,7 @@ class CreateSaleScreen : public QWidget {
   bool confirmStartNew();
   // Leaves the page; with unsaved changes it asks first (Save, Discard or Cancel).
   void closePage();
+  bool mayLeave() override;
   // The header's "Calculator" and "Settings" (Invoice Settings) dialogs.
   void openCalculator();
   void openSettings();

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -228,6 +229,15 @@ void SaleItemsDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
     });
   }
   (void)index;
+}
+
+bool SaleItemsDelegate::eventFilter(QObject* editor, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Left unclaimed, the key goes to the page's Escape; the cell keeps what was typed.
+    if (key->matches(QKeySequence::Cancel)) return false;
+  }
+  return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 bool SaleItemsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

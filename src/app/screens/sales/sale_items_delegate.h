@@ -33,6 +33,10 @@ class SaleItemsDelegate : public QStyledItemDelegate {
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+ protected:
+  // Escape is not the cell's: it reaches the editor's page, which asks before it is left.
+  bool eventFilter(QObject* editor, QEvent* event) override;
+
  signals:
   void itemChosen(int row, qint64 itemId);
   // The create entry or the add icon of a row's item cell, with the cell's trimmed text.

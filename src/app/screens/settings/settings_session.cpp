@@ -58,17 +58,14 @@ bool SettingsSession::saveTogether(const std::vector<std::pair<QString, QVariant
     for (const auto& entry : values) emit valueChanged(entry.first);
     return false;
   }
-  std::vector<std::pair<QString, std::optional<QString>>> before;
-  for (const auto& [key, value] : values) {
-    const auto it = state_.settings().constFind(key);
-    before.emplace_back(key, it == state_.settings().cend() ? std::nullopt : std::optional<QString>(it.value()));
-  }
+  std::vector<AppProvider::SettingSnapshot> before;
+  for (const auto& entry : values) before.push_back(state_.settingSnapshot(entry.first));
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (storeOne(values[i].first, values[i].second)) continue;
     // Put back what this call already changed, newest first.
     for (std::size_t j = i; j-- > 0;) {
-      state_.updateSetting(before[j].first, before[j].second.value_or(QString()));
-      reload(before[j].first);
+      state_.restoreSettings(before[j]);
+      reload(values[j].first);
     }
     emit writeFailed(kWriteFailed);
     return false;

@@ -54,8 +54,10 @@
 #include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
+#include "widgets/unsaved_changes_prompt.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -864,14 +866,8 @@ SalesScreenHooks ShellScreen::salesHooks() {
       self->openPaymentIn(std::nullopt);
       return;
     }
-    auto* page = new CreatePaymentInScreen(self->state_, std::nullopt, std::move(payment), saveAsNew);
-    // Queued: the save that emits it is still running inside the page.
-    connect(page, &CreatePaymentInScreen::closed, self, [self] {
-      if (self) self->popFullPage();
-    }, Qt::QueuedConnection);
-    self->pushFullPage(fullPageFrame(QStringLiteral("Payment-In"), page, [self] {
-      if (self) self->popFullPage();
-    }));
+    self->pushPaymentPage(new CreatePaymentInScreen(self->state_, std::nullopt, std::move(payment), saveAsNew),
+                          QStringLiteral("Payment-In"));
   };
   hooks.openPos = [self] {
     if (self) self->openPos();
@@ -894,14 +890,8 @@ PurchasesScreenHooks ShellScreen::purchasesHooks() {
       self->openPaymentOut(std::nullopt);
       return;
     }
-    auto* page = new CreatePaymentOutScreen(self->state_, std::nullopt, std::move(payment), saveAsNew);
-    // Queued: the save that emits it is still running inside the page.
-    connect(page, &CreatePaymentOutScreen::closed, self, [self] {
-      if (self) self->popFullPage();
-    }, Qt::QueuedConnection);
-    self->pushFullPage(fullPageFrame(QStringLiteral("Payment-Out"), page, [self] {
-      if (self) self->popFullPage();
-    }));
+    self->pushPaymentPage(new CreatePaymentOutScreen(self->state_, std::nullopt, std::move(payment), saveAsNew),
+                          QStringLiteral("Payment-Out"));
   };
   hooks.openExpense = [self](std::optional<Invoice> expense, bool copy) {
     if (!self) return;
@@ -1307,15 +1297,7 @@ void ShellScreen::openPaymentIn(const std::optional<Party>& party) {
     showAccessDenied(QStringLiteral("Create Payment-In"));
     return;
   }
-  auto* page = new CreatePaymentInScreen(state_, party);
-  QPointer<ShellScreen> self(this);
-  // Queued: the save that emits it is still running inside the page.
-  connect(page, &CreatePaymentInScreen::closed, this, [self] {
-    if (self) self->popFullPage();
-  }, Qt::QueuedConnection);
-  pushFullPage(fullPageFrame(QStringLiteral("Payment-In"), page, [self] {
-    if (self) self->popFullPage();
-  }));
+  pushPaymentPage(new CreatePaymentInScreen(state_, party), QStringLiteral("Payment-In"));
 }
 
 void ShellScreen::openPaymentOut(const std::optional<Party>& supplier) {
@@ -1323,15 +1305,21 @@ void ShellScreen::openPaymentOut(const std::optional<Party>& supplier) {
     showAccessDenied(QStringLiteral("Create Payment-Out"));
     return;
   }
-  auto* page = new CreatePaymentOutScreen(state_, supplier);
+  pushPaymentPage(new CreatePaymentOutScreen(state_, supplier), QStringLiteral("Payment-Out"));
+}
+
+void ShellScreen::pushPaymentPage(PaymentEditor* page, const QString& title) {
   QPointer<ShellScreen> self(this);
+  QPointer<PaymentEditor> editor(page);
+  auto* frame = fullPageFrame(title, page, [editor] {
+    if (editor) editor->leave();
+  });
+  QPointer<QWidget> shown(frame);
   // Queued: the save that emits it is still running inside the page.
-  connect(page, &CreatePaymentOutScreen::closed, this, [self] {
-    if (self) self->popFullPage();
+  connect(page, &PaymentEditor::closed, this, [self, shown] {
+    if (self) self->closeFullPage(shown.data());
   }, Qt::QueuedConnection);
-  pushFullPage(fullPageFrame(QStringLiteral("Payment-Out"), page, [self] {
-    if (self) self->popFullPage();
-  }));
+  pushFullPage(frame);
 }
 
 void ShellScreen::showAccessDenied(const QString& action) {
@@ -1399,6 +1387,12 @@ void ShellScreen::popFullPage() {
   page->hide();
   page->deleteLater();
   if (fullPages_.isEmpty()) giveKeyboardBack(frame_);
+}
+
+void ShellScreen::closeEvent(QCloseEvent* event) {
+  // The window goes only once every open editor has been asked about what it holds unsaved.
+  if (mayLeavePages(fullPages_)) event->accept();
+  else event->ignore();
 }
 
 QWidget* ShellScreen::topFullPage() const {

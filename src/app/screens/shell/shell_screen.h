@@ -23,6 +23,7 @@
 class AppProvider;
 class AppLanguageSettings;
 class QBoxLayout;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -35,6 +36,7 @@ namespace zelk {
 class MenuPage;
 class MobileDrawer;
 class MobileFrame;
+class PaymentEditor;
 class ShellOperations;
 class ShellUtilities;
 enum class UnsentChanges;
@@ -124,6 +126,8 @@ class ShellScreen : public QWidget {
   // Takes a pushed page off and deletes it later; the frame gets the focus when none is left.
   void closeFullPage(QWidget* page);
   void popFullPage();
+  // A payment editor in a full page titled `title`; back asks before unsaved changes go.
+  void pushPaymentPage(PaymentEditor* page, const QString& title);
   // The sale editor over the shell, for every sale-side label and opening.
   void openSaleEditor(SaleEditorInputs inputs);
   // Opens what a title of the drawer, the menu page, the create menu, the quick-create button
@@ -158,6 +162,7 @@ class ShellScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   friend class MenuPage;

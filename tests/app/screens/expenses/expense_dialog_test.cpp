@@ -4,6 +4,7 @@
 
 #include "app/providers/database_state_fixture.h"
 #include "core/utils/date_format.h"
+#include "support/leave_question.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 namespace zelk::test {
@@ -97,6 +99,39 @@ TEST_F(ExpenseDialogBooksTest, ANewCashExpenseGoesToTheBooksAndAnUnchangedUpdate
   EXPECT_EQ(after->date, before.date);
   EXPECT_EQ(cashRows("cash_out"), 2);
   EXPECT_EQ(messageText(), "Indirect Expense EXP-002 updated successfully!");
+}
+
+// Cancel, the close mark and Escape ask before typed entries go; an untouched dialog just closes.
+TEST_F(ExpenseDialogBooksTest, LeavingWithTypedEntriesAsksFirst) {
+  struct Case {
+    const char* how;
+    const char* answer;
+    bool stays;
+    size_t stored;
+  };
+  const Case cases[] = {{"expense:cancel", "unsavedChanges:cancel", true, 0},
+                        {"escape", "unsavedChanges:discard", false, 0},
+                        {"expense:close", "unsavedChanges:save", false, 1}};
+  for (const Case& c : cases) {
+    LeaveQuestion question(c.answer);
+    auto leave = [&c](ExpenseDialog& d) {
+      if (QLatin1String(c.how) == QLatin1String("escape")) QTest::keyClick(&d, Qt::Key_Escape);
+      else d.findChild<QAbstractButton*>(QString::fromLatin1(c.how))->click();
+      QApplication::processEvents();
+    };
+    auto untouched = dialog();
+    untouched->show();
+    leave(*untouched);
+    EXPECT_EQ(question.asked(), 0) << c.how;
+    EXPECT_FALSE(untouched->isVisible()) << c.how;
+    auto d = dialog();
+    d->show();
+    field<QLineEdit>(*d, "expense:amount")->setText("120");
+    leave(*d);
+    EXPECT_EQ(question.asked(), 1) << c.how;
+    EXPECT_EQ(d->isVisible(), c.stays) << c.how;
+    EXPECT_EQ(state->expenses().size(), c.stored) << c.how;
+  }
 }
 
 TEST_F(ExpenseDialogBooksTest, AUpiExpenseMovesTheDefaultAccountOnceAndBackWhenItBecomesCash) {

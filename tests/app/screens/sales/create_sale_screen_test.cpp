@@ -1,12 +1,17 @@
 #include "sale_editor_fixture.h"
 
 #include "screens/sales/create_sale_screen.h"
+#include "screens/sales/sale_item_cell_editor.h"
+#include "screens/sales/sale_items_model.h"
 #include "screens/shell/shell_screen.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QTableView>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -119,6 +124,57 @@ TEST_F(CreateSaleScreenTest, LeavingWithUnsavedChangesAsksFirst) {
       settle();
       EXPECT_EQ(editor(), nullptr) << "Escape leaves as the close mark does";
     }
+  }
+}
+
+// Escape from inside the item grid, and closing the window, reach the editor's question too.
+TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChangesGo) {
+  makeShell({1366, 768});
+  struct Case {
+    const char* how;  // "cell": Escape in the item cell's editor; "table": in the grid itself
+    LeaveChoice answer;
+    bool stays;
+  };
+  const Case cases[] = {{"cell", LeaveChoice::stay, true},   {"cell", LeaveChoice::discard, false},
+                        {"table", LeaveChoice::discard, false}, {"window", LeaveChoice::stay, true},
+                        {"window", LeaveChoice::discard, false}};
+  for (const Case& c : cases) {
+    if (!editor()) QTest::keyClick(window.get(), Qt::Key_F2);
+    settle();
+    ASSERT_NE(editor(), nullptr) << c.how;
+    setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    settle();
+    auto* table = find<QTableView>("sale:itemsTable");
+    ASSERT_NE(table, nullptr);
+    leaveAsks = 0;
+    leaveAnswer = c.answer;
+    bool accepted = true;
+    if (QLatin1String(c.how) == QLatin1String("window")) {
+      QCloseEvent close;
+      QApplication::sendEvent(shell, &close);
+      accepted = close.isAccepted();
+      EXPECT_EQ(accepted, !c.stays) << "the window closes only when the editor may go";
+    } else {
+      table->setFocus();
+      table->setCurrentIndex(table->model()->index(0, SaleItemsModel::Column::item));
+      settle();
+      QWidget* target = table;
+      if (QLatin1String(c.how) == QLatin1String("cell")) {
+        target = find<QLineEdit>("sale:itemCell");
+        ASSERT_NE(target, nullptr) << "the item cell is being edited";
+        target->setFocus();
+        if (auto* list = static_cast<SaleItemCellEditor*>(target)->suggestionList()) list->hide();
+      } else {
+        table->closePersistentEditor(table->currentIndex());
+        if (QWidget* open = QApplication::focusWidget(); open && open != table) table->setFocus();
+      }
+      settle();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      settle();
+    }
+    EXPECT_EQ(leaveAsks, 1) << c.how;
+    EXPECT_EQ(editor() != nullptr, c.stays) << c.how;
+    if (!c.stays) EXPECT_EQ(editor(), nullptr) << c.how;
   }
 }
 

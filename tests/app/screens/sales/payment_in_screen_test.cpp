@@ -5,6 +5,7 @@
 #include "services/whatsapp_service.h"
 #include "services/http_client.h"
 #include "support/fake_graph_api.h"
+#include "support/leave_question.h"
 #include "support/pdf_tools.h"
 
 #include <QAbstractItemModelTester>
@@ -133,6 +134,45 @@ TEST_F(PaymentInScreenTest, WalkInBadAmountsAndDoubleSaves) {
   EXPECT_FALSE(stored[0].partyPhone);
   EXPECT_DOUBLE_EQ(stored[0].grandTotal, 1250.40);
   EXPECT_TRUE(platform.urls->launched.empty());
+}
+
+// Back asks before typed entries go: Cancel stays, Discard closes storing nothing, Save stores
+// and closes once. Pages opened unchanged, an edit among them, leave without a question.
+TEST_F(PaymentInScreenTest, LeavingWithUnsavedEntriesAsksFirst) {
+  test::ScopedFakePlatform platform;
+  struct Case {
+    const char* answer;
+    int closes;
+    size_t stored;
+  };
+  const Case cases[] = {{"unsavedChanges:cancel", 0, 0}, {"unsavedChanges:discard", 1, 0}, {"unsavedChanges:save", 1, 1}};
+  for (const Case& c : cases) {
+    LeaveQuestion question(c.answer);
+    auto& p = open(party());
+    closes = 0;
+    p.leave();
+    QApplication::processEvents();
+    EXPECT_EQ(question.asked(), 0) << "an untouched page leaves without a question";
+    EXPECT_EQ(closes, 1);
+    auto& typed = open(party());
+    closes = 0;
+    field("reference")->setText("UTR1");
+    field("receivedAmount")->setText("300");
+    EXPECT_TRUE(typed.isModified());
+    typed.leave();
+    QApplication::processEvents();
+    EXPECT_EQ(question.asked(), 1) << c.answer;
+    EXPECT_EQ(closes, c.closes) << c.answer;
+    EXPECT_EQ(payments().size(), c.stored) << c.answer;
+  }
+  LeaveQuestion question("unsavedChanges:cancel");
+  auto& edit = open({}, payments().at(0));
+  EXPECT_FALSE(edit.isModified()) << "an edit opens with what is stored";
+  closes = 0;
+  EXPECT_TRUE(edit.mayLeave());
+  edit.leave();
+  EXPECT_EQ(question.asked(), 0);
+  EXPECT_EQ(closes, 1);
 }
 
 TEST_F(PaymentInScreenTest, RightsAreCheckedAtSave) {

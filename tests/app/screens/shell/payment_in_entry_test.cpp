@@ -1,7 +1,10 @@
 #include "screens/parties/parties_screen.h"
 #include "screens/sales/payment_in_screen.h"
 #include "shell_fixture.h"
+#include "support/leave_question.h"
 
+#include <QCloseEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace zelk::test {
@@ -30,6 +33,33 @@ TEST_F(PaymentInEntryTest, F4AndTheCreateMenuOpenTheEditorWithTheCreateRight) {
   EXPECT_EQ(screen.topFullPage(), nullptr);
   EXPECT_EQ(messageBarText(),
             QStringLiteral("🔒 Access Denied: Your assigned role cannot perform \"Create Payment-In\"."));
+}
+
+// The page's back row and closing the window ask the payment page first.
+TEST_F(PaymentInEntryTest, BackAndClosingTheWindowAskBeforeTypedEntriesGo) {
+  auto& screen = makeShell();
+  LeaveQuestion question("unsavedChanges:cancel");
+  screen.openPaymentIn(std::nullopt);
+  ASSERT_NE(screen.topFullPage(), nullptr);
+  screen.topFullPage()->findChild<QLineEdit*>(QStringLiteral("receivedAmount"))->setText("40");
+  auto* back = screen.topFullPage()->findChild<QPushButton*>(QStringLiteral("fullPageBack"));
+  back->click();
+  QApplication::processEvents();
+  EXPECT_EQ(question.asked(), 1);
+  ASSERT_NE(screen.topFullPage(), nullptr) << "Cancel stays";
+  QCloseEvent close;
+  QApplication::sendEvent(&screen, &close);
+  EXPECT_EQ(question.asked(), 2);
+  EXPECT_FALSE(close.isAccepted()) << "the window stays while the page does";
+  question.answer("unsavedChanges:discard");
+  back->click();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(question.asked(), 3);
+  EXPECT_EQ(screen.topFullPage(), nullptr);
+  QCloseEvent again;
+  QApplication::sendEvent(&screen, &again);
+  EXPECT_TRUE(again.isAccepted());
 }
 
 TEST_F(PaymentInEntryTest, ThePartiesPageReceivesAPaymentFromTheSelectedParty) {
