@@ -322,6 +322,26 @@ TrialBalance trialBalance(const ReportInputs& in) {
   return tb;
 }
 
+QStringList partyStatementCells(const party_ledger::LedgerRow& row) {
+  const party_ledger::LedgerDocument& d = row.document;
+  const QString dash = QStringLiteral("-");
+  const QString type = capitals(invoiceTypeName(d.type));
+  if (d.isCancelled)
+    return {d.date, type + QStringLiteral(" (Cancelled)"), d.invoiceNumber, amount(d.grandTotal), dash, dash, dash,
+            amount(row.running)};
+  QString received = dash, paid = dash;
+  const double payment = d.paidAmount > 0 ? d.paidAmount : d.grandTotal;
+  switch (d.type) {
+    case InvoiceType::sale: received = amount(std::max(d.paidAmount, 0.0)); break;
+    case InvoiceType::paymentIn: received = amount(payment); break;
+    case InvoiceType::purchase: paid = amount(std::max(d.paidAmount, 0.0)); break;
+    case InvoiceType::paymentOut: paid = amount(payment); break;
+    default: break;
+  }
+  return {d.date, type, d.invoiceNumber, amount(d.grandTotal), received, paid, amount(d.balanceDue),
+          amount(row.running)};
+}
+
 std::optional<PartyStatement> partyStatement(const ReportInputs& in) {
   if (in.parties->empty()) return std::nullopt;
   const Party* party = &in.parties->front();
@@ -641,21 +661,7 @@ ReportTable partyStatementTable(const ReportInputs& in) {
   ReportTable t{{"Date", "Type", "Voucher / Bill No.", "Bill Value", "Received", "Paid", "Balance Due",
                  "Running Balance"},
                 {}};
-  for (const party_ledger::LedgerRow& row : statement->ledger.rows) {
-    const party_ledger::LedgerDocument& d = row.document;
-    if (d.isCancelled) continue;
-    QString received = QStringLiteral("-"), paid = QStringLiteral("-");
-    const double payment = d.paidAmount > 0 ? d.paidAmount : d.grandTotal;
-    switch (d.type) {
-      case InvoiceType::sale: received = amount(d.paidAmount > 0 ? d.paidAmount : 0); break;
-      case InvoiceType::paymentIn: received = amount(payment); break;
-      case InvoiceType::purchase: paid = amount(d.paidAmount > 0 ? d.paidAmount : 0); break;
-      case InvoiceType::paymentOut: paid = amount(payment); break;
-      default: break;
-    }
-    t.rows.push_back({d.date, capitals(invoiceTypeName(d.type)), d.invoiceNumber, amount(d.grandTotal), received,
-                      paid, amount(d.balanceDue), amount(row.running)});
-  }
+  for (const party_ledger::LedgerRow& row : statement->ledger.rows) t.rows.push_back(partyStatementCells(row));
   return t;
 }
 

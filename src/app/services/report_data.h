@@ -156,6 +156,10 @@ struct PartyStatement {
   party_ledger::Ledger ledger;
 };
 std::optional<PartyStatement> partyStatement(const ReportInputs& inputs);
+// The cells of one statement row: date, type, number, bill value, received, paid, balance due and
+// running balance. A cancelled document stays listed, its type marked "(Cancelled)", with no
+// received, paid or due amount; it moves no balance.
+QStringList partyStatementCells(const party_ledger::LedgerRow& row);
 
 struct PartyProfit {
   QString partyName;

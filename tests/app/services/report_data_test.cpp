@@ -273,7 +273,7 @@ TEST(ReportDataStatementTest, AReceiptAllocatedToASaleIsSubtractedOnce) {
   EXPECT_EQ(day.rows[1][3], "₹ 300.00");
 }
 
-TEST(ReportDataStatementTest, ACancelledSaleStaysInTheDayBookMarkedAndInNoTotal) {
+TEST(ReportDataStatementTest, ACancelledSaleStaysInTheDayBookAndTheStatementMarkedAndInNoTotal) {
   OneParty book(0);
   book.add(1, InvoiceType::sale, "2026-03-02", 1000, 400, 600);
   book.add(2, InvoiceType::sale, "2026-03-03", 700, 700, 0);
@@ -284,6 +284,12 @@ TEST(ReportDataStatementTest, ACancelledSaleStaysInTheDayBookMarkedAndInNoTotal)
   EXPECT_EQ(day.rows[0], QStringList({"2026-03-03", "Sale: 2 (Cancelled)", "Meera", "-", "-"}));
   EXPECT_EQ(day.rows[1][3], "₹ 400.00");
   EXPECT_EQ(report_data::getReportKpis("Day book", in)[0].value, "₹ 400.00") << "the cancelled sale adds nothing";
+  const ReportTable statement = report_data::getReportTableData("Party Statement", in);
+  ASSERT_EQ(statement.rows.size(), 2) << "the party statement lists it too";
+  EXPECT_EQ(statement.rows[0].last(), "₹ 600.00");
+  EXPECT_EQ(statement.rows[1], QStringList({"2026-03-03", "SALE (Cancelled)", "2", "₹ 700.00", "-", "-", "-",
+                                            "₹ 600.00"}))
+      << "marked, with nothing received or due, moving no balance";
 }
 
 TEST(ReportDataStatementTest, StatementsAreOldestFirstWithUnreadableDatesLast) {

@@ -1,5 +1,6 @@
 #include "screens/reports/report_view_families.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk::report_views {
@@ -44,34 +45,21 @@ ReportView partyStatementView(const ReportInputs& in) {
   }
   const Party& party = *statement->party;
   v.partyChoice = partyChoice(in, QStringLiteral("Party: "), party.id);
-  std::vector<party_ledger::LedgerRow> rows;
-  for (const party_ledger::LedgerRow& row : statement->ledger.rows)
-    if (!row.document.isCancelled) rows.push_back(row);
+  // Cancelled documents stay listed, marked; they count in no figure.
+  std::vector<party_ledger::LedgerRow> rows = statement->ledger.rows;
+  const auto inFigures = std::count_if(rows.begin(), rows.end(),
+                                       [](const party_ledger::LedgerRow& row) { return !row.document.isCancelled; });
   // The closing balance is the ledger's last running balance, so the two never disagree.
   const double closing = statement->ledger.closingBalance;
   v.figures = {{"Opening Balance", amount(party.openingBalance), report_colours::navy()},
                {"Closing Balance", amount(std::abs(closing)), closing >= 0 ? report_colours::green() : report_colours::red()},
-               {"Total Transactions", QString::number(rows.size()), report_colours::blue()}};
+               {"Total Transactions", QString::number(inFigures), report_colours::blue()}};
   const QString title = QStringLiteral("Party Statement: ") + party.name +
                         counted(QString(), static_cast<qsizetype>(rows.size()), QStringLiteral("entries"));
   v.tables.push_back(table(title,
                            {"Date", "Type", "Voucher / Bill No.", "Bill Value", "Received", "Paid", "Balance Due",
                             "Running Balance"},
-                           std::move(rows), [](const party_ledger::LedgerRow& row) {
-                             const party_ledger::LedgerDocument& d = row.document;
-                             QString received = QStringLiteral("-"), paid = QStringLiteral("-");
-                             const double payment = d.paidAmount > 0 ? d.paidAmount : d.grandTotal;
-                             switch (d.type) {
-                               case InvoiceType::sale: received = amount(std::max(d.paidAmount, 0.0)); break;
-                               case InvoiceType::paymentIn: received = amount(payment); break;
-                               case InvoiceType::purchase: paid = amount(std::max(d.paidAmount, 0.0)); break;
-                               case InvoiceType::paymentOut: paid = amount(payment); break;
-                               default: break;
-                             }
-                             return QStringList{d.date,  report_cells::enumName(invoiceTypeName(d.type)),
-                                                d.invoiceNumber, amount(d.grandTotal),
-                                                received, paid, amount(d.balanceDue), amount(row.running)};
-                           }));
+                           std::move(rows), report_data::partyStatementCells));
   return v;
 }
 
