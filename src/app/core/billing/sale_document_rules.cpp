@@ -51,17 +51,12 @@ bool isSaleReturnLabel(const QString& label) {
   return label == QLatin1String("Sale Return / Credit Note") || label == QLatin1String("Sale Return");
 }
 
-QString salePrefix(const QString& label, const SettingLookup& setting, const QString& companyPrefix) {
+QString salePrefix(const QString& label, const SettingLookup& setting, const std::optional<QString>& companyPrefix) {
   const LabelRow* row = findLabel(label);
+  if (!row && companyPrefix) return *companyPrefix;
   const QString stored = setting(QLatin1String(row ? row->prefixSetting : "prefix_sale"));
   if (usable(stored)) return stored;
-  if (row) return QLatin1String(row->defaultPrefix);
-  return companyPrefix.isEmpty() ? QStringLiteral("INV-") : companyPrefix;
-}
-
-QString numberingPrefix(const QString& label, const SettingLookup& setting, const QString& companyPrefix) {
-  if (label == QLatin1String("Sale Invoice") && !companyPrefix.isEmpty()) return companyPrefix;
-  return salePrefix(label, setting, companyPrefix);
+  return row ? QLatin1String(row->defaultPrefix) : QStringLiteral("INV-");
 }
 
 NumberParts splitNextNumber(const QString& fullNumber, const QString& prefix) {

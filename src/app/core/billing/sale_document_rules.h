@@ -27,13 +27,10 @@ QString saleLabelForKind(InvoiceType type);
 bool isSaleReturnLabel(const QString& label);
 
 // The label's number prefix: its prefix setting when that is neither empty nor "None", else
-// the kind's default ("EST-", "PI-", "SO-", "DC-", "CN-", "JWO-"); for a sale `prefix_sale`,
-// else `companyPrefix` when not empty, else "INV-". `companyPrefix` is the active company's
-// invoice prefix, "" without one.
-QString salePrefix(const QString& label, const SettingLookup& setting, const QString& companyPrefix);
-// The prefix a new document is numbered with: as `salePrefix`, except that the exact label
-// "Sale Invoice" takes `companyPrefix` first whenever it is not empty.
-QString numberingPrefix(const QString& label, const SettingLookup& setting, const QString& companyPrefix);
+// the kind's default ("EST-", "PI-", "SO-", "DC-", "CN-", "JWO-"). A sale takes the active
+// company's invoice prefix `companyPrefix`, the one place the sale prefix is kept (empty: no
+// prefix); without a company, `prefix_sale` when usable, else "INV-".
+QString salePrefix(const QString& label, const SettingLookup& setting, const std::optional<QString>& companyPrefix);
 
 struct NumberParts {
   QString prefix;

@@ -77,9 +77,9 @@ QDateTime CreateSaleScreenState::now() const {
 
 QString CreateSaleScreenState::setting(const QString& key) const { return app_.getSetting(key, QString()); }
 
-QString CreateSaleScreenState::companyPrefix() const {
+std::optional<QString> CreateSaleScreenState::companyPrefix() const {
   const auto& business = app_.currentBusiness();
-  return business ? business->invoicePrefix : QString();
+  return business ? std::optional<QString>(business->invoicePrefix) : std::nullopt;
 }
 
 std::optional<Party> CreateSaleScreenState::customerById(std::optional<qint64> id) const {
@@ -200,7 +200,7 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
 
 void CreateSaleScreenState::fetchNextNumber() {
   const QString prefix =
-      billing::numberingPrefix(inputs_.documentLabel, [this](const QString& k) { return setting(k); }, companyPrefix());
+      billing::salePrefix(inputs_.documentLabel, [this](const QString& k) { return setting(k); }, companyPrefix());
   try {
     const billing::NumberParts parts = billing::splitNextNumber(app_.getNextInvoiceNumber(prefix), prefix);
     draft_.numberPrefix = parts.prefix;

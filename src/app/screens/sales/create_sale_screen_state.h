@@ -343,7 +343,8 @@ class CreateSaleScreenState : public QObject {
   billing::BillRowData emptyRow() const;
   void rowEdited(int row);
   std::optional<Party> customerById(std::optional<qint64> id) const;
-  QString companyPrefix() const;
+  // The active company's invoice prefix (empty: none); none without a company.
+  std::optional<QString> companyPrefix() const;
   QString setting(const QString& key) const;
   QDateTime now() const;
   // The bill's inputs with the points that really count (see `countedRedeemPoints`).

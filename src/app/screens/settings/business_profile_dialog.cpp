@@ -78,7 +78,9 @@ ProfileFields profileFieldsOf(const std::optional<Business>& company) {
   f.address = b.address.value_or(QString());
   f.gstin = b.gstin.value_or(QString());
   f.state = b.state;
-  if (!b.invoicePrefix.isEmpty()) f.invoicePrefix = b.invoicePrefix;
+  // A company numbering without a prefix shows it as the prefix settings do, so that saving
+  // the form unchanged keeps it so.
+  f.invoicePrefix = b.invoicePrefix.isEmpty() ? QStringLiteral("None") : b.invoicePrefix;
   f.upiId = b.upiId.value_or(QString());
   f.bankName = b.bankName.value_or(QString());
   f.bankAccountNo = b.bankAccountNo.value_or(QString());
@@ -96,7 +98,7 @@ Business businessFromProfile(const ProfileFields& f) {
   b.address = given(f.address);
   b.gstin = given(f.gstin.trimmed().toUpper());
   b.state = orDefault(gst::registrationState(f.gstin, f.state), "Delhi");
-  b.invoicePrefix = orDefault(f.invoicePrefix, "INV-");
+  b.invoicePrefix = f.invoicePrefix.trimmed() == QLatin1String("None") ? QString() : orDefault(f.invoicePrefix, "INV-");
   b.upiId = given(f.upiId);
   b.bankName = given(f.bankName);
   b.bankAccountNo = given(f.bankAccountNo);

@@ -205,11 +205,11 @@ QVariant loadSettingValue(const SettingKey& key, const AppProvider& state) {
       return *stored == QLatin1String("custom") ? QStringLiteral("custom") : QStringLiteral("zelkbooks");
     }
     case LoadRule::salePrefix: {
-      // A stored prefix wins even when empty.
-      if (const auto stored = cached(state, key.key)) return *stored;
-      const auto& company = state.currentBusiness();
-      if (company && !company->invoicePrefix.isEmpty()) return company->invoicePrefix;
-      return key.defaultValue;
+      // The company's prefix is the one new invoices take (empty: none); the setting only
+      // stands in while no company is active.
+      if (const auto& company = state.currentBusiness())
+        return company->invoicePrefix.isEmpty() ? QStringLiteral("None") : company->invoicePrefix;
+      return cached(state, key.key).value_or(key.defaultValue.toString());
     }
     case LoadRule::selfPhone: {
       if (const auto own = cached(state, QStringLiteral("wa_self_phone"))) return *own;

@@ -256,10 +256,7 @@ QWidget* TransactionSettingsPage::radioRow(const QString& label) {
 QString TransactionSettingsPage::shownPrefix(const QString& kind) const {
   const PrefixKind* entry = findPrefixKind(kind);
   if (!entry) return QString();
-  const QString value = session_.text(entry->key);
-  if (!value.isEmpty() || entry->key != QLatin1String("prefix_sale")) return value;
-  const auto& company = session_.state().currentBusiness();
-  return company && !company->invoicePrefix.isEmpty() ? company->invoicePrefix : QStringLiteral("INV-");
+  return session_.text(entry->key);
 }
 
 void TransactionSettingsPage::valueShown(const QString&) {

@@ -40,22 +40,35 @@ TEST(SaleLabels, EachLabelGivesItsKindAndPrefix) {
     SCOPED_TRACE(c.label);
     const QString label = QString::fromUtf8(c.label);
     EXPECT_EQ(saleKindForLabel(label), c.type);
-    EXPECT_EQ(salePrefix(label, settings({}), QString()), c.defaultPrefix);
-    EXPECT_EQ(salePrefix(label, settings({{c.settingKey, "None"}}), QString()), c.defaultPrefix);
-    EXPECT_EQ(salePrefix(label, settings({{c.settingKey, "X/"}}), QString()), "X/");
+    EXPECT_EQ(salePrefix(label, settings({}), std::nullopt), c.defaultPrefix);
+    EXPECT_EQ(salePrefix(label, settings({{c.settingKey, "None"}}), std::nullopt), c.defaultPrefix);
+    EXPECT_EQ(salePrefix(label, settings({{c.settingKey, "X/"}}), std::nullopt), "X/");
   }
   EXPECT_TRUE(isSaleReturnLabel("Sale Return"));
   EXPECT_FALSE(isSaleReturnLabel("Sale Invoice"));
 }
 
-TEST(SaleLabels, ASaleFallsBackToTheCompanyPrefix) {
-  EXPECT_EQ(salePrefix("Sale Invoices", settings({}), "ACME-"), "ACME-");
-  EXPECT_EQ(salePrefix("Sale Invoices", settings({{"prefix_sale", "S-"}}), "ACME-"), "S-");
-  // Only the exact "Sale Invoice" numbers with the company prefix first.
-  EXPECT_EQ(numberingPrefix("Sale Invoice", settings({{"prefix_sale", "S-"}}), "INV-"), "INV-");
-  EXPECT_EQ(numberingPrefix("Sale Invoices", settings({{"prefix_sale", "S-"}}), "INV-"), "S-");
-  EXPECT_EQ(numberingPrefix("Sale Invoice", settings({{"prefix_sale", "S-"}}), ""), "S-");
-  EXPECT_EQ(numberingPrefix("Estimate / Quotation", settings({}), "INV-"), "EST-");
+// The company's prefix is the one source of a sale's prefix, "no prefix" included; the setting
+// stands in only without a company.
+TEST(SaleLabels, ASaleTakesTheCompanyPrefix) {
+  struct Case {
+    const char* label;
+    std::optional<QString> company;
+    const char* stored;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"Sale Invoice", QStringLiteral("ACME-"), "S-", "ACME-"},
+      {"Sale Invoices", QStringLiteral("ACME-"), "S-", "ACME-"},
+      {"Sale Invoice", QString(), "None", ""},
+      {"Sale Invoice", QString(), "INV-", ""},
+      {"Sale Invoice", std::nullopt, "S-", "S-"},
+      {"Sale Invoice", std::nullopt, "None", "INV-"},
+      {"Estimate / Quotation", QStringLiteral("ACME-"), "", "EST-"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(salePrefix(c.label, settings({{"prefix_sale", c.stored}}), c.company), c.prefix)
+        << c.label << " " << c.stored;
 }
 
 TEST(SaleNumbers, SplitsKeepTheNumberWhole) {

@@ -235,6 +235,11 @@ TEST_F(SaleBillSectionsTest, InvoiceSettingsWriteTheKindsOwnPrefixAndOnlyASaleTh
   EXPECT_EQ(sale->saveInvoiceSettings(QStringLiteral("S-"), QStringLiteral("Thanks")), std::nullopt);
   EXPECT_EQ(app->getSetting(QStringLiteral("prefix_sale")), "S-");
   EXPECT_EQ(app->currentBusiness()->invoicePrefix, "S-");
+  EXPECT_EQ(openLabel(QStringLiteral("Sale Invoice"))->fullNumber(), "S-001");
+  // No prefix: invoices are numbered without one, whatever the old setting says.
+  EXPECT_EQ(sale->saveInvoiceSettings(QString(), QStringLiteral("Thanks")), std::nullopt);
+  EXPECT_EQ(app->currentBusiness()->invoicePrefix, "");
+  EXPECT_EQ(openLabel(QStringLiteral("Sale Invoice"))->fullNumber(), "001");
 
   // A failed company update changes nothing in the editor.
   db().execute("CREATE TRIGGER refuse BEFORE UPDATE ON businesses BEGIN SELECT RAISE(ABORT, 'disk is full'); END");

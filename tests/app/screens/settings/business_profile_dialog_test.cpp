@@ -62,6 +62,21 @@ TEST_F(BusinessProfileDialogTest, EmptyOrBlankFieldsSaveTheDefaultsAndSpacesAreT
   EXPECT_EQ(storedCompany(1).terms, QStringLiteral("1. Cash only.\n2. No returns."));
 }
 
+// A company numbering without a prefix opens as "None" and an unchanged save keeps it so.
+TEST_F(BusinessProfileDialogTest, NoPrefixStaysNoPrefix) {
+  Business company = *state->currentBusiness();
+  company.invoicePrefix.clear();
+  state->updateBusiness(company);
+  open(state->currentBusiness());
+  EXPECT_EQ(field("profile:prefix")->text(), QStringLiteral("None"));
+  ASSERT_TRUE(dialog->save());
+  EXPECT_EQ(storedCompany(1).invoicePrefix, QString());
+  open(state->currentBusiness());
+  field("profile:prefix")->setText(QStringLiteral(" BILL- "));
+  ASSERT_TRUE(dialog->save());
+  EXPECT_EQ(storedCompany(1).invoicePrefix, QStringLiteral("BILL-"));
+}
+
 TEST_F(BusinessProfileDialogTest, TheFormOpensWithTheCompanyOrTheNewFirmDefaults) {
   const QString twoLines = QStringLiteral("1. Goods once sold will not be returned.\n2. Payment terms: Due on receipt.");
   struct Case {

@@ -191,7 +191,7 @@ TEST_F(TransactionSettingsPageTest, ARefusedSalePrefixLeavesBothKeysAsTheyWere) 
   EXPECT_EQ(store.settings.value("prefix_sale"), "OLD-");
   EXPECT_EQ(store.companies.front().invoicePrefix, "SHR-");
   EXPECT_EQ(state->currentBusiness()->invoicePrefix, "SHR-");
-  EXPECT_EQ(shownPrefix("Sale"), "OLD-");
+  EXPECT_EQ(shownPrefix("Sale"), "SHR-");
   EXPECT_TRUE(message().first.contains("database is locked")) << message().first.toStdString();
   EXPECT_EQ(message().second, kindOf(MessageKind::Error));
 
@@ -201,7 +201,7 @@ TEST_F(TransactionSettingsPageTest, ARefusedSalePrefixLeavesBothKeysAsTheyWere) 
   savePrefix("Sale", "BILL-");
   EXPECT_EQ(store.settings.value("prefix_sale"), "OLD-");
   EXPECT_EQ(store.companies.front().invoicePrefix, "SHR-");
-  EXPECT_EQ(shownPrefix("Sale"), "OLD-");
+  EXPECT_EQ(shownPrefix("Sale"), "SHR-");
   EXPECT_EQ(message().second, kindOf(MessageKind::Error));
 }
 
