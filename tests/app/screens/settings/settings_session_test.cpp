@@ -87,7 +87,7 @@ TEST_F(SettingsSessionTest, PartnerKeysAndTheSelfPhoneDecideWhenTheKeyIsAbsent) 
   EXPECT_EQ(loaded(QStringLiteral("msg_self_phone")), QStringLiteral("9000000001"));
 }
 
-TEST_F(SettingsSessionTest, TheSalePrefixFallsBackToTheActiveCompany) {
+TEST_F(SettingsSessionTest, TheSalePrefixIsTheActiveCompanys) {
   struct Case {
     const char* name;
     std::optional<QString> companyPrefix;  // none: no company loaded
@@ -96,10 +96,11 @@ TEST_F(SettingsSessionTest, TheSalePrefixFallsBackToTheActiveCompany) {
   };
   const Case cases[] = {
       {"company prefix", QStringLiteral("ABC-"), nullptr, QStringLiteral("ABC-")},
-      {"empty company prefix", QString(), nullptr, QStringLiteral("INV-")},
+      {"company without a prefix", QString(), "INV-", QStringLiteral("None")},
       {"no company", std::nullopt, nullptr, QStringLiteral("INV-")},
-      {"stored empty", QStringLiteral("ABC-"), "", QString()},
-      {"stored None", QStringLiteral("ABC-"), "None", QStringLiteral("None")},
+      {"no company, stored", std::nullopt, "S-", QStringLiteral("S-")},
+      {"stored empty", QStringLiteral("ABC-"), "", QStringLiteral("ABC-")},
+      {"stored None", QStringLiteral("ABC-"), "None", QStringLiteral("ABC-")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,6 +183,40 @@ TEST_F(SettingsSessionTest, KeysStoredTogetherAreAllOrNothing) {
   EXPECT_EQ(stored("passcode_pin"), "old-record");
   EXPECT_EQ(session.text(QStringLiteral("passcode_pin")), "old-record");
   EXPECT_TRUE(session.flag(QStringLiteral("enable_passcode")));
+}
+
+// A refused write puts back exactly what was stored: both names of a switch keep one value, and a
+// key that had no row has none again, so a switch that is on by default still reads on.
+TEST_F(SettingsSessionTest, AFailedWritePutsBackExactlyWhatWasStored) {
+  struct Case {
+    const char* name;
+    QMap<QString, QString> before;
+    QStringList failing;
+    std::vector<std::pair<QString, QVariant>> written;
+  };
+  const Case cases[] = {
+      {"partner refused", {{"msg_trigger_sales", "true"}, {"wa_auto_sales", "true"}}, {"wa_auto_sales"},
+       {{"msg_trigger_sales", false}}},
+      {"partner refused, key absent", {{"wa_auto_sales", "true"}}, {"wa_auto_sales"}, {{"msg_trigger_sales", false}}},
+      {"group refused after absent keys", {{"enable_passcode", "true"}}, {"enable_passcode"},
+       {{"print_company_name", false}, {"passcode_pin", QStringLiteral("new-record")}, {"enable_passcode", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.settings = c.before;
+    store.failingSettingKeys = c.failing;
+    loadedState();
+    SettingsSession session(*state);
+    session.load();
+    const bool stored = c.written.size() == 1 ? session.save(c.written[0].first, c.written[0].second)
+                                              : session.saveTogether(c.written);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(store.settings, c.before) << "the store holds what it held, rows absent stay absent";
+    for (const auto& [key, value] : c.written) {
+      EXPECT_EQ(state->settings().contains(key), c.before.contains(key)) << key.toStdString();
+      if (value.typeId() == QMetaType::Bool) EXPECT_TRUE(session.flag(key)) << key.toStdString();
+    }
+  }
 }
 
 TEST_F(SettingsSessionTest, ATeamUserWithoutTheEditRightChangesNothing) {
