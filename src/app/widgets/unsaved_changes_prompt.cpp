@@ -4,6 +4,7 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,8 @@
 namespace zelk {
 
 LeaveChoice askToLeaveEditor(QWidget* editor) {
+  // An open list (an item cell's suggestions) would take the question's clicks.
+  for (int open = 0; open < 4 && QApplication::activePopupWidget(); ++open) QApplication::activePopupWidget()->close();
   QDialog dialog(editor);
   dialog.setObjectName(QStringLiteral("unsavedChangesDialog"));
   dialog.setWindowTitle(QStringLiteral("Unsaved Changes"));

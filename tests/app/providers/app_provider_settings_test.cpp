@@ -84,10 +84,11 @@ TEST_F(SettingsCacheTest, AFailedWriteIsReportedAndTheCacheKeepsTheOldValue) {
   EXPECT_FALSE(state->updateSetting("app_language", "hi"));
   EXPECT_EQ(state->getSetting("app_language"), "en");
 
-  // The key itself was stored, its partner was not: each keeps what the store holds.
+  // The key itself was stored, its partner was not: the key goes back, so the two never disagree.
   EXPECT_FALSE(state->updateSetting("item_barcode_scan", "true"));
-  EXPECT_EQ(state->getSetting("item_barcode_scan"), "true");
+  EXPECT_EQ(state->getSetting("item_barcode_scan"), "false");
   EXPECT_EQ(state->getSetting("item_barcode_scanning"), "false");
+  EXPECT_EQ(store.settings.value("item_barcode_scan"), "false");
 
   EXPECT_FALSE(state->updateSettings({{"app_language", "ta"}, {"print_theme", "GST Theme 1"}}));
   EXPECT_EQ(state->getSetting("app_language"), "en");

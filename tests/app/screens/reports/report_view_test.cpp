@@ -112,10 +112,12 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
       // Oldest first by calendar day; the closing balance is the last running balance.
       {"Party Statement", 1,
        {"Opening Balance = ₹ 1,000.00", "Closing Balance = ₹ 1,082.00", "Total Transactions = 5"},
-       {"Party Statement: Asha Stores (5 entries)"},
+       {"Party Statement: Asha Stores (6 entries)"},
        {{0, 0, {"2026-02-15", "SALE", "INV-0", "₹ 500.00", "₹ 0.00", "-", "₹ 500.00", "₹ 1,500.00"}},
         {0, 2, {"2026-03-09", "PAYMENTIN", "REC-2", "₹ 300.00", "₹ 300.00", "-", "₹ 0.00", "₹ 1,200.00"}},
-        {0, 4, {"2026-03-14", "SALEORDER", "SO-1", "₹ 542.80", "-", "-", "₹ 542.80", "₹ 1,082.00"}}}},
+        // The cancelled sale stays listed, marked, and moves no balance nor the count of transactions.
+        {0, 3, {"2026-03-10", "SALE (Cancelled)", "INV-3", "₹ 1,180.00", "-", "-", "-", "₹ 1,200.00"}},
+        {0, 5, {"2026-03-14", "SALEORDER", "SO-1", "₹ 542.80", "-", "-", "₹ 542.80", "₹ 1,082.00"}}}},
       {"All parties", {}, {}, {"Party Outstanding Ledger Balances (4)"}, {}},
       {"Party wise Profit & Loss", {}, {},
        {"Customer-Wise Profit & Loss Analysis (2 Customers)"},
@@ -281,7 +283,7 @@ TEST(ReportViewTest, PartyStatementFallsBackSoundly) {
   EXPECT_EQ(chosen.partyChoice->entries[2].first, "Bharat Supplies (supplier)");
 
   const ReportView removed = buildReportView("Party Statement", company.inputs(month, clock, 99));
-  EXPECT_EQ(removed.tables.at(0).title, "Party Statement: Asha Stores (5 entries)");
+  EXPECT_EQ(removed.tables.at(0).title, "Party Statement: Asha Stores (6 entries)");
   EXPECT_EQ(removed.partyChoice->selected, 1);
 
   company.parties.clear();

@@ -229,7 +229,7 @@ TEST_F(ReportsScreenTest, ThePartyDropDownChoosesAStatementAndFallsBack) {
   parties.erase(parties.begin() + 2);
   state->loadAllData();
   QApplication::processEvents();
-  EXPECT_EQ(screen.currentView().tables.at(0).title, "Party Statement: Asha Stores (5 entries)");
+  EXPECT_EQ(screen.currentView().tables.at(0).title, "Party Statement: Asha Stores (6 entries)");
   // No parties left: the balances table, empty.
   parties.clear();
   state->loadAllData();

@@ -156,6 +156,9 @@ TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChan
       EXPECT_EQ(accepted, !c.stays) << "the window closes only when the editor may go";
     } else {
       table->setFocus();
+      // A change of cell opens the item cell's editor afresh.
+      table->setCurrentIndex(table->model()->index(0, SaleItemsModel::Column::qty));
+      settle();
       table->setCurrentIndex(table->model()->index(0, SaleItemsModel::Column::item));
       settle();
       QWidget* target = table;
@@ -163,6 +166,7 @@ TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChan
         target = find<QLineEdit>("sale:itemCell");
         ASSERT_NE(target, nullptr) << "the item cell is being edited";
         target->setFocus();
+        settle();
         if (auto* list = static_cast<SaleItemCellEditor*>(target)->suggestionList()) list->hide();
       } else {
         table->closePersistentEditor(table->currentIndex());
@@ -174,7 +178,6 @@ TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChan
     }
     EXPECT_EQ(leaveAsks, 1) << c.how;
     EXPECT_EQ(editor() != nullptr, c.stays) << c.how;
-    if (!c.stays) EXPECT_EQ(editor(), nullptr) << c.how;
   }
 }
 

@@ -285,7 +285,7 @@ TEST_F(GeneralSettingsPageTest, APinIsOnlyReportedAfterBothWritesWereStored) {
   enter({"1234", "1234"});
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(dialog()->errorText(), "The passcode could not be saved, so the old setting stays. Please try again.");
-  EXPECT_EQ(store.settings.value("passcode_pin", "<absent>"), "") << "the old (empty) PIN is back";
+  EXPECT_EQ(store.settings.value("passcode_pin", "<absent>"), "<absent>") << "no PIN was stored, and none is";
   EXPECT_FALSE(state->isPasscodeEnabled());
   EXPECT_FALSE(passcodeRow()->value());
 }

@@ -214,7 +214,9 @@ TEST_F(SettingsSessionTest, AFailedWritePutsBackExactlyWhatWasStored) {
     EXPECT_EQ(store.settings, c.before) << "the store holds what it held, rows absent stay absent";
     for (const auto& [key, value] : c.written) {
       EXPECT_EQ(state->settings().contains(key), c.before.contains(key)) << key.toStdString();
-      if (value.typeId() == QMetaType::Bool) EXPECT_TRUE(session.flag(key)) << key.toStdString();
+      if (value.typeId() == QMetaType::Bool) {
+        EXPECT_TRUE(session.flag(key)) << key.toStdString();
+      }
     }
   }
 }
