@@ -125,7 +125,7 @@ TEST(ReportDataTest, AnEmptyBookGivesHeadersAndTheFixedRows) {
 }
 
 // Cancelled documents count in no figure; the registers list them, marked, outside the sums.
-TEST(ReportDataTest, ACancelledSaleIsListedInTheRegisterAndTheDayBookOnlyAndCountsNowhere) {
+TEST(ReportDataTest, ACancelledSaleIsListedInTheRegisterTheDayBookAndTheStatementOnlyAndCountsNowhere) {
   const fixture::Company company;
   const auto clock = marchClock();
   const ReportInputs in = company.inputs(ReportDateFilter::thisMonth(clock), clock);
@@ -143,7 +143,14 @@ TEST(ReportDataTest, ACancelledSaleIsListedInTheRegisterAndTheDayBookOnlyAndCoun
                                    [](const QStringList& row) { return row[1] == "Sale: INV-3 (Cancelled)"; });
   ASSERT_NE(marked, day.rows.end());
   EXPECT_EQ((*marked)[3], "-");
-  for (const char* report : {"Party Statement", "Bill Wise Profit", "Party wise Profit & Loss",
+  // The party statement lists it, marked, moving no balance.
+  const ReportTable statement = report_data::getReportTableData("Party Statement", company.inputs(in.period, clock, 1));
+  const auto listed = std::find_if(statement.rows.begin(), statement.rows.end(),
+                                   [](const QStringList& row) { return row[2] == "INV-3"; });
+  ASSERT_NE(listed, statement.rows.end());
+  EXPECT_EQ((*listed)[1], "SALE (Cancelled)");
+  EXPECT_EQ((*listed)[4], "-");
+  for (const char* report : {"Bill Wise Profit", "Party wise Profit & Loss",
                              "Party Report By Item", "GSTR 1", "Sale Summary By HSN", "sale"}) {
     const ReportTable t = report_data::getReportTableData(report, company.inputs(in.period, clock, 1));
     for (const QStringList& row : t.rows)
