@@ -1391,8 +1391,11 @@ void ShellScreen::popFullPage() {
 
 void ShellScreen::closeEvent(QCloseEvent* event) {
   // The window goes only once every open editor has been asked about what it holds unsaved.
-  if (mayLeavePages(fullPages_)) event->accept();
-  else event->ignore();
+  if (!mayLeavePages(fullPages_)) return event->ignore();
+  // Each editor was let go (saved or discarded): none stays behind holding what was dropped,
+  // should the window outlive this close.
+  while (topFullPage()) popFullPage();
+  event->accept();
 }
 
 QWidget* ShellScreen::topFullPage() const {
