@@ -408,7 +408,7 @@ TEST_F(CreatePurchaseScreenTest, RefusedSavesStoreNothingAndKeepThePage) {
   setCell(1, PurchaseRowsModel::Price, QString());
   typeInto("purchase:paid", QStringLiteral("-5"));
   click("purchase:save");
-  EXPECT_EQ(message(), "Paid amount cannot be below ₹ 0.");
+  EXPECT_EQ(message(), "Paid: \"-5\" cannot be negative.");
   EXPECT_TRUE(docs(InvoiceType::purchase).empty());
   EXPECT_EQ(closes, 0);
 
