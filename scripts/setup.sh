@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libxlsxwriter-dev libqrencode-dev libzint-dev
   libzip-dev libzxing-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core fonts-noto-core poppler-utils zbar-tools python3-openpyxl time
+  fonts-dejavu-core fonts-noto-core fonts-symbola poppler-utils zbar-tools python3-openpyxl time
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
 )
 

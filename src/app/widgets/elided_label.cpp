@@ -1,6 +1,11 @@
 #include "widgets/elided_label.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLayout>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QStyleOptionButton>
 
 namespace zelk {
 
@@ -14,14 +19,120 @@ void ElidedLabel::setFullText(const QString& text) {
   full_ = text;
   setToolTip(text);
   elide();
+  updateGeometry();
 }
+
+QSize ElidedLabel::sizeHint() const {
+  QSize hint = QLabel::sizeHint();
+  hint.setWidth(hint.width() - fontMetrics().horizontalAdvance(text()) + fontMetrics().horizontalAdvance(full_));
+  return hint;
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   elide();
 }
 
-void ElidedLabel::elide() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, qMax(width(), minimumWidth()))); }
+void ElidedLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  // A style sheet's font arrives after the text was first cut.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) elide();
+}
+
+void ElidedLabel::showEvent(QShowEvent* event) {
+  QLabel::showEvent(event);
+  elide();
+}
+
+void ElidedLabel::elide() {
+  // Until it is laid out and shown the label has no width of its own to cut to.
+  const int room = std::max(contentsRect().width() - 2 * std::max(margin(), 0), minimumWidth());
+  const QString shown = isVisible() ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
+  if (shown != text()) setText(shown);
+}
+
+namespace {
+
+class ButtonTextElider : public QObject {
+ public:
+  static constexpr const char* kName = "buttonTextElider";
+
+  ButtonTextElider(QAbstractButton* button, const QString& text) : QObject(button), button_(button), full_(text) {
+    setObjectName(QString::fromLatin1(kName));
+    button->installEventFilter(this);
+    button->setToolTip(text);
+    button->setMinimumWidth(40);
+    QSizePolicy policy = button->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    button->setSizePolicy(policy);
+    elide();
+  }
+
+  void setFullText(const QString& text) {
+    if (text == full_) return;
+    full_ = text;
+    button_->setToolTip(text);
+    elide();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == button_ && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange ||
+                               type == QEvent::StyleChange))
+      elide();
+    return false;
+  }
+
+ private:
+  // The width the text may take: the button's contents box (after its style's padding and
+  // border), less the icon and whatever child sits over its right-hand part.
+  int room() const {
+    QRect box = button_->contentsRect();
+    if (auto* push = qobject_cast<QPushButton*>(button_)) {
+      QStyleOptionButton option;
+      option.initFrom(push);
+      option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+      box = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+    }
+    // Children laid out on the button sit at its right end; their sizes are known before the
+    // layout has placed them.
+    int covered = 0;
+    if (QLayout* row = button_->layout()) {
+      for (int i = 0; i < row->count(); ++i)
+        if (QWidget* child = row->itemAt(i)->widget(); child && !child->isHidden())
+          covered += child->sizeHint().width() + std::max(row->spacing(), 0);
+      if (covered > 0) covered += row->contentsMargins().right();
+    }
+    const int right = std::min(box.right(), button_->width() - 1 - covered - 4);
+    int width = right - box.left();
+    if (!button_->icon().isNull()) width -= button_->iconSize().width() + 4;
+    return std::max(width, 0);
+  }
+
+  void elide() {
+    // Until it is laid out and shown the button has no width of its own to cut to.
+    const QString shown =
+        button_->isVisible() ? button_->fontMetrics().elidedText(full_, Qt::ElideRight, room()) : full_;
+    QString escaped = shown;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (button_->text() != escaped) button_->setText(escaped);
+  }
+
+  QAbstractButton* button_;
+  QString full_;
+};
+
+}  // namespace
+
+void keepButtonTextElided(QAbstractButton* button, const QString& text) {
+  // The elider is found by its name: it carries no meta-object of its own to cast by.
+  if (QObject* kept = button->findChild<QObject*>(QString::fromLatin1(ButtonTextElider::kName), Qt::FindDirectChildrenOnly))
+    static_cast<ButtonTextElider*>(kept)->setFullText(text);
+  else
+    new ButtonTextElider(button, text);
+}
 
 }  // namespace zelk
 

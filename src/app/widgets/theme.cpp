@@ -1,6 +1,9 @@
 #include "widgets/theme.h"
 
+#include "core/utils/asset_path.h"
+
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyle>
 #include <QWidget>
@@ -70,7 +73,28 @@ QString styleSheet() {
   return css;
 }
 
+QString symbolFontFile() { return dataFolder() + QStringLiteral("/fonts/Symbola_hint.ttf"); }
+
+QString symbolFontFamily() {
+  static const QString family = [] {
+    const int id = QFontDatabase::addApplicationFont(symbolFontFile());
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.isEmpty() ? QString() : families.first();
+  }();
+  return family;
+}
+
 void apply() {
+  // Every text falls back on the shipped pictographs before any font of the machine.
+  if (const QString symbols = symbolFontFamily(); !symbols.isEmpty()) {
+    QFont font = QApplication::font();
+    if (!font.families().contains(symbols)) {
+      QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+      families << symbols;
+      font.setFamilies(families);
+      QApplication::setFont(font);
+    }
+  }
   QPalette palette;
   palette.setColor(QPalette::Window, kBackground);
   palette.setColor(QPalette::WindowText, kText);
@@ -91,8 +115,11 @@ void apply() {
 
 void withSymbolFonts(QWidget* widget) {
   QFont font = widget->font();
-  font.setFamilies({font.family(), QStringLiteral("Segoe UI Emoji"), QStringLiteral("Segoe UI Symbol"),
-                    QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans Symbols2")});
+  QStringList families{font.family()};
+  if (const QString shipped = symbolFontFamily(); !shipped.isEmpty()) families << shipped;
+  families << QStringLiteral("Segoe UI Emoji") << QStringLiteral("Segoe UI Symbol") << QStringLiteral("Noto Color Emoji")
+           << QStringLiteral("Noto Sans Symbols2");
+  font.setFamilies(families);
   widget->setFont(font);
 }
 

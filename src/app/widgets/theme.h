@@ -52,9 +52,13 @@ QString styleSheet();
 void setRole(QWidget* widget, const char* role);
 // `color` with the alpha of `opacity` (0 … 1), as "rgba(...)" for style sheets of one widget.
 QString rgba(const QColor& color, double opacity);
-// Puts the system's emoji and symbol fonts after `widget`'s own, so a text with a pictograph
-// ("✨ Smart AI Auto-Fill") shows it whatever the body font holds.
+// Puts the shipped pictograph font, then the system's emoji and symbol fonts, after `widget`'s
+// own, so a text with a pictograph ("✨ Smart AI Auto-Fill") shows it whatever the body font holds.
 void withSymbolFonts(QWidget* widget);
+// The font file shipped in the data folder for the interface's pictographs (👑 💤 ✨ 📄 🔗 …),
+// and its family once loaded (empty when the file is missing). apply() puts it behind every text.
+QString symbolFontFile();
+QString symbolFontFamily();
 // A light tint of a kind colour for backgrounds behind symbols.
 QColor tint(const QColor& color, double strength = 0.12);
 

@@ -10,6 +10,7 @@
 #include "services/sync_service.h"
 #include "utils/money_format.h"
 #include "widgets/document_status_color.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/qr_code_view.h"
 #include "widgets/symbols.h"
@@ -102,7 +103,7 @@ struct DashboardScreen::Parts {
   QFrame* header = nullptr;
   QGridLayout* headerGrid = nullptr;
   QLabel* tile = nullptr;
-  QLabel* name = nullptr;
+  ElidedLabel* name = nullptr;
   QLabel* live = nullptr;
   QLabel* subtitle = nullptr;
   QWidget* chips = nullptr;
@@ -277,7 +278,11 @@ QWidget* DashboardScreen::buildHeader() {
   ui_->tile->setAlignment(Qt::AlignCenter);
   ui_->headerGrid->addWidget(ui_->tile, 0, 0, 2, 1);
   auto* nameRow = new QHBoxLayout;
-  ui_->name = label({}, QStringLiteral("font-size: 18px; font-weight: 800; color: #0F172A;"), "companyName");
+  // A long company name is cut with an ellipsis instead of widening the page past the window.
+  ui_->name = new ElidedLabel;
+  ui_->name->setObjectName(QStringLiteral("companyName"));
+  ui_->name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  ui_->name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800; color: #0F172A;"));
   nameRow->addWidget(ui_->name);
   ui_->live = label(QStringLiteral("Live & Synced"), pillStyle(theme::kSuccess), "liveBadge");
   nameRow->addWidget(ui_->live);
@@ -619,7 +624,7 @@ void DashboardScreen::refresh() {
 void DashboardScreen::refreshHeader() {
   const auto& company = state_.currentBusiness();
   ui_->tile->setText(dashboard::companyInitial(company));
-  ui_->name->setText(dashboard::companyName(company));
+  ui_->name->setFullText(dashboard::companyName(company));
   ui_->live->setVisible(state_.cloudStatus() == AppProvider::CloudStatus::synced && !state_.hasPendingCloudChanges());
   const QDate today = QDateTime::fromMSecsSinceEpoch(state_.clock().nowMs()).date();
   const QLocale english(QLocale::English);

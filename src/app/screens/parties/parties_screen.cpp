@@ -11,6 +11,7 @@
 #include "utils/money_format.h"
 #include "utils/responsive.h"
 #include "widgets/chip.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/search_field.h"
 #include "widgets/symbols.h"
@@ -381,7 +382,11 @@ void PartiesScreen::rebuildPanel() {
   identity->setSpacing(4);
   auto* nameRow = new QHBoxLayout;
   nameRow->setSpacing(6);
-  auto* name = plainLabel(party.name, QStringLiteral("parties:name"));
+  // A long name is cut with an ellipsis; the chips after it keep their room.
+  auto* name = new ElidedLabel(party.name);
+  name->setObjectName(QStringLiteral("parties:name"));
+  name->setTextFormat(Qt::PlainText);
+  name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   name->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 800;"));
   nameRow->addWidget(name);
   nameRow->addWidget(chipLabel(party.type == PartyType::customer ? QStringLiteral("CUSTOMER") : QStringLiteral("SUPPLIER"),

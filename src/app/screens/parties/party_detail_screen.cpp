@@ -14,6 +14,7 @@
 #include "utils/money_format.h"
 #include "utils/responsive.h"
 #include "widgets/card_list_view.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -190,10 +191,11 @@ QWidget* PartyDetailScreen::buildAppBar() {
   row->addWidget(back);
   auto* identity = new QVBoxLayout;
   identity->setSpacing(2);
-  name_ = plain(QString(), QStringLiteral("partyDetail:name"));
+  name_ = new ElidedLabel;
+  name_->setObjectName(QStringLiteral("partyDetail:name"));
+  name_->setTextFormat(Qt::PlainText);
   name_->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 800;"));
   name_->setMinimumWidth(60);
-  name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   identity->addWidget(name_);
   auto* second = new QHBoxLayout;
   second->setSpacing(8);
@@ -474,8 +476,7 @@ void PartyDetailScreen::relist() {
 
 void PartyDetailScreen::updateHeader() {
   const Party& p = party_;
-  name_->setText(p.name);
-  name_->setToolTip(p.name);
+  name_->setFullText(p.name);
   const bool customer = p.type == PartyType::customer;
   typeBadge_->setText(customer ? QStringLiteral("CUSTOMER") : QStringLiteral("SUPPLIER"));
   typeBadge_->setStyleSheet(badgeStyle(customer ? theme::kSuccess : theme::kInfo));

@@ -22,6 +22,7 @@ class QToolButton;
 namespace zelk {
 
 class Clock;
+class ElidedLabel;
 class PartyDocumentCardDelegate;
 class TimerHandle;
 class TimerSource;
@@ -104,7 +105,7 @@ class PartyDetailScreen : public QWidget {
   PartyDetailModel model_;
   PartyDocumentCardDelegate* delegate_ = nullptr;
 
-  QLabel* name_ = nullptr;
+  ElidedLabel* name_ = nullptr;
   QLabel* typeBadge_ = nullptr;
   QLabel* phone_ = nullptr;
   QToolButton* reminderButton_ = nullptr;

@@ -4,6 +4,7 @@
 #include "screens/parties/add_party_dialog.h"
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/date_picker.h"
 #include "widgets/dialog_keys.h"
@@ -91,6 +92,9 @@ SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(12, 12, 12, 12);
   grid->setHorizontalSpacing(12);
+  // Three equal columns: a long customer name is cut in its picker, never taken from the
+  // billing name, shipping and PO fields beside it.
+  for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
 
   auto* pickerBox = new QVBoxLayout;
   picker_ = new QPushButton;
@@ -173,8 +177,8 @@ SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent
 void SalePartySection::refresh() {
   const auto& draft = state_.draft();
   const auto& party = draft.selectedParty;
-  picker_->setText(party ? party->name
-                         : state_.app().tr(QStringLiteral("customer")) + QStringLiteral(" * — Search"));
+  keepButtonTextElided(picker_, party ? party->name
+                                      : state_.app().tr(QStringLiteral("customer")) + QStringLiteral(" * — Search"));
   balance_->setText(QStringLiteral("BAL: ₹") + wholeRupees(party ? party->currentBalance : 0));
   const auto put = [](QLineEdit* field, const QString& text) {
     if (field->text() != text) field->setText(text);

@@ -11,6 +11,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/fitted_columns.h"
 #include "widgets/message_bar.h"
 #include "widgets/register_filter_bar.h"
 #include "widgets/register_key_figures.h"
@@ -359,14 +360,11 @@ void SalesScreen::applyFeature() {
   for (int c = 0; c < 10; ++c) table_->setItemDelegateForColumn(c, nullptr);
   table_->setItemDelegateForColumn(salesActionsColumn(payments), actionsDelegate_);
   if (!payments) table_->setItemDelegateForColumn(sales_columns::docNumber, numberDelegate_);
-  QHeaderView* head = table_->horizontalHeader();
+  // The row buttons keep their room: at 1366 px beside the sidebar the other columns narrow.
   const std::vector<int> widths = payments ? std::vector<int>{110, 110, 220, 130, 130, 120, 90, 270}
-                                           : std::vector<int>{100, 150, 200, 110, 110, 110, 110, 100, 90, 240};
-  for (size_t c = 0; c < widths.size(); ++c) {
-    head->setSectionResizeMode(static_cast<int>(c), QHeaderView::Interactive);
-    table_->setColumnWidth(static_cast<int>(c), widths[c]);
-  }
-  head->setSectionResizeMode(payments ? int(sales_columns::payParty) : int(sales_columns::docParty), QHeaderView::Stretch);
+                                           : std::vector<int>{100, 150, 200, 110, 110, 110, 110, 100, 90, 190};
+  fitColumnsToView(table_, widths, payments ? int(sales_columns::payParty) : int(sales_columns::docParty),
+                   salesActionsColumn(payments));
   readAll();
   refilter({}, true);
 }

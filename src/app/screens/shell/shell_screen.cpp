@@ -49,6 +49,7 @@
 #include "utils/responsive.h"
 #include "widgets/badge.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/search_field.h"
 #include "widgets/snack_bar.h"
@@ -649,8 +650,6 @@ void ShellScreen::rebuildSidebar() {
       auto* row = new QHBoxLayout(button);
       row->setContentsMargins(0, 0, 8, 0);
       row->addStretch(1);
-      // A lone "&" would be read as a mnemonic marker.
-      button->setText((sub ? QString() : QStringLiteral("  ")) + QString(entry.label).replace("&", "&&"));
       if (!entry.badge.isEmpty()) {
         auto* badge = new Badge(entry.badge, entry.badge == "LIVE" || entry.badge == "FAST" ? theme::kDanger : QColor("#334155"));
         badge->setObjectName(QStringLiteral("badge"));
@@ -668,6 +667,8 @@ void ShellScreen::rebuildSidebar() {
         }
         row->addWidget(arrow);
       }
+      // A badge or an arrow on the button leaves the label the rest, cut with an ellipsis.
+      keepButtonTextElided(button, (sub ? QString() : QStringLiteral("  ")) + entry.label);
     }
     if (entry.tap) {
       // Queued: the tap rebuilds the sidebar, which deletes this button.
