@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 #include <QStyle>
 #include <QWidget>
@@ -38,6 +39,10 @@ QString styleSheet() {
       "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox { background: white;"
       " border: 1px solid @border; border-radius: @rpx; padding: 6px; }"
       "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }"
+      // The entries of a drop-down's list; without these its chosen entry took the box's white
+      // and the highlight's white text, and read blank.
+      "QComboBox::item { color: @text; background: white; padding: 6px 8px; }"
+      "QComboBox::item:selected { color: @text; background: @background; }"
       "QMenu { background: white; border: 1px solid @border; border-radius: 12px; padding: 6px; }"
       "QMenu::item { padding: 8px 18px; border-radius: 6px; color: @text; }"
       "QMenu::item:selected { background: @background; }"
@@ -89,9 +94,9 @@ void apply() {
   if (const QString symbols = symbolFontFamily(); !symbols.isEmpty()) {
     QFont font = QApplication::font();
     if (!font.families().contains(symbols)) {
-      QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
-      families << symbols;
-      font.setFamilies(families);
+      // The family the body text really gets first: an alias ("Sans Serif") that names no
+      // installed family would hand every letter to the pictograph font.
+      font.setFamilies({QFontInfo(font).family(), symbols});
       QApplication::setFont(font);
     }
   }

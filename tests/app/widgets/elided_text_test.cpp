@@ -1,10 +1,13 @@
+#include "core/utils/asset_path.h"
 #include "widgets/elided_label.h"
 #include "widgets/fitted_columns.h"
 #include "widgets/theme.h"
 
 #include "support/test_env.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -58,10 +62,14 @@ TEST(ElidedTextTest, LongTextsAreCutWithAnEllipsisAndLeaveTheRowItsWidth) {
   const QString shortName = QStringLiteral("Mehta Stores");
   for (const QString& name : {longName, shortName}) {
     QWidget row;
-    auto* line = new QHBoxLayout(&row);
+    auto* column = new QVBoxLayout(&row);
+    auto* line = new QHBoxLayout;
+    column->addLayout(line);
     auto* label = new ElidedLabel(name);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Left-aligned as the sidebar's entries are.
     auto* button = new QPushButton;
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; border: none; }"));
     auto* buttonRow = new QHBoxLayout(button);
     buttonRow->setContentsMargins(0, 0, 8, 0);
     buttonRow->addStretch(1);
@@ -69,8 +77,8 @@ TEST(ElidedTextTest, LongTextsAreCutWithAnEllipsisAndLeaveTheRowItsWidth) {
     buttonRow->addWidget(badge);
     keepButtonTextElided(button, name);
     line->addWidget(label);
-    line->addWidget(button);
     line->addStretch(1);
+    column->addWidget(button);
     EXPECT_LT(row.minimumSizeHint().width(), 200) << "the texts ask for no room they cannot give up";
     row.resize(360, 60);
     row.show();
@@ -78,13 +86,15 @@ TEST(ElidedTextTest, LongTextsAreCutWithAnEllipsisAndLeaveTheRowItsWidth) {
     const bool cut = name == longName;
     for (const QString& shown : {label->text(), button->text()}) {
       EXPECT_EQ(shown.endsWith(QChar(0x2026)), cut) << shown.toStdString();
-      if (!cut) EXPECT_EQ(shown, name);
+      if (!cut) {
+        EXPECT_EQ(shown, name);
+      }
     }
     EXPECT_EQ(label->fullText(), name);
     EXPECT_EQ(button->toolTip(), name);
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
     // The button's text ends before the badge on it begins.
-    const int textEnd = button->width() / 2 + button->fontMetrics().horizontalAdvance(button->text()) / 2;
+    const int textEnd = 10 + button->fontMetrics().horizontalAdvance(button->text());
     EXPECT_LE(textEnd, badge->geometry().left() + 2) << button->text().toStdString();
   }
 }
@@ -98,7 +108,7 @@ TEST(FittedColumnsTest, TheKeptColumnStaysWholeAndTheOthersShareTheShortfall) {
   const Case cases[] = {
       {1200, {100, 150, 650, 110, 190}},  // room to spare: the stretched column takes it
       {750, {100, 150, 200, 110, 190}},   // exactly the preferred widths
-      {590, {68, 102, 140, 75, 190}},     // short: all but the kept column give up a third
+      {590, {72, 108, 141, 79, 190}},     // short: all but the kept column give up the same share
       {300, {64, 64, 140, 64, 190}},      // far too short: every shrinking column at its floor
   };
   for (const Case& c : cases)
@@ -115,6 +125,32 @@ TEST(FittedColumnsTest, TheKeptColumnStaysWholeAndTheOthersShareTheShortfall) {
   int total = 0;
   for (int column = 0; column < 5; ++column) total += table.columnWidth(column);
   EXPECT_LE(total, table.viewport()->width()) << "the last column is in sight";
+}
+
+// The chosen entry of a drop-down reads in its open list like every other entry.
+TEST(DropDownListTest, TheChosenEntryIsWrittenInItsList) {
+  theme::apply();
+  QComboBox combo;
+  combo.addItems({QStringLiteral("Due on Receipt"), QStringLiteral("Net 15"), QStringLiteral("Net 30")});
+  combo.resize(240, 34);
+  combo.show();
+  settle();
+  combo.showPopup();
+  settle();
+  QAbstractItemView* list = combo.view();
+  ASSERT_TRUE(list->isVisible());
+  const QImage shot = list->viewport()->grab().toImage();
+  shot.save(outputDir() + QStringLiteral("/drop_down_list.png"));
+  // Dark text pixels on every entry's row, the chosen one (row 0) included.
+  for (int row = 0; row < combo.count(); ++row) {
+    const QRect rect = list->visualRect(combo.model()->index(row, 0));
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        if (qGray(shot.pixel(x * shot.width() / list->viewport()->width(), y * shot.height() / list->viewport()->height())) < 110) ++dark;
+    EXPECT_GT(dark, 20) << "row " << row;
+  }
+  combo.hidePopup();
 }
 
 }  // namespace

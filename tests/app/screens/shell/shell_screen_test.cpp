@@ -3,17 +3,23 @@
 #include "providers/app_provider_root_state.h"
 #include "screens/company/manage_companies_screen.h"
 #include "screens/items/items_screen.h"
+#include "screens/parties/parties_screen.h"
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/reports/stock_summary_screen.h"
 #include "screens/settings/item_settings_screen.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/shell/zelk_notification_sheet.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "zelk_books_app.h"
 
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -442,6 +448,155 @@ TEST_F(ShellTest, TheOnlineStoreIsPageFifteenAndAPageOfItsOwnForThoseWhoMayViewS
   QApplication::processEvents();
   EXPECT_EQ(screen.currentPage()->objectName(), "accessDenied");
   SyncService::setInstance(nullptr);
+}
+
+
+const QString kWidthsLongName = QStringLiteral("Shree Ganesh Kirana and General Provision Stores Private Limited");
+
+// The pages a long company, party and customer name reach, at 1366 × 768 and at 600 px wide:
+// no scroll bar across the page, every column of the sales register in sight, and every long
+// name cut with an ellipsis inside its room.
+class ShellPageWidthsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    store.companies = {company(store.activeId, kWidthsLongName, QStringLiteral("9876543210"))};
+    auto& books = store.company(store.activeId);
+    Party party;
+    party.id = 41;
+    party.name = kWidthsLongName;
+    party.phone = QStringLiteral("9876512345");
+    books.parties.push_back(party);
+    // One bill, so the sales register shows its table rather than its empty page.
+    Invoice bill = invoiceOf(InvoiceType::sale, 7, QStringLiteral("2026-12-10"));
+    bill.invoiceNumber = QStringLiteral("INV-7");
+    bill.partyName = kWidthsLongName;
+    bill.grandTotal = bill.balanceDue = 1180;
+    books.invoices.push_back(bill);
+  }
+
+  // A scroll bar across the page itself (a list may scroll inside its own view).
+  QStringList pageScrollBars(QWidget* page) const {
+    QStringList found;
+    for (auto* bar : page->findChildren<QScrollBar*>()) {
+      if (bar->orientation() != Qt::Horizontal || !bar->isVisible() || bar->maximum() == 0) continue;
+      bool inList = false;
+      for (QWidget* up = bar->parentWidget(); up && up != page; up = up->parentWidget())
+        inList = inList || qobject_cast<QAbstractItemView*>(up);
+      if (!inList) found << bar->parentWidget()->objectName();
+    }
+    return found;
+  }
+
+  // Labels and buttons that show less than their text without saying so.
+  QStringList cutTexts(QWidget* page) const {
+    QStringList found;
+    for (auto* label : page->findChildren<ElidedLabel*>()) {
+      if (!label->isVisible()) continue;
+      const bool whole = label->text() == label->fullText();
+      if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width() ||
+          (!whole && !label->text().endsWith(QChar(0x2026))))
+        found << label->objectName() + ": " + label->text();
+    }
+    return found;
+  }
+
+  // `sideways`: the page still scrolls sideways at this width (not built yet).
+  void expectFits(const QString& what, QWidget* page, int width, bool sideways = false) {
+    const std::string where = what.toStdString() + " at " + std::to_string(width);
+    ASSERT_NE(page, nullptr) << where;
+    EXPECT_EQ(window->width(), width) << where << ": the page let the window narrow";
+    EXPECT_LE(page->width(), width) << where;
+    if (!sideways) {
+      EXPECT_EQ(pageScrollBars(page), QStringList()) << where;
+    }
+    EXPECT_EQ(cutTexts(page), QStringList()) << where;
+    screenshot(window.get(), QStringLiteral("widths_%1_%2").arg(what).arg(width));
+  }
+
+  void resizeTo(int width) {
+    window->resize(width, 768);
+    settle();
+    settle();
+  }
+};
+
+TEST_F(ShellPageWidthsTest, LongNamesAndWideListsFitAt1366AndAt600) {
+  makeShell({1366, 768});
+  for (const int width : {1366, 600}) {
+    resizeTo(width);
+    shell->shell().setSelectedIndex(kPageHome);
+    settle();
+    expectFits(QStringLiteral("dashboard"), shell->currentPage(), width);
+    if (width == 1366) {
+      auto* name = shell->currentPage()->findChild<ElidedLabel*>(QStringLiteral("companyName"));
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->fullText(), kWidthsLongName);
+      // The badge on the companion app's entry covers none of its label.
+      auto* companion = shell->findChild<QPushButton*>(QStringLiteral("sidebar:companion"));
+      ASSERT_NE(companion, nullptr);
+      auto* badge = companion->findChild<QWidget*>(QStringLiteral("badge"));
+      ASSERT_NE(badge, nullptr);
+      const int textRight = companion->iconSize().width() + 10 + 3 + 4 +
+                            companion->fontMetrics().horizontalAdvance(companion->text());
+      EXPECT_LT(textRight, badge->x()) << companion->text().toStdString();
+      EXPECT_EQ(companion->toolTip().isEmpty(), false);
+    }
+
+    shell->shell().setSelectedIndex(kPageParties);
+    settle();
+    auto* parties = qobject_cast<PartiesScreen*>(shell->currentPage());
+    ASSERT_NE(parties, nullptr);
+    parties->openParty(41);
+    settle();
+    auto* partyName = parties->findChild<ElidedLabel*>(QStringLiteral("parties:name"));
+    if (partyName && partyName->isVisible()) {
+      EXPECT_TRUE(partyName->text().endsWith(QChar(0x2026))) << partyName->text().toStdString();
+      EXPECT_EQ(partyName->fullText(), kWidthsLongName);
+    }
+    QWidget* shown = shell->topFullPage() ? shell->topFullPage() : parties;
+    expectFits(QStringLiteral("party"), shown, width);
+    while (shell->topFullPage()) shell->popFullPage();
+    settle();
+
+    shell->shell().setSelectedIndex(kPageSales);
+    settle();
+    expectFits(QStringLiteral("sales"), shell->currentPage(), width, width < 900);
+    if (width == 1366) {
+      auto* table = shell->currentPage()->findChild<QTableView*>(QStringLiteral("sales:table"));
+      ASSERT_NE(table, nullptr);
+      QHeaderView* head = table->horizontalHeader();
+      const int last = head->count() - 1;
+      EXPECT_LE(head->sectionViewportPosition(last) + head->sectionSize(last), table->viewport()->width())
+          << "the Actions column is in sight";
+      EXPECT_EQ(table->model()->headerData(last, Qt::Horizontal).toString(), QStringLiteral("Actions"));
+    }
+
+    shell->shell().setSelectedIndex(kPageItems);
+    settle();
+    expectFits(QStringLiteral("items"), shell->currentPage(), width);
+
+    shell->openTitle(QStringLiteral("Sale Invoice"));
+    settle();
+    auto* sale = qobject_cast<CreateSaleScreen*>(shell->topFullPage());
+    ASSERT_NE(sale, nullptr);
+    sale->state().chooseCustomer(store.company(store.activeId).parties.front());
+    settle();
+    if (width == 1366) {
+      // The long name takes no width from the fields beside its picker.
+      auto* picker = sale->findChild<QPushButton*>(QStringLiteral("sale:partyPicker"));
+      auto* billing = sale->findChild<QWidget*>(QStringLiteral("sale:billingName"));
+      auto* po = sale->findChild<QWidget*>(QStringLiteral("sale:poNumber"));
+      ASSERT_TRUE(picker && billing && po);
+      EXPECT_TRUE(picker->text().endsWith(QChar(0x2026))) << picker->text().toStdString();
+      EXPECT_GE(billing->width(), 150);
+      EXPECT_GE(po->width(), 150);
+    }
+    expectFits(QStringLiteral("sale_editor"), sale, width);
+    sale->state().clearParty();
+    while (shell->topFullPage()) shell->popFullPage();
+    settle();
+  }
 }
 
 }  // namespace
