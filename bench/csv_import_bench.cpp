@@ -1,5 +1,6 @@
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
+#include "providers/csv_import.h"
 #include "services/csv_transfer_service.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
+#include "providers/report_inputs.h"
 #include "services/report_data.h"
 #include "support/books_generator.h"
 

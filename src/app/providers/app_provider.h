@@ -2,9 +2,10 @@
 
 #include "core/database/row_map.h"
 #include "core/utils/clock.h"
+#include "core/utils/state_access.h"
 #include "models/zelk_notification.h"
 #include "providers/books_store.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 #include "providers/notification_inbox.h"
 #include "providers/state_change.h"
 #include "services/inventory_analytics_service.h"
@@ -39,7 +40,7 @@ enum class AppLifecycleState { resumed, inactive, paused, hidden, detached };
 // A write brings the lists up to date from the records it changed, never by reading the books
 // again: they are current when the operation returns. It needs no widget, so the whole state
 // runs headless.
-class AppProvider : public QObject {
+class AppProvider : public QObject, public zelk::StateAccess {
   Q_OBJECT
 
  public:
@@ -143,11 +144,11 @@ class AppProvider : public QObject {
   // ---- Settings cache ------------------------------------------------------------------
   // Pairs of keys that name one switch: a write puts both, a read falls back to the partner.
   static const QHash<QString, QStringList>& settingAliases();
-  const QHash<QString, QString>& settings() const { return settings_; }
-  QString getSetting(const QString& key, const QString& defaultValue = QString()) const;
+  const QHash<QString, QString>& settings() const override { return settings_; }
+  QString getSetting(const QString& key, const QString& defaultValue = QString()) const override;
   bool getBoolSetting(const QString& key, bool defaultValue) const;
   // False when the store refused a write; the cache then keeps the old value of that key.
-  bool updateSetting(const QString& key, const QString& value);
+  bool updateSetting(const QString& key, const QString& value) override;
   // Written in the given order, listeners told once at the end. False when any write failed.
   bool updateSettings(const std::vector<std::pair<QString, QString>>& values);
   // What the key and its partner hold now: each name with its text, none for no row.
@@ -158,7 +159,7 @@ class AppProvider : public QObject {
   bool restoreSettings(const SettingSnapshot& snapshot);
 
   const QString& selectedPrintTheme() const { return selectedPrintTheme_; }
-  void setSelectedPrintTheme(const QString& theme);
+  void setSelectedPrintTheme(const QString& theme) override;
   bool isPasscodeEnabled() const;
   QString passcodePin() const;
   bool isPasscodeUnlocked() const { return isPasscodeUnlocked_; }
@@ -192,7 +193,7 @@ class AppProvider : public QObject {
   const std::optional<SyncUser>& currentUser() const { return currentUser_; }
   void setCurrentUser(const SyncUser& user);
   bool isSecondaryUser() const;
-  bool canAccess(const QString& module, const QString& action = QStringLiteral("view")) const;
+  bool canAccess(const QString& module, const QString& action = QStringLiteral("view")) const override;
 
   // ---- Owner account -------------------------------------------------------------------
   // The owner's 10-digit number, a shorter run of digits, or empty when nothing is known.

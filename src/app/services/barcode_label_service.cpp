@@ -1,9 +1,6 @@
 #include "services/barcode_label_service.h"
 
 #include "core/pdf/pdf_document.h"
-#include "core/utils/debug_log.h"
-#include "platform/platform_plugin.h"
-#include "providers/app_provider.h"
 #include "utils/money_format.h"
 
 #include <QFontMetricsF>
@@ -11,7 +8,6 @@
 
 #include <zint.h>
 
-#include <exception>
 #include <memory>
 
 namespace barcode_label {
@@ -197,28 +193,6 @@ QByteArray labelPdf(Variant variant, const Item& item, const std::optional<QStri
 
 zelk::PrintFormat labelPrintFormat() {
   return {QStringLiteral("Label 50 x 30 mm"), QSizeF(kPageWidthMm * kPointsPerMm, kPageHeightMm * kPointsPerMm), 0};
-}
-
-bool printLabel(Variant variant, AppProvider& state, const Item& item) {
-  if (needsStoredCode(item) && state.canAccess(QStringLiteral("Items"), QStringLiteral("edit"))) {
-    try {
-      state.updateItem(item.copyWith({.itemCode = labelCode(item)}));
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("Error storing barcode label code: "), error);
-      return false;
-    }
-  }
-  auto* printing = zelk::platformRegistry().get<zelk::PrintingPlugin>(zelk::channels::kPrinting);
-  if (!printing) return false;
-  std::optional<QString> company;
-  if (const auto& business = state.currentBusiness()) company = business->name;
-  try {
-    return printing->printPdf(labelPdf(variant, item, company), printJobName(variant, item), labelPrintFormat()) ==
-           zelk::PrintOutcome::printed;
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Error printing barcode label: "), error);
-    return false;
-  }
 }
 
 }  // namespace barcode_label

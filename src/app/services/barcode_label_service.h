@@ -11,8 +11,6 @@
 #include <optional>
 #include <vector>
 
-class AppProvider;
-
 // The price-tag label of one item: its code as a Code 128 symbol, its name and its price,
 // previewed on screen and printed as a one-page PDF the size of a label roll's sticker.
 // The shell's generator and the items page's dialog print the same content in two
@@ -74,10 +72,5 @@ QImage barcodeImage(const QString& code, double widthPoints, double barHeightPoi
 QByteArray labelPdf(Variant variant, const Item& item, const std::optional<QString>& companyName);
 // The paper the print dialog is offered: the label's own size, no margins.
 zelk::PrintFormat labelPrintFormat();
-
-// Prints one label after its dialog has closed. An item without a stored code first gets
-// the label code stored, when the team user may edit items. Failures end the print quietly
-// (false); an update that succeeded stays even when printing fails.
-bool printLabel(Variant variant, AppProvider& state, const Item& item);
 
 }  // namespace barcode_label

@@ -3,7 +3,6 @@
 #include "core/database/db_helper.h"
 #include "core/database/sqlite.h"
 #include "core/utils/debug_log.h"
-#include "providers/app_provider.h"
 #include "services/xlsx_reader.h"
 
 #include <QHash>
@@ -187,7 +186,7 @@ ParsedImport<Record> parseWith(const QByteArray& bytes, const QString& preambleT
 }
 
 template <typename Record, typename Insert>
-ImportOutcome store(const ParsedImport<Record>& parsed, AppProvider& provider, Insert insert, const char* logPrefix) {
+ImportOutcome store(const ParsedImport<Record>& parsed, Insert insert, const char* logPrefix) {
   ImportOutcome outcome;
   outcome.skipped = parsed.skipped;
   try {
@@ -198,11 +197,8 @@ ImportOutcome store(const ParsedImport<Record>& parsed, AppProvider& provider, I
     outcome.added = static_cast<int>(parsed.records.size());
   } catch (const std::exception& error) {
     debugLog(QString::fromLatin1(logPrefix), error);
-    provider.loadAllData(true);
     throw;
   }
-  provider.loadAllData(true);
-  provider.scheduleAutoCloudSync();
   return outcome;
 }
 
@@ -357,14 +353,12 @@ ParsedImport<Item> parseItems(const QByteArray& bytes) {
       });
 }
 
-ImportOutcome importParties(const QByteArray& bytes, AppProvider& provider) {
-  return store(parseParties(bytes), provider, [](DBHelper& db, const Party& p) { db.insertParty(p); },
-               "Error importing parties: ");
+ImportOutcome storeParties(const ParsedImport<Party>& parsed) {
+  return store(parsed, [](DBHelper& db, const Party& p) { db.insertParty(p); }, "Error importing parties: ");
 }
 
-ImportOutcome importItems(const QByteArray& bytes, AppProvider& provider) {
-  return store(parseItems(bytes), provider, [](DBHelper& db, const Item& i) { db.insertItem(i); },
-               "Error importing items: ");
+ImportOutcome storeItems(const ParsedImport<Item>& parsed) {
+  return store(parsed, [](DBHelper& db, const Item& i) { db.insertItem(i); }, "Error importing items: ");
 }
 
 QString importMessage(const ImportOutcome& outcome, const QString& noun, const QString& fileName) {

@@ -12,8 +12,6 @@
 
 #include <vector>
 
-class AppProvider;
-
 // Moves a company's parties and items in and out as comma-separated files. Whatever the
 // application exports imports back to the same records, and the items page and the shell
 // share this one implementation.
@@ -66,9 +64,10 @@ struct ImportOutcome {
   int added = 0;
   std::vector<SkippedLine> skipped;
 };
-// Stores every good row in one transaction (all or nothing), then reloads the state once.
-ImportOutcome importParties(const QByteArray& bytes, AppProvider& provider);
-ImportOutcome importItems(const QByteArray& bytes, AppProvider& provider);
+// Stores every good row in one transaction (all or nothing). Throws, after logging, when the
+// store refuses a row; nothing is then stored.
+ImportOutcome storeParties(const ParsedImport<Party>& parsed);
+ImportOutcome storeItems(const ParsedImport<Item>& parsed);
 
 // "✓ Successfully imported N parties from "x"!" (or, when none was added, "No parties were
 // imported from "x"") followed by the skipped lines and why, if any.

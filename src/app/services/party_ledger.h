@@ -2,7 +2,7 @@
 
 #include "models/invoice.h"
 #include "models/party.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 
 #include <QHash>
 #include <QString>

@@ -486,7 +486,7 @@ QString PdfInvoiceService::previewThemeFor(const QString& theme) {
 }
 
 void PdfInvoiceService::printInvoice(const Business& business, const Invoice& invoice, const QString& theme, QWidget* context,
-                                     AppProvider* state) {
+                                     zelk::StateAccess* state) {
   if (context) {
     showPrintPreview(context, business, invoice, theme, state);
     return;
@@ -499,7 +499,7 @@ void PdfInvoiceService::printInvoice(const Business& business, const Invoice& in
 }
 
 void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,
-                                         AppProvider* state) {
+                                         zelk::StateAccess* state) {
   InvoicePrintPreviewDialog dialog(business, invoice, theme, state, context);
   dialog.exec();
 }

@@ -13,8 +13,11 @@
 #include <optional>
 #include <vector>
 
-class AppProvider;
 class QWidget;
+
+namespace zelk {
+class StateAccess;
+}
 
 // Turns a stored document and its company into the bytes of a PDF file in one of the
 // invoice layouts. Keeps nothing between calls but the product logo.
@@ -79,9 +82,9 @@ class PdfInvoiceService {
   // With a context, opens the preview; without, straight to the print dialog. Throws
   // std::runtime_error when printing failed; a cancelled dialog is no failure.
   static void printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
-                           QWidget* context = nullptr, AppProvider* state = nullptr);
+                           QWidget* context = nullptr, zelk::StateAccess* state = nullptr);
   static void showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice,
-                               const QString& theme, AppProvider* state = nullptr);
+                               const QString& theme, zelk::StateAccess* state = nullptr);
   static void shareInvoice(const Business& business, const Invoice& invoice, const QString& theme);
   // Saves into the product folder of Downloads and reveals it; returns the path.
   static QString downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme);

@@ -8,7 +8,7 @@
 #include "models/item.h"
 #include "models/loan_account.h"
 #include "models/party.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 #include "services/party_ledger.h"
 #include "services/report_date_filter.h"
 #include "services/report_engine.h"
@@ -20,8 +20,6 @@
 
 #include <optional>
 #include <vector>
-
-class AppProvider;
 
 // One report as plain data: column titles and rows of final cell texts, one per title.
 struct ReportTable {
@@ -72,11 +70,6 @@ struct ReportInputs {
 namespace report_data {
 
 using DocumentList = std::vector<const Invoice*>;
-
-// The inputs from the state's lists.
-ReportInputs inputsFrom(const AppProvider& provider, const ReportDateFilter& period,
-                        std::optional<qint64> selectedPartyId = std::nullopt,
-                        const zelk::Clock& clock = zelk::systemClock());
 
 // A list's documents in the period, in list order, and apart those whose date cannot be read
 // (they lie in no period), for the screen to name.

@@ -6,7 +6,7 @@
 #include "models/item.h"
 #include "models/loan_account.h"
 #include "models/party.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 
 #include <QDate>
 #include <QDateTime>

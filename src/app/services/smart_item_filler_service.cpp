@@ -1,7 +1,7 @@
 #include "services/smart_item_filler_service.h"
 
 #include "core/utils/debug_log.h"
-#include "providers/app_provider.h"
+#include "core/utils/state_access.h"
 #include "services/csv_transfer_service.h"
 #include "services/http_client.h"
 #include "services/smart_fill_keyword_rules.h"
@@ -525,7 +525,7 @@ void offline(const SmartItemFillerService::Input& in, const SmartItemFillerServi
 
 }  // namespace
 
-SmartItemFillerService::Sources SmartItemFillerService::Sources::fromSettings(const AppProvider& state) {
+SmartItemFillerService::Sources SmartItemFillerService::Sources::fromSettings(const zelk::StateAccess& state) {
   Sources sources;
   sources.productDbUrl = state.getSetting(QString::fromLatin1(item_settings::kSmartFillProductDbUrl));
   sources.suggestionUrl = state.getSetting(QString::fromLatin1(item_settings::kSmartFillSuggestionUrl));

@@ -7,12 +7,12 @@
 #include <functional>
 #include <optional>
 
-class AppProvider;
 class QObject;
 struct SmartFillRule;
 
 namespace zelk {
 class HttpClient;
+class StateAccess;
 }
 
 // What smart auto-fill proposes for an item.
@@ -44,7 +44,7 @@ class SmartItemFillerService {
     QString productDbUrl;
     QString suggestionUrl;
     // The addresses kept in the settings.
-    static Sources fromSettings(const AppProvider& state);
+    static Sources fromSettings(const zelk::StateAccess& state);
   };
 
   struct Input {

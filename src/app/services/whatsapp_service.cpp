@@ -4,7 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/product_info.h"
 #include "core/utils/settings_access.h"
-#include "providers/app_provider.h"
+#include "core/utils/state_access.h"
 #include "services/cloud_sync_service.h"
 #include "services/file_download_service.h"
 #include "services/whatsapp_cloud_api.h"
@@ -96,7 +96,7 @@ class CloudApiTransport final : public WhatsAppTransport {
   WhatsAppCloudApi api_;
 };
 
-WhatsAppService::SettingLookup stateSettings(const AppProvider& state) {
+WhatsAppService::SettingLookup stateSettings(const StateAccess& state) {
   return [&state](const QString& key) -> std::optional<QString> {
     const auto& settings = state.settings();
     const auto it = settings.constFind(key);
@@ -176,7 +176,7 @@ WhatsAppMessage WhatsAppMessage::fromJson(const QJsonObject& json) {
 
 WhatsAppService::WhatsAppService(Dependencies deps) : deps_(std::move(deps)) {}
 
-WhatsAppService WhatsAppService::forState(AppProvider& state) {
+WhatsAppService WhatsAppService::forState(StateAccess& state) {
   Dependencies deps;
   deps.setting = stateSettings(state);
   deps.writeSetting = [&state](const QString& key, const QString& value) { return state.updateSetting(key, value); };
@@ -572,7 +572,7 @@ void WhatsAppService::sendPurchaseReturnNotification(const SettingLookup& settin
   dispatchWith(setting, m, QStringLiteral("wa_auto_purchase_return"), std::move(done));
 }
 
-void WhatsAppService::sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+void WhatsAppService::sendPaymentInNotification(const StateAccess& state, const QString& businessName,
                                                 const QString& businessPhone, const QString& partyName,
                                                 const QString& partyPhone, const QString& paymentLabel, double amount,
                                                 const QString& receiptNumber, NoticeDone done) {
@@ -583,7 +583,7 @@ void WhatsAppService::sendPaymentInNotification(const AppProvider& state, const 
   dispatchWith(stateSettings(state), m, QStringLiteral("wa_auto_payment_in"), std::move(done));
 }
 
-void WhatsAppService::sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
+void WhatsAppService::sendPaymentOutNotification(const StateAccess& state, const QString& businessName,
                                                  const QString& businessPhone, const QString& partyName,
                                                  const QString& partyPhone, const QString& paymentLabel, double amount,
                                                  const QString& voucherNumber, NoticeDone done) {

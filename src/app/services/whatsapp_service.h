@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-class AppProvider;
 
 namespace zelk {
 class HttpClient;
+class StateAccess;
 }
 
 namespace zelk {
@@ -103,7 +103,7 @@ class WhatsAppService {
   explicit WhatsAppService(Dependencies deps);
   // Reading the state's settings and writing through `updateSetting`, so both keys of an
   // alias pair change together. The state outlives every send.
-  static WhatsAppService forState(AppProvider& state);
+  static WhatsAppService forState(StateAccess& state);
   const Dependencies& dependencies() const { return deps_; }
 
   // The send link for `text` to `phone`. The phone keeps only its digits, and a ten-digit
@@ -208,11 +208,11 @@ class WhatsAppService {
   // answered: at once on the personal route and without a configured Cloud API, else when
   // the Cloud API has replied (possibly after the caller is gone; it holds nothing of it).
   using NoticeDone = std::function<void(const WhatsAppNoticeAnswer&)>;
-  static void sendPaymentInNotification(const AppProvider& state, const QString& businessName,
+  static void sendPaymentInNotification(const StateAccess& state, const QString& businessName,
                                         const QString& businessPhone, const QString& partyName,
                                         const QString& partyPhone, const QString& paymentLabel, double amount,
                                         const QString& receiptNumber, NoticeDone done = {});
-  static void sendPaymentOutNotification(const AppProvider& state, const QString& businessName,
+  static void sendPaymentOutNotification(const StateAccess& state, const QString& businessName,
                                          const QString& businessPhone, const QString& partyName,
                                          const QString& partyPhone, const QString& paymentLabel, double amount,
                                          const QString& voucherNumber, NoticeDone done = {});

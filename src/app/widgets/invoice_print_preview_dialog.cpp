@@ -2,8 +2,8 @@
 
 #include "core/database/db_helper.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/state_access.h"
 #include "models/document_rights.h"
-#include "providers/app_provider.h"
 #include "services/pdf_invoice_service.h"
 #include "widgets/message_bar.h"
 #include "widgets/pdf_pages.h"
@@ -24,7 +24,7 @@ constexpr int kPageWidthPx = 760;
 
 }  // namespace
 
-InvoicePrintPreviewDialog::InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, AppProvider* state,
+InvoicePrintPreviewDialog::InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, zelk::StateAccess* state,
                                                      QWidget* parent)
     : QDialog(parent), business_(std::move(business)), invoice_(std::move(invoice)), state_(state) {
   selectedTheme_ = PdfInvoiceService::previewThemeFor(theme);

@@ -7,11 +7,14 @@
 #include <QDialog>
 #include <QString>
 
-class AppProvider;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+
+namespace zelk {
+class StateAccess;
+}
 
 // The pages of a document in one of the invoice themes, with the theme to switch, print,
 // share, save, and keep as the default print theme.
@@ -19,7 +22,7 @@ class InvoicePrintPreviewDialog : public QDialog {
   Q_OBJECT
 
  public:
-  InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, AppProvider* state = nullptr,
+  InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, zelk::StateAccess* state = nullptr,
                             QWidget* parent = nullptr);
 
   const QString& selectedTheme() const { return selectedTheme_; }
@@ -42,7 +45,7 @@ class InvoicePrintPreviewDialog : public QDialog {
 
   Business business_;
   Invoice invoice_;
-  AppProvider* state_;
+  zelk::StateAccess* state_;
   QString selectedTheme_;
   bool printing_ = false;
   QByteArray pdf_;

@@ -2,6 +2,7 @@
 
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
+#include "providers/csv_import.h"
 #include "services/file_download_service.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"

@@ -9,7 +9,7 @@
 #include "models/item.h"
 #include "models/loan_account.h"
 #include "models/party.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 #include "services/report_data.h"
 
 #include <QHash>

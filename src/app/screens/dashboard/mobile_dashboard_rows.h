@@ -3,7 +3,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "models/party.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 #include "services/report_date_filter.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/invoice.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 
 #include <QColor>
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "models/invoice.h"
 #include "models/item.h"
 #include "models/stock_transfer.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "models/document_status.h"
 #include "models/invoice.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,6 +4,7 @@
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
+#include "providers/report_inputs.h"
 #include "services/file_download_service.h"
 #include "services/general_excel_exporter.h"
 #include "services/gst_ca_share_service.h"

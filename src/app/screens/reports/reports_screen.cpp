@@ -1,6 +1,7 @@
 #include "screens/reports/reports_screen.h"
 
 #include "providers/app_provider.h"
+#include "providers/report_inputs.h"
 #include "screens/reports/report_actions.h"
 #include "screens/reports/report_card_table.h"
 #include "screens/reports/report_figure_section.h"

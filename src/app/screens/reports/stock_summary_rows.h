@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/document_view.h"
+#include "models/document_view.h"
 #include "screens/items/item_catalogue.h"
 
 #include <QDate>

@@ -1,5 +1,7 @@
 #include "screens/shell/barcode_label_dialog.h"
 
+#include "core/utils/debug_log.h"
+#include "platform/platform_plugin.h"
 #include "providers/app_provider.h"
 #include "widgets/theme.h"
 
@@ -268,5 +270,31 @@ void showBarcodeLabelModal(QWidget* parent, AppProvider& state, const std::optio
 }
 
 }  // namespace zelk
+
+namespace barcode_label {
+
+bool printLabel(Variant variant, AppProvider& state, const Item& item) {
+  if (needsStoredCode(item) && state.canAccess(QStringLiteral("Items"), QStringLiteral("edit"))) {
+    try {
+      state.updateItem(item.copyWith({.itemCode = labelCode(item)}));
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Error storing barcode label code: "), error);
+      return false;
+    }
+  }
+  auto* printing = zelk::platformRegistry().get<zelk::PrintingPlugin>(zelk::channels::kPrinting);
+  if (!printing) return false;
+  std::optional<QString> company;
+  if (const auto& business = state.currentBusiness()) company = business->name;
+  try {
+    return printing->printPdf(labelPdf(variant, item, company), printJobName(variant, item), labelPrintFormat()) ==
+           zelk::PrintOutcome::printed;
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error printing barcode label: "), error);
+    return false;
+  }
+}
+
+}  // namespace barcode_label
 
 #include "moc_barcode_label_dialog.cpp"

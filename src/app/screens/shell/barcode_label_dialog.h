@@ -61,6 +61,13 @@ class BarcodeLabelDialog : public QDialog {
   QPushButton* close_ = nullptr;
 };
 
+namespace barcode_label {
+// Prints one label after its dialog has closed. An item without a stored code first gets
+// the label code stored, when the team user may edit items. Failures end the print quietly
+// (false); an update that succeeded stays even when printing fails.
+bool printLabel(Variant variant, AppProvider& state, const Item& item);
+}  // namespace barcode_label
+
 namespace zelk {
 // Opens the shell's barcode generator over `parent`.
 void showBarcodeGeneratorUtility(QWidget* parent, AppProvider& state);

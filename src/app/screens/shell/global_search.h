@@ -3,7 +3,7 @@
 #include "models/invoice.h"
 #include "models/item.h"
 #include "models/party.h"
-#include "providers/document_view.h"
+#include "models/document_view.h"
 
 #include <QDialog>
 #include <QString>

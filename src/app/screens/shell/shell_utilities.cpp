@@ -2,6 +2,7 @@
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "providers/csv_import.h"
 #include "screens/shell/financial_year_utility.h"
 #include "services/csv_transfer_service.h"
 #include "services/file_download_service.h"

@@ -1,6 +1,6 @@
 #include "screens/whatsapp/whatsapp_centre_texts.h"
 
-#include "providers/document_view.h"
+#include "models/document_view.h"
 
 namespace zelk::whatsapp_centre {
 

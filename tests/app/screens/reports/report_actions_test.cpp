@@ -2,6 +2,7 @@
 
 #include "app/providers/state_fixture.h"
 #include "models/sync_user.h"
+#include "providers/report_inputs.h"
 #include "reports_books.h"
 #include "screens/reports/reports_screen.h"
 #include "services/private_share_folder.h"

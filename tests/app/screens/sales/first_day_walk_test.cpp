@@ -1,6 +1,7 @@
 #include "sale_editor_fixture.h"
 
 #include "models/document_status.h"
+#include "providers/report_inputs.h"
 #include "screens/dashboard/dashboard_figures.h"
 #include "screens/dashboard/mobile_dashboard_rows.h"
 #include "screens/purchases/purchase_editor.h"
