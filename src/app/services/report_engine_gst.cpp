@@ -1,5 +1,6 @@
 #include "services/report_engine.h"
 
+#include "core/billing/standard_choices.h"
 #include "core/utils/date_format.h"
 #include "utils/gst_states.h"
 #include "utils/money_format.h"
@@ -604,7 +605,8 @@ GSTRReportData ReportEngine::calculateGSTR1(const InvoiceRange& sales, const QSt
     double igst = 0;
   };
   const HomeState home = homeState(gstin, state);
-  std::map<double, RateAgg> slabs = {{0, {}}, {5, {}}, {12, {}}, {18, {}}, {28, {}}};
+  std::map<double, RateAgg> slabs;
+  for (double rate : billing::gstSlabRates()) slabs[rate];
   GSTRReportData data;
   bool anyLine = false;
   RateGrouping grouping;

@@ -1,5 +1,7 @@
 #include "screens/items/category_overview.h"
 
+#include "core/billing/standard_choices.h"
+
 #include <QHash>
 
 namespace category_overview {
@@ -32,10 +34,7 @@ std::vector<CategoryTile> categoryTiles(const std::vector<QString>& categories, 
   return tiles;
 }
 
-const QStringList& standardUnits() {
-  static const QStringList units = {"Pcs", "Box", "Kg", "Ltr", "Mtr", "Bags", "Doz", "Gms", "Nos", "Roll", "Set", "Btl"};
-  return units;
-}
+const QStringList& standardUnits() { return billing::standardUnits(); }
 
 std::vector<UnitCount> unitCounts(const std::vector<Item>& items) {
   QHash<QString, int> byKey;

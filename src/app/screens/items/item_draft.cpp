@@ -1,5 +1,6 @@
 #include "screens/items/item_draft.h"
 
+#include "core/billing/standard_choices.h"
 #include "core/utils/date_format.h"
 #include "services/smart_item_filler_service.h"
 #include "utils/money_format.h"
@@ -32,7 +33,7 @@ QString taxLabel(double rate, Layout layout) {
 }
 
 QStringList unitChoices(Layout layout) {
-  QStringList units = {"Pcs", "Box", "Kg", "Ltr", "Mtr", "Bags", "Doz"};
+  QStringList units = billing::itemUnits();
   if (layout == Layout::compact)
     units << "Gm"
           << "Pack";

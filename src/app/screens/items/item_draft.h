@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/billing/standard_choices.h"
 #include "models/item.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ struct Geometry {
 };
 Geometry geometryFor(const QSize& window);
 
-inline const QList<double> kTaxRates = {0, 5, 12, 18, 28};
+inline const QList<double>& kTaxRates = billing::gstSlabRates();
 // "18% GST" in the full layout; "GST@18.0%" or "Exempt / None (0%)" in the compact one.
 QString taxLabel(double rate, Layout layout);
 QStringList unitChoices(Layout layout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/billing/standard_choices.h"
 #include "models/item.h"
 
 #include <QString>
@@ -12,8 +13,8 @@
 // item as it is stored at save time. Nothing here needs a window.
 namespace item_edit {
 
-inline const QStringList kUnits = {"Pcs", "Box", "Kg", "Ltr", "Mtr", "Bags", "Doz"};
-inline const QList<double> kTaxRates = {0, 5, 12, 18, 28};
+inline const QStringList& kUnits = billing::itemUnits();
+inline const QList<double>& kTaxRates = billing::gstSlabRates();
 
 // Which optional inputs the dialog shows (the item feature settings).
 struct Shown {

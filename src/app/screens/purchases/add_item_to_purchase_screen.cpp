@@ -1,6 +1,7 @@
 #include "screens/purchases/add_item_to_purchase_screen.h"
 
 #include "core/billing/item_rate.h"
+#include "core/billing/standard_choices.h"
 #include "providers/app_provider.h"
 #include "screens/items/add_item_dialog.h"
 #include "utils/barcode_helper.h"
@@ -58,16 +59,9 @@ AddItemInputs AddItemInputs::fromRow(const billing::BillRowData& row) {
   return in;
 }
 
-const QStringList& AddItemToPurchaseScreen::unitChoices() {
-  static const QStringList units{"Pcs",    "Kg",     "Gm",   "Mtr",  "Ltr",  "Box", "Bag",
-                                 "Set",    "Bottle", "Carton", "Roll", "Pair", "Doz"};
-  return units;
-}
+const QStringList& AddItemToPurchaseScreen::unitChoices() { return billing::addItemUnits(); }
 
-const QList<double>& AddItemToPurchaseScreen::taxRateChoices() {
-  static const QList<double> rates{0, 0.25, 3, 5, 12, 18, 28};
-  return rates;
-}
+const QList<double>& AddItemToPurchaseScreen::taxRateChoices() { return billing::gstRates(); }
 
 AddItemToPurchaseScreen::AddItemToPurchaseScreen(AppProvider& state, const AddItemInputs& in, QWidget* parent)
     : QWidget(parent), state_(state) {

@@ -1,6 +1,7 @@
 #include "screens/purchases/purchase_rows_model.h"
 
 #include "core/billing/bill_fields.h"
+#include "core/billing/standard_choices.h"
 #include "utils/money_format.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
@@ -13,15 +14,13 @@ namespace zelk {
 namespace {
 
 constexpr int kWidths[PurchaseRowsModel::ColumnCount] = {40, 36, 240, 90, 120, 90, 70, 60, 80, 100, 120, 100, 36};
-const QList<double> kTaxRates{0, 5, 12, 18, 28};
-const QStringList kUnits{"Pcs", "NONE", "Bag", "Box", "Kg", "Gm", "Ltr", "Ml", "Mtr", "Nos", "Pack"};
 
 }  // namespace
 
 int PurchaseRowsModel::columnWidth(int column) { return column >= 0 && column < ColumnCount ? kWidths[column] : 0; }
 
 QList<double> PurchaseRowsModel::taxChoices(double rowRate) {
-  QList<double> out = kTaxRates;
+  QList<double> out = billing::gstSlabRates();
   if (!out.contains(rowRate)) out.append(rowRate);
   return out;
 }
@@ -30,7 +29,7 @@ QString PurchaseRowsModel::taxLabel(double rate) { return QStringLiteral("GST@")
 
 QStringList PurchaseRowsModel::unitChoices(const QString& rowUnit) {
   QStringList out{rowUnit};
-  for (const QString& unit : kUnits) {
+  for (const QString& unit : billing::purchaseGridUnits()) {
     if (unit != rowUnit) out << unit;
   }
   return out;

@@ -1,6 +1,7 @@
 #include "screens/sales/add_item_to_sale_screen.h"
 
 #include "core/billing/item_rate.h"
+#include "core/billing/standard_choices.h"
 #include "core/utils/debug_log.h"
 #include "platform/barcode_scanner.h"
 #include "providers/app_provider.h"
@@ -63,16 +64,9 @@ double typed(const QLineEdit* field) { return field ? readTypedNumber(field->tex
 
 }  // namespace
 
-const QStringList& AddItemToSaleScreen::units() {
-  static const QStringList list{"Pcs", "Kg",     "Gm",   "Mtr",  "Ltr",  "Box", "Bag",
-                                "Set", "Bottle", "Carton", "Roll", "Pair", "Doz"};
-  return list;
-}
+const QStringList& AddItemToSaleScreen::units() { return billing::addItemUnits(); }
 
-const QList<double>& AddItemToSaleScreen::gstRates() {
-  static const QList<double> rates{0, 0.25, 3, 5, 12, 18, 28};
-  return rates;
-}
+const QList<double>& AddItemToSaleScreen::gstRates() { return billing::gstRates(); }
 
 AddItemToSaleScreen::AddItemToSaleScreen(AppProvider& app, const AddItemToSaleInputs& in, QWidget* parent)
     : QWidget(parent), app_(app) {

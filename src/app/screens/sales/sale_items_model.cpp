@@ -1,6 +1,7 @@
 #include "screens/sales/sale_items_model.h"
 
 #include "core/billing/bill_fields.h"
+#include "core/billing/standard_choices.h"
 #include "providers/app_provider.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "utils/money_format.h"
@@ -22,13 +23,13 @@ QString SaleItemsModel::taxRateLabel(double rate) {
 }
 
 std::vector<double> SaleItemsModel::taxRateChoices(double current) {
-  std::vector<double> rates{0, 3, 5, 12, 18, 28};
+  std::vector<double> rates(billing::saleGridGstRates().begin(), billing::saleGridGstRates().end());
   if (std::find(rates.begin(), rates.end(), current) == rates.end()) rates.push_back(current);
   return rates;
 }
 
 QStringList SaleItemsModel::unitChoices(const QString& current) {
-  QStringList units{"Pcs", "Box", "Bag", "Kg", "Gm", "Ltr", "Ml", "Mtr", "Nos", "Pack", "NONE"};
+  QStringList units = billing::saleGridUnits();
   if (!units.contains(current)) units << current;
   return units;
 }

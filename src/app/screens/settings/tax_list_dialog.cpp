@@ -1,6 +1,8 @@
 #include "screens/settings/tax_list_dialog.h"
 
+#include "core/billing/standard_choices.h"
 #include "screens/settings/settings_dialog_parts.h"
+#include "utils/money_format.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -14,16 +16,17 @@
 namespace zelk {
 
 const std::vector<QStringList>& taxListRows() {
-  static const std::vector<QStringList> rows{
-      {"GST@0%", "0%", "CGST(0%) + SGST(0%)", "0%"},
-      {"GST@0.25%", "0.25%", "CGST(0.125%) + SGST(0.125%)", "0.25%"},
-      {"GST@3%", "3%", "CGST(1.5%) + SGST(1.5%)", "3%"},
-      {"GST@5%", "5%", "CGST(2.5%) + SGST(2.5%)", "5%"},
-      {"GST@12%", "12%", "CGST(6%) + SGST(6%)", "12%"},
-      {"GST@18%", "18%", "CGST(9%) + SGST(9%)", "18%"},
-      {"GST@28%", "28%", "CGST(14%) + SGST(14%)", "28%"},
-      {"Exempted", "0%", "Tax Exempt", "0%"},
-  };
+  static const std::vector<QStringList> rows = [] {
+    std::vector<QStringList> out;
+    for (double rate : billing::gstRates()) {
+      const QString percent = quantityText(rate) + '%';
+      const QString half = quantityText(rate / 2) + '%';
+      out.push_back({QStringLiteral("GST@") + percent, percent,
+                     QStringLiteral("CGST(") + half + QStringLiteral(") + SGST(") + half + ')', percent});
+    }
+    out.push_back({"Exempted", "0%", "Tax Exempt", "0%"});
+    return out;
+  }();
   return rows;
 }
 
