@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/item_roles.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
@@ -15,7 +17,7 @@ namespace zelk {
 class RegisterTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, SourceRole };
+  enum Role { IdRole = roles::kIdRole, SourceRole };
 
   struct Column {
     QString header;

@@ -14,7 +14,7 @@ void BankAccountsModel::setDisplayedId(qint64 id) {
   const qint64 old = displayedId_;
   displayedId_ = id;
   for (int r = 0; r < rowCount(); ++r) {
-    if (rowAt(r).id == old || rowAt(r).id == id) emit dataChanged(index(r, 0), index(r, 0));
+    if (at(r).id == old || at(r).id == id) emit dataChanged(index(r, 0), index(r, 0));
   }
 }
 

@@ -64,7 +64,7 @@ class AccountRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QModelIndex source = proxy_.mapToSource(index);
     if (!source.isValid()) return;
-    const BankAccountRow& row = model_.rowAt(source.row());
+    const BankAccountRow& row = model_.at(source.row());
     const bool displayed = row.id == model_.displayedId();
     painter->save();
     const QRect r = option.rect;
@@ -293,7 +293,7 @@ void BankAccountsView::build() {
   accountStack_->addWidget(noAccounts);
   panel->addWidget(accountStack_, 1);
   accountsProxy_->accepts = [this](int r) {
-    return AccountSearch{accountSearch_->text()}.accepts(accounts_->rowAt(r));
+    return AccountSearch{accountSearch_->text()}.accepts(accounts_->at(r));
   };
   accountsProxy_->refilter();
   connect(accountSearch_, &QLineEdit::textChanged, this, [this] {
@@ -399,7 +399,7 @@ void BankAccountsView::build() {
     const QModelIndex source = passbookProxy_->mapToSource(index);
     if (!source.isValid()) return;
     const QRect cell = passbookTable_->visualRect(index);
-    popup(passbookRowMenu(passbook_->rowAt(source.row())), passbookTable_->viewport()->mapToGlobal(cell.bottomLeft()));
+    popup(passbookRowMenu(passbook_->at(source.row())), passbookTable_->viewport()->mapToGlobal(cell.bottomLeft()));
   });
   passbookStack_->addWidget(passbookTable_);
 
@@ -447,7 +447,7 @@ void BankAccountsView::build() {
   passbookCard->body()->addWidget(passbookStack_, 1);
   page->addWidget(passbookCard, 1);
   passbookProxy_->accepts = [this](int r) {
-    return PassbookSearch{passbookSearch_->text()}.accepts(passbook_->rowAt(r));
+    return PassbookSearch{passbookSearch_->text()}.accepts(passbook_->at(r));
   };
   passbookProxy_->refilter();
   connect(passbookSearch_, &QLineEdit::textChanged, this, [this] {
@@ -761,7 +761,7 @@ bool BankAccountsView::eventFilter(QObject* watched, QEvent* event) {
     const QModelIndex index = accountList_->indexAt(at);
     const QModelIndex source = accountsProxy_->mapToSource(index);
     if (!source.isValid()) return false;
-    const qint64 id = accounts_->rowAt(source.row()).id;
+    const qint64 id = accounts_->at(source.row()).id;
     const QRect rect = accountList_->visualRect(index);
     const int menuRight = rect.right() - 10 - (narrow_ ? kChevronZone : 0);
     const bool onMenu = at.x() >= menuRight - kMenuZone && at.x() <= menuRight;

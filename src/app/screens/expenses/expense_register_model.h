@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/expenses/expense_register_rows.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractTableModel>
 #include <QSet>
@@ -15,7 +16,7 @@ class ExpenseRegisterModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   enum Column { Date, Voucher, Type, Category, PaidTo, Mode, Reference, Amount, Actions, ColumnCount };
-  enum Role { IdRole = Qt::UserRole + 1, SortRole, RowRole };
+  enum Role { IdRole = roles::kIdRole, SortRole = roles::kSortRole, RowRole };
 
   using QAbstractTableModel::QAbstractTableModel;
 

@@ -95,7 +95,7 @@ class GodownCardDelegate : public QStyledItemDelegate {
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (index.row() >= model_.rowCount()) return;
-    const GodownCardRow& row = model_.rowAt(index.row());
+    const GodownCardRow& row = model_.at(index.row());
     const QColor accent = row.isDefault ? theme::kInfo : theme::kMutedText;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -2,7 +2,8 @@
 
 #include "screens/items/item_catalogue.h"
 #include "screens/items/item_ledger.h"
-#include "screens/parties/row_table_model.h"
+#include "widgets/item_roles.h"
+#include "widgets/record_table_model.h"
 
 #include <QCache>
 #include <QPixmap>
@@ -11,19 +12,19 @@ namespace zelk {
 
 // The listed items in their order: the item (thumbnail, name over category), its stock and
 // the "Item Options" mark.
-class ItemListModel : public RowTableModel<ItemRow> {
+class ItemListModel : public RecordTableModel<ItemRow> {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1 };
+  enum Role { IdRole = roles::kIdRole };
   enum Column { ItemColumn, StockColumn, OptionsColumn };
-  using RowTableModel::RowTableModel;
+  using RecordTableModel::RecordTableModel;
 
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
   QVariant data(const QModelIndex& index, int role) const override;
   void setSelectedId(qint64 id);
 
  protected:
-  qint64 idOf(const ItemRow& row) const override { return row.id; }
+  bool sameRecord(const ItemRow& a, const ItemRow& b) const override { return a.id == b.id; }
   bool sameRow(const ItemRow& a, const ItemRow& b) const override { return a == b; }
 
  private:

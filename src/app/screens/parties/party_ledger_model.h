@@ -1,7 +1,8 @@
 #pragma once
 
-#include "screens/parties/row_table_model.h"
 #include "services/party_ledger.h"
+#include "widgets/item_roles.h"
+#include "widgets/record_table_model.h"
 
 #include <QColor>
 
@@ -13,12 +14,12 @@ QColor ledgerKindColour(InvoiceType type);
 QColor ledgerRunningColour(double balance);
 
 // The listed ledger rows of the selected party, newest first.
-class PartyLedgerModel : public RowTableModel<party_ledger::LedgerRow> {
+class PartyLedgerModel : public RecordTableModel<party_ledger::LedgerRow> {
   Q_OBJECT
  public:
   enum Column { Type, Number, Date, Total, TxnBalance, RunningBalance, Status, Menu, ColumnCount };
-  enum Role { IdRole = Qt::UserRole + 1, SortRole, KindRole, StatusRole, RunningRole };
-  using RowTableModel::RowTableModel;
+  enum Role { IdRole = roles::kIdRole, SortRole = roles::kSortRole, KindRole, StatusRole, RunningRole };
+  using RecordTableModel::RecordTableModel;
 
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
   QVariant data(const QModelIndex& index, int role) const override;
@@ -28,7 +29,9 @@ class PartyLedgerModel : public RowTableModel<party_ledger::LedgerRow> {
   static std::vector<party_ledger::LedgerRow> listedRows(const party_ledger::Ledger& ledger, const QString& filterText);
 
  protected:
-  qint64 idOf(const party_ledger::LedgerRow& row) const override { return row.document.id; }
+  bool sameRecord(const party_ledger::LedgerRow& a, const party_ledger::LedgerRow& b) const override {
+    return a.document.id == b.document.id;
+  }
   bool sameRow(const party_ledger::LedgerRow& a, const party_ledger::LedgerRow& b) const override;
 };
 

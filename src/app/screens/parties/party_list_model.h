@@ -1,18 +1,19 @@
 #pragma once
 
 #include "screens/parties/party_rows.h"
-#include "screens/parties/row_table_model.h"
+#include "widgets/item_roles.h"
+#include "widgets/record_table_model.h"
 
 #include <QSortFilterProxyModel>
 
 namespace zelk {
 
 // The parties of the active company, one column; the delegate paints the row.
-class PartyListModel : public RowTableModel<PartyRow> {
+class PartyListModel : public RecordTableModel<PartyRow> {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, PhoneRole, GroupRole, TypeRole, BalanceRole, LimitRole, PointsRole };
-  using RowTableModel::RowTableModel;
+  enum Role { IdRole = roles::kIdRole, PhoneRole, GroupRole, TypeRole, BalanceRole, LimitRole, PointsRole };
+  using RecordTableModel::RecordTableModel;
 
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
   QVariant data(const QModelIndex& index, int role) const override;
@@ -20,7 +21,7 @@ class PartyListModel : public RowTableModel<PartyRow> {
   int rowOf(qint64 id) const;
 
  protected:
-  qint64 idOf(const PartyRow& row) const override { return row.id; }
+  bool sameRecord(const PartyRow& a, const PartyRow& b) const override { return a.id == b.id; }
   bool sameRow(const PartyRow& a, const PartyRow& b) const override { return a == b; }
 };
 

@@ -1,24 +1,25 @@
 #pragma once
 
 #include "screens/items/item_catalogue.h"
-#include "screens/parties/row_table_model.h"
+#include "widgets/item_roles.h"
+#include "widgets/record_table_model.h"
 
 #include <QStyledItemDelegate>
 
 namespace zelk {
 
 // The stock summary's rows in their order: one card each.
-class StockSummaryModel : public RowTableModel<ItemRow> {
+class StockSummaryModel : public RecordTableModel<ItemRow> {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, StockRole, ValueRole };
-  using RowTableModel::RowTableModel;
+  enum Role { IdRole = roles::kIdRole, StockRole, ValueRole };
+  using RecordTableModel::RecordTableModel;
 
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
   QVariant data(const QModelIndex& index, int role) const override;
 
  protected:
-  qint64 idOf(const ItemRow& row) const override { return row.id; }
+  bool sameRecord(const ItemRow& a, const ItemRow& b) const override { return a.id == b.id; }
   bool sameRow(const ItemRow& a, const ItemRow& b) const override { return a == b; }
 };
 

@@ -3,7 +3,7 @@
 #include "models/backup_log.h"
 #include "models/sync_user.h"
 #include "models/user_activity.h"
-#include "screens/sync_backup/record_table_model.h"
+#include "widgets/record_table_model.h"
 
 #include <QFileInfo>
 #include <QSortFilterProxyModel>

@@ -81,9 +81,9 @@ TEST_F(BankAccountsViewTest, ListSearchesDetailsAndTheEmptyPassbook) {
   auto* model = bank().accountsModel();
   ASSERT_EQ(model->rowCount(), 4);
   // Second lines: the bank and branch; none where the bank repeats the name; no bar without a branch.
-  EXPECT_EQ(model->rowAt(1).secondLine, QStringLiteral("HDFC Bank | Fort"));
-  EXPECT_EQ(model->rowAt(2).secondLine, QString());
-  EXPECT_EQ(model->rowAt(3).secondLine, QStringLiteral("Axis"));
+  EXPECT_EQ(model->at(1).secondLine, QStringLiteral("HDFC Bank | Fort"));
+  EXPECT_EQ(model->at(2).secondLine, QString());
+  EXPECT_EQ(model->at(3).secondLine, QStringLiteral("Axis"));
   // -2500 is shown as its magnitude in red; 0 in green.
   EXPECT_EQ(model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), theme::kDanger);
   EXPECT_EQ(model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), theme::kSuccess);
@@ -150,7 +150,7 @@ TEST_F(BankAccountsViewTest, ListSearchesDetailsAndTheEmptyPassbook) {
   screenshot(window.get(), QStringLiteral("bank_accounts_passbook_1366"));
 
   // A row's menu opens its details.
-  std::unique_ptr<QMenu> menu(bank().passbookRowMenu(bank().passbookModel()->rowAt(0)));
+  std::unique_ptr<QMenu> menu(bank().passbookRowMenu(bank().passbookModel()->at(0)));
   EXPECT_EQ(actionTexts(menu.get()), QStringList({"View Details"}));
   trigger(menu.get(), QStringLiteral("View Details"));
   auto* detail = openDialog<PassbookDetailDialog>();

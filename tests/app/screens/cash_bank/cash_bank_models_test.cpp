@@ -27,10 +27,10 @@ TEST_F(CashBankModelsTest, ABurstOfNoticesIsOneRebuildOnTheNextTurn) {
   deposit(100);  // a silent full load: one or more notices
   deposit(50);
   EXPECT_TRUE(model.refreshPending());
-  EXPECT_EQ(model.rowAt(0).balance, 0);  // data() still answers what the rows were
+  EXPECT_EQ(model.at(0).balance, 0);  // data() still answers what the rows were
   timers.advance(0);
   EXPECT_FALSE(model.refreshPending());
-  EXPECT_EQ(model.rowAt(0).balance, 150);
+  EXPECT_EQ(model.at(0).balance, 150);
   // The same account in the same place: its row changed, the model was not reset.
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(resets.count(), 0);
@@ -83,7 +83,7 @@ TEST_F(CashBankModelsTest, TheFilterIndexFollowsItsModelAndItsFilter) {
   timers.advance(0);
   ASSERT_EQ(proxy.rowCount(), 3);
   QString query = QStringLiteral("500");
-  proxy.accepts = [&](int r) { return PassbookSearch{query}.accepts(model.rowAt(r)); };
+  proxy.accepts = [&](int r) { return PassbookSearch{query}.accepts(model.at(r)); };
   proxy.refilter();
   ASSERT_EQ(proxy.rowCount(), 1);
   EXPECT_EQ(proxy.index(0, PassbookModel::Amount).data().toString(), QStringLiteral("+ ₹ 1,500.00"));

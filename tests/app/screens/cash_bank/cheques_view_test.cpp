@@ -120,7 +120,7 @@ TEST_F(ChequesViewTest, StatesChangeFreelyAndDecideTheTabs) {
   EXPECT_FALSE(cheques().showsTable());
   EXPECT_TRUE(cheques().cards()->isVisible());
   EXPECT_FALSE(child<QLabel>("chequesTitle")->isVisible());
-  EXPECT_EQ(chequeCardDateText(cheques().chequesModel()->rowAt(1)),
+  EXPECT_EQ(chequeCardDateText(cheques().chequesModel()->at(1)),
             QStringLiteral("Date: 2026-12-01 | Due: 2026-12-20"));
   screenshot(window.get(), QStringLiteral("cheques_600"));
   // The card's "⋮" opens its menu.

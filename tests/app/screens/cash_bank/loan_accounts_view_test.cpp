@@ -67,7 +67,7 @@ TEST_F(LoanAccountsViewTest, ALoanTakenIsRepaidDownToZero) {
   dialog->reject();
   addLoan(false, QStringLiteral("Car loan"), QStringLiteral("HDFC"), QStringLiteral("50000"), QStringLiteral("12"));
   ASSERT_EQ(state->loanAccounts().size(), 1u);
-  const LoanRow row = loans().loansModel()->rowAt(0);
+  const LoanRow row = loans().loansModel()->at(0);
   EXPECT_EQ(loanPartyLine(row), QStringLiteral("Party: HDFC | Interest: 12.0%"));
   EXPECT_EQ(row.principal, 50000);
   EXPECT_EQ(row.balance, 50000);
@@ -95,7 +95,7 @@ TEST_F(LoanAccountsViewTest, ALoanGivenBehavesTheSameUnderItsOwnTab) {
   loans().tabs()->setCurrentIndex(1);
   settle();
   ASSERT_EQ(loans().proxy()->rowCount(), 1);
-  EXPECT_EQ(loanPartyLine(loans().loansModel()->rowAt(0)), QStringLiteral("Party: Ravi | Interest: 0.0%"));
+  EXPECT_EQ(loanPartyLine(loans().loansModel()->at(0)), QStringLiteral("Party: Ravi | Interest: 0.0%"));
   screenshot(window.get(), QStringLiteral("loans_600"));
   pay(0, QStringLiteral("3000"));
   EXPECT_EQ(balanceOf(QStringLiteral("Staff advance")), 5000);

@@ -1,4 +1,4 @@
-#include "screens/cash_bank/row_filter_proxy.h"
+#include "widgets/row_filter_proxy.h"
 
 namespace zelk {
 
