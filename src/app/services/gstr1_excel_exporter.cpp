@@ -10,19 +10,6 @@ namespace zelk {
 
 using namespace gstr_excel;
 
-namespace {
-
-// The sheets after the report sheet share one frame: a bold title in A1, the summary labels in
-// row 2, the summary in row 3 and the column headers in row 4.
-void frame(XlsxSheet& sheet, const QString& title, std::initializer_list<TextAt> labels) {
-  sheet.writeText(1, A, title, bold());
-  textsAt(sheet, 2, labels, label());
-}
-
-void headerRow(XlsxSheet& sheet, std::initializer_list<QString> headers) { texts(sheet, 4, A, headers, label()); }
-
-}  // namespace
-
 void Gstr1ExcelExporter::generateGstr1Excel(const Gstr1DetailedReport& report, XlsxWorkbook& workbook) {
   _buildGstr1ReportSheet(workbook.addSheet(QStringLiteral("GSTR1 Report")), report);
   _buildB2bSheet(workbook.addSheet(QStringLiteral("b2b,sez,de")), report);
@@ -41,16 +28,7 @@ void Gstr1ExcelExporter::generateGstr1Excel(const Gstr1DetailedReport& report, X
 }
 
 void Gstr1ExcelExporter::_buildGstr1ReportSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
-  text(sheet, 1, A, QStringLiteral("Period"));
-  text(sheet, 1, B, report.period);
-  text(sheet, 3, A, QStringLiteral("1. GSTIN"));
-  text(sheet, 3, B, report.gstin);
-  text(sheet, 4, A, QStringLiteral("2.a Legal name of the registered person."));
-  text(sheet, 4, B, report.legalName);
-  text(sheet, 5, A, QStringLiteral("2.b Trade name, if any"));
-  text(sheet, 5, B, report.tradeName);
-  text(sheet, 6, A, QStringLiteral("3.a Aggregate turnover of the preceeding Financial Year"));
-  text(sheet, 7, A, QStringLiteral("3.b Aggregate turnover, April to June 2017"));
+  returnHead(sheet, report.period, report.gstin, report.legalName, report.tradeName);
   texts(sheet, 9, A,
         {QStringLiteral("GSTIN/UIN"), QStringLiteral("Party Name"), QStringLiteral("Transaction Type"),
          QStringLiteral("Invoice No."), QStringLiteral("Invoice Date"), QStringLiteral("Invoice Value"),
@@ -60,29 +38,16 @@ void Gstr1ExcelExporter::_buildGstr1ReportSheet(XlsxSheet& sheet, const Gstr1Det
          QStringLiteral("Place of Supply(Name of state)")},
         label());
 
-  const QString sale = QStringLiteral("Sale");
-  const QString no = QStringLiteral("N");
-  const QString consumer = QStringLiteral("URP (Consumer)");
-  const QString local = QStringLiteral("Local");
-  int row = 11;
-  for (const Gstr1InvoiceEntry& e : report.invoices) {
-    if (e.gstin != consumer) text(sheet, row, A, e.gstin);
-    text(sheet, row, B, e.partyName);
-    sheet.writeText(row, C, sale);
-    text(sheet, row, D, e.invoiceNumber);
-    text(sheet, row, E, e.invoiceDate);
-    sheet.writeMoney(row, F, e.invoiceValue);
-    sheet.writeNumber(row, G, e.rate);
-    sheet.writeNumber(row, H, 0);
-    sheet.writeMoney(row, I, e.taxableValue);
-    sheet.writeText(row, J, no);
-    sheet.writeMoney(row, K, e.igst);
-    sheet.writeMoney(row, L, e.cgst);
-    sheet.writeMoney(row, M, e.sgst);
-    sheet.writeNumber(row, N, 0);
-    if (e.placeOfSupply != local) text(sheet, row, O, e.placeOfSupply);
-    ++row;
-  }
+  using Entry = Gstr1InvoiceEntry;
+  // A consumer has no GSTIN, and a local sale names no place of supply.
+  writeRows<Entry>(sheet, 11, report.invoices,
+                   {textCell(A, [](const Entry& e) { return e.gstin == QLatin1String("URP (Consumer)") ? QString() : e.gstin; }),
+                    textCell(B, &Entry::partyName), fixedCell(C, QStringLiteral("Sale")),
+                    textCell(D, &Entry::invoiceNumber), textCell(E, &Entry::invoiceDate),
+                    moneyCell(F, &Entry::invoiceValue), numberCell(G, &Entry::rate), zeroCell(H),
+                    moneyCell(I, &Entry::taxableValue), fixedCell(J, QStringLiteral("N")), moneyCell(K, &Entry::igst),
+                    moneyCell(L, &Entry::cgst), moneyCell(M, &Entry::sgst), zeroCell(N),
+                    textCell(O, [](const Entry& e) { return e.placeOfSupply == QLatin1String("Local") ? QString() : e.placeOfSupply; })});
   // One empty row, then the totals.
   const int total = 12 + static_cast<int>(report.invoices.size());
   sheet.writeText(total, A, QStringLiteral("Total"), bold());
@@ -118,23 +83,13 @@ void Gstr1ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr1DetailedRep
                     QStringLiteral("E-Commerce GSTIN"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
                     QStringLiteral("Cess Amount")});
 
-  const QString no = QStringLiteral("N");
-  const QString regular = QStringLiteral("Regular B2B");
-  int row = 5;
-  for (const Gstr1B2bEntry& e : rows) {
-    text(sheet, row, A, e.recipientGstin);
-    text(sheet, row, B, e.receiverName);
-    text(sheet, row, C, e.invoiceNumber);
-    text(sheet, row, D, e.invoiceDate);
-    sheet.writeMoney(row, E, e.invoiceValue);
-    text(sheet, row, F, e.placeOfSupply);
-    sheet.writeText(row, G, no);
-    sheet.writeText(row, I, regular);
-    sheet.writeNumber(row, K, e.rate);
-    sheet.writeMoney(row, L, e.taxableValue);
-    sheet.writeNumber(row, M, 0);
-    ++row;
-  }
+  using Entry = Gstr1B2bEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, &Entry::recipientGstin), textCell(B, &Entry::receiverName),
+                    textCell(C, &Entry::invoiceNumber), textCell(D, &Entry::invoiceDate),
+                    moneyCell(E, &Entry::invoiceValue), textCell(F, &Entry::placeOfSupply),
+                    fixedCell(G, QStringLiteral("N")), fixedCell(I, QStringLiteral("Regular B2B")),
+                    numberCell(K, &Entry::rate), moneyCell(L, &Entry::taxableValue), zeroCell(M)});
 }
 
 void Gstr1ExcelExporter::_buildB2clSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
@@ -155,17 +110,11 @@ void Gstr1ExcelExporter::_buildB2clSheet(XlsxSheet& sheet, const Gstr1DetailedRe
              QStringLiteral("Place Of Supply"), QStringLiteral("Applicable % of Tax Rate"), QStringLiteral("Rate"),
              QStringLiteral("Taxable Value"), QStringLiteral("Cess Amount"), QStringLiteral("E-Commerce GSTIN")});
 
-  int row = 5;
-  for (const Gstr1B2clEntry& e : rows) {
-    text(sheet, row, A, e.invoiceNumber);
-    text(sheet, row, B, e.invoiceDate);
-    sheet.writeMoney(row, C, e.invoiceValue);
-    text(sheet, row, D, e.placeOfSupply);
-    sheet.writeNumber(row, F, e.rate);
-    sheet.writeMoney(row, G, e.taxableValue);
-    sheet.writeNumber(row, H, 0);
-    ++row;
-  }
+  using Entry = Gstr1B2clEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, &Entry::invoiceNumber), textCell(B, &Entry::invoiceDate),
+                    moneyCell(C, &Entry::invoiceValue), textCell(D, &Entry::placeOfSupply),
+                    numberCell(F, &Entry::rate), moneyCell(G, &Entry::taxableValue), zeroCell(H)});
 }
 
 void Gstr1ExcelExporter::_buildB2csSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
@@ -179,16 +128,10 @@ void Gstr1ExcelExporter::_buildB2csSheet(XlsxSheet& sheet, const Gstr1DetailedRe
                     QStringLiteral("Applicable % of Tax Rate"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
                     QStringLiteral("Cess Amount"), QStringLiteral("E-Commerce GSTIN")});
 
-  const QString oe = QStringLiteral("OE");
-  int row = 5;
-  for (const Gstr1B2csEntry& e : rows) {
-    sheet.writeText(row, A, oe);
-    text(sheet, row, B, e.placeOfSupply);
-    sheet.writeNumber(row, D, e.rate);
-    sheet.writeMoney(row, E, e.taxableValue);
-    sheet.writeNumber(row, F, 0);
-    ++row;
-  }
+  using Entry = Gstr1B2csEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {fixedCell(A, QStringLiteral("OE")), textCell(B, &Entry::placeOfSupply), numberCell(D, &Entry::rate),
+                    moneyCell(E, &Entry::taxableValue), zeroCell(F)});
 }
 
 // Credit notes to registered buyers, one row per note and rate, under the portal's headers.
@@ -214,23 +157,14 @@ void Gstr1ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const Gstr1DetailedRe
              QStringLiteral("Applicable % of Tax Rate"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
              QStringLiteral("Cess Amount")});
 
-  int row = 5;
-  for (const Gstr1CdnrEntry& e : rows) {
-    text(sheet, row, A, e.recipientGstin);
-    text(sheet, row, B, e.receiverName);
-    text(sheet, row, C, e.noteNumber);
-    text(sheet, row, D, e.noteDate);
-    text(sheet, row, E, e.noteType);
-    text(sheet, row, F, e.placeOfSupply);
-    text(sheet, row, G, e.reverseCharge);
-    text(sheet, row, H, e.supplyType);
-    sheet.writeMoney(row, I, e.noteValue);
-    text(sheet, row, J, e.applicablePercent);
-    sheet.writeNumber(row, K, e.rate);
-    sheet.writeMoney(row, L, e.taxableValue);
-    sheet.writeNumber(row, M, 0);
-    ++row;
-  }
+  using Entry = Gstr1CdnrEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, &Entry::recipientGstin), textCell(B, &Entry::receiverName),
+                    textCell(C, &Entry::noteNumber), textCell(D, &Entry::noteDate), textCell(E, &Entry::noteType),
+                    textCell(F, &Entry::placeOfSupply), textCell(G, &Entry::reverseCharge),
+                    textCell(H, &Entry::supplyType), moneyCell(I, &Entry::noteValue),
+                    textCell(J, &Entry::applicablePercent), numberCell(K, &Entry::rate),
+                    moneyCell(L, &Entry::taxableValue), zeroCell(M)});
 }
 
 // Credit notes to unregistered buyers of large inter-state supplies.
@@ -252,20 +186,12 @@ void Gstr1ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet, const Gstr1DetailedR
                     QStringLiteral("Applicable % of Tax Rate"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
                     QStringLiteral("Cess Amount")});
 
-  int row = 5;
-  for (const Gstr1CdnurEntry& e : rows) {
-    text(sheet, row, A, e.urType);
-    text(sheet, row, B, e.noteNumber);
-    text(sheet, row, C, e.noteDate);
-    text(sheet, row, D, e.noteType);
-    text(sheet, row, E, e.placeOfSupply);
-    sheet.writeMoney(row, F, e.noteValue);
-    text(sheet, row, G, e.applicablePercent);
-    sheet.writeNumber(row, H, e.rate);
-    sheet.writeMoney(row, I, e.taxableValue);
-    sheet.writeNumber(row, J, 0);
-    ++row;
-  }
+  using Entry = Gstr1CdnurEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, &Entry::urType), textCell(B, &Entry::noteNumber), textCell(C, &Entry::noteDate),
+                    textCell(D, &Entry::noteType), textCell(E, &Entry::placeOfSupply), moneyCell(F, &Entry::noteValue),
+                    textCell(G, &Entry::applicablePercent), numberCell(H, &Entry::rate),
+                    moneyCell(I, &Entry::taxableValue), zeroCell(J)});
 }
 
 // Exports and advances are not computed, so these three sheets normally hold no rows; rows
@@ -280,15 +206,11 @@ void Gstr1ExcelExporter::_buildExpSheet(XlsxSheet& sheet, const Gstr1DetailedRep
             {QStringLiteral("Export Type"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
              QStringLiteral("Invoice Value"), QStringLiteral("Port Code"), QStringLiteral("Shipping Bill Number"),
              QStringLiteral("Shipping Bill Date"), QStringLiteral("Rate"), QStringLiteral("Taxable Value")});
-  int row = 5;
-  for (const Gstr1ExpEntry& e : report.exp) {
-    text(sheet, row, B, e.invoiceNumber);
-    text(sheet, row, C, e.invoiceDate);
-    sheet.writeMoney(row, D, e.invoiceValue);
-    sheet.writeNumber(row, H, e.rate);
-    sheet.writeMoney(row, I, e.taxableValue);
-    ++row;
-  }
+  using Entry = Gstr1ExpEntry;
+  writeRows<Entry>(sheet, 5, report.exp,
+                   {textCell(B, &Entry::invoiceNumber), textCell(C, &Entry::invoiceDate),
+                    moneyCell(D, &Entry::invoiceValue), numberCell(H, &Entry::rate),
+                    moneyCell(I, &Entry::taxableValue)});
 }
 
 void Gstr1ExcelExporter::_buildAtSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
@@ -296,14 +218,10 @@ void Gstr1ExcelExporter::_buildAtSheet(XlsxSheet& sheet, const Gstr1DetailedRepo
         {{D, QStringLiteral("Total Advance Received")}, {E, QStringLiteral("Total Cess")}});
   headerRow(sheet, {QStringLiteral("Place Of Supply"), QStringLiteral("Applicable % of Tax Rate"),
                     QStringLiteral("Rate"), QStringLiteral("Gross Advance Received"), QStringLiteral("Cess Amount")});
-  int row = 5;
-  for (const Gstr1AtEntry& e : report.at) {
-    text(sheet, row, A, e.placeOfSupply);
-    sheet.writeNumber(row, C, e.rate);
-    sheet.writeMoney(row, D, e.grossAdvance);
-    sheet.writeNumber(row, E, 0);
-    ++row;
-  }
+  using Entry = Gstr1AtEntry;
+  writeRows<Entry>(sheet, 5, report.at,
+                   {textCell(A, &Entry::placeOfSupply), numberCell(C, &Entry::rate),
+                    moneyCell(D, &Entry::grossAdvance), zeroCell(E)});
 }
 
 void Gstr1ExcelExporter::_buildAtadjSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
@@ -311,14 +229,10 @@ void Gstr1ExcelExporter::_buildAtadjSheet(XlsxSheet& sheet, const Gstr1DetailedR
         {{D, QStringLiteral("Total Advance Adjusted")}, {E, QStringLiteral("Total Cess")}});
   headerRow(sheet, {QStringLiteral("Place Of Supply"), QStringLiteral("Applicable % of Tax Rate"),
                     QStringLiteral("Rate"), QStringLiteral("Gross Advance Adjusted"), QStringLiteral("Cess Amount")});
-  int row = 5;
-  for (const Gstr1AtadjEntry& e : report.atadj) {
-    text(sheet, row, A, e.placeOfSupply);
-    sheet.writeNumber(row, C, e.rate);
-    sheet.writeMoney(row, D, e.grossAdvanceAdjusted);
-    sheet.writeNumber(row, E, 0);
-    ++row;
-  }
+  using Entry = Gstr1AtadjEntry;
+  writeRows<Entry>(sheet, 5, report.atadj,
+                   {textCell(A, &Entry::placeOfSupply), numberCell(C, &Entry::rate),
+                    moneyCell(D, &Entry::grossAdvanceAdjusted), zeroCell(E)});
 }
 
 void Gstr1ExcelExporter::_buildExempSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
@@ -333,19 +247,12 @@ void Gstr1ExcelExporter::_buildExempSheet(XlsxSheet& sheet, const Gstr1DetailedR
             {QStringLiteral("Description"), QStringLiteral("Nil Rated Supplies"),
              QStringLiteral("Exempted(other than nil rated/non GST supply)"), QStringLiteral("Non-GST Supplies")});
 
-  int row = 5;
-  for (const Gstr1ExempEntry& e : report.exemp) {
-    text(sheet, row, A, e.description);
-    numbersAt(sheet, row, {{B, e.nilRated}, {C, 0}, {D, 0}});
-    ++row;
-  }
+  using Entry = Gstr1ExempEntry;
+  writeRows<Entry>(sheet, 5, report.exemp,
+                   {textCell(A, &Entry::description), moneyCell(B, &Entry::nilRated), zeroCell(C), zeroCell(D)});
 }
 
 void Gstr1ExcelExporter::_buildHsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows) {
-  // Rows without a code are not an HSN; one code at several rates is one.
-  QSet<QString> codes;
-  for (const Gstr1HsnEntry& e : rows)
-    if (e.hsnCode && !e.hsnCode->isEmpty()) codes.insert(*e.hsnCode);
   const double value = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.totalValue; });
   const double taxable = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.taxableValue; });
   const double igst = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.igst; });
@@ -360,28 +267,19 @@ void Gstr1ExcelExporter::_buildHsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEn
          {I, QStringLiteral("Total Central Tax")},
          {J, QStringLiteral("Total State/UT Tax")},
          {K, QStringLiteral("Total Cess")}});
-  numbersAt(sheet, 3, {{A, double(codes.size())}, {E, value}, {G, taxable}, {H, igst}, {I, cgst}, {J, sgst}, {K, 0}});
+  numbersAt(sheet, 3, {{A, double(hsnCount(rows))}, {E, value}, {G, taxable}, {H, igst}, {I, cgst}, {J, sgst}, {K, 0}});
   headerRow(sheet, {QStringLiteral("HSN"), QStringLiteral("Description"), QStringLiteral("UQC"),
                     QStringLiteral("Total Quantity"), QStringLiteral("Total Value"), QStringLiteral("Rate"),
                     QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Amount"),
                     QStringLiteral("Central Tax Amount"), QStringLiteral("State/UT Tax Amount"),
                     QStringLiteral("Cess Amount")});
 
-  int row = 5;
-  for (const Gstr1HsnEntry& e : rows) {
-    if (e.hsnCode) text(sheet, row, A, *e.hsnCode);
-    if (e.description) text(sheet, row, B, *e.description);
-    text(sheet, row, C, e.uqc);
-    sheet.writeNumber(row, D, e.totalQuantity);
-    sheet.writeMoney(row, E, e.totalValue);
-    sheet.writeNumber(row, F, e.rate);
-    sheet.writeMoney(row, G, e.taxableValue);
-    sheet.writeMoney(row, H, e.igst);
-    sheet.writeMoney(row, I, e.cgst);
-    sheet.writeMoney(row, J, e.sgst);
-    sheet.writeNumber(row, K, 0);
-    ++row;
-  }
+  using Entry = Gstr1HsnEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, hsnCodeOf), textCell(B, hsnDescriptionOf), textCell(C, &Entry::uqc),
+                    numberCell(D, &Entry::totalQuantity), moneyCell(E, &Entry::totalValue), numberCell(F, &Entry::rate),
+                    moneyCell(G, &Entry::taxableValue), moneyCell(H, &Entry::igst), moneyCell(I, &Entry::cgst),
+                    moneyCell(J, &Entry::sgst), zeroCell(K)});
 }
 
 void Gstr1ExcelExporter::_buildDocsSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {

@@ -13,15 +13,6 @@ using namespace gstr_excel;
 
 namespace {
 
-// A bold title in A1 and the summary labels in row 2; row 3 holds the summary and row 4 the
-// column headers.
-void frame(XlsxSheet& sheet, const QString& title, std::initializer_list<TextAt> labels) {
-  sheet.writeText(1, A, title, bold());
-  textsAt(sheet, 2, labels, label());
-}
-
-void headerRow(XlsxSheet& sheet, std::initializer_list<QString> headers) { texts(sheet, 4, A, headers, label()); }
-
 // A table the return does not fill: its frame with zeros in the summary cells named.
 void templateSheet(XlsxSheet& sheet, const QString& title, std::initializer_list<TextAt> labels,
                    std::initializer_list<int> zeros, std::initializer_list<QString> headers) {
@@ -32,9 +23,6 @@ void templateSheet(XlsxSheet& sheet, const QString& title, std::initializer_list
 
 // "hsnsum" and "itemSummary": one layout; the item summary shows no value.
 void hsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows, bool withValue) {
-  QSet<QString> codes;
-  for (const Gstr1HsnEntry& e : rows)
-    if (e.hsnCode && !e.hsnCode->isEmpty()) codes.insert(*e.hsnCode);
   const double value = withValue ? sumOf(rows, [](const Gstr1HsnEntry& e) { return e.totalValue; }) : 0;
   const double taxable = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.taxableValue; });
   const double igst = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.igst; });
@@ -49,30 +37,22 @@ void hsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows, bool withValue
          {H, QStringLiteral("Total Central Tax")},
          {I, QStringLiteral("Total State/UT Tax")},
          {J, QStringLiteral("Total Cess")}});
-  numbersAt(sheet, 3, {{A, double(codes.size())}, {E, value}, {F, taxable}, {G, igst}, {H, cgst}, {I, sgst}, {J, 0}});
+  numbersAt(sheet, 3, {{A, double(hsnCount(rows))}, {E, value}, {F, taxable}, {G, igst}, {H, cgst}, {I, sgst}, {J, 0}});
   headerRow(sheet, {QStringLiteral("HSN"), QStringLiteral("Description"), QStringLiteral("UQC"),
                     QStringLiteral("Total Quantity"), QStringLiteral("Total Value"), QStringLiteral("Taxable Value"),
                     QStringLiteral("Integrated Tax Amount"), QStringLiteral("Central Tax Amount"),
                     QStringLiteral("State/UT Tax Amount"), QStringLiteral("Cess Amount")});
 
-  int row = 5;
-  for (const Gstr1HsnEntry& e : rows) {
-    if (e.hsnCode) text(sheet, row, A, *e.hsnCode);
-    if (e.description) text(sheet, row, B, *e.description);
-    text(sheet, row, C, e.uqc);
-    sheet.writeNumber(row, D, e.totalQuantity);
-    sheet.writeMoney(row, E, withValue ? e.totalValue : 0);
-    sheet.writeMoney(row, F, e.taxableValue);
-    sheet.writeMoney(row, G, e.igst);
-    sheet.writeMoney(row, H, e.cgst);
-    sheet.writeMoney(row, I, e.sgst);
-    sheet.writeNumber(row, J, 0);
-    ++row;
-  }
+  using Entry = Gstr1HsnEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, hsnCodeOf), textCell(B, hsnDescriptionOf), textCell(C, &Entry::uqc),
+                    numberCell(D, &Entry::totalQuantity),
+                    withValue ? moneyCell(E, &Entry::totalValue) : RowCell<Entry>(zeroCell(E)),
+                    moneyCell(F, &Entry::taxableValue), moneyCell(G, &Entry::igst), moneyCell(H, &Entry::cgst),
+                    moneyCell(I, &Entry::sgst), zeroCell(J)});
 }
 
 }  // namespace
-
 
 void Gstr2ExcelExporter::generateGstr2Excel(const Gstr2DetailedReport& report, XlsxWorkbook& workbook) {
   _buildGstr2ReportSheet(workbook.addSheet(QStringLiteral("GSTR2 Report"), firstColumns(14)), report);
@@ -91,16 +71,8 @@ void Gstr2ExcelExporter::generateGstr2Excel(const Gstr2DetailedReport& report, X
 }
 
 void Gstr2ExcelExporter::_buildGstr2ReportSheet(XlsxSheet& sheet, const Gstr2DetailedReport& report) {
-  text(sheet, 1, A, QStringLiteral("Period"));
-  text(sheet, 1, B, report.period);
-  text(sheet, 3, A, QStringLiteral("1. GSTIN"));
-  text(sheet, 3, B, report.gstin);
-  text(sheet, 4, A, QStringLiteral("2.a Legal name of the registered person."));
-  text(sheet, 4, B, report.legalName);
-  text(sheet, 5, A, QStringLiteral("2.b Trade name, if any"));
   // B5 holds an empty text, which the writer stores as no cell.
-  text(sheet, 6, A, QStringLiteral("3.a Aggregate turnover of the preceeding Financial Year"));
-  text(sheet, 7, A, QStringLiteral("3.b Aggregate turnover, April to June 2017"));
+  returnHead(sheet, report.period, report.gstin, report.legalName, QString());
   texts(sheet, 9, A,
         {QStringLiteral("GSTIN/UIN"), QStringLiteral("Party Name"), QStringLiteral("Transaction Type"),
          QStringLiteral("Invoice No."), QStringLiteral("Invoice Date"), QStringLiteral("Invoice Value"),
@@ -110,25 +82,14 @@ void Gstr2ExcelExporter::_buildGstr2ReportSheet(XlsxSheet& sheet, const Gstr2Det
          QStringLiteral("Place of Supply(Name of state)")},
         label());
 
-  const QString purchase = QStringLiteral("Purchase");
-  int row = 11;
-  for (const Gstr2InvoiceEntry& e : report.invoices) {
-    text(sheet, row, A, e.gstin);
-    text(sheet, row, B, e.supplierName);
-    sheet.writeText(row, C, purchase);
-    text(sheet, row, D, e.invoiceNumber);
-    text(sheet, row, E, e.invoiceDate);
-    sheet.writeMoney(row, F, e.invoiceValue);
-    sheet.writeNumber(row, G, e.rate);
-    sheet.writeNumber(row, H, 0);
-    sheet.writeMoney(row, I, e.taxableValue);
-    sheet.writeMoney(row, J, e.igst);
-    sheet.writeMoney(row, K, e.cgst);
-    sheet.writeMoney(row, L, e.sgst);
-    sheet.writeNumber(row, M, 0);
-    text(sheet, row, N, e.placeOfSupply);
-    ++row;
-  }
+  using Entry = Gstr2InvoiceEntry;
+  writeRows<Entry>(sheet, 11, report.invoices,
+                   {textCell(A, &Entry::gstin), textCell(B, &Entry::supplierName),
+                    fixedCell(C, QStringLiteral("Purchase")), textCell(D, &Entry::invoiceNumber),
+                    textCell(E, &Entry::invoiceDate), moneyCell(F, &Entry::invoiceValue), numberCell(G, &Entry::rate),
+                    zeroCell(H), moneyCell(I, &Entry::taxableValue), moneyCell(J, &Entry::igst),
+                    moneyCell(K, &Entry::cgst), moneyCell(L, &Entry::sgst), zeroCell(M),
+                    textCell(N, &Entry::placeOfSupply)});
   // One empty row, then the totals.
   const int total = 12 + static_cast<int>(report.invoices.size());
   sheet.writeText(total, A, QStringLiteral("Total"), bold());
@@ -148,15 +109,6 @@ void Gstr2ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr2DetailedRep
   // Two suppliers may use one bill number: a bill is its supplier and its number.
   const int invoices =
       distinctCount(rows, [](const Gstr2B2bEntry& e) { return e.supplierGstin + QLatin1Char('|') + e.invoiceNumber; });
-  // A bill at several rates adds its value once per row, as the portal's template sums it.
-  const double value = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.invoiceValue; });
-  const double taxable = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.taxableValue; });
-  const double igst = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.igstPaid; });
-  const double cgst = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.cgstPaid; });
-  const double sgst = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.sgstPaid; });
-  const double itcIgst = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.availedIgst; });
-  const double itcCgst = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.availedCgst; });
-  const double itcSgst = sumOf(rows, [](const Gstr2B2bEntry& e) { return e.availedSgst; });
 
   frame(sheet, QStringLiteral("Summary Of Supplies From Registered Suppliers B2B(3)"),
         {{A, QStringLiteral("No. of Suppliers")},
@@ -174,15 +126,16 @@ void Gstr2ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr2DetailedRep
   numbersAt(sheet, 3,
             {{A, double(suppliers)},
              {B, double(invoices)},
-             {D, value},
-             {I, taxable},
-             {J, igst},
-             {K, cgst},
-             {L, sgst},
+             // A bill at several rates adds its value once per row, as the portal's template sums it.
+             {D, sumOf(rows, &Gstr2B2bEntry::invoiceValue)},
+             {I, sumOf(rows, &Gstr2B2bEntry::taxableValue)},
+             {J, sumOf(rows, &Gstr2B2bEntry::igstPaid)},
+             {K, sumOf(rows, &Gstr2B2bEntry::cgstPaid)},
+             {L, sumOf(rows, &Gstr2B2bEntry::sgstPaid)},
              {M, 0},
-             {O, itcIgst},
-             {P, itcCgst},
-             {Q, itcSgst},
+             {O, sumOf(rows, &Gstr2B2bEntry::availedIgst)},
+             {P, sumOf(rows, &Gstr2B2bEntry::availedCgst)},
+             {Q, sumOf(rows, &Gstr2B2bEntry::availedSgst)},
              {R, 0}});
   headerRow(sheet,
             {QStringLiteral("GSTIN of Supplier"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
@@ -193,45 +146,22 @@ void Gstr2ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr2DetailedRep
              QStringLiteral("Availed ITC Integrated Tax"), QStringLiteral("Availed ITC Central Tax"),
              QStringLiteral("Availed ITC State/UT Tax"), QStringLiteral("Availed ITC Cess")});
 
-  const QString no = QStringLiteral("N");
-  const QString regular = QStringLiteral("Regular");
-  const QString inputs = QStringLiteral("Inputs");
-  int row = 5;
-  for (const Gstr2B2bEntry& e : rows) {
-    text(sheet, row, A, e.supplierGstin);
-    text(sheet, row, B, e.invoiceNumber);
-    text(sheet, row, C, e.invoiceDate);
-    sheet.writeMoney(row, D, e.invoiceValue);
-    text(sheet, row, E, e.placeOfSupply);
-    sheet.writeText(row, F, no);
-    sheet.writeText(row, G, regular);
-    sheet.writeNumber(row, H, e.rate);
-    sheet.writeMoney(row, I, e.taxableValue);
-    sheet.writeMoney(row, J, e.igstPaid);
-    sheet.writeMoney(row, K, e.cgstPaid);
-    sheet.writeMoney(row, L, e.sgstPaid);
-    sheet.writeNumber(row, M, 0);
-    sheet.writeText(row, N, inputs);
-    sheet.writeMoney(row, O, e.availedIgst);
-    sheet.writeMoney(row, P, e.availedCgst);
-    sheet.writeMoney(row, Q, e.availedSgst);
-    sheet.writeNumber(row, R, 0);
-    ++row;
-  }
+  using Entry = Gstr2B2bEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, &Entry::supplierGstin), textCell(B, &Entry::invoiceNumber),
+                    textCell(C, &Entry::invoiceDate), moneyCell(D, &Entry::invoiceValue),
+                    textCell(E, &Entry::placeOfSupply), fixedCell(F, QStringLiteral("N")),
+                    fixedCell(G, QStringLiteral("Regular")), numberCell(H, &Entry::rate),
+                    moneyCell(I, &Entry::taxableValue), moneyCell(J, &Entry::igstPaid), moneyCell(K, &Entry::cgstPaid),
+                    moneyCell(L, &Entry::sgstPaid), zeroCell(M), fixedCell(N, QStringLiteral("Inputs")),
+                    moneyCell(O, &Entry::availedIgst), moneyCell(P, &Entry::availedCgst),
+                    moneyCell(Q, &Entry::availedSgst), zeroCell(R)});
 }
 
 // Written as the record holds it: nothing on this sheet is rounded.
 void Gstr2ExcelExporter::_buildB2burSheet(XlsxSheet& sheet, const Gstr2DetailedReport& report) {
   const QList<Gstr2B2burEntry>& rows = report.b2bur;
   const int invoices = distinctCount(rows, [](const Gstr2B2burEntry& e) { return e.invoiceNumber; });
-  const double value = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.invoiceValue; });
-  const double taxable = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.taxableValue; });
-  const double igst = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.igstPaid; });
-  const double cgst = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.cgstPaid; });
-  const double sgst = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.sgstPaid; });
-  const double itcIgst = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.availedIgst; });
-  const double itcCgst = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.availedCgst; });
-  const double itcSgst = sumOf(rows, [](const Gstr2B2burEntry& e) { return e.availedSgst; });
 
   frame(sheet, QStringLiteral("Summary Of Supplies From Unregistered Suppliers B2BUR(4B)"),
         {{B, QStringLiteral("No. of Invoices (Of Reg Recipient)")},
@@ -247,15 +177,15 @@ void Gstr2ExcelExporter::_buildB2burSheet(XlsxSheet& sheet, const Gstr2DetailedR
          {Q, QStringLiteral("Total Availed ITC Cess")}});
   numbersAt(sheet, 3,
             {{B, double(invoices)},
-             {D, value},
-             {H, taxable},
-             {I, igst},
-             {J, cgst},
-             {K, sgst},
+             {D, sumOf(rows, &Gstr2B2burEntry::invoiceValue)},
+             {H, sumOf(rows, &Gstr2B2burEntry::taxableValue)},
+             {I, sumOf(rows, &Gstr2B2burEntry::igstPaid)},
+             {J, sumOf(rows, &Gstr2B2burEntry::cgstPaid)},
+             {K, sumOf(rows, &Gstr2B2burEntry::sgstPaid)},
              {L, 0},
-             {N, itcIgst},
-             {O, itcCgst},
-             {P, itcSgst},
+             {N, sumOf(rows, &Gstr2B2burEntry::availedIgst)},
+             {O, sumOf(rows, &Gstr2B2burEntry::availedCgst)},
+             {P, sumOf(rows, &Gstr2B2burEntry::availedSgst)},
              {Q, 0}});
   headerRow(sheet, {QStringLiteral("Supplier Name"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
                     QStringLiteral("Invoice Value"), QStringLiteral("Place Of Supply"), QStringLiteral("Supply Type"),
@@ -265,28 +195,15 @@ void Gstr2ExcelExporter::_buildB2burSheet(XlsxSheet& sheet, const Gstr2DetailedR
                     QStringLiteral("Availed ITC Integrated Tax"), QStringLiteral("Availed ITC Central Tax"),
                     QStringLiteral("Availed ITC State/UT Tax"), QStringLiteral("Availed ITC Cess")});
 
-  const QString inputs = QStringLiteral("Inputs");
-  int row = 5;
-  for (const Gstr2B2burEntry& e : rows) {
-    text(sheet, row, A, e.supplierName);
-    text(sheet, row, B, e.invoiceNumber);
-    text(sheet, row, C, e.invoiceDate);
-    sheet.writeMoney(row, D, e.invoiceValue);
-    text(sheet, row, E, e.placeOfSupply);
-    text(sheet, row, F, e.supplyType);
-    sheet.writeNumber(row, G, e.rate);
-    sheet.writeMoney(row, H, e.taxableValue);
-    sheet.writeMoney(row, I, e.igstPaid);
-    sheet.writeMoney(row, J, e.cgstPaid);
-    sheet.writeMoney(row, K, e.sgstPaid);
-    sheet.writeNumber(row, L, 0);
-    sheet.writeText(row, M, inputs);
-    sheet.writeMoney(row, N, e.availedIgst);
-    sheet.writeMoney(row, O, e.availedCgst);
-    sheet.writeMoney(row, P, e.availedSgst);
-    sheet.writeNumber(row, Q, 0);
-    ++row;
-  }
+  using Entry = Gstr2B2burEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, &Entry::supplierName), textCell(B, &Entry::invoiceNumber),
+                    textCell(C, &Entry::invoiceDate), moneyCell(D, &Entry::invoiceValue),
+                    textCell(E, &Entry::placeOfSupply), textCell(F, &Entry::supplyType), numberCell(G, &Entry::rate),
+                    moneyCell(H, &Entry::taxableValue), moneyCell(I, &Entry::igstPaid), moneyCell(J, &Entry::cgstPaid),
+                    moneyCell(K, &Entry::sgstPaid), zeroCell(L), fixedCell(M, QStringLiteral("Inputs")),
+                    moneyCell(N, &Entry::availedIgst), moneyCell(O, &Entry::availedCgst),
+                    moneyCell(P, &Entry::availedSgst), zeroCell(Q)});
 }
 
 void Gstr2ExcelExporter::_buildImpsSheet(XlsxSheet& sheet) {
@@ -384,29 +301,14 @@ void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2Cdnr
                     QStringLiteral("Availed ITC Cess")});
 
   // The notes do not name the bill they correct, so D and E stay empty.
-  const QString no = QStringLiteral("N");
-  int row = 5;
-  for (const Gstr2CdnrEntry& e : rows) {
-    text(sheet, row, A, e.supplierGstin);
-    text(sheet, row, B, e.noteNumber);
-    text(sheet, row, C, e.noteDate);
-    sheet.writeText(row, F, no);
-    text(sheet, row, G, e.noteType);
-    text(sheet, row, I, e.supplyType);
-    sheet.writeMoney(row, J, e.noteValue);
-    sheet.writeNumber(row, K, e.rate);
-    sheet.writeMoney(row, L, e.taxableValue);
-    sheet.writeMoney(row, M, e.igst);
-    sheet.writeMoney(row, N, e.cgst);
-    sheet.writeMoney(row, O, e.sgst);
-    sheet.writeNumber(row, P, 0);
-    text(sheet, row, Q, e.eligibility);
-    sheet.writeMoney(row, R, e.igst);
-    sheet.writeMoney(row, S, e.cgst);
-    sheet.writeMoney(row, T, e.sgst);
-    sheet.writeNumber(row, U, 0);
-    ++row;
-  }
+  using Entry = Gstr2CdnrEntry;
+  writeRows<Entry>(sheet, 5, rows,
+                   {textCell(A, &Entry::supplierGstin), textCell(B, &Entry::noteNumber), textCell(C, &Entry::noteDate),
+                    fixedCell(F, QStringLiteral("N")), textCell(G, &Entry::noteType), textCell(I, &Entry::supplyType),
+                    moneyCell(J, &Entry::noteValue), numberCell(K, &Entry::rate), moneyCell(L, &Entry::taxableValue),
+                    moneyCell(M, &Entry::igst), moneyCell(N, &Entry::cgst), moneyCell(O, &Entry::sgst), zeroCell(P),
+                    textCell(Q, &Entry::eligibility), moneyCell(R, &Entry::igst), moneyCell(S, &Entry::cgst),
+                    moneyCell(T, &Entry::sgst), zeroCell(U)});
 }
 
 void Gstr2ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet) {
@@ -476,12 +378,10 @@ void Gstr2ExcelExporter::_buildExempSheet(XlsxSheet& sheet, const Gstr2DetailedR
              QStringLiteral("Nil Rated Supplies"), QStringLiteral("Exempted (other than nil rated/non GST supply )"),
              QStringLiteral("Non-GST Supplies")});
 
-  int row = 5;
-  for (const Gstr2ExempEntry& e : report.exemp) {
-    text(sheet, row, A, e.description);
-    numbersAt(sheet, row, {{B, 0}, {C, 0}, {D, e.exempted}, {E, 0}});
-    ++row;
-  }
+  using Entry = Gstr2ExempEntry;
+  writeRows<Entry>(sheet, 5, report.exemp,
+                   {textCell(A, &Entry::description), zeroCell(B), zeroCell(C), moneyCell(D, &Entry::exempted),
+                    zeroCell(E)});
 }
 
 void Gstr2ExcelExporter::_buildItcrSheet(XlsxSheet& sheet) {
