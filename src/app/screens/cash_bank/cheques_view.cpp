@@ -80,14 +80,10 @@ class ChequeCardDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QModelIndex source = proxy_.mapToSource(index);
     if (!source.isValid()) return;
-    const ChequeRow& row = model_.rowAt(source.row());
+    const ChequeRow& row = model_.at(source.row());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect card = option.rect.adjusted(12, 6, -12, -6);
-    painter->setPen(theme::kBorder);
-    painter->setBrush(theme::kSurface);
-    painter->drawRoundedRect(card, theme::kRadius, theme::kRadius);
-    const QRect inner = card.adjusted(14, 10, -14, -10);
+    const QRect inner = paintCardFrame(painter, option.rect).adjusted(14, 10, -14, -10);
     const int lineHeight = inner.height() / 3;
     const QRect first(inner.left(), inner.top(), inner.width(), lineHeight);
     const QRect second(inner.left(), inner.top() + lineHeight, inner.width(), lineHeight);
@@ -136,44 +132,26 @@ ChequesView::ChequesView(AppProvider& state, Clock& clock, TimerSource& timers, 
     : QWidget(parent),
       state_(state),
       clock_(clock),
-      timers_(timers),
+      frame_(timers, [this] { refresh(); }),
       model_(new ChequesModel(state, timers, this)),
       proxy_(new RowFilterProxy(this)) {
   setObjectName(QStringLiteral("chequesView"));
   proxy_->setSourceModel(model_);
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(16, 12, 16, 12);
-  root->setSpacing(10);
-  auto* head = head_ = new QHBoxLayout;
-  title_ = new QLabel(QStringLiteral("Cheques"));
-  title_->setObjectName(QStringLiteral("chequesTitle"));
-  theme::setRole(title_, "heading");
-  add_ = new QPushButton(symbolIcon(Symbol::plus, Qt::white, 16), QStringLiteral("Add Cheque"));
-  add_->setObjectName(QStringLiteral("addCheque"));
-  theme::setRole(add_, "primary");
-  head->addWidget(title_);
-  head->addStretch(1);
-  head->addWidget(add_);
-  root->addLayout(head);
-  connect(add_, &QPushButton::clicked, this, [this] { openAddCheque(); });
-
-  tabs_ = new QTabBar;
-  tabs_->setObjectName(QStringLiteral("chequeTabs"));
-  tabs_->setExpanding(false);
-  tabs_->setUsesScrollButtons(true);
-  tabs_->setDrawBase(false);
-  for (const char* title : kChequeTabTitles) tabs_->addTab(QString::fromLatin1(title));
-  root->addWidget(tabs_);
+  QStringList tabTitles;
+  for (const char* title : kChequeTabTitles) tabTitles << QString::fromLatin1(title);
+  frame_.build(new QVBoxLayout(this),
+               {QStringLiteral("Cheques"), QStringLiteral("chequesTitle"), QStringLiteral("Add Cheque"),
+                QStringLiteral("addCheque"), QStringLiteral("chequeTabs"), tabTitles},
+               [this] { openAddCheque(); });
   proxy_->accepts = [this](int r) {
-    return chequeTabAccepts(static_cast<ChequeTab>(tabs_->currentIndex()), model_->rowAt(r).status);
+    return chequeTabAccepts(static_cast<ChequeTab>(tabs()->currentIndex()), model_->at(r).status);
   };
   proxy_->refilter();
-  connect(tabs_, &QTabBar::currentChanged, this, [this] {
+  connect(tabs(), &QTabBar::currentChanged, this, [this] {
     proxy_->refilter();
     refresh();
   });
 
-  stack_ = new QStackedWidget;
   table_ = new QTableView;
   table_->setObjectName(QStringLiteral("chequeTable"));
   table_->setModel(proxy_);
@@ -200,28 +178,16 @@ ChequesView::ChequesView(AppProvider& state, Clock& clock, TimerSource& timers, 
     popupMenu(index.data(ChequesModel::kIdRole).toLongLong(),
               table_->viewport()->mapToGlobal(table_->visualRect(index).bottomLeft()));
   });
-  stack_->addWidget(table_);
+  frame_.stack()->addWidget(table_);
 
-  cards_ = new QListView;
-  cards_->setObjectName(QStringLiteral("chequeCards"));
-  cards_->setModel(proxy_);
-  cards_->setFrameShape(QFrame::NoFrame);
+  cards_ = frame_.addCardList(QStringLiteral("chequeCards"), proxy_);
   cards_->setUniformItemSizes(true);
-  cards_->setSelectionMode(QAbstractItemView::NoSelection);
-  cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  cards_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   cards_->setItemDelegate(new ChequeCardDelegate(
       *model_, *proxy_, [this] { return cash_bank::may(state_, "edit"); }, cards_));
   cards_->viewport()->installEventFilter(this);
-  stack_->addWidget(cards_);
-  auto* empty = new QLabel(QStringLiteral("No cheques found in this category."));
-  empty->setObjectName(QStringLiteral("noCheques"));
-  empty->setAlignment(Qt::AlignCenter);
-  theme::setRole(empty, "muted");
-  stack_->addWidget(empty);
-  root->addWidget(stack_, 1);
+  frame_.addEmptyText(QStringLiteral("No cheques found in this category."), QStringLiteral("noCheques"));
 
-  connect(&state_, &AppProvider::changed, this, [this] { scheduleRefresh(); });
+  connect(&state_, &AppProvider::changed, this, [this] { frame_.scheduleRefresh(); });
   applyLayout();
   refresh();
 }
@@ -231,11 +197,7 @@ ChequesView::~ChequesView() = default;
 void ChequesView::applyLayout() {
   const int width = window() ? window()->width() : this->width();
   wide_ = width >= kTableMinWidth;
-  title_->setVisible(wide_);
-  add_->setSizePolicy(wide_ ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
-  // Narrow: the button alone takes the whole row.
-  head_->setStretch(1, wide_ ? 1 : 0);
-  head_->setStretch(2, wide_ ? 0 : 1);
+  frame_.applyHead(wide_);
   // Relative widths 3, 2, 4, 3, 3, 2 and a narrow column for the menu.
   const int menu = 40;
   const int available = std::max(300, table_->viewport()->width() - menu);
@@ -243,21 +205,16 @@ void ChequesView::applyLayout() {
   for (int c = 0; c < 6; ++c) table_->horizontalHeader()->resizeSection(c, available * parts[c] / 17);
   table_->horizontalHeader()->resizeSection(ChequesModel::Menu, menu);
   table_->setColumnHidden(ChequesModel::Menu, !cash_bank::may(state_, "edit"));
-  if (stack_->currentIndex() != 2) stack_->setCurrentIndex(wide_ ? 0 : 1);
-}
-
-void ChequesView::scheduleRefresh() {
-  if (pending_ && pending_->isActive()) return;
-  pending_ = timers_.singleShot(0, [this] { refresh(); });
+  if (frame_.stack()->currentIndex() != 2) frame_.stack()->setCurrentIndex(wide_ ? 0 : 1);
 }
 
 void ChequesView::refreshNow() { refresh(); }
 
 void ChequesView::refresh() {
-  pending_.reset();
+  frame_.refreshing();
   model_->refresh();
-  add_->setVisible(cash_bank::may(state_, "create"));
-  stack_->setCurrentIndex(proxy_->rowCount() == 0 ? 2 : wide_ ? 0 : 1);
+  frame_.addButton()->setVisible(cash_bank::may(state_, "create"));
+  frame_.stack()->setCurrentIndex(proxy_->rowCount() == 0 ? 2 : wide_ ? 0 : 1);
   applyLayout();
 }
 

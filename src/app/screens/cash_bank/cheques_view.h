@@ -2,18 +2,15 @@
 
 #include "models/cheque.h"
 #include "screens/cash_bank/cheque_rows.h"
+#include "screens/cash_bank/tabbed_register_frame.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class AppProvider;
-class QHBoxLayout;
-class QLabel;
 class QListView;
 class QMenu;
-class QPushButton;
-class QStackedWidget;
 class QTabBar;
 class QTableView;
 
@@ -22,7 +19,6 @@ namespace zelk {
 class ChequesModel;
 class Clock;
 class RowFilterProxy;
-class TimerHandle;
 class TimerSource;
 
 // The cheque register: received and issued cheques under four tabs by state, a table on
@@ -38,7 +34,7 @@ class ChequesView : public QWidget {
 
   ChequesModel* chequesModel() const { return model_; }
   RowFilterProxy* proxy() const { return proxy_; }
-  QTabBar* tabs() const { return tabs_; }
+  QTabBar* tabs() const { return frame_.tabs(); }
   QTableView* table() const { return table_; }
   QListView* cards() const { return cards_; }
   bool showsTable() const { return wide_; }
@@ -56,22 +52,15 @@ class ChequesView : public QWidget {
 
  private:
   void applyLayout();
-  void scheduleRefresh();
   void refresh();
   void popupMenu(qint64 chequeId, const QPoint& globalPos);
 
   AppProvider& state_;
   Clock& clock_;
-  TimerSource& timers_;
-  std::unique_ptr<TimerHandle> pending_;
+  TabbedRegisterFrame frame_;
   bool wide_ = true;
   ChequesModel* model_;
   RowFilterProxy* proxy_;
-  QHBoxLayout* head_ = nullptr;
-  QLabel* title_ = nullptr;
-  QPushButton* add_ = nullptr;
-  QTabBar* tabs_ = nullptr;
-  QStackedWidget* stack_ = nullptr;
   QTableView* table_ = nullptr;
   QListView* cards_ = nullptr;
 };

@@ -40,17 +40,13 @@ class LoanCardDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QModelIndex source = proxy_.mapToSource(index);
     if (!source.isValid()) return;
-    const LoanRow& row = model_.rowAt(source.row());
+    const LoanRow& row = model_.at(source.row());
     const bool taken = row.type == LoanType::taken;
     const QColor tone = taken ? theme::kDanger : theme::kSuccess;
     const bool wide = wide_();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect card = option.rect.adjusted(12, 6, -12, -6);
-    painter->setPen(theme::kBorder);
-    painter->setBrush(theme::kSurface);
-    painter->drawRoundedRect(card, theme::kRadius, theme::kRadius);
-    const QRect inner = card.adjusted(14, 12, -14, -12);
+    const QRect inner = paintCardFrame(painter, option.rect).adjusted(14, 12, -14, -12);
     const QRect disc(inner.left(), inner.top() + (wide ? (inner.height() - 44) / 2 : 0), 44, 44);
     painter->setPen(Qt::NoPen);
     painter->setBrush(theme::tint(tone, 0.14));
@@ -140,64 +136,32 @@ LoanAccountsView::LoanAccountsView(AppProvider& state, Clock& clock, TimerSource
     : QWidget(parent),
       state_(state),
       clock_(clock),
-      timers_(timers),
+      frame_(timers, [this] { refresh(); }),
       model_(new LoanAccountsModel(state, timers, this)),
       proxy_(new RowFilterProxy(this)) {
   setObjectName(QStringLiteral("loanAccountsView"));
   proxy_->setSourceModel(model_);
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(16, 12, 16, 12);
-  root->setSpacing(10);
-  auto* head = head_ = new QHBoxLayout;
-  title_ = new QLabel(QStringLiteral("Loan Accounts"));
-  title_->setObjectName(QStringLiteral("loansTitle"));
-  theme::setRole(title_, "heading");
-  add_ = new QPushButton(symbolIcon(Symbol::plus, Qt::white, 16), QStringLiteral("Add Loan Account"));
-  add_->setObjectName(QStringLiteral("addLoan"));
-  theme::setRole(add_, "primary");
-  head->addWidget(title_);
-  head->addStretch(1);
-  head->addWidget(add_);
-  root->addLayout(head);
-  connect(add_, &QPushButton::clicked, this, [this] { openAddLoan(); });
-
-  tabs_ = new QTabBar;
-  tabs_->setObjectName(QStringLiteral("loanTabs"));
-  tabs_->setExpanding(false);
-  tabs_->setUsesScrollButtons(true);
-  tabs_->setDrawBase(false);
-  tabs_->addTab(QStringLiteral("Loans Taken (Payables)"));
-  tabs_->addTab(QStringLiteral("Loans Given (Receivables)"));
-  root->addWidget(tabs_);
+  frame_.build(new QVBoxLayout(this),
+               {QStringLiteral("Loan Accounts"), QStringLiteral("loansTitle"), QStringLiteral("Add Loan Account"),
+                QStringLiteral("addLoan"), QStringLiteral("loanTabs"),
+                {QStringLiteral("Loans Taken (Payables)"), QStringLiteral("Loans Given (Receivables)")}},
+               [this] { openAddLoan(); });
   proxy_->accepts = [this](int r) {
-    return (model_->rowAt(r).type == LoanType::given) == (tabs_->currentIndex() == 1);
+    return (model_->at(r).type == LoanType::given) == (tabs()->currentIndex() == 1);
   };
   proxy_->refilter();
-  connect(tabs_, &QTabBar::currentChanged, this, [this] {
+  connect(tabs(), &QTabBar::currentChanged, this, [this] {
     proxy_->refilter();
     refresh();
   });
 
-  stack_ = new QStackedWidget;
-  cards_ = new QListView;
-  cards_->setObjectName(QStringLiteral("loanCards"));
-  cards_->setModel(proxy_);
-  cards_->setFrameShape(QFrame::NoFrame);
-  cards_->setSelectionMode(QAbstractItemView::NoSelection);
-  cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  cards_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  cards_ = frame_.addCardList(QStringLiteral("loanCards"), proxy_);
   cards_->setItemDelegate(new LoanCardDelegate(
       *model_, *proxy_, [this] { return wideCards(); }, [this] { return cash_bank::may(state_, "create"); }, cards_));
   cards_->viewport()->installEventFilter(this);
-  stack_->addWidget(cards_);
-  auto* empty = new QLabel(QStringLiteral("No loan accounts recorded yet."));
-  empty->setObjectName(QStringLiteral("noLoans"));
-  empty->setAlignment(Qt::AlignCenter);
-  theme::setRole(empty, "muted");
-  stack_->addWidget(empty);
-  root->addWidget(stack_, 1);
+  frame_.addEmptyText(QStringLiteral("No loan accounts recorded yet."), QStringLiteral("noLoans"));
 
-  connect(&state_, &AppProvider::changed, this, [this] { scheduleRefresh(); });
+  connect(&state_, &AppProvider::changed, this, [this] { frame_.scheduleRefresh(); });
   applyLayout();
   refresh();
 }
@@ -211,28 +175,18 @@ bool LoanAccountsView::wideCards() const {
 
 void LoanAccountsView::applyLayout() {
   const int width = window() ? window()->width() : this->width();
-  const bool wide = width >= kHeaderMinWidth;
-  title_->setVisible(wide);
-  add_->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
-  // Narrow: the button alone takes the whole row.
-  head_->setStretch(1, wide ? 1 : 0);
-  head_->setStretch(2, wide ? 0 : 1);
+  frame_.applyHead(width >= kHeaderMinWidth);
   // The card height follows the width class.
   cards_->doItemsLayout();
-}
-
-void LoanAccountsView::scheduleRefresh() {
-  if (pending_ && pending_->isActive()) return;
-  pending_ = timers_.singleShot(0, [this] { refresh(); });
 }
 
 void LoanAccountsView::refreshNow() { refresh(); }
 
 void LoanAccountsView::refresh() {
-  pending_.reset();
+  frame_.refreshing();
   model_->refresh();
-  add_->setVisible(cash_bank::may(state_, "create"));
-  stack_->setCurrentIndex(proxy_->rowCount() == 0 ? 1 : 0);
+  frame_.addButton()->setVisible(cash_bank::may(state_, "create"));
+  frame_.stack()->setCurrentIndex(proxy_->rowCount() == 0 ? 1 : 0);
   cards_->viewport()->update();
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "screens/cash_bank/tabbed_register_frame.h"
+
 #include <QWidget>
 
 #include <memory>
 
 class AppProvider;
-class QHBoxLayout;
-class QLabel;
 class QListView;
-class QPushButton;
-class QStackedWidget;
 class QTabBar;
 
 namespace zelk {
@@ -17,7 +15,6 @@ namespace zelk {
 class Clock;
 class LoanAccountsModel;
 class RowFilterProxy;
-class TimerHandle;
 class TimerSource;
 
 // Loans taken and given, one card each under two tabs, with their repayments.
@@ -32,7 +29,7 @@ class LoanAccountsView : public QWidget {
 
   LoanAccountsModel* loansModel() const { return model_; }
   RowFilterProxy* proxy() const { return proxy_; }
-  QTabBar* tabs() const { return tabs_; }
+  QTabBar* tabs() const { return frame_.tabs(); }
   QListView* cards() const { return cards_; }
   bool wideCards() const;
   void refreshNow();
@@ -48,20 +45,13 @@ class LoanAccountsView : public QWidget {
 
  private:
   void applyLayout();
-  void scheduleRefresh();
   void refresh();
 
   AppProvider& state_;
   Clock& clock_;
-  TimerSource& timers_;
-  std::unique_ptr<TimerHandle> pending_;
+  TabbedRegisterFrame frame_;
   LoanAccountsModel* model_;
   RowFilterProxy* proxy_;
-  QHBoxLayout* head_ = nullptr;
-  QLabel* title_ = nullptr;
-  QPushButton* add_ = nullptr;
-  QTabBar* tabs_ = nullptr;
-  QStackedWidget* stack_ = nullptr;
   QListView* cards_ = nullptr;
 };
 
