@@ -298,6 +298,9 @@ TEST_F(OnlineStoreTest, TheServersOrdersFillTheChipsThePillAndTheCards) {
   settle();
   EXPECT_EQ(pill->text(), "1");
   EXPECT_EQ(text("orderChip:DELIVERED"), "Delivered (2)");
+  // The screen goes only once the server has answered, so no answer arrives after it.
+  ASSERT_TRUE(waitForCalls("PATCH", "/api/store/", 2));
+  EXPECT_TRUE(waitForMessage("✓ Order status updated: DELIVERED"));
 }
 
 TEST_F(OnlineStoreTest, ConvertToSaleOpensTheFilledEditorAndTheSavedSaleMarksTheOrderInvoiced) {
