@@ -524,25 +524,8 @@ struct SupplyPlace {
 // view of them, or some of them by pointer. It borrows; the documents must outlive it.
 class InvoiceRange {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Invoice;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Invoice*;
-    using reference = const Invoice&;
-    const_iterator() = default;
-    explicit const_iterator(const Invoice* const* at) : at_(at) {}
-    reference operator*() const { return **at_; }
-    pointer operator->() const { return *at_; }
-    const_iterator& operator++() { ++at_; return *this; }
-    const_iterator operator++(int) { const_iterator before = *this; ++at_; return before; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.at_ - b.at_; }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
-
-   private:
-    const Invoice* const* at_ = nullptr;
-  };
+  // Both hold pointers to documents, so one iterator walks either.
+  using const_iterator = DocumentView::const_iterator;
 
   InvoiceRange() = default;
   InvoiceRange(const std::vector<Invoice>& documents) {  // NOLINT: a list passes as it is
