@@ -18,7 +18,7 @@ namespace zelk {
 
 namespace {
 
-QLabel* text(const QString& t, const QString& style, const QString& name = {}) {
+QLabel* styledLabel(const QString& t, const QString& style, const QString& name = {}) {
   auto* l = new QLabel(t);
   l->setTextFormat(Qt::PlainText);
   l->setStyleSheet(style);
@@ -38,10 +38,10 @@ DailyDueReminderModal::DailyDueReminderModal(QWidget* window, AppProvider& state
   icon->setPixmap(symbolPixmap(Symbol::chat, theme::kSuccess, 28, devicePixelRatioF()));
   head->addWidget(icon);
   auto* titles = new QVBoxLayout;
-  titles->addWidget(text(QStringLiteral("Daily Due Collection ⚡"),
+  titles->addWidget(styledLabel(QStringLiteral("Daily Due Collection ⚡"),
                          QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name()),
                          QStringLiteral("due:title")));
-  titles->addWidget(text(QStringLiteral("100% Free 1-Click WhatsApp Reminders"),
+  titles->addWidget(styledLabel(QStringLiteral("100% Free 1-Click WhatsApp Reminders"),
                          QStringLiteral("color: %1; font-size: 11px;").arg(theme::kSuccess.name())));
   head->addLayout(titles, 1);
   auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("due:close"), 18);
@@ -54,22 +54,22 @@ DailyDueReminderModal::DailyDueReminderModal(QWidget* window, AppProvider& state
   summary->setStyleSheet(QStringLiteral("QFrame#dueSummary { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 14px; }"));
   auto* s = new QHBoxLayout(summary);
   auto* sv = new QVBoxLayout;
-  sv->addWidget(text(QStringLiteral("TOTAL OUTSTANDING DUE"),
+  sv->addWidget(styledLabel(QStringLiteral("TOTAL OUTSTANDING DUE"),
                      QStringLiteral("color: %1; font-size: 11px; font-weight: 800;").arg(theme::kMutedText.name())));
-  total_ = text({}, QStringLiteral("color: %1; font-size: 24px; font-weight: 800;").arg(theme::kDanger.name()),
+  total_ = styledLabel({}, QStringLiteral("color: %1; font-size: 24px; font-weight: 800;").arg(theme::kDanger.name()),
                 QStringLiteral("due:total"));
   sv->addWidget(total_);
   s->addLayout(sv, 1);
-  s->addWidget(text(QStringLiteral(" Parties Pending"),
+  s->addWidget(styledLabel(QStringLiteral(" Parties Pending"),
                     QStringLiteral("background: white; color: %1; border-radius: 10px; padding: 4px 10px; font-weight: 700;")
                         .arg(theme::kDanger.name())));
   body()->addWidget(summary);
 
   auto* heading = new QHBoxLayout;
-  heading->addWidget(text(QStringLiteral("PARTIES WITH PENDING BALANCE"),
+  heading->addWidget(styledLabel(QStringLiteral("PARTIES WITH PENDING BALANCE"),
                           QStringLiteral("color: %1; font-size: 11px; font-weight: 800;").arg(theme::kMutedText.name())));
   heading->addStretch(1);
-  heading->addWidget(text(QStringLiteral("1-Tap WhatsApp"), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kSuccess.name())));
+  heading->addWidget(styledLabel(QStringLiteral("1-Tap WhatsApp"), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kSuccess.name())));
   body()->addLayout(heading);
   auto* line = new QFrame;
   line->setFixedHeight(1);
@@ -109,7 +109,7 @@ void DailyDueReminderModal::rebuild() {
     delete item;
   }
   if (parties_.empty()) {
-    auto* none = text(QStringLiteral("No pending dues! All payments collected."),
+    auto* none = styledLabel(QStringLiteral("No pending dues! All payments collected."),
                       QStringLiteral("color: %1; padding: 24px;").arg(theme::kMutedText.name()), QStringLiteral("due:empty"));
     none->setAlignment(Qt::AlignCenter);
     rows_->addWidget(none);
@@ -120,19 +120,19 @@ void DailyDueReminderModal::rebuild() {
     row->setObjectName(QStringLiteral("due:row:%1").arg(i));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(4, 4, 4, 4);
-    auto* avatar = text(p.name.isEmpty() ? QStringLiteral("C") : p.name.left(1).toUpper(),
+    auto* avatar = styledLabel(p.name.isEmpty() ? QStringLiteral("C") : p.name.left(1).toUpper(),
                         QStringLiteral("background: #EEF2FF; color: %1; border-radius: 18px; font-weight: 800;").arg(theme::kIndigo.name()));
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
     h->addWidget(avatar);
     auto* who = new QVBoxLayout;
-    who->addWidget(text(p.name, QStringLiteral("font-weight: 700; color: %1;").arg(theme::kText.name()), QStringLiteral("name")));
+    who->addWidget(styledLabel(p.name, QStringLiteral("font-weight: 700; color: %1;").arg(theme::kText.name()), QStringLiteral("name")));
     const bool hasPhone = !p.phone.trimmed().isEmpty();
-    who->addWidget(hasPhone ? text(p.phone, QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name()), QStringLiteral("phone"))
-                            : text(QStringLiteral("No Phone Added"), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kDanger.name()),
+    who->addWidget(hasPhone ? styledLabel(p.phone, QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name()), QStringLiteral("phone"))
+                            : styledLabel(QStringLiteral("No Phone Added"), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kDanger.name()),
                                    QStringLiteral("phone")));
     h->addLayout(who, 1);
-    h->addWidget(text(mobile_dashboard::dueMoney(p.currentBalance),
+    h->addWidget(styledLabel(mobile_dashboard::dueMoney(p.currentBalance),
                       QStringLiteral("color: %1; font-weight: 800;").arg(theme::kDanger.name()), QStringLiteral("amount")));
     auto* button = new QPushButton(QStringLiteral("Remind"));
     button->setObjectName(QStringLiteral("remind"));

@@ -13,6 +13,7 @@
 #include "utils/upi_link.h"
 #include "widgets/document_status_color.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/qr_code_view.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -124,13 +125,6 @@ class RowDelegate : public QStyledItemDelegate {
   const RowsModel& model_;
 };
 
-QLabel* plain(const QString& text, const QString& objectName = {}) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  if (!objectName.isEmpty()) label->setObjectName(objectName);
-  return label;
-}
-
 }  // namespace
 
 PassbookSummary passbookSummary(const Party& party, const std::optional<Business>& company,
@@ -202,7 +196,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   icon->setPixmap(symbolPixmap(supplier ? Symbol::store : Symbol::wallet, theme::kPrimary, 24, devicePixelRatioF()));
   title->addWidget(icon);
   auto* names = new QVBoxLayout;
-  auto* name = plain(QString(), QStringLiteral("passbook:name"));
+  auto* name = plainLabel(QString(), QStringLiteral("passbook:name"));
   name->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 16px;"));
   name->setText(name->fontMetrics().elidedText(party_.name, Qt::ElideRight, 420));
   const bool phone = !party_.phone.isEmpty() && party_.phone != QLatin1String("-");
@@ -210,7 +204,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   if (!detail) subtitle = phone ? QStringLiteral("+91 ") + party_.phone : QStringLiteral("Customer Khata Statement");
   else if (phone) subtitle = QStringLiteral("+91 ") + party_.phone + QStringLiteral(" • ") + (supplier ? "Supplier" : "Customer");
   else subtitle = supplier ? QStringLiteral("Supplier Khata Statement") : QStringLiteral("Customer Khata Statement");
-  auto* sub = plain(subtitle, QStringLiteral("passbook:subtitle"));
+  auto* sub = plainLabel(subtitle, QStringLiteral("passbook:subtitle"));
   theme::setRole(sub, "muted");
   names->addWidget(name);
   names->addWidget(sub);
@@ -233,15 +227,15 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
                            .arg(theme::tint(standing.colour, 0.06).name(), theme::tint(standing.colour, 0.3).name()));
   auto* panelColumn = new QVBoxLayout(panel);
   auto* headRow = new QHBoxLayout;
-  auto* heading = plain(supplier ? QStringLiteral("OUTSTANDING PAYABLE (YOU'LL GIVE)") : QStringLiteral("TOTAL OUTSTANDING BALANCE"));
+  auto* heading = plainLabel(supplier ? QStringLiteral("OUTSTANDING PAYABLE (YOU'LL GIVE)") : QStringLiteral("TOTAL OUTSTANDING BALANCE"));
   heading->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(theme::kMutedText.name()));
-  auto* chip = plain(standing.chip, QStringLiteral("passbook:chip"));
+  auto* chip = plainLabel(standing.chip, QStringLiteral("passbook:chip"));
   chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px; font-size: 10px; font-weight: 800;")
                           .arg(theme::tint(standing.colour, 0.15).name(), standing.colour.name()));
   headRow->addWidget(heading, 1);
   headRow->addWidget(chip);
   panelColumn->addLayout(headRow);
-  auto* amount = plain(standing.amount, QStringLiteral("passbook:balance"));
+  auto* amount = plainLabel(standing.amount, QStringLiteral("passbook:balance"));
   amount->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800; color: %1;").arg(standing.colour.name()));
   panelColumn->addWidget(amount);
   auto* rule = new QFrame;
@@ -251,9 +245,9 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   auto* totals = new QHBoxLayout;
   auto total = [&](const QString& caption, double value, const QString& objectName, const QColor& colour) {
     auto* box = new QVBoxLayout;
-    auto* c = plain(caption);
+    auto* c = plainLabel(caption);
     c->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::kMutedText.name()));
-    auto* v = plain(money(value), objectName);
+    auto* v = plainLabel(money(value), objectName);
     v->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(colour.name()));
     box->addWidget(c);
     box->addWidget(v);
@@ -266,7 +260,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   panelColumn->addLayout(totals);
   rows->addWidget(panel);
 
-  if (!detail) rows->addWidget(plain(QStringLiteral("Share Live Khata Statement")));
+  if (!detail) rows->addWidget(plainLabel(QStringLiteral("Share Live Khata Statement")));
   auto* buttons = new QHBoxLayout;
   auto button = [&](const QString& text, const QString& objectName, void (LivePassbookDialog::*run)()) {
     auto* b = new QPushButton(text);
@@ -289,7 +283,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   rows->addLayout(buttons);
 
   if (!detail) {
-    auto* linkBox = plain(summary_.link, QStringLiteral("passbook:link"));
+    auto* linkBox = plainLabel(summary_.link, QStringLiteral("passbook:link"));
     linkBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
     linkBox->setWordWrap(true);
     linkBox->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 8px;")
@@ -304,12 +298,12 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
     qr_ = new QrCodeView(summary_.upiLink, detail ? 160 : 140);
     qr_->setObjectName(QStringLiteral("passbook:qr"));
     qrColumn->addWidget(qr_, 0, Qt::AlignHCenter);
-    auto* scan = plain(detail ? QStringLiteral("Scan to Pay ₹") + fixedDecimals(summary_.balance, 2) + QStringLiteral(" via UPI")
+    auto* scan = plainLabel(detail ? QStringLiteral("Scan to Pay ₹") + fixedDecimals(summary_.balance, 2) + QStringLiteral(" via UPI")
                               : QStringLiteral("Scan to pay ₹") + fixedDecimals(summary_.balance, 2),
                        QStringLiteral("passbook:scan"));
     scan->setAlignment(Qt::AlignHCenter);
     scan->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    auto* upi = plain(QStringLiteral("UPI ID: ") + summary_.upiId, QStringLiteral("passbook:upiId"));
+    auto* upi = plainLabel(QStringLiteral("UPI ID: ") + summary_.upiId, QStringLiteral("passbook:upiId"));
     upi->setAlignment(Qt::AlignHCenter);
     theme::setRole(upi, "muted");
     qrColumn->addWidget(scan);
@@ -319,16 +313,16 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   if (detail && qrPanel_) rows->addWidget(qrPanel_);
 
   auto* listHead = new QHBoxLayout;
-  auto* listTitle = plain(detail ? QStringLiteral("Transaction Ledger History") : QStringLiteral("Recent Ledger Entries"));
+  auto* listTitle = plainLabel(detail ? QStringLiteral("Transaction Ledger History") : QStringLiteral("Recent Ledger Entries"));
   listTitle->setStyleSheet(QStringLiteral("font-weight: 700;"));
-  auto* count = plain(QString::number(summary_.documents.size()) + (detail ? QStringLiteral(" records") : QStringLiteral(" entries")),
+  auto* count = plainLabel(QString::number(summary_.documents.size()) + (detail ? QStringLiteral(" records") : QStringLiteral(" entries")),
                       QStringLiteral("passbook:count"));
   theme::setRole(count, "muted");
   listHead->addWidget(listTitle, 1);
   listHead->addWidget(count);
   rows->addLayout(listHead);
   if (summary_.documents.empty()) {
-    auto* none = plain(detail ? QStringLiteral("No transactions recorded yet.")
+    auto* none = plainLabel(detail ? QStringLiteral("No transactions recorded yet.")
                               : QStringLiteral("No transactions recorded for this customer yet."),
                        QStringLiteral("passbook:empty"));
     theme::setRole(none, "muted");

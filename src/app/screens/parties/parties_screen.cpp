@@ -13,6 +13,7 @@
 #include "widgets/chip.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/search_field.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -31,13 +32,6 @@ namespace zelk {
 namespace {
 
 constexpr int kListPaneWidth = 330;
-
-QLabel* plainLabel(const QString& text, const QString& objectName = {}) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  if (!objectName.isEmpty()) label->setObjectName(objectName);
-  return label;
-}
 
 QLabel* chipLabel(const QString& text, const QColor& color, const QString& objectName = {}) {
   QLabel* label = plainLabel(text, objectName);

@@ -16,6 +16,7 @@
 #include "widgets/card_list_view.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -34,13 +35,6 @@ namespace zelk {
 using party_detail::KindFilter;
 
 namespace {
-
-QLabel* plain(const QString& text, const QString& objectName = {}) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  if (!objectName.isEmpty()) label->setObjectName(objectName);
-  return label;
-}
 
 QString badgeStyle(const QColor& colour) {
   return QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 1px 8px; font-size: 10px; font-weight: 800;")
@@ -127,11 +121,11 @@ PartyDetailScreen::PartyDetailScreen(AppProvider& state, const Party& party, Ser
   auto* icon = new QLabel;
   icon->setPixmap(symbolPixmap(Symbol::receipt, theme::kMutedText, 44, devicePixelRatioF()));
   icon->setAlignment(Qt::AlignCenter);
-  emptyTitle_ = plain(QString(), QStringLiteral("partyDetail:emptyTitle"));
+  emptyTitle_ = plainLabel(QString(), QStringLiteral("partyDetail:emptyTitle"));
   emptyTitle_->setAlignment(Qt::AlignCenter);
   emptyTitle_->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
   emptyTitle_->setWordWrap(true);
-  auto* hint = plain(QStringLiteral("Record a Sale or Payment to start managing transactions for this party"));
+  auto* hint = plainLabel(QStringLiteral("Record a Sale or Payment to start managing transactions for this party"));
   hint->setAlignment(Qt::AlignCenter);
   hint->setWordWrap(true);
   theme::setRole(hint, "muted");
@@ -199,8 +193,8 @@ QWidget* PartyDetailScreen::buildAppBar() {
   identity->addWidget(name_);
   auto* second = new QHBoxLayout;
   second->setSpacing(8);
-  typeBadge_ = plain(QString(), QStringLiteral("partyDetail:type"));
-  phone_ = plain(QString(), QStringLiteral("partyDetail:phone"));
+  typeBadge_ = plainLabel(QString(), QStringLiteral("partyDetail:type"));
+  phone_ = plainLabel(QString(), QStringLiteral("partyDetail:phone"));
   theme::setRole(phone_, "muted");
   second->addWidget(typeBadge_);
   second->addWidget(phone_);
@@ -267,8 +261,8 @@ QWidget* PartyDetailScreen::buildHeader() {
   auto* cardColumn = new QVBoxLayout(balanceCard);
   auto* top = new QHBoxLayout;
   auto* figure = new QVBoxLayout;
-  balanceLabel_ = plain(QString(), QStringLiteral("partyDetail:balanceLabel"));
-  balance_ = plain(QString(), QStringLiteral("partyDetail:balance"));
+  balanceLabel_ = plainLabel(QString(), QStringLiteral("partyDetail:balanceLabel"));
+  balance_ = plainLabel(QString(), QStringLiteral("partyDetail:balance"));
   figure->addWidget(balanceLabel_);
   figure->addWidget(balance_);
   top->addLayout(figure, 1);
@@ -287,9 +281,9 @@ QWidget* PartyDetailScreen::buildHeader() {
   cardColumn->addLayout(top);
   auto* strip = new QHBoxLayout;
   strip->setSpacing(10);
-  totalTxns_ = plain(QString(), QStringLiteral("partyDetail:totalTxns"));
-  limit_ = plain(QString(), QStringLiteral("partyDetail:limit"));
-  gst_ = plain(QString(), QStringLiteral("partyDetail:gst"));
+  totalTxns_ = plainLabel(QString(), QStringLiteral("partyDetail:totalTxns"));
+  limit_ = plainLabel(QString(), QStringLiteral("partyDetail:limit"));
+  gst_ = plainLabel(QString(), QStringLiteral("partyDetail:gst"));
   gst_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   for (QLabel* l : {totalTxns_, limit_, gst_}) l->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::kMutedText.name()));
   limitRule_ = verticalRule();
@@ -315,15 +309,15 @@ QWidget* PartyDetailScreen::buildHeader() {
   auto* passbookText = new QVBoxLayout;
   passbookText->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
-  auto* passbookTitle = plain(QStringLiteral("🔗 Live Khata Passbook"));
+  auto* passbookTitle = plainLabel(QStringLiteral("🔗 Live Khata Passbook"));
   passbookTitle->setStyleSheet(QStringLiteral("font-weight: 700;"));
   theme::withSymbolFonts(passbookTitle);
-  auto* upi = plain(QStringLiteral("1-Click UPI Pay"));
+  auto* upi = plainLabel(QStringLiteral("1-Click UPI Pay"));
   upi->setStyleSheet(badgeStyle(theme::kSuccess));
   titleRow->addWidget(passbookTitle);
   titleRow->addWidget(upi);
   titleRow->addStretch(1);
-  auto* passbookLine = plain(QStringLiteral("Share live passbook, ledger history & 1-Click UPI payment link"));
+  auto* passbookLine = plainLabel(QStringLiteral("Share live passbook, ledger history & 1-Click UPI payment link"));
   passbookLine->setWordWrap(true);
   passbookLine->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::kMutedText.name()));
   passbookText->addLayout(titleRow);
@@ -347,12 +341,12 @@ QWidget* PartyDetailScreen::buildHeader() {
   loyaltyRow->addWidget(star);
   auto* loyaltyText = new QVBoxLayout;
   loyaltyText->setSpacing(2);
-  auto* loyaltyTitle = plain(QStringLiteral("Loyalty Points Balance"));
+  auto* loyaltyTitle = plainLabel(QStringLiteral("Loyalty Points Balance"));
   loyaltyTitle->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::kMutedText.name()));
   auto* pointsRow = new QHBoxLayout;
-  points_ = plain(QString(), QStringLiteral("partyDetail:points"));
+  points_ = plainLabel(QString(), QStringLiteral("partyDetail:points"));
   points_->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
-  pointsValue_ = plain(QString(), QStringLiteral("partyDetail:pointsValue"));
+  pointsValue_ = plainLabel(QString(), QStringLiteral("partyDetail:pointsValue"));
   theme::setRole(pointsValue_, "muted");
   pointsRow->addWidget(points_);
   pointsRow->addWidget(pointsValue_);

@@ -7,6 +7,7 @@
 #include "screens/parties/party_ledger_model.h"
 #include "services/party_ledger.h"
 #include "utils/money_format.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -29,13 +30,6 @@ namespace zelk {
 namespace {
 
 QString money(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
-
-QLabel* plain(const QString& text, const QString& objectName = {}) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  if (!objectName.isEmpty()) label->setObjectName(objectName);
-  return label;
-}
 
 QFrame* divider() {
   auto* line = new QFrame;
@@ -89,7 +83,7 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
     title->addWidget(icon);
   } else {
     const QColor kind = ledgerKindColour(d.type);
-    auto* badge = plain(party_ledger::kindName(d.type), QStringLiteral("details:kind"));
+    auto* badge = plainLabel(party_ledger::kindName(d.type), QStringLiteral("details:kind"));
     badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px; font-size: 11px;"
                                         " font-weight: 700;")
                              .arg(theme::tint(kind, 0.14).name(), kind.name()));
@@ -97,7 +91,7 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
   }
   const QString heading = detailPage_ ? party_detail::typeName(d.type) + QStringLiteral(" #") + d.invoiceNumber
                                       : d.invoiceNumber;
-  auto* number = plain(QString(), QStringLiteral("details:title"));
+  auto* number = plainLabel(QString(), QStringLiteral("details:title"));
   number->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
   number->setText(number->fontMetrics().elidedText(heading, Qt::ElideRight, 300));
   number->setToolTip(heading);
@@ -123,7 +117,7 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
   column->addLayout(title);
 
   if (detailPage_ && d.isCancelled) {
-    auto* notice = plain(QStringLiteral("⊘  This transaction is CANCELLED. Balance and stock are restored."),
+    auto* notice = plainLabel(QStringLiteral("⊘  This transaction is CANCELLED. Balance and stock are restored."),
                          QStringLiteral("details:cancelled"));
     notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px; font-weight: 600;")
@@ -139,17 +133,17 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
   rows->setContentsMargins(0, 0, 4, 0);
   rows->addWidget(divider());
   auto* partyRow = new QHBoxLayout;
-  auto* partyName = plain(QString(), QStringLiteral("details:party"));
+  auto* partyName = plainLabel(QString(), QStringLiteral("details:party"));
   partyName->setStyleSheet(QStringLiteral("font-weight: 700;"));
   partyName->setText(partyName->fontMetrics().elidedText(QStringLiteral("Party: ") + d.partyName, Qt::ElideRight, 280));
-  auto* date = plain(detailPage_ ? party_detail::displayDate(d.date) : party_ledger::displayDate(d.date),
+  auto* date = plainLabel(detailPage_ ? party_detail::displayDate(d.date) : party_ledger::displayDate(d.date),
                      QStringLiteral("details:date"));
   theme::setRole(date, "muted");
   partyRow->addWidget(partyName, 1);
   partyRow->addWidget(date);
   rows->addLayout(partyRow);
-  if (d.partyPhone && !d.partyPhone->isEmpty()) rows->addWidget(plain(QStringLiteral("Phone: ") + *d.partyPhone, QStringLiteral("details:phone")));
-  if (d.partyGstin && !d.partyGstin->isEmpty()) rows->addWidget(plain(QStringLiteral("GSTIN: ") + *d.partyGstin, QStringLiteral("details:gstin")));
+  if (d.partyPhone && !d.partyPhone->isEmpty()) rows->addWidget(plainLabel(QStringLiteral("Phone: ") + *d.partyPhone, QStringLiteral("details:phone")));
+  if (d.partyGstin && !d.partyGstin->isEmpty()) rows->addWidget(plainLabel(QStringLiteral("GSTIN: ") + *d.partyGstin, QStringLiteral("details:gstin")));
 
   if (!d.items.empty()) {
     auto* band = new QFrame;
@@ -159,18 +153,18 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
     grid->setColumnStretch(0, 1);
     const char* heads[] = {"ITEM / PRODUCT", "QTY", "TOTAL"};
     for (int c = 0; c < 3; ++c) {
-      auto* h = plain(QString::fromLatin1(heads[c]));
+      auto* h = plainLabel(QString::fromLatin1(heads[c]));
       h->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(theme::kMutedText.name()));
       grid->addWidget(h, 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
     }
     int r = 1;
     for (const InvoiceItem& line : d.items) {
-      auto* name = plain(line.itemName, QStringLiteral("details:line"));
+      auto* name = plainLabel(line.itemName, QStringLiteral("details:line"));
       name->setWordWrap(true);
       grid->addWidget(name, r, 0);
-      grid->addWidget(plain(quantityText(line.quantity) + QLatin1Char(' ') + line.unit, QStringLiteral("details:qty")), r, 1,
+      grid->addWidget(plainLabel(quantityText(line.quantity) + QLatin1Char(' ') + line.unit, QStringLiteral("details:qty")), r, 1,
                       Qt::AlignRight);
-      grid->addWidget(plain(money(line.totalAmount), QStringLiteral("details:lineTotal")), r, 2, Qt::AlignRight);
+      grid->addWidget(plainLabel(money(line.totalAmount), QStringLiteral("details:lineTotal")), r, 2, Qt::AlignRight);
       ++r;
     }
     rows->addWidget(band);
@@ -185,7 +179,7 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
               in ? theme::kSuccess : theme::kInfo);
     addAmount(rows, QStringLiteral("Payment Mode"), paymentModeName(d.paymentMode).toUpper(), 12, true, theme::kText);
     if (d.notes && !d.notes->trimmed().isEmpty()) {
-      auto* notes = plain(QStringLiteral("Notes: ") + *d.notes, QStringLiteral("details:notes"));
+      auto* notes = plainLabel(QStringLiteral("Notes: ") + *d.notes, QStringLiteral("details:notes"));
       notes->setWordWrap(true);
       notes->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::kMutedText.name()));
       rows->addWidget(notes);
@@ -214,12 +208,12 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
 void PartyDocumentDetailsDialog::addAmount(QVBoxLayout* rows, const QString& label, const QString& value, double fontSize,
                                            bool bold, const QColor& colour) {
   auto* line = new QHBoxLayout;
-  auto* left = plain(label);
+  auto* left = plainLabel(label);
   left->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
                           .arg(theme::kMutedText.name())
                           .arg(fontSize)
                           .arg(bold ? 700 : 500));
-  auto* right = plain(value, QStringLiteral("amount:") + label);
+  auto* right = plainLabel(value, QStringLiteral("amount:") + label);
   right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   right->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
                            .arg(colour.name())

@@ -3,10 +3,6 @@
 namespace zelk::report_views {
 
 namespace {
-QString modeCell(const Invoice& d) {
-  return d.isCancelled ? QStringLiteral("CANCELLED") : report_cells::enumName(paymentModeName(d.paymentMode));
-}
-
 QStringList orderRow(const Invoice* d) {
   return {d->date, d->invoiceNumber, d->partyName, QString::number(d->items.size()), amount(d->grandTotal),
           amount(d->balanceDue)};

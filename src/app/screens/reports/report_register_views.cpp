@@ -2,14 +2,9 @@
 
 namespace zelk::report_views {
 
-namespace {
-
-// A cancelled document stays listed, marked where its payment mode would be.
 QString modeCell(const Invoice& d) {
   return d.isCancelled ? QStringLiteral("CANCELLED") : report_cells::enumName(paymentModeName(d.paymentMode));
 }
-
-}  // namespace
 
 ReportView registerView(const ReportInputs& in, bool sales) {
   const DocumentView& list = sales ? *in.sales : *in.purchases;

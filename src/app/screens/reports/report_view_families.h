@@ -24,6 +24,9 @@ QString unreadableNotice(const ReportInputs& in, std::initializer_list<const Doc
 // The live (not cancelled) documents of a list.
 DocumentList live(const DocumentList& documents);
 
+// A register's payment mode column: a cancelled document stays listed, marked there.
+QString modeCell(const Invoice& d);
+
 // A table over shared rows, each formatted when it is read.
 template <typename T, typename Format>
 ReportTableSpec table(QString title, QStringList headers, std::vector<T> rows, Format format) {

@@ -99,7 +99,7 @@ QByteArray stockSummaryPdf(const std::vector<ItemRow>& rows, const StockSummaryF
   std::vector<TableColumn> columns{{-1, 2.6}, {-1, 1.2}, {-1, 1.3}, {-1, 1.2}, {-1, 1.1}, {-1, 1.3}};
   NodePtr table = std::make_shared<TableNode>(std::move(columns), std::vector<TableRow>{head}, std::move(body), style);
 
-  NodePtr doc = column({top, spacer(0, 6), rule(1, QColor("#BDBDBD")), spacer(0, 8), totals, spacer(0, 12), table});
+  NodePtr doc = column({top, spacer(0, 6), pdf::rule(1, QColor("#BDBDBD")), spacer(0, 8), totals, spacer(0, 12), table});
   DocumentOptions options;
   options.page = PageSetup::a4Portrait(24);
   options.title = QStringLiteral("Stock Summary Report");

@@ -9,6 +9,7 @@
 #include "widgets/dialog_keys.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
+#include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 #include "widgets/time_picker.h"
 
@@ -32,14 +33,6 @@ namespace zelk {
 namespace {
 
 constexpr int kBlankQuerySuggestions = 6;
-
-void put(QLineEdit* field, const QString& text) {
-  if (field->text() != text) field->setText(text);
-}
-
-void put(QAbstractButton* button, const QString& text) {
-  if (button->text() != text) button->setText(text);
-}
 
 QPushButton* chip(const char* name, Symbol symbol) {
   auto* button = new QPushButton;
@@ -272,11 +265,11 @@ void SaleNarrowTopSection::refresh() {
   const auto& shown = state_.display();
   AppProvider& app = state_.app();
   const QString number = draft.numberPrefix + draft.number;
-  put(numberChip_, numberChip_->fontMetrics().elidedText(number + QStringLiteral("  ✎"), Qt::ElideMiddle, 150));
-  put(dateChip_, QLocale(QLocale::English).toString(draft.date, QStringLiteral("dd MMM yyyy")));
+  setTextIfChanged(numberChip_, numberChip_->fontMetrics().elidedText(number + QStringLiteral("  ✎"), Qt::ElideMiddle, 150));
+  setTextIfChanged(dateChip_, QLocale(QLocale::English).toString(draft.date, QStringLiteral("dd MMM yyyy")));
   const bool withTime = app.getSetting(QStringLiteral("tx_add_time_on_tx"), QStringLiteral("true")) == QLatin1String("true");
   if (timeChip_->isHidden() == withTime) timeChip_->setVisible(withTime);
-  put(timeChip_, QLocale(QLocale::English).toString(shown.invoiceTime, TimePicker::displayFormat()));
+  setTextIfChanged(timeChip_, QLocale(QLocale::English).toString(shown.invoiceTime, TimePicker::displayFormat()));
 
   const QString godown = shown.selectedGodown == QLatin1String("Main Godown") ? app.tr(QStringLiteral("main_godown"))
                                                                                : shown.selectedGodown;
@@ -287,11 +280,11 @@ void SaleNarrowTopSection::refresh() {
     const QSignalBlocker quiet(terms_);
     terms_->setCurrentIndex(term);
   }
-  put(dueChip_, dayText(shown.dueDate));
+  setTextIfChanged(dueChip_, dayText(shown.dueDate));
 
   const std::optional<Party>& party = draft.selectedParty;
   // A chosen customer keeps its name in the field; typed text selects nobody.
-  if (party) put(customer_, party->name);
+  if (party) setTextIfChanged(customer_, party->name);
   clear_->setVisible(party.has_value());
   const bool loyal = party && party->type == PartyType::customer && party->loyaltyPoints > 0;
   if (loyalty_->isHidden() == loyal) loyalty_->setVisible(loyal);
@@ -300,10 +293,10 @@ void SaleNarrowTopSection::refresh() {
                             QStringLiteral(" pts"));
     loyaltyWorth_->setText(QStringLiteral("Worth ₹") + fixedDecimals(party->loyaltyPoints * app.loyaltyRedeemRate(), 2));
   }
-  put(billingName_, draft.partyName);
-  put(phone_, draft.phone);
-  put(poDate_, shown.poDate ? dayText(*shown.poDate) : QString());
-  put(poNumber_, shown.poNumber);
+  setTextIfChanged(billingName_, draft.partyName);
+  setTextIfChanged(phone_, draft.phone);
+  setTextIfChanged(poDate_, shown.poDate ? dayText(*shown.poDate) : QString());
+  setTextIfChanged(poNumber_, shown.poNumber);
 }
 
 bool SaleNarrowTopSection::eventFilter(QObject* watched, QEvent* event) {
@@ -328,7 +321,7 @@ void SaleNarrowTopSection::refreshSuggestions() {
 void SaleNarrowTopSection::chooseCustomer(const Party& party) {
   // The Cash/Credit choice and the payment type stay as they are.
   state_.chooseCustomer(party, false);
-  put(customer_, party.name);
+  setTextIfChanged(customer_, party.name);
   customer_->clearFocus();
   suggestionList_->hide();
 }

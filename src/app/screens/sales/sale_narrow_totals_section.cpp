@@ -9,6 +9,7 @@
 #include "widgets/number_field_mark.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
+#include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 
 #include <QCheckBox>
@@ -29,21 +30,6 @@
 namespace zelk {
 
 namespace {
-
-void put(QLineEdit* field, const QString& text) {
-  if (field->text() != text) field->setText(text);
-}
-
-void put(QLabel* label, const QString& text) {
-  if (label->text() != text) label->setText(text);
-}
-
-void put(QTextEdit* field, const QString& text) {
-  if (field->toPlainText() != text) {
-    const QSignalBlocker quiet(field);
-    field->setPlainText(text);
-  }
-}
 
 void showIf(QWidget* widget, bool shown) {
   if (widget->isHidden() == shown) widget->setVisible(shown);
@@ -379,36 +365,36 @@ void SaleNarrowTotalsSection::refresh() {
   const auto& totals = state_.totals();
   AppProvider& app = state_.app();
 
-  put(subtotal_, rupees(totals.itemsTotalAmount));
-  put(discountPercent_, draft.billDiscountPercent);
-  put(discountAmount_, draft.billDiscountAmount);
+  setTextIfChanged(subtotal_, rupees(totals.itemsTotalAmount));
+  setTextIfChanged(discountPercent_, draft.billDiscountPercent);
+  setTextIfChanged(discountAmount_, draft.billDiscountAmount);
 
   const bool offered = state_.offersLoyalty();
   showIf(loyalty_, offered);
   if (offered) {
     const double held = draft.selectedParty->loyaltyPoints;
     const auto needed = state_.loyaltyPointsNeeded();
-    put(available_, QStringLiteral("Available: ") + fixedDecimals(held, 0) + QStringLiteral(" pts (₹") +
+    setTextIfChanged(available_, QStringLiteral("Available: ") + fixedDecimals(held, 0) + QStringLiteral(" pts (₹") +
                         fixedDecimals(held * app.loyaltyRedeemRate(), 2) + ')' +
                         (needed ? QStringLiteral(", %1 needed to redeem").arg(fixedDecimals(*needed, 0)) : QString()));
     if (redeem_->isEnabled() != !needed) redeem_->setEnabled(!needed);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
-    put(loyaltyDiscount_, draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2)
+    setTextIfChanged(loyaltyDiscount_, draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2)
                                               : QString());
     showIf(pointsRow_, draft.redeemLoyalty);
-    put(points_, draft.redeemPoints);
+    setTextIfChanged(points_, draft.redeemPoints);
   }
 
-  put(total_, rupees(totals.grandTotal));
+  setTextIfChanged(total_, rupees(totals.grandTotal));
   const bool withProfit =
       app.getSetting(QStringLiteral("tx_show_profit_sale_invoice"), QStringLiteral("false")) == QLatin1String("true");
   showIf(profitRow_, withProfit);
   if (withProfit) {
     const Profit profit = estimatedProfit(draft.rows, totals.grandTotal);
     const QColor ink = profit.amount >= 0 ? theme::kSuccess : theme::kDanger;
-    put(profitLabel_, (profit.amount >= 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ ")) +
+    setTextIfChanged(profitLabel_, (profit.amount >= 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ ")) +
                           QStringLiteral("Estimated Profit (") + fixedDecimals(profit.percent, 1) + QStringLiteral("%)"));
-    put(profit_, rupees(profit.amount));
+    setTextIfChanged(profit_, rupees(profit.amount));
     const QString style = QStringLiteral("color: %1; font-weight: 700;").arg(ink.name());
     if (profit_->styleSheet() != style) {
       profit_->setStyleSheet(style);
@@ -416,15 +402,15 @@ void SaleNarrowTotalsSection::refresh() {
     }
   }
   if (receivedTick_->isChecked() != draft.isReceived) receivedTick_->setChecked(draft.isReceived);
-  put(received_, draft.received);
-  put(balance_, rupees(totals.balanceDue));
+  setTextIfChanged(received_, draft.received);
+  setTextIfChanged(balance_, rupees(totals.balanceDue));
   showIf(changeRow_, totals.changeAmount > 0);
-  put(change_, rupees(totals.changeAmount));
+  setTextIfChanged(change_, rupees(totals.changeAmount));
   const bool earns = app.getBoolSetting(QStringLiteral("loyalty_enabled"), true) && draft.selectedParty &&
                      totals.grandTotal > 0 && app.loyaltyEarnRate() > 0;
   showIf(earnNote_, earns);
   if (earns)
-    put(earnNote_, QStringLiteral("Customer will earn ") +
+    setTextIfChanged(earnNote_, QStringLiteral("Customer will earn ") +
                        fixedDecimals(std::floor(totals.grandTotal / app.loyaltyEarnRate()), 0) +
                        QStringLiteral(" loyalty points on this sale"));
 
@@ -440,7 +426,7 @@ void SaleNarrowTotalsSection::refresh() {
   }
   const int typeAt = paymentType_->findData(draft.paymentType);
   if (paymentType_->currentIndex() != typeAt) paymentType_->setCurrentIndex(typeAt);
-  put(reference_, state_.display().reference);
+  setTextIfChanged(reference_, state_.display().reference);
   const bool withSupply =
       app.getSetting(QStringLiteral("enable_place_of_supply"), QStringLiteral("true")) == QLatin1String("true");
   showIf(supplyRow_, withSupply);
@@ -449,14 +435,14 @@ void SaleNarrowTotalsSection::refresh() {
     showSupplyState(supply_, draft.stateOfSupply);
   }
 
-  put(description_, draft.billDescription.value_or(QString()));
+  setTextIfChanged(description_, draft.billDescription.value_or(QString()));
   const QString photo = state_.hasPhoto() ? QStringLiteral("✓") : QString();
   if (photo_->text() != photo) photo_->setText(photo);
   QString document =
       state_.hasDocument() ? QStringLiteral("✓ ") + state_.display().documentName : QStringLiteral("Add Document");
   document.replace(QLatin1String("&"), QLatin1String("&&"));
   if (document_->text() != document) document_->setText(document);
-  put(notes_, draft.notes);
+  setTextIfChanged(notes_, draft.notes);
 }
 
 }  // namespace zelk

@@ -9,6 +9,7 @@
 #include "widgets/date_picker.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/symbols.h"
+#include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 
 #include <QAbstractListModel>
@@ -180,12 +181,9 @@ void SalePartySection::refresh() {
   keepButtonTextElided(picker_, party ? party->name
                                       : state_.app().tr(QStringLiteral("customer")) + QStringLiteral(" * — Search"));
   balance_->setText(QStringLiteral("BAL: ₹") + wholeRupees(party ? party->currentBalance : 0));
-  const auto put = [](QLineEdit* field, const QString& text) {
-    if (field->text() != text) field->setText(text);
-  };
-  put(billingName_, draft.partyName);
-  put(phone_, draft.phone);
-  put(poNumber_, state_.display().poNumber);
+  setTextIfChanged(billingName_, draft.partyName);
+  setTextIfChanged(phone_, draft.phone);
+  setTextIfChanged(poNumber_, state_.display().poNumber);
   const auto& poDate = state_.display().poDate;
   poDate_->setText(poDate ? poDate->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("PO Date"));
   const QString poStyle = (QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; background: white;"

@@ -5,6 +5,7 @@
 #include "screens/sales/freight_sac_dialog.h"
 #include "utils/money_format.h"
 #include "widgets/number_field_mark.h"
+#include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 
 #include <QCheckBox>
@@ -24,14 +25,6 @@
 namespace zelk {
 
 namespace {
-
-void put(QLineEdit* field, const QString& text) {
-  if (field->text() != text) field->setText(text);
-}
-
-void put(QLabel* label, const QString& text) {
-  if (label->text() != text) label->setText(text);
-}
 
 // "+0.40", "-0.25"; zero (and anything that rounds to it) is "+0.00".
 QString roundOffText(double value) {
@@ -257,35 +250,35 @@ void SaleTotalsPanel::refresh() {
     const bool redeemable = !state_.loyaltyPointsNeeded();
     if (redeem_->isEnabled() != redeemable) redeem_->setEnabled(redeemable);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
-    put(loyaltyDiscount_,
+    setTextIfChanged(loyaltyDiscount_,
         draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2) : QString());
     if (pointsRow_->isHidden() == draft.redeemLoyalty) pointsRow_->setVisible(draft.redeemLoyalty);
-    put(points_, draft.redeemPoints);
+    setTextIfChanged(points_, draft.redeemPoints);
   }
 
-  put(discountPercent_, draft.billDiscountPercent);
-  put(discountAmount_, draft.billDiscountAmount);
+  setTextIfChanged(discountPercent_, draft.billDiscountPercent);
+  setTextIfChanged(discountAmount_, draft.billDiscountAmount);
   const QString sac = QStringLiteral("SAC: ") + state_.freightSac();
   if (sac_->text() != sac) sac_->setText(sac);
   if (freightGst_->currentText() != draft.freightGstOption) {
     const QSignalBlocker quiet(freightGst_);
     freightGst_->setCurrentText(draft.freightGstOption);
   }
-  put(freight_, draft.freight);
-  put(additional_, draft.additionalCharges);
-  put(other_, draft.otherCharges);
+  setTextIfChanged(freight_, draft.freight);
+  setTextIfChanged(additional_, draft.additionalCharges);
+  setTextIfChanged(other_, draft.otherCharges);
   if (roundOffBox_->isChecked() != draft.roundOffEnabled) roundOffBox_->setChecked(draft.roundOffEnabled);
-  put(roundOff_, roundOffText(totals.roundOff));
-  put(total_, fixedDecimals(totals.grandTotal, 0));
+  setTextIfChanged(roundOff_, roundOffText(totals.roundOff));
+  setTextIfChanged(total_, fixedDecimals(totals.grandTotal, 0));
   if (receivedBox_->isChecked() != draft.isReceived) receivedBox_->setChecked(draft.isReceived);
-  put(received_, draft.received);
-  put(balance_, QStringLiteral("₹ ") + fixedDecimals(totals.balanceDue, 2));
+  setTextIfChanged(received_, draft.received);
+  setTextIfChanged(balance_, QStringLiteral("₹ ") + fixedDecimals(totals.balanceDue, 2));
   const QColor ink = totals.balanceDue > 0 ? theme::kDanger : theme::kSuccess;
   const QString style = QStringLiteral("color: %1; font-weight: 700;").arg(ink.name());
   if (balance_->styleSheet() != style) balance_->setStyleSheet(style);
   const bool change = totals.changeAmount > 0;
   if (changeRow_->isHidden() == change) changeRow_->setVisible(change);
-  put(change_, QStringLiteral("₹ ") + fixedDecimals(totals.changeAmount, 2));
+  setTextIfChanged(change_, QStringLiteral("₹ ") + fixedDecimals(totals.changeAmount, 2));
 }
 
 void SaleTotalsPanel::openSacDialog() {

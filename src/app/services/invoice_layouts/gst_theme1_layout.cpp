@@ -9,13 +9,13 @@ namespace invoice_layouts {
 
 namespace {
 
-const QColor kBlue("#2563EB");
+const QColor kTheme1Blue("#2563EB");
 const QColor kDarkBlue("#1E3A8A");
 const QColor kPaleBlue("#EFF6FF");
 const QColor kFrame("#E0E0E0");
 const QColor kInnerRule("#EEEEEE");
-const QColor kRed("#C62828");
-const QColor kGrey("#616161");
+const QColor kTheme1Red("#C62828");
+const QColor kTheme1Grey("#616161");
 
 NodePtr gst1HeaderCell(const QString& label, Qt::Alignment align = Qt::AlignLeft) {
   return text(label, sized(7.5, true, align).withColor(Qt::white));
@@ -27,33 +27,33 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   const Business& b = doc.printBusiness;
 
   std::vector<NodePtr> left{text(b.name.toUpper(), sized(companyNameSize(doc, 16), true).withColor(kDarkBlue))};
-  if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5).withColor(kGrey)));
+  if (b.address && !b.address->isEmpty()) left.push_back(text(*b.address, sized(8.5).withColor(kTheme1Grey)));
   QString contact = "Phone: " + b.phone;
   if (b.email) contact += " | Email: " + *b.email;
-  left.push_back(text(contact, sized(8.5).withColor(kGrey)));
+  left.push_back(text(contact, sized(8.5).withColor(kTheme1Grey)));
   if (b.gstin && !b.gstin->isEmpty()) {
     left.push_back(spacer(1, 1));
-    left.push_back(row({box(text("GSTIN: " + *b.gstin + " | State: " + b.state, sized(8, true).withColor(kBlue)),
-                            BoxStyle{kPaleBlue, kBlue, 0.5, 2, Insets::symmetric(6, 2)})}));
+    left.push_back(row({box(text("GSTIN: " + *b.gstin + " | State: " + b.state, sized(8, true).withColor(kTheme1Blue)),
+                            BoxStyle{kPaleBlue, kTheme1Blue, 0.5, 2, Insets::symmetric(6, 2)})}));
   }
   // The record keeps no due date, so none is printed.
-  NodePtr docBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kBlue)), spacer(1, 1),
+  NodePtr docBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kTheme1Blue)), spacer(1, 1),
                                text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
-                               text("Date: " + inv.date, sized(8).withColor(kGrey)),
-                               text("Place of Supply: " + supplyStateText(doc), sized(8).withColor(kGrey))},
+                               text("Date: " + inv.date, sized(8).withColor(kTheme1Grey)),
+                               text("Place of Supply: " + supplyStateText(doc), sized(8).withColor(kTheme1Grey))},
                               ColumnStyle{2, CrossAlign::Stretch, false}),
                        BoxStyle{{}, kFrame, 0.8, 4, Insets::all(8)});
   NodePtr header = row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(docBox, 190)},
                        RowStyle{12, MainAlign::Start, CrossAlign::Start});
 
-  std::vector<NodePtr> billed{text("BILLED TO:", sized(8, true).withColor(kBlue)), text(inv.partyName, sized(8.5, true))};
-  if (hasText(doc.billToAddress)) billed.push_back(text(doc.billToAddress->trimmed(), sized(7.5).withColor(kGrey)));
-  if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") billed.push_back(text("Phone: " + *inv.partyPhone, sized(7.5).withColor(kGrey)));
-  if (inv.partyGstin && !inv.partyGstin->isEmpty()) billed.push_back(text("GSTIN: " + *inv.partyGstin, sized(7.5).withColor(kGrey)));
-  std::vector<NodePtr> shipped{text("SHIPPED TO:", sized(8, true).withColor(kGrey)), text(inv.partyName, sized(8.5, true))};
-  if (hasText(doc.shipToAddress)) shipped.push_back(text(doc.shipToAddress->trimmed(), sized(7.5).withColor(kGrey)));
-  shipped.push_back(text("Destination: " + supplyStateText(doc), sized(7.5).withColor(kGrey)));
-  NodePtr parties = row({flexed(box(column(billed, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kBlue, 0.8, 4, Insets::all(7)}), 1),
+  std::vector<NodePtr> billed{text("BILLED TO:", sized(8, true).withColor(kTheme1Blue)), text(inv.partyName, sized(8.5, true))};
+  if (hasText(doc.billToAddress)) billed.push_back(text(doc.billToAddress->trimmed(), sized(7.5).withColor(kTheme1Grey)));
+  if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") billed.push_back(text("Phone: " + *inv.partyPhone, sized(7.5).withColor(kTheme1Grey)));
+  if (inv.partyGstin && !inv.partyGstin->isEmpty()) billed.push_back(text("GSTIN: " + *inv.partyGstin, sized(7.5).withColor(kTheme1Grey)));
+  std::vector<NodePtr> shipped{text("SHIPPED TO:", sized(8, true).withColor(kTheme1Grey)), text(inv.partyName, sized(8.5, true))};
+  if (hasText(doc.shipToAddress)) shipped.push_back(text(doc.shipToAddress->trimmed(), sized(7.5).withColor(kTheme1Grey)));
+  shipped.push_back(text("Destination: " + supplyStateText(doc), sized(7.5).withColor(kTheme1Grey)));
+  NodePtr parties = row({flexed(box(column(billed, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kTheme1Blue, 0.8, 4, Insets::all(7)}), 1),
                          flexed(box(column(shipped, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kFrame, 0.8, 4, Insets::all(7)}), 1)},
                         RowStyle{8, MainAlign::Start, CrossAlign::Stretch});
 
@@ -76,30 +76,30 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   ts.gridColor = kInnerRule;
   ts.gridWidth = 0.5;
   ts.outerBorder = false;
-  ts.headerFill = kBlue;
+  ts.headerFill = kTheme1Blue;
   ts.cellPadding = Insets::symmetric(4, 3);
   NodePtr items = box(std::make_shared<TableNode>(
                           std::vector<TableColumn>{{22, 0}, {-1, 4}, {-1, 2}, {-1, 1.8}, {-1, 2.2}, {-1, 1.8}, {-1, 2.2}, {-1, 2.5}},
                           std::vector<TableRow>{head}, body, ts),
-                      BoxStyle{{}, kBlue, 0.8, 0, {}});
+                      BoxStyle{{}, kTheme1Blue, 0.8, 0, {}});
 
   auto na = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("N/A"); };
   std::vector<NodePtr> bankLines{text("Bank: " + na(b.bankName), sized(7.5)), text("A/C: " + na(b.bankAccountNo), sized(7.5)),
                                  text("IFSC: " + na(b.bankIfsc), sized(7.5))};
   if (doc.print.paymentMode)
-    bankLines.push_back(text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kBlue)));
+    bankLines.push_back(text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kTheme1Blue)));
   std::vector<NodePtr> bankRow;
   if (doc.upiPaymentLink) {
     bankRow.push_back(fixedWidth(box(qr(*doc.upiPaymentLink, 44), BoxStyle{{}, kFrame, 0.5, 0, Insets::all(2)}), 49));
   }
   bankRow.push_back(flexed(column(bankLines, ColumnStyle{1.5, CrossAlign::Stretch, false}), 1));
-  std::vector<NodePtr> closingLines{text("Invoice Amount in Words:", sized(7.5, true).withColor(kGrey)),
+  std::vector<NodePtr> closingLines{text("Invoice Amount in Words:", sized(7.5, true).withColor(kTheme1Grey)),
                                     text(amountInWords(doc), sized(8, true)), spacer(1, 3),
                                     row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center})};
   if (doc.print.terms) {
     closingLines.push_back(spacer(1, 3));
     closingLines.push_back(text("Terms & Conditions:", sized(7.5, true)));
-    closingLines.push_back(text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey)));
+    closingLines.push_back(text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kTheme1Grey)));
   }
   NodePtr closingLeft = column(closingLines, ColumnStyle{2, CrossAlign::Stretch, false});
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal)), gst4SummaryRow("Total GST:", rupees(inv.taxAmount))};
@@ -109,13 +109,13 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   totals.push_back(box(row({flexed(text("TOTAL AMOUNT", sized(8.5, true).withColor(Qt::white)), 1),
                             text(rupees(inv.grandTotal), sized(9.5, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
-                       BoxStyle{kBlue, {}, 0, 2, Insets::symmetric(6, 4)}));
+                       BoxStyle{kTheme1Blue, {}, 0, 2, Insets::symmetric(6, 4)}));
   if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
   if (doc.print.balanceAmount && showsAmountDue(inv))
-    totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
-  NodePtr closingRight = column({box(column(totals, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kBlue, 0.8, 4, Insets::all(7)}),
+    totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kTheme1Red));
+  NodePtr closingRight = column({box(column(totals, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kTheme1Blue, 0.8, 4, Insets::all(7)}),
                                  spacer(1, 4), text("For " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 20),
-                                 text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kGrey))},
+                                 text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kTheme1Grey))},
                                 ColumnStyle{2, CrossAlign::Stretch, false});
   NodePtr closing = row({flexed(closingLeft, 6), flexed(closingRight, 4)}, RowStyle{12, MainAlign::Start, CrossAlign::Start});
 

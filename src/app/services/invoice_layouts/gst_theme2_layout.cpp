@@ -11,13 +11,13 @@ namespace invoice_layouts {
 
 namespace {
 
-const QColor kSlate("#94A3B8");
+const QColor kTheme2Slate("#94A3B8");
 const QColor kIndigoFill("#E0E7FF");
 const QColor kIndigoText("#312E81");
 const QColor kGreyFill("#F1F5F9");
 const QColor kLogoBorder("#CBD5E1");
-const QColor kBlue("#2563EB");
-const QColor kRed("#DC2626");
+const QColor kTheme2Blue("#2563EB");
+const QColor kTheme2Red("#DC2626");
 
 TextStyle topSized(double size, bool bold = false) {
   TextStyle s;
@@ -51,11 +51,11 @@ NodePtr headingStrip(const QString& label, bool oneLine = false) {
   return box(text(label, style), BoxStyle{kIndigoFill, {}, 0, 0, Insets::symmetric(5, 3)});
 }
 
-NodePtr section(NodePtr content) { return box(std::move(content), BoxStyle{{}, kSlate, 0.8, 0, {}}); }
+NodePtr section(NodePtr content) { return box(std::move(content), BoxStyle{{}, kTheme2Slate, 0.8, 0, {}}); }
 
 // Columns of a box, separated by vertical rules at least `ruleHeight` tall.
 NodePtr boxColumns(std::vector<NodePtr> columns, double ruleHeight) {
-  return minHeight(row(std::move(columns), RowStyle{0, MainAlign::Start, CrossAlign::Stretch, 0.8, kSlate}), ruleHeight);
+  return minHeight(row(std::move(columns), RowStyle{0, MainAlign::Start, CrossAlign::Stretch, 0.8, kTheme2Slate}), ruleHeight);
 }
 
 NodePtr padded(std::vector<NodePtr> lines, double gap = 1.5) {
@@ -69,7 +69,7 @@ NodePtr businessHeader(const PreparedInvoiceDocument& doc) {
     logo = box(image(*doc.companyLogo, 43, 43, ImageFit::Cover, 5), BoxStyle{{}, kLogoBorder, 0.5, 6, {}});
   } else {
     const QString letter = b.name.isEmpty() ? QStringLiteral("B") : b.name.left(1).toUpper();
-    logo = box(text(letter, topSized(20, true).withColor(kBlue).withAlign(Qt::AlignCenter)),
+    logo = box(text(letter, topSized(20, true).withColor(kTheme2Blue).withAlign(Qt::AlignCenter)),
                BoxStyle{{}, kLogoBorder, 0.5, 6, {}});
   }
   logo = fixedHeight(fixedWidth(logo, 44), 44);
@@ -172,7 +172,7 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   totals.push_back(gst2Cell(rupees(inv.grandTotal), Qt::AlignRight, true));
   body.push_back({totals, kGreyFill, true});
   TableStyle style;
-  style.gridColor = kSlate;
+  style.gridColor = kTheme2Slate;
   style.gridWidth = 0.5;
   style.outerBorder = false;
   style.headerFill = kIndigoFill;
@@ -223,11 +223,11 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
   summary.push_back(gst2SummaryRow("Tax Amount", rupees(inv.taxAmount)));
   for (const ChargeLine& c : chargeLines(inv)) summary.push_back(gst2SummaryRow(c.label, rupees(c.amount)));
   if (std::abs(inv.roundOff) > 0.0000001) summary.push_back(gst2SummaryRow("Round Off", rupees(inv.roundOff)));
-  summary.push_back(rule(0.8, kSlate));
+  summary.push_back(rule(0.8, kTheme2Slate));
   summary.push_back(gst2SummaryRow("Total", rupees(inv.grandTotal), Qt::black, 10, true));
   if (choices.receivedAmount) summary.push_back(gst2SummaryRow("Received", rupees(inv.paidAmount)));
   if (choices.balanceAmount && showsAmountDue(inv))
-    summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kRed, 8, true));
+    summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kTheme2Red, 8, true));
   if (choices.youSaved && inv.discountAmount > 0) summary.push_back(gst2SummaryRow("You Saved", rupees(inv.discountAmount)));
   NodePtr right = box(column(summary, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, {}, 0, 0, Insets::symmetric(8, 5)});
   return boxColumns({flexed(left, 1), flexed(right, 1)}, 70);
@@ -303,7 +303,7 @@ InvoicePage gstTheme2Page(const PreparedInvoiceDocument& doc) {
     sections.insert(sections.begin(), text(*doc.print.copyLabel, topSized(7, true).withAlign(Qt::AlignRight)));
   appendClosing(sections, doc);
   InvoicePage page;
-  page.body = box(column(sections, ColumnStyle{6, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1.2, 0, Insets::all(8)});
+  page.body = box(column(sections, ColumnStyle{6, CrossAlign::Stretch, false}), BoxStyle{{}, kTheme2Slate, 1.2, 0, Insets::all(8)});
   page.header = column({title, businessHeader(doc)}, ColumnStyle{6, CrossAlign::Stretch, false});
   page.options.page = PageSetup::a4Portrait(18);
   page.options.fillPage = true;

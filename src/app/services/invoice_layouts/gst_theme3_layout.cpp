@@ -14,8 +14,8 @@ const QColor kDarkGreen("#065F46");
 const QColor kPaleGreen("#ECFDF5");
 const QColor kMint("#A7F3D0");
 const QColor kLightMint("#D1FAE5");
-const QColor kRed("#F44336");
-const QColor kGrey("#616161");
+const QColor kTheme3Red("#F44336");
+const QColor kTheme3Grey("#616161");
 
 
 InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
@@ -30,7 +30,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   if (b.gstin && !b.gstin->isEmpty()) left.push_back(text("GSTIN: " + *b.gstin + " | State: " + b.state, sized(8.5, true).withColor(Qt::white)));
   NodePtr titleBox = box(column({text(doc.documentTitle, sized(10, true, Qt::AlignHCenter).withColor(kGreen)), spacer(1, 1),
                                  text("No: " + inv.invoiceNumber, sized(8.5, true, Qt::AlignHCenter)),
-                                 text("Date: " + inv.date, sized(8, false, Qt::AlignHCenter).withColor(kGrey))},
+                                 text("Date: " + inv.date, sized(8, false, Qt::AlignHCenter).withColor(kTheme3Grey))},
                                 ColumnStyle{1, CrossAlign::Stretch, false}),
                          BoxStyle{Qt::white, {}, 0, 4, Insets::symmetric(10, 6)});
   NodePtr band = box(row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(titleBox, 170)},
@@ -38,7 +38,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
                      BoxStyle{kGreen, {}, 0, 5, Insets::all(12)});
 
   std::vector<NodePtr> billed{text("BILLED TO: " + inv.partyName, sized(9, true).withColor(kDarkGreen))};
-  const TextStyle grey = sized(7.5).withColor(kGrey);
+  const TextStyle grey = sized(7.5).withColor(kTheme3Grey);
   if (hasText(doc.billToAddress)) billed.push_back(text(doc.billToAddress->trimmed(), grey));
   if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) billed.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), grey));
   if (hasText(inv.partyPhone) && inv.partyPhone->trimmed() != "-") billed.push_back(text("Phone: " + *inv.partyPhone, grey));
@@ -47,7 +47,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
       text("Place of Supply: " + supplyStateText(doc), sized(8.5, true, Qt::AlignRight).withColor(kDarkGreen))};
   if (doc.print.paymentMode)
     supplyLines.push_back(
-        text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(8, false, Qt::AlignRight).withColor(kGrey)));
+        text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(8, false, Qt::AlignRight).withColor(kTheme3Grey)));
   NodePtr supply = column(supplyLines, ColumnStyle{2, CrossAlign::End, false});
   NodePtr partyBox = box(row({flexed(column(billed, ColumnStyle{2, CrossAlign::Stretch, false}), 1), supply},
                              RowStyle{12, MainAlign::Start, CrossAlign::Center}),
@@ -61,7 +61,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   for (const InvoiceItem& line : inv.items) {
     ++position;
     body.push_back({{text(QString::number(position), sized(8)), text(line.itemName, sized(8, true)),
-                     text(line.hsnCode ? *line.hsnCode : "-", sized(8).withColor(kGrey)), text(rate(line.quantity) + " " + line.unit, sized(8)),
+                     text(line.hsnCode ? *line.hsnCode : "-", sized(8).withColor(kTheme3Grey)), text(rate(line.quantity) + " " + line.unit, sized(8)),
                      text(inr(line.unitPrice), sized(8)), text(inr(line.discount), sized(8)), text(quantity(line.taxRate) + "%", sized(8)),
                      text(inr(line.totalAmount), sized(8, true, Qt::AlignRight))},
                     {},
@@ -83,14 +83,14 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
     auto dash = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("-"); };
     closingLeft.push_back(spacer(1, 4));
     closingLeft.push_back(text("Bank Details:", sized(8, true).withColor(kDarkGreen)));
-    closingLeft.push_back(text("Bank: " + *b.bankName + " | A/C: " + dash(b.bankAccountNo), sized(7.5).withColor(kGrey)));
-    closingLeft.push_back(text("IFSC: " + dash(b.bankIfsc) + " | UPI: " + dash(b.upiId), sized(7.5).withColor(kGrey)));
+    closingLeft.push_back(text("Bank: " + *b.bankName + " | A/C: " + dash(b.bankAccountNo), sized(7.5).withColor(kTheme3Grey)));
+    closingLeft.push_back(text("IFSC: " + dash(b.bankIfsc) + " | UPI: " + dash(b.upiId), sized(7.5).withColor(kTheme3Grey)));
   }
   closingLeft.push_back(spacer(1, 4));
   if (doc.upiPaymentLink) closingLeft.push_back(row({fixedWidth(qr(*doc.upiPaymentLink, 50), 50)}));
   if (doc.print.terms)
     closingLeft.push_back(text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Goods once sold will not be returned.") : b.terms),
-                               sized(7).withColor(kGrey)));
+                               sized(7).withColor(kTheme3Grey)));
 
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal", inr(inv.subtotal)), gst4SummaryRow("Total Tax (GST)", inr(inv.taxAmount))};
   for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label, inr(c.amount)));
@@ -103,11 +103,11 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received Amount", inr(inv.paidAmount)));
   if (doc.print.balanceAmount && showsAmountDue(inv)) {
     totals.push_back(
-        gst4SummaryRow("Balance Due", inr(inv.balanceDue), true, inv.balanceDue > 0 ? kRed : QColor(Qt::black)));
+        gst4SummaryRow("Balance Due", inr(inv.balanceDue), true, inv.balanceDue > 0 ? kTheme3Red : QColor(Qt::black)));
   }
   NodePtr closingRight = column({box(column(totals, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kMint, 1, 4, Insets::all(6)}),
                                  spacer(1, 4), text("For : " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 20),
-                                 text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kGrey))},
+                                 text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter).withColor(kTheme3Grey))},
                                 ColumnStyle{2, CrossAlign::Stretch, false});
   NodePtr closing = row({flexed(column(closingLeft, ColumnStyle{2, CrossAlign::Stretch, false}), 6), flexed(closingRight, 4)},
                         RowStyle{10, MainAlign::Start, CrossAlign::Start});

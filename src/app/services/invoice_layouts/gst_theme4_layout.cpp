@@ -15,8 +15,8 @@ const QColor kHsnFill("#E0F2FE");
 const QColor kHsnText("#0D47A1");
 const QColor kBoxFill("#F5F5F5");
 const QColor kBoxBorder("#E0E0E0");
-const QColor kRed("#C62828");
-const QColor kGrey("#616161");
+const QColor kTheme4Red("#C62828");
+const QColor kTheme4Grey("#616161");
 
 NodePtr headerCellTheme4(const QString& label, Qt::Alignment align = Qt::AlignLeft) {
   return text(label, sized(7.5, true, align).withColor(Qt::white));
@@ -172,7 +172,7 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
                                     row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center})};
   if (doc.print.terms)
     closingLines.push_back(column({text("Terms & Conditions:", sized(7.5, true)),
-                                   text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kGrey))},
+                                   text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kTheme4Grey))},
                                   ColumnStyle{2, CrossAlign::Stretch, false}));
   NodePtr closingLeft = column(closingLines, ColumnStyle{6, CrossAlign::Stretch, false});
 
@@ -187,11 +187,11 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
                        BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 4)}));
   if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));
   if (doc.print.balanceAmount && showsAmountDue(inv))
-    totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kRed));
+    totals.push_back(gst4SummaryRow("Balance Due:", rupees(inv.balanceDue), true, kTheme4Red));
   if (doc.print.youSaved && inv.discountAmount > 0) totals.push_back(gst4SummaryRow("You Saved:", rupees(inv.discountAmount)));
   NodePtr closingRight = column({boxed(column(totals, ColumnStyle{4, CrossAlign::Stretch, false}), {}, kBoxBorder, 4, 8), spacer(1, 6),
                                  text("For " + b.name, sized(8.5, true, Qt::AlignHCenter)), spacer(1, 25),
-                                 text("Authorized Signatory", sized(8, false, Qt::AlignHCenter).withColor(kGrey))},
+                                 text("Authorized Signatory", sized(8, false, Qt::AlignHCenter).withColor(kTheme4Grey))},
                                 ColumnStyle{0, CrossAlign::Stretch, false});
   NodePtr closing = row({flexed(closingLeft, 6), flexed(closingRight, 4)}, RowStyle{12, MainAlign::Start, CrossAlign::Start});
 

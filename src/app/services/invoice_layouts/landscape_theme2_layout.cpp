@@ -10,8 +10,8 @@ namespace invoice_layouts {
 namespace {
 
 const QColor kDarkSlate("#1E293B");
-const QColor kSlate("#94A3B8");
-const QColor kGrey("#64748B");
+const QColor kLandscapeSlate("#94A3B8");
+const QColor kLandscapeGrey("#64748B");
 
 
 InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
@@ -27,12 +27,12 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
                              text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
                              text("Date: " + inv.date + " | Party: " + inv.partyName, sized(8)),
                              text("Place of Supply: " + supplyStateText(doc), sized(8))};
-  if (hasText(doc.billToAddress)) right.push_back(text("Bill To: " + doc.billToAddress->trimmed(), sized(7.5).withColor(kGrey)));
+  if (hasText(doc.billToAddress)) right.push_back(text("Bill To: " + doc.billToAddress->trimmed(), sized(7.5).withColor(kLandscapeGrey)));
   if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) {
-    right.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), sized(7.5).withColor(kGrey)));
+    right.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), sized(7.5).withColor(kLandscapeGrey)));
   }
   NodePtr header = row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1),
-                        fixedWidth(box(column(right, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}), 300)},
+                        fixedWidth(box(column(right, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kLandscapeSlate, 1, 0, Insets::all(6)}), 300)},
                        RowStyle{16, MainAlign::Start, CrossAlign::Start});
 
   const char* const headings[] = {"#", "Item Name", "HSN", "Qty", "Unit", "Rate (INR)", "Discount", "Tax Rate", "Tax Amount", "Total (INR)"};
@@ -56,7 +56,7 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
   }
   for (int blank = fillerRows(doc, position, 0); blank > 0; --blank) body.push_back({{text(QString::number(++position), sized(7.5))}, {}, false});
   TableStyle ts;
-  ts.gridColor = kSlate;
+  ts.gridColor = kLandscapeSlate;
   ts.gridWidth = 0.5;
   ts.headerFill = kDarkSlate;
   ts.cellPadding = Insets::symmetric(4, 3);
@@ -78,7 +78,7 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
   if (doc.print.balanceAmount && showsAmountDue(inv))
     totalRows.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true));
   NodePtr totals = fixedWidth(
-      box(column(totalRows, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kSlate, 1, 0, Insets::all(6)}),
+      box(column(totalRows, ColumnStyle{3, CrossAlign::Stretch, false}), BoxStyle{{}, kLandscapeSlate, 1, 0, Insets::all(6)}),
       200);
   NodePtr signature = column({text("For : " + b.name, sized(8, true, Qt::AlignHCenter)), spacer(1, 25),
                               text("Authorized Signatory", sized(7.5, false, Qt::AlignHCenter))},

@@ -8,7 +8,7 @@ namespace invoice_layouts {
 
 namespace {
 
-const QColor kGrey("#555555");
+const QColor kReceiptGrey("#555555");
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 NodePtr centred(const QString& s, double size = 7, bool bold = false) { return text(s, sized(size, bold, Qt::AlignHCenter)); }
@@ -37,7 +37,7 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
   std::vector<NodePtr> parts{centred(b.name.toUpper(), companyNameSize(doc, 12), true)};
-  if (hasText(b.tagline) ) parts.push_back(text(*b.tagline, sized(7, false, Qt::AlignHCenter).withColor(kGrey)));
+  if (hasText(b.tagline) ) parts.push_back(text(*b.tagline, sized(7, false, Qt::AlignHCenter).withColor(kReceiptGrey)));
   if (b.address && !b.address->isEmpty()) parts.push_back(centred(*b.address));
   parts.push_back(centred("Ph: " + b.phone));
   if (b.gstin && !b.gstin->isEmpty()) parts.push_back(centred("GSTIN: " + *b.gstin, 7.5, true));
@@ -84,7 +84,7 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc) {
       parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
   }
   if (doc.upiPaymentLink) {
-    parts.push_back(column({qr(*doc.upiPaymentLink, 50), text("Scan with GPay/PhonePe/Paytm", sized(6).withColor(kGrey))},
+    parts.push_back(column({qr(*doc.upiPaymentLink, 50), text("Scan with GPay/PhonePe/Paytm", sized(6).withColor(kReceiptGrey))},
                            ColumnStyle{2, CrossAlign::Center, false}));
   }
   if (NodePtr handover = handoverLines(doc, true)) parts.push_back(handover);

@@ -1,0 +1,14 @@
+#include "widgets/plain_label.h"
+
+#include <QLabel>
+
+namespace zelk {
+
+QLabel* plainLabel(const QString& text, const QString& objectName) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  if (!objectName.isEmpty()) label->setObjectName(objectName);
+  return label;
+}
+
+}  // namespace zelk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSignalBlocker>
+#include <QString>
+#include <QTextEdit>
+
+namespace zelk {
+
+// A field is given its text only when the text differs: setting an equal text moves the
+// cursor to the end and drops the selection while the user is typing in it.
+template <class Widget>
+void setTextIfChanged(Widget* widget, const QString& text) {
+  if (widget->text() != text) widget->setText(text);
+}
+
+// Multi-line notes are written quietly: the draft already holds what the field shows.
+inline void setTextIfChanged(QTextEdit* field, const QString& text) {
+  if (field->toPlainText() != text) {
+    const QSignalBlocker quiet(field);
+    field->setPlainText(text);
+  }
+}
+
+}  // namespace zelk
