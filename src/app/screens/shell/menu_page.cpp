@@ -180,7 +180,11 @@ MenuPage::MenuPage(ShellScreen& shell) : shell_(shell) {
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(scroll_);
   connect(&shell_.shell_, &ShellState::changed, this, &MenuPage::rebuild);
-  connect(&shell_.state_, &AppProvider::changed, this, &MenuPage::rebuild);
+  // It shows what the frame shows of the state but the notices (business, user, rights,
+  // settings).
+  connect(&shell_.state_, &AppProvider::changed, this, [this] {
+    if (shell_.state_.lastChange().touches(ShellScreen::kFrameAreas & ~StateChange::notices)) rebuild();
+  });
   connect(&shell_.state_, &AppProvider::cloudStatusChanged, this, &MenuPage::rebuild);
   rebuild();
 }

@@ -476,6 +476,31 @@ void MobileFrame::layoutOverlays() {
   drawer_->raise();
 }
 
+void MobileFrame::showNoticeCount() {
+  if (!active_ || !appBarContent_) return;
+  // Sub-pages carry no bell.
+  if (auto* bell = appBarContent_->findChild<QToolButton*>(QStringLiteral("appBarBell")))
+    showBellCount(bell, shell_.state_.unreadNotificationCount());
+}
+
+void MobileFrame::showBellCount(QToolButton* bell, int unread) {
+  auto* badge = bell->findChild<Badge*>(QStringLiteral("appBarBellBadge"));
+  const QString count = Badge::countText(unread);
+  if (count.isEmpty()) {
+    delete badge;
+    return;
+  }
+  if (badge) {
+    badge->setText(count);
+    badge->adjustSize();
+    return;
+  }
+  badge = new Badge(count, theme::kDanger, bell);
+  badge->setObjectName(QStringLiteral("appBarBellBadge"));
+  badge->move(20, 0);
+  badge->show();
+}
+
 void MobileFrame::rebuildAppBar() {
   const int page = shell_.shell_.selectedIndex();
   // The settings page brings its own bar.
@@ -509,12 +534,7 @@ void MobileFrame::rebuildAppBar() {
     onTap(search, this, [this] { shell_.showMobileSearchDialog(); });
     row->addWidget(search);
     auto* bell = barButton(Symbol::bell, QStringLiteral("Notifications & Alerts"), QStringLiteral("appBarBell"));
-    const QString count = Badge::countText(state.unreadNotificationCount());
-    if (!count.isEmpty()) {
-      auto* badge = new Badge(count, theme::kDanger, bell);
-      badge->setObjectName(QStringLiteral("appBarBellBadge"));
-      badge->move(20, 0);
-    }
+    showBellCount(bell, state.unreadNotificationCount());
     onTap(bell, this, [this] { shell_.showNotificationSheet(); });
     row->addWidget(bell);
     auto* settings = barButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("appBarSettings"));

@@ -98,6 +98,8 @@ class MobileFrame : public QObject {
   void setActive(bool active);
   bool isActive() const { return active_; }
   void rebuild();
+  // The unread count on the bell, set in place.
+  void showNoticeCount();
   void layoutOverlays();
 
   QFrame* appBar() const { return appBar_; }
@@ -110,6 +112,7 @@ class MobileFrame : public QObject {
   void rebuildAppBar();
   void rebuildBottomBar();
   void rebuildQuickCreate();
+  void showBellCount(QToolButton* bell, int unread);
 
   ShellScreen& shell_;
   bool active_ = false;

@@ -6,11 +6,33 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
+
+class QWidget;
 
 namespace zelk {
 
-// Where a title that the drawer, the menu page, the create menu, the quick-create button or
-// the notification sheet names leads.
+class ShellScreen;
+
+// The shell's routing table, in two parts that meet at the page index: the pages by index
+// (what each one builds and which rights show it), and the titles that the drawer, the menu
+// page, the create menu, the quick-create button and the notification sheet name (each
+// leading to a page or an editor). Every way into a screen goes through one of the two.
+
+// One page of the shell: its title, the modules whose view right shows it (any one of them;
+// none: every user) and the screen it builds inside the frame.
+struct ShellPageEntry {
+  int index = kPageHome;
+  const char* title = "";
+  std::vector<const char*> modules;
+  QWidget* (*build)(ShellScreen& shell) = nullptr;
+};
+
+// Every page of the shell, in index order; the entry of an unknown index is the dashboard's.
+const std::vector<ShellPageEntry>& shellPages();
+const ShellPageEntry& shellPage(int index);
+
+// Where a title leads.
 struct ShellRoute {
   enum Kind {
     showPage,        // shows `page` of the shell, on its sub-tab `argument` when not empty

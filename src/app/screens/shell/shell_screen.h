@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/party.h"
+#include "providers/state_change.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/parties/party_document_actions.h"
 #include "screens/dashboard/business_dashboard_screen.h"
@@ -27,7 +28,6 @@ class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -38,15 +38,23 @@ class MobileDrawer;
 class MobileFrame;
 class PaymentEditor;
 class ShellOperations;
+class ShellSidebar;
 class ShellUtilities;
+struct SidebarContext;
 enum class UnsentChanges;
 class TimerSource;
 class TimerHandle;
 
 // The frame in which every page is shown: on wide windows a top bar over the sidebar and the
 // page; the keyboard shortcuts act while the focus is in the frame. Pages are created afresh
-// whenever the page or its tab changes; the shell keeps no pointer to them beyond the one
-// shown.
+// whenever the page or its tab changes (the routing table in shell_routes.h builds them); the
+// shell keeps no pointer to them beyond the one shown. The frame is refreshed when the
+// navigation changes or the state changes what it shows (kFrameAreas).
+//
+// The class is spread over the files it holds: shell_screen.cpp (the frame, its bars and
+// keys), shell_routes.cpp (the routing table), shell_full_pages.cpp (the stack of pages over
+// the frame), shell_page_services.cpp (what the pages' screens are handed),
+// shell_create_actions.cpp (the create menu) and shell_account.cpp (account and cloud).
 class ShellScreen : public QWidget {
   Q_OBJECT
  public:
@@ -72,6 +80,10 @@ class ShellScreen : public QWidget {
     std::function<void(QWidget* context)> verifyNumber;
   };
 
+  // What the frame (bars, sidebar, drawer) shows of the state: the business and the
+  // companies, the user and rights, the language and settings, the notices' count.
+  static constexpr unsigned kFrameAreas =
+      StateChange::settings | StateChange::companies | StateChange::session | StateChange::notices;
   static constexpr int kNotificationRefreshMs = 30000;
   static constexpr int kUpdateCheckDelayMs = 3000;
   static constexpr const char* kCompanionAppUrl = "https://play.google.com/store/apps/details?id=com.zelkbooks.staff";
@@ -120,6 +132,8 @@ class ShellScreen : public QWidget {
   void signOut();
   // Opens a full page over the shell; Escape or its back button closes it.
   void pushFullPage(QWidget* page);
+  // `content` under a back row titled `title`; back takes it off.
+  void pushFramedPage(const QString& title, QWidget* content);
   // Pushes a page whose closeRequested signal takes it off again.
   template <class Page>
   void pushSelfClosingPage(Page* page);
@@ -132,7 +146,7 @@ class ShellScreen : public QWidget {
   void openSaleEditor(SaleEditorInputs inputs);
   // Opens what a title of the drawer, the menu page, the create menu, the quick-create button
   // or the notification sheet names (the routing table); a title it does not know opens the
-  // placeholder page.
+  // placeholder page (the routing tests walk every entry and fail on it).
   void openTitle(const QString& title);
   // The companies page over the shell; its back control closes it.
   void openManageCompanies();
@@ -193,6 +207,9 @@ class ShellScreen : public QWidget {
   // The cloud chip shows the state's cloud status.
   void showCloudStatus();
   void rebuildTopBar();
+  // The unread count on the bell.
+  void showNoticeCount();
+  SidebarContext sidebarContext();
   void rebuildSidebar();
   void rebuildPage();
   QWidget* buildPage();
@@ -208,6 +225,8 @@ class ShellScreen : public QWidget {
   void logOut(bool staff);
   void logoutAccountWith(UnsentChanges mode);
   void offerUnsentChangesChoice(const QString& message);
+  // Runs `closed` once the page on top of the shell has gone.
+  void whenTopPageCloses(std::function<void()> closed);
 
   AppProvider& state_;
   Services services_;
@@ -219,9 +238,7 @@ class ShellScreen : public QWidget {
   std::unique_ptr<TopBar> bar_;
   QWidget* frame_ = nullptr;
   QLineEdit* search_ = nullptr;
-  QWidget* sidebar_ = nullptr;
-  QScrollArea* sidebarScroll_ = nullptr;
-  QWidget* sidebarFooter_ = nullptr;
+  ShellSidebar* sidebar_ = nullptr;
   QVBoxLayout* pageArea_ = nullptr;
   QPointer<QWidget> page_;
   QString pageKey_;

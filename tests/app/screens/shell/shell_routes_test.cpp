@@ -5,7 +5,7 @@
 #include "screens/shell/drawer_entries.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
-#include "screens/shell/shell_pages.h"
+#include "screens/shell/shell_create_actions.h"
 #include "screens/shell/unavailable_page.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "support/fake_platform.h"
@@ -64,8 +64,14 @@ TEST(ShellRoutesTest, EveryTitleTheNavigationUsesHasARoute) {
          << "Items"
          << "Parties"
          << "Auto Backup";
+  for (const CreateAction& action : createActions()) titles << QString::fromLatin1(action.title);
   for (const QString& title : titles) EXPECT_TRUE(routeForTitle(title).has_value()) << title.toStdString();
   EXPECT_FALSE(routeForTitle("Stock Journal").has_value());
+  // Every title leads to a page the page table has.
+  for (const QString& title : routedTitles()) {
+    const int page = routeForTitle(title)->page;
+    EXPECT_TRUE(page >= 0 && page < int(shellPages().size())) << title.toStdString();
+  }
 }
 
 TEST(ShellRoutesTest, EditorTitlesKeepTheirDocumentKind) {

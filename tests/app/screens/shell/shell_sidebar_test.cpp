@@ -1,0 +1,145 @@
+#include "shell_fixture.h"
+
+#include "screens/shell/shell_sidebar.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace zelk::test {
+namespace {
+
+// Over books in a database of the test's own, which take the writes.
+class ShellSidebarTest : public ShellTest {
+ protected:
+  QPointer<QWidget> shownList;
+  int builds = 0;
+
+  void SetUp() override {
+    ShellTest::SetUp();
+    state = std::make_unique<AppProvider>(scriptedServices(sync, identity, drive, clock, timers));
+    statePtr = state.get();
+    state->loadAllData();
+  }
+
+  // Counts the sidebar lists made since the last look.
+  void look() {
+    QWidget* list = shell->findChild<ShellSidebar*>()->findChild<QWidget*>(QStringLiteral("sidebarList"));
+    if (list != shownList.data()) ++builds;
+    shownList = list;
+  }
+
+  void saveSale(const char* number, std::optional<qint64> itemId = std::nullopt, double quantity = 0) {
+    Invoice sale;
+    sale.type = InvoiceType::sale;
+    sale.invoiceNumber = QString::fromLatin1(number);
+    sale.partyName = QStringLiteral("Asha Stores");
+    sale.date = QStringLiteral("2026-12-14");
+    sale.subtotal = sale.grandTotal = 500;
+    sale.balanceDue = 500;
+    if (itemId) {
+      InvoiceItem line;
+      line.itemId = *itemId;
+      line.itemName = QStringLiteral("Phone X");
+      line.quantity = quantity;
+      line.unitPrice = 500 / quantity;
+      line.totalAmount = 500;
+      sale.items.push_back(line);
+    }
+    ASSERT_GT(state->createInvoice(sale), 0);
+  }
+
+  QString badgeOf(const QString& key) const {
+    auto* button = shell->findChild<QPushButton*>(QStringLiteral("sidebar:") + key);
+    auto* badge = button ? button->findChild<Badge*>(QStringLiteral("badge")) : nullptr;
+    return badge ? badge->text() : QString();
+  }
+};
+
+TEST_F(ShellSidebarTest, ChangesTheSidebarDoesNotShowLeaveItsButtonsAlone) {
+  makeShell();
+  shell->shell().setExpanded(ShellState::Sales, true);
+  look();
+  builds = 0;
+  saveSale("INV-1");
+  look();
+  ASSERT_TRUE(state->updateSetting(QStringLiteral("print_signature_text"), QStringLiteral("Thank you")));
+  look();
+  saveSale("INV-2");
+  look();
+  // The same value stored again is a change of settings too.
+  ASSERT_TRUE(state->updateSetting(QStringLiteral("tx_estimate"), QStringLiteral("true")));
+  look();
+  EXPECT_EQ(builds, 0);
+  // The saves went to the cloud: the online store is "LIVE", on the same list.
+  EXPECT_NE(state->cloudStatus(), AppProvider::CloudStatus::offline);
+  EXPECT_EQ(badgeOf(QStringLiteral("store")), QStringLiteral("LIVE"));
+
+  // A setting that hides a row, and the navigation, do change it.
+  ASSERT_TRUE(state->updateSetting(QStringLiteral("tx_estimate"), QStringLiteral("false")));
+  look();
+  EXPECT_EQ(shell->findChild<QPushButton*>(QStringLiteral("sidebar:sales/Estimate / Quotation")), nullptr);
+  shell->shell().setSelectedIndex(kPageParties);
+  look();
+  EXPECT_TRUE(shell->findChild<QPushButton*>(QStringLiteral("sidebar:parties"))->property("highlighted").toBool());
+  EXPECT_EQ(builds, 2);
+}
+
+TEST_F(ShellSidebarTest, TheCompanyCountAndTheBusinessNameChangeInPlace) {
+  makeShell();
+  look();
+  builds = 0;
+  auto* footer = shell->findChild<QLabel*>(QStringLiteral("footerBusiness"));
+  Business renamed = *state->currentBusiness();
+  renamed.name = QStringLiteral("Sharma Traders & Sons");
+  state->updateBusiness(renamed);
+  settle();
+  look();
+  EXPECT_EQ(footer->text(), QStringLiteral("Sharma Traders & Sons"));
+  EXPECT_EQ(badgeOf(QStringLiteral("companies")), QStringLiteral("1/5"));
+
+  // A second company becomes the current one.
+  Business second;
+  second.name = QStringLiteral("Gupta Hardware");
+  state->addBusiness(second);
+  state->loadAllData();
+  settle();
+  look();
+  EXPECT_EQ(badgeOf(QStringLiteral("companies")), QStringLiteral("2/5"));
+  EXPECT_EQ(footer->text(), QStringLiteral("Gupta Hardware"));
+  EXPECT_EQ(builds, 0);
+}
+
+// A sale that takes an item below its low-stock mark raises a notice: the bell of either
+// frame counts it, and nothing else of the frame is made again.
+class ShellBellTest : public ShellSidebarTest, public ::testing::WithParamInterface<std::pair<QSize, const char*>> {};
+
+TEST_P(ShellBellTest, ASaleThatRaisesANoticeCountsItOnTheBellInPlace) {
+  const auto& [size, badgeName] = GetParam();
+  Item phone;
+  phone.name = QStringLiteral("Phone X");
+  phone.stockQuantity = 10;
+  phone.lowStockThreshold = 5;
+  const qint64 itemId = state->addItem(phone);
+  makeShell(size);
+  const int unread = state->unreadNotificationCount();
+  QPointer<QWidget> appBarBell = shell->findChild<QWidget*>(QStringLiteral("appBarBell"));
+  look();
+  builds = 0;
+  saveSale("INV-9", itemId, 8);
+  settle();
+  look();
+  ASSERT_EQ(state->unreadNotificationCount(), unread + 1);
+  auto* badge = shell->findChild<Badge*>(QString::fromLatin1(badgeName));
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->isVisible());
+  EXPECT_EQ(badge->text(), Badge::countText(unread + 1));
+  EXPECT_EQ(builds, 0);
+  EXPECT_EQ(shell->findChild<QWidget*>(QStringLiteral("appBarBell")), appBarBell.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFrames, ShellBellTest,
+                         ::testing::Values(std::pair<QSize, const char*>{{1366, 768}, "bellBadge"},
+                                           std::pair<QSize, const char*>{{800, 700}, "appBarBellBadge"}));
+
+}  // namespace
+}  // namespace zelk::test
