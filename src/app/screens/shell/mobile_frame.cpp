@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace zelk {
 
@@ -584,18 +583,8 @@ void MobileFrame::rebuildAppBar() {
 }
 
 QMenu* MobileFrame::buildAccountMenu() {
-  const AppProvider& state = shell_.state_;
-  auto* menu = new QMenu(&shell_);
-  menu->setObjectName(QStringLiteral("mobileAccountMenu"));
-  auto* head = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B'>%2</span>")
-                              .arg(ShellScreen::displayName(state).toHtmlEscaped(), mobile::accountLine(state).toHtmlEscaped()));
-  head->setObjectName(QStringLiteral("accountHeader"));
-  head->setContentsMargins(14, 8, 14, 8);
-  auto* headAction = new QWidgetAction(menu);
-  headAction->setDefaultWidget(head);
-  headAction->setEnabled(false);
-  menu->addAction(headAction);
-  menu->addSeparator();
+  QMenu* menu =
+      ShellScreen::accountMenuWithHead(shell_, QStringLiteral("mobileAccountMenu"), mobile::accountLine(shell_.state_));
   menu->addAction(symbolIcon(Symbol::gear, theme::kText), QStringLiteral("Settings && Profile"), &shell_,
                   [this] { shell_.shell_.openSettings(); })
       ->setObjectName(QStringLiteral("settings"));

@@ -27,11 +27,11 @@
 // The account menu, signing out and switching the account, and the cloud account dialog.
 namespace zelk {
 
-QMenu* ShellScreen::buildAccountMenu() {
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("accountMenu"));
-  auto* head = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B'>Role: %2</span>")
-                              .arg(displayName(state_).toHtmlEscaped(), roleName(state_).toHtmlEscaped()));
+QMenu* ShellScreen::accountMenuWithHead(ShellScreen& shell, const QString& objectName, const QString& secondLine) {
+  auto* menu = new QMenu(&shell);
+  menu->setObjectName(objectName);
+  auto* head = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#64748B'>%2</span>")
+                              .arg(displayName(shell.state_).toHtmlEscaped(), secondLine.toHtmlEscaped()));
   head->setObjectName(QStringLiteral("accountHeader"));
   head->setContentsMargins(14, 8, 14, 8);
   auto* headAction = new QWidgetAction(menu);
@@ -39,6 +39,11 @@ QMenu* ShellScreen::buildAccountMenu() {
   headAction->setEnabled(false);
   menu->addAction(headAction);
   menu->addSeparator();
+  return menu;
+}
+
+QMenu* ShellScreen::buildAccountMenu() {
+  QMenu* menu = accountMenuWithHead(*this, QStringLiteral("accountMenu"), QStringLiteral("Role: ") + roleName(state_));
   if (state_.isPasscodeEnabled()) {
     menu->addAction(symbolIcon(Symbol::lock, theme::kText), QStringLiteral("Lock App Now"), this,
                     [this] { state_.lockPasscode(); })

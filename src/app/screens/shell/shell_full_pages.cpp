@@ -159,6 +159,14 @@ void ShellScreen::openSaleEditor(SaleEditorInputs inputs) {
   pushFullPage(editor);
 }
 
+void ShellScreen::openOrderSale(const QVariantMap& order, std::function<void()> closed) {
+  SaleEditorInputs inputs;
+  inputs.documentLabel = QStringLiteral("Sale Invoice");
+  inputs.onlineOrder = order;
+  openSaleEditor(std::move(inputs));
+  whenTopPageCloses(std::move(closed));
+}
+
 void ShellScreen::openOnlineStore(std::function<void()> closed) {
   if (!state_.canAccess(QStringLiteral("Sale"))) {
     showAccessDenied(QStringLiteral("View Online Store"));

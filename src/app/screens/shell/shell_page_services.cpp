@@ -41,12 +41,7 @@ DashboardScreen::Services ShellScreen::dashboardServices() {
     if (self) self->runCreateAction(action);
   };
   hooks.openOrderSale = [self](const QVariantMap& order, std::function<void()> closed) {
-    if (!self) return;
-    SaleEditorInputs inputs;
-    inputs.documentLabel = QStringLiteral("Sale Invoice");
-    inputs.onlineOrder = order;
-    self->openSaleEditor(std::move(inputs));
-    self->whenTopPageCloses(std::move(closed));
+    if (self) self->openOrderSale(order, std::move(closed));
   };
   hooks.openItems = [self](const QString& filter) {
     if (!self) return;
@@ -273,12 +268,7 @@ MyOnlineStoreScreen::Services ShellScreen::storeServices(bool onPage) {
     if (self) self->showAccessDenied(action);
   };
   services.openSaleEditor = [self](const QVariantMap& order, std::function<void()> closed) {
-    if (!self) return;
-    SaleEditorInputs inputs;
-    inputs.documentLabel = QStringLiteral("Sale Invoice");
-    inputs.onlineOrder = order;
-    self->openSaleEditor(std::move(inputs));
-    self->whenTopPageCloses(std::move(closed));
+    if (self) self->openOrderSale(order, std::move(closed));
   };
   return services;
 }

@@ -107,6 +107,8 @@ class ShellScreen : public QWidget {
   // The create menu as it would open now.
   QMenu* buildCreateMenu();
   QMenu* buildAccountMenu();
+  // An empty account menu of either frame, headed by the display name over `secondLine`.
+  static QMenu* accountMenuWithHead(ShellScreen& shell, const QString& objectName, const QString& secondLine);
   // Runs a create action ("sale", "payment_out", ...) as its menu entry does.
   void runCreateAction(const QString& value);
   // The payment-in editor over the shell, for a new payment from `party` (or none).
@@ -144,6 +146,8 @@ class ShellScreen : public QWidget {
   void pushPaymentPage(PaymentEditor* page, const QString& title);
   // The sale editor over the shell, for every sale-side label and opening.
   void openSaleEditor(SaleEditorInputs inputs);
+  // The sale editor for an online order; `closed` runs once it has gone.
+  void openOrderSale(const QVariantMap& order, std::function<void()> closed);
   // Opens what a title of the drawer, the menu page, the create menu, the quick-create button
   // or the notification sheet names (the routing table); a title it does not know opens the
   // placeholder page (the routing tests walk every entry and fail on it).
