@@ -14,7 +14,12 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
+
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 
 namespace zelk {
 
@@ -22,6 +27,29 @@ namespace {
 FileDownloadService::SavedNotice& savedNotice() {
   static FileDownloadService::SavedNotice notice;
   return notice;
+}
+
+// A large file goes to the disk a piece at a time while it is written. Left to the final flush,
+// hundreds of megabytes would hold the disk at once, and every commit of the books meanwhile
+// (the window's own, on the UI thread) would wait behind them.
+constexpr qsizetype kWholeFileWriteBackBytes = 8 * 1024 * 1024;
+
+// Starts the disk write of the piece just written and waits for the one before it, so at most
+// two pieces are ever waiting for the disk.
+void writeBackPiece(int fd, qint64 start, qint64 length) {
+#ifdef __linux__
+  if (fd < 0) return;
+  ::sync_file_range(fd, start, length, SYNC_FILE_RANGE_WRITE);
+  if (start > 0) {
+    const qint64 before = std::max<qint64>(0, start - kWholeFileWriteBackBytes);
+    ::sync_file_range(fd, before, start - before,
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  }
+#else
+  (void)fd;
+  (void)start;
+  (void)length;
+#endif
 }
 
 QString baseFolder() {
@@ -87,10 +115,17 @@ QString FileDownloadService::destinationFile(const QString& fileName) {
 void FileDownloadService::writeWhole(const QString& path, const QByteArray& bytes) {
   // Written beside the target and renamed over it, so a failed save never leaves half a file.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
+  const auto fail = [&] {
     throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
+  };
+  if (!file.open(QIODevice::WriteOnly)) fail();
+  for (qsizetype done = 0; done < bytes.size();) {
+    const qsizetype piece = std::min(kWholeFileWriteBackBytes, bytes.size() - done);
+    if (file.write(bytes.constData() + done, piece) != piece || !file.flush()) fail();
+    writeBackPiece(file.handle(), done, piece);
+    done += piece;
   }
+  if (!file.commit()) fail();
 }
 
 QString FileDownloadService::save(const QByteArray& bytes, const QString& fileName) {

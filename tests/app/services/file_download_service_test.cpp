@@ -43,6 +43,20 @@ TEST_F(FileDownloadTest, BytesAndUtf8TextAreWrittenExactly) {
             QByteArray("\xe2\x82\xb9 1,00,000"));
 }
 
+TEST_F(FileDownloadTest, LargeFilesAreWrittenByteForByteAcrossTheirPieces) {
+  // Large files reach the disk in pieces of 8 MiB: sizes at a piece's edge and over several.
+  const QString path = test::downloadsDir() + "/large.bkp";
+  constexpr qsizetype kPiece = 8 * 1024 * 1024;
+  for (const qsizetype size : {kPiece - 1, kPiece, kPiece + 1, 2 * kPiece + 3, qsizetype(0)}) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 131 + size) % 251);
+    FileDownloadService::writeWhole(path, bytes);
+    const QByteArray written = readAll(path);
+    EXPECT_EQ(written.size(), size);
+    EXPECT_TRUE(written == bytes) << size;
+  }
+}
+
 TEST_F(FileDownloadTest, WithoutDownloadsTheDocumentsFolderServes) {
   desktop.shell.downloads.clear();
   const QString path = FileDownloadService::downloadCsv("x", "parties.csv");
