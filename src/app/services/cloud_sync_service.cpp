@@ -252,7 +252,7 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
     frame["parties"] = slot(CloudSnapshotBody::List::parties, primaryId);
     frame["items"] = slot(CloudSnapshotBody::List::items, primaryId);
     frame["invoices"] = slot(CloudSnapshotBody::List::documents, primaryId);
-    if (deliverySettings_) frame["deliverySettings"] = *deliverySettings_;
+    if (const std::optional<RowMap> rules = storedDeliverySettings()) frame["deliverySettings"] = *rules;
     body->appendTemplate(frame.dump(-1, ' ', false, RowMap::error_handler_t::replace), nonce);
 
     request.method = "POST";
@@ -523,7 +523,28 @@ void CloudSyncService::syncStoreSettingsToCloud(const RowMap& deliverySettings, 
   // body of the active company alone, posted to the snapshot address, would replace the
   // account's other companies on the server.
   deliverySettings_ = deliverySettings;
+  try {
+    settings().setSetting(QString::fromLatin1(settings_keys::kStoreDeliverySettings),
+                          QString::fromStdString(deliverySettings.dump()));
+  } catch (const std::exception& error) {
+    // The rules still ride in this run's pushes; only a restart would push without them.
+    debugLog(QStringLiteral("ZelkBooks: Store rules not kept: "), error);
+  }
   backupToCloud(false, std::move(done));
+}
+
+std::optional<RowMap> CloudSyncService::storedDeliverySettings() {
+  if (deliverySettings_) return deliverySettings_;
+  const std::optional<QString> text = setting(settings_keys::kStoreDeliverySettings);
+  if (!text || text->isEmpty()) return std::nullopt;
+  try {
+    RowMap rules = RowMap::parse(text->toStdString());
+    if (!rules.is_object()) return std::nullopt;
+    deliverySettings_ = std::move(rules);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks: Stored store rules unreadable: "), error);
+  }
+  return deliverySettings_;
 }
 
 void CloudSyncService::fetchBroadcastNotice(NoticeCallback done) { fetchBroadcastNotice(std::nullopt, std::move(done)); }

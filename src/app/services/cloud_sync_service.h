@@ -21,6 +21,8 @@ inline constexpr const char* kSyncApiToken = "sync_api_token";
 inline constexpr const char* kAppLoginPhone = "app_login_phone";
 inline constexpr const char* kWhatsAppApiBaseUrl = "whatsapp_api_base_url";
 inline constexpr const char* kPublicWebBaseUrl = "public_web_base_url";
+// The online store's rules (JSON) as last pushed, so the first push after a restart carries them.
+inline constexpr const char* kStoreDeliverySettings = "store_delivery_settings";
 }  // namespace settings_keys
 
 // The client of the maker's sync server at `api_base_url`, with the bearer token
@@ -83,7 +85,9 @@ class CloudSyncService final : public SyncService {
   Sources sources_;
   std::unique_ptr<QObject> context_;
   std::optional<QString> lastEtag_;
-  // The online store's rules as last saved on this PC; every full snapshot carries them.
+  // The online store's rules as last saved on this PC; every full snapshot carries them. Read
+  // from the settings at the first push of a run.
+  std::optional<RowMap> storedDeliverySettings();
   std::optional<RowMap> deliverySettings_;
   PullOutcome lastPull_ = PullOutcome::none;
   bool lastImportRefused_ = false;

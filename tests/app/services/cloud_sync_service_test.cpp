@@ -495,6 +495,23 @@ TEST_F(CloudSyncTest, StoreRulesRideInTheWholeAccountSnapshotAndTake201) {
   EXPECT_EQ(storePush(), false);
 }
 
+TEST_F(CloudSyncTest, TheStoreRulesRideInTheFirstPushAfterARestart) {
+  document(helper.getActiveBusinessId(), "R-1");
+  const RowMap rules = {{"isActive", false}, {"hiddenItemIds", RowMap::array({4, 7})}, {"storeNotice", "Closed Sunday"}};
+  EXPECT_EQ(await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(rules, done); }), true);
+
+  start(FakeSyncServer::Certificate::trusted);  // a new run of the program over the same books
+  EXPECT_EQ(push(false), true);
+  ASSERT_EQ(callsOf("POST").size(), 1u);
+  EXPECT_EQ(json(callsOf("POST").back().body)["deliverySettings"], rules);
+
+  // Kept text that no longer reads as rules is left out rather than sent.
+  helper.setSetting("store_delivery_settings", "{not json");
+  start(FakeSyncServer::Certificate::trusted);
+  EXPECT_EQ(push(false), true);
+  EXPECT_FALSE(json(callsOf("POST").back().body).contains("deliverySettings"));
+}
+
 TEST_F(CloudSyncTest, TheNoticeAsksForThePhoneOrGeneral) {
   auto notice = [&](std::optional<QString> phone) {
     return await<std::optional<RowMap>>([&](auto done) { cloud->fetchBroadcastNotice(phone, done); });
