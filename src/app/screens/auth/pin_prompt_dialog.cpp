@@ -4,7 +4,7 @@
 #include "core/utils/pin_record.h"
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
-#include "widgets/symbols.h"
+#include "screens/auth/pin_dialog_frame.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -18,21 +18,7 @@ namespace zelk {
 
 PinPromptDialog::PinPromptDialog(AppProvider& state, const QString& actionText, Clock& clock, QWidget* parent)
     : QDialog(parent), state_(state), settings_(state), guard_(settings_, clock) {
-  setObjectName(QStringLiteral("pinPromptDialog"));
-  setWindowTitle(QStringLiteral("Enter Passcode PIN"));
-  setModal(true);
-  setFixedWidth(320);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 20, 20, 16);
-  layout->setSpacing(10);
-  auto* titleRow = new QHBoxLayout;
-  auto* icon = new QLabel;
-  icon->setPixmap(symbolPixmap(Symbol::lock, theme::kPrimary, 22, devicePixelRatioF()));
-  titleRow->addWidget(icon);
-  auto* title = new QLabel(QStringLiteral("Enter Passcode PIN"));
-  theme::setRole(title, "heading");
-  titleRow->addWidget(title, 1);
-  layout->addLayout(titleRow);
+  auto* layout = pinDialogFrame(*this, QStringLiteral("pinPromptDialog"), QStringLiteral("Enter Passcode PIN"), Symbol::lock);
   auto* intro = new QLabel(actionText);
   intro->setObjectName(QStringLiteral("pinPromptAction"));
   intro->setWordWrap(true);

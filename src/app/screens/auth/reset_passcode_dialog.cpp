@@ -5,9 +5,9 @@
 #include "core/utils/security_helper.h"
 #include "providers/app_provider.h"
 #include "providers/verified_owner.h"
+#include "screens/auth/pin_dialog_frame.h"
 #include "screens/auth/sign_in_decision.h"
 #include "widgets/message_bar.h"
-#include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -63,22 +63,7 @@ QString ResetPasscodeDialog::registeredNumber(AppProvider& state) {
 ResetPasscodeDialog::ResetPasscodeDialog(AppProvider& state, ResetPasscodeServices services, QWidget* parent)
     : QDialog(parent), state_(state), services_(std::move(services)) {
   if (!services_.timers) services_.timers = &systemTimers();
-  setObjectName(QStringLiteral("resetPasscodeDialog"));
-  setWindowTitle(QStringLiteral("Reset Passcode"));
-  setModal(true);
-  setFixedWidth(320);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 20, 20, 16);
-  layout->setSpacing(10);
-
-  auto* titleRow = new QHBoxLayout;
-  auto* icon = new QLabel;
-  icon->setPixmap(symbolPixmap(Symbol::refresh, theme::kPrimary, 22, devicePixelRatioF()));
-  titleRow->addWidget(icon);
-  auto* title = new QLabel(QStringLiteral("Reset Passcode"));
-  theme::setRole(title, "heading");
-  titleRow->addWidget(title, 1);
-  layout->addLayout(titleRow);
+  auto* layout = pinDialogFrame(*this, QStringLiteral("resetPasscodeDialog"), QStringLiteral("Reset Passcode"), Symbol::refresh);
 
   intro_ = new QLabel;
   intro_->setObjectName(QStringLiteral("resetIntro"));

@@ -1,6 +1,6 @@
 #include "screens/auth/setup_pin_dialog.h"
 
-#include "widgets/symbols.h"
+#include "screens/auth/pin_dialog_frame.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -40,22 +40,7 @@ QString SetupPinDialog::validate(const QString& pin, const QString& confirm) {
 }
 
 SetupPinDialog::SetupPinDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("setupPinDialog"));
-  setWindowTitle(QStringLiteral("Create 4-Digit Passcode"));
-  setModal(true);
-  setFixedWidth(320);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 20, 20, 16);
-  layout->setSpacing(10);
-
-  auto* titleRow = new QHBoxLayout;
-  auto* icon = new QLabel;
-  icon->setPixmap(symbolPixmap(Symbol::lock, theme::kPrimary, 22, devicePixelRatioF()));
-  titleRow->addWidget(icon);
-  auto* title = new QLabel(QStringLiteral("Create 4-Digit Passcode"));
-  theme::setRole(title, "heading");
-  titleRow->addWidget(title, 1);
-  layout->addLayout(titleRow);
+  auto* layout = pinDialogFrame(*this, QStringLiteral("setupPinDialog"), QStringLiteral("Create 4-Digit Passcode"), Symbol::lock);
 
   auto* intro = new QLabel(QStringLiteral("Enter a 4-digit PIN for securing your app:"));
   intro->setWordWrap(true);
