@@ -348,6 +348,29 @@ TEST_F(ShellTest, TheCloudChipShowsWhatTheCloudCopyIsKnownToBe) {
   EXPECT_EQ(chip->toolTip(), QStringLiteral("Cloud Synced"));
 }
 
+TEST_F(ShellTest, TheAccountDialogAsksForTheCodeWhileTheNumberIsUnconfirmed) {
+  makeState();
+  ASSERT_TRUE(state->updateSettings(
+      {{"user_phone", "9876543210"}, {"is_registered", "true"}, {"api_base_url", "http://127.0.0.1:9"}}));
+  auto& screen = makeShell();
+  auto* chip = screen.findChild<QToolButton*>(QStringLiteral("cloudChip"));
+  EXPECT_EQ(chip->text(), QStringLiteral("Verify your number to sync"));
+  QString vault, lastBackup;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("cloudSyncDialog"));
+    vault = dialog->findChild<QLabel*>(QStringLiteral("value:ZelkBooks Cloud Vault"))->text();
+    lastBackup = dialog->findChild<QLabel*>(QStringLiteral("value:Last Cloud Backup"))->text();
+    screenshot(dialog, QStringLiteral("account_dialog_unverified"));
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  chip->click();
+  EXPECT_EQ(vault, QStringLiteral("Verify your number to sync"));
+  EXPECT_EQ(lastBackup, QStringLiteral("None since ZelkBooks started"));
+  EXPECT_EQ(sync.backupCalls, 0);
+}
+
 TEST_F(ShellTest, ScreenshotsOfTheDesktopFrame) {
   makeState();
   Business business;
