@@ -4,6 +4,7 @@
 #include "services/xlsx_workbook.h"
 
 #include "core/utils/debug_log.h"
+#include "core/utils/disk_write_back.h"
 #include "platform/desktop_shell.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"
@@ -17,10 +18,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#ifdef __linux__
-#include <fcntl.h>
-#endif
-
 namespace zelk {
 
 namespace {
@@ -29,28 +26,8 @@ FileDownloadService::SavedNotice& savedNotice() {
   return notice;
 }
 
-// A large file goes to the disk a piece at a time while it is written. Left to the final flush,
-// hundreds of megabytes would hold the disk at once, and every commit of the books meanwhile
-// (the window's own, on the UI thread) would wait behind them.
+// A large file goes to the disk a piece at a time while it is written (see writeBackBetween).
 constexpr qsizetype kWholeFileWriteBackBytes = 8 * 1024 * 1024;
-
-// Starts the disk write of the piece just written and waits for the one before it, so at most
-// two pieces are ever waiting for the disk.
-void writeBackPiece(int fd, qint64 start, qint64 length) {
-#ifdef __linux__
-  if (fd < 0) return;
-  ::sync_file_range(fd, start, length, SYNC_FILE_RANGE_WRITE);
-  if (start > 0) {
-    const qint64 before = std::max<qint64>(0, start - kWholeFileWriteBackBytes);
-    ::sync_file_range(fd, before, start - before,
-                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-  }
-#else
-  (void)fd;
-  (void)start;
-  (void)length;
-#endif
-}
 
 QString baseFolder() {
   QString base = desktopShell().downloadsFolder();
@@ -122,7 +99,7 @@ void FileDownloadService::writeWhole(const QString& path, const QByteArray& byte
   for (qsizetype done = 0; done < bytes.size();) {
     const qsizetype piece = std::min(kWholeFileWriteBackBytes, bytes.size() - done);
     if (file.write(bytes.constData() + done, piece) != piece || !file.flush()) fail();
-    writeBackPiece(file.handle(), done, piece);
+    writeBackBetween(file.handle(), done, done + piece);
     done += piece;
   }
   if (!file.commit()) fail();

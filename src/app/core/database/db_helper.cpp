@@ -4,6 +4,7 @@
 #include "core/database/party_balances.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/disk_write_back.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -476,15 +477,59 @@ sql::Connection& DBHelper::reopenDatabase() {
   return database();
 }
 
+namespace {
+
+// Pages the copy takes a step at a time (4 MiB of 4 KiB pages).
+constexpr int kCopyPagesPerStep = 1024;
+
+// Holds one read of the source open for a whole stepped copy: between steps without it, every
+// commit another connection makes would start the copy over from its first page.
+class CopySourceRead {
+ public:
+  explicit CopySourceRead(sql::Connection& db) : db_(db), own_(!db.inTransaction()) {
+    if (!own_) return;
+    db_.exec("BEGIN");
+    db_.queryOne("SELECT COUNT(*) AS n FROM sqlite_master");
+  }
+  ~CopySourceRead() {
+    if (!own_) return;
+    try {
+      db_.exec("COMMIT");
+    } catch (const std::exception& e) {
+      debugLog("Database copy: ending the read: ", e);
+    }
+  }
+  CopySourceRead(const CopySourceRead&) = delete;
+  CopySourceRead& operator=(const CopySourceRead&) = delete;
+
+ private:
+  sql::Connection& db_;
+  bool own_;
+};
+
+}  // namespace
+
 void copyDatabaseInto(sql::Connection& from, const QString& path) {
   const QString partial = path + ".part";
   QFile::remove(partial);
   makeOwnerOnly(partial);
   {
+    CopySourceRead read(from);
     sql::Connection target(partial.toStdString());
     sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", from.handle(), "main");
     if (!backup) throw sql::Error(sqlite3_errcode(target.handle()), target.errorMessage());
-    sqlite3_backup_step(backup, -1);
+    // Large books reach the disk a few megabytes at a time as they are copied, not in one flush
+    // at the end that the window's commits would wait behind.
+    const int written = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC);
+    qint64 flushed = 0;
+    while (sqlite3_backup_step(backup, kCopyPagesPerStep) == SQLITE_OK) {
+      struct stat file {};
+      if (written >= 0 && ::fstat(written, &file) == 0 && file.st_size > flushed) {
+        zelk::writeBackBetween(written, flushed, file.st_size);
+        flushed = file.st_size;
+      }
+    }
+    if (written >= 0) ::close(written);
     const int rc = sqlite3_backup_finish(backup);
     if (rc != SQLITE_OK) {
       target.close();
