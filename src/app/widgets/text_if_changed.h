@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QTextEdit>
+#include <QWidget>
 
 namespace zelk {
 
@@ -19,6 +20,11 @@ inline void setTextIfChanged(QTextEdit* field, const QString& text) {
     const QSignalBlocker quiet(field);
     field->setPlainText(text);
   }
+}
+
+// Setting a style sheet restyles the widget and its children even when it is the same one.
+inline void setStyleSheetIfChanged(QWidget* widget, const QString& sheet) {
+  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 
 }  // namespace zelk

@@ -4,6 +4,7 @@
 #include "screens/shell/drawer_entries.h"
 #include "screens/shell/shell_screen.h"
 #include "widgets/badge.h"
+#include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -500,10 +501,24 @@ void MobileFrame::showBellCount(QToolButton* bell, int unread) {
   badge->show();
 }
 
+QString MobileFrame::appBarInputs() const {
+  const AppProvider& state = shell_.state_;
+  const int page = shell_.shell_.selectedIndex();
+  return QStringList{mobile::isTopLevelPage(page) ? QStringLiteral("top") : mobile::titleForIndex(shell_.shell_, state),
+                     ShellScreen::businessName(state), mobile::accountTooltip(state),
+                     mobile::avatarLetter(ShellScreen::displayName(state)), accountColor(state).name(),
+                     QString::number(shell_.width())}
+      .join(QChar(0x1F));
+}
+
 void MobileFrame::rebuildAppBar() {
   const int page = shell_.shell_.selectedIndex();
   // The settings page brings its own bar.
   appBar_->setVisible(page != kPageSettings);
+  // Made again only when what it shows changed; the bell's count is set in place.
+  const QString inputs = appBarInputs();
+  if (appBarContent_ && inputs == appBarShown_) return showNoticeCount();
+  appBarShown_ = inputs;
   delete appBarContent_;
   auto* content = new QWidget;
   appBarContent_ = content;
@@ -608,7 +623,8 @@ void MobileFrame::rebuildBottomBar() {
     QToolButton* button = destinations_[i];
     const bool on = i == current;
     const QColor color = on ? theme::kPrimary : theme::kMutedText;
-    button->setText(shell_.state_.tr(QString::fromLatin1(keys[i])));
+    setTextIfChanged(button, shell_.state_.tr(QString::fromLatin1(keys[i])));
+    if (button->property("highlighted").isValid() && button->property("highlighted").toBool() == on) continue;
     button->setIcon(symbolIcon(static_cast<Symbol>(button->property("symbol").toInt()), color, 22));
     button->setProperty("highlighted", on);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: %1; color: %2; border-radius: 12px;"

@@ -110,6 +110,8 @@ class MobileFrame : public QObject {
 
  private:
   void rebuildAppBar();
+  // What the app bar shows but the bell's count, as one key.
+  QString appBarInputs() const;
   void rebuildBottomBar();
   void rebuildQuickCreate();
   void showBellCount(QToolButton* bell, int unread);
@@ -118,6 +120,7 @@ class MobileFrame : public QObject {
   bool active_ = false;
   QFrame* appBar_ = nullptr;
   QPointer<QWidget> appBarContent_;
+  QString appBarShown_;
   QFrame* bottomBar_ = nullptr;
   std::vector<QToolButton*> destinations_;
   MobileDrawer* drawer_ = nullptr;

@@ -25,6 +25,7 @@
 #include "widgets/search_field.h"
 #include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
+#include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -48,12 +49,6 @@ constexpr int kNarrowMinimumHeight = 480;
 
 QToolButton* iconButton(Symbol symbol, const QString& tooltip, const QString& name) {
   return symbolButton(symbol, tooltip, name, 20);
-}
-
-// Setting a sheet restyles the widget even when it is the same one; the top bar is refreshed
-// on every change of the frame.
-void setSheetIfChanged(QWidget* widget, const QString& sheet) {
-  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 
 }  // namespace
@@ -389,11 +384,11 @@ void ShellScreen::rebuildTopBar() {
   const QString role = roleName(state_);
   const QColor avatarColor = state_.isSecondaryUser() ? theme::kStaffAccent : theme::kIndigo;
   b.avatar->setText(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
-  setSheetIfChanged(b.avatar, QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 800;")
+  setStyleSheetIfChanged(b.avatar, QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 800;")
                                   .arg(avatarColor.name()));
   b.userName->setText(b.userName->fontMetrics().elidedText(name, Qt::ElideRight, 130));
   b.userRole->setText(role);
-  setSheetIfChanged(b.userRole, QStringLiteral("color: %1; font-size: 11px;").arg(avatarColor.name()));
+  setStyleSheetIfChanged(b.userRole, QStringLiteral("color: %1; font-size: 11px;").arg(avatarColor.name()));
   b.userText->setVisible(width >= 1080);
   b.account->setToolTip(name + " (" + role + ")");
   b.account->setMinimumSize(b.account->layout()->sizeHint());

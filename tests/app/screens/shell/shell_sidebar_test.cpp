@@ -1,9 +1,11 @@
 #include "shell_fixture.h"
 
+#include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_sidebar.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace zelk::test {
 namespace {
@@ -107,6 +109,36 @@ TEST_F(ShellSidebarTest, TheCompanyCountAndTheBusinessNameChangeInPlace) {
   EXPECT_EQ(badgeOf(QStringLiteral("companies")), QStringLiteral("2/5"));
   EXPECT_EQ(footer->text(), QStringLiteral("Gupta Hardware"));
   EXPECT_EQ(builds, 0);
+}
+
+// The narrow frame's bars likewise: a setting that neither shows keeps their buttons; a new
+// business name makes the app bar again.
+TEST_F(ShellSidebarTest, TheNarrowBarsKeepTheirButtonsOverAChangeTheyDoNotShow) {
+  makeShell({800, 700});
+  ASSERT_TRUE(shell->isNarrowFrame());
+  QPointer<QWidget> drawerButton = shell->findChild<QWidget*>(QStringLiteral("openDrawer"));
+  ASSERT_NE(drawerButton, nullptr);
+  auto* home = shell->mobileFrame()->bottomBar()->findChildren<QToolButton*>().value(0);
+  ASSERT_NE(home, nullptr);
+  const QString homeSheet = home->styleSheet();
+  ASSERT_TRUE(state->updateSetting(QStringLiteral("print_signature_text"), QStringLiteral("For Sharma Traders")));
+  settle();
+  EXPECT_EQ(shell->findChild<QWidget*>(QStringLiteral("openDrawer")), drawerButton.data());
+  EXPECT_EQ(home->styleSheet(), homeSheet);
+
+  Business renamed = *state->currentBusiness();
+  renamed.name = QStringLiteral("Sharma Traders & Sons");
+  state->updateBusiness(renamed);
+  settle();
+  EXPECT_TRUE(drawerButton.isNull());
+  auto* title = shell->findChild<QPushButton*>(QStringLiteral("appBarBusiness"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->property("fullText").toString(), QStringLiteral("Sharma Traders & Sons"));
+  // Another page moves the bottom bar's mark.
+  shell->shell().setSelectedIndex(kPageMenu);
+  settle();
+  EXPECT_FALSE(home->property("highlighted").toBool());
+  EXPECT_NE(home->styleSheet(), homeSheet);
 }
 
 // A sale that takes an item below its low-stock mark raises a notice: the bell of either
