@@ -13,6 +13,11 @@
 #include <QSignalBlocker>
 
 namespace zelk {
+namespace {
+
+constexpr int kPickerMaxWidth = 220;
+
+}  // namespace
 
 RegisterFilterBar::RegisterFilterBar(const QString& prefix, QWidget* parent) : QWidget(parent), prefix_(prefix) {
   auto* outer = new QHBoxLayout(this);
@@ -36,15 +41,19 @@ RegisterFilterBar::RegisterFilterBar(const QString& prefix, QWidget* parent) : Q
   row_->addWidget(chip_);
   row_->addStretch(1);
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_ = new QScrollArea;
+  scroll_->setWidget(content);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   content->ensurePolished();
-  scroll->setFixedHeight(period_->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 8);
-  outer->addWidget(scroll);
+  scroll_->setFixedHeight(period_->sizeHint().height() + scroll_->horizontalScrollBar()->sizeHint().height() + 8);
+  outer->addWidget(scroll_);
+}
+
+void RegisterFilterBar::setNarrow(bool narrow) {
+  scroll_->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void RegisterFilterBar::setPeriods(const QStringList& periods, const QString& current) {
@@ -69,6 +78,9 @@ QComboBox* RegisterFilterBar::addPicker(const QString& name, const std::vector<s
   auto* picker = new QComboBox;
   picker->setObjectName(prefix_ + ':' + name);
   picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // A long company or godown name is cut in the picker (its list shows it whole) rather than
+  // pushing the row wider than the page.
+  picker->setMaximumWidth(kPickerMaxWidth);
   setPickerEntries(picker, entries, QVariant());
   // Before the stretch at the end.
   row_->insertWidget(row_->count() - 1, picker);

@@ -97,6 +97,7 @@ RegisterKeyFigures::RegisterKeyFigures(const QString& prefix, int count, QWidget
 void RegisterKeyFigures::setNarrow(bool narrow) {
   narrow_ = narrow;
   row_->setAlignment(narrow ? Qt::AlignLeft : Qt::Alignment());
+  scroll_->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   for (RegisterFigureCard* card : cards_) {
     if (narrow) card->setFixedWidth(kNarrowCardWidth);
     else {

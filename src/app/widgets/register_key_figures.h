@@ -37,7 +37,7 @@ class RegisterFigureCard : public QFrame {
 };
 
 // The row of a register's key figures: wide, the cards share the width; narrow, they keep a
-// small width of their own in a row that scrolls sideways.
+// small width of their own in a row that scrolls sideways without a bar, as a phone's does.
 class RegisterKeyFigures : public QWidget {
   Q_OBJECT
  public:

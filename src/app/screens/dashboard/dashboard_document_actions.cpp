@@ -1,5 +1,6 @@
 #include "screens/dashboard/dashboard_document_actions.h"
 
+#include "core/billing/document_editors.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "platform/printing_plugin.h"
@@ -8,7 +9,6 @@
 #include "screens/dashboard/mobile_dashboard_rows.h"
 #include "screens/dashboard/transaction_actions_sheet.h"
 #include "screens/dashboard/transaction_details_sheet.h"
-#include "screens/items/item_document_actions.h"
 #include "screens/parties/party_document_actions.h"
 #include "services/pdf_invoice_service.h"
 #include "services/private_share_folder.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/dashboard/mobile_dashboard_rows.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -27,7 +28,7 @@ std::vector<DashboardPartyRow> dashboardPartyRows(const std::vector<Party>& part
 class DashboardPartiesModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, DateRole, AmountRole, CaptionRole };
+  enum Role { IdRole = roles::kIdRole, DateRole, AmountRole, CaptionRole };
   using QAbstractListModel::QAbstractListModel;
 
   int rowCount(const QModelIndex& parent = {}) const override;

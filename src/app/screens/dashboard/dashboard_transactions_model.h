@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/dashboard/mobile_dashboard_rows.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -14,7 +15,7 @@ namespace zelk {
 class DashboardTransactionsModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, TagRole, SubtitleRole };
+  enum Role { IdRole = roles::kIdRole, TagRole, SubtitleRole };
   using QAbstractListModel::QAbstractListModel;
 
   int rowCount(const QModelIndex& parent = {}) const override;

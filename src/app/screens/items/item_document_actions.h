@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/billing/document_editors.h"
 #include "models/invoice.h"
 #include "widgets/bottom_sheet.h"
 
@@ -7,19 +8,6 @@
 #include <QString>
 
 namespace zelk {
-
-// What a ledger row's document offers: its side, the editor "Edit Bill" opens it in and under
-// which label (so that a save keeps the document's own kind).
-namespace item_documents {
-bool isSaleSide(InvoiceType type);
-struct Editor {
-  bool purchase = false;  // the purchase editor, else the sale editor
-  QString label;          // empty: no editor edits this kind
-};
-Editor editorFor(InvoiceType type);
-// "PAID", "PARTIAL" or "DUE".
-QString dueBadge(const Invoice& document);
-}  // namespace item_documents
 
 // The sheet a ledger row's document opens: details, edit, share, print. Each entry closes the
 // sheet first and then emits its signal; the page checks the rights.

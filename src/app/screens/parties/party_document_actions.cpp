@@ -1,11 +1,11 @@
 #include "screens/parties/party_document_actions.h"
 
+#include "core/billing/document_editors.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "models/document_status.h"
 #include "providers/app_provider.h"
 #include "screens/auth/require_pin.h"
-#include "screens/items/item_document_actions.h"
 #include "screens/parties/party_document_details_dialog.h"
 #include "services/pdf_invoice_service.h"
 #include "services/whatsapp_service.h"

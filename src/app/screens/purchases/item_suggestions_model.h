@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/item.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 
@@ -13,7 +14,7 @@ namespace zelk {
 class ItemSuggestionsModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { CatalogueIndexRole = Qt::UserRole + 1 };  // -1 for the new-item option
+  enum Role { CatalogueIndexRole = roles::kRowIndexRole };  // -1 for the new-item option
   explicit ItemSuggestionsModel(const std::vector<Item>& catalogue, QObject* parent = nullptr);
 
   void setQuery(const QString& typed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/purchases/purchase_editor.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -14,7 +15,7 @@ class PurchaseCardsModel : public QAbstractListModel {
   Q_OBJECT
  public:
   enum Role {
-    RowIndexRole = Qt::UserRole + 1,  // the row's position in the editor's rows
+    RowIndexRole = roles::kRowIndexRole,  // the row's position in the editor's rows
     TotalRole,                        // "₹ 236.00"
     SubtotalLineRole,                 // "2.0 Pcs x 118.00 = ₹ 236.00"
     TaxLineRole,                      // "GST@18.0%"

@@ -1,27 +1,23 @@
 #include "screens/purchases/purchases_screen.h"
 
-#include "models/document_rights.h"
-#include "providers/app_provider.h"
-#include "screens/auth/require_pin.h"
-#include "screens/purchases/purchase_register_card_delegate.h"
-#include "screens/purchases/purchases_register_export.h"
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
+#include "providers/app_provider.h"
+#include "screens/billing_shared/register_actions_delegate.h"
+#include "screens/billing_shared/register_card_delegate.h"
+#include "screens/billing_shared/register_words.h"
+#include "screens/purchases/purchases_register_export.h"
 #include "services/file_download_service.h"
-#include "core/utils/debug_log.h"
-#include "widgets/pdf_preview_dialog.h"
-#include "widgets/register_export.h"
-#include "screens/sales/sales_register_delegates.h"
-#include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
-#include "screens/sales/sales_register_rows.h"
 #include "widgets/card_list_view.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/document_action_sheet.h"
 #include "widgets/document_details_dialog.h"
-#include "widgets/date_range_picker.h"
+#include "widgets/document_status_color.h"
 #include "widgets/message_bar.h"
+#include "widgets/pdf_preview_dialog.h"
+#include "widgets/register_export.h"
 #include "widgets/register_filter_bar.h"
 #include "widgets/register_key_figures.h"
 #include "widgets/register_table_model.h"
@@ -38,7 +34,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -93,20 +88,35 @@ QVariant purchaseCell(const Invoice& d, bool payments, int column, int role) {
   return {};
 }
 
+RegisterCard purchaseCard(const Invoice& d, bool expenses) {
+  RegisterCard card;
+  card.number = d.invoiceNumber;
+  card.date = purchaseDisplayDate(d.date);
+  card.status = purchaseCardBadge(d, expenses);
+  card.statusColour = d.isCancelled                             ? theme::kDanger
+                      : card.status == QLatin1String("EXPENSE") ? theme::kPrimary
+                                                                : documentStatusColor(documentStatus(d));
+  card.party = !d.partyName.isEmpty() ? d.partyName
+               : expenses             ? QStringLiteral("General Expense")
+                                      : QStringLiteral("Vendor / Supplier");
+  card.amount = formatRupees(d.grandTotal);
+  card.paymentType = purchaseCardPaymentType(d.paymentMode);
+  if (d.balanceDue > 0) card.due = QStringLiteral("Due: ") + formatRupees(d.balanceDue);
+  return card;
+}
+
 }  // namespace
 
 PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks hooks, QWidget* parent)
-    : QWidget(parent), state_(state), hooks_(std::move(hooks)), feature_(normalizePurchaseFeature(label)) {
+    : DocumentRegisterFrame(state, QStringLiteral("purchases:"), parent),
+      hooks_(std::move(hooks)),
+      feature_(normalizePurchaseFeature(label)) {
   setObjectName(QStringLiteral("purchasesScreen"));
-  theme::setRole(this, "page");
-  if (!hooks_.clock) hooks_.clock = &systemClock();
   fillDefaultHooks();
   rangeStart_ = QDate(2020, 1, 1);
   rangeEnd_ = now().date();
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, 12, 16, 12);
-  outer->setSpacing(10);
+  QVBoxLayout* outer = column();
 
   auto* header = new QHBoxLayout;
   featureBox_ = new QComboBox;
@@ -161,94 +171,34 @@ PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks
   theme::setRole(listTitle_, "heading");
   titleRow->addWidget(listTitle_);
   titleRow->addStretch(1);
-  search_ = new QLineEdit;
-  search_->setObjectName(QStringLiteral("purchases:search"));
-  search_->setPlaceholderText(QStringLiteral("Search..."));
-  search_->addAction(symbolIcon(Symbol::search, theme::kMutedText, 16), QLineEdit::LeadingPosition);
-  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    query_ = text.toLower();
-    refilter();
-  });
-  titleRow->addWidget(search_);
+  titleRow->addWidget(buildSearch(QStringLiteral("Search...")));
   outer->addLayout(titleRow);
 
-  model_ = new RegisterTableModel(this);
-  stack_ = new QStackedWidget;
-  empty_ = new QWidget;
-  {
-    auto* layout = new QVBoxLayout(empty_);
-    layout->addStretch(1);
-    auto* icon = new QLabel;
-    icon->setPixmap(symbolPixmap(Symbol::receipt, theme::kMutedText, 48, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    emptyText_ = new QLabel;
-    emptyText_->setObjectName(QStringLiteral("purchases:emptyText"));
-    emptyText_->setAlignment(Qt::AlignCenter);
-    theme::setRole(emptyText_, "heading");
-    emptyAdd_ = new QPushButton;
-    emptyAdd_->setObjectName(QStringLiteral("purchases:emptyAdd"));
-    theme::setRole(emptyAdd_, "primary");
-    connect(emptyAdd_, &QPushButton::clicked, this, &PurchasesScreen::addDocument);
-    layout->addWidget(icon);
-    layout->addWidget(emptyText_);
-    layout->addWidget(emptyAdd_, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-  }
-  table_ = new QTableView;
-  table_->setObjectName(QStringLiteral("purchases:table"));
-  table_->setModel(model_);
+  emptyText_ = new QLabel;
+  emptyText_->setObjectName(QStringLiteral("purchases:emptyText"));
+  emptyAdd_ = new QPushButton;
+  emptyAdd_->setObjectName(QStringLiteral("purchases:emptyAdd"));
+  theme::setRole(emptyAdd_, "primary");
+  connect(emptyAdd_, &QPushButton::clicked, this, &PurchasesScreen::addDocument);
+  empty_ = buildEmptyPage(48, emptyText_, emptyAdd_);
+  buildTable(44);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->verticalHeader()->hide();
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(44);
-  table_->setShowGrid(false);
-  table_->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(theme::kBorder.name()));
-  table_->setWordWrap(false);
-  table_->setTextElideMode(Qt::ElideRight);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  table_->horizontalHeader()->setHighlightSections(false);
-  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  actionsDelegate_ = new SalesActionsDelegate(table_);
-  connect(actionsDelegate_, &SalesActionsDelegate::triggered, this, [this](qint64 id, int action, QPoint at) {
-    // Queued: an action may reset the model under the delegate that reported the click.
-    QMetaObject::invokeMethod(this, [this, id, action, at] {
-      if (action == SalesActionsDelegate::Print) printDocument(id);
-      else if (action == SalesActionsDelegate::Share) shareDocument(id);
-      else showMoreMenu(id, at);
-    }, Qt::QueuedConnection);
-  });
-  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    const bool payments = feature_ == QLatin1String(kPaymentOutLabel);
-    if (index.column() == (payments ? int(pActions) : int(bActions))) return;
-    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
-    const bool number = index.column() == (payments ? int(pRef) : int(bNumber));
-    QMetaObject::invokeMethod(this, [this, id, number] { number ? editDocument(id) : rowClicked(id); },
-                              Qt::QueuedConnection);
-  });
+  RegisterCardLook look;
+  look.height = 84;
+  look.numberColour = theme::kDanger;
+  look.numberTint = 0.10;
+  look.statusAtRight = false;
+  look.partyTop = 36;
+  look.paymentTypeTop = 56;
   // The free space lets the last card scroll clear of the floating buttons of the narrow frame.
-  list_ = new CardListView(84);
-  list_->setObjectName(QStringLiteral("purchases:list"));
-  list_->setModel(model_);
-  list_->setUniformItemSizes(true);
-  list_->setFrameShape(QFrame::NoFrame);
-  cardDelegate_ = new PurchaseRegisterCardDelegate(
-      [this](int source) -> const Invoice* {
-        const DocumentView& docs = documents();
-        return source >= 0 && static_cast<size_t>(source) < docs.size() ? &docs[static_cast<size_t>(source)] : nullptr;
-      },
-      list_);
-  list_->setItemDelegate(cardDelegate_);
-  connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
-    QMetaObject::invokeMethod(this, [this, id] { showActionSheet(id); }, Qt::QueuedConnection);
-  });
-  stack_->addWidget(empty_);
-  stack_->addWidget(table_);
-  stack_->addWidget(list_);
-  outer->addWidget(stack_, 1);
+  buildCardList(new CardListView(84), new RegisterCardDelegate(look, [this](int source) -> std::optional<RegisterCard> {
+    const Invoice* d = documentAt(source);
+    if (!d) return std::nullopt;
+    return purchaseCard(*d, feature_ == QLatin1String(kExpensesLabel));
+  }));
+  buildStack({empty_, table_, list_});
 
-  connect(&state_, &AppProvider::changed, this, &PurchasesScreen::followChange);
   refreshPickers();
   applyFeature();
 }
@@ -282,45 +232,16 @@ void PurchasesScreen::fillDefaultHooks() {
       return ConfirmationDialog::ask(parent, QStringLiteral("Delete Purchase Bill"), text, Symbol::info, theme::kDanger,
                                      QStringLiteral("Delete"));
     };
-  if (!hooks_.pickRange) hooks_.pickRange = [](QWidget* parent, QDate start, QDate end, QDate first, QDate last) {
-    return DateRangePicker::pick(parent, start, end, first, last);
-  };
-  AppProvider* state = &state_;
-  if (!hooks_.printInvoice)
-    hooks_.printInvoice = [state](QWidget* context, const Business& b, const Invoice& d, const QString& theme) {
-      PdfInvoiceService::printInvoice(b, d, theme, context, state);
-    };
+  fillSharedHooks(hooks_, state_);
   if (!hooks_.printRegister)
     hooks_.printRegister = [](const QByteArray& pdf, const QString& jobName) {
       if (auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting))
         throwIfFailed(printing->printPdf(pdf, jobName, a4LandscapeFormat()));
     };
-  if (!hooks_.shareInvoice) hooks_.shareInvoice = PdfInvoiceService::shareInvoice;
-  if (!hooks_.downloadInvoice)
-    hooks_.downloadInvoice = [](const Business& b, const Invoice& d, const QString& theme) {
-      PdfInvoiceService::downloadInvoice(b, d, theme);
-    };
 }
 
 const DocumentView& PurchasesScreen::documents() const {
   return state_.invoicesOfKind(purchaseFeature(feature_).kind);
-}
-
-QDateTime PurchasesScreen::now() const { return QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs()); }
-
-std::vector<const Invoice*> PurchasesScreen::listedDocuments() const {
-  std::vector<const Invoice*> out;
-  const DocumentView& docs = documents();
-  out.reserve(model_->listed().size());
-  for (int source : model_->listed())
-    if (static_cast<size_t>(source) < docs.size()) out.push_back(&docs[static_cast<size_t>(source)]);
-  return out;
-}
-
-const Invoice* PurchasesScreen::documentById(qint64 id) const {
-  for (const Invoice& d : documents())
-    if (d.id && *d.id == id) return &d;
-  return nullptr;
 }
 
 bool PurchasesScreen::isPayments(const Invoice& d) const {
@@ -386,20 +307,10 @@ void PurchasesScreen::addDocument() {
 void PurchasesScreen::applyFeature() {
   const bool payments = feature_ == QLatin1String(kPaymentOutLabel);
   featureBox_->setCurrentText(feature_);
-  cardDelegate_->setExpenses(feature_ == QLatin1String(kExpensesLabel));
-  model_->setColumns(
+  setColumns(
       purchaseColumns(payments),
-      [this, payments](int source, int column, int role) -> QVariant {
-        const DocumentView& docs = documents();
-        if (source < 0 || static_cast<size_t>(source) >= docs.size()) return {};
-        return purchaseCell(docs[static_cast<size_t>(source)], payments, column, role);
-      },
-      [this](int source) -> qint64 {
-        const DocumentView& docs = documents();
-        return static_cast<size_t>(source) < docs.size() ? docs[static_cast<size_t>(source)].id.value_or(0) : 0;
-      });
-  for (int c = 0; c < 9; ++c) table_->setItemDelegateForColumn(c, nullptr);
-  table_->setItemDelegateForColumn(payments ? int(pActions) : int(bActions), actionsDelegate_);
+      [payments](const Invoice& d, int column, int role) { return purchaseCell(d, payments, column, role); },
+      payments ? int(pActions) : int(bActions));
   QHeaderView* head = table_->horizontalHeader();
   const std::vector<int> widths = payments ? std::vector<int>{110, 130, 220, 130, 140, 110, 200}
                                            : std::vector<int>{100, 130, 220, 110, 130, 130, 100, 100, 200};
@@ -411,22 +322,20 @@ void PurchasesScreen::applyFeature() {
   statusPicker_->clear();
   for (const QString& value : purchaseStatusValues())
     statusPicker_->addItem(value == QLatin1String("All") ? QStringLiteral("All ") + feature_ : value, value);
-  facts_.rebuild(documents());
+  readAll();
   refilter({}, true);
 }
 
-void PurchasesScreen::followChange() {
-  const StateChange& change = state_.lastChange();
-  if (change.touches(StateChange::companies | StateChange::godowns)) refreshPickers();
-  if (change.touches(StateChange::session)) applyLayout();
-  if (!change.touches(StateChange::documents)) return;
-  // At once: the model's positions point into the state's list, which has already moved on.
-  if (change.rebuilds(StateChange::documents)) {
-    facts_.rebuild(documents());
-    refilter({}, true);
-    return;
-  }
-  refilter(facts_.patch(documents(), change.documentIds));
+void PurchasesScreen::readAll() { facts_.rebuild(documents()); }
+
+std::vector<int> PurchasesScreen::patchFacts(const QSet<qint64>& ids) { return facts_.patch(documents(), ids); }
+
+void PurchasesScreen::tableClicked(const QModelIndex& index) {
+  const bool payments = feature_ == QLatin1String(kPaymentOutLabel);
+  const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
+  const bool number = index.column() == (payments ? int(pRef) : int(bNumber));
+  QMetaObject::invokeMethod(this, [this, id, number] { number ? editDocument(id) : rowClicked(id); },
+                            Qt::QueuedConnection);
 }
 
 void PurchasesScreen::refreshPickers() {
@@ -461,16 +370,6 @@ void PurchasesScreen::refilter(const std::vector<int>& edited, bool whole) {
   list_->viewport()->update();
 }
 
-bool PurchasesScreen::may(InvoiceType type, const char* action) const {
-  return state_.canAccess(rightsModuleFor(type), QString::fromLatin1(action));
-}
-
-bool PurchasesScreen::allowed(InvoiceType type, const char* action, const QString& what) {
-  if (may(type, action)) return true;
-  message(accessDeniedMessage(what), int(MessageKind::Error));
-  return false;
-}
-
 void PurchasesScreen::applyLayout() {
   desktop_ = Responsive::isDesktop(this);
   const PurchaseFeature& info = purchaseFeature(feature_);
@@ -487,6 +386,7 @@ void PurchasesScreen::applyLayout() {
                                payments ? QStringLiteral("Share Voucher") : QStringLiteral("Share"),
                                QStringLiteral("Options"), may(info.kind, "share"));
   figuresRow_->setNarrow(!desktop_);
+  filters_->setNarrow(!desktop_);
   const bool expenses = feature_ == QLatin1String(kExpensesLabel);
   const PurchaseFigures& f = figures_;
   auto card = [&](int i, const char* caption, const QString& value, const QColor& colour) {
@@ -508,19 +408,6 @@ void PurchasesScreen::applyLayout() {
   stack_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : desktop_ ? static_cast<QWidget*>(table_) : list_);
 }
 
-void PurchasesScreen::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  applyLayout();
-}
-
-void PurchasesScreen::message(const QString& text, int kind) {
-  if (isVisible()) showMessageBar(this, text, static_cast<MessageKind>(kind));
-}
-
-void PurchasesScreen::failed(const QString& action, const std::exception& error) {
-  message(action + QString::fromUtf8(error.what()), int(MessageKind::Error));
-}
-
 // Document actions.
 
 void PurchasesScreen::rowClicked(qint64 id) {
@@ -540,12 +427,7 @@ void PurchasesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
   menu->setObjectName(QStringLiteral("purchases:menu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   auto add = [&](const QString& text, const char* key, const char* right, void (PurchasesScreen::*run)(qint64)) {
-    if (right && !may(kind, right)) return;
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromLatin1(key));
-    connect(a, &QAction::triggered, this, [this, id, run] {
-      QMetaObject::invokeMethod(this, [this, id, run] { (this->*run)(id); }, Qt::QueuedConnection);
-    });
+    addMenuEntry(menu, kind, text, key, right, [this, id, run] { (this->*run)(id); });
   };
   if (payment) {
     add(QStringLiteral("View/Edit"), "edit", "edit", &PurchasesScreen::editDocument);
@@ -568,12 +450,6 @@ void PurchasesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
   menu->popup(globalPos);
 }
 
-namespace {
-
-QString twoDecimals(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
-
-}  // namespace
-
 void PurchasesScreen::showDetails(qint64 id) {
   const Invoice* found = documentById(id);
   if (!found) return;
@@ -589,27 +465,20 @@ void PurchasesScreen::showDetails(qint64 id) {
   if (d.partyPhone && !d.partyPhone->isEmpty()) dialog->addLine(QStringLiteral("Phone: ") + *d.partyPhone);
   dialog->addRule();
   if (payment) {
-    dialog->addPair(QStringLiteral("Amount Paid:"), twoDecimals(d.grandTotal));
+    dialog->addPair(QStringLiteral("Amount Paid:"), detailsAmount(d.grandTotal));
     dialog->addPair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
     if (d.notes && !d.notes->trimmed().isEmpty()) dialog->addLine(QStringLiteral("Notes: ") + *d.notes, true);
   } else {
-    if (!d.items.empty()) {
-      dialog->addHeading(QStringLiteral("Items List:"));
-      for (const InvoiceItem& line : d.items)
-        dialog->addPair(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')',
-                        twoDecimals(line.totalAmount));
-      dialog->addRule();
-    }
-    dialog->addPair(QStringLiteral("Grand Total:"), twoDecimals(d.grandTotal));
-    dialog->addPair(QStringLiteral("Paid Amount:"), twoDecimals(d.paidAmount));
-    dialog->addPair(QStringLiteral("Balance Due:"), twoDecimals(d.balanceDue));
+    addItemLines(dialog, d);
+    dialog->addPair(QStringLiteral("Grand Total:"), detailsAmount(d.grandTotal));
+    dialog->addPair(QStringLiteral("Paid Amount:"), detailsAmount(d.paidAmount));
+    dialog->addPair(QStringLiteral("Balance Due:"), detailsAmount(d.balanceDue));
   }
-  if (payment && may(d.type, "edit"))
-    dialog->addButton(QStringLiteral("Edit Voucher"), QStringLiteral("details:edit"), this, [this, id] { editDocument(id); });
-  dialog->addButton(QStringLiteral("Close"), QStringLiteral("details:close"));
-  if (may(d.type, "share"))
-    dialog->addButton(payment ? QStringLiteral("Print Voucher") : QStringLiteral("Print Bill"),
-                      QStringLiteral("details:print"), this, [this, id] { printDocument(id); });
+  if (payment)
+    addDetailsButton(dialog, d.type, QStringLiteral("Edit Voucher"), "details:edit", "edit", [this, id] { editDocument(id); });
+  addDetailsButton(dialog, d.type, QStringLiteral("Close"), "details:close", nullptr);
+  addDetailsButton(dialog, d.type, payment ? QStringLiteral("Print Voucher") : QStringLiteral("Print Bill"),
+                   "details:print", "share", [this, id] { printDocument(id); });
   dialog->openFor(window());
 }
 
@@ -624,8 +493,7 @@ void PurchasesScreen::showActionSheet(qint64 id) {
                                         payment ? theme::kInfo : theme::kText);
   auto entry = [&](Symbol symbol, const QString& text, const QString& subtitle, const char* name, const char* right,
                    void (PurchasesScreen::*run)(qint64), const QColor& colour = theme::kText) {
-    if (right && !may(d.type, right)) return;
-    sheet->addEntry(symbol, text, subtitle, QString::fromLatin1(name), colour, this, [this, run, id] { (this->*run)(id); });
+    addSheetEntry(sheet, d.type, symbol, text, subtitle, name, right, [this, run, id] { (this->*run)(id); }, colour);
   };
   entry(Symbol::info, payment ? QStringLiteral("View Voucher Details") : QStringLiteral("View Bill Details"), {},
         "sheet:view", nullptr, &PurchasesScreen::showDetails);
@@ -653,164 +521,103 @@ void PurchasesScreen::showActionSheet(qint64 id) {
 void PurchasesScreen::editDocument(qint64 id) {
   const Invoice* d = documentById(id);
   if (!d || !allowed(d->type, "edit", QStringLiteral("Edit ") + d->invoiceNumber)) return;
-  const Invoice copy = *d;
-  if (isPayments(copy)) {
-    if (hooks_.openPaymentOut) hooks_.openPaymentOut(copy, false);
-  } else if (isExpense(copy)) {
-    if (hooks_.openExpense) hooks_.openExpense(copy, false);
-  } else if (hooks_.openPurchaseEditor) {
-    const QString label = copy.type == InvoiceType::purchaseOrder    ? QString::fromLatin1(kPurchaseOrderLabel)
-                          : copy.type == InvoiceType::purchaseReturn ? QString::fromLatin1(kPurchaseReturnLabel)
-                                                                     : QString::fromLatin1(kPurchaseBillsLabel);
-    hooks_.openPurchaseEditor(label, copy, false);
-  }
+  openEditor(*d, false);
 }
 
 void PurchasesScreen::duplicateDocument(qint64 id) {
   const Invoice* d = documentById(id);
   if (!d || !allowed(d->type, "create", QStringLiteral("Duplicate ") + d->invoiceNumber)) return;
-  const Invoice copy = *d;
   // A copy keeps its kind: an expense stays an expense, an order an order.
-  if (isPayments(copy)) {
-    if (hooks_.openPaymentOut) hooks_.openPaymentOut(copy, true);
-  } else if (isExpense(copy)) {
-    if (hooks_.openExpense) hooks_.openExpense(copy, true);
+  openEditor(*d, true);
+}
+
+void PurchasesScreen::openEditor(const Invoice& document, bool copy) {
+  const Invoice held = document;
+  if (isPayments(held)) {
+    if (hooks_.openPaymentOut) hooks_.openPaymentOut(held, copy);
+  } else if (isExpense(held)) {
+    if (hooks_.openExpense) hooks_.openExpense(held, copy);
   } else if (hooks_.openPurchaseEditor) {
-    const QString label = copy.type == InvoiceType::purchaseOrder    ? QString::fromLatin1(kPurchaseOrderLabel)
-                          : copy.type == InvoiceType::purchaseReturn ? QString::fromLatin1(kPurchaseReturnLabel)
+    const QString label = held.type == InvoiceType::purchaseOrder    ? QString::fromLatin1(kPurchaseOrderLabel)
+                          : held.type == InvoiceType::purchaseReturn ? QString::fromLatin1(kPurchaseReturnLabel)
                                                                      : QString::fromLatin1(kPurchaseBillsLabel);
-    hooks_.openPurchaseEditor(label, copy, true);
+    hooks_.openPurchaseEditor(label, held, copy);
   }
 }
 
 void PurchasesScreen::printDocument(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || !allowed(d->type, "share", QStringLiteral("Print ") + d->invoiceNumber)) return;
-  const auto& business = state_.currentBusiness();
-  if (business && hooks_.printInvoice) hooks_.printInvoice(this, *business, *d, state_.selectedPrintTheme());
+  runOnDocument(id, "share", {QStringLiteral("Print %1"), QStringLiteral("Purchase print failed: "),
+                              QStringLiteral("Failed to print %1: "), {}},
+                [this](const Business& b, const Invoice& d) {
+                  if (hooks_.printInvoice) hooks_.printInvoice(this, b, d, state_.selectedPrintTheme());
+                });
 }
 
 void PurchasesScreen::shareDocument(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || !allowed(d->type, "share", QStringLiteral("Share ") + d->invoiceNumber)) return;
-  const auto& business = state_.currentBusiness();
-  if (!business || !hooks_.shareInvoice) return;
-  const QString number = d->invoiceNumber;
-  QPointer<PurchasesScreen> self(this);
-  try {
-    hooks_.shareInvoice(*business, *d, state_.selectedPrintTheme());
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Purchase share failed: "), error);
-    if (self) failed(QStringLiteral("Failed to share %1: ").arg(number), error);
-  }
+  runOnDocument(id, "share", {QStringLiteral("Share %1"), QStringLiteral("Purchase share failed: "),
+                              QStringLiteral("Failed to share %1: "), {}},
+                [this](const Business& b, const Invoice& d) {
+                  if (hooks_.shareInvoice) hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
+                });
 }
 
 void PurchasesScreen::openPdf(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || !allowed(d->type, "share", QStringLiteral("Open PDF ") + d->invoiceNumber)) return;
-  const auto& business = state_.currentBusiness();
-  if (!business || !hooks_.downloadInvoice) return;
-  const QString number = d->invoiceNumber;
-  QPointer<PurchasesScreen> self(this);
-  try {
-    hooks_.downloadInvoice(*business, *d, state_.selectedPrintTheme());
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Purchase PDF open failed: "), error);
-    if (self) failed(QStringLiteral("Failed to open the PDF of %1: ").arg(number), error);
-  }
+  runOnDocument(id, "share", {QStringLiteral("Open PDF %1"), QStringLiteral("Purchase PDF open failed: "),
+                              QStringLiteral("Failed to open the PDF of %1: "), {}},
+                [this](const Business& b, const Invoice& d) {
+                  if (hooks_.downloadInvoice) hooks_.downloadInvoice(b, d, state_.selectedPrintTheme());
+                });
 }
 
 void PurchasesScreen::cancelDocument(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || isPayments(*d) || d->isCancelled) return;
-  if (!allowed(d->type, "delete", QStringLiteral("Cancel ") + d->invoiceNumber)) return;
-  const Invoice copy = *d;
-  QPointer<PurchasesScreen> self(this);
-  if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, copy) || !self) return;
-  if (!requirePin(this, state_, PinAction::cancelDocument) || !self) return;
-  try {
-    state_.cancelInvoice(id);
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Error cancelling purchase bill: "), error);
-    if (self) failed(QStringLiteral("Failed to cancel %1: ").arg(copy.invoiceNumber), error);
-    return;
-  }
-  if (!self) return;
-  message(QStringLiteral("Purchase bill %1 cancelled. Stock and supplier balance restored.").arg(copy.invoiceNumber),
-          int(MessageKind::Success));
+  // A payment has nothing to cancel; it is deleted.
+  if (const Invoice* d = documentById(id); !d || isPayments(*d)) return;
+  removeDocument(id, true,
+                 {QStringLiteral("Cancel %1"), QStringLiteral("Error cancelling purchase bill: "),
+                  QStringLiteral("Failed to cancel %1: "),
+                  QStringLiteral("Purchase bill %1 cancelled. Stock and supplier balance restored.")});
 }
 
 void PurchasesScreen::deleteDocument(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || !allowed(d->type, "delete", QStringLiteral("Delete ") + d->invoiceNumber)) return;
-  const Invoice copy = *d;
-  QPointer<PurchasesScreen> self(this);
-  if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, copy) || !self) return;
-  if (!requirePin(this, state_, PinAction::deleteDocument) || !self) return;
-  try {
-    state_.deleteInvoice(id);
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Error deleting purchase bill: "), error);
-    if (self) failed(QStringLiteral("Failed to delete %1: ").arg(copy.invoiceNumber), error);
-    return;
-  }
-  if (!self) return;
-  message(QStringLiteral("Purchase bill %1 deleted successfully.").arg(copy.invoiceNumber), int(MessageKind::Success));
+  removeDocument(id, false,
+                 {QStringLiteral("Delete %1"), QStringLiteral("Error deleting purchase bill: "),
+                  QStringLiteral("Failed to delete %1: "), QStringLiteral("Purchase bill %1 deleted successfully.")});
 }
 
 // Exports.
 
 bool PurchasesScreen::exportCsv() {
-  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Export ") + feature_)) return false;
-  const std::vector<const Invoice*> listed = listedDocuments();
-  QPointer<PurchasesScreen> self(this);
-  try {
-    const QDateTime stamp = now();
-    FileDownloadService::downloadCsv(purchaseRegisterCsv(listed, feature_, stamp, state_.parties()),
-                                     purchaseCsvName(feature_, stamp));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Purchases CSV export failed: "), error);
-    if (self) failed(QStringLiteral("Could not export %1: ").arg(feature_), error);
-    return false;
-  }
-  if (self)
-    message(QStringLiteral("✓ %1 (%2 records) exported to Excel/CSV successfully!").arg(feature_).arg(listed.size()),
-            int(MessageKind::Success));
-  return true;
+  return exportListed(purchaseFeature(feature_).kind,
+                      {QStringLiteral("Export ") + feature_, QStringLiteral("Purchases CSV export failed: "),
+                       QStringLiteral("Could not export %1: ").arg(feature_),
+                       QStringLiteral("✓ %1 (%2 records) exported to Excel/CSV successfully!").arg(feature_)},
+                      int(MessageKind::Success), [this](const std::vector<const Invoice*>& listed, const QDateTime& stamp) {
+                        FileDownloadService::downloadCsv(purchaseRegisterCsv(listed, feature_, stamp, state_.parties()),
+                                                         purchaseCsvName(feature_, stamp));
+                      });
 }
 
 bool PurchasesScreen::downloadPdf() {
-  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Download ") + feature_)) return false;
-  const std::vector<const Invoice*> listed = listedDocuments();
-  QPointer<PurchasesScreen> self(this);
-  try {
-    const QDateTime stamp = now();
-    FileDownloadService::downloadPdf(purchaseRegisterPdf(listed, feature_, period_, state_.currentBusiness(), stamp),
-                                     registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Purchases PDF download failed: "), error);
-    if (self) failed(QStringLiteral("Could not save %1: ").arg(feature_), error);
-    return false;
-  }
-  if (self)
-    message(QStringLiteral("✓ %1 (%2 records) downloaded as PDF successfully!").arg(feature_).arg(listed.size()),
-            int(MessageKind::Info));
-  return true;
+  return exportListed(
+      purchaseFeature(feature_).kind,
+      {QStringLiteral("Download ") + feature_, QStringLiteral("Purchases PDF download failed: "),
+       QStringLiteral("Could not save %1: ").arg(feature_),
+       QStringLiteral("✓ %1 (%2 records) downloaded as PDF successfully!").arg(feature_)},
+      int(MessageKind::Info), [this](const std::vector<const Invoice*>& listed, const QDateTime& stamp) {
+        FileDownloadService::downloadPdf(purchaseRegisterPdf(listed, feature_, period_, state_.currentBusiness(), stamp),
+                                         registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
+      });
 }
 
 bool PurchasesScreen::printPdf() {
-  if (!allowed(purchaseFeature(feature_).kind, "share", QStringLiteral("Print ") + feature_)) return false;
-  QByteArray pdf;
-  QPointer<PurchasesScreen> self(this);
-  try {
-    pdf = purchaseRegisterPdf(listedDocuments(), feature_, period_, state_.currentBusiness(), now());
-    if (hooks_.printRegister) hooks_.printRegister(pdf, registerPrintName(feature_));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Purchases PDF print failed: "), error);
-    if (self) failed(QStringLiteral("Could not print %1: ").arg(feature_), error);
-    return false;
-  }
-  return true;
+  return exportListed(purchaseFeature(feature_).kind,
+                      {QStringLiteral("Print ") + feature_, QStringLiteral("Purchases PDF print failed: "),
+                       QStringLiteral("Could not print %1: ").arg(feature_), {}},
+                      int(MessageKind::Info), [this](const std::vector<const Invoice*>& listed, const QDateTime& stamp) {
+                        const QByteArray pdf =
+                            purchaseRegisterPdf(listed, feature_, period_, state_.currentBusiness(), stamp);
+                        if (hooks_.printRegister) hooks_.printRegister(pdf, registerPrintName(feature_));
+                      });
 }
 
 }  // namespace zelk

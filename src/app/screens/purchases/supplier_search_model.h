@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/party.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -28,7 +29,7 @@ class SupplierSearchModel : public QAbstractListModel {
   Q_OBJECT
  public:
   enum Role {
-    PhoneRole = Qt::UserRole + 1,  // the phone; empty when none
+    PhoneRole = roles::kFirstOwnRole,  // the phone; empty when none
     ChipRole,                      // the balance chip's text
     ChipToneRole,                  // SupplierBalanceChip::Tone as an int
     AvatarRole,                    // the first letter of the name, upper-cased; "S" for none

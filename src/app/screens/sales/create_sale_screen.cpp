@@ -7,7 +7,7 @@
 #include "screens/auth/require_pin.h"
 #include "screens/sales/sale_party_section.h"
 #include "screens/sales/sale_items_grid.h"
-#include "screens/sales/calculator_dialog.h"
+#include "screens/billing_shared/calculator_dialog.h"
 #include "screens/sales/invoice_settings_dialog.h"
 #include "screens/sales/sale_details_section.h"
 #include "screens/sales/sale_narrow_bottom_bar.h"

@@ -15,6 +15,7 @@
 #include "services/report_engine.h"
 #include "services/sync_service.h"
 #include "services/whatsapp_service.h"
+#include "utils/file_size_text.h"
 #include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
@@ -806,7 +807,7 @@ void CreateSaleScreenState::removeDocument() {
 }
 
 QString CreateSaleScreenState::attachmentSizeText(qint64 bytes) {
-  return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+  return kilobytesText(bytes);
 }
 
 // ---- Totals panel ------------------------------------------------------------------------

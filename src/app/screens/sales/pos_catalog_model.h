@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/item.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 
@@ -13,7 +14,7 @@ namespace zelk {
 class PosCatalogModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, PriceRole, StockRole, UnitRole, LowStockRole };
+  enum Role { IdRole = roles::kIdRole, PriceRole, StockRole, UnitRole, LowStockRole };
 
   struct Tile {
     qint64 id = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/item_roles.h"
+
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
@@ -16,7 +18,7 @@ class SaleCardsModel : public QAbstractListModel {
   Q_OBJECT
  public:
   enum Role {
-    RowIndexRole = Qt::UserRole + 1,  // the row's position in the editor's rows
+    RowIndexRole = roles::kRowIndexRole,  // the row's position in the editor's rows
     TotalRole,                        // "₹ 90.00"
     SerialLineRole,                   // "S/N: A1, A2"; empty without serials
     SubtotalLineRole,                 // "2 Pcs x 50.00 = ₹ 100.00"

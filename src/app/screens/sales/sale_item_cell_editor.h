@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/item_roles.h"
+
 #include <QLineEdit>
 
 class AppProvider;
@@ -20,7 +22,7 @@ class SaleItemCellEditor : public QLineEdit {
  public:
   static constexpr int kListWidth = 280;
   static constexpr int kListMaxHeight = 260;
-  static constexpr int IdRole = Qt::UserRole + 1;  // the item's id; -1 on the create entry
+  static constexpr int IdRole = roles::kIdRole;  // the item's id; -1 on the create entry
 
   // `createShown` answers, when asked, whether the create entry and the add icon are offered.
   SaleItemCellEditor(AppProvider& app, std::function<bool()> createShown, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/item_roles.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -36,7 +38,7 @@ class SaleItemsModel : public QAbstractTableModel {
     columnTotal
   };
   // The number of picked or typed serials of the serial column's rows.
-  static constexpr int SerialCountRole = Qt::UserRole + 1;
+  static constexpr int SerialCountRole = roles::kFirstOwnRole;
 
   // Fixed widths in logical pixels; the item column takes what is left of a wider table.
   static int width(int column);

@@ -1,8 +1,8 @@
 #include "screens/sales/sale_narrow_totals_section.h"
 
 #include "providers/app_provider.h"
+#include "screens/billing_shared/payment_type_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
-#include "screens/sales/payment_type_dialog.h"
 #include "screens/sales/transport_details_dialog.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"

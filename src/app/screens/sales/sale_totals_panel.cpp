@@ -1,8 +1,8 @@
 #include "screens/sales/sale_totals_panel.h"
 
 #include "providers/app_provider.h"
+#include "screens/billing_shared/freight_sac_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
-#include "screens/sales/freight_sac_dialog.h"
 #include "utils/money_format.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/text_if_changed.h"

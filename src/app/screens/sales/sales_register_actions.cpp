@@ -1,10 +1,7 @@
 // The actions of the sales register on one document, and its exports.
 #include "core/billing/sale_document_rules.h"
 #include "core/database/db_helper.h"
-#include "core/utils/debug_log.h"
-#include "models/document_rights.h"
 #include "providers/app_provider.h"
-#include "screens/auth/require_pin.h"
 #include "screens/sales/sales_register_export.h"
 #include "screens/sales/sales_screen.h"
 #include "services/file_download_service.h"
@@ -13,7 +10,6 @@
 #include "widgets/document_details_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/register_export.h"
-#include "widgets/register_table_model.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -31,19 +27,11 @@
 namespace zelk {
 namespace {
 
-QString twoDecimals(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
-
 QString partyOrCounter(const Invoice& d) {
   return d.partyName.isEmpty() ? QStringLiteral("Counter Customer") : d.partyName;
 }
 
 }  // namespace
-
-bool SalesScreen::allowed(InvoiceType type, const char* action, const QString& what) {
-  if (may(type, action)) return true;
-  showMessageBar(this, accessDeniedMessage(what), MessageKind::Error);
-  return false;
-}
 
 void SalesScreen::addDocument() {
   const SalesFeature& info = salesFeature(feature_);
@@ -85,72 +73,37 @@ void SalesScreen::duplicatePayment(qint64 id) {
 }
 
 void SalesScreen::printDocument(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || !state_.currentBusiness() || !allowed(d->type, "share", QStringLiteral("Print Invoice"))) return;
-  try {
-    if (hooks_.printInvoice) hooks_.printInvoice(this, *state_.currentBusiness(), *d, state_.selectedPrintTheme());
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Register print failed: "), error);
-  }
+  runOnDocument(id, "share", {QStringLiteral("Print Invoice"), QStringLiteral("Register print failed: "), {}, {}},
+                [this](const Business& b, const Invoice& d) {
+                  if (hooks_.printInvoice) hooks_.printInvoice(this, b, d, state_.selectedPrintTheme());
+                });
 }
 
 void SalesScreen::shareDocument(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || !state_.currentBusiness() || !allowed(d->type, "share", QStringLiteral("Share Invoice"))) return;
-  try {
-    if (hooks_.shareInvoice) hooks_.shareInvoice(*state_.currentBusiness(), *d, state_.selectedPrintTheme());
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Register share failed: "), error);
-  }
+  runOnDocument(id, "share", {QStringLiteral("Share Invoice"), QStringLiteral("Register share failed: "), {}, {}},
+                [this](const Business& b, const Invoice& d) {
+                  if (hooks_.shareInvoice) hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
+                });
 }
 
 void SalesScreen::openPdf(qint64 id) {
-  const Invoice* d = documentById(id);
-  if (!d || !state_.currentBusiness() || !allowed(d->type, "share", QStringLiteral("Download Invoice"))) return;
-  try {
-    if (hooks_.downloadInvoice) hooks_.downloadInvoice(*state_.currentBusiness(), *d, state_.selectedPrintTheme());
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Register download failed: "), error);
-  }
+  runOnDocument(id, "share", {QStringLiteral("Download Invoice"), QStringLiteral("Register download failed: "), {}, {}},
+                [this](const Business& b, const Invoice& d) {
+                  if (hooks_.downloadInvoice) hooks_.downloadInvoice(b, d, state_.selectedPrintTheme());
+                });
 }
 
 void SalesScreen::cancelDocument(qint64 id) {
-  const Invoice* found = documentById(id);
-  if (!found || found->isCancelled || !allowed(found->type, "delete", QStringLiteral("Cancel Invoice"))) return;
-  const Invoice d = *found;
-  QPointer<SalesScreen> self(this);
-  if (!hooks_.confirmCancel || !hooks_.confirmCancel(this, d) || !self) return;
-  // Asked again: the rights may have changed while the question was open.
-  if (!allowed(d.type, "delete", QStringLiteral("Cancel Invoice"))) return;
-  if (!requirePin(this, state_, PinAction::cancelDocument) || !self) return;
-  try {
-    state_.cancelInvoice(id);
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Error cancelling invoice: "), error);
-    if (self) message(QStringLiteral("Failed to cancel invoice: ") + QString::fromUtf8(error.what()), int(MessageKind::Error));
-    return;
-  }
-  if (self)
-    message(QStringLiteral("Invoice ") + d.invoiceNumber + QStringLiteral(" cancelled. Stock and party balance restored."),
-            int(MessageKind::Success));
+  removeDocument(id, true,
+                 {QStringLiteral("Cancel Invoice"), QStringLiteral("Error cancelling invoice: "),
+                  QStringLiteral("Failed to cancel invoice: "),
+                  QStringLiteral("Invoice %1 cancelled. Stock and party balance restored.")});
 }
 
 void SalesScreen::deleteDocument(qint64 id) {
-  const Invoice* found = documentById(id);
-  if (!found || !allowed(found->type, "delete", QStringLiteral("Delete Invoice"))) return;
-  const Invoice d = *found;
-  QPointer<SalesScreen> self(this);
-  if (!hooks_.confirmDelete || !hooks_.confirmDelete(this, d) || !self) return;
-  if (!allowed(d.type, "delete", QStringLiteral("Delete Invoice"))) return;
-  if (!requirePin(this, state_, PinAction::deleteDocument) || !self) return;
-  try {
-    state_.deleteInvoice(id);
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Error deleting invoice: "), error);
-    if (self) message(QStringLiteral("Failed to delete invoice: ") + QString::fromUtf8(error.what()), int(MessageKind::Error));
-    return;
-  }
-  if (self) message(QStringLiteral("Invoice ") + d.invoiceNumber + QStringLiteral(" deleted successfully."), int(MessageKind::Success));
+  removeDocument(id, false,
+                 {QStringLiteral("Delete Invoice"), QStringLiteral("Error deleting invoice: "),
+                  QStringLiteral("Failed to delete invoice: "), QStringLiteral("Invoice %1 deleted successfully.")});
 }
 
 void SalesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
@@ -160,13 +113,7 @@ void SalesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {
   menu->setObjectName(QStringLiteral("sales:moreMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   auto entry = [&](const QString& text, const char* value, const char* right, void (SalesScreen::*run)(qint64)) {
-    if (right && !may(d->type, right)) return;
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString::fromLatin1(value));
-    QPointer<SalesScreen> self(this);
-    connect(action, &QAction::triggered, this, [self, run, id] {
-      if (self) QMetaObject::invokeMethod(self, [self, run, id] { if (self) (self->*run)(id); }, Qt::QueuedConnection);
-    });
+    addMenuEntry(menu, d->type, text, value, right, [this, run, id] { (this->*run)(id); });
   };
   if (d->type == InvoiceType::paymentIn) {
     entry(QStringLiteral("View/Edit"), "edit", "edit", &SalesScreen::editDocument);
@@ -195,8 +142,7 @@ void SalesScreen::showActionSheet(qint64 id) {
                                         QStringLiteral("₹ ") + formatWholeNumber(d.grandTotal), theme::kSuccess);
   auto tile = [&](Symbol symbol, const QString& text, const QString& subtitle, const char* name, const char* right,
                   void (SalesScreen::*run)(qint64), QColor colour = theme::kText) {
-    if (right && !may(d.type, right)) return;
-    sheet->addEntry(symbol, text, subtitle, QString::fromLatin1(name), colour, this, [this, run, id] { (this->*run)(id); });
+    addSheetEntry(sheet, d.type, symbol, text, subtitle, name, right, [this, run, id] { (this->*run)(id); }, colour);
   };
   tile(Symbol::info, QStringLiteral("View Invoice Details"), {}, "sheet:view", nullptr, &SalesScreen::showDetails);
   tile(Symbol::document, QStringLiteral("Print / Preview Invoice"), {}, "sheet:print", "share", &SalesScreen::printDocument);
@@ -227,29 +173,22 @@ void SalesScreen::showDetails(qint64 id) {
   if (d.partyGstin && !d.partyGstin->isEmpty()) dialog->addLine(QStringLiteral("GSTIN: ") + *d.partyGstin);
   dialog->addRule();
   if (payment) {
-    dialog->addPair(QStringLiteral("Amount Received:"), twoDecimals(d.grandTotal));
+    dialog->addPair(QStringLiteral("Amount Received:"), detailsAmount(d.grandTotal));
     dialog->addPair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
     if (d.notes && !d.notes->trimmed().isEmpty()) dialog->addLine(QStringLiteral("Notes: ") + *d.notes, true);
   } else {
-    if (!d.items.empty()) {
-      dialog->addHeading(QStringLiteral("Items List:"));
-      for (const InvoiceItem& line : d.items)
-        dialog->addPair(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')',
-                        twoDecimals(line.totalAmount));
-      dialog->addRule();
-    }
-    dialog->addPair(QStringLiteral("Subtotal:"), twoDecimals(d.subtotal));
-    if (d.taxAmount > 0) dialog->addPair(QStringLiteral("GST Tax:"), twoDecimals(d.taxAmount));
+    addItemLines(dialog, d);
+    dialog->addPair(QStringLiteral("Subtotal:"), detailsAmount(d.subtotal));
+    if (d.taxAmount > 0) dialog->addPair(QStringLiteral("GST Tax:"), detailsAmount(d.taxAmount));
     if (d.discountAmount > 0)
-      dialog->addPair(QStringLiteral("Discount:"), QStringLiteral("- ") + twoDecimals(d.discountAmount));
-    dialog->addPair(QStringLiteral("Grand Total:"), twoDecimals(d.grandTotal));
-    dialog->addPair(QStringLiteral("Paid Amount:"), twoDecimals(d.paidAmount));
-    dialog->addPair(QStringLiteral("Balance Due:"), twoDecimals(d.balanceDue));
+      dialog->addPair(QStringLiteral("Discount:"), QStringLiteral("- ") + detailsAmount(d.discountAmount));
+    dialog->addPair(QStringLiteral("Grand Total:"), detailsAmount(d.grandTotal));
+    dialog->addPair(QStringLiteral("Paid Amount:"), detailsAmount(d.paidAmount));
+    dialog->addPair(QStringLiteral("Balance Due:"), detailsAmount(d.balanceDue));
   }
   auto button = [&](const QString& text, const char* name, const char* right, void (SalesScreen::*run)(qint64)) {
-    if (right && !may(d.type, right)) return;
-    if (run) dialog->addButton(text, QString::fromLatin1(name), this, [this, run, id] { (this->*run)(id); });
-    else dialog->addButton(text, QString::fromLatin1(name));
+    addDetailsButton(dialog, d.type, text, name, right, run ? std::function<void()>([this, run, id] { (this->*run)(id); })
+                                                            : std::function<void()>());
   };
   if (payment) {
     button(QStringLiteral("Edit Receipt"), "details:edit", "edit", &SalesScreen::editDocument);
@@ -264,53 +203,34 @@ void SalesScreen::showDetails(qint64 id) {
 }
 
 bool SalesScreen::exportCsv() {
-  const SalesFeature& info = salesFeature(feature_);
-  if (!allowed(info.kind, "share", QStringLiteral("Export ") + feature_)) return false;
-  const std::vector<const Invoice*> listed = listedDocuments();
-  QPointer<SalesScreen> self(this);
-  try {
-    const QDateTime stamp = now();
-    FileDownloadService::downloadCsv(salesRegisterCsv(listed, feature_, stamp),
-                                     registerDownloadName(feature_, stamp, QStringLiteral(".csv")));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Register CSV export failed: "), error);
-    return false;
-  }
-  if (self)
-    message(QStringLiteral("✓ %1 (%2 records) exported to Excel/CSV successfully!").arg(feature_).arg(listed.size()),
-            int(MessageKind::Success));
-  return true;
+  return exportListed(salesFeature(feature_).kind,
+                      {QStringLiteral("Export ") + feature_, QStringLiteral("Register CSV export failed: "), {},
+                       QStringLiteral("✓ %1 (%2 records) exported to Excel/CSV successfully!").arg(feature_)},
+                      int(MessageKind::Success), [this](const std::vector<const Invoice*>& listed, const QDateTime& stamp) {
+                        FileDownloadService::downloadCsv(salesRegisterCsv(listed, feature_, stamp),
+                                                         registerDownloadName(feature_, stamp, QStringLiteral(".csv")));
+                      });
 }
 
 bool SalesScreen::downloadPdf() {
-  const SalesFeature& info = salesFeature(feature_);
-  if (!allowed(info.kind, "share", QStringLiteral("Download ") + feature_)) return false;
-  const std::vector<const Invoice*> listed = listedDocuments();
-  QPointer<SalesScreen> self(this);
-  try {
-    const QDateTime stamp = now();
-    FileDownloadService::downloadPdf(salesRegisterPdf(listed, feature_, state_.currentBusiness(), stamp),
-                                     registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Register PDF download failed: "), error);
-    return false;
-  }
-  if (self)
-    message(QStringLiteral("✓ %1 (%2 records) downloaded as PDF successfully!").arg(feature_).arg(listed.size()),
-            int(MessageKind::Info));
-  return true;
+  return exportListed(salesFeature(feature_).kind,
+                      {QStringLiteral("Download ") + feature_, QStringLiteral("Register PDF download failed: "), {},
+                       QStringLiteral("✓ %1 (%2 records) downloaded as PDF successfully!").arg(feature_)},
+                      int(MessageKind::Info), [this](const std::vector<const Invoice*>& listed, const QDateTime& stamp) {
+                        FileDownloadService::downloadPdf(salesRegisterPdf(listed, feature_, state_.currentBusiness(), stamp),
+                                                         registerDownloadName(feature_, stamp, QStringLiteral(".pdf")));
+                      });
 }
 
 bool SalesScreen::printPdf() {
-  const SalesFeature& info = salesFeature(feature_);
-  if (!allowed(info.kind, "share", QStringLiteral("Print ") + feature_)) return false;
   QByteArray pdf;
-  try {
-    pdf = salesRegisterPdf(listedDocuments(), feature_, state_.currentBusiness(), now());
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Register PDF print failed: "), error);
-    return false;
-  }
+  const bool made = exportListed(salesFeature(feature_).kind,
+                                 {QStringLiteral("Print ") + feature_, QStringLiteral("Register PDF print failed: "), {}, {}},
+                                 int(MessageKind::Info),
+                                 [this, &pdf](const std::vector<const Invoice*>& listed, const QDateTime& stamp) {
+                                   pdf = salesRegisterPdf(listed, feature_, state_.currentBusiness(), stamp);
+                                 });
+  if (!made) return false;
   if (hooks_.previewPdf) hooks_.previewPdf(this, pdf, feature_ + QStringLiteral(" Register Preview"), registerPrintName(feature_));
   return true;
 }
@@ -344,7 +264,7 @@ void SalesScreen::showSummary() {
     auto* v = new QVBoxLayout(frame);
     auto* c = new QLabel(caption);
     c->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(colour.name()));
-    auto* amount = new QLabel(twoDecimals(value));
+    auto* amount = new QLabel(detailsAmount(value));
     amount->setObjectName(QStringLiteral("value"));
     amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 17px;").arg(colour.name()));
     v->addWidget(c);

@@ -79,4 +79,20 @@ QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments,
   return {};
 }
 
+RegisterCard salesCard(const Invoice& d, const QString& query) {
+  RegisterCard card;
+  card.number = d.invoiceNumber;
+  card.badge = serialBadge(d);
+  card.badgeHighlighted = badgeHighlighted(card.badge, query);
+  card.date = registerDisplayDate(d.date);
+  const DocumentStatus state = documentStatus(d);
+  card.status = documentStatusBadge(state);
+  card.statusColour = documentStatusColor(state);
+  card.party = d.partyName.isEmpty() ? QStringLiteral("Counter Customer") : d.partyName;
+  card.amount = formatRupeesWhole(d.grandTotal);
+  card.paymentType = longPaymentType(d.paymentMode);
+  if (d.balanceDue > 0) card.due = QStringLiteral("Due: ") + formatRupeesWhole(d.balanceDue);
+  return card;
+}
+
 }  // namespace zelk

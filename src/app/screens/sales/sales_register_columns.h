@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/invoice.h"
+#include "screens/billing_shared/register_card_delegate.h"
 #include "screens/sales/sales_register_rows.h"
 #include "widgets/register_table_model.h"
 
@@ -16,7 +17,7 @@ enum Payment { payDate, payRef, payParty, payTotal, payReceived, payType, paySta
 enum Document { docDate, docNumber, docParty, docTransaction, docType, docAmount, docBalance, docDue, docStatus,
                 docActions, docCount };
 // The serial-number badge under a document's number ("S/N: ..."), empty without one.
-inline constexpr int kBadgeRole = Qt::UserRole + 10;
+inline constexpr int kBadgeRole = roles::kBadgeRole;
 }  // namespace sales_columns
 
 std::vector<RegisterTableModel::Column> salesColumns(bool payments);
@@ -24,5 +25,7 @@ int salesActionsColumn(bool payments);
 // "Used" for a payment, else the document's status text.
 QString salesRowStatus(const Invoice& document);
 QVariant salesCell(const Invoice& document, const SalesFeature& feature, bool payments, int column, int role);
+// The document's card in the narrow list; `query` (lower-cased) highlights its serial badge.
+RegisterCard salesCard(const Invoice& document, const QString& query);
 
 }  // namespace zelk

@@ -70,14 +70,6 @@ QString longPaymentType(PaymentMode mode) {
   return mode == PaymentMode::bankTransfer ? QStringLiteral("Bank Transfer") : shortPaymentType(mode);
 }
 
-QString paymentModeCapitals(PaymentMode mode) {
-  static const QString names[] = {paymentModeName(PaymentMode::cash).toUpper(), paymentModeName(PaymentMode::upi).toUpper(),
-                                  paymentModeName(PaymentMode::bankTransfer).toUpper(),
-                                  paymentModeName(PaymentMode::cheque).toUpper(),
-                                  paymentModeName(PaymentMode::credit).toUpper()};
-  return names[static_cast<int>(mode)];
-}
-
 bool isSettled(const Invoice& document) { return isSettledBalance(document.balanceDue); }
 
 QString serialBadge(const Invoice& document) {

@@ -2,6 +2,7 @@
 
 #include "models/invoice.h"
 #include "models/document_view.h"
+#include "screens/billing_shared/register_words.h"
 #include "widgets/symbols.h"
 
 #include <QColor>
@@ -51,8 +52,6 @@ QString shownSalesPeriod(const QString& label, const QString& held);
 // says "UPI" in both.
 QString shortPaymentType(PaymentMode mode);
 QString longPaymentType(PaymentMode mode);
-// The mode's stored name in capitals: CASH, UPI, BANKTRANSFER, CHEQUE, CREDIT.
-QString paymentModeCapitals(PaymentMode mode);
 
 // Settled within the tolerance of the unpaid lists.
 bool isSettled(const Invoice& document);

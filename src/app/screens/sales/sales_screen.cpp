@@ -1,21 +1,18 @@
 #include "screens/sales/sales_screen.h"
 
-#include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/register_actions_delegate.h"
+#include "screens/billing_shared/register_card_delegate.h"
 #include "screens/sales/sales_register_columns.h"
 #include "screens/sales/sales_register_delegates.h"
-#include "services/pdf_invoice_service.h"
 #include "utils/barcode_helper.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
 #include "widgets/confirmation_dialog.h"
-#include "widgets/date_range_picker.h"
-#include "widgets/empty_state_view.h"
 #include "widgets/fitted_columns.h"
-#include "widgets/message_bar.h"
+#include "widgets/pdf_preview_dialog.h"
 #include "widgets/register_filter_bar.h"
 #include "widgets/register_key_figures.h"
-#include "widgets/pdf_preview_dialog.h"
 #include "widgets/register_table_model.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -29,7 +26,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -38,15 +34,13 @@
 namespace zelk {
 
 SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, QWidget* parent)
-    : QWidget(parent), state_(state), hooks_(std::move(hooks)), feature_(label), period_(initialSalesPeriod(label)) {
+    : DocumentRegisterFrame(state, QStringLiteral("sales:"), parent),
+      hooks_(std::move(hooks)),
+      feature_(label),
+      period_(initialSalesPeriod(label)) {
   setObjectName(QStringLiteral("salesScreen"));
-  theme::setRole(this, "page");
-  if (!hooks_.clock) hooks_.clock = &systemClock();
   fillDefaultHooks();
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, 12, 16, 12);
-  outer->setSpacing(10);
+  QVBoxLayout* outer = column();
   buildHeader();
 
   filters_ = new RegisterFilterBar(QStringLiteral("sales"));
@@ -74,10 +68,7 @@ SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, 
   listTitle_->setObjectName(QStringLiteral("sales:listTitle"));
   theme::setRole(listTitle_, "heading");
   titleRow->addWidget(listTitle_);
-  search_ = new QLineEdit;
-  search_->setObjectName(QStringLiteral("sales:search"));
-  search_->setPlaceholderText(QStringLiteral("Search Inv, Party, S/N..."));
-  search_->addAction(symbolIcon(Symbol::search, theme::kMutedText, 16), QLineEdit::LeadingPosition);
+  buildSearch(QStringLiteral("Search Inv, Party, S/N..."));
   clearAction_ = search_->addAction(symbolIcon(Symbol::close, theme::kMutedText, 16), QLineEdit::TrailingPosition);
   clearAction_->setToolTip(QStringLiteral("Clear"));
   clearAction_->setObjectName(QStringLiteral("sales:clearSearch"));
@@ -88,12 +79,10 @@ SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, 
   scan->setObjectName(QStringLiteral("sales:scan"));
   connect(scan, &QAction::triggered, this, &SalesScreen::scanSearch);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    query_ = text.toLower();
     clearAction_->setVisible(!text.isEmpty());
     const QString look =
         text.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(theme::kInfo.name());
     if (search_->styleSheet() != look) search_->setStyleSheet(look);
-    refilter();
   });
   titleRow->addWidget(search_, 1);
   auto tool = [&](Symbol symbol, const char* name, auto run) {
@@ -109,100 +98,37 @@ SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, 
   outer->addLayout(titleRow);
 
   // The documents.
-  model_ = new RegisterTableModel(this);
-  stack_ = new QStackedWidget;
-  desktopEmpty_ = new QWidget;
-  {
-    auto* layout = new QVBoxLayout(desktopEmpty_);
-    layout->addStretch(1);
-    auto* icon = new QLabel;
-    icon->setPixmap(symbolPixmap(Symbol::receipt, theme::kMutedText, 48, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    desktopEmptyText_ = new QLabel;
-    desktopEmptyText_->setObjectName(QStringLiteral("sales:emptyText"));
-    desktopEmptyText_->setAlignment(Qt::AlignCenter);
-    theme::setRole(desktopEmptyText_, "heading");
-    desktopEmptyAdd_ = new QPushButton(symbolIcon(Symbol::plus, Qt::white, 16), QString());
-    desktopEmptyAdd_->setObjectName(QStringLiteral("sales:emptyAdd"));
-    theme::setRole(desktopEmptyAdd_, "primary");
-    connect(desktopEmptyAdd_, &QPushButton::clicked, this, &SalesScreen::addDocument);
-    layout->addWidget(icon);
-    layout->addWidget(desktopEmptyText_);
-    layout->addWidget(desktopEmptyAdd_, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-  }
-  mobileEmpty_ = new QWidget;
-  {
-    auto* layout = new QVBoxLayout(mobileEmpty_);
-    layout->addStretch(1);
-    auto* icon = new QLabel;
-    icon->setPixmap(symbolPixmap(Symbol::receipt, theme::kMutedText, 44, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    mobileEmptyText_ = new QLabel;
-    mobileEmptyText_->setObjectName(QStringLiteral("sales:mobileEmptyText"));
-    mobileEmptyText_->setAlignment(Qt::AlignCenter);
-    theme::setRole(mobileEmptyText_, "heading");
-    mobileEmptyHint_ = new QLabel;
-    mobileEmptyHint_->setAlignment(Qt::AlignCenter);
-    theme::setRole(mobileEmptyHint_, "muted");
-    layout->addWidget(icon);
-    layout->addWidget(mobileEmptyText_);
-    layout->addWidget(mobileEmptyHint_);
-    layout->addStretch(1);
-  }
-  table_ = new QTableView;
-  table_->setObjectName(QStringLiteral("sales:table"));
-  table_->setModel(model_);
+  desktopEmptyText_ = new QLabel;
+  desktopEmptyText_->setObjectName(QStringLiteral("sales:emptyText"));
+  desktopEmptyAdd_ = new QPushButton(symbolIcon(Symbol::plus, Qt::white, 16), QString());
+  desktopEmptyAdd_->setObjectName(QStringLiteral("sales:emptyAdd"));
+  theme::setRole(desktopEmptyAdd_, "primary");
+  connect(desktopEmptyAdd_, &QPushButton::clicked, this, &SalesScreen::addDocument);
+  desktopEmpty_ = buildEmptyPage(48, desktopEmptyText_, desktopEmptyAdd_);
+  mobileEmptyText_ = new QLabel;
+  mobileEmptyText_->setObjectName(QStringLiteral("sales:mobileEmptyText"));
+  mobileEmptyHint_ = new QLabel;
+  mobileEmptyHint_->setAlignment(Qt::AlignCenter);
+  theme::setRole(mobileEmptyHint_, "muted");
+  mobileEmpty_ = buildEmptyPage(44, mobileEmptyText_, mobileEmptyHint_);
+  buildTable(46);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->verticalHeader()->hide();
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(46);
-  table_->setShowGrid(false);
-  table_->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(theme::kBorder.name()));
-  table_->setWordWrap(false);
-  table_->setTextElideMode(Qt::ElideRight);
-  table_->horizontalHeader()->setHighlightSections(false);
-  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   numberDelegate_ = new SalesNumberDelegate(table_);
-  actionsDelegate_ = new SalesActionsDelegate(table_);
-  connect(actionsDelegate_, &SalesActionsDelegate::triggered, this, [this](qint64 id, int action, QPoint at) {
-    // Queued: an action may reset the model under the delegate that reported the click.
-    QMetaObject::invokeMethod(this, [this, id, action, at] {
-      if (action == SalesActionsDelegate::Print) printDocument(id);
-      else if (action == SalesActionsDelegate::Share) shareDocument(id);
-      else showMoreMenu(id, at);
-    }, Qt::QueuedConnection);
-  });
-  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    if (!payments_ || index.column() == salesActionsColumn(true)) return;
-    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
-    QMetaObject::invokeMethod(this, [this, id] { editDocument(id); }, Qt::QueuedConnection);
-  });
-  list_ = new QListView;
-  list_->setObjectName(QStringLiteral("sales:list"));
-  list_->setModel(model_);
-  list_->setUniformItemSizes(true);
-  list_->setFrameShape(QFrame::NoFrame);
-  cardDelegate_ = new SalesCardDelegate(
-      [this](int source) -> const Invoice* {
-        const DocumentView& docs = documents();
-        return source >= 0 && static_cast<size_t>(source) < docs.size() ? &docs[static_cast<size_t>(source)] : nullptr;
-      },
-      list_);
-  list_->setItemDelegate(cardDelegate_);
-  connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-    const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
-    QMetaObject::invokeMethod(this, [this, id] { showActionSheet(id); }, Qt::QueuedConnection);
-  });
-  stack_->addWidget(desktopEmpty_);
-  stack_->addWidget(mobileEmpty_);
-  stack_->addWidget(table_);
-  stack_->addWidget(list_);
-  outer->addWidget(stack_, 1);
+  RegisterCardLook look;
+  look.height = 88;
+  look.numberColour = theme::kPrimary;
+  look.numberTint = 0.08;
+  look.statusAtRight = true;
+  look.partyTop = 38;
+  look.paymentTypeTop = 60;
+  buildCardList(new QListView, new RegisterCardDelegate(look, [this](int source) -> std::optional<RegisterCard> {
+    const Invoice* d = documentAt(source);
+    if (!d) return std::nullopt;
+    return salesCard(*d, query_);
+  }));
+  buildStack({desktopEmpty_, mobileEmpty_, table_, list_});
 
-  connect(&state_, &AppProvider::changed, this, &SalesScreen::followChange);
   refreshPickers();
   applyFeature();
 }
@@ -232,19 +158,7 @@ void SalesScreen::fillDefaultHooks() {
                                          .arg(d.invoiceNumber, d.partyName),
                                      Symbol::info, theme::kDanger, QStringLiteral("Delete"));
     };
-  if (!hooks_.pickRange) hooks_.pickRange = [](QWidget* parent, QDate start, QDate end, QDate first, QDate last) {
-    return DateRangePicker::pick(parent, start, end, first, last);
-  };
-  AppProvider* state = &state_;
-  if (!hooks_.printInvoice)
-    hooks_.printInvoice = [state](QWidget* context, const Business& b, const Invoice& d, const QString& theme) {
-      PdfInvoiceService::printInvoice(b, d, theme, context, state);
-    };
-  if (!hooks_.shareInvoice) hooks_.shareInvoice = PdfInvoiceService::shareInvoice;
-  if (!hooks_.downloadInvoice)
-    hooks_.downloadInvoice = [](const Business& b, const Invoice& d, const QString& theme) {
-      PdfInvoiceService::downloadInvoice(b, d, theme);
-    };
+  fillSharedHooks(hooks_, state_);
   if (!hooks_.scan) hooks_.scan = BarcodeHelper::scanBarcodeHalfScreen;
   if (!hooks_.previewPdf)
     hooks_.previewPdf = [](QWidget* parent, const QByteArray& pdf, const QString& title, const QString& jobName) {
@@ -275,31 +189,14 @@ void SalesScreen::buildHeader() {
     if (hooks_.openTransactionSettings) hooks_.openTransactionSettings();
   });
   header->addWidget(settingsButton_);
-  static_cast<QVBoxLayout*>(layout())->addLayout(header);
+  column()->addLayout(header);
 }
 
 QString SalesScreen::period() const { return shownSalesPeriod(feature_, period_); }
 
 const DocumentView& SalesScreen::documents() const { return state_.getInvoicesByFeature(feature_); }
 
-QDateTime SalesScreen::now() const { return QDateTime::fromMSecsSinceEpoch(hooks_.clock->nowMs()); }
-
 QDate SalesScreen::today() const { return now().date(); }
-
-std::vector<const Invoice*> SalesScreen::listedDocuments() const {
-  std::vector<const Invoice*> out;
-  const DocumentView& docs = documents();
-  out.reserve(model_->listed().size());
-  for (int source : model_->listed())
-    if (static_cast<size_t>(source) < docs.size()) out.push_back(&docs[static_cast<size_t>(source)]);
-  return out;
-}
-
-const Invoice* SalesScreen::documentById(qint64 id) const {
-  for (const Invoice& d : documents())
-    if (d.id && *d.id == id) return &d;
-  return nullptr;
-}
 
 void SalesScreen::setFeature(const QString& label) {
   feature_ = label;
@@ -346,19 +243,12 @@ void SalesScreen::applyFeature() {
   const int at = featureBox_->findText(feature_);
   featureBox_->setCurrentIndex(info.known ? at : -1);
   const bool payments = payments_;
-  model_->setColumns(
+  setColumns(
       salesColumns(payments),
-      [this, payments](int source, int column, int role) -> QVariant {
-        const DocumentView& docs = documents();
-        if (source < 0 || static_cast<size_t>(source) >= docs.size()) return {};
-        return salesCell(docs[static_cast<size_t>(source)], salesFeature(feature_), payments, column, role);
+      [this, payments](const Invoice& d, int column, int role) {
+        return salesCell(d, salesFeature(feature_), payments, column, role);
       },
-      [this](int source) -> qint64 {
-        const DocumentView& docs = documents();
-        return static_cast<size_t>(source) < docs.size() ? docs[static_cast<size_t>(source)].id.value_or(0) : 0;
-      });
-  for (int c = 0; c < 10; ++c) table_->setItemDelegateForColumn(c, nullptr);
-  table_->setItemDelegateForColumn(salesActionsColumn(payments), actionsDelegate_);
+      salesActionsColumn(payments));
   if (!payments) table_->setItemDelegateForColumn(sales_columns::docNumber, numberDelegate_);
   // The row buttons keep their room: at 1366 px beside the sidebar the other columns narrow.
   const std::vector<int> widths = payments ? std::vector<int>{110, 110, 220, 130, 130, 120, 90, 270}
@@ -371,19 +261,12 @@ void SalesScreen::applyFeature() {
 
 void SalesScreen::readAll() { facts_.rebuild(documents()); }
 
-void SalesScreen::followChange() {
-  const StateChange& change = state_.lastChange();
-  if (change.touches(StateChange::companies | StateChange::godowns)) refreshPickers();
-  if (change.touches(StateChange::session)) applyLayout();
-  if (!change.touches(StateChange::documents)) return;
-  // Followed at once: the model's positions point into the state's list, which has already
-  // moved on, so nothing may paint before they are brought in step.
-  if (change.rebuilds(StateChange::documents)) {
-    readAll();
-    refilter({}, true);
-    return;
-  }
-  refilter(facts_.patch(documents(), change.documentIds));
+std::vector<int> SalesScreen::patchFacts(const QSet<qint64>& ids) { return facts_.patch(documents(), ids); }
+
+void SalesScreen::tableClicked(const QModelIndex& index) {
+  if (!payments_) return;
+  const qint64 id = index.data(RegisterTableModel::IdRole).toLongLong();
+  QMetaObject::invokeMethod(this, [this, id] { editDocument(id); }, Qt::QueuedConnection);
 }
 
 void SalesScreen::refreshPickers() {
@@ -407,7 +290,6 @@ void SalesScreen::refilter(const std::vector<int>& edited, bool whole) {
   figures_ = salesFigures(documents(), listed);
   model_->setListed(std::move(listed), edited, whole);
   numberDelegate_->setQuery(query_);
-  cardDelegate_->setQuery(query_);
   filters_->setPeriods(salesPeriodOptions(feature_), shown);
   filters_->setChipText(salesDateChipText(feature_, shown, range_, day));
   const QString& label = feature_;
@@ -418,10 +300,6 @@ void SalesScreen::refilter(const std::vector<int>& edited, bool whole) {
   applyLayout();
   table_->viewport()->update();
   list_->viewport()->update();
-}
-
-bool SalesScreen::may(InvoiceType type, const char* action) const {
-  return state_.canAccess(rightsModuleFor(type), QString::fromLatin1(action));
 }
 
 void SalesScreen::applyLayout() {
@@ -445,6 +323,7 @@ void SalesScreen::applyLayout() {
                                payments_ ? QStringLiteral("Share Receipt") : QStringLiteral("Share"),
                                QStringLiteral("More Actions"), mayShare);
   figuresRow_->setNarrow(!desktop_);
+  filters_->setNarrow(!desktop_);
   const QString title = QStringLiteral("TOTAL ") + info.summaryTitle.toUpper();
   const QString count = QString::number(figures_.count);
   if (desktop_) {
@@ -466,15 +345,6 @@ void SalesScreen::applyLayout() {
   QWidget* shown = model_->rowCount() == 0 ? (desktop_ ? desktopEmpty_ : mobileEmpty_)
                                            : (desktop_ ? static_cast<QWidget*>(table_) : list_);
   stack_->setCurrentWidget(shown);
-}
-
-void SalesScreen::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  applyLayout();
-}
-
-void SalesScreen::message(const QString& text, int kind) {
-  if (isVisible()) showMessageBar(this, text, static_cast<MessageKind>(kind));
 }
 
 }  // namespace zelk

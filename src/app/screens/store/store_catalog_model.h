@@ -2,6 +2,7 @@
 
 #include "models/item.h"
 #include "screens/store/store_catalog.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 
@@ -33,7 +34,7 @@ std::vector<StoreCatalogRow> storeCatalogRows(const std::vector<Item>& items, co
 class StoreCatalogModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, StateLabelRole, StockBadgeRole, VisibleRole, AutoDisabledRole };
+  enum Role { IdRole = roles::kIdRole, StateLabelRole, StockBadgeRole, VisibleRole, AutoDisabledRole };
 
   explicit StoreCatalogModel(QObject* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "core/database/row_map.h"
 #include "screens/store/store_orders.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 
@@ -16,7 +17,7 @@ class StoreOrdersModel : public QAbstractListModel {
   Q_OBJECT
  public:
   enum Role {
-    StatusRole = Qt::UserRole + 1,  // upper case, "NEW" without one
+    StatusRole = roles::kFirstOwnRole,  // upper case, "NEW" without one
     OrderIdRole,                    // the id the status call names
     ConvertTextRole,                // "Convert to Sale", or "Invoiced ✓" once invoiced
     ConvertEnabledRole,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/party.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 
@@ -12,7 +13,7 @@ namespace zelk {
 class WhatsAppContactsModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { IdRole = Qt::UserRole + 1, PhoneRole, LetterRole, GreetingRole };
+  enum Role { IdRole = roles::kIdRole, PhoneRole, LetterRole, GreetingRole };
   struct Row {
     qint64 id = 0;
     QString name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/whatsapp_service.h"
+#include "widgets/item_roles.h"
 
 #include <QAbstractListModel>
 
@@ -14,7 +15,7 @@ namespace zelk {
 class WhatsAppHistoryModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  enum Role { NameRole = Qt::UserRole + 1, PhoneRole, TimeRole, SentRole, PreviewRole, AttachmentRole };
+  enum Role { NameRole = roles::kFirstOwnRole, PhoneRole, TimeRole, SentRole, PreviewRole, AttachmentRole };
   // The canvas's first bubble: the contact's latest document as a message would carry it.
   struct Preview {
     QString attachment;  // "Invoice_INV-001.pdf"

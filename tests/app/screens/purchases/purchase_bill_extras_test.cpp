@@ -1,12 +1,12 @@
 #include "purchase_fixture.h"
 
+#include "screens/billing_shared/attachment_dialog.h"
+#include "screens/billing_shared/calculator_dialog.h"
+#include "screens/billing_shared/sale_item_scanner_dialog.h"
+#include "screens/billing_shared/sale_serial_numbers_dialog.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/purchases/supplier_search_dialog.h"
 #include "screens/purchases/supplier_search_model.h"
-#include "screens/sales/attachment_dialog.h"
-#include "screens/sales/calculator_dialog.h"
-#include "screens/sales/sale_item_scanner_dialog.h"
-#include "screens/sales/sale_serial_numbers_dialog.h"
 #include "services/file_download_service.h"
 #include "support/scripted_barcode_scanner.h"
 

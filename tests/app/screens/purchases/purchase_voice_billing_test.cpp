@@ -1,6 +1,6 @@
 #include "purchase_fixture.h"
 
-#include "screens/sales/voice_billing_dialog.h"
+#include "screens/billing_shared/voice_billing_dialog.h"
 #include "services/voice_recognition_service.h"
 
 #include <QCheckBox>

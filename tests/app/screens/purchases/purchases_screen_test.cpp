@@ -4,7 +4,7 @@
 #include "screens/purchases/purchases_register_export.h"
 #include "screens/purchases/purchases_register_rows.h"
 #include "support/test_env.h"
-#include "screens/sales/sales_register_delegates.h"
+#include "screens/billing_shared/register_actions_delegate.h"
 #include "support/read_only_folder.h"
 #include "widgets/document_action_sheet.h"
 #include "widgets/document_details_dialog.h"
@@ -545,10 +545,10 @@ TEST_F(PurchasesScreenTest, TheRowButtonsNameThePurchaseActions) {
   auto page = open("Purchase Bills");
   auto* table = page->findChild<QTableView*>("purchases:table");
   auto buttons = [&](int column) {
-    auto* delegate = qobject_cast<SalesActionsDelegate*>(table->itemDelegateForColumn(column));
+    auto* delegate = qobject_cast<RegisterActionsDelegate*>(table->itemDelegateForColumn(column));
     if (!delegate) return QStringList{};
-    return QStringList{delegate->buttonText(SalesActionsDelegate::Print), delegate->buttonText(SalesActionsDelegate::Share),
-                       delegate->buttonText(SalesActionsDelegate::More)};
+    return QStringList{delegate->buttonText(RegisterActionsDelegate::Print), delegate->buttonText(RegisterActionsDelegate::Share),
+                       delegate->buttonText(RegisterActionsDelegate::More)};
   };
   EXPECT_EQ(buttons(8), (QStringList{"Print Bill", "Share", "Options"}));
   page->setFeature("Payment-Out");

@@ -1,4 +1,4 @@
-#include "screens/sales/voice_billing_dialog.h"
+#include "screens/billing_shared/voice_billing_dialog.h"
 #include "services/voice_recognition_service.h"
 #include "support/fake_clock.h"
 #include "support/fake_platform.h"

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "providers/app_provider_root_state.h"
+#include "screens/billing_shared/document_register_frame.h"
 #include "screens/company/manage_companies_screen.h"
 #include "screens/items/items_screen.h"
 #include "screens/parties/parties_screen.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -496,6 +498,12 @@ class ShellPageWidthsTest : public ShellTest {
     bill.partyName = kWidthsLongName;
     bill.grandTotal = bill.balanceDue = 1180;
     books.invoices.push_back(bill);
+    // And one purchase bill from the same long name, for the purchases register.
+    Invoice purchase = invoiceOf(InvoiceType::purchase, 8, QStringLiteral("2026-12-11"));
+    purchase.invoiceNumber = QStringLiteral("PUR-8");
+    purchase.partyName = kWidthsLongName;
+    purchase.grandTotal = purchase.balanceDue = 2360;
+    books.invoices.push_back(purchase);
   }
 
   // A scroll bar across the page itself (a list may scroll inside its own view).
@@ -582,9 +590,23 @@ TEST_F(ShellPageWidthsTest, LongNamesAndWideListsFitAt1366AndAt600) {
     while (shell->topFullPage()) shell->popFullPage();
     settle();
 
+    // Both registers: their narrow layout (the cards) at 600, and no sideways scroll there.
+    for (const auto& [page, name] : {std::pair{kPageSales, "sales"}, std::pair{kPagePurchases, "purchases"}}) {
+      shell->shell().setSelectedIndex(page);
+      settle();
+      auto* documents = qobject_cast<DocumentRegisterFrame*>(shell->currentPage());
+      ASSERT_NE(documents, nullptr) << name;
+      EXPECT_EQ(documents->desktop(), width >= 900) << name;
+      auto* cards = documents->findChild<QListView*>(QString::fromLatin1(name) + QStringLiteral(":list"));
+      ASSERT_NE(cards, nullptr) << name;
+      EXPECT_EQ(cards->isVisible(), width < 900) << name;
+      if (cards->isVisible() && cards->model()->rowCount() > 0) {
+        EXPECT_LE(cards->visualRect(cards->model()->index(0, 0)).width(), cards->viewport()->width()) << name;
+      }
+      expectFits(QString::fromLatin1(name), documents, width);
+    }
     shell->shell().setSelectedIndex(kPageSales);
     settle();
-    expectFits(QStringLiteral("sales"), shell->currentPage(), width, width < 900);
     if (width == 1366) {
       auto* table = shell->currentPage()->findChild<QTableView*>(QStringLiteral("sales:table"));
       ASSERT_NE(table, nullptr);

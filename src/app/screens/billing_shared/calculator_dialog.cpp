@@ -1,4 +1,4 @@
-#include "screens/sales/calculator_dialog.h"
+#include "screens/billing_shared/calculator_dialog.h"
 
 #include "core/billing/bill_calculator.h"
 #include "widgets/message_bar.h"

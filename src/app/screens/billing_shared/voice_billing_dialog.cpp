@@ -1,4 +1,4 @@
-#include "screens/sales/voice_billing_dialog.h"
+#include "screens/billing_shared/voice_billing_dialog.h"
 
 #include "core/utils/clock.h"
 #include "services/voice_billing_parser.h"

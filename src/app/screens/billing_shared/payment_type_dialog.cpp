@@ -1,6 +1,7 @@
-#include "screens/sales/payment_type_dialog.h"
+#include "screens/billing_shared/payment_type_dialog.h"
 
 #include "utils/money_format.h"
+#include "widgets/item_roles.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -13,7 +14,7 @@
 namespace zelk {
 
 namespace {
-constexpr int kTypeRole = Qt::UserRole + 1;
+constexpr int kTypeRole = roles::kFirstOwnRole;
 }
 
 PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, QWidget* parent, Variant variant)

@@ -1,4 +1,4 @@
-#include "screens/sales/freight_sac_dialog.h"
+#include "screens/billing_shared/freight_sac_dialog.h"
 
 #include "widgets/dialog_keys.h"
 #include "widgets/theme.h"

@@ -1,4 +1,4 @@
-#include "screens/sales/sale_serial_numbers_dialog.h"
+#include "screens/billing_shared/sale_serial_numbers_dialog.h"
 
 #include "core/utils/debug_log.h"
 #include "utils/barcode_helper.h"

@@ -1,4 +1,4 @@
-#include "screens/sales/sale_item_scanner_dialog.h"
+#include "screens/billing_shared/sale_item_scanner_dialog.h"
 
 #include "utils/barcode_helper.h"
 #include "utils/money_format.h"

@@ -1,4 +1,4 @@
-#include "screens/sales/bill_description_dialog.h"
+#include "screens/billing_shared/bill_description_dialog.h"
 
 #include "widgets/theme.h"
 

@@ -1,8 +1,8 @@
-#include "screens/sales/voice_billing_opener.h"
+#include "screens/billing_shared/voice_billing_opener.h"
 
 #include "core/utils/clock.h"
 #include "providers/app_provider.h"
-#include "screens/sales/voice_billing_dialog.h"
+#include "screens/billing_shared/voice_billing_dialog.h"
 
 namespace zelk {
 

@@ -1,6 +1,6 @@
-#include "screens/sales/attachment_dialog.h"
+#include "screens/billing_shared/attachment_dialog.h"
 
-#include "screens/sales/create_sale_screen_state.h"
+#include "utils/file_size_text.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -82,7 +82,7 @@ AttachmentDialog::AttachmentDialog(Kind kind, const QString& name, const QByteAr
     auto* fileName = new QLabel(name);
     fileName->setAlignment(Qt::AlignCenter);
     fileName->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    size_ = new QLabel(CreateSaleScreenState::attachmentSizeText(bytes.size()));
+    size_ = new QLabel(kilobytesText(bytes.size()));
     size_->setObjectName(QStringLiteral("sale:documentSize"));
     size_->setAlignment(Qt::AlignCenter);
     theme::setRole(size_, "muted");
