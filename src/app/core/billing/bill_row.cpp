@@ -3,6 +3,8 @@
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 
+#include <cmath>
+
 namespace billing {
 
 // Read by the one field reader; a text it refuses counts nothing, never a unit or the bill
@@ -49,6 +51,12 @@ double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool bi
   if (rateIncludesTax == billIncludesTax) return rate;
   const double factor = 1 + taxRate / 100;
   return roundTo2(billIncludesTax ? rate * factor : rate / factor);
+}
+
+QString lineQuantityText(double qty) {
+  if (qty == std::trunc(qty)) return fixedDecimals(qty, 0);
+  if (roundTo2(qty) == qty) return fixedDecimals(qty, 2);
+  return fixedDecimals(qty, 3);
 }
 
 }  // namespace billing

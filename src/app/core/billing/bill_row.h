@@ -55,4 +55,8 @@ struct BillRowData {
 // modes agree.
 double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool billIncludesTax);
 
+// A quantity as a line field shows it: whole numbers bare ("3"), else two decimals ("2.50"),
+// or three where the third is needed ("1.125").
+QString lineQuantityText(double qty);
+
 }  // namespace billing

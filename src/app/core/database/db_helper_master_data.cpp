@@ -12,7 +12,7 @@ RowMap stampedForCompany(RowMap row, qint64 company) {
   return row;
 }
 
-RowMap idOf(const std::optional<qint64>& id) { return id ? RowMap(*id) : RowMap(nullptr); }
+RowMap idCellOf(const std::optional<qint64>& id) { return id ? RowMap(*id) : RowMap(nullptr); }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ qint64 DBHelper::insertItem(const Item& item) {
 
 int DBHelper::updateItem(const Item& item) {
   sql::Connection& db = database();
-  return db_rows::updateById(db, "items", stampedForCompany(item.toMap(), getActiveBusinessId(&db)), idOf(item.id));
+  return db_rows::updateById(db, "items", stampedForCompany(item.toMap(), getActiveBusinessId(&db)), idCellOf(item.id));
 }
 
 int DBHelper::adjustItemStock(qint64 id, double delta) {
@@ -51,7 +51,7 @@ int DBHelper::updateParty(const Party& party) {
   row.erase("currentBalance");
   row.erase("loyaltyPoints");
   sql::Transaction transaction(db);
-  const int changed = db_rows::updateById(db, "parties", row, idOf(party.id));
+  const int changed = db_rows::updateById(db, "parties", row, idCellOf(party.id));
   if (changed > 0 && party.id) recalculatePartyBalance(*party.id, db);
   transaction.commit();
   return changed;
@@ -120,7 +120,7 @@ int DBHelper::updateGodown(const Godown& godown) {
   const qint64 company = getActiveBusinessId(&db);
   sql::Transaction transaction(db);
   refuseTakenGodownName(db, company, godown);
-  const int changed = db_rows::updateById(db, "godowns", stampedForCompany(godown.toMap(), company), idOf(godown.id));
+  const int changed = db_rows::updateById(db, "godowns", stampedForCompany(godown.toMap(), company), idCellOf(godown.id));
   transaction.commit();
   return changed;
 }

@@ -34,7 +34,7 @@ std::string digitsOf(const std::string& text) {
   return digits;
 }
 
-std::string nowIso() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString(); }
+std::string snapshotStampNow() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString(); }
 
 void writeSetting(sql::Connection& db, const std::string& key, const std::string& value) {
   db.execute("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)", {key, value});
@@ -336,7 +336,7 @@ void Merge::mergeCategories(const RowMap& names, long long target) {
     RowMap row = RowMap::object();
     row["name"] = name;
     row["business_id"] = target;
-    row["createdAt"] = nowIso();
+    row["createdAt"] = snapshotStampNow();
     categories_.insert(row, "IGNORE");
   }
 }

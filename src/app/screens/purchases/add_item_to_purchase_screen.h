@@ -1,25 +1,11 @@
 #pragma once
 
+#include "screens/billing_shared/add_item_page.h"
 #include "screens/purchases/purchase_editor.h"
 
-#include <QStringList>
-#include <QWidget>
-
 #include <optional>
-#include <vector>
-
-class AppProvider;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QStringListModel;
-class QTextEdit;
-class QToolButton;
 
 namespace zelk {
-
-class AddItemPageFrame;
 
 // What the page starts from; all empty for a new row.
 struct AddItemInputs {
@@ -37,64 +23,23 @@ struct AddItemInputs {
   static AddItemInputs fromRow(const billing::BillRowData& row);
 };
 
-// "Add Items to Purchase": one bill row entered on a page of its own. It never writes to the
-// books: it hands its result to the opener and closes.
-class AddItemToPurchaseScreen : public QWidget {
+// "Add Items to Purchase": the add-item page over the purchase bill editor, at purchase
+// prices and without discounts; it hands back the bill row.
+class AddItemToPurchaseScreen : public AddItemPage {
   Q_OBJECT
  public:
-  static const QStringList& unitChoices();
-  static const QList<double>& taxRateChoices();
-
   AddItemToPurchaseScreen(AppProvider& state, const AddItemInputs& inputs, QWidget* parent = nullptr);
 
-  // The quantity read, 1 when not a number; the rate read, 0 when not a number.
-  double quantity() const;
-  double rate() const;
-  const purchase::AddItemFigures& figures() const { return figures_; }
-  // Takes a saved item: name, description, purchase rate, unit and GST rate.
-  void selectProduct(const Item& item);
-  // "Save & New" (true) or "Save": refuses a blank name, else hands over the row and closes.
-  void saveAndReturn(bool isNew);
-  // The positions in the catalogue of the listed suggestions (at most 8).
-  const std::vector<int>& suggestionRows() const { return suggestions_; }
+  // The row's amounts as the bill counts them.
+  purchase::AddItemFigures figures() const;
 
  signals:
   // Once: the row, or none when the user went back.
   void finished(const std::optional<purchase::AddItemResult>& result);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void recalculate();
-  void refreshSuggestions();
-  void showSuggestions(bool on);
-
-  AppProvider& state_;
-  AddItemPageFrame* frame_;
-  std::optional<Item> selected_;
-  QLineEdit* name_;
-  QLineEdit* quantity_;
-  QLineEdit* rate_;
-  QLineEdit* serial_;
-  QTextEdit* description_;
-  QComboBox* unitBox_;
-  QComboBox* taxMode_;
-  QComboBox* taxRateBox_;
-  QLabel* subtotalLabel_;
-  QLabel* taxLabel_;
-  QLabel* totalLabel_;
-  QWidget* suggestionPanel_;
-  QListView* suggestionList_;
-  QStringListModel* suggestionModel_;
-  QLabel* noMatch_;
-  QString unit_ = QStringLiteral("Pcs");
-  bool priceIncludesTax_ = true;
-  double taxRate_ = 18;
-  bool showSuggestions_ = false;
-  bool done_ = false;
-  std::vector<int> suggestions_;
-  purchase::AddItemFigures figures_;
+  void handOver(bool isNew) override;
+  void wentBack() override { emit finished(std::nullopt); }
 };
 
 }  // namespace zelk

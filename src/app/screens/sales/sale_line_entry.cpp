@@ -24,16 +24,10 @@ AddItemToSaleInputs AddItemToSaleInputs::fromRow(const billing::BillRowData& row
   return in;
 }
 
-QString lineQuantityText(double qty) {
-  if (qty == std::trunc(qty)) return fixedDecimals(qty, 0);
-  if (roundTo2(qty) == qty) return fixedDecimals(qty, 2);
-  return fixedDecimals(qty, 3);
-}
-
 void writeLineIntoRow(const SaleLineData& line, billing::BillRowData& row, bool billIncludesTax) {
   row.item = line.item;
   row.name = line.name;
-  row.qty = lineQuantityText(line.qty);
+  row.qty = billing::lineQuantityText(line.qty);
   row.unit = line.unit.isEmpty() ? QStringLiteral("Pcs") : line.unit;
   const auto inBillMode = [&](double amount) {
     return billing::rateInBillMode(amount, line.taxRate, line.isPriceWithTax, billIncludesTax);

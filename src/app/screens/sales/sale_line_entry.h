@@ -52,10 +52,6 @@ struct AddItemToSaleResult {
   SaleLineData data;
 };
 
-// A quantity as a line field shows it: whole numbers bare ("3"), else two decimals ("2.50"),
-// or three where the third is needed ("1.125").
-QString lineQuantityText(double qty);
-
 // Writes the page's line into `row` in the bill's tax mode. A line priced in the other mode
 // has its rate and rupee discount converted, so it keeps the total the page showed; the
 // percent is kept as exact as it came. Item details (description, MRP, expiry) fill in from

@@ -52,7 +52,7 @@ const QHash<QString, QString>& fieldTitles() {
   return titles;
 }
 
-QFrame* rule() {
+QFrame* itemSettingsRule() {
   auto* line = new QFrame;
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
@@ -74,7 +74,7 @@ QVBoxLayout* sectionColumn(QWidget* column, const QString& title, bool info = fa
   if (info) head->addWidget(infoMark());
   head->addStretch(1);
   layout->addLayout(head);
-  layout->addWidget(rule());
+  layout->addWidget(itemSettingsRule());
   return layout;
 }
 

@@ -28,7 +28,7 @@ const QString kAutoBackupEnabled = QStringLiteral("auto_backup_enabled");
 const QString kAutoBackupFrequency = QStringLiteral("auto_backup_frequency");
 const QString kAutoBackupDestination = QStringLiteral("auto_backup_destination");
 
-bool succeeded(const RowMap& result) {
+bool backupStepSucceeded(const RowMap& result) {
   return result.is_object() && result.contains("success") && result["success"].is_boolean() &&
          result["success"].get<bool>();
 }
@@ -212,7 +212,7 @@ void AutoBackupScheduler::cloudStep(std::shared_ptr<Run> run) {
   try {
     state_.syncWithCloud([self, run](const RowMap& result) {
       if (!self) return;
-      run->outcome.steps.push_back({QStringLiteral("Cloud Vault"), succeeded(result)});
+      run->outcome.steps.push_back({QStringLiteral("Cloud Vault"), backupStepSucceeded(result)});
       self->driveStep(run);
     });
   } catch (const std::exception& error) {
