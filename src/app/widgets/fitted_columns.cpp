@@ -37,13 +37,14 @@ class ColumnFitter : public QObject {
   ColumnFitter(QTableView* table, std::vector<int> preferred, int stretch, int kept, int stretchMinimum, int floor)
       : QObject(table),
         table_(table),
+        viewport_(table->viewport()),
         preferred_(std::move(preferred)),
         stretch_(stretch),
         kept_(kept),
         stretchMinimum_(stretchMinimum),
         floor_(floor) {
     setObjectName(QString::fromLatin1(kName));
-    table->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     QHeaderView* head = table->horizontalHeader();
     for (int c = 0; c < int(preferred_.size()); ++c) head->setSectionResizeMode(c, QHeaderView::Interactive);
     if (stretch_ >= 0) head->setSectionResizeMode(stretch_, QHeaderView::Stretch);
@@ -51,8 +52,10 @@ class ColumnFitter : public QObject {
   }
   static constexpr const char* kName = "columnFitter";
 
+  // The table's own members are not asked here: while the table is destroyed its viewport
+  // still sends events, and by then the table is no longer a table.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == table_->viewport() && event->type() == QEvent::Resize) fit();
+    if (event->type() == QEvent::Resize && watched == viewport_) fit();
     return false;
   }
 
@@ -65,6 +68,7 @@ class ColumnFitter : public QObject {
   }
 
   QTableView* table_;
+  QObject* viewport_;
   std::vector<int> preferred_;
   int stretch_, kept_, stretchMinimum_, floor_;
 };

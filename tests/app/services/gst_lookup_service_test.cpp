@@ -53,12 +53,14 @@ class GstLookupChainTest : public DatabaseStateTest {
   // The services speak HTTPS only, so the fakes do too, under a certificate authority of the test.
   test::TestPki pki;
   test::TestPki::ServerCert cert = pki.serverCert(QStringLiteral("localhost"));
-  LoopbackHttps maker{cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str()};
-  LoopbackHttps directory{cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str()};
+  // What the handlers read is declared before the servers, so that it outlives a handler
+  // still answering while the servers stop.
   std::atomic<int> makerCalls{0}, directoryCalls{0};
   std::string makerBody = R"({"success":false})";
   std::string directoryBody = "<html></html>";
-  int delayMs = 0;
+  std::atomic<int> delayMs{0};
+  LoopbackHttps maker{cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str()};
+  LoopbackHttps directory{cert.certPath.toStdString().c_str(), cert.keyPath.toStdString().c_str()};
   HttpClient http;
   GstLookupSources sources;
   QObject context;
@@ -67,13 +69,13 @@ class GstLookupChainTest : public DatabaseStateTest {
     DatabaseStateTest::SetUp();
     maker.routes().Get(R"(/api/gst/lookup/(.*))", [this](const httplib::Request&, httplib::Response& res) {
       ++makerCalls;
-      if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
       res.set_content(makerBody, "application/json");
     });
     directory.routes().Get(R"(/gst-number-search/(.*)/)", [this](const httplib::Request& req, httplib::Response& res) {
       ++directoryCalls;
       EXPECT_NE(req.get_header_value("User-Agent").find("Chrome/120.0.0.0"), std::string::npos);
-      if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
       res.set_content(directoryBody, "text/html");
     });
     ASSERT_TRUE(maker.start());

@@ -1,6 +1,7 @@
 #include "screens/settings/item_settings_page.h"
 
 #include "screens/settings/label_edit_dialog.h"
+#include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
 #include "screens/settings/switch_group_dialog.h"
 #include "screens/settings/three_section_view.h"
@@ -52,20 +53,7 @@ const QHash<QString, QString>& fieldTitles() {
   return titles;
 }
 
-QFrame* itemSettingsRule() {
-  auto* line = new QFrame;
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
-  return line;
-}
-
-QLabel* infoMark() {
-  auto* mark = new QLabel;
-  mark->setPixmap(symbolPixmap(Symbol::info, theme::kMutedText, 14));
-  return mark;
-}
-
-QVBoxLayout* sectionColumn(QWidget* column, const QString& title, bool info = false) {
+QVBoxLayout* itemSectionColumn(QWidget* column, const QString& title, bool info = false) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(16, 12, 16, 16);
   layout->setSpacing(4);
@@ -74,7 +62,7 @@ QVBoxLayout* sectionColumn(QWidget* column, const QString& title, bool info = fa
   if (info) head->addWidget(infoMark());
   head->addStretch(1);
   layout->addLayout(head);
-  layout->addWidget(itemSettingsRule());
+  layout->addWidget(settingsRule());
   return layout;
 }
 
@@ -135,7 +123,7 @@ QWidget* ItemSettingsPage::boxOnlyRow(const QString& label, const QString& key) 
 QWidget* ItemSettingsPage::buildItemSettings() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("item:settings"));
-  QVBoxLayout* rows = sectionColumn(column, QStringLiteral("Item Settings"));
+  QVBoxLayout* rows = itemSectionColumn(column, QStringLiteral("Item Settings"));
   rows->addWidget(switchRow(QStringLiteral("Enable Item"), keyOf(is::kEnableItem)));
   auto* sell = new QHBoxLayout;
   sell->setContentsMargins(24, 0, 0, 0);
@@ -250,7 +238,7 @@ QWidget* ItemSettingsPage::dateRow(const QString& label, const QString& key, con
 QWidget* ItemSettingsPage::buildAdditionalFields() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("item:fields"));
-  QVBoxLayout* rows = sectionColumn(column, QStringLiteral("Additional Item Fields"));
+  QVBoxLayout* rows = itemSectionColumn(column, QStringLiteral("Additional Item Fields"));
   const auto withChip = [this](const QString& label, const is::BoolKey& flag, const is::TextKey& text) {
     auto* holder = new QWidget;
     auto* line = new QHBoxLayout(holder);
@@ -281,7 +269,7 @@ QWidget* ItemSettingsPage::buildAdditionalFields() {
 QWidget* ItemSettingsPage::buildCustomFields() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("item:custom"));
-  QVBoxLayout* rows = sectionColumn(column, QStringLiteral("Item Custom Fields"), true);
+  QVBoxLayout* rows = itemSectionColumn(column, QStringLiteral("Item Custom Fields"), true);
   auto* add = new SubFeatureButton(QStringLiteral("Add Custom Fields >"));
   add->setObjectName(QStringLiteral("itemCustomFields"));
   connect(add, &QPushButton::clicked, this, &ItemSettingsPage::editCustomFields);

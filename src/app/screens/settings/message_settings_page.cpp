@@ -2,6 +2,7 @@
 
 #include "providers/app_provider.h"
 #include "screens/settings/message_preview.h"
+#include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
 #include "services/whatsapp_cloud_api.h"
 #include "widgets/checkbox_row.h"
@@ -46,16 +47,6 @@ constexpr Trigger kTriggers[] = {
     {"Cancelled Invoice", "msg_trigger_cancelled_invoice"},
 };
 
-QFrame* rule(bool vertical = false) {
-  auto* line = new QFrame;
-  if (vertical)
-    line->setFixedWidth(1);
-  else
-    line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
-  return line;
-}
-
 QLabel* heading(const QString& text) {
   auto* label = new QLabel(text);
   label->setStyleSheet(QStringLiteral("font-weight: 700; color: %1; padding-top: 4px;").arg(theme::kText.name()));
@@ -88,7 +79,7 @@ MessageSettingsPage::MessageSettingsPage(SettingsSession& session, bool desktop,
     row->setContentsMargins(16, 12, 16, 16);
     row->setSpacing(16);
     row->addWidget(settings, 6, Qt::AlignTop);
-    row->addWidget(rule(true));
+    row->addWidget(settingsRule(true));
     row->addWidget(preview, 5, Qt::AlignTop);
     settings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -96,7 +87,7 @@ MessageSettingsPage::MessageSettingsPage(SettingsSession& session, bool desktop,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 16);
     column->addWidget(settings);
-    column->addWidget(rule());
+    column->addWidget(settingsRule());
     column->addWidget(preview);
     column->addStretch(1);
   }
@@ -131,7 +122,7 @@ QWidget* MessageSettingsPage::buildSettings() {
     column->addWidget(own);
   }
 
-  column->addWidget(rule());
+  column->addWidget(settingsRule());
   column->addWidget(heading(QStringLiteral("Message Recipient Settings:")));
   auto* copyRow = new CheckboxRow(QStringLiteral("Send Message Copy to Self"));
   copyRow->setObjectName(QStringLiteral("setting:") + kCopyToSelf);
@@ -166,7 +157,7 @@ QWidget* MessageSettingsPage::buildSettings() {
   phoneRow->addWidget(save);
   column->addLayout(phoneRow);
 
-  column->addWidget(rule());
+  column->addWidget(settingsRule());
   column->addWidget(heading(QStringLiteral("Message Content:")));
   auto* content = new QGridLayout;
   QWidget* contentRows[] = {
@@ -181,7 +172,7 @@ QWidget* MessageSettingsPage::buildSettings() {
   }
   column->addLayout(content);
 
-  column->addWidget(rule());
+  column->addWidget(settingsRule());
   column->addWidget(heading(QStringLiteral("Send Automatic Message for:")));
   if (desktop_) {
     auto* triggers = new QGridLayout;

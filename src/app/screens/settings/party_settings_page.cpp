@@ -2,6 +2,7 @@
 
 #include "screens/settings/fixed_message_dialog.h"
 #include "screens/settings/label_edit_dialog.h"
+#include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
 #include "screens/settings/three_section_view.h"
 #include "widgets/checkbox_row.h"
@@ -28,34 +29,17 @@ QString fieldKey(int field, const char* what) {
   return QStringLiteral("party_field%1_%2").arg(field).arg(QString::fromLatin1(what));
 }
 
-QFrame* partyRule() {
-  auto* line = new QFrame;
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
-  return line;
-}
-
-QVBoxLayout* sectionColumn(QWidget* column, const QString& title, bool info = false) {
+QVBoxLayout* partySectionColumn(QWidget* column, const QString& title, bool info = false) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(16, 12, 16, 16);
   layout->setSpacing(6);
   auto* head = new QHBoxLayout;
   head->addWidget(new TxSectionTitle(title));
-  if (info) {
-    auto* mark = new QLabel;
-    mark->setPixmap(symbolPixmap(Symbol::info, theme::kMutedText, 14));
-    head->addWidget(mark);
-  }
+  if (info) head->addWidget(infoMark());
   head->addStretch(1);
   layout->addLayout(head);
-  layout->addWidget(partyRule());
+  layout->addWidget(settingsRule());
   return layout;
-}
-
-QLabel* infoMark() {
-  auto* mark = new QLabel;
-  mark->setPixmap(symbolPixmap(Symbol::info, theme::kMutedText, 14));
-  return mark;
 }
 
 const char* const kReminderTemplate =
@@ -85,7 +69,7 @@ PartySettingsPage::PartySettingsPage(SettingsSession& session, QWidget* parent) 
 QWidget* PartySettingsPage::buildPartySettings() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("party:settings"));
-  QVBoxLayout* rows = sectionColumn(column, QStringLiteral("Party Settings"));
+  QVBoxLayout* rows = partySectionColumn(column, QStringLiteral("Party Settings"));
   const std::pair<const char*, const char*> switches[] = {
       {"Party Grouping", "party_grouping"},
       {"Shipping Address", "party_shipping_address"},
@@ -126,7 +110,7 @@ QWidget* PartySettingsPage::buildPartySettings() {
 QWidget* PartySettingsPage::buildAdditionalFields() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("party:fields"));
-  QVBoxLayout* rows = sectionColumn(column, QStringLiteral("Additional fields"), true);
+  QVBoxLayout* rows = partySectionColumn(column, QStringLiteral("Additional fields"), true);
   for (int field = 1; field <= 4; ++field) rows->addWidget(fieldRow(field));
   rows->addStretch(1);
   return column;
@@ -187,7 +171,7 @@ QWidget* PartySettingsPage::fieldRow(int field) {
 QWidget* PartySettingsPage::buildLoyalty() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("party:loyalty"));
-  QVBoxLayout* rows = sectionColumn(column, QStringLiteral("Enable Loyalty Point"));
+  QVBoxLayout* rows = partySectionColumn(column, QStringLiteral("Enable Loyalty Point"));
   auto* line = new QHBoxLayout;
   const QString key = QStringLiteral("party_loyalty_point");
   auto* box = new QCheckBox;

@@ -5,6 +5,7 @@
 #include "screens/settings/label_edit_dialog.h"
 #include "screens/settings/payment_terms_dialog.h"
 #include "screens/settings/prefix_edit_dialog.h"
+#include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
 #include "screens/settings/switch_group_dialog.h"
 #include "screens/settings/terms_conditions_dialog.h"
@@ -37,14 +38,7 @@ const QString kCountText = QStringLiteral("item_count_text");
 const QString kPaymentTerm = QStringLiteral("default_payment_term");
 const QString kBillingType = QStringLiteral("billing_type");
 
-QFrame* rule() {
-  auto* line = new QFrame;
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::kBorder.name()));
-  return line;
-}
-
-QVBoxLayout* sectionColumn(QWidget* column) {
+QVBoxLayout* txSectionColumn(QWidget* column) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(16, 12, 16, 16);
   layout->setSpacing(4);
@@ -53,7 +47,7 @@ QVBoxLayout* sectionColumn(QWidget* column) {
 
 void addTitle(QVBoxLayout* column, const QString& title) {
   column->addWidget(new TxSectionTitle(title));
-  column->addWidget(rule());
+  column->addWidget(settingsRule());
 }
 
 QPushButton* link(const QString& text, const QString& name) {
@@ -90,7 +84,7 @@ TransactionSettingsPage::TransactionSettingsPage(SettingsSession& session, QWidg
 QWidget* TransactionSettingsPage::buildColumnA() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("transaction:columnA"));
-  QVBoxLayout* rows = sectionColumn(column);
+  QVBoxLayout* rows = txSectionColumn(column);
   addTitle(rows, QStringLiteral("Transaction Header"));
   rows->addWidget(switchRow(QStringLiteral("Invoice/Bill No."), QStringLiteral("tx_invoice_bill_no")));
   rows->addWidget(switchRow(QStringLiteral("Add Time on Transactions"), QStringLiteral("tx_add_time_on_tx")));
@@ -138,7 +132,7 @@ QWidget* TransactionSettingsPage::buildColumnA() {
 QWidget* TransactionSettingsPage::buildColumnB() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("transaction:columnB"));
-  QVBoxLayout* rows = sectionColumn(column);
+  QVBoxLayout* rows = txSectionColumn(column);
   addTitle(rows, QStringLiteral("Items Table"));
   for (const SwitchSpec& s : {SwitchSpec{"Inclusive/Exclusive Tax on Rate(Price/Unit)", "item_tax_inclusive"},
                               SwitchSpec{"Display Purchase Price of Items", "item_display_purchase_price"},
@@ -218,7 +212,7 @@ QWidget* TransactionSettingsPage::buildPrefixes() {
 QWidget* TransactionSettingsPage::buildColumnC() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("transaction:columnC"));
-  QVBoxLayout* rows = sectionColumn(column);
+  QVBoxLayout* rows = txSectionColumn(column);
   addTitle(rows, QStringLiteral("Taxes, Discount & Totals"));
   for (const SwitchSpec& s : {SwitchSpec{"Transaction wise Tax", "tax_tx_wise_tax"},
                               SwitchSpec{"Transaction wise Discount", "tax_tx_wise_discount"},

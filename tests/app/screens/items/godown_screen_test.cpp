@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -136,7 +137,8 @@ class GodownScreenTest : public PartyBooksTest {
   }
 
   // Fills the open add or edit dialog and saves it.
-  GodownDialog* saveDialog(const QString& name, const QString& address, std::optional<bool> isDefault = {}) {
+  // A dialog that saved is deleted by the settling, so the caller gets a guarded pointer.
+  QPointer<GodownDialog> saveDialog(const QString& name, const QString& address, std::optional<bool> isDefault = {}) {
     auto* dialog = openDialog<GodownDialog>();
     EXPECT_NE(dialog, nullptr);
     if (!dialog) return nullptr;
@@ -144,9 +146,10 @@ class GodownScreenTest : public PartyBooksTest {
     dialog->addressField()->setText(address);
     if (isDefault) dialog->defaultBox()->setChecked(*isDefault);
     clearMessageBars();
+    QPointer<GodownDialog> guarded(dialog);
     dialog->saveButton()->click();
     settle();
-    return dialog;
+    return guarded;
   }
 
   QImage screenshot(const QString& name) {
@@ -243,7 +246,7 @@ TEST_F(GodownScreenTest, AddAndEditRefuseANameAnotherGodownHas) {
   GodownScreen& page = open(1366);
   page.addGodown();
   settle();
-  GodownDialog* dialog = saveDialog("   ", "");
+  QPointer<GodownDialog> dialog = saveDialog("   ", "");
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(messageBarText(), "Please enter Godown Name");
 
@@ -525,7 +528,7 @@ TEST_F(GodownScreenTest, FailedWritesAndLoadsKeepThePageWorking) {
 
   page.addGodown();
   settle();
-  GodownDialog* add = saveDialog("Basement", "");
+  QPointer<GodownDialog> add = saveDialog("Basement", "");
   EXPECT_TRUE(add->isVisible());
   EXPECT_TRUE(messageBarText().contains("disk full"));
   add->reject();

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 namespace zelk::test {
 namespace {
 
@@ -224,17 +226,20 @@ TEST_F(MobileFrameTest, DrawerOpensEditorsOverTheShellAndSignsOut) {
   answer.start(10);
   frame().drawer()->open();
   frame().drawer()->findChild<QToolButton*>(QStringLiteral("drawerSignOut"))->click();
-  QTest::qWait(60);
+  for (int waited = 0; signedOut < 1 && waited < 2000; waited += 20) QTest::qWait(20);
   EXPECT_EQ(signedOut, 1);
   EXPECT_EQ(operations.accountLogouts, 1);
   // The footer's button waits for the drawer to be gone first.
+  std::optional<bool> drawerShownAtLogout;
+  operations.beforeAccountLogout = [&] { drawerShownAtLogout = frame().drawer()->isOpen(); };
   frame().drawer()->open();
   frame().drawer()->findChild<QPushButton*>(QStringLiteral("drawerLogOut"))->click();
   settle();
   EXPECT_FALSE(frame().drawer()->isOpen());
-  EXPECT_EQ(operations.accountLogouts, 1);
   for (int waited = 0; operations.accountLogouts < 2 && waited < 2000; waited += 20) QTest::qWait(20);
   EXPECT_EQ(operations.accountLogouts, 2);
+  EXPECT_EQ(drawerShownAtLogout, std::optional<bool>(false)) << "asked while the drawer was still shown";
+  operations.beforeAccountLogout = nullptr;
 }
 
 TEST_F(MobileFrameTest, QuickCreateButtonOnPartiesAndItemsWithTheCreateRight) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zelk::test {
@@ -38,6 +39,8 @@ class RecordingOperations final : public ShellOperations {
   bool resetFails = false;
   std::vector<UnsentChanges> logoutModes;
   QStringList backupPaths;
+  // Runs as an account sign-out starts, to see what the screen shows at that moment.
+  std::function<void()> beforeAccountLogout;
 
   void refreshZelkNotifications() override {
     ++refreshes;
@@ -54,6 +57,7 @@ class RecordingOperations final : public ShellOperations {
   }
   void logoutAccount(UnsentChanges mode, std::function<void(AccountLogoutResult)> done) override {
     ++accountLogouts;
+    if (beforeAccountLogout) beforeAccountLogout();
     logoutModes.push_back(mode);
     if (failLogout) throw std::runtime_error("store closed");
     if (mode == UnsentChanges::pushFirst && pushFails) {
