@@ -543,7 +543,14 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
   screen->fetchOrders();
   screen->saveSettings();
   settle();
-  EXPECT_EQ(server->calls().size(), before);
+  // The account's own check for a newer cloud copy, started by the company's push, may
+  // arrive in this window; it is not the store's.
+  std::vector<std::string> sent;
+  const auto all = server->calls();
+  for (size_t i = before; i < all.size(); ++i)
+    if (!(all[i].method == "HEAD" && all[i].path.rfind("/api/sync/restore/", 0) == 0))
+      sent.push_back(all[i].method + " " + all[i].target);
+  EXPECT_TRUE(sent.empty()) << sent.front();
   screen->selectTab(MyOnlineStoreScreen::kOrdersTab);
   settle();
   EXPECT_EQ(text("store:ordersEmptyText"), MyOnlineStoreScreen::kNoStoreNote);
