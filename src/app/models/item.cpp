@@ -34,6 +34,7 @@ Item Item::fromMap(const RowMap& map) {
   i.serialNumbers = text(map, "serialNumbers");
   i.batchNumber = text(map, "batchNumber");
   i.expiryDate = text(map, "expiryDate");
+  i.createdAt = text(map, "createdAt");
   return i;
 }
 
@@ -58,6 +59,7 @@ RowMap Item::toMap() const {
   m["serialNumbers"] = value(serialNumbers);
   m["batchNumber"] = value(batchNumber);
   m["expiryDate"] = value(expiryDate);
+  if (createdAt) m["createdAt"] = value(createdAt);
   if (id) m["id"] = *id;
   return m;
 }
@@ -86,6 +88,13 @@ std::optional<QDateTime> Item::parsedExpiryDate() const {
   const QString trimmed = expiryDate->trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
   return parseIsoDateTime(trimmed);
+}
+
+std::optional<QDate> Item::addedOn() const {
+  if (!createdAt) return std::nullopt;
+  const std::optional<QDateTime> added = parseIsoDateTime(createdAt->trimmed());
+  if (!added) return std::nullopt;
+  return added->toLocalTime().date();
 }
 
 bool Item::isExpiredAt(const QDate& today) const {

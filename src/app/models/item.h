@@ -33,6 +33,9 @@ struct Item {
   std::optional<QString> serialNumbers{};
   std::optional<QString> batchNumber{};
   std::optional<QString> expiryDate{};
+  // When the item was added (ISO-8601, local). The books set it at the first write and keep it
+  // on every update; items of older books have none.
+  std::optional<QString> createdAt{};
 
   struct Changes {
     std::optional<QString> name{};
@@ -55,12 +58,14 @@ struct Item {
   // text in a number key fails.
   static Item fromMap(const RowMap& map);
   RowMap toMap() const;
-  // id, secondaryUnit, conversionRate, lowStockThreshold, wholesalePrice and serialNumbers
-  // are always kept.
+  // id, secondaryUnit, conversionRate, lowStockThreshold, wholesalePrice, serialNumbers and
+  // createdAt are always kept.
   Item copyWith(const Changes& changes) const;
 
   // The expiry date when it reads as an ISO date; an unreadable one counts as none.
   std::optional<QDateTime> parsedExpiryDate() const;
+  // The local day the item was added; none when the books never recorded it or it does not read.
+  std::optional<QDate> addedOn() const;
   // "today" is local midnight of the current date; the *At forms take it as an argument.
   bool isExpired() const;
   bool isExpiringSoon() const;

@@ -67,8 +67,15 @@ InventoryAnalyticsSummary InventoryAnalyticsService::analyzeInventoryFrom(const 
   InventoryAnalyticsSummary summary;
   for (const Item& item : items) {
     if (item.stockQuantity <= 0) continue;
-    const std::optional<qint64> lastSale = lastSaleOf(item);
-    const qint64 idleDays = lastSale ? (today - *lastSale) / kDayMs : kNeverSoldDays;
+    std::optional<qint64> idleSince = lastSaleOf(item);
+    // A new item has not had its 45 days to sell yet: the idle time runs from the later of
+    // its last sale and the day it was added. Items of older books carry no date and count
+    // from their last sale alone.
+    if (const std::optional<QDate> added = item.addedOn()) {
+      const qint64 addedMs = QDateTime(*added, QTime(0, 0)).toMSecsSinceEpoch();
+      if (!idleSince || addedMs > *idleSince) idleSince = addedMs;
+    }
+    const qint64 idleDays = idleSince ? (today - *idleSince) / kDayMs : kNeverSoldDays;
     if (idleDays >= kDeadStockDays) {
       const double value = stockValue(item);
       summary.deadStockItems.push_back(DeadStockItem{item, value});

@@ -22,8 +22,9 @@ struct InventoryAnalyticsSummary {
   double totalExpiryRiskAmount = 0;
 };
 
-// Finds the stock that ties up money: items in stock unsold for 45 days or more, expired
-// items and items expiring within 60 days. Pure: no database, no state.
+// Finds the stock that ties up money: items in stock unsold for 45 days or more since their
+// last sale or since they were added, expired items and items expiring within 60 days.
+// Pure: no database, no state.
 class InventoryAnalyticsService {
  public:
   static constexpr qint64 kDeadStockDays = 45;

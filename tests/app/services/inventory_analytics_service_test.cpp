@@ -86,6 +86,41 @@ TEST(InventoryAnalyticsTest, DeadStockByLastSale) {
   }
 }
 
+Item addedItem(std::optional<QString> createdAt) {
+  Item item = stockItem(1, "Soap", 3);
+  item.createdAt = std::move(createdAt);
+  return item;
+}
+
+QString addedDaysAgo(int days, QTime at = QTime(9, 15)) {
+  return QDateTime(kNow.date().addDays(-days), at).toString(Qt::ISODateWithMs);
+}
+
+TEST(InventoryAnalyticsTest, DeadStockCountsFromTheDayTheItemWasAdded) {
+  const std::vector<DeadStockCase> cases = {
+      {"added today, never sold", {}, addedItem(addedDaysAgo(0)), false, 0},
+      {"added 44 days ago, never sold", {}, addedItem(addedDaysAgo(44)), false, 0},
+      {"added 45 days ago late in the day: the day counts, not the hour", {},
+       addedItem(addedDaysAgo(45, QTime(23, 59))), true, 30},
+      {"added 46 days ago, never sold", {}, addedItem(addedDaysAgo(46)), true, 30},
+      {"no date (older books): never sold counts as 999 days", {}, addedItem(std::nullopt), true, 30},
+      {"an unreadable date counts as none", {}, addedItem(QStringLiteral("sometime")), true, 30},
+      {"added 100 days ago, last sold 50 days ago", {document(InvoiceType::sale, daysAgo(50), 1, "Soap")},
+       addedItem(addedDaysAgo(100)), true, 30},
+      {"added 100 days ago, last sold 10 days ago", {document(InvoiceType::sale, daysAgo(10), 1, "Soap")},
+       addedItem(addedDaysAgo(100)), false, 0},
+      {"added 10 days ago after a sale of the name 60 days ago",
+       {document(InvoiceType::sale, daysAgo(60), std::nullopt, "Soap")}, addedItem(addedDaysAgo(10)), false, 0},
+      {"added in the future: not dead", {}, addedItem(addedDaysAgo(-3)), false, 0},
+  };
+  for (const DeadStockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const InventoryAnalyticsSummary summary = InventoryAnalyticsService::analyzeInventory(c.invoices, {c.item}, kNow);
+    ASSERT_EQ(summary.deadStockItems.size(), c.dead ? 1u : 0u);
+    EXPECT_DOUBLE_EQ(summary.totalDeadStockBlockedCapital, c.blockedValue);
+  }
+}
+
 TEST(InventoryAnalyticsTest, DeadStockIsSortedByBlockedValue) {
   const std::vector<Item> items = {stockItem(1, "Small", 1, 10), stockItem(2, "Large", 100, 10),
                                    stockItem(3, "Middle", 10, 10)};

@@ -19,12 +19,17 @@ RowMap idCellOf(const std::optional<qint64>& id) { return id ? RowMap(*id) : Row
 qint64 DBHelper::insertItem(const Item& item) {
   sql::Connection& db = database();
   RowMap row = stampedForCompany(item.toMap(), getActiveBusinessId(&db));
+  // An import may carry the day the item was first added elsewhere; otherwise it is added now.
+  if (!item.createdAt || item.createdAt->trimmed().isEmpty()) row["createdAt"] = nowIsoText().toStdString();
   return db_rows::insert(db, "items", row);
 }
 
 int DBHelper::updateItem(const Item& item) {
   sql::Connection& db = database();
-  return db_rows::updateById(db, "items", stampedForCompany(item.toMap(), getActiveBusinessId(&db)), idCellOf(item.id));
+  // The date it was added stays as stored, whatever the caller's copy holds.
+  RowMap row = stampedForCompany(item.toMap(), getActiveBusinessId(&db));
+  row.erase("createdAt");
+  return db_rows::updateById(db, "items", row, idCellOf(item.id));
 }
 
 int DBHelper::adjustItemStock(qint64 id, double delta) {

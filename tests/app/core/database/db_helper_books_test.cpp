@@ -604,6 +604,39 @@ TEST_F(DBHelperBooksTest, CategoriesPerCompanyAndShared) {
   EXPECT_TRUE(helper.getAllCategories().contains("Hardware"));
 }
 
+// Dead stock counts from the day an item was added, so that day must survive every write.
+TEST_F(DBHelperBooksTest, AnItemKeepsTheDayItWasAdded) {
+  auto storedAdded = [&](qint64 id) {
+    for (const Item& item : helper.getAllItems()) {
+      if (item.id == id) return item.createdAt;
+    }
+    return std::optional<QString>();
+  };
+  Item fresh;
+  fresh.name = "Rice 5kg";
+  const qint64 freshId = helper.insertItem(fresh);
+  const std::optional<QString> added = storedAdded(freshId);
+  ASSERT_TRUE(added.has_value());
+  Item read;
+  read.createdAt = added;
+  EXPECT_EQ(read.addedOn(), QDate::currentDate());
+
+  Item carried;
+  carried.name = "Dal 1kg";
+  carried.createdAt = QStringLiteral("2025-11-03T08:00:00.000");
+  const qint64 carriedId = helper.insertItem(carried);
+  EXPECT_EQ(storedAdded(carriedId), carried.createdAt) << "an import keeps the day it brings";
+
+  // An editor's copy without the date, or with another one, leaves the stored day alone.
+  for (const std::optional<QString>& copyDate : {std::optional<QString>(), std::optional<QString>("2026-12-01")}) {
+    carried.id = carriedId;
+    carried.createdAt = copyDate;
+    carried.salePrice = 99;
+    EXPECT_EQ(helper.updateItem(carried), 1);
+    EXPECT_EQ(storedAdded(carriedId), QStringLiteral("2025-11-03T08:00:00.000"));
+  }
+}
+
 TEST_F(DBHelperBooksTest, MasterDataWritesStampTheActiveCompany) {
   Party party;
   party.id = 500;

@@ -175,6 +175,7 @@ TEST_F(DBHelperTest, EarlierVersionFileIsAdoptedCompletedAndRepaired) {
   EXPECT_EQ(party["state"], "") << "no state on record; its GSTIN still names one";
   const RowMap item = conn.queryOne("SELECT * FROM items WHERE id = 1");
   EXPECT_TRUE(item["expiryDate"].is_null());
+  EXPECT_TRUE(item["createdAt"].is_null()) << "the day an item was added is not invented";
   EXPECT_EQ(item["category"], "General");
   EXPECT_EQ(item["conversionRate"], 1.0);
 
