@@ -39,6 +39,7 @@ Invoice readInvoice(const Row& map) {
   inv.partyPhone = text(map, "partyPhone");
   inv.partyGstin = text(map, "partyGstin");
   inv.date = text(map, "date").value_or(QString());
+  inv.time = text(map, "invoiceTime");
   inv.subtotal = number(map, "subtotal").value_or(0);
   inv.discountAmount = number(map, "discountAmount").value_or(0);
   inv.taxAmount = number(map, "taxAmount").value_or(0);
@@ -104,6 +105,7 @@ RowMap Invoice::toMap() const {
   m["shippingAddress"] = value(shippingAddress);
   m["stateOfSupply"] = value(stateOfSupply);
   m["date"] = value(date);
+  if (time) m["invoiceTime"] = value(time);
   m["subtotal"] = subtotal;
   m["discountAmount"] = discountAmount;
   m["taxAmount"] = taxAmount;

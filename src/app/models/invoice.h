@@ -57,6 +57,10 @@ struct Invoice {
   std::optional<QString> partyPhone{};
   std::optional<QString> partyGstin{};
   QString date{};  // as the editors write it, normally yyyy-MM-dd
+  // The time of day the sale editor showed beside the date ("HH:mm"); kept apart from `date`
+  // so that every reader and printout of the date stays as it was. None for documents stored
+  // before it was kept and for the kinds whose editors show no time.
+  std::optional<QString> time{};
   double subtotal = 0;
   double discountAmount = 0;
   double taxAmount = 0;
@@ -95,7 +99,7 @@ struct Invoice {
   static Invoice fromRow(const map_read::StatementRow& row);
   // Never holds the lines; `id` is always present, null before the first insert.
   RowMap toMap() const;
-  // id, invoiceNumber, partyGstin, the addresses, stateOfSupply, discountAmount, roundOff, the lines and
-  // isCancelled are always kept.
+  // id, invoiceNumber, partyGstin, the addresses, stateOfSupply, time, discountAmount, roundOff, the
+  // lines and isCancelled are always kept.
   Invoice copyWith(const Changes& changes) const;
 };

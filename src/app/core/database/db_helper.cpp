@@ -93,7 +93,7 @@ std::string itemsTable(const std::string& business) {
          "purchasePrice REAL NOT NULL, taxRate REAL NOT NULL, stockQuantity REAL NOT NULL, "
          "lowStockThreshold REAL NOT NULL, category TEXT DEFAULT 'General', description TEXT, image TEXT, "
          "mrp REAL DEFAULT 0.0, wholesalePrice REAL DEFAULT 0.0, serialNumbers TEXT, batchNumber TEXT, "
-         "expiryDate TEXT" +
+         "expiryDate TEXT, createdAt TEXT" +
          business + ")";
 }
 
@@ -104,7 +104,7 @@ std::string invoicesTable(const std::string& business) {
          "shippingAddress TEXT, stateOfSupply TEXT DEFAULT '', date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL, "
          "taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL, "
          "balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, "
-         "isCancelled INTEGER NOT NULL DEFAULT 0" +
+         "isCancelled INTEGER NOT NULL DEFAULT 0, invoiceTime TEXT" +
          business + ", FOREIGN KEY (partyId) REFERENCES parties(id) ON DELETE SET NULL)";
 }
 
@@ -608,7 +608,9 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
                        {"conversionRate", "REAL DEFAULT 1.0"},
                        {"serialNumbers", "TEXT"},
                        {"batchNumber", "TEXT"},
-                       {"expiryDate", "TEXT"}});
+                       {"expiryDate", "TEXT"},
+                       // Older books recorded no date: their items keep none.
+                       {"createdAt", "TEXT"}});
   } catch (const std::exception& e) {
     debugLog("Error ensuring items table columns: ", e);
   }
@@ -628,7 +630,8 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
                       {{"billingAddress", "TEXT"},
                        {"shippingAddress", "TEXT"},
                        {"isCancelled", "INTEGER NOT NULL DEFAULT 0"},
-                       {"stateOfSupply", "TEXT DEFAULT ''"}});
+                       {"stateOfSupply", "TEXT DEFAULT ''"},
+                       {"invoiceTime", "TEXT"}});
   } catch (const std::exception& e) {
     debugLog("Error ensuring invoices table columns: ", e);
   }

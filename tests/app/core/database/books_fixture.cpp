@@ -23,13 +23,13 @@ CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, it
   unit TEXT NOT NULL, secondaryUnit TEXT, conversionRate REAL DEFAULT 1.0, salePrice REAL NOT NULL,
   purchasePrice REAL NOT NULL, taxRate REAL NOT NULL, stockQuantity REAL NOT NULL, lowStockThreshold REAL NOT NULL,
   category TEXT DEFAULT 'General', description TEXT, image TEXT, mrp REAL DEFAULT 0.0, wholesalePrice REAL DEFAULT 0.0,
-  serialNumbers TEXT, batchNumber TEXT, expiryDate TEXT, business_id INTEGER NOT NULL DEFAULT 1);
+  serialNumbers TEXT, batchNumber TEXT, expiryDate TEXT, createdAt TEXT, business_id INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceNumber TEXT NOT NULL, type TEXT NOT NULL,
   partyId INTEGER, partyName TEXT NOT NULL, partyPhone TEXT, partyGstin TEXT, billingAddress TEXT,
   shippingAddress TEXT, stateOfSupply TEXT DEFAULT '', date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL,
   taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL,
   balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, isCancelled INTEGER NOT NULL DEFAULT 0,
-  business_id INTEGER NOT NULL DEFAULT 1, FOREIGN KEY (partyId) REFERENCES parties (id) ON DELETE SET NULL);
+  invoiceTime TEXT, business_id INTEGER NOT NULL DEFAULT 1, FOREIGN KEY (partyId) REFERENCES parties (id) ON DELETE SET NULL);
 CREATE TABLE invoice_items (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceId INTEGER NOT NULL, itemId INTEGER,
   itemName TEXT NOT NULL, hsnCode TEXT, quantity REAL NOT NULL, unit TEXT NOT NULL, unitPrice REAL NOT NULL,
   discount REAL NOT NULL, taxRate REAL NOT NULL, taxAmount REAL NOT NULL, totalAmount REAL NOT NULL,
@@ -99,9 +99,9 @@ INSERT INTO parties VALUES
    '2026-01-03T09:00:00.000', 2);
 INSERT INTO items VALUES
   (1, 'Cement bag', 'C1', '2523', 'bag', 'kg', 50.0, 420.0, 380.0, 28.0, 95.0, 10.0, 'Hardware', NULL, NULL, 450.0,
-   400.0, NULL, 'B-7', '2027-03-31', 1),
+   400.0, NULL, 'B-7', '2027-03-31', '2026-01-02T11:20:00.000', 1),
   (2, 'Turmeric', NULL, '0910', 'kg', NULL, 1.0, 250.0, 200.0, 5.0, 12.25, 2.0, 'Spices', 'ground', NULL, 0.0, 0.0,
-   NULL, NULL, NULL, 2);
+   NULL, NULL, NULL, NULL, 2);
 INSERT INTO bank_accounts VALUES
   (1, 'SBI Current', 'SBI', '111222333', 'SBIN0001', NULL, 'Patna', 1000.0, 2500.0, '2026-01-01', 1, '2026-01-01', 1),
   (2, 'Cash box bank', 'HDFC', '', NULL, NULL, NULL, 0.0, 0.0, NULL, 0, '2026-01-01', 2);
@@ -125,6 +125,7 @@ INSERT INTO bank_accounts VALUES
     while (insertInvoice.step()) {
     }
   }
+  db.exec("UPDATE invoices SET invoiceTime = '16:37' WHERE invoiceNumber = 'N-1'");
   db.exec(R"SQL(
 INSERT INTO invoice_items (invoiceId, itemId, itemName, hsnCode, quantity, unit, unitPrice, discount, taxRate,
   taxAmount, totalAmount, serialNumbers, business_id) VALUES

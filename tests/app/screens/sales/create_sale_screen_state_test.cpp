@@ -84,6 +84,46 @@ TEST_F(SaleEditorTest, AStoredBillSavedUnchangedStaysAsStored) {
   EXPECT_DOUBLE_EQ(a.totalAmount, b.totalAmount);
 }
 
+TEST_F(SaleEditorTest, AnEditKeepsTheTimeOfDayTheBillWasMadeAt) {
+  const QDate day = QDate::currentDate();
+  clock = QDateTime(day, QTime(4, 37, 12));
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  const Invoice made = onlyDocument(InvoiceType::sale);
+  EXPECT_EQ(made.date, day.toString(Qt::ISODate)) << "the date stays a plain day for every reader";
+  EXPECT_EQ(made.time, QStringLiteral("04:37"));
+
+  clock = QDateTime(day, QTime(4, 41));
+  auto reopened = edit(made);
+  EXPECT_EQ(reopened->display().invoiceTime, QTime(4, 37));
+  reopened->draft().rows[0].qty = QStringLiteral("2");
+  reopened->recalculateAll();
+  ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
+  EXPECT_EQ(onlyDocument(InvoiceType::sale).time, QStringLiteral("04:37"));
+  EXPECT_EQ(edit(onlyDocument(InvoiceType::sale))->display().invoiceTime, QTime(4, 37));
+
+  // A time the user picks is what is kept.
+  auto picked = edit(onlyDocument(InvoiceType::sale));
+  picked->setInvoiceTime(QTime(18, 5));
+  ASSERT_EQ(saveAndSettle(*picked).status, Status::saved);
+  EXPECT_EQ(onlyDocument(InvoiceType::sale).time, QStringLiteral("18:05"));
+
+  // Documents stored before the time was kept: a date stored as a moment shows its time; a
+  // plain day has none to show and opens at the time of opening.
+  struct Older {
+    const char* date;
+    QTime shown;
+  };
+  for (const Older& older : {Older{"2026-03-10T09:15:00", QTime(9, 15)}, Older{"2026-03-10", QTime(4, 41)}}) {
+    SCOPED_TRACE(older.date);
+    Invoice stored = onlyDocument(InvoiceType::sale);
+    stored.date = QString::fromLatin1(older.date);
+    stored.time.reset();
+    EXPECT_EQ(edit(stored)->display().invoiceTime, older.shown);
+  }
+}
+
 TEST_F(SaleEditorTest, AnEditedDocumentKeepsItsKindAndACopyTakesTheLabels) {
   Invoice estimate;
   estimate.type = InvoiceType::estimate;

@@ -50,6 +50,8 @@ class SaleEditorTest : public DatabaseStateTest {
   // The question before leaving with unsaved changes: counted, answered with `leaveAnswer`.
   int leaveAsks = 0;
   LeaveChoice leaveAnswer = LeaveChoice::discard;
+  // The editor's clock; the system clock while unset.
+  std::optional<QDateTime> clock;
   Party asha;
 
   void SetUp() override {
@@ -74,6 +76,7 @@ class SaleEditorTest : public DatabaseStateTest {
     s.sync = &orders;
     s.whatsapp = &transport;
     s.rating = [this] { ++ratings; };
+    s.now = [this] { return clock.value_or(QDateTime::currentDateTime()); };
     s.askToLeave = [this](QWidget*) {
       ++leaveAsks;
       return leaveAnswer;
