@@ -41,6 +41,9 @@ QString styleSheet() {
       "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }"
       // The entries of a drop-down's list; without these its chosen entry took the box's white
       // and the highlight's white text, and read blank.
+      // The box's own frame is the only line: the style's button frame beside the arrow drew a
+      // second one inside it.
+      "QComboBox::drop-down { border: none; width: 22px; subcontrol-origin: padding; subcontrol-position: center right; }"
       "QComboBox::item { color: @text; background: white; padding: 6px 8px; }"
       "QComboBox::item:selected { color: @text; background: @background; }"
       "QMenu { background: white; border: 1px solid @border; border-radius: 12px; padding: 6px; }"

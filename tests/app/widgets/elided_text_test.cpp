@@ -153,5 +153,33 @@ TEST(DropDownListTest, TheChosenEntryIsWrittenInItsList) {
   combo.hidePopup();
 }
 
+
+// The closed box draws its frame and its arrow, and no line of its own between them.
+TEST(DropDownListTest, TheClosedBoxHasNoLineBesideItsArrow) {
+  theme::apply();
+  QWidget holder;
+  auto* column = new QVBoxLayout(&holder);
+  QComboBox combo;
+  combo.addItems({QStringLiteral("27-Maharashtra"), QStringLiteral("10-Bihar")});
+  column->addWidget(&combo);
+  holder.resize(240, 60);
+  holder.show();
+  settle();
+  const QImage shot = combo.grab().toImage();
+  shot.save(outputDir() + QStringLiteral("/drop_down_closed.png"));
+  const qreal scale = qreal(shot.width()) / combo.width();
+  // Inside the frame (3 px in from each edge), no column of the right-hand third is drawn
+  // from top to bottom the way a separating line is.
+  const int top = int(4 * scale), bottom = shot.height() - int(4 * scale);
+  int lines = 0;
+  for (int x = shot.width() * 2 / 3; x < shot.width() - int(4 * scale); ++x) {
+    int drawn = 0;
+    for (int y = top; y < bottom; ++y)
+      if (qGray(shot.pixel(x, y)) < 235) ++drawn;
+    if (drawn >= (bottom - top) * 9 / 10) ++lines;
+  }
+  EXPECT_EQ(lines, 0);
+}
+
 }  // namespace
 }  // namespace zelk::test

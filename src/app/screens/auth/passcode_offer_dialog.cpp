@@ -18,8 +18,10 @@ QWidget* featureBullet(const QString& text) {
   layout->setContentsMargins(0, 2, 0, 2);
   auto* icon = new QLabel;
   icon->setPixmap(symbolPixmap(Symbol::check, theme::kSuccess, 18));
-  layout->addWidget(icon);
+  layout->addWidget(icon, 0, Qt::AlignTop);
+  // The dialog is of fixed width: a longer line wraps rather than run past its edge.
   auto* label = new QLabel(text);
+  label->setWordWrap(true);
   label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(theme::kText.name()));
   layout->addWidget(label, 1);
   return row;

@@ -86,10 +86,16 @@ ItemDocumentDetailsDialog::ItemDocumentDetailsDialog(const Invoice& document, QW
   setWindowTitle(kindTitle(document) + ' ' + document.invoiceNumber);
   setFixedWidth(480);
   auto* outer = new QVBoxLayout(this);
-  auto* title = plain(QStringLiteral("🧾 ") + kindTitle(document) + ' ' + document.invoiceNumber);
-  theme::withSymbolFonts(title);
+  // The receipt mark is drawn, not a glyph: the shipped fonts have none for it.
+  auto* heading = new QHBoxLayout;
+  auto* mark = new QLabel;
+  mark->setObjectName(QStringLiteral("items:documentMark"));
+  mark->setPixmap(symbolPixmap(Symbol::receipt, theme::kText, 20, devicePixelRatioF()));
+  heading->addWidget(mark);
+  auto* title = plain(kindTitle(document) + ' ' + document.invoiceNumber);
   title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 16px;"));
-  outer->addWidget(title);
+  heading->addWidget(title, 1);
+  outer->addLayout(heading);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);

@@ -19,6 +19,7 @@
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
+#include "widgets/elided_label.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
@@ -50,6 +51,8 @@ namespace zelk {
 namespace {
 
 constexpr int kListPaneWidth = 340;
+// The narrowest window the narrow form is laid out for.
+constexpr int kNarrowMinimumWidth = 360;
 
 QLabel* plainLabel(const QString& text, const QString& objectName = {}) {
   auto* label = new QLabel(text);
@@ -379,11 +382,15 @@ QWidget* ItemsScreen::buildDetailPane() {
   top->addWidget(thumbnail_, 0, Qt::AlignTop);
   auto* identity = new QVBoxLayout;
   auto* nameRow = new QHBoxLayout;
-  name_ = plainLabel(QString(), QStringLiteral("items:name"));
+  // A long name is cut with an ellipsis rather than hold the page wider than a narrow window.
+  name_ = new ElidedLabel;
+  name_->setObjectName(QStringLiteral("items:name"));
+  name_->setTextFormat(Qt::PlainText);
   name_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
   badges_ = new QLabel;
   badges_->setObjectName(QStringLiteral("items:badges"));
   badges_->setTextFormat(Qt::RichText);
+  badges_->setWordWrap(true);
   nameRow->addWidget(name_);
   nameRow->addWidget(badges_);
   nameRow->addStretch(1);
@@ -422,6 +429,7 @@ QWidget* ItemsScreen::buildDetailPane() {
   stock_ = plainLabel(QString(), QStringLiteral("items:stock"));
   prices_->setStyleSheet(QStringLiteral("font-weight: 600;"));
   stock_->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  for (QLabel* figure : {prices_, stock_, description_}) figure->setWordWrap(true);
   figureRow->addWidget(prices_, 1);
   figureRow->addWidget(stock_, 1);
   body->addWidget(figures);
@@ -434,7 +442,8 @@ QWidget* ItemsScreen::buildDetailPane() {
   ledgerSearchField_ = new QLineEdit;
   ledgerSearchField_->setObjectName(QStringLiteral("items:ledgerSearch"));
   ledgerSearchField_->setPlaceholderText(QStringLiteral("Search..."));
-  ledgerSearchField_->setFixedWidth(200);
+  ledgerSearchField_->setMinimumWidth(100);
+  ledgerSearchField_->setMaximumWidth(200);
   connect(ledgerSearchField_, &QLineEdit::textChanged, this, &ItemsScreen::setLedgerSearch);
   ledgerBar->addWidget(ledgerSearchField_);
   auto* pdf = new QToolButton;
@@ -643,7 +652,7 @@ void ItemsScreen::rebuildDetail() {
   detail_->setVisible(selected_.has_value());
   if (!selected_) return;
   const Item& item = *selected_;
-  name_->setText(item.name);
+  name_->setFullText(item.name);
   auto badge = [](const QString& text, const QColor& c) {
     return QStringLiteral("<span style='background:%1; color:%2; font-weight:700;'>&nbsp;%3&nbsp;</span> ")
         .arg(theme::tint(c, 0.14).name(), c.name(), text.toHtmlEscaped());
@@ -999,6 +1008,13 @@ bool ItemsScreen::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+QSize ItemsScreen::minimumSizeHint() const {
+  // The wide form is chosen by the window's width, so its minimum must not hold a window that
+  // is being narrowed: once narrower the page takes its narrow form, which needs less.
+  const QSize shown = QWidget::minimumSizeHint();
+  return {std::min(shown.width(), kNarrowMinimumWidth), shown.height()};
+}
+
 void ItemsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   applyLayout();
@@ -1014,7 +1030,7 @@ void ItemsScreen::applyLayout() {
   narrowList_->setVisible(!wide && !details);
   back_->setVisible(!wide);
   adjust_->setText(wide ? QStringLiteral("ADJUST ITEM") : QStringLiteral("ADJUST"));
-  ledgerSearchField_->setFixedWidth(wide ? 200 : 130);
+  ledgerSearchField_->setMaximumWidth(wide ? 200 : 130);
   const bool rows = !ledgerModel_.rows().empty();
   ledger_->setVisible(wide && rows);
   narrowLedger_->setVisible(!wide && rows);

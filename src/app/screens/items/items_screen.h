@@ -29,6 +29,7 @@ namespace zelk {
 
 class BottomSheet;
 class CategoriesView;
+class ElidedLabel;
 class ItemsNarrowList;
 class Clock;
 class TimerHandle;
@@ -132,6 +133,7 @@ class ItemsScreen : public QWidget {
   QComboBox* godownSelector() const { return godowns_; }
   int exportsRun() const { return exportsRun_; }
   int ledgerBuilds() const { return ledgerBuilds_; }
+  QSize minimumSizeHint() const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -209,7 +211,7 @@ class ItemsScreen : public QWidget {
   QLabel* noItems_ = nullptr;
   QLabel* noSelection_ = nullptr;
   QWidget* detail_ = nullptr;
-  QLabel* name_ = nullptr;
+  ElidedLabel* name_ = nullptr;
   QLabel* badges_ = nullptr;
   QLabel* description_ = nullptr;
   QLabel* prices_ = nullptr;

@@ -8,6 +8,7 @@
 #include "screens/items/items_narrow_list.h"
 #include "utils/money_format.h"
 #include "widgets/message_bar.h"
+#include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QAbstractTableModel>
@@ -216,20 +217,27 @@ void ItemsScreen::showMoreOptions() {
   QDialog* dialog = sheet(window(), QStringLiteral("items:moreOptions"), QStringLiteral("More Options"), column);
   auto* grid = new QGridLayout;
   struct Tile {
-    const char* glyph;
+    const char* glyph;  // empty: drawn with `mark`, a glyph the shipped fonts lack
     const char* label;
     const char* name;
+    Symbol mark = Symbol::box;
   };
   const Tile tiles[] = {{"📥", "Import Items", "import"},       {"📤", "Export Items", "export"},
-                        {"📈", "Item wise PnL", "pnl"},          {"🧩", "Additional Fields", "fields"},
+                        {"📈", "Item wise PnL", "pnl"},          {"", "Additional Fields", "fields", Symbol::addCircle},
                         {"📋", "Item Details", "details"},       {"⚠️", "Low Stock Sum...", "low"}};
   QPointer<ItemsScreen> self(this);
   for (int i = 0; i < 6; ++i) {
     auto* tile = new QToolButton;
     const QString name = QString::fromLatin1(tiles[i].name);
     tile->setObjectName(QStringLiteral("items:more:") + name);
-    tile->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tile->setText(QString::fromUtf8(tiles[i].glyph) + u'\n' + QString::fromUtf8(tiles[i].label));
+    if (*tiles[i].glyph) {
+      tile->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      tile->setText(QString::fromUtf8(tiles[i].glyph) + u'\n' + QString::fromUtf8(tiles[i].label));
+    } else {
+      tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      tile->setIcon(symbolIcon(tiles[i].mark, theme::kText, 18));
+      tile->setText(QString::fromUtf8(tiles[i].label));
+    }
     tile->setMinimumSize(110, 70);
     connect(tile, &QToolButton::clicked, dialog, [self, dialog, name] {
       dialog->accept();

@@ -539,9 +539,12 @@ void MobileFrame::rebuildAppBar() {
                              .arg(theme::kText.name()));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setProperty("fullText", ShellScreen::businessName(state));
-    const int room = std::max(60, shell_.width() - 4 * 44 - 80);
-    title->setText(title->fontMetrics().elidedText(ShellScreen::businessName(state), Qt::ElideRight, room).replace('&', "&&") +
-                   QStringLiteral(" ▾"));
+    // Measured in the bar's own bold font (the style sheet's), and the arrow keeps its room.
+    title->ensurePolished();
+    const QString arrow = QStringLiteral(" ▾");
+    const QFontMetrics metrics = title->fontMetrics();
+    const int room = std::max(60, shell_.width() - 4 * 44 - 80 - metrics.horizontalAdvance(arrow));
+    title->setText(metrics.elidedText(ShellScreen::businessName(state), Qt::ElideRight, room).replace('&', "&&") + arrow);
     onTap(title, this, [this] { shell_.openManageCompanies(); });
     row->addWidget(title, 1);
     auto* search = barButton(Symbol::search, QStringLiteral("Search"), QStringLiteral("appBarSearch"));
@@ -585,6 +588,7 @@ void MobileFrame::rebuildAppBar() {
     title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 16px; padding-left: 4px;"));
     const QString text = mobile::titleForIndex(shell_.shell_, state);
     title->setProperty("fullText", text);
+    title->ensurePolished();  // its bold font comes from the style sheet
     title->setText(title->fontMetrics().elidedText(text, Qt::ElideRight, std::max(60, shell_.width() - 3 * 44 - 40)));
     row->addWidget(title, 1);
     auto* language = barButton(Symbol::language, QStringLiteral("Language"), QStringLiteral("appBarLanguage"));

@@ -10,6 +10,7 @@
 #include "screens/whatsapp/whatsapp_workspace.h"
 #include "services/file_download_service.h"
 #include "services/whatsapp_cloud_api.h"
+#include "utils/responsive.h"
 #include "widgets/message_bar.h"
 #include "widgets/qr_code_view.h"
 #include "widgets/symbols.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -82,13 +84,37 @@ WhatsAppConnectScreen::WhatsAppConnectScreen(AppProvider& state, Services servic
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(buildTopBar());
+  compact_ = services_.phonePlatform;
+  buildContent();
+
+  connect(&state_, &AppProvider::changed, this, [this] {
+    // One refresh for a burst of notices.
+    if (refreshFold_ && refreshFold_->isActive()) return;
+    refreshFold_ = timers_.singleShot(0, [this] { refresh(); });
+  });
+  loadHistory();
+  startQrTimer();
+  paintTopBar();
+  paintPairing();
+  chooseView();
+}
+
+void WhatsAppConnectScreen::buildContent() {
+  delete content_;
+  tabs_.clear();
+  panelBadge_ = nullptr;
+  tutorial_ = nullptr;
+  content_ = new QWidget;
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildTopBar());
 
   views_ = new QStackedWidget;
   pairing_ = buildPairingView();
   syncingView_ = buildSyncingView();
   WhatsAppMessageSettingsView::Hooks settingsHooks;
-  settingsHooks.phonePlatform = services_.phonePlatform;
+  settingsHooks.phonePlatform = compact_;
   settingsHooks.mayEdit = [this] {
     if (state_.canAccess(QStringLiteral("Settings"), QStringLiteral("edit"))) return true;
     if (services_.deny) services_.deny(QStringLiteral("Change WhatsApp Settings"));
@@ -98,7 +124,7 @@ WhatsAppConnectScreen::WhatsAppConnectScreen(AppProvider& state, Services servic
   historyView_ = buildHistoryView();
   WhatsAppWorkspace::Hooks workspaceHooks;
   workspaceHooks.service = &service_;
-  workspaceHooks.phonePlatform = services_.phonePlatform;
+  workspaceHooks.phonePlatform = compact_;
   workspaceHooks.maySend = [this] {
     if (state_.canAccess(QStringLiteral("Parties"), QStringLiteral("share"))) return true;
     if (services_.deny) services_.deny(QStringLiteral("Send WhatsApp Messages"));
@@ -110,15 +136,42 @@ WhatsAppConnectScreen::WhatsAppConnectScreen(AppProvider& state, Services servic
                         static_cast<QWidget*>(workspace_)}) {
     views_->addWidget(view);
   }
-  layout->addWidget(views_, 1);
+  column->addWidget(views_, 1);
+  layout()->addWidget(content_);
+  // The width below which the wide form no longer fits and the narrow one takes over.
+  if (!compact_) wideWidth_ = content_->minimumSizeHint().width();
+}
 
-  connect(&state_, &AppProvider::changed, this, [this] {
-    // One refresh for a burst of notices.
-    if (refreshFold_ && refreshFold_->isActive()) return;
-    refreshFold_ = timers_.singleShot(0, [this] { refresh(); });
-  });
+QSize WhatsAppConnectScreen::minimumSizeHint() const {
+  // Whatever form is shown, the page never holds its window wider: below the wide form's
+  // width it switches to the narrow one.
+  return {0, QWidget::minimumSizeHint().height()};
+}
+
+void WhatsAppConnectScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  followWidth();
+}
+
+void WhatsAppConnectScreen::followWidth() {
+  const bool framed = !services_.phonePlatform && !Responsive::isDesktop(this);
+  const bool compact = services_.phonePlatform || framed || width() < wideWidth_;
+  if (compact == compact_ && framed == framed_) return;
+  compact_ = compact;
+  framed_ = framed;
+  // The new form carries on where the old one was: contact, search and typed message.
+  const std::optional<Party> contact = workspace_->activeContact();
+  const QString query = workspace_->searchQuery();
+  const QString typed = workspace_->typedMessage();
+  buildContent();
+  workspace_->setSearchQuery(query);
+  if (contact && contact->id) workspace_->selectContact(*contact->id);
+  workspace_->setTypedMessage(typed);
+  {
+    const QSignalBlocker quiet(terms_);
+    terms_->setChecked(termsAccepted_);
+  }
   loadHistory();
-  startQrTimer();
   paintTopBar();
   paintPairing();
   chooseView();
@@ -143,17 +196,20 @@ QWidget* WhatsAppConnectScreen::buildTopBar() {
   auto* rows = new QVBoxLayout(bar);
   rows->setContentsMargins(12, 8, 12, 8);
   auto* first = new QHBoxLayout;
-  auto* back = symbolButton(Symbol::arrowLeft, QStringLiteral("Back to Menu"), QStringLiteral("whatsapp:back"));
-  connect(back, &QToolButton::clicked, this, [this] {
-    if (services_.onBack) services_.onBack();
-  });
-  first->addWidget(back);
-  auto* title = new QLabel(QStringLiteral("WhatsApp Marketing"));
-  title->setObjectName(QStringLiteral("whatsapp:title"));
-  theme::setRole(title, "heading");
-  first->addWidget(title);
+  // In the narrow window frame the frame's own bar already holds the back arrow and a title.
+  if (!framed_) {
+    auto* back = symbolButton(Symbol::arrowLeft, QStringLiteral("Back to Menu"), QStringLiteral("whatsapp:back"));
+    connect(back, &QToolButton::clicked, this, [this] {
+      if (services_.onBack) services_.onBack();
+    });
+    first->addWidget(back);
+    auto* title = new QLabel(QStringLiteral("WhatsApp Marketing"));
+    title->setObjectName(QStringLiteral("whatsapp:title"));
+    theme::setRole(title, "heading");
+    first->addWidget(title);
+  }
 
-  auto* tabRow = services_.phonePlatform ? new QHBoxLayout : first;
+  auto* tabRow = compact_ ? new QHBoxLayout : first;
   for (const char* tab : {whatsapp_centre::kConnectTab, whatsapp_centre::kTemplatesTab, whatsapp_centre::kRulesTab,
                           whatsapp_centre::kHistoryTab}) {
     auto* chip = new QPushButton(QString::fromLatin1(tab));
@@ -163,13 +219,28 @@ QWidget* WhatsAppConnectScreen::buildTopBar() {
     tabRow->addWidget(chip);
     tabs_.push_back(chip);
   }
+  QScrollArea* tabStrip = nullptr;
+  if (compact_) {
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->addStretch();
+    auto* holder = new QWidget;
+    holder->setLayout(tabRow);
+    tabStrip = new QScrollArea;
+    tabStrip->setObjectName(QStringLiteral("whatsapp:tabStrip"));
+    tabStrip->setWidget(holder);
+    tabStrip->setWidgetResizable(true);
+    tabStrip->setFrameShape(QFrame::NoFrame);
+    tabStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabStrip->setFixedHeight(holder->sizeHint().height() + 8);
+    tabStrip->setMinimumWidth(0);
+  }
   first->addStretch();
   numberBadge_ = new QLabel;
   numberBadge_->setObjectName(QStringLiteral("whatsapp:numberBadge"));
   numberBadge_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 4px 10px; font-weight: 600;")
                                   .arg(theme::tint(theme::kSuccess, 0.14).name(), theme::kSuccess.name()));
   first->addWidget(numberBadge_);
-  if (!services_.phonePlatform) {
+  if (!compact_) {
     panelBadge_ = new QWidget;
     panelBadge_->setObjectName(QStringLiteral("whatsapp:panelBadge"));
     auto* p = new QHBoxLayout(panelBadge_);
@@ -179,25 +250,20 @@ QWidget* WhatsAppConnectScreen::buildTopBar() {
     connect(power, &QToolButton::clicked, this, &WhatsAppConnectScreen::disconnectPanel);
     p->addWidget(power);
     first->addWidget(panelBadge_);
-    auto* tutorial = new QToolButton;
-    tutorial->setObjectName(QStringLiteral("whatsapp:tutorial"));
-    tutorial->setToolTip(QStringLiteral("Watch WhatsApp Connect Tutorial"));
-    tutorial->setText(QStringLiteral("▶"));
-    tutorial->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; border: none;").arg(theme::kDanger.name()));
-    connect(tutorial, &QToolButton::clicked, this, [] { FileDownloadService::openUrl(tutorialLink()); });
-    first->addWidget(tutorial);
+  }
+  if (!services_.phonePlatform) {
+    tutorial_ = new QToolButton;
+    tutorial_->setObjectName(QStringLiteral("whatsapp:tutorial"));
+    tutorial_->setToolTip(QStringLiteral("Watch WhatsApp Connect Tutorial"));
+    tutorial_->setText(QStringLiteral("▶"));
+    tutorial_->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; border: none;").arg(theme::kDanger.name()));
+    connect(tutorial_, &QToolButton::clicked, this, [] { FileDownloadService::openUrl(tutorialLink()); });
+    first->addWidget(tutorial_);
   }
   rows->addLayout(first);
-  if (services_.phonePlatform) {
-    auto* holder = new QWidget;
-    holder->setLayout(tabRow);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(holder);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedHeight(holder->sizeHint().height() + 8);
-    rows->addWidget(scroll);
-  }
+  // Narrow, the tabs take a row of their own under the badge, and scroll there only when even
+  // that row is too short for them.
+  if (tabStrip) rows->addWidget(tabStrip);
   return bar;
 }
 
@@ -211,7 +277,8 @@ QWidget* WhatsAppConnectScreen::buildPairingView() {
   centre->setContentsMargins(24, 24, 24, 24);
   auto* card = new QFrame;
   theme::setRole(card, "card");
-  auto* halves = new QHBoxLayout(card);
+  // Narrow, the code and its steps come first and the illustration goes below them.
+  auto* halves = new QBoxLayout(compact_ ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight, card);
   halves->setContentsMargins(0, 0, 0, 0);
   halves->setSpacing(0);
 
@@ -473,7 +540,7 @@ void WhatsAppConnectScreen::paintTopBar() {
   const std::optional<QString> companyPhone = company ? std::optional<QString>(company->phone) : std::nullopt;
   const QString badge = whatsapp_centre::numberBadgeText(userPhone, companyPhone);
   // The phone bar's badge is the short form: only the number.
-  numberBadge_->setText(services_.phonePlatform ? badge.mid(QStringLiteral("WhatsApp: ").size()).chopped(9) : QStringLiteral("✔ ") + badge);
+  numberBadge_->setText(compact_ ? badge.mid(QStringLiteral("WhatsApp: ").size()).chopped(9) : QStringLiteral("✔ ") + badge);
   if (panelBadge_) panelBadge_->setVisible(connected_);
 }
 

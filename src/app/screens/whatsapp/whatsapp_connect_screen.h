@@ -14,6 +14,7 @@ class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace zelk {
 
@@ -59,8 +60,17 @@ class WhatsAppConnectScreen : public QWidget {
   // Reads the sent history again into the history tab and the workspace.
   void loadHistory();
   WhatsAppWorkspace* workspace() const { return workspace_; }
+  // The narrow form: a phone, the narrow window frame, or a page too narrow for the wide form.
+  bool isCompact() const { return compact_; }
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Builds the top bar and the views anew in the form `compact_` and `framed_` name.
+  void buildContent();
+  void followWidth();
   QWidget* buildTopBar();
   QWidget* buildPairingView();
   QWidget* buildSyncingView();
@@ -86,6 +96,11 @@ class WhatsAppConnectScreen : public QWidget {
   std::unique_ptr<TimerHandle> qrTimer_;
   std::unique_ptr<TimerHandle> syncStep_;
   std::unique_ptr<TimerHandle> refreshFold_;
+  bool compact_ = false;
+  bool framed_ = false;  // inside the narrow window frame, whose bar holds the back arrow and title
+  int wideWidth_ = 0;
+  QWidget* content_ = nullptr;
+  QToolButton* tutorial_ = nullptr;
   std::vector<QPushButton*> tabs_;
   QLabel* numberBadge_ = nullptr;
   QWidget* panelBadge_ = nullptr;

@@ -260,6 +260,9 @@ void WhatsAppWorkspace::setSearchQuery(const QString& query) {
   showActive();
 }
 
+QString WhatsAppWorkspace::typedMessage() const { return input_->text(); }
+void WhatsAppWorkspace::setTypedMessage(const QString& text) { input_->setText(text); }
+
 void WhatsAppWorkspace::selectContact(qint64 partyId) {
   for (const Party& p : state_.parties()) {
     if (p.id && *p.id == partyId) {

@@ -42,7 +42,10 @@ class WhatsAppWorkspace : public QWidget {
   void setHistory(const std::vector<WhatsAppMessage>& history);
   const std::optional<Party>& activeContact() const { return active_; }
 
+  const QString& searchQuery() const { return query_; }
   void setSearchQuery(const QString& query);
+  QString typedMessage() const;
+  void setTypedMessage(const QString& text);
   void selectContact(qint64 partyId);
   // Fills the input with a template: "statement", "reminder" or "transaction".
   void applyQuickTemplate(const QString& kind);

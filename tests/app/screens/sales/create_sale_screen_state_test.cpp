@@ -86,7 +86,7 @@ TEST_F(SaleEditorTest, AStoredBillSavedUnchangedStaysAsStored) {
 
 TEST_F(SaleEditorTest, AnEditKeepsTheTimeOfDayTheBillWasMadeAt) {
   const QDate day = QDate::currentDate();
-  clock = QDateTime(day, QTime(4, 37, 12));
+  editorClock = QDateTime(day, QTime(4, 37, 12));
   auto editor = openLabel(QStringLiteral("Sale Invoice"));
   setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
   ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
@@ -94,7 +94,7 @@ TEST_F(SaleEditorTest, AnEditKeepsTheTimeOfDayTheBillWasMadeAt) {
   EXPECT_EQ(made.date, day.toString(Qt::ISODate)) << "the date stays a plain day for every reader";
   EXPECT_EQ(made.time, QStringLiteral("04:37"));
 
-  clock = QDateTime(day, QTime(4, 41));
+  editorClock = QDateTime(day, QTime(4, 41));
   auto reopened = edit(made);
   EXPECT_EQ(reopened->display().invoiceTime, QTime(4, 37));
   reopened->draft().rows[0].qty = QStringLiteral("2");

@@ -51,7 +51,7 @@ class SaleEditorTest : public DatabaseStateTest {
   int leaveAsks = 0;
   LeaveChoice leaveAnswer = LeaveChoice::discard;
   // The editor's clock; the system clock while unset.
-  std::optional<QDateTime> clock;
+  std::optional<QDateTime> editorClock;
   Party asha;
 
   void SetUp() override {
@@ -76,7 +76,7 @@ class SaleEditorTest : public DatabaseStateTest {
     s.sync = &orders;
     s.whatsapp = &transport;
     s.rating = [this] { ++ratings; };
-    s.now = [this] { return clock.value_or(QDateTime::currentDateTime()); };
+    s.now = [this] { return editorClock.value_or(QDateTime::currentDateTime()); };
     s.askToLeave = [this](QWidget*) {
       ++leaveAsks;
       return leaveAnswer;

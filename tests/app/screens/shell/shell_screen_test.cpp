@@ -1,3 +1,4 @@
+#include "page_width_checks.h"
 #include "shell_fixture.h"
 
 #include "providers/app_provider_root_state.h"
@@ -504,32 +505,6 @@ class ShellPageWidthsTest : public ShellTest {
     purchase.partyName = kWidthsLongName;
     purchase.grandTotal = purchase.balanceDue = 2360;
     books.invoices.push_back(purchase);
-  }
-
-  // A scroll bar across the page itself (a list may scroll inside its own view).
-  QStringList pageScrollBars(QWidget* page) const {
-    QStringList found;
-    for (auto* bar : page->findChildren<QScrollBar*>()) {
-      if (bar->orientation() != Qt::Horizontal || !bar->isVisible() || bar->maximum() == 0) continue;
-      bool inList = false;
-      for (QWidget* up = bar->parentWidget(); up && up != page; up = up->parentWidget())
-        inList = inList || qobject_cast<QAbstractItemView*>(up);
-      if (!inList) found << bar->parentWidget()->objectName();
-    }
-    return found;
-  }
-
-  // Labels and buttons that show less than their text without saying so.
-  QStringList cutTexts(QWidget* page) const {
-    QStringList found;
-    for (auto* label : page->findChildren<ElidedLabel*>()) {
-      if (!label->isVisible()) continue;
-      const bool whole = label->text() == label->fullText();
-      if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width() ||
-          (!whole && !label->text().endsWith(QChar(0x2026))))
-        found << label->objectName() + ": " + label->text();
-    }
-    return found;
   }
 
   // `sideways`: the page still scrolls sideways at this width (not built yet).

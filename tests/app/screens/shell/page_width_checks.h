@@ -1,0 +1,67 @@
+#pragma once
+
+#include "widgets/elided_label.h"
+
+#include <QAbstractItemView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QWidget>
+
+namespace zelk::test {
+
+// A strip this low (a row of chips or tabs) may scroll sideways inside its own view.
+inline constexpr int kSidewaysStripHeight = 90;
+
+// The scroll bars that move a page itself sideways. A list scrolls inside its own view, and
+// so does a strip of chips; neither counts.
+inline QStringList pageScrollBars(QWidget* page) {
+  QStringList found;
+  for (auto* bar : page->findChildren<QScrollBar*>()) {
+    if (bar->orientation() != Qt::Horizontal || !bar->isVisible() || bar->maximum() == 0) continue;
+    bool ownView = false;
+    for (QWidget* up = bar->parentWidget(); up && up != page; up = up->parentWidget()) {
+      if (qobject_cast<QAbstractItemView*>(up)) ownView = true;
+      if (auto* area = qobject_cast<QScrollArea*>(up); area && area->height() <= kSidewaysStripHeight) ownView = true;
+    }
+    if (!ownView) found << bar->parentWidget()->objectName();
+  }
+  return found;
+}
+
+// Labels that show less than their text without an ellipsis.
+inline QStringList cutTexts(QWidget* page) {
+  QStringList found;
+  for (auto* label : page->findChildren<ElidedLabel*>()) {
+    if (!label->isVisible()) continue;
+    const bool whole = label->text() == label->fullText();
+    if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width() ||
+        (!whole && !label->text().endsWith(QChar(0x2026))))
+      found << label->objectName() + ": " + label->text();
+  }
+  return found;
+}
+
+// The innermost widgets that ask for more than `width`: where a page that holds its window
+// wide gets its width from.
+inline QStringList widerThan(QWidget* page, int width) {
+  QStringList found;
+  for (auto* child : page->findChildren<QWidget*>()) {
+    if (child->isHidden() || child->minimumSizeHint().width() <= width) continue;
+    bool innermost = true;
+    for (auto* inner : child->findChildren<QWidget*>())
+      if (!inner->isHidden() && inner->minimumSizeHint().width() > width) innermost = false;
+    if (!innermost) continue;
+    // Named by the nearest names up its parents, so an unnamed holder can be found.
+    QStringList path;
+    for (QWidget* up = child; up && up != page && path.size() < 4; up = up->parentWidget())
+      path << (up->objectName().isEmpty() ? QString::fromLatin1(up->metaObject()->className()) : up->objectName());
+    QStringList inside;
+    for (auto* inner : child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!inner->isHidden()) inside << QStringLiteral("%1 %2").arg(inner->objectName()).arg(inner->minimumSizeHint().width());
+    found << QStringLiteral("%1 (%2 px; holds %3)").arg(path.join(" < ")).arg(child->minimumSizeHint().width()).arg(inside.join(", "));
+  }
+  return found;
+}
+
+}  // namespace zelk::test

@@ -1,0 +1,213 @@
+#include "page_width_checks.h"
+#include "shell_fixture.h"
+
+#include "screens/items/items_screen.h"
+#include "screens/sales/create_sale_screen.h"
+#include "screens/shell/shell_pages.h"
+#include "screens/whatsapp/whatsapp_connect_screen.h"
+#include "screens/whatsapp/whatsapp_workspace.h"
+#include "screens/shell/shell_routes.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <set>
+
+namespace zelk::test {
+namespace {
+
+constexpr int kWide = 1366;
+constexpr int kNarrow = 600;
+
+// Pages whose frame another change is rebuilding: they must let the window narrow, but their
+// sideways scrolling inside the page is not held to account here yet.
+const std::set<int> kRebuiltRegisters = {kPageSales, kPagePurchases};
+// Pages that still scroll sideways in a 600 px window: their narrow forms are not built yet.
+const std::set<int> kStillSideways = {kPageGodowns, kPageExpenses};
+
+QString fileSlug(QString title) {
+  title = title.toLower();
+  for (QChar& c : title)
+    if (!c.isLetterOrNumber()) c = QLatin1Char('_');
+  return title;
+}
+
+// Every page the sidebar and the menu open, shown first at full width and then in a window
+// narrowed to 600 px: the window narrows, nothing scrolls the page sideways and no text is cut
+// without an ellipsis.
+class ShellEveryPageWidthTest : public ShellTest {
+ protected:
+  QTimer closer;
+
+  void SetUp() override {
+    ShellTest::SetUp();
+    store.companies = {company(store.activeId, QStringLiteral("Shree Ganesh Kirana and General Provision Stores Private Limited"),
+                               QStringLiteral("9876543210"))};
+    // A route that asks something first is answered "no", so the walk goes on.
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    closer.start(5);
+  }
+
+  void resizeTo(int width) {
+    window->resize(width, 768);
+    settle();
+    settle();
+  }
+
+  void backToHome() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) dialog->reject();
+    while (shell->topFullPage()) shell->popFullPage();
+    shell->shell().setSelectedIndex(kPageHome);
+    settle();
+  }
+
+  void expectFitsNarrow(const QString& what, QWidget* page, bool mayScrollSideways) {
+    ASSERT_NE(page, nullptr) << what.toStdString();
+    EXPECT_EQ(window->width(), kNarrow) << what.toStdString() << " holds the window wider: "
+                                        << widerThan(page, kNarrow).join(", ").toStdString();
+    EXPECT_LE(page->width(), kNarrow) << what.toStdString();
+    if (!mayScrollSideways) {
+      EXPECT_EQ(pageScrollBars(page).join(", ").toStdString(), "") << what.toStdString() << " scrolls sideways";
+    }
+    EXPECT_EQ(cutTexts(page).join(", ").toStdString(), "") << what.toStdString();
+  }
+};
+
+TEST_F(ShellEveryPageWidthTest, EveryShellPageOpenedWideLetsTheWindowNarrowTo600) {
+  makeShell({kWide, 768});
+  for (const ShellPageEntry& entry : shellPages()) {
+    const QString title = QString::fromLatin1(entry.title);
+    SCOPED_TRACE(entry.title);
+    backToHome();
+    resizeTo(kWide);
+    shell->shell().setSelectedIndex(entry.index);
+    settle();
+    resizeTo(kNarrow);
+    expectFitsNarrow(title, shell->currentPage(),
+                     kRebuiltRegisters.count(entry.index) > 0 || kStillSideways.count(entry.index) > 0);
+    // The narrow frame's bar cuts the long company name with an ellipsis, its arrow kept.
+    if (auto* name = window->findChild<QPushButton*>(QStringLiteral("appBarBusiness")); name && name->isVisible()) {
+      const QString text = name->text();
+      EXPECT_TRUE(text.contains(QChar(0x2026)) && text.endsWith(QStringLiteral("▾"))) << text.toStdString();
+      EXPECT_LE(name->fontMetrics().horizontalAdvance(text), name->contentsRect().width()) << text.toStdString();
+    }
+    screenshot(window.get(), QStringLiteral("every_page_%1_600").arg(fileSlug(title)));
+  }
+}
+
+TEST_F(ShellEveryPageWidthTest, EveryRoutedPageAndEditorOpenedWideLetsTheWindowNarrowTo600) {
+  makeShell({kWide, 768});
+  const std::set<ShellRoute::Kind> pages = {ShellRoute::showPage, ShellRoute::overPage, ShellRoute::saleEditor,
+                                            ShellRoute::purchaseEditor, ShellRoute::onlineStore};
+  for (const QString& title : routedTitles()) {
+    const std::optional<ShellRoute> route = routeForTitle(title);
+    if (!route || !pages.count(route->kind)) continue;
+    SCOPED_TRACE(title.toStdString());
+    backToHome();
+    resizeTo(kWide);
+    shell->openTitle(title);
+    settle();
+    resizeTo(kNarrow);
+    QWidget* shown = shell->topFullPage() ? shell->topFullPage() : shell->currentPage();
+    const bool rebuilt = route->kind == ShellRoute::showPage && kRebuiltRegisters.count(route->page) > 0;
+    expectFitsNarrow(title, shown, rebuilt);
+  }
+  backToHome();
+}
+
+
+// The narrow layouts are reached by narrowing a window that showed the wide ones, and the wide
+// ones come back when it widens again.
+TEST_F(ShellEveryPageWidthTest, PagesSwitchLayoutWhenTheWindowCrossesTheWidth) {
+  Item item;
+  item.id = 7;
+  item.name = QStringLiteral("Fortune Sunlite Refined Sunflower Oil Pouch 1 Litre Family Saver Pack of Twelve");
+  item.salePrice = 2350;
+  item.purchasePrice = 2100;
+  item.stockQuantity = 24;
+  item.itemCode = QStringLiteral("FSO-1L-12");
+  store.company(store.activeId).items.push_back(item);
+  makeShell({kWide, 768});
+
+  // The items page with an item's details open.
+  shell->shell().setSelectedIndex(kPageItems);
+  settle();
+  auto* items = qobject_cast<ItemsScreen*>(shell->currentPage());
+  ASSERT_NE(items, nullptr);
+  items->select(7);
+  settle();
+  resizeTo(kNarrow);
+  items->openItemDetails(7);
+  settle();
+  EXPECT_TRUE(items->showsItemDetails());
+  expectFitsNarrow(QStringLiteral("item details"), items, false);
+  screenshot(window.get(), QStringLiteral("every_page_item_details_600"));
+  resizeTo(kWide);
+  auto* listPane = items->findChild<QWidget*>(QStringLiteral("items:listPane"));
+  ASSERT_NE(listPane, nullptr);
+  EXPECT_TRUE(listPane->isVisible()) << "the list comes back beside the details";
+
+  // The WhatsApp centre: one pane and the tabs in a strip when narrow, side by side when wide.
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected ? "connected" : "pairing");
+    shell->shell().setSelectedIndex(kPageWhatsApp);
+    settle();
+    auto* centre = qobject_cast<WhatsAppConnectScreen*>(shell->currentPage());
+    ASSERT_NE(centre, nullptr);
+    if (connected) {
+      centre->setTermsAccepted(true);
+      centre->triggerSyncAndConnect();
+      timers.advance(2000);
+      settle();
+      ASSERT_TRUE(centre->isConnected());
+    }
+    EXPECT_FALSE(centre->isCompact());
+    EXPECT_NE(centre->findChild<QWidget*>(QStringLiteral("whatsapp:title")), nullptr);
+    screenshot(window.get(), QStringLiteral("whatsapp_%1_1366").arg(connected ? "workspace" : "pairing"));
+    resizeTo(kNarrow);
+    EXPECT_TRUE(centre->isCompact());
+    // The narrow frame's bar carries the back arrow and the title: the centre shows no second one.
+    EXPECT_EQ(centre->findChild<QWidget*>(QStringLiteral("whatsapp:title")), nullptr);
+    EXPECT_EQ(centre->isConnected(), connected) << "the state outlives the change of form";
+    expectFitsNarrow(QStringLiteral("WhatsApp centre"), centre, false);
+    screenshot(window.get(), QStringLiteral("whatsapp_%1_600").arg(connected ? "workspace" : "pairing"));
+    resizeTo(kWide);
+    EXPECT_FALSE(centre->isCompact());
+    EXPECT_EQ(centre->isConnected(), connected);
+    shell->shell().setSelectedIndex(kPageHome);
+    settle();
+  }
+}
+
+
+// The F keys act wherever the focus was left: a page that held it and went takes it along to
+// nowhere unless the shell gets it back.
+TEST_F(ShellTest, FKeysWorkAfterAPageThatHeldTheFocusIsGone) {
+  makeShell({kWide, 768});
+  window->activateWindow();
+  shell->shell().setSelectedIndex(kPageWhatsApp);
+  settle();
+  auto* terms = shell->currentPage()->findChild<QCheckBox*>(QStringLiteral("whatsapp:terms"));
+  ASSERT_NE(terms, nullptr);
+  terms->setFocus(Qt::MouseFocusReason);
+  settle();
+  ASSERT_TRUE(terms->hasFocus());
+  shell->shell().setSelectedIndex(kPageHome);
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  settle();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr) << "the focus went nowhere";
+  EXPECT_TRUE(shell->isAncestorOf(focused)) << focused->objectName().toStdString();
+  QTest::keyClick(focused, Qt::Key_F2);
+  settle();
+  EXPECT_NE(qobject_cast<CreateSaleScreen*>(shell->topFullPage()), nullptr);
+}
+
+}  // namespace
+}  // namespace zelk::test
