@@ -44,6 +44,7 @@ QString styleSheet() {
       // The box's own frame is the only line: the style's button frame beside the arrow drew a
       // second one inside it.
       "QComboBox::drop-down { border: none; width: 22px; subcontrol-origin: padding; subcontrol-position: center right; }"
+      "QComboBox::down-arrow { image: url(:/marks/combo_arrow.svg); width: 12px; height: 12px; }"
       "QComboBox::item { color: @text; background: white; padding: 6px 8px; }"
       "QComboBox::item:selected { color: @text; background: @background; }"
       "QMenu { background: white; border: 1px solid @border; border-radius: 12px; padding: 6px; }"

@@ -179,6 +179,12 @@ TEST(DropDownListTest, TheClosedBoxHasNoLineBesideItsArrow) {
     if (drawn >= (bottom - top) * 9 / 10) ++lines;
   }
   EXPECT_EQ(lines, 0);
+  // The arrow itself is drawn in the last 22 px.
+  int arrow = 0;
+  for (int x = shot.width() - int(26 * scale); x < shot.width() - int(4 * scale); ++x)
+    for (int y = top; y < bottom; ++y)
+      if (qGray(shot.pixel(x, y)) < 200) ++arrow;
+  EXPECT_GT(arrow, int(8 * scale * scale)) << "the arrow is drawn";
 }
 
 }  // namespace

@@ -387,10 +387,11 @@ QWidget* ItemsScreen::buildDetailPane() {
   name_->setObjectName(QStringLiteral("items:name"));
   name_->setTextFormat(Qt::PlainText);
   name_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
+  // Its whole width while there is room beside the badges; cut only when there is not.
+  name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   badges_ = new QLabel;
   badges_->setObjectName(QStringLiteral("items:badges"));
   badges_->setTextFormat(Qt::RichText);
-  badges_->setWordWrap(true);
   nameRow->addWidget(name_);
   nameRow->addWidget(badges_);
   nameRow->addStretch(1);

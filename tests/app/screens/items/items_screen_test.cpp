@@ -56,6 +56,8 @@ class ItemsScreenTest : public PartyBooksTest {
       i.salePrice = 15;
       if (!code.isEmpty()) i.itemCode = code;
       if (!expiry.isEmpty()) i.expiryDate = expiry;
+      // On the shelf for long, so their sales alone decide what is dead stock.
+      i.createdAt = QDateTime(today().addDays(-100), QTime(9, 0)).toString(Qt::ISODate);
       return state->addItem(i);
     };
     ballPen = add("ball pen", 5);

@@ -10,11 +10,9 @@
 
 namespace zelk::test {
 
-// A strip this low (a row of chips or tabs) may scroll sideways inside its own view.
-inline constexpr int kSidewaysStripHeight = 90;
-
 // The scroll bars that move a page itself sideways. A list scrolls inside its own view, and
-// so does a strip of chips; neither counts.
+// so does a row strip (chips, tabs, figure tiles: an area that never scrolls up and down);
+// neither counts.
 inline QStringList pageScrollBars(QWidget* page) {
   QStringList found;
   for (auto* bar : page->findChildren<QScrollBar*>()) {
@@ -22,7 +20,8 @@ inline QStringList pageScrollBars(QWidget* page) {
     bool ownView = false;
     for (QWidget* up = bar->parentWidget(); up && up != page; up = up->parentWidget()) {
       if (qobject_cast<QAbstractItemView*>(up)) ownView = true;
-      if (auto* area = qobject_cast<QScrollArea*>(up); area && area->height() <= kSidewaysStripHeight) ownView = true;
+      if (auto* area = qobject_cast<QScrollArea*>(up); area && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        ownView = true;
     }
     if (!ownView) found << bar->parentWidget()->objectName();
   }

@@ -24,8 +24,6 @@ constexpr int kNarrow = 600;
 // Pages whose frame another change is rebuilding: they must let the window narrow, but their
 // sideways scrolling inside the page is not held to account here yet.
 const std::set<int> kRebuiltRegisters = {kPageSales, kPagePurchases};
-// Pages that still scroll sideways in a 600 px window: their narrow forms are not built yet.
-const std::set<int> kStillSideways = {kPageGodowns, kPageExpenses};
 
 QString fileSlug(QString title) {
   title = title.toLower();
@@ -88,8 +86,7 @@ TEST_F(ShellEveryPageWidthTest, EveryShellPageOpenedWideLetsTheWindowNarrowTo600
     shell->shell().setSelectedIndex(entry.index);
     settle();
     resizeTo(kNarrow);
-    expectFitsNarrow(title, shell->currentPage(),
-                     kRebuiltRegisters.count(entry.index) > 0 || kStillSideways.count(entry.index) > 0);
+    expectFitsNarrow(title, shell->currentPage(), kRebuiltRegisters.count(entry.index) > 0);
     // The narrow frame's bar cuts the long company name with an ellipsis, its arrow kept.
     if (auto* name = window->findChild<QPushButton*>(QStringLiteral("appBarBusiness")); name && name->isVisible()) {
       const QString text = name->text();
