@@ -3,7 +3,6 @@
 
 #include "screens/items/items_screen.h"
 #include "screens/sales/create_sale_screen.h"
-#include "screens/shell/shell_pages.h"
 #include "screens/whatsapp/whatsapp_connect_screen.h"
 #include "screens/whatsapp/whatsapp_workspace.h"
 #include "screens/shell/shell_routes.h"
