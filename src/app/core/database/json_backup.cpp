@@ -4,6 +4,7 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/device_only_settings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -68,12 +69,50 @@ RowMap failure(const std::string& message) {
 
 bool JsonBackup::isCredentialSetting(const std::string& key) { return device_only_settings::contains(key); }
 
+std::string JsonBackup::timestampNow() { return localTimestampNow(); }
+
 std::string JsonBackup::exportFullDatabaseJson() { return exportFullDatabaseJson(localTimestampNow()); }
 
 std::string JsonBackup::exportFullDatabaseJson(const std::string& exportTimestamp) {
+  std::string text;
+  appendFullDatabaseJson(exportTimestamp, text);
+  return text;
+}
+
+namespace {
+
+// Bytes that are not UTF-8 (a blob read as text) must not make the whole backup fail.
+std::string jsonText(const RowMap& value) { return value.dump(2, ' ', false, RowMap::error_handler_t::replace); }
+
+template <class Text>
+void appendText(Text& out, std::string_view text) {
+  out.append(text.data(), static_cast<decltype(out.size())>(text.size()));
+}
+
+// A row's own text laid out at the depth rows stand at in the backup. Its values are single
+// values, whose line breaks are escaped, so every line break in it is one of the layout's.
+template <class Text>
+void appendRow(Text& out, const std::string& row) {
+  constexpr std::string_view kRowBreak = "\n      ";
+  size_t from = 0;
+  for (size_t at = row.find('\n'); at != std::string::npos; at = row.find('\n', from)) {
+    appendText(out, std::string_view(row).substr(from, at - from));
+    appendText(out, kRowBreak);
+    from = at + 1;
+  }
+  appendText(out, std::string_view(row).substr(from));
+}
+
+}  // namespace
+
+// The text is the one dump(2) of the whole backup object would make, written a row at a time:
+// the books of a large shop make hundreds of megabytes of text, and a tree of every row before
+// it would hold several times that.
+template <class Text>
+void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text& out) {
   const std::vector<std::string> order = exportOrder(schema::listTables(db_));
 
-  RowMap companies = RowMap::array();
+  std::vector<std::string> companies;
   try {
     auto statement = db_.prepare("SELECT name FROM businesses");
     while (statement.step()) {
@@ -85,11 +124,36 @@ std::string JsonBackup::exportFullDatabaseJson(const std::string& exportTimestam
     debugLog("Error backing up table businesses: ", error);
   }
 
-  RowMap tables = RowMap::object();
-  RowMap counts = RowMap::object();
+  appendText(out, "{\n  \"app\": ");
+  appendText(out, jsonText(kAppName));
+  appendText(out, ",\n  \"version\": ");
+  appendText(out, jsonText(kFormatVersion));
+  appendText(out, ",\n  \"exportTimestamp\": ");
+  appendText(out, jsonText(exportTimestamp));
+  appendText(out, ",\n  \"companies\": ");
+  if (companies.empty()) {
+    appendText(out, "[]");
+  } else {
+    appendText(out, "[");
+    for (size_t i = 0; i < companies.size(); ++i) {
+      appendText(out, i == 0 ? "\n    " : ",\n    ");
+      appendText(out, jsonText(companies[i]));
+    }
+    appendText(out, "\n  ]");
+  }
+
+  appendText(out, ",\n  \"tables\": ");
+  appendText(out, order.empty() ? "{" : "{\n");
+  std::vector<long long> counts;
   long long total = 0;
-  for (const auto& table : order) {
-    RowMap rows = RowMap::array();
+  for (size_t t = 0; t < order.size(); ++t) {
+    const std::string& table = order[t];
+    if (t > 0) appendText(out, ",\n");
+    appendText(out, "    ");
+    appendText(out, jsonText(table));
+    appendText(out, ": ");
+    const auto rowsFrom = out.size();
+    long long count = 0;
     try {
       auto statement = db_.prepare("SELECT * FROM " + sql::quoteIdentifier(table));
       const bool settings = table == "app_settings";
@@ -98,29 +162,40 @@ std::string JsonBackup::exportFullDatabaseJson(const std::string& exportTimestam
         if (settings && row.contains("key") && row["key"].is_string() &&
             isCredentialSetting(row["key"].get<std::string>()))
           continue;
-        rows.push_back(std::move(row));
+        appendText(out, count == 0 ? "[\n      " : ",\n      ");
+        appendRow(out, jsonText(row));
+        ++count;
       }
+      appendText(out, count == 0 ? "[]" : "\n    ]");
     } catch (const std::exception& error) {
       debugLog(QString::fromStdString("Error backing up table " + table + ": "), error);
-      rows = RowMap::array();
+      // A table that could not be read whole is written empty, never in part.
+      out.resize(rowsFrom);
+      appendText(out, "[]");
+      count = 0;
     }
-    const auto count = static_cast<long long>(rows.size());
+    counts.push_back(count);
     total += count;
-    tables[table] = std::move(rows);
-    counts[table] = count;
   }
+  appendText(out, order.empty() ? "}" : "\n  }");
 
-  RowMap backup = RowMap::object();
-  backup["app"] = kAppName;
-  backup["version"] = kFormatVersion;
-  backup["exportTimestamp"] = exportTimestamp;
-  backup["companies"] = std::move(companies);
-  backup["tables"] = std::move(tables);
-  backup["tableCounts"] = std::move(counts);
-  backup["totalRecords"] = total;
-  // Bytes that are not UTF-8 (a blob read as text) must not make the whole backup fail.
-  return backup.dump(2, ' ', false, RowMap::error_handler_t::replace);
+  appendText(out, ",\n  \"tableCounts\": ");
+  appendText(out, order.empty() ? "{" : "{\n");
+  for (size_t t = 0; t < order.size(); ++t) {
+    if (t > 0) appendText(out, ",\n");
+    appendText(out, "    ");
+    appendText(out, jsonText(order[t]));
+    appendText(out, ": ");
+    appendText(out, std::to_string(counts[t]));
+  }
+  appendText(out, order.empty() ? "}" : "\n  }");
+  appendText(out, ",\n  \"totalRecords\": ");
+  appendText(out, std::to_string(total));
+  appendText(out, "\n}");
 }
+
+template void JsonBackup::appendFullDatabaseJson(const std::string&, std::string&);
+template void JsonBackup::appendFullDatabaseJson(const std::string&, QByteArray&);
 
 RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
   const RowMap invalid = failure("Invalid backup file format. Missing \"tables\" data.");

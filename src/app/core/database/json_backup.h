@@ -13,10 +13,16 @@ class JsonBackup {
  public:
   explicit JsonBackup(sql::Connection& db) : db_(db) {}
 
+  // The local time now as a backup stamps it.
+  static std::string timestampNow();
   // The backup text, stamped with the local time now.
   std::string exportFullDatabaseJson();
   // The same with a given export time (ISO-8601 text), so the text can be compared.
   std::string exportFullDatabaseJson(const std::string& exportTimestamp);
+  // The same text appended to `out` (a std::string or a QByteArray) as the tables are read, so
+  // that nothing but the text itself is held.
+  template <class Text>
+  void appendFullDatabaseJson(const std::string& exportTimestamp, Text& out);
 
   // Writes the tables of a backup text over the database; answers the result map
   // (`success`, `message`, and on success `recordsRestored`, `summary`, `failedTables`).

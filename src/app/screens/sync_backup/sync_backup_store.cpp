@@ -105,9 +105,10 @@ std::function<QByteArray()> DatabaseSyncBackupStore::exportJob() {
     // WAL lets this read go on beside the window's writes; the transaction keeps it to one
     // moment of the books.
     db.exec("BEGIN");
-    const std::string text = JsonBackup(db).exportFullDatabaseJson();
+    QByteArray text;
+    JsonBackup(db).appendFullDatabaseJson(JsonBackup::timestampNow(), text);
     db.exec("COMMIT");
-    return QByteArray::fromStdString(text);
+    return text;
   };
 }
 

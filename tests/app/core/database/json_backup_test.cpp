@@ -134,6 +134,23 @@ TEST_F(JsonBackupTest, ExportWithoutDocumentsHoldsAllTablesAndTheirCounts) {
   EXPECT_EQ(sum, 1);
 }
 
+// The text is written as the rows are read: a table that fails part-way must still come out
+// empty, never with the rows read before the failure, and the text around it whole.
+TEST_F(JsonBackupTest, ATableThatFailsPartWayIsWrittenEmptyAndTheRestStaysWhole) {
+  db.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('My Business', '', 'Bihar', 'INV-', '')");
+  db.exec("INSERT INTO categories VALUES (1, 'General', '2026-01-01T10:00:00.000', 0)");
+  // The column added later is computed as each row is read, so the second row fails the read.
+  db.exec("CREATE TABLE notes (body TEXT)");
+  db.exec(R"(INSERT INTO notes (body) VALUES ('{"a": 1}'), ('not json'))");
+  db.exec("ALTER TABLE notes ADD COLUMN first AS (json_extract(body, '$.a'))");
+
+  const RowMap backup = RowMap::parse(JsonBackup(db).exportFullDatabaseJson());
+  EXPECT_EQ(backup["tables"]["notes"], RowMap::array());
+  EXPECT_EQ(backup["tableCounts"]["notes"], 0);
+  EXPECT_EQ(backup["tables"]["categories"].size(), 1u);
+  EXPECT_EQ(backup["totalRecords"], 2);
+}
+
 TEST_F(JsonBackupTest, RestoreOfOnlyItemsReplacesEveryCompanysItemsAndNothingElse) {
   zelk::test::fillEveryTable(db);
   const auto before = snapshotOf(db);
