@@ -1,4 +1,5 @@
 #include "core/database/db_helper.h"
+#include "platform/huge_page_heap.h"
 #include "providers/app_provider.h"
 #include "providers/database_books_store.h"
 #include "support/bare_scan.h"
@@ -149,4 +150,13 @@ BENCHMARK(BM_SaveSaleThroughTheState)->Arg(100000)->Iterations(300)->Unit(benchm
 BENCHMARK(BM_SaveSaleInTheStoreAlone)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSaleThroughTheState)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// Started as the program starts (see restartWithHugePageHeap), so the load pays for fresh
+// memory what it pays there.
+int main(int argc, char** argv) {
+  zelk::restartWithHugePageHeap(argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

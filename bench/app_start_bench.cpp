@@ -7,6 +7,7 @@
 // Target: within 3× the bare scan.
 #include "app_entry.h"
 #include "core/database/db_helper.h"
+#include "platform/huge_page_heap.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "support/bare_scan.h"
 #include "support/books_generator.h"
@@ -122,6 +123,8 @@ BENCHMARK(BM_OpenTheBooks)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartToWorkingDashboard)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
+  // Started as the program starts, so the state's fresh memory costs what it costs there.
+  zelk::restartWithHugePageHeap(argv);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

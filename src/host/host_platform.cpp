@@ -1,5 +1,7 @@
 #include "host/host_platform.h"
 
+#include "app/platform/huge_page_heap.h"
+
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -21,7 +23,7 @@ namespace zelk::host {
 
 #if defined(Q_OS_WIN)
 
-void prepareProcess() {
+void prepareProcess(char**) {
   if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
     if (AllocConsole()) {
       FILE* unused = nullptr;
@@ -60,7 +62,7 @@ void onSignal(int) {
 }
 }  // namespace
 
-void prepareProcess() {}
+void prepareProcess(char** argv) { restartWithHugePageHeap(argv); }
 void releaseProcess() {}
 void applyTitleBarTheme(QWidget*) {}
 

@@ -5,8 +5,9 @@ class QWidget;
 namespace zelk::host {
 
 // The steps of starting a desktop program that differ between systems.
-// Before anything else: a console for debugging output and COM on Windows; nothing here.
-void prepareProcess();
+// Before anything else: a console for debugging output and COM on Windows; on Linux the restart
+// with huge pages for the heap (restartWithHugePageHeap), given the program's own arguments.
+void prepareProcess(char** argv);
 // After the loop: releases what prepareProcess took.
 void releaseProcess();
 // The title bar follows the system's dark or light app theme (Windows); the Linux window

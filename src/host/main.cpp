@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   using namespace zelk::host;
-  prepareProcess();
+  prepareProcess(argv);
   // The arguments are taken before Qt removes the ones it knows.
   auto arguments = collectEntryArguments(argc, argv);
   int exitCode = 0;

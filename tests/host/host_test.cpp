@@ -7,6 +7,7 @@
 #include "support/test_env.h"
 
 #include "core/utils/instance_lock.h"
+#include "platform/huge_page_heap.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -93,6 +94,68 @@ TEST(HostProgram, StartedElsewhereFindsItsDataAndEndsWithZeroWhenClosed) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+std::string fileText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+bool kernelGivesHugePagesOnRequest() {
+  return fileText("/sys/kernel/mm/transparent_hugepage/enabled").find("[madvise]") != std::string::npos;
+}
+
+// Where the kernel gives huge pages only on request, the program runs restarted with the C
+// library's request for them: the same process with the same arguments.
+TEST(HostProgram, RunsWithHugePagesForItsHeapUnderItsOwnProcessAndArguments) {
+  QProcess program;
+  auto env = programEnvironment();
+  env.remove("GLIBC_TUNABLES");
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(zelk::test::homeDir());
+  program.start(QString::fromUtf8(ZELK_BUILD_DIR) + "/zelkbooks", {"--some-argument"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_FALSE(program.waitForFinished(2500)) << program.readAllStandardError().toStdString();
+  const QString proc = "/proc/" + QString::number(program.processId());
+  // The environment the running image was started with, one NUL-ended entry each.
+  std::string started = fileText(proc + "/environ");
+  for (char& c : started) c = c == '\0' ? '\n' : c;
+  const std::string arguments = fileText(proc + "/cmdline");
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_NE(arguments.find(std::string("--some-argument\0", 16)), std::string::npos);
+  const bool restarted = started.find("\nGLIBC_TUNABLES=glibc.malloc.hugetlb=1\n") != std::string::npos;
+  EXPECT_EQ(restarted, kernelGivesHugePagesOnRequest());
+}
+
+// After the restart the environment is given back as it was, so the programs the window opens
+// start without the setting.
+TEST(HugePageHeap, TheRestartedProcessGivesTheEnvironmentBack) {
+  struct Case {
+    const char* restarted;
+    const char* tunablesAfter;  // nullptr: not set
+  };
+  const Case cases[] = {{"+", nullptr}, {"+glibc.malloc.check=0", "glibc.malloc.check=0"}};
+  const QByteArray before = qgetenv("GLIBC_TUNABLES");
+  const bool hadTunables = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
+  for (const Case& c : cases) {
+    qputenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1");
+    qputenv("ZELK_HUGE_PAGE_HEAP", c.restarted);
+    char name[] = "zelkbooks";
+    char* argv[] = {name, nullptr};
+    zelk::restartWithHugePageHeap(argv);  // returns: this process is the restarted one
+    EXPECT_FALSE(qEnvironmentVariableIsSet("ZELK_HUGE_PAGE_HEAP")) << c.restarted;
+    EXPECT_EQ(qEnvironmentVariableIsSet("GLIBC_TUNABLES"), c.tunablesAfter != nullptr) << c.restarted;
+    if (c.tunablesAfter) {
+      EXPECT_EQ(qgetenv("GLIBC_TUNABLES"), QByteArray(c.tunablesAfter));
+    }
+  }
+  if (hadTunables) {
+    qputenv("GLIBC_TUNABLES", before);
+  } else {
+    qunsetenv("GLIBC_TUNABLES");
+  }
 }
 
 // What the window holds in place of the books, as a person at the screen sees it.
