@@ -4,6 +4,7 @@
 // have waited (the target is 100 ms). Each tick also writes a setting, so the books stay
 // writable beside the copy.
 #include "core/database/db_helper.h"
+#include "platform/huge_page_heap.h"
 #include "providers/app_provider.h"
 #include "screens/sync_backup/auto_backup_scheduler.h"
 #include "services/google_drive_service.h"
@@ -104,6 +105,8 @@ BENCHMARK(BM_ScheduledDriveBackupBesideTheWindow)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started as the program starts, so memory costs what it costs there.
+  zelk::restartWithHugePageHeap(argv);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
