@@ -88,6 +88,19 @@ QString formatDayMonthYearTime(const QDateTime& dateTime) {
   return QLocale::c().toString(dateTime, QStringLiteral("dd/MM/yyyy, hh:mm AP"));
 }
 
+QString formatTimeOfDay(const QTime& time) { return time.toString(QStringLiteral("HH:mm")); }
+
+QTime storedTimeOfDay(const std::optional<QString>& time, const QString& date) {
+  if (time) {
+    const QTime own = QTime::fromString(time->trimmed(), QStringLiteral("HH:mm"));
+    if (own.isValid()) return own;
+  }
+  if (date.size() > 10) {
+    if (const auto moment = parseIsoDateTime(date)) return moment->toLocalTime().time();
+  }
+  return {};
+}
+
 QString formatIsoDateTime(const QDateTime& dateTime) {
   const QString format = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
   if (dateTime.timeSpec() == Qt::LocalTime) return dateTime.toString(format);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -35,6 +36,11 @@ QString formatIsoDate(const QDate& date);
 QString formatDayMonthYear(const QDate& date);
 // "05/03/2024, 02:07 PM"
 QString formatDayMonthYearTime(const QDateTime& dateTime);
+// "14:07": the time of day a document keeps beside its date.
+QString formatTimeOfDay(const QTime& time);
+// The time of day a stored document carries: its own time text ("HH:mm"), else the time of a
+// date stored as a moment (imports, older writers); invalid when it has neither.
+QTime storedTimeOfDay(const std::optional<QString>& time, const QString& date);
 // "2024-03-05T14:07:09.042": the form of every createdAt and timestamp. Local times carry no
 // zone; a UTC time ends in 'Z'.
 QString formatIsoDateTime(const QDateTime& dateTime);

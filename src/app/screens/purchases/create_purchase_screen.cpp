@@ -107,13 +107,16 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   setAutoFillBackground(true);
   theme::setRole(this, "page");
   const Clock& clock = services_.clock ? *services_.clock : systemClock();
-  const QDate today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
+  const QDate today = now.date();
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
   editor_->draft().billDate = today;
   page_.dueDate = today;
-  page_.billTime = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).time();
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);
   if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);
+  // A new bill or a copy is made now; an edited bill shows its own time (one stored before
+  // bills kept a time has none and shows the time it is opened at).
+  if (!editor_->draft().billTime.isValid()) editor_->draft().billTime = now.time();
   {
     purchase::PurchaseDraft& draft = editor_->draft();
     const Party* supplier = draft.supplier ? &*draft.supplier : nullptr;

@@ -69,7 +69,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   // The add-item page while it is open.
   AddItemToPurchaseScreen* addItemPage() const { return addItemPage_; }
 
-  // The values shown and edited on the page only (time, terms, due date, godown, copies,
+  // The values shown and edited on the page only (terms, due date, godown, copies,
   // attachments, SAC code, the expanded sections).
   const purchase::PurchasePageValues& pageValues() const { return page_; }
 

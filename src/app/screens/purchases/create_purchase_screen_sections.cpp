@@ -164,8 +164,8 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   });
   billTime_ = valueButton(QStringLiteral("purchase:billTime"));
   connect(billTime_, &QPushButton::clicked, this, [this] {
-    if (const auto time = TimePicker::pick(this, page_.billTime)) {
-      page_.billTime = *time;
+    if (const auto time = TimePicker::pick(this, editor_->draft().billTime)) {
+      editor_->draft().billTime = *time;
       refreshCard();
     }
   });
@@ -468,7 +468,7 @@ void CreatePurchaseScreen::refreshCard() {
     poDate_->setStyleSheet(valueStyle(page_.poDate ? theme::kText : theme::kMutedText));
   }
   if (billDateButton_) billDateButton_->setText(dayText(draft.billDate));
-  if (billTime_) billTime_->setText(page_.billTime.toString(TimePicker::displayFormat()));
+  if (billTime_) billTime_->setText(draft.billTime.toString(TimePicker::displayFormat()));
   if (paymentTerm_) paymentTerm_->setCurrentText(page_.paymentTerm);
   if (dueDate_) dueDate_->setText(dayText(page_.dueDate));
   if (supplyState_) {

@@ -151,6 +151,7 @@ Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, 
   }
   doc.stateOfSupply = draft.stateOfSupply;
   doc.date = formatIsoDate(draft.billDate);
+  if (draft.billTime.isValid()) doc.time = formatTimeOfDay(draft.billTime);
   doc.subtotal = totals.itemsSubtotal;
   doc.discountAmount = totals.discountAmount;
   doc.taxAmount = totals.totalGstAmount;
@@ -175,6 +176,7 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   draft.type = stored.type;
   draft.number = stored.invoiceNumber;
   if (const std::optional<QDateTime> date = readFlexibleDate(stored.date)) draft.billDate = date->date();
+  draft.billTime = storedTimeOfDay(stored.time, stored.date);
   draft.supplierPhone = stored.partyPhone.value_or(QString());
   draft.stateOfSupply = stored.stateOfSupply;
 

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <optional>
 #include <vector>
@@ -46,6 +47,9 @@ struct PurchaseDraft {
   QString stateOfSupply{};
   QString poNumber{};
   QDate billDate{};
+  // The time of day beside the bill date; invalid until the page gives a new bill the time it
+  // opens at, and for a stored bill that carries none.
+  QTime billTime{};
   QString vehicleNumber{};
   QString terms = QString::fromLatin1(kDefaultTerms);
   QString paymentType = QStringLiteral("Cash");

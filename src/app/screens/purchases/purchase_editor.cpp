@@ -70,6 +70,7 @@ void PurchaseEditor::open(const Invoice& stored, EditorMode mode, const std::vec
     draft_.id.reset();
     draft_.number.clear();
     draft_.billDate = today;
+    draft_.billTime = QTime();  // the page gives a copy the time it is made at
     draft_.type = kindForLabel(label_);
   } else if (!draft_.billDate.isValid()) {
     draft_.billDate = today;

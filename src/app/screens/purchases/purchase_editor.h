@@ -58,8 +58,8 @@ class PurchaseEditor {
   // `catalogue` is the state's item list; it must outlive the editor.
   PurchaseEditor(QString label, const std::vector<Item>& catalogue);
 
-  // Fills the editor from a stored document: edit keeps its id, number, date and kind; a copy
-  // takes the label's kind, `today` and no number.
+  // Fills the editor from a stored document: edit keeps its id, number, date, time and kind; a
+  // copy takes the label's kind, `today`, no time and no number.
   void open(const Invoice& stored, EditorMode mode, const std::vector<Party>& parties,
             const std::vector<BankAccount>& banks, const QDate& today);
 

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 
 #include <optional>
 #include <vector>
@@ -42,7 +41,6 @@ inline constexpr qint64 kMaxAttachmentBytes = 10 * 1024 * 1024;
 QString attachmentTooLargeMessage(const QString& name);
 
 struct PurchasePageValues {
-  QTime billTime;
   std::optional<QDate> poDate;
   QString paymentTerm = QStringLiteral("Due on Receipt");
   QDate dueDate;

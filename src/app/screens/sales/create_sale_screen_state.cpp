@@ -56,19 +56,6 @@ double number(const QVariantMap& map, const char* key) {
 }
 
 // The save outcome of a refusal.
-// The time of day a stored document carries: its own time field, else the time of a date
-// stored as a moment (imports, older writers); invalid when it has neither.
-QTime storedTimeOfDay(const Invoice& stored) {
-  if (stored.time) {
-    const QTime time = QTime::fromString(stored.time->trimmed(), QStringLiteral("HH:mm"));
-    if (time.isValid()) return time;
-  }
-  if (stored.date.size() > 10) {
-    if (const auto moment = parseIsoDateTime(stored.date)) return moment->toLocalTime().time();
-  }
-  return {};
-}
-
 CreateSaleScreenState::SaveOutcome refusal(const QString& message, MessageKind kind) {
   CreateSaleScreenState::SaveOutcome outcome;
   outcome.status = CreateSaleScreenState::SaveOutcome::Status::refused;
@@ -185,7 +172,7 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
     draft_.id = stored.id;
     if (const QDate date = QDate::fromString(stored.date.left(10), Qt::ISODate); date.isValid()) draft_.date = date;
     // A stored document shows its own time, not the time the edit was opened.
-    if (const QTime time = storedTimeOfDay(stored); time.isValid()) display_.invoiceTime = time;
+    if (const QTime time = storedTimeOfDay(stored.time, stored.date); time.isValid()) display_.invoiceTime = time;
     draft_.number = stored.invoiceNumber;  // split by the loader
     if (stored.isCancelled) openingNotice_ = QString::fromLatin1(kCancelledMessage);
   }
@@ -487,7 +474,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   billing::SaleDraft counted = draft_;
   counted.redeemPoints = billInputs().redeemPoints;
   Invoice record = billing::buildSaleInvoice(counted, catalogue);
-  record.time = display_.invoiceTime.toString(QStringLiteral("HH:mm"));
+  record.time = formatTimeOfDay(display_.invoiceTime);
   try {
     if (updating) {
       record.id = stored_->id;

@@ -4,6 +4,7 @@
 
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
+#include "widgets/time_picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,6 +214,59 @@ TEST_F(CreatePurchaseScreenTest, ReopeningAndSavingUnchangedStoresTheSameRecord)
   EXPECT_DOUBLE_EQ(again.items[0].totalAmount, first.items[0].totalAmount);
   EXPECT_DOUBLE_EQ(again.items[0].taxAmount, first.items[0].taxAmount);
   EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity + 2);
+}
+
+TEST_F(CreatePurchaseScreenTest, AnEditKeepsTheTimeOfDayTheBillWasMadeAt) {
+  const QDate day = QDate::currentDate();
+  const auto setClock = [&](const QTime& time) { clock.set(QDateTime(day, time).toMSecsSinceEpoch()); };
+  const auto shownTime = [&] { return find<QPushButton>("purchase:billTime")->text(); };
+  setClock(QTime(4, 37, 12));
+  open(1366);
+  EXPECT_EQ(shownTime(), QTime(4, 37).toString(TimePicker::displayFormat()));
+  fillSugarBill(QStringLiteral("Cash"));
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  const Invoice made = docs(InvoiceType::purchase)[0];
+  EXPECT_EQ(made.date, day.toString(Qt::ISODate)) << "the date stays a plain day for every reader";
+  EXPECT_EQ(made.time, QStringLiteral("04:37"));
+
+  setClock(QTime(4, 41));
+  open(1366, QStringLiteral("Purchase Bills"), made);
+  EXPECT_EQ(screen->editor().draft().billTime, QTime(4, 37));
+  EXPECT_EQ(shownTime(), QTime(4, 37).toString(TimePicker::displayFormat()));
+  EXPECT_FALSE(screen->isModified());
+  setCell(0, PurchaseRowsModel::Quantity, QStringLiteral("3"));
+  click("purchase:save");
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].time, QStringLiteral("04:37"));
+
+  // A time the user picks is a change, and it is what is kept.
+  open(1366, QStringLiteral("Purchase Bills"), docs(InvoiceType::purchase)[0]);
+  screen->editor().draft().billTime = QTime(18, 5);
+  screen->refreshFromDraft();
+  EXPECT_EQ(shownTime(), QTime(18, 5).toString(TimePicker::displayFormat()));
+  EXPECT_TRUE(screen->isModified());
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].time, QStringLiteral("18:05"));
+
+  // A copy is a new bill, made now.
+  open(1366, QStringLiteral("Purchase Bills"), docs(InvoiceType::purchase)[0], true);
+  EXPECT_EQ(screen->editor().draft().billTime, QTime(4, 41));
+
+  // Bills stored before the time was kept: a date stored as a moment shows its time; a plain
+  // day has none to show and opens at the time of opening.
+  struct Older {
+    const char* date;
+    QTime shown;
+  };
+  for (const Older& older : {Older{"2026-03-10T09:15:00", QTime(9, 15)}, Older{"2026-03-10", QTime(4, 41)}}) {
+    SCOPED_TRACE(older.date);
+    Invoice stored = docs(InvoiceType::purchase)[0];
+    stored.date = QString::fromLatin1(older.date);
+    stored.time.reset();
+    open(1366, QStringLiteral("Purchase Bills"), stored);
+    EXPECT_EQ(screen->editor().draft().billTime, older.shown);
+  }
 }
 
 // The state of supply follows the supplier's GSTIN (never a fixed state), is stored with the
