@@ -78,6 +78,7 @@ void ShellSidebar::showEntries(std::vector<SidebarEntry> entries, bool collapsed
       // A badge that comes, goes or changes its colour: that button alone is made again.
       QPushButton* old = buttons_.value(entry.key);
       if (!old) continue;
+      const bool focused = focusedKey() == entry.key;
       badges_.remove(entry.key);
       QPushButton* button = makeButton(entry, collapsed);
       delete scroll_->widget()->layout()->replaceWidget(old, button);
@@ -85,6 +86,7 @@ void ShellSidebar::showEntries(std::vector<SidebarEntry> entries, bool collapsed
       old->hide();
       old->setParent(nullptr);
       old->deleteLater();
+      if (focused) keepFocus(entry.key);
     }
     shown_ = std::move(entries);
     return;
@@ -114,7 +116,26 @@ void ShellSidebar::animateWidth(bool collapsed) {
   animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+QString ShellSidebar::focusedKey() const {
+  const QWidget* focus = window()->focusWidget();
+  if (!focus) return {};
+  for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) {
+    if (*it && (*it == focus || (*it)->isAncestorOf(focus))) return it.key();
+  }
+  return {};
+}
+
+void ShellSidebar::keepFocus(const QString& key) {
+  QPushButton* button = buttons_.value(key);
+  if (button) {
+    button->setFocus(Qt::OtherFocusReason);
+  } else {
+    setFocus(Qt::OtherFocusReason);
+  }
+}
+
 void ShellSidebar::buildList(bool collapsed) {
+  const QString focused = focusedKey();
   badges_.clear();
   buttons_.clear();
   const int scroll = scroll_->verticalScrollBar()->value();
@@ -141,8 +162,9 @@ void ShellSidebar::buildList(bool collapsed) {
     list->addWidget(button);
   }
   list->addStretch(1);
-  scroll_->setWidget(content);
+  scroll_->setWidget(content);  // deletes the old list
   scroll_->verticalScrollBar()->setValue(scroll);
+  if (!focused.isEmpty()) keepFocus(focused);
 }
 
 QPushButton* ShellSidebar::makeButton(const SidebarEntry& entry, bool collapsed) {

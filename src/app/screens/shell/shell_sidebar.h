@@ -37,6 +37,12 @@ class ShellSidebar : public QFrame {
   QPushButton* makeButton(const SidebarEntry& entry, bool collapsed);
   void buildFooter();
   void animateWidth(bool collapsed);
+  // The key of the button that holds the window's focus (a click gives it one); empty for none.
+  QString focusedKey() const;
+  // A button made again takes the focus its old one held; a row that went leaves it with the
+  // sidebar. Without this the focus goes with the deleted button to nowhere, and the frame's
+  // keys (F2–F5) wait for a click.
+  void keepFocus(const QString& key);
 
   QScrollArea* scroll_ = nullptr;
   QFrame* footer_ = nullptr;

@@ -1,10 +1,12 @@
 #include "shell_fixture.h"
 
+#include "screens/sales/create_sale_screen.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_sidebar.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace zelk::test {
@@ -179,6 +181,32 @@ INSTANTIATE_TEST_SUITE_P(BothFrames, ShellBellTest,
                          ::testing::Values(BellCase{"Desktop", {1366, 768}, "bellBadge"},
                                            BellCase{"Narrow", {800, 700}, "appBarBellBadge"}),
                          [](const auto& info) { return std::string(info.param.frame); });
+
+// A click gives the sidebar button the focus, and the change it makes builds the sidebar again:
+// the focus must not go with the deleted button, or the F keys wait for another click.
+TEST_F(ShellSidebarTest, TheFKeysActRightAfterASidebarClick) {
+  makeShell();
+  settle();
+  // A page, an accordion that opens, the page of its sub-entry, another page.
+  for (const char* key : {"parties", "items", "items/items", "expenses"}) {
+    SCOPED_TRACE(key);
+    auto* button = shell->findChild<QPushButton*>(QStringLiteral("sidebar:") + QString::fromLatin1(key));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the focus went nowhere";
+    EXPECT_EQ(focused->objectName(), QStringLiteral("sidebar:") + QString::fromLatin1(key));
+    // As the window delivers a key: to whatever holds the focus.
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F2);
+    settle();
+    ASSERT_NE(qobject_cast<CreateSaleScreen*>(shell->topFullPage()), nullptr);
+    shell->popFullPage();
+    settle();
+  }
+  EXPECT_EQ(shell->shell().selectedIndex(), kPageExpenses);
+}
 
 }  // namespace
 }  // namespace zelk::test
