@@ -7,9 +7,10 @@
 
 namespace {
 
-// The layers include only downwards: what lies below the state never includes it or a screen,
-// and the records and the core include no service or widget. A file that breaks this closes a
-// loop through the state (and through every service the state holds).
+// The layers include only downwards: the state includes no screen, what lies below the state
+// never includes it or a screen, and the records and the core include no service or widget. A
+// file that breaks this closes a loop through the state (and through every service the state
+// holds).
 TEST(Layers, NoFolderIncludesALayerAboveIt) {
   struct Rule {
     const char* folder;
@@ -18,8 +19,8 @@ TEST(Layers, NoFolderIncludesALayerAboveIt) {
   const QStringList aboveServices{"providers/", "screens/"};
   const QStringList aboveCore{"providers/", "screens/", "services/", "widgets/"};
   const Rule rules[] = {
-      {"services", aboveServices}, {"widgets", aboveServices}, {"utils", aboveServices},
-      {"platform", aboveServices}, {"core", aboveCore},        {"models", aboveCore},
+      {"services", aboveServices}, {"widgets", aboveServices}, {"utils", aboveServices},    {"platform", aboveServices},
+      {"core", aboveCore},         {"models", aboveCore},      {"providers", {"screens/"}},
   };
   const QString app = QDir::cleanPath(QStringLiteral(ZELK_TEST_SOURCE_DIR "/../../src/app"));
   const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),
@@ -41,6 +42,70 @@ TEST(Layers, NoFolderIncludesALayerAboveIt) {
     }
   }
   EXPECT_GT(files, 100) << "the source folders were not found under " << app.toStdString();
+}
+
+// The screen areas stand on one floor. An area reaches another only through what they share
+// (`screens/shared`, `screens/billing_shared`, which reach no area themselves) or through the
+// door of an editor that several areas open; the shell, the frame around every page, builds
+// them all. Sign-in and the shell are reached from no area: what an area needs of them lives
+// in the shared folder.
+TEST(Layers, ScreenAreasReachEachOtherOnlyThroughWhatTheyShare) {
+  const QStringList shared{QStringLiteral("shared"), QStringLiteral("billing_shared")};
+  const QStringList doors{
+      QStringLiteral("items/add_item_dialog.h"),          QStringLiteral("parties/add_party_dialog.h"),
+      QStringLiteral("parties/party_document_actions.h"), QStringLiteral("cash_bank/bank_account_dialog.h"),
+      QStringLiteral("payments/payment_editor.h"),        QStringLiteral("settings/business_profile_dialog.h"),
+      QStringLiteral("loyalty/loyalty_dialogs.h"),
+  };
+  const QString screens = QDir::cleanPath(QStringLiteral(ZELK_TEST_SOURCE_DIR "/../../src/app/screens"));
+  const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"screens/(([^/\"]+)/[^\"]+)\""),
+                                   QRegularExpression::MultilineOption);
+  int files = 0;
+  QDirIterator it(screens, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString area = QDir(screens).relativeFilePath(path).section('/', 0, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    ++files;
+    if (area == QLatin1String("shell")) continue;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (auto m = include.globalMatch(text); m.hasNext();) {
+      const auto match = m.next();
+      const QString target = match.captured(2);
+      if (target == area) continue;
+      const bool allowed = shared.contains(target) || (!shared.contains(area) && doors.contains(match.captured(1)));
+      EXPECT_TRUE(allowed) << path.toStdString() << " includes screens/" << match.captured(1).toStdString();
+    }
+  }
+  EXPECT_GT(files, 100) << "the screens were not found under " << screens.toStdString();
+}
+
+// The shell and the sign-in are the top of the application: below them only the library's
+// entry reaches them.
+TEST(Layers, OnlyTheEntryReachesTheShellAndTheSignIn) {
+  const QString app = QDir::cleanPath(QStringLiteral(ZELK_TEST_SOURCE_DIR "/../../src/app"));
+  const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"(screens/(shell|auth)/[^\"]+)\""),
+                                   QRegularExpression::MultilineOption);
+  const QStringList entry{QStringLiteral("main.cpp"), QStringLiteral("zelk_books_app.cpp")};
+  QDirIterator it(app, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+  int reached = 0;
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString relative = QDir(app).relativeFilePath(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    for (auto m = include.globalMatch(text); m.hasNext();) {
+      const auto match = m.next();
+      const QString own = QStringLiteral("screens/") + match.captured(2) + '/';
+      if (relative.startsWith(own)) continue;
+      ++reached;
+      EXPECT_TRUE(entry.contains(relative))
+          << relative.toStdString() << " includes " << match.captured(1).toStdString();
+    }
+  }
+  EXPECT_GT(reached, 0) << "the entry was not found under " << app.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/shell/shell_operations.h"
+#include "providers/shell_operations.h"
 
 #include <QObject>
 

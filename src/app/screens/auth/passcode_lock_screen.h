@@ -2,7 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/passcode_guard.h"
-#include "screens/auth/state_settings.h"
+#include "screens/shared/state_settings.h"
 
 #include <QString>
 #include <QWidget>

@@ -5,8 +5,8 @@
 #include "core/utils/security_helper.h"
 #include "providers/app_provider.h"
 #include "providers/verified_owner.h"
-#include "screens/auth/pin_dialog_frame.h"
 #include "screens/auth/sign_in_decision.h"
+#include "screens/shared/pin_dialog_frame.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
 

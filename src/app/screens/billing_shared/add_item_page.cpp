@@ -5,7 +5,6 @@
 #include "core/utils/debug_log.h"
 #include "platform/barcode_scanner.h"
 #include "providers/app_provider.h"
-#include "screens/items/add_item_dialog.h"
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "utils/money_format.h"
@@ -121,7 +120,7 @@ AddItemPage::AddItemPage(AppProvider& state, AddItemPageSide side, const AddItem
       showMessageBar(this, accessDeniedMessage(QStringLiteral("Add Item")), MessageKind::Error);
       return;
     }
-    showAddItemDialog(this, state_);
+    if (side_.openItemEditor) side_.openItemEditor(this, state_);
   });
   panelHead->addWidget(heading, 1);
   panelHead->addWidget(addNew);

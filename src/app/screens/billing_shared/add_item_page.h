@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct AddItemPageSide {
   bool discounts = false;      // the two discount fields (also subject to the item-wise setting)
   bool scanFindsItem = false;  // a scanned code that names an item selects it, else it becomes the name
   bool keepsOwnRate = false;   // a rate outside the choices gets an entry of its own, else none is selected
+  // The item editor behind "Add New Item". The page stands below the items area, so the
+  // editor that opens the page hands it in; empty opens nothing.
+  std::function<void(QWidget* context, AppProvider& state)> openItemEditor;
 };
 
 // What the page opens with; all empty for a new line.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/cash_bank/cash_ledger_rows.h"
-#include "screens/cash_bank/state_rows_model.h"
+#include "screens/shared/state_rows_model.h"
 
 namespace zelk {
 

@@ -2,7 +2,7 @@
 
 #include "models/business.h"
 #include "screens/company/company_form.h"
-#include "screens/settings/company_branding.h"
+#include "screens/shared/company_branding.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "screens/company/company_form.h"
 
 #include "providers/app_provider.h"
-#include "screens/settings/company_branding.h"
+#include "screens/shared/company_branding.h"
 #include "utils/gst_states.h"
 #include "widgets/theme.h"
 

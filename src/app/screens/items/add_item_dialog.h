@@ -4,6 +4,7 @@
 #include "screens/items/item_draft.h"
 #include "services/file_download_service.h"
 #include "services/smart_item_filler_service.h"
+#include "widgets/item_picture.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -49,23 +50,6 @@ struct ItemEditorHooks {
 class AddItemDialog;
 AddItemDialog* showAddItemDialog(QWidget* context, AppProvider& state, AddItemOptions options = {},
                                  ItemEditorHooks hooks = {});
-
-// An item's picture as it is kept: its bytes, their Base64 text and its file name.
-struct ItemPicture {
-  QByteArray bytes;
-  QString base64;
-  QString fileName;
-  QString ocrText;  // never read from the picture here: always empty
-};
-// The picked file as a picture to keep: files that are not pictures are refused with the
-// reason in `error`; one over 1 MB or 1024 px on its long side is scaled down and re-encoded.
-std::optional<ItemPicture> preparePicture(const PickedFile& file, QString* error);
-inline constexpr qint64 kMaxPictureBytes = 1024 * 1024;
-inline constexpr int kMaxPictureSide = 1024;
-// Lets the user pick a picture and, when one was taken, calls `onPicked` once. A refused
-// file shows "Could not pick image: …" on `context`; a cancel changes nothing.
-void pickItemImage(QWidget* context, const std::function<void(const ItemPicture&)>& onPicked,
-                   const std::function<std::optional<PickedFile>()>& pickFile = {});
 
 class AddItemDialog : public QDialog {
   Q_OBJECT

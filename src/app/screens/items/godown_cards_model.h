@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/cash_bank/state_rows_model.h"
+#include "screens/shared/state_rows_model.h"
 
 #include <QHash>
 #include <QString>

@@ -66,11 +66,6 @@ QString cardStockText(double stock) { return quantityText(stock); }
 
 QColor cardStockColour(double stock) { return stock >= 0 ? theme::kSuccess : theme::kDanger; }
 
-QString cardCategoryChip(const QString& category) {
-  if (category.isEmpty() || category == QLatin1String("General")) return {};
-  return category.toUpper();
-}
-
 QRect ItemCardDelegate::shareRect(const QRect& card) { return {card.right() - 64, card.top() + 8, 28, 28}; }
 
 QRect ItemCardDelegate::optionsRect(const QRect& card) { return {card.right() - 34, card.top() + 8, 28, 28}; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/shared/item_catalogue.h"
+
 #include <QColor>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -20,8 +22,6 @@ class ItemListModel;
 // The stock figure of an item card: one decimal, green from zero up, red below.
 QString cardStockText(double stock);
 QColor cardStockColour(double stock);
-// The category chip of a card; empty (no chip) for "General" and no category.
-QString cardCategoryChip(const QString& category);
 
 // One item card over an ItemListModel row: name, category chip, share and options marks, then
 // sale price, purchase price and stock.

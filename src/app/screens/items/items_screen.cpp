@@ -12,9 +12,8 @@
 #include "screens/items/item_overview_sheet.h"
 #include "screens/items/items_narrow_list.h"
 #include "screens/items/units_view.h"
-#include "screens/shell/barcode_label_dialog.h"
-#include "screens/shell/shell_utilities.h"
-#include "screens/shell/unavailable_page.h"
+#include "screens/shared/barcode_label_dialog.h"
+#include "screens/shared/utility_actions.h"
 #include "services/file_download_service.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
@@ -24,6 +23,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
+#include "widgets/unavailable_page.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -198,10 +198,10 @@ void ItemsScreen::schedulePendingAction() {
 
 void ItemsScreen::runStartAction(const QString& value) {
   if (value == QLatin1String("import_items") || value == QLatin1String("import_excel")) {
-    ShellUtilities(*this, state_, {{}, services_.deny, {}}).openImportItems();
+    UtilityActions(*this, state_, {{}, services_.deny, {}}).openImportItems();
   } else if (value == QLatin1String("export_items") || value == QLatin1String("export_excel")) {
     ++exportsRun_;
-    ShellUtilities(*this, state_, {{}, services_.deny, {}}).exportItems();
+    UtilityActions(*this, state_, {{}, services_.deny, {}}).exportItems();
   } else if (value == QLatin1String("barcode_generator")) {
     openLabels();
   }

@@ -3,9 +3,9 @@
 #include "models/invoice.h"
 #include "models/item.h"
 #include "screens/items/add_item_dialog.h"
-#include "screens/items/item_catalogue.h"
 #include "screens/items/item_document_actions.h"
 #include "screens/items/item_list_model.h"
+#include "screens/shared/item_catalogue.h"
 
 #include <QWidget>
 

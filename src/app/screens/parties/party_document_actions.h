@@ -3,7 +3,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "models/party.h"
-#include "screens/sales/create_sale_screen_state.h"
+#include "screens/shared/sale_editor_inputs.h"
 #include "widgets/symbols.h"
 
 #include <QColor>

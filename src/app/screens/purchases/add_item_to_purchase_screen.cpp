@@ -1,5 +1,6 @@
 #include "screens/purchases/add_item_to_purchase_screen.h"
 
+#include "screens/items/add_item_dialog.h"
 #include "utils/number_field.h"
 
 namespace zelk {
@@ -13,6 +14,7 @@ AddItemPageSide purchaseSide() {
   side.discounts = false;
   side.scanFindsItem = false;
   side.keepsOwnRate = true;
+  side.openItemEditor = [](QWidget* context, AppProvider& state) { showAddItemDialog(context, state); };
   return side;
 }
 

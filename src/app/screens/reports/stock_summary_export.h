@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/business.h"
-#include "screens/items/item_catalogue.h"
 #include "screens/reports/stock_summary_rows.h"
+#include "screens/shared/item_catalogue.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "screens/reports/stock_summary_model.h"
 
-#include "screens/items/items_narrow_list.h"
+#include "screens/shared/item_catalogue.h"
 #include "utils/money_format.h"
 #include "widgets/theme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/items/item_catalogue.h"
+#include "screens/shared/item_catalogue.h"
 #include "widgets/item_roles.h"
 #include "widgets/record_table_model.h"
 

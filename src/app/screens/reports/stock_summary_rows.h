@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/document_view.h"
-#include "screens/items/item_catalogue.h"
+#include "screens/shared/item_catalogue.h"
 
 #include <QDate>
 #include <QString>

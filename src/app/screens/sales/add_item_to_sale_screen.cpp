@@ -1,5 +1,7 @@
 #include "screens/sales/add_item_to_sale_screen.h"
 
+#include "screens/items/add_item_dialog.h"
+
 namespace zelk {
 namespace {
 
@@ -11,6 +13,7 @@ AddItemPageSide saleSide() {
   side.discounts = true;
   side.scanFindsItem = true;
   side.keepsOwnRate = false;
+  side.openItemEditor = [](QWidget* context, AppProvider& state) { showAddItemDialog(context, state); };
   return side;
 }
 

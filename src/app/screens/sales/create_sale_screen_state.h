@@ -6,6 +6,7 @@
 #include "models/invoice.h"
 #include "models/party.h"
 #include "screens/sales/sale_line_entry.h"
+#include "screens/shared/sale_editor_inputs.h"
 #include "services/voice_parsed_item.h"
 #include "widgets/unsaved_changes_prompt.h"
 
@@ -28,15 +29,6 @@ class SyncService;
 namespace zelk {
 
 class WhatsAppTransport;
-
-// How the sale editor was opened; fixed for the life of the page.
-struct SaleEditorInputs {
-  QString documentLabel = QStringLiteral("Sale Invoice");
-  std::optional<Invoice> invoice{};  // to edit, or to copy when `saveAsNew`
-  std::optional<Party> party{};      // preselected for a new document
-  bool saveAsNew = false;
-  std::optional<QVariantMap> onlineOrder{};
-};
 
 // What the editor reaches after a save; tests put in fakes. Everything left empty is the
 // shared service.

@@ -2,7 +2,7 @@
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
-#include "screens/settings/brand_image_block.h"
+#include "screens/shared/brand_image_block.h"
 #include "utils/gst_states.h"
 #include "widgets/message_bar.h"
 #include "widgets/state_choice.h"

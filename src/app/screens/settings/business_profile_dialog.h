@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/business.h"
-#include "screens/settings/company_branding.h"
+#include "screens/shared/company_branding.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -13,12 +13,12 @@
 #include "screens/settings/settings_session.h"
 #include "screens/settings/taxes_gst_settings_page.h"
 #include "screens/settings/transaction_settings_page.h"
-#include "screens/shell/unavailable_page.h"
 #include "utils/responsive.h"
 #include "widgets/card.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
+#include "widgets/unavailable_page.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

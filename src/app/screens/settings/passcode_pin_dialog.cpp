@@ -2,8 +2,8 @@
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
-#include "screens/auth/setup_pin_dialog.h"
 #include "screens/settings/settings_session.h"
+#include "screens/shared/setup_pin_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/utils/passcode_guard.h"
-#include "screens/auth/state_settings.h"
 #include "screens/settings/settings_services.h"
+#include "screens/shared/state_settings.h"
 
 #include <QDialog>
 

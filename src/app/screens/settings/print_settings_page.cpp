@@ -1,10 +1,10 @@
 #include "screens/settings/print_settings_page.h"
 
 #include "providers/app_provider.h"
-#include "screens/settings/brand_image_block.h"
 #include "screens/settings/live_invoice_preview.h"
 #include "screens/settings/print_themes.h"
 #include "screens/settings/settings_session.h"
+#include "screens/shared/brand_image_block.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/chip.h"
 #include "widgets/message_bar.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/utils/clock.h"
-#include "screens/settings/company_branding.h"
 #include "screens/settings/print_details.h"
 #include "screens/settings/print_text_dialog.h"
 #include "screens/settings/settings_page.h"
+#include "screens/shared/company_branding.h"
 
 #include <QPointer>
 

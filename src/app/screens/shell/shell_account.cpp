@@ -2,8 +2,8 @@
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
+#include "providers/shell_operations.h"
 #include "providers/verified_owner.h"
-#include "screens/shell/shell_operations.h"
 #include "screens/shell/unsent_changes_dialog.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"

@@ -18,10 +18,10 @@
 #include "screens/settings/business_profile_screen.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/shell_screen.h"
-#include "screens/shell/unavailable_page.h"
 #include "screens/store/my_online_store_screen.h"
 #include "screens/sync_backup/sync_backup_screen.h"
 #include "screens/whatsapp/whatsapp_connect_screen.h"
+#include "widgets/unavailable_page.h"
 
 #include <QPointer>
 #include <QTimer>

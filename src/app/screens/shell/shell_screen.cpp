@@ -2,18 +2,18 @@
 
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
+#include "providers/shell_operations.h"
 #include "providers/verified_owner.h"
-#include "screens/parties/parties_screen.h"
 #include "screens/items/items_screen.h"
+#include "screens/parties/parties_screen.h"
 #include "screens/reports/reports_screen.h"
-#include "screens/shell/barcode_label_dialog.h"
+#include "screens/shared/barcode_label_dialog.h"
+#include "screens/shared/utility_actions.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/help_sheets.h"
 #include "screens/shell/mobile_frame.h"
-#include "screens/shell/shell_operations.h"
 #include "screens/shell/shell_routes.h"
 #include "screens/shell/shell_sidebar.h"
-#include "screens/shell/shell_utilities.h"
 #include "screens/shell/sidebar_entries.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "services/file_download_service.h"
@@ -242,11 +242,11 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   frameLayout->addLayout(body, 1);
   mobile_ = std::make_unique<MobileFrame>(*this, frameLayout);
 
-  ShellUtilities::Hooks hooks;
+  UtilityActions::Hooks hooks;
   hooks.chooseFile = services_.chooseImportFile;
   hooks.deny = [this](const QString& action) { showAccessDenied(action); };
   hooks.barcodeGenerator = [this] { showBarcodeGenerator(); };
-  utilities_ = std::make_unique<ShellUtilities>(*this, state_, std::move(hooks));
+  utilities_ = std::make_unique<UtilityActions>(*this, state_, std::move(hooks));
 
   installShortcuts();
   connect(&shell_, &ShellState::changed, this, &ShellScreen::rebuild);

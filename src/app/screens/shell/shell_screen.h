@@ -39,7 +39,7 @@ class MobileFrame;
 class PaymentEditor;
 class ShellOperations;
 class ShellSidebar;
-class ShellUtilities;
+class UtilityActions;
 struct SidebarContext;
 enum class UnsentChanges;
 class TimerSource;
@@ -251,7 +251,7 @@ class ShellScreen : public QWidget {
   bool narrow_ = false;
   QString shownLoadFailure_;
   std::unique_ptr<MobileFrame> mobile_;
-  std::unique_ptr<ShellUtilities> utilities_;
+  std::unique_ptr<UtilityActions> utilities_;
 
   bool started_ = false;
   std::unique_ptr<TimerHandle> notificationTimer_;

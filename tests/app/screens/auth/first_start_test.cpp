@@ -5,7 +5,7 @@
 #include "screens/auth/login_onboarding_screen.h"
 #include "screens/auth/passcode_lock_screen.h"
 #include "screens/auth/phone_form.h"
-#include "screens/auth/setup_pin_dialog.h"
+#include "screens/shared/setup_pin_dialog.h"
 #include "zelk_books_app.h"
 
 namespace zelk::test {

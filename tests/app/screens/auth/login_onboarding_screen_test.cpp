@@ -1,12 +1,12 @@
+#include "screens/auth/login_onboarding_screen.h"
 #include "auth_fixture.h"
 #include "screens/auth/company_profile_form.h"
 #include "screens/auth/legal_sheet.h"
-#include "screens/auth/login_onboarding_screen.h"
 #include "screens/auth/otp_form.h"
 #include "screens/auth/passcode_offer_dialog.h"
 #include "screens/auth/phone_form.h"
-#include "screens/auth/setup_pin_dialog.h"
 #include "screens/auth/welcome_carousel.h"
+#include "screens/shared/setup_pin_dialog.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -6,7 +6,7 @@
 #include "screens/auth/passcode_lock_screen.h"
 #include "screens/auth/passcode_offer_dialog.h"
 #include "screens/auth/phone_form.h"
-#include "screens/auth/setup_pin_dialog.h"
+#include "screens/shared/setup_pin_dialog.h"
 #include "services/cloud_sync_service.h"
 #include "services/firebase_auth_service.h"
 #include "services/http_client.h"

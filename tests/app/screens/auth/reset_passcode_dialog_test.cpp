@@ -1,8 +1,8 @@
+#include "screens/auth/reset_passcode_dialog.h"
 #include "auth_fixture.h"
 #include "core/utils/passcode_guard.h"
 #include "screens/auth/passcode_lock_screen.h"
-#include "screens/auth/reset_passcode_dialog.h"
-#include "screens/auth/state_settings.h"
+#include "screens/shared/state_settings.h"
 
 namespace zelk::test {
 namespace {

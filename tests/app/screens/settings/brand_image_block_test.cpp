@@ -1,5 +1,5 @@
+#include "screens/shared/brand_image_block.h"
 #include "branding_fixture.h"
-#include "screens/settings/brand_image_block.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "branding_fixture.h"
-#include "screens/settings/brand_image_block.h"
 #include "screens/settings/business_profile_dialog.h"
+#include "branding_fixture.h"
+#include "screens/shared/brand_image_block.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

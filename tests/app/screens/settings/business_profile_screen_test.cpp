@@ -4,9 +4,9 @@
 #include "screens/settings/item_settings_page.h"
 #include "screens/settings/other_category_pages.h"
 #include "screens/settings/settings_categories.h"
-#include "screens/shell/unavailable_page.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/section_card.h"
+#include "widgets/unavailable_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>

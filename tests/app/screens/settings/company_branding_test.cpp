@@ -1,5 +1,5 @@
+#include "screens/shared/company_branding.h"
 #include "../../providers/database_state_fixture.h"
-#include "screens/settings/company_branding.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "screens/parties/add_party_dialog.h"
 #include "screens/shell/global_search.h"
 #include "screens/shell/mobile_frame.h"
-#include "screens/shell/unavailable_page.h"
 #include "support/fake_platform.h"
+#include "widgets/unavailable_page.h"
 
 #include <QMenu>
 #include <QPushButton>

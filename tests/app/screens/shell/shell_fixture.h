@@ -4,7 +4,7 @@
 #include "../../providers/memory_books_store.h"
 #include "../../providers/scripted_services.h"
 #include "providers/app_provider.h"
-#include "screens/shell/shell_operations.h"
+#include "providers/shell_operations.h"
 #include "screens/shell/shell_screen.h"
 #include "support/fake_clock.h"
 #include "support/test_env.h"

@@ -6,10 +6,10 @@
 #include "screens/shell/menu_page.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_create_actions.h"
-#include "screens/shell/unavailable_page.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "support/fake_platform.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/unavailable_page.h"
 
 #include <QDialog>
 #include <QMenu>

@@ -3,7 +3,7 @@
 #include "screens/sales/pos_screen.h"
 #include "screens/sales/sales_screen.h"
 #include "screens/shell/shell_state.h"
-#include "screens/shell/unavailable_page.h"
+#include "widgets/unavailable_page.h"
 
 #include <QApplication>
 #include <QPushButton>

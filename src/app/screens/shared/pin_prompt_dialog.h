@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/passcode_guard.h"
-#include "screens/auth/state_settings.h"
+#include "screens/shared/state_settings.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "screens/shell/unavailable_page.h"
+#include "widgets/unavailable_page.h"
 
 #include "widgets/empty_state_view.h"
 #include "widgets/theme.h"

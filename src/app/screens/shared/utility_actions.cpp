@@ -1,9 +1,9 @@
-#include "screens/shell/shell_utilities.h"
+#include "screens/shared/utility_actions.h"
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "providers/csv_import.h"
-#include "screens/shell/financial_year_utility.h"
+#include "screens/shared/financial_year_utility.h"
 #include "services/csv_transfer_service.h"
 #include "services/file_download_service.h"
 #include "widgets/message_bar.h"
@@ -109,25 +109,25 @@ void CsvImportDialog::downloadTemplate() {
   showMessageBar(this, QString::fromUtf8(textsOf(kind_).templateMessage), MessageKind::Success, 4000);
 }
 
-ShellUtilities::ShellUtilities(QWidget& shell, AppProvider& state, Hooks hooks)
+UtilityActions::UtilityActions(QWidget& shell, AppProvider& state, Hooks hooks)
     : shell_(&shell), state_(state), hooks_(std::move(hooks)) {
-  if (!hooks_.chooseFile) hooks_.chooseFile = &ShellUtilities::chooseWithDialog;
+  if (!hooks_.chooseFile) hooks_.chooseFile = &UtilityActions::chooseWithDialog;
 }
 
-std::optional<QString> ShellUtilities::chooseWithDialog(QWidget* parent, const QString& title) {
+std::optional<QString> UtilityActions::chooseWithDialog(QWidget* parent, const QString& title) {
   const QString path = QFileDialog::getOpenFileName(parent, title, QString(),
                                                     QStringLiteral("Spreadsheets and text (*.csv *.xlsx *.txt)"));
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
 
-bool ShellUtilities::allowed(const QString& module, const QString& action, const QString& what) {
+bool UtilityActions::allowed(const QString& module, const QString& action, const QString& what) {
   if (state_.canAccess(module, action)) return true;
   if (hooks_.deny) hooks_.deny(what);
   return false;
 }
 
-bool ShellUtilities::run(const QString& key) {
+bool UtilityActions::run(const QString& key) {
   if (key == QLatin1String("import_items_excel")) {
     openImportItems();
   } else if (key == QLatin1String("export_items_excel")) {
@@ -149,24 +149,24 @@ bool ShellUtilities::run(const QString& key) {
   return true;
 }
 
-void ShellUtilities::openImportItems() {
+void UtilityActions::openImportItems() {
   if (allowed(QStringLiteral("Items"), QStringLiteral("create"), QStringLiteral("Import Items")))
     openImport(CsvImportDialog::Kind::items);
 }
 
-void ShellUtilities::openImportParties() {
+void UtilityActions::openImportParties() {
   if (allowed(QStringLiteral("Parties"), QStringLiteral("create"), QStringLiteral("Import Parties")))
     openImport(CsvImportDialog::Kind::parties);
 }
 
-void ShellUtilities::openImport(CsvImportDialog::Kind kind) {
+void UtilityActions::openImport(CsvImportDialog::Kind kind) {
   if (!shell_) return;
   CsvImportDialog dialog(kind, shell_);
   if (dialog.exec() != QDialog::Accepted || !shell_) return;
   importFile(kind);
 }
 
-void ShellUtilities::importFile(CsvImportDialog::Kind kind) {
+void UtilityActions::importFile(CsvImportDialog::Kind kind) {
   const bool items = kind == CsvImportDialog::Kind::items;
   QPointer<QWidget> shell = shell_;
   try {
@@ -198,7 +198,7 @@ void ShellUtilities::importFile(CsvImportDialog::Kind kind) {
   }
 }
 
-void ShellUtilities::exportItems() {
+void UtilityActions::exportItems() {
   if (!allowed(QStringLiteral("Items"), QStringLiteral("share"), QStringLiteral("Export Items"))) return;
   const auto& items = state_.items();
   if (items.empty()) {
@@ -218,7 +218,7 @@ void ShellUtilities::exportItems() {
                    MessageKind::Success);
 }
 
-void ShellUtilities::exportParties() {
+void UtilityActions::exportParties() {
   if (!allowed(QStringLiteral("Parties"), QStringLiteral("share"), QStringLiteral("Export Parties"))) return;
   const auto& parties = state_.parties();
   if (parties.empty()) {
@@ -238,7 +238,7 @@ void ShellUtilities::exportParties() {
                    MessageKind::Success);
 }
 
-void ShellUtilities::openFinancialYear() {
+void UtilityActions::openFinancialYear() {
   if (!shell_ || !allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Open Financial Year"))) return;
   AppProvider* state = &state_;
   financial_year_utility::openFinancialYear(shell_, QDate::currentDate(),
@@ -247,7 +247,7 @@ void ShellUtilities::openFinancialYear() {
                                             });
 }
 
-void ShellUtilities::closeFinancialYear() {
+void UtilityActions::closeFinancialYear() {
   if (!shell_ || !allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Close Financial Year"))) return;
   AppProvider* state = &state_;
   financial_year_utility::closeFinancialYear(shell_, QDate::currentDate(), [state] { state->closeFinancialYear(); });
@@ -255,4 +255,4 @@ void ShellUtilities::closeFinancialYear() {
 
 }  // namespace zelk
 
-#include "moc_shell_utilities.cpp"
+#include "moc_utility_actions.cpp"

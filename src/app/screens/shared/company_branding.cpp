@@ -1,8 +1,8 @@
-#include "screens/settings/company_branding.h"
+#include "screens/shared/company_branding.h"
 
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
-#include "screens/items/add_item_dialog.h"
+#include "widgets/item_picture.h"
 #include "widgets/message_bar.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "screens/items/item_catalogue.h"
+#include "screens/shared/item_catalogue.h"
 
 #include <algorithm>
 
@@ -90,6 +90,11 @@ std::optional<Item> storedItem(const std::vector<Item>& items, std::optional<qin
   for (const Item& item : items)
     if (item.id == id) return item;
   return std::nullopt;
+}
+
+QString cardCategoryChip(const QString& category) {
+  if (category.isEmpty() || category == QLatin1String("General")) return {};
+  return category.toUpper();
 }
 
 }  // namespace zelk

@@ -39,7 +39,7 @@ class CsvImportDialog : public QDialog {
 
 // The shell's utilities of parties, items and financial years, each behind the right that
 // governs it. Outcomes are reported in the shell's message bar while the shell is shown.
-class ShellUtilities {
+class UtilityActions {
  public:
   struct Hooks {
     ImportFileChooser chooseFile;  // a file dialog when empty
@@ -49,7 +49,7 @@ class ShellUtilities {
     std::function<void()> barcodeGenerator;
   };
 
-  ShellUtilities(QWidget& shell, AppProvider& state, Hooks hooks);
+  UtilityActions(QWidget& shell, AppProvider& state, Hooks hooks);
 
   // The utility of `key` ("import_items_excel", "export_parties_excel", "open_financial_year",
   // "Barcode Generator", ...); false when the key names none.

@@ -1,4 +1,4 @@
-#include "screens/items/item_catalogue.h"
+#include "screens/shared/item_catalogue.h"
 
 #include <gtest/gtest.h>
 

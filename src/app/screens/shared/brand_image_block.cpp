@@ -1,4 +1,4 @@
-#include "screens/settings/brand_image_block.h"
+#include "screens/shared/brand_image_block.h"
 
 #include "providers/app_provider.h"
 #include "widgets/message_bar.h"

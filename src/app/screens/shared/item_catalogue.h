@@ -78,6 +78,9 @@ QString toggledStockFilter(const QString& current, const QString& value);
 // The item the detail pane follows: the selected one while it is listed, else the first listed.
 std::optional<qint64> keptItemSelection(std::optional<qint64> selected, const std::vector<ItemRow>& listed);
 
+// The category chip of a card; empty (no chip) for "General" and no category.
+QString cardCategoryChip(const QString& category);
+
 // The stored record of `id`, none when the company has no such item.
 std::optional<Item> storedItem(const std::vector<Item>& items, std::optional<qint64> id);
 

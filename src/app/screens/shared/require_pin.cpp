@@ -1,8 +1,8 @@
-#include "screens/auth/require_pin.h"
+#include "screens/shared/require_pin.h"
 
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
-#include "screens/auth/pin_prompt_dialog.h"
+#include "screens/shared/pin_prompt_dialog.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "screens/shell/barcode_label_dialog.h"
+#include "screens/shared/barcode_label_dialog.h"
 
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"

@@ -1,8 +1,8 @@
-#include "screens/auth/require_pin.h"
+#include "screens/shared/require_pin.h"
 
-#include "auth_fixture.h"
+#include "../auth/auth_fixture.h"
 #include "core/utils/passcode_guard.h"
-#include "screens/auth/pin_prompt_dialog.h"
+#include "screens/shared/pin_prompt_dialog.h"
 #include "screens/company/manage_companies_screen.h"
 #include "screens/expenses/expenses_screen.h"
 #include "screens/payments/payment_editor.h"

@@ -1,10 +1,10 @@
-#include "screens/shell/barcode_label_dialog.h"
+#include "screens/shared/barcode_label_dialog.h"
 
 #include "../../providers/fake_cloud.h"
 #include "../../providers/operations_store.h"
 #include "../../providers/scripted_services.h"
 #include "providers/app_provider.h"
-#include "shell_fixture.h"
+#include "../shell/shell_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_platform.h"
 #include "support/pdf_tools.h"

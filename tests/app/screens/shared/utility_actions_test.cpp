@@ -1,10 +1,10 @@
-#include "shell_fixture.h"
+#include "../shell/shell_fixture.h"
 
-#include "screens/shell/shell_utilities.h"
+#include "screens/shared/utility_actions.h"
 #include "support/fake_platform.h"
 
 #include "core/database/db_helper.h"
-#include "screens/shell/financial_year_utility.h"
+#include "screens/shared/financial_year_utility.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -19,7 +19,7 @@ namespace zelk::test {
 namespace {
 
 // The shell over books in a database file, so the import's transaction reaches the state.
-class ShellUtilitiesTest : public ShellTest {
+class UtilityActionsTest : public ShellTest {
  protected:
   ScopedDesktop desktop;
   QStringList dialogTitles;
@@ -64,7 +64,7 @@ class ShellUtilitiesTest : public ShellTest {
   }
 };
 
-TEST_F(ShellUtilitiesTest, SidebarImportItemsReadsTheChosenFile) {
+TEST_F(UtilityActionsTest, SidebarImportItemsReadsTheChosenFile) {
   const QString path = writeFile("stock.csv", "Item Name,Sale Price,Purchase Price,Opening Stock,Unit\n"
                                               "\"Rice, Basmati\",450,380,50,BAG\n"
                                               ",10,5\n"
@@ -88,7 +88,7 @@ TEST_F(ShellUtilitiesTest, SidebarImportItemsReadsTheChosenFile) {
       << messageBarText().toStdString();
 }
 
-TEST_F(ShellUtilitiesTest, CancelledOrEmptyImportsAddNothing) {
+TEST_F(UtilityActionsTest, CancelledOrEmptyImportsAddNothing) {
   struct Case {
     const char* key;
     const char* button;
@@ -121,7 +121,7 @@ TEST_F(ShellUtilitiesTest, CancelledOrEmptyImportsAddNothing) {
   }
 }
 
-TEST_F(ShellUtilitiesTest, UtilitiesAskForTheRightThatGovernsThem) {
+TEST_F(UtilityActionsTest, UtilitiesAskForTheRightThatGovernsThem) {
   state->setCurrentUser(staffWith({{"Items", {"view"}}, {"Parties", {"view", "create"}}}));
   int chooserCalls = 0;
   chooseImportFile = [&](QWidget*, const QString&) {
@@ -148,7 +148,7 @@ TEST_F(ShellUtilitiesTest, UtilitiesAskForTheRightThatGovernsThem) {
   EXPECT_EQ(chooserCalls, 1);
 }
 
-TEST_F(ShellUtilitiesTest, ExportsSaveToTheDownloadsFolderOrSayThereIsNothing) {
+TEST_F(UtilityActionsTest, ExportsSaveToTheDownloadsFolderOrSayThereIsNothing) {
   makeShell();
   tapSidebarUtility(QStringLiteral("export_items_excel"));
   EXPECT_EQ(messageBarText(), QStringLiteral("No items found to export. Add items first."));
@@ -178,7 +178,7 @@ TEST_F(ShellUtilitiesTest, ExportsSaveToTheDownloadsFolderOrSayThereIsNothing) {
   EXPECT_TRUE(exported.readAll().contains("\"Ravi\",\"9876543210\",\"Customer\""));
 }
 
-TEST_F(ShellUtilitiesTest, TemplateDownloadKeepsTheDialogOpen) {
+TEST_F(UtilityActionsTest, TemplateDownloadKeepsTheDialogOpen) {
   makeShell();
   bool stillOpen = false;
   QString templateMessage;
@@ -201,7 +201,7 @@ TEST_F(ShellUtilitiesTest, TemplateDownloadKeepsTheDialogOpen) {
   EXPECT_TRUE(desktop.shell.revealed[0].endsWith("ZelkBooks_Sample_Parties_Template.csv"));
 }
 
-TEST_F(ShellUtilitiesTest, MenuOpensAndClosesAFinancialYear) {
+TEST_F(UtilityActionsTest, MenuOpensAndClosesAFinancialYear) {
   Business business;
   business.name = QStringLiteral("Sharma Traders");
   state->addBusiness(business);

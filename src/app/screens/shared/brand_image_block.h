@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/settings/company_branding.h"
+#include "screens/shared/company_branding.h"
 
 #include <QFrame>
 #include <QPixmap>

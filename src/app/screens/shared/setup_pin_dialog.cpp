@@ -1,6 +1,6 @@
-#include "screens/auth/setup_pin_dialog.h"
+#include "screens/shared/setup_pin_dialog.h"
 
-#include "screens/auth/pin_dialog_frame.h"
+#include "screens/shared/pin_dialog_frame.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/shell/financial_year_utility.h"
+#include "screens/shared/financial_year_utility.h"
 
 #include "support/test_env.h"
 #include "widgets/message_bar.h"

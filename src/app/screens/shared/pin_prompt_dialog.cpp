@@ -1,10 +1,10 @@
-#include "screens/auth/pin_prompt_dialog.h"
+#include "screens/shared/pin_prompt_dialog.h"
 
 #include "core/utils/debug_log.h"
 #include "core/utils/pin_record.h"
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
-#include "screens/auth/pin_dialog_frame.h"
+#include "screens/shared/pin_dialog_frame.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
