@@ -106,6 +106,20 @@ QString chipText(const QString& label, const QString& value) {
   return label + QStringLiteral(": ") + value;
 }
 
+// The texts and values of a drop-down of whole numbers.
+struct NumberChoices {
+  QStringList texts;
+  QVariantList values;
+};
+NumberChoices numberChoices(std::initializer_list<int> numbers, const QString& unit) {
+  NumberChoices choices;
+  for (int n : numbers) {
+    choices.texts << QString::number(n) + unit;
+    choices.values << n;
+  }
+  return choices;
+}
+
 }  // namespace
 
 PrintSettingsPage::PrintSettingsPage(SettingsSession& session, bool desktop, Services services, QWidget* parent)
@@ -311,30 +325,39 @@ QWidget* PrintSettingsPage::dropdownRow(const QString& label, QWidget* box) {
   return line;
 }
 
-QWidget* PrintSettingsPage::detailRow(const QString& label, const QString& flagKey, const QString& textKey) {
-  auto* line = new QFrame;
-  line->setObjectName(QStringLiteral("print:row:") + label);
+std::pair<QHBoxLayout*, QLabel*> PrintSettingsPage::chipRow(QFrame* line, const QString& flagKey, const ChipLook& look,
+                                                            const std::function<void()>& edit) {
   auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(4, 2, 0, 2);
+  row->setContentsMargins(look.margins);
   row->setSpacing(8);
   auto* box = new QCheckBox;
   box->setObjectName(QStringLiteral("setting:") + flagKey);
   connect(box, &QCheckBox::toggled, this, [this, flagKey](bool on) { session_.save(flagKey, on); });
   track(flagKey, box);
   row->addWidget(box);
-  auto* chip = new TapLabel([this, textKey] { editDetail(textKey); });
-  chip->setObjectName(QStringLiteral("print:edit:") + textKey);
+  auto* chip = new TapLabel(edit);
+  chip->setObjectName(look.chipName);
   chip->setTextFormat(Qt::PlainText);
-  chip->setWordWrap(true);
+  chip->setWordWrap(look.wraps);
   chip->setMinimumWidth(60);
   chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 4px 8px;")
-                          .arg(theme::kBackground.name(), theme::kBorder.name()));
+  chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: %3px 8px;")
+                          .arg(theme::kBackground.name(), theme::kBorder.name())
+                          .arg(look.padding));
   row->addWidget(chip, 1);
-  auto* pen = new TapLabel([this, textKey] { editDetail(textKey); });
+  auto* pen = new TapLabel(edit);
   pen->setText(QStringLiteral("✎"));
-  pen->setToolTip(QStringLiteral("Edit Print ") + label);
+  pen->setToolTip(look.penTip);
   row->addWidget(pen);
+  return {row, chip};
+}
+
+QWidget* PrintSettingsPage::detailRow(const QString& label, const QString& flagKey, const QString& textKey) {
+  auto* line = new QFrame;
+  line->setObjectName(QStringLiteral("print:row:") + label);
+  const ChipLook look{
+      QStringLiteral("print:edit:") + textKey, {4, 2, 0, 2}, true, 4, QStringLiteral("Edit Print ") + label};
+  const auto [row, chip] = chipRow(line, flagKey, look, [this, textKey] { editDetail(textKey); });
   auto* info = new QLabel;
   info->setPixmap(symbolPixmap(Symbol::info, theme::kMutedText, 16, devicePixelRatioF()));
   info->setToolTip(QStringLiteral("Configure ") + label + QStringLiteral(" display on printed invoice"));
@@ -346,27 +369,17 @@ QWidget* PrintSettingsPage::detailRow(const QString& label, const QString& flagK
 QWidget* PrintSettingsPage::copyRow(const QString& label, const QString& flagKey, const QString& textKey) {
   auto* line = new QFrame;
   line->setObjectName(QStringLiteral("print:copy:") + label);
-  auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
-  auto* box = new QCheckBox;
-  box->setObjectName(QStringLiteral("setting:") + flagKey);
-  connect(box, &QCheckBox::toggled, this, [this, flagKey](bool on) { session_.save(flagKey, on); });
-  track(flagKey, box);
-  row->addWidget(box);
-  auto* chip = new TapLabel([this, label] { editWatermark(label); });
-  chip->setObjectName(QStringLiteral("print:watermark:") + label);
-  chip->setTextFormat(Qt::PlainText);
-  chip->setMinimumWidth(60);
-  chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 3px 8px;")
-                          .arg(theme::kBackground.name(), theme::kBorder.name()));
-  row->addWidget(chip, 1);
-  auto* pen = new TapLabel([this, label] { editWatermark(label); });
-  pen->setText(QStringLiteral("✎"));
-  row->addWidget(pen);
+  const ChipLook look{QStringLiteral("print:watermark:") + label, {0, 0, 0, 0}, false, 3, QString()};
+  QLabel* chip = chipRow(line, flagKey, look, [this, label] { editWatermark(label); }).second;
   copies_.push_back({label, flagKey, textKey, chip});
   return line;
+}
+
+QWidget* PrintSettingsPage::unavailableButton(const QString& text, const QString& name, const QString& message) {
+  auto* button = new SubFeatureButton(text);
+  button->setObjectName(name);
+  connect(button, &QPushButton::clicked, this, [this, message] { showMessageBar(this, message, MessageKind::Info); });
+  return button;
 }
 
 QWidget* PrintSettingsPage::buildHeaderSection() {
@@ -406,20 +419,13 @@ QWidget* PrintSettingsPage::buildHeaderSection() {
   copies->addWidget(copyRow(QStringLiteral("Triplicate"), QStringLiteral("print_copy_triplicate"),
                             QStringLiteral("print_copy_triplicate_text")));
   body->addWidget(copyBlock_);
-  QStringList spaces;
-  QVariantList spaceValues;
-  for (int mm : {0, 5, 10, 15, 20, 25, 30, 40, 50}) {
-    spaces << QString::number(mm) + QStringLiteral(" mm");
-    spaceValues << mm;
-  }
+  const NumberChoices spaces = numberChoices({0, 5, 10, 15, 20, 25, 30, 40, 50}, QStringLiteral(" mm"));
   body->addWidget(dropdownRow(QStringLiteral("Extra space on Top of PDF"),
-                              choiceBox(QStringLiteral("print_extra_space_top"), spaces, spaceValues)));
-  auto* names = new SubFeatureButton(QStringLiteral("Change Transaction Names >"));
-  names->setObjectName(QStringLiteral("print:transactionNames"));
-  connect(names, &QPushButton::clicked, this, [this] {
-    showMessageBar(this, QStringLiteral("Changing transaction names is not available yet."), MessageKind::Info);
-  });
-  body->addWidget(names, 0, Qt::AlignLeft);
+                              choiceBox(QStringLiteral("print_extra_space_top"), spaces.texts, spaces.values)));
+  body->addWidget(
+      unavailableButton(QStringLiteral("Change Transaction Names >"), QStringLiteral("print:transactionNames"),
+                        QStringLiteral("Changing transaction names is not available yet.")),
+      0, Qt::AlignLeft);
   return card;
 }
 
@@ -428,20 +434,13 @@ QWidget* PrintSettingsPage::buildItemTableSection() {
   QVBoxLayout* body = card->content();
   body->addWidget(
       switchRow(QStringLiteral("Expand table to print on whole page"), QStringLiteral("print_expand_table_whole_page")));
-  QStringList rows;
-  QVariantList values;
-  for (int n : {0, 5, 8, 10, 12, 15, 20}) {
-    rows << QString::number(n);
-    values << n;
-  }
+  const NumberChoices rows = numberChoices({0, 5, 8, 10, 12, 15, 20}, QString());
   body->addWidget(dropdownRow(QStringLiteral("Min No. of Rows in Item Table"),
-                              choiceBox(QStringLiteral("print_min_rows_item_table"), rows, values)));
-  auto* columns = new SubFeatureButton(QStringLiteral("Item Table Customization >"));
-  columns->setObjectName(QStringLiteral("print:itemTableColumns"));
-  connect(columns, &QPushButton::clicked, this, [this] {
-    showMessageBar(this, QStringLiteral("Item table customization is not available yet."), MessageKind::Info);
-  });
-  body->addWidget(columns, 0, Qt::AlignLeft);
+                              choiceBox(QStringLiteral("print_min_rows_item_table"), rows.texts, rows.values)));
+  body->addWidget(
+      unavailableButton(QStringLiteral("Item Table Customization >"), QStringLiteral("print:itemTableColumns"),
+                        QStringLiteral("Item table customization is not available yet.")),
+      0, Qt::AlignLeft);
   return card;
 }
 
@@ -639,7 +638,8 @@ std::optional<QString> PrintSettingsPage::ask(const PrintTextDialog::Form& form)
 }
 
 void PrintSettingsPage::editDetail(const QString& textKey) {
-  const auto found = std::find_if(details_.begin(), details_.end(), [&](const DetailRow& r) { return r.textKey == textKey; });
+  const auto found =
+      std::find_if(details_.begin(), details_.end(), [&](const SwitchedText& r) { return r.textKey == textKey; });
   if (found == details_.end()) return;
   const QString label = found->label;
   PrintTextDialog::Form form;
@@ -657,24 +657,26 @@ void PrintSettingsPage::editDetail(const QString& textKey) {
 }
 
 void PrintSettingsPage::editWatermark(const QString& copy) {
-  const auto found = std::find_if(copies_.begin(), copies_.end(), [&](const CopyRow& r) { return r.label == copy; });
+  const auto found =
+      std::find_if(copies_.begin(), copies_.end(), [&](const SwitchedText& r) { return r.label == copy; });
   if (found == copies_.end()) return;
   const QString key = found->textKey;
-  PrintTextDialog::Form form;
-  form.title = QStringLiteral("Edit ") + copy + QStringLiteral(" Copy Watermark");
-  form.fieldLabel = copy + QStringLiteral(" Copy Watermark Text");
-  form.text = session_.text(key);
-  const std::optional<QString> entered = ask(form);
-  if (entered && !entered->isEmpty()) session_.save(key, *entered);
+  askAndSave(key, QStringLiteral("Edit ") + copy + QStringLiteral(" Copy Watermark"),
+             copy + QStringLiteral(" Copy Watermark Text"));
 }
 
 void PrintSettingsPage::editDesignation() {
+  askAndSave(QStringLiteral("print_signature_text"), QStringLiteral("Change Signature Designation"),
+             QStringLiteral("Designation Text (e.g. Authorized Signatory)"));
+}
+
+void PrintSettingsPage::askAndSave(const QString& key, const QString& title, const QString& fieldLabel) {
   PrintTextDialog::Form form;
-  form.title = QStringLiteral("Change Signature Designation");
-  form.fieldLabel = QStringLiteral("Designation Text (e.g. Authorized Signatory)");
-  form.text = session_.text(QStringLiteral("print_signature_text"));
+  form.title = title;
+  form.fieldLabel = fieldLabel;
+  form.text = session_.text(key);
   const std::optional<QString> entered = ask(form);
-  if (entered && !entered->isEmpty()) session_.save(QStringLiteral("print_signature_text"), *entered);
+  if (entered && !entered->isEmpty()) session_.save(key, *entered);
 }
 
 void PrintSettingsPage::chooseBranding(const QString& type) {
@@ -823,7 +825,7 @@ void PrintSettingsPage::refresh() {
     // At most two lines: what does not fit ends in an ellipsis.
     details_[i].chip->setText(metrics.elidedText(full, Qt::ElideRight, room * 2 - metrics.averageCharWidth() * 2));
   }
-  for (CopyRow& copy : copies_) {
+  for (SwitchedText& copy : copies_) {
     const QString full = chipText(copy.label, session_.text(copy.textKey));
     copy.chip->setToolTip(full);
     copy.chip->setText(copy.chip->fontMetrics().elidedText(full, Qt::ElideRight, std::max(80, copy.chip->width() - 20)));

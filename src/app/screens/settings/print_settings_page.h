@@ -6,13 +6,17 @@
 #include "screens/settings/settings_page.h"
 #include "screens/shared/company_branding.h"
 
+#include <QMargins>
 #include <QPointer>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPropertyAnimation;
 class QLineEdit;
@@ -71,13 +75,8 @@ class PrintSettingsPage : public SettingsPage {
   void valueShown(const QString& key) override;
 
  private:
-  struct DetailRow {
-    QString label;
-    QString flagKey;
-    QString textKey;
-    QLabel* chip = nullptr;
-  };
-  struct CopyRow {
+  // A switch with the text it prints: a company detail or a copy's watermark.
+  struct SwitchedText {
     QString label;
     QString flagKey;
     QString textKey;
@@ -98,8 +97,24 @@ class PrintSettingsPage : public SettingsPage {
   QWidget* buildTotalsSection();
   QWidget* buildFooterSection();
   QWidget* buildBrandingSection();
+  // How a switch's chip of printed text looks in its row.
+  struct ChipLook {
+    QString chipName;
+    QMargins margins;
+    bool wraps = false;
+    int padding = 0;  // above and below the text
+    QString penTip;
+  };
+  // Lays out `line` as the switch of `flagKey`, the chip and its pen (both run `edit`); answers
+  // the row, which takes what the caller adds after them, and the chip.
+  std::pair<QHBoxLayout*, QLabel*> chipRow(QFrame* line, const QString& flagKey, const ChipLook& look,
+                                           const std::function<void()>& edit);
   QWidget* detailRow(const QString& label, const QString& flagKey, const QString& textKey);
   QWidget* copyRow(const QString& label, const QString& flagKey, const QString& textKey);
+  // A sub-feature button that says `message`: what it would open is not built.
+  QWidget* unavailableButton(const QString& text, const QString& name, const QString& message);
+  // Asks for the text of `key` (the stored one shown) and keeps what was entered unless empty.
+  void askAndSave(const QString& key, const QString& title, const QString& fieldLabel);
   QWidget* dropdownRow(const QString& label, QWidget* box);
   QWidget* brandingField(const QString& label, const QString& hint, const QString& key);
   void refreshTheme();
@@ -120,8 +135,8 @@ class PrintSettingsPage : public SettingsPage {
   int stripTarget_ = 0;
   QPointer<QPropertyAnimation> stripAnimation_;
 
-  std::vector<DetailRow> details_;
-  std::vector<CopyRow> copies_;
+  std::vector<SwitchedText> details_;
+  std::vector<SwitchedText> copies_;
   std::vector<BrandingField> branding_;
   QPushButton* regularTab_ = nullptr;
   QPushButton* thermalTab_ = nullptr;

@@ -54,6 +54,31 @@ QLabel* label(const QString& text, const QString& style = {}) {
 
 QString muted() { return QStringLiteral("color: %1;").arg(theme::kMutedText.name()); }
 
+QPushButton* outlineButton(const QString& text, const QString& objectName, const QColor& colour) {
+  auto* button = new QPushButton(text);
+  button->setObjectName(objectName);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px; "
+                     "background: white; }")
+          .arg(colour.name()));
+  return button;
+}
+
+// What a filter chip reads: its caption and count.
+struct ChipCount {
+  int value;
+  const char* caption;
+  int count;
+};
+// Names each chip with its count and checks the chosen one.
+void showChipCounts(const QHash<int, QPushButton*>& chips, std::initializer_list<ChipCount> rows, int chosen) {
+  for (const ChipCount& row : rows) {
+    QPushButton* chip = chips.value(row.value);
+    chip->setText(QStringLiteral("%1 (%2)").arg(QLatin1String(row.caption)).arg(row.count));
+    chip->setChecked(row.value == chosen);
+  }
+}
+
 QVariantMap toVariantMap(const RowMap& order) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(order.dump())).toVariant().toMap();
 }
@@ -381,39 +406,43 @@ QPushButton* MyOnlineStoreScreen::chipButton(const QString& objectName, const QC
   return chip;
 }
 
+void MyOnlineStoreScreen::addChipBar(QVBoxLayout* page, QHash<int, QPushButton*>& chips,
+                                     std::initializer_list<FilterChip> rows, const std::function<void(int)>& choose) {
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(14, 0, 14, 0);
+  for (const FilterChip& row : rows) {
+    auto* chip = chipButton(row.objectName, row.fill);
+    const int value = row.value;
+    connect(chip, &QPushButton::clicked, this, [choose, value] { choose(value); });
+    chips.insert(value, chip);
+    bar->addWidget(chip);
+  }
+  bar->addStretch(1);
+  page->addLayout(bar);
+  auto* divider = new QFrame;
+  divider->setFrameShape(QFrame::HLine);
+  divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
+  page->addWidget(divider);
+}
+
 QWidget* MyOnlineStoreScreen::buildOrdersTab() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("store:ordersTab"));
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 10, 0, 0);
   v->setSpacing(8);
-  auto* chips = new QHBoxLayout;
-  chips->setContentsMargins(14, 0, 14, 0);
-  const struct {
-    OrderChip chip;
-    QColor fill;
-  } chipRows[] = {{OrderChip::all, theme::kPrimary},
-                  {OrderChip::pending, kAmber},
-                  {OrderChip::delivered, theme::kSuccess},
-                  {OrderChip::converted, kSky},
-                  {OrderChip::cancelled, kGrey}};
-  for (const auto& row : chipRows) {
-    auto* chip = chipButton(QStringLiteral("orderChip:") + orderChipValue(row.chip), row.fill);
-    const OrderChip value = row.chip;
-    connect(chip, &QPushButton::clicked, this, [this, value] {
-      orderChip_ = value;
-      orders_->setChip(value);
-      refreshOrders();
-    });
-    orderChips_.insert(int(row.chip), chip);
-    chips->addWidget(chip);
-  }
-  chips->addStretch(1);
-  v->addLayout(chips);
-  auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
-  divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
-  v->addWidget(divider);
+  const auto orderChip = [](OrderChip chip, const QColor& fill) {
+    return FilterChip{int(chip), QStringLiteral("orderChip:") + orderChipValue(chip), fill};
+  };
+  addChipBar(v, orderChips_,
+             {orderChip(OrderChip::all, theme::kPrimary), orderChip(OrderChip::pending, kAmber),
+              orderChip(OrderChip::delivered, theme::kSuccess), orderChip(OrderChip::converted, kSky),
+              orderChip(OrderChip::cancelled, kGrey)},
+             [this](int value) {
+               orderChip_ = OrderChip(value);
+               orders_->setChip(orderChip_);
+               refreshOrders();
+             });
 
   ordersStack_ = new QStackedWidget;
   auto* loading = new QWidget;
@@ -486,19 +515,9 @@ QWidget* MyOnlineStoreScreen::buildCatalogTab() {
   catalogHeader_ = label(QString(), QStringLiteral("font-weight: 800; font-size: 14px;"));
   catalogHeader_->setObjectName(QStringLiteral("store:catalogHeader"));
   head->addWidget(catalogHeader_, 1);
-  auto* showAll = new QPushButton(QStringLiteral("Show All"));
-  showAll->setObjectName(QStringLiteral("store:showAll"));
-  showAll->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px; "
-                     "background: white; }")
-          .arg(theme::kSuccess.name()));
+  auto* showAll = outlineButton(QStringLiteral("Show All"), QStringLiteral("store:showAll"), theme::kSuccess);
   connect(showAll, &QPushButton::clicked, this, [this] { setAllItemsVisibility(true); });
-  auto* hideAll = new QPushButton(QStringLiteral("Hide All"));
-  hideAll->setObjectName(QStringLiteral("store:hideAll"));
-  hideAll->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px; "
-                     "background: white; }")
-          .arg(theme::kDanger.name()));
+  auto* hideAll = outlineButton(QStringLiteral("Hide All"), QStringLiteral("store:hideAll"), theme::kDanger);
   connect(hideAll, &QPushButton::clicked, this, [this] { setAllItemsVisibility(false); });
   head->addWidget(showAll);
   head->addWidget(hideAll);
@@ -538,32 +557,17 @@ QWidget* MyOnlineStoreScreen::buildCatalogTab() {
   searchRow->addWidget(search_);
   v->addLayout(searchRow);
 
-  auto* chips = new QHBoxLayout;
-  chips->setContentsMargins(14, 0, 14, 0);
-  const struct {
-    CatalogFilter filter;
-    QColor fill;
-  } chipRows[] = {{CatalogFilter::all, theme::kPrimary},
-                  {CatalogFilter::active, theme::kSuccess},
-                  {CatalogFilter::outOfStock, theme::kDanger},
-                  {CatalogFilter::lowStock, kAmber},
-                  {CatalogFilter::hidden, kSlate}};
-  for (const auto& row : chipRows) {
-    auto* chip = chipButton(QStringLiteral("catalogChip:") + catalogFilterValue(row.filter), row.fill);
-    const CatalogFilter value = row.filter;
-    connect(chip, &QPushButton::clicked, this, [this, value] {
-      catalogFilter_ = value;
-      refreshCatalog();
-    });
-    catalogChips_.insert(int(row.filter), chip);
-    chips->addWidget(chip);
-  }
-  chips->addStretch(1);
-  v->addLayout(chips);
-  auto* divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
-  divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kBorder.name()));
-  v->addWidget(divider);
+  const auto catalogChip = [](CatalogFilter filter, const QColor& fill) {
+    return FilterChip{int(filter), QStringLiteral("catalogChip:") + catalogFilterValue(filter), fill};
+  };
+  addChipBar(v, catalogChips_,
+             {catalogChip(CatalogFilter::all, theme::kPrimary), catalogChip(CatalogFilter::active, theme::kSuccess),
+              catalogChip(CatalogFilter::outOfStock, theme::kDanger), catalogChip(CatalogFilter::lowStock, kAmber),
+              catalogChip(CatalogFilter::hidden, kSlate)},
+             [this](int value) {
+               catalogFilter_ = CatalogFilter(value);
+               refreshCatalog();
+             });
 
   catalogStack_ = new QStackedWidget;
   catalogList_ = new CardListView(24);
@@ -706,20 +710,13 @@ void MyOnlineStoreScreen::fetchOrders() {
 void MyOnlineStoreScreen::refreshOrders() {
   const RowList& all = orders_->orders();
   const OrderChipCounts counts = orderChipCounts(all);
-  const struct {
-    OrderChip chip;
-    const char* caption;
-    int n;
-  } chips[] = {{OrderChip::all, "Active", counts.active},
-               {OrderChip::pending, "Pending", counts.pending},
-               {OrderChip::delivered, "Delivered", counts.delivered},
-               {OrderChip::converted, "Invoiced", counts.converted},
-               {OrderChip::cancelled, "Cancelled", counts.cancelled}};
-  for (const auto& row : chips) {
-    QPushButton* chip = orderChips_.value(int(row.chip));
-    chip->setText(QStringLiteral("%1 (%2)").arg(QLatin1String(row.caption)).arg(row.n));
-    chip->setChecked(row.chip == orderChip_);
-  }
+  showChipCounts(orderChips_,
+                 {{int(OrderChip::all), "Active", counts.active},
+                  {int(OrderChip::pending), "Pending", counts.pending},
+                  {int(OrderChip::delivered), "Delivered", counts.delivered},
+                  {int(OrderChip::converted), "Invoiced", counts.converted},
+                  {int(OrderChip::cancelled), "Cancelled", counts.cancelled}},
+                 int(orderChip_));
   orderChips_.value(int(OrderChip::cancelled))->setVisible(counts.cancelled > 0);
   if (loadingOrders_) {
     ordersStack_->setCurrentIndex(0);
@@ -857,20 +854,13 @@ void MyOnlineStoreScreen::refreshCatalog() {
       QStringLiteral("Store Catalog (%1 active, %2 disabled)").arg(n.visible).arg(n.total - n.visible));
   outOfStockBadge_->setText(QStringLiteral("%1 Out of Stock").arg(n.outOfStock));
   outOfStockBadge_->setVisible(n.outOfStock > 0);
-  const struct {
-    CatalogFilter filter;
-    const char* caption;
-    int count;
-  } chips[] = {{CatalogFilter::all, "All", n.matching},
-               {CatalogFilter::active, "Active", n.visible},
-               {CatalogFilter::outOfStock, "Out of Stock", n.outOfStock},
-               {CatalogFilter::lowStock, "Low Stock", n.lowStock},
-               {CatalogFilter::hidden, "Hidden", n.hidden}};
-  for (const auto& row : chips) {
-    QPushButton* chip = catalogChips_.value(int(row.filter));
-    chip->setText(QStringLiteral("%1 (%2)").arg(QLatin1String(row.caption)).arg(row.count));
-    chip->setChecked(row.filter == catalogFilter_);
-  }
+  showChipCounts(catalogChips_,
+                 {{int(CatalogFilter::all), "All", n.matching},
+                  {int(CatalogFilter::active), "Active", n.visible},
+                  {int(CatalogFilter::outOfStock), "Out of Stock", n.outOfStock},
+                  {int(CatalogFilter::lowStock), "Low Stock", n.lowStock},
+                  {int(CatalogFilter::hidden), "Hidden", n.hidden}},
+                 int(catalogFilter_));
   catalogChips_.value(int(CatalogFilter::lowStock))->setVisible(n.lowStock > 0);
   catalogChips_.value(int(CatalogFilter::hidden))->setVisible(n.hidden > 0);
   catalogEmpty_->setText(emptyCatalogText(catalogFilter_));

@@ -6,12 +6,14 @@
 #include "screens/store/store_orders.h"
 #include "screens/store/store_rules.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class AppProvider;
@@ -24,6 +26,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class QVBoxLayout;
 class SyncService;
 
 namespace zelk {
@@ -101,6 +104,15 @@ class MyOnlineStoreScreen : public QWidget {
   QWidget* buildOrdersTab();
   QWidget* buildCatalogTab();
   QPushButton* chipButton(const QString& objectName, const QColor& fill);
+  // A chip of a filter bar; `value` is the filter it chooses.
+  struct FilterChip {
+    int value;
+    QString objectName;
+    QColor fill;
+  };
+  // The row of filter chips over a list, then its divider; `choose` gets a tapped chip's value.
+  void addChipBar(QVBoxLayout* page, QHash<int, QPushButton*>& chips, std::initializer_list<FilterChip> rows,
+                  const std::function<void(int)>& choose);
   void followState();
   void loadRules();
   void refreshTopBar();

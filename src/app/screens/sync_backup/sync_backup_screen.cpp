@@ -879,17 +879,52 @@ void SyncBackupScreen::afterBooksRestored(QPointer<SyncBackupScreen> self, const
   showDialog(json ? jsonRestoreResultDialog(window(), result) : importResultDialog(window(), result));
 }
 
+void SyncBackupScreen::restoreJson(QPointer<SyncBackupScreen> self, const QString& text) {
+  AppProvider* state = &state_;
+  const RowMap result = store().restoreFromJson(text);
+  // The books changed: every screen reads them again, even when this page has gone.
+  if (succeeded(result)) state->loadAllData(true);
+  if (!self) return;
+  if (succeeded(result)) {
+    afterBooksRestored(self, result, true);
+  } else {
+    finishRestore();
+    message(messageOf(result, "Failed to restore."), static_cast<int>(MessageKind::Error));
+  }
+}
+
+std::function<void(bool)> SyncBackupScreen::restoreDone(const QString& restored, const QString& failed) {
+  QPointer<SyncBackupScreen> self(this);
+  AppProvider* state = &state_;
+  return [self, state, restored, failed](bool ok) {
+    if (ok) state->loadAllData(true);
+    if (!self) return;
+    self->finishRestore();
+    if (ok) {
+      self->loadData();
+      if (self) self->message(restored, static_cast<int>(MessageKind::Success), 4000);
+    } else {
+      self->message(failed, static_cast<int>(MessageKind::Error), 4000);
+    }
+  };
+}
+
+bool SyncBackupScreen::confirmRestore(const QString& title, const QString& text, const QString& yesLabel) {
+  QPointer<SyncBackupScreen> self(this);
+  return ask(title, text, yesLabel) && self && requirePin(this, state_, PinAction::restoreBackup) && self;
+}
+
 void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QByteArray& bytes,
                                               const QString& fileName) {
   if (isRestoring_ || !allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
   const QString display = !fileName.isEmpty() ? fileName : QFileInfo(filePath).fileName();
+  if (!confirmRestore(QStringLiteral("Confirm Data Restore"),
+                      QStringLiteral("Are you sure you want to restore:\n\n") + display +
+                          QStringLiteral("\n\nExisting transactions, parties, and items will be replaced/updated "
+                                         "with the backup data.\n\nDo you want to proceed?"),
+                      QStringLiteral("Yes, Restore Data")))
+    return;
   QPointer<SyncBackupScreen> self(this);
-  const bool yes = ask(QStringLiteral("Confirm Data Restore"),
-                       QStringLiteral("Are you sure you want to restore:\n\n") + display +
-                           QStringLiteral("\n\nExisting transactions, parties, and items will be replaced/updated with "
-                                          "the backup data.\n\nDo you want to proceed?"),
-                       QStringLiteral("Yes, Restore Data"));
-  if (!yes || !self || !requirePin(this, state_, PinAction::restoreBackup) || !self) return;
   startRestore();
   message(QStringLiteral("Restoring ") + display + QStringLiteral("... Please wait."),
           static_cast<int>(MessageKind::Info), 5000);
@@ -898,16 +933,7 @@ void SyncBackupScreen::smartRestoreBackupFile(const QString& filePath, const QBy
     const bool byBytes = filePath.isEmpty();
     const SniffedBackup sniffed = byBytes ? sniffBackupBytes(bytes) : sniffBackupFile(filePath);
     if (sniffed.json) {
-      const RowMap result = store().restoreFromJson(sniffed.text);
-      // The books changed: every screen reads them again, even when this page has gone.
-      if (succeeded(result)) state->loadAllData(true);
-      if (!self) return;
-      if (succeeded(result)) {
-        afterBooksRestored(self, result, true);
-      } else {
-        finishRestore();
-        message(messageOf(result, "Failed to restore."), static_cast<int>(MessageKind::Error));
-      }
+      restoreJson(self, sniffed.text);
       return;
     }
     auto done = [self](const RowMap& result) {
@@ -950,26 +976,15 @@ void SyncBackupScreen::confirmAndRestoreBackup() {
     return;
   }
   if (!allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
-  QPointer<SyncBackupScreen> self(this);
-  if (!ask(QStringLiteral("Confirm Data Restore"),
-           QStringLiteral(
-               "Are you sure you want to restore this backup? Current data in the app will be replaced with the "
-               "backup contents."),
-           QStringLiteral("Yes, Restore Data")) ||
-      !self || !requirePin(this, state_, PinAction::restoreBackup) || !self)
+  if (!confirmRestore(QStringLiteral("Confirm Data Restore"),
+                      QStringLiteral("Are you sure you want to restore this backup? Current data in the app will be "
+                                     "replaced with the backup contents."),
+                      QStringLiteral("Yes, Restore Data")))
     return;
+  QPointer<SyncBackupScreen> self(this);
   startRestore();
-  AppProvider* state = &state_;
   try {
-    const RowMap result = store().restoreFromJson(text);
-    if (succeeded(result)) state->loadAllData(true);
-    if (!self) return;
-    if (succeeded(result)) {
-      afterBooksRestored(self, result, true);
-    } else {
-      finishRestore();
-      message(messageOf(result, "Failed to restore."), static_cast<int>(MessageKind::Error));
-    }
+    restoreJson(self, text);
   } catch (const std::exception& error) {
     if (!self) return;
     finishRestore();
@@ -983,51 +998,23 @@ void SyncBackupScreen::restoreFromCloud() {
   if (!requirePin(this, state_, PinAction::restoreBackup) || !guard || isRestoring_) return;
   startRestore();
   message(QStringLiteral("Restoring latest snapshot from Cloud..."), static_cast<int>(MessageKind::Info), 2000);
-  QPointer<SyncBackupScreen> self(this);
-  AppProvider* state = &state_;
-  sync().restoreFromCloud(std::nullopt, std::nullopt, [self, state](bool ok) {
-    if (ok) state->loadAllData(true);
-    if (!self) return;
-    self->finishRestore();
-    if (ok) {
-      self->loadData();
-      if (self)
-        self->message(QStringLiteral("✓ Database successfully restored from Cloud!"),
-                      static_cast<int>(MessageKind::Success), 4000);
-    } else {
-      self->message(QStringLiteral("⚠️ Failed to restore from Cloud or no backup found."),
-                    static_cast<int>(MessageKind::Error), 4000);
-    }
-  });
+  sync().restoreFromCloud(std::nullopt, std::nullopt,
+                          restoreDone(QStringLiteral("✓ Database successfully restored from Cloud!"),
+                                      QStringLiteral("⚠️ Failed to restore from Cloud or no backup found.")));
 }
 
 void SyncBackupScreen::restoreFromDrive() {
   if (isRestoring_ || !allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
   if (!driveIsSetUp()) return;
-  QPointer<SyncBackupScreen> self(this);
-  if (!ask(QStringLiteral("Restore from Google Drive"),
-           QStringLiteral("Do you want to download and restore the latest database backup from Google Drive? Current "
-                          "data will be replaced."),
-           QStringLiteral("Yes, Restore")) ||
-      !self || !requirePin(this, state_, PinAction::restoreBackup) || !self)
+  if (!confirmRestore(QStringLiteral("Restore from Google Drive"),
+                      QStringLiteral("Do you want to download and restore the latest database backup from Google "
+                                     "Drive? Current data will be replaced."),
+                      QStringLiteral("Yes, Restore")))
     return;
   startRestore();
   message(QStringLiteral("Connecting to Google Drive and restoring..."), static_cast<int>(MessageKind::Info), 3000);
-  AppProvider* state = &state_;
-  drive().restoreDatabase([self, state](bool ok) {
-    if (ok) state->loadAllData(true);
-    if (!self) return;
-    self->finishRestore();
-    if (ok) {
-      self->loadData();
-      if (self)
-        self->message(QStringLiteral("✓ Data restored from Google Drive successfully!"),
-                      static_cast<int>(MessageKind::Success), 4000);
-    } else {
-      self->message(QStringLiteral("⚠️ No backup found on Google Drive or connection error."),
-                    static_cast<int>(MessageKind::Error), 4000);
-    }
-  });
+  drive().restoreDatabase(restoreDone(QStringLiteral("✓ Data restored from Google Drive successfully!"),
+                                      QStringLiteral("⚠️ No backup found on Google Drive or connection error.")));
 }
 
 void SyncBackupScreen::restoreFromLog(const BackupLog& log) {

@@ -178,6 +178,15 @@ class SyncBackupScreen : public QWidget {
   void startRestore();
   void finishRestore();
   void afterBooksRestored(QPointer<SyncBackupScreen> self, const RowMap& result, bool json);
+  // Restores the books from a backup's JSON text and tells how it went; throws what the store
+  // throws.
+  void restoreJson(QPointer<SyncBackupScreen> self, const QString& text);
+  // The end of a restore that a service runs: the books are read again on success and the
+  // page, while it lives, reloads and says `restored` or `failed`.
+  std::function<void(bool)> restoreDone(const QString& restored, const QString& failed);
+  // The question before a restore, then the PIN; false when either was declined or the page
+  // has gone meanwhile.
+  bool confirmRestore(const QString& title, const QString& text, const QString& yesLabel);
   void backupToGoogleDrive();
   // Says so and answers false when this PC has no Google client for Drive.
   bool driveIsSetUp();
