@@ -16,6 +16,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -144,7 +145,9 @@ MobileDrawer::MobileDrawer(ShellScreen& shell) : QWidget(&shell), shell_(shell) 
 }
 
 void MobileDrawer::open() {
+  // Each opening starts from the first groups, at the top of the list.
   groupOpen_.clear();
+  rowsShown_.clear();
   rebuild();
   setGeometry(shell_.rect());
   layoutPanel();
@@ -196,13 +199,7 @@ void MobileDrawer::closeThen(std::function<void()> action, int delayMs) {
 }
 
 void MobileDrawer::rebuild() {
-  delete content_;
-  content_ = new QWidget;
-  auto* layout = new QVBoxLayout(content_);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(buildHeader());
-
+  const AppProvider& state = shell_.state_;
   DrawerContext context;
   context.canAccess = [this](const QString& m, const QString& a) { return shell_.state_.canAccess(m, a); };
   context.push = [this](const QString& title) { shell_.openTitle(title); };
@@ -213,6 +210,33 @@ void MobileDrawer::rebuild() {
     groupOpen_.clear();
     for (const auto& g : groups) groupOpen_.push_back(g.initiallyExpanded);
   }
+  // An entry's action follows from its label alone, so rows that read the same act the same.
+  QStringList rows{
+      ShellScreen::roleName(state), accountColor(state).name(),
+      state.canAccess(QStringLiteral("Settings"), QStringLiteral("view")) ? QStringLiteral("settings") : QString()};
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const DrawerGroup& group = groups[i];
+    rows << QStringLiteral("%1|%2|%3|%4")
+                .arg(group.title)
+                .arg(static_cast<int>(group.symbol))
+                .arg(group.accent.name())
+                .arg(groupOpen_[i] ? 1 : 0);
+    for (const DrawerEntry& entry : group.entries)
+      rows << entry.label + QLatin1Char('|') + QString::number(static_cast<int>(entry.symbol));
+  }
+  const QString shown = rows.join(QChar(0x1F));
+  if (content_ && shown == rowsShown_) {
+    showNames();
+    return;
+  }
+  rowsShown_ = shown;
+
+  delete content_;
+  content_ = new QWidget;
+  auto* layout = new QVBoxLayout(content_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(buildHeader());
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("drawerList"));
   scroll->setWidgetResizable(true);
@@ -228,11 +252,25 @@ void MobileDrawer::rebuild() {
   layout->addWidget(scroll, 1);
   layout->addWidget(buildFooter());
   panel_->layout()->addWidget(content_);
+  showNames();
+}
+
+void MobileDrawer::showNames() {
+  const AppProvider& state = shell_.state_;
+  const QString business = ShellScreen::businessName(state);
+  const QString user = ShellScreen::displayName(state);
+  if (businessTile_) businessTile_->setText(business.left(1).toUpper());
+  if (businessTitle_)
+    businessTitle_->setText(businessTitle_->fontMetrics().elidedText(business, Qt::ElideRight, 150).replace('&', "&&") +
+                            QStringLiteral("  ⇄"));
+  if (userName_) userName_->setText(userName_->fontMetrics().elidedText(user, Qt::ElideRight, 110));
+  if (avatar_) avatar_->setText(mobile::avatarLetter(user));
+  if (footerName_) footerName_->setText(footerName_->fontMetrics().elidedText(user, Qt::ElideRight, 200));
+  if (accountLine_) accountLine_->setText(mobile::accountLine(state));
 }
 
 QWidget* MobileDrawer::buildHeader() {
   const AppProvider& state = shell_.state_;
-  const QString business = ShellScreen::businessName(state);
   auto* header = new QFrame;
   header->setObjectName(QStringLiteral("drawerHeader"));
   header->setStyleSheet(QStringLiteral("QFrame#drawerHeader { background: %1; } QLabel { color: white; }")
@@ -240,7 +278,8 @@ QWidget* MobileDrawer::buildHeader() {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(14, 18, 8, 16);
   row->setSpacing(10);
-  auto* tile = new QLabel(business.left(1).toUpper());
+  auto* tile = new QLabel;
+  businessTile_ = tile;
   tile->setObjectName(QStringLiteral("drawerBusinessTile"));
   tile->setFixedSize(42, 42);
   tile->setAlignment(Qt::AlignCenter);
@@ -255,8 +294,7 @@ QWidget* MobileDrawer::buildHeader() {
   title->setFlat(true);
   title->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 700; font-size: 14px; text-align: left;"
                                       " border: none; background: transparent; padding: 0; }"));
-  title->setText(title->fontMetrics().elidedText(business, Qt::ElideRight, 150).replace('&', "&&") +
-                 QStringLiteral("  ⇄"));
+  businessTitle_ = title;
   onTap(title, this, [this] { closeThen([this] { shell_.openManageCompanies(); }); });
   lines->addWidget(title);
   auto* who = new QHBoxLayout;
@@ -267,7 +305,7 @@ QWidget* MobileDrawer::buildHeader() {
   auto* name = new QLabel;
   name->setObjectName(QStringLiteral("drawerUserName"));
   name->setStyleSheet(QStringLiteral("color: #CBD5E1; font-size: 12px;"));
-  name->setText(name->fontMetrics().elidedText(ShellScreen::displayName(state), Qt::ElideRight, 110));
+  userName_ = name;
   who->addWidget(role);
   who->addWidget(name, 1);
   lines->addLayout(who);
@@ -356,15 +394,17 @@ QWidget* MobileDrawer::buildFooter() {
   layout->setContentsMargins(14, 12, 14, 14);
   layout->setSpacing(10);
   auto* who = new QHBoxLayout;
-  who->addWidget(avatarLabel(state, 36));
+  avatar_ = avatarLabel(state, 36);
+  who->addWidget(avatar_);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(0);
   auto* name = new QLabel;
   name->setObjectName(QStringLiteral("drawerFooterName"));
   name->setStyleSheet(QStringLiteral("font-weight: 700;"));
-  name->setText(name->fontMetrics().elidedText(ShellScreen::displayName(state), Qt::ElideRight, 200));
-  auto* line = new QLabel(mobile::accountLine(state));
+  footerName_ = name;
+  auto* line = new QLabel;
   line->setObjectName(QStringLiteral("drawerAccountLine"));
+  accountLine_ = line;
   theme::setRole(line, "muted");
   lines->addWidget(name);
   lines->addWidget(line);

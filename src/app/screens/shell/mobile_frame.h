@@ -63,7 +63,8 @@ class MobileDrawer : public QWidget {
   // Closes at once; the entry's action follows on the next turn of the event loop.
   void close();
   bool isOpen() const { return isVisible(); }
-  // Rebuilt while open, so rights, user and company changes show at once.
+  // Follows the state while open: the groups are made again only when they differ (rights,
+  // role, an accordion); the business and user names are set in place.
   void rebuild();
   void layoutPanel();
   QFrame* panel() const { return panel_; }
@@ -81,10 +82,21 @@ class MobileDrawer : public QWidget {
   // Closes the drawer, then runs `action` once the tap has finished.
   void closeThen(std::function<void()> action, int delayMs = 0);
 
+  // Sets the business and user names of the header and the footer.
+  void showNames();
+
   ShellScreen& shell_;
   QFrame* panel_ = nullptr;
   QWidget* content_ = nullptr;
   std::vector<bool> groupOpen_;
+  // What the groups, the role and the settings button looked like when last made.
+  QString rowsShown_;
+  QPointer<QLabel> businessTile_;
+  QPointer<QPushButton> businessTitle_;
+  QPointer<QLabel> userName_;
+  QPointer<QLabel> avatar_;
+  QPointer<QLabel> footerName_;
+  QPointer<QLabel> accountLine_;
 };
 
 // The narrow-window frame around the page: app bar, bottom bar, drawer and quick-create

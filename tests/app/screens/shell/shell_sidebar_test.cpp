@@ -4,6 +4,7 @@
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_sidebar.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -141,6 +142,48 @@ TEST_F(ShellSidebarTest, TheNarrowBarsKeepTheirButtonsOverAChangeTheyDoNotShow) 
   settle();
   EXPECT_FALSE(home->property("highlighted").toBool());
   EXPECT_NE(home->styleSheet(), homeSheet);
+}
+
+// The open drawer likewise: a sale, a setting and a new business name keep its groups (the
+// name is set in place); an accordion makes them again.
+TEST_F(ShellSidebarTest, TheOpenDrawerKeepsItsGroupsOverAChangeTheyDoNotShow) {
+  makeShell({800, 700});
+  ASSERT_TRUE(shell->isNarrowFrame());
+  MobileDrawer* drawer = shell->mobileFrame()->drawer();
+  drawer->open();
+  QPointer<QWidget> shownGroups;
+  int groupBuilds = 0;
+  const auto lookAtDrawer = [&] {
+    QWidget* list = drawer->findChild<QWidget*>(QStringLiteral("drawerList"));
+    if (list != shownGroups.data()) ++groupBuilds;
+    shownGroups = list;
+  };
+  lookAtDrawer();
+  groupBuilds = 0;
+  saveSale("INV-1");
+  settle();
+  lookAtDrawer();
+  ASSERT_TRUE(state->updateSetting(QStringLiteral("print_signature_text"), QStringLiteral("For Sharma Traders")));
+  settle();
+  lookAtDrawer();
+  Business renamed = *state->currentBusiness();
+  renamed.name = QStringLiteral("Gupta Hardware & Sons");
+  state->updateBusiness(renamed);
+  settle();
+  lookAtDrawer();
+  ASSERT_TRUE(drawer->isOpen());
+  EXPECT_EQ(groupBuilds, 0);
+  EXPECT_EQ(drawer->findChild<QLabel*>(QStringLiteral("drawerBusinessTile"))->text(), QStringLiteral("G"));
+  EXPECT_TRUE(
+      drawer->findChild<QPushButton*>(QStringLiteral("drawerBusiness"))->text().startsWith(QStringLiteral("Gupta")));
+
+  drawer->findChild<QWidget*>(QStringLiteral("drawerGroup:Purchases"))
+      ->findChild<QPushButton*>(QStringLiteral("drawerGroupHead"))
+      ->click();
+  settle();
+  lookAtDrawer();
+  EXPECT_EQ(groupBuilds, 1);
+  EXPECT_NE(drawer->findChild<QPushButton*>(QStringLiteral("drawer:Purchase Bills")), nullptr);
 }
 
 // A sale that takes an item below its low-stock mark raises a notice: the bell of either
