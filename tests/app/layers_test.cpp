@@ -52,9 +52,11 @@ TEST(Layers, NoFolderIncludesALayerAboveIt) {
 TEST(Layers, ScreenAreasReachEachOtherOnlyThroughWhatTheyShare) {
   const QStringList shared{QStringLiteral("shared"), QStringLiteral("billing_shared")};
   const QStringList doors{
-      QStringLiteral("items/add_item_dialog.h"),          QStringLiteral("parties/add_party_dialog.h"),
-      QStringLiteral("parties/party_document_actions.h"), QStringLiteral("cash_bank/bank_account_dialog.h"),
-      QStringLiteral("payments/payment_editor.h"),        QStringLiteral("settings/business_profile_dialog.h"),
+      QStringLiteral("items/add_item_dialog.h"),
+      QStringLiteral("parties/add_party_dialog.h"),
+      QStringLiteral("parties/party_document_actions.h"),
+      QStringLiteral("cash_bank/bank_account_dialog.h"),
+      QStringLiteral("settings/business_profile_dialog.h"),
       QStringLiteral("loyalty/loyalty_dialogs.h"),
   };
   const QString screens = QDir::cleanPath(QStringLiteral(ZELK_TEST_SOURCE_DIR "/../../src/app/screens"));

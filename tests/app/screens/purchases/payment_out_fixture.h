@@ -2,8 +2,8 @@
 
 #include "../../providers/database_state_fixture.h"
 #include "../../screens/shell/shell_fixture.h"
+#include "screens/payments/create_payment_out_screen.h"
 #include "screens/payments/payment_allocation.h"
-#include "screens/purchases/create_payment_out_screen.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
 #include "widgets/theme.h"

@@ -3,7 +3,7 @@
 #include "../../providers/database_state_fixture.h"
 #include "../../screens/shell/shell_fixture.h"
 #include "screens/payments/payment_allocation.h"
-#include "screens/sales/payment_in_screen.h"
+#include "screens/payments/payment_in_screen.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
 #include "widgets/theme.h"

@@ -1,5 +1,5 @@
 #include "screens/parties/parties_screen.h"
-#include "screens/sales/payment_in_screen.h"
+#include "screens/payments/payment_in_screen.h"
 #include "shell_fixture.h"
 #include "support/leave_question.h"
 

@@ -1,5 +1,5 @@
 #include "screens/parties/parties_screen.h"
-#include "screens/purchases/create_payment_out_screen.h"
+#include "screens/payments/create_payment_out_screen.h"
 #include "shell_fixture.h"
 
 #include <QPushButton>

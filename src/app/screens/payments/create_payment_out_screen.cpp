@@ -1,4 +1,4 @@
-#include "screens/purchases/create_payment_out_screen.h"
+#include "screens/payments/create_payment_out_screen.h"
 
 namespace zelk {
 

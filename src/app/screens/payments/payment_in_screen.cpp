@@ -1,4 +1,4 @@
-#include "screens/sales/payment_in_screen.h"
+#include "screens/payments/payment_in_screen.h"
 
 namespace zelk {
 
