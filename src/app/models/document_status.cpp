@@ -2,12 +2,39 @@
 
 #include "core/utils/date_format.h"
 
+#include <chrono>
+
 bool isSettledBalance(double balanceDue) { return balanceDue <= kSettledTolerance; }
 
 bool fallsDue(InvoiceType type) { return type == InvoiceType::sale || type == InvoiceType::purchase; }
 
+namespace {
+
+// The form the editors store, "2026-12-16", read as the day it names without the regular
+// expression and local-time conversion of the general reader: lists ask it of every document.
+std::optional<QDate> plainIsoDay(const QString& text) {
+  if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  const int from[3] = {0, 5, 8};
+  const int length[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    for (int i = from[p]; i < from[p] + length[p]; ++i) {
+      const QChar c = text[i];
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+      parts[p] = parts[p] * 10 + (c.unicode() - '0');
+    }
+  }
+  return QDate(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace
+
 std::optional<QDate> documentDueDate(InvoiceType type, const QString& storedDate) {
   if (!fallsDue(type)) return std::nullopt;
+  if (const std::optional<QDate> day = plainIsoDay(storedDate)) {
+    if (day->isValid()) return day;
+    return std::nullopt;
+  }
   const std::optional<QDateTime> date = readFlexibleDate(storedDate);
   if (!date) return std::nullopt;
   return date->toLocalTime().date();
@@ -26,7 +53,11 @@ std::function<QDate()>& daySource() {
 
 void setStatusDaySource(std::function<QDate()> source) { daySource() = std::move(source); }
 
-QDate statusDay() { return daySource() ? daySource()() : QDate::currentDate(); }
+QDate statusDay() {
+  if (daySource()) return daySource()();
+  return localDayOfMs(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
 
 DocumentStatus documentStatus(bool cancelled, double paidAmount, double balanceDue,
                               const std::optional<QDate>& dueDate, const QDate& today) {
@@ -37,8 +68,10 @@ DocumentStatus documentStatus(bool cancelled, double paidAmount, double balanceD
 }
 
 DocumentStatus documentStatus(const Invoice& document, const QDate& today) {
-  return documentStatus(document.isCancelled, document.paidAmount, document.balanceDue, documentDueDate(document),
-                        today);
+  // The due date decides only for an open document.
+  const bool open = !document.isCancelled && !isSettledBalance(document.balanceDue);
+  return documentStatus(document.isCancelled, document.paidAmount, document.balanceDue,
+                        open ? documentDueDate(document) : std::nullopt, today);
 }
 
 DocumentStatus documentStatus(const Invoice& document) { return documentStatus(document, statusDay()); }

@@ -74,7 +74,7 @@ AppProvider::AppProvider(Services services, QObject* parent)
     dashboardMetrics_.insert(QString::fromLatin1(key), 0.0);
   }
   // Lists and cards read statuses on the day of the clock the books live by.
-  setStatusDaySource([&clock = clock_] { return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date(); });
+  setStatusDaySource([&clock = clock_] { return localDayOfMs(clock.nowMs()); });
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
       switch (state) {

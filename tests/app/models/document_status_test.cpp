@@ -24,6 +24,10 @@ TEST(DocumentStatus, FollowsCancellationBalanceAndDueDate) {
       {"nothing paid, past due, other stored form", false, 13750, 0, "15/12/2026", DocumentStatus::overdue},
       {"dated ahead", false, 500, 0, "2026-12-20", DocumentStatus::unpaid},
       {"unreadable date is never late", false, 500, 100, "32/07/2024", DocumentStatus::partial},
+      {"no such day in the stored form is never late", false, 500, 0, "2026-02-30", DocumentStatus::unpaid},
+      {"a stored moment, past due", false, 500, 0, "2026-12-15T23:10:00", DocumentStatus::overdue},
+      {"a stored moment, due today", false, 500, 0, "2026-12-16T00:10:00", DocumentStatus::unpaid},
+      {"digits out of place are read by the general reader", false, 500, 0, "2026-1-5", DocumentStatus::overdue},
       {"cancelled wins over a balance", true, 500, 0, "2026-01-01", DocumentStatus::cancelled},
       {"cancelled wins over paid", true, 500, 500, "2026-01-01", DocumentStatus::cancelled},
   };

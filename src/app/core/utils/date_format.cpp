@@ -1,5 +1,7 @@
 #include "core/utils/date_format.h"
 
+#include <limits>
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -86,6 +88,17 @@ QString formatDayMonthYear(const QDate& date) { return date.toString(QStringLite
 QString formatDayMonthYearTime(const QDateTime& dateTime) {
   // The C locale keeps "AM"/"PM" in English whatever the system language is.
   return QLocale::c().toString(dateTime, QStringLiteral("dd/MM/yyyy, hh:mm AP"));
+}
+
+QDate localDayOfMs(qint64 msSinceEpoch) {
+  thread_local qint64 second = std::numeric_limits<qint64>::min();
+  thread_local QDate day;
+  const qint64 at = msSinceEpoch >= 0 ? msSinceEpoch / 1000 : (msSinceEpoch - 999) / 1000;
+  if (at != second) {
+    day = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).date();
+    second = at;
+  }
+  return day;
 }
 
 QString formatTimeOfDay(const QTime& time) { return time.toString(QStringLiteral("HH:mm")); }

@@ -37,6 +37,9 @@ QString formatDayMonthYear(const QDate& date);
 // "05/03/2024, 02:07 PM"
 QString formatDayMonthYearTime(const QDateTime& dateTime);
 // "14:07": the time of day a document keeps beside its date.
+// The local day of a moment, for code that asks it of every row: the system's local time looks
+// at the time-zone file each time it is asked, so the day is kept for the second it was asked in.
+QDate localDayOfMs(qint64 msSinceEpoch);
 QString formatTimeOfDay(const QTime& time);
 // The time of day a stored document carries: its own time text ("HH:mm"), else the time of a
 // date stored as a moment (imports, older writers); invalid when it has neither.
