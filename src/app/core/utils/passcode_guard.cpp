@@ -1,5 +1,7 @@
 #include "core/utils/passcode_guard.h"
 
+#include "core/utils/debug_log.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -33,8 +35,14 @@ int PasscodeGuard::remainingLockoutSeconds() {
 }
 
 PasscodeGuard::Failure PasscodeGuard::recordFailure() {
+  // The count already stored, where it can still be read.
+  int before = 0;
+  try {
+    before = failedAttempts();
+  } catch (const std::exception&) {
+  }
   Failure failure;
-  failure.failedAttempts = failedAttempts() + 1;
+  failure.failedAttempts = before + 1;
   settings_.setSetting(QString::fromLatin1(kFailedAttemptsKey), QString::number(failure.failedAttempts));
   failure.lockoutSeconds = lockoutSecondsFor(failure.failedAttempts);
   if (failure.lockoutSeconds > 0) {
@@ -49,6 +57,33 @@ PasscodeGuard::Failure PasscodeGuard::recordFailure() {
 void PasscodeGuard::recordSuccess() {
   settings_.setSetting(QString::fromLatin1(kFailedAttemptsKey), QStringLiteral("0"));
   clearLockout();
+}
+
+PasscodeGuard::Failure PasscodeGuard::noteFailure() {
+  try {
+    return recordFailure();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Passcode attempt count error: "), e);
+  }
+  // The count already stored, where it can still be read.
+  int before = 0;
+  try {
+    before = failedAttempts();
+  } catch (const std::exception&) {
+  }
+  Failure failure;
+  failure.failedAttempts = before + 1;
+  failure.lockoutSeconds = lockoutSecondsFor(failure.failedAttempts);
+  failure.attemptsLeft = failure.lockoutSeconds > 0 ? 0 : kFreeAttempts + 1 - failure.failedAttempts;
+  return failure;
+}
+
+void PasscodeGuard::noteSuccess() {
+  try {
+    recordSuccess();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Passcode attempt reset error: "), e);
+  }
 }
 
 void PasscodeGuard::clearLockout() { settings_.setSetting(QString::fromLatin1(kLockoutUntilKey), QString()); }

@@ -38,6 +38,11 @@ class PasscodeGuard {
   Failure recordFailure();
   // A correct PIN or a reset: the count and any lock-out are cleared.
   void recordSuccess();
+  // The same two steps for a PIN a screen has just checked, for the screens that ask one: a
+  // store that refuses the write is logged and the answer stands (a wrong PIN still counts in
+  // the answer given).
+  Failure noteFailure();
+  void noteSuccess();
   // Stores that no lock-out runs (its countdown has ended); the count stays.
   void clearLockout();
 

@@ -278,26 +278,13 @@ void PasscodeLockScreen::onChecked(bool matched) {
   verifying_ = false;
   if (matched) {
     if (lockoutTimer_) lockoutTimer_->cancel();
-    try {
-      guard_.recordSuccess();
-    } catch (const std::exception& e) {
-      debugLog(QStringLiteral("Passcode attempt reset error: "), e);
-    }
+    guard_.noteSuccess();
     // The owner has proved who they are, also after a team user left this PC.
     if (state_.requiresSignIn()) state_.ownerSignedIn();
     state_.unlockPasscode();
     return;
   }
-  PasscodeGuard::Failure failure;
-  try {
-    failure = guard_.recordFailure();
-  } catch (const std::exception& e) {
-    // The count could not be stored; this run still counts it.
-    debugLog(QStringLiteral("Passcode attempt count error: "), e);
-    failure.failedAttempts = guard_.failedAttempts() + 1;
-    failure.lockoutSeconds = PasscodeGuard::lockoutSecondsFor(failure.failedAttempts);
-    failure.attemptsLeft = failure.lockoutSeconds > 0 ? 0 : PasscodeGuard::kFreeAttempts + 1 - failure.failedAttempts;
-  }
+  const PasscodeGuard::Failure failure = guard_.noteFailure();
   error_ = true;
   if (failure.lockoutSeconds > 0) {
     const int seconds = failure.lockoutSeconds;
@@ -366,11 +353,7 @@ void PasscodeLockScreen::forgotPasscode() {
   services_.resetPasscode(this, [this] {
     if (lockoutTimer_) lockoutTimer_->cancel();
     lockoutSeconds_ = 0;
-    try {
-      guard_.recordSuccess();
-    } catch (const std::exception& e) {
-      debugLog(QStringLiteral("Passcode attempt reset error: "), e);
-    }
+    guard_.noteSuccess();
     refresh();
   });
 }

@@ -193,22 +193,13 @@ void PasscodePinDialog::submit() {
 void PasscodePinDialog::onCurrentChecked(bool matched) {
   setChecking(false);
   if (!matched) {
-    PasscodeGuard::Failure failure;
-    try {
-      failure = guard_.recordFailure();
-    } catch (const std::exception& e) {
-      debugLog(QStringLiteral("Passcode attempt count error: "), e);
-    }
+    const PasscodeGuard::Failure failure = guard_.noteFailure();
     if (failure.lockoutSeconds > 0) setError(lockoutText(failure.lockoutSeconds));
     else setError(mode_ == Mode::change ? QStringLiteral("Current PIN is incorrect!")
                                         : QStringLiteral("Incorrect PIN! Cannot disable passcode."));
     return;
   }
-  try {
-    guard_.recordSuccess();
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("Passcode attempt reset error: "), e);
-  }
+  guard_.noteSuccess();
   if (mode_ == Mode::change) {
     const QString pin = fields_[1]->text().trimmed();
     if (!validPin(pin)) {

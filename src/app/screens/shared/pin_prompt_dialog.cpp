@@ -80,22 +80,13 @@ void PinPromptDialog::checked(bool matched) {
   checking_ = false;
   confirm_->setEnabled(true);
   if (!matched) {
-    PasscodeGuard::Failure failure;
-    try {
-      failure = guard_.recordFailure();
-    } catch (const std::exception& e) {
-      debugLog(QStringLiteral("Passcode attempt count error: "), e);
-    }
+    const PasscodeGuard::Failure failure = guard_.noteFailure();
     pin_->clear();
     setError(failure.lockoutSeconds > 0 ? QStringLiteral("Too many attempts. Try again in %1s").arg(failure.lockoutSeconds)
                                         : QStringLiteral("Incorrect PIN! Please try again."));
     return;
   }
-  try {
-    guard_.recordSuccess();
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("Passcode attempt reset error: "), e);
-  }
+  guard_.noteSuccess();
   accept();
 }
 

@@ -86,5 +86,20 @@ TEST_F(PasscodeGuardTest, ARefusedWriteReachesTheCaller) {
   EXPECT_THROW(guard.recordFailure(), std::exception);
 }
 
+// What the PIN screens call: a store that refuses every call neither throws nor lets the wrong
+// PIN go uncounted in the answer.
+TEST_F(PasscodeGuardTest, ABrokenStoreStillCountsTheWrongPinInTheAnswer) {
+  settings.values.insert(PasscodeGuard::kFailedAttemptsKey, "3");
+  settings.failing = true;
+  PasscodeGuard::Failure failure;
+  EXPECT_NO_THROW(failure = guard.noteFailure());
+  EXPECT_EQ(failure.failedAttempts, 1);
+  EXPECT_EQ(failure.attemptsLeft, 3);
+  EXPECT_NO_THROW(guard.noteSuccess());
+  settings.failing = false;
+  EXPECT_EQ(guard.noteFailure().failedAttempts, 4);
+  EXPECT_EQ(stored(PasscodeGuard::kFailedAttemptsKey), "4");
+}
+
 }  // namespace
 }  // namespace zelk
