@@ -389,8 +389,10 @@ RestoreBackupView::RestoreBackupView(SyncBackupScreen& screen) : SyncBackupView(
   buttons->addWidget(browse_);
   buttons->addWidget(cloud_);
   buttons->addWidget(drive_);
-  buttons->addWidget(label(QStringLiteral("or paste backup JSON text below"), "muted"), 1);
+  buttons->addStretch(1);
   body->addLayout(buttons);
+  // On a line of its own: beside the three buttons it pushed a narrow window sideways.
+  body->addWidget(label(QStringLiteral("or paste backup JSON text below"), "muted"));
   json_ = new QPlainTextEdit;
   json_->setObjectName(QStringLiteral("backupJson"));
   json_->setPlaceholderText(QStringLiteral("Paste backup JSON string here..."));

@@ -2,10 +2,13 @@
 
 #include "screens/settings/business_profile_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -185,6 +188,12 @@ TEST_F(SyncBackupPageTest, EveryViewLooksRightWideAndNarrow) {
       EXPECT_FALSE(image.isNull());
       image.save(shot(name));
       EXPECT_FALSE(shownViewName().isEmpty()) << feature;
+      // The page never scrolls sideways; a table may, inside its own view.
+      for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (area->isVisible() && !qobject_cast<const QAbstractItemView*>(area->widget())) {
+          EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << feature << " at " << width;
+        }
+      }
     }
     open(QStringLiteral("Sync & Share"), width);
     screen->openUserEditor(screen->teamUsers().front());
