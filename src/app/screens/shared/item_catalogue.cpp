@@ -54,6 +54,9 @@ bool ItemQuery::acceptsWith(const ItemRow& row, const QString& q) const {
 
 std::vector<ItemRow> listItems(const std::vector<ItemRow>& rows, const ItemQuery& query) {
   std::vector<ItemRow> listed;
+  // Room for every row at once: a list of 10,000 items grown a step at a time moves its rows into
+  // fresh memory again and again, at every keystroke of a search.
+  listed.reserve(rows.size());
   const QString lowerSearch = query.search.toLower();
   for (const ItemRow& row : rows)
     if (query.acceptsWith(row, lowerSearch)) listed.push_back(row);
