@@ -248,6 +248,9 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
                                                                 const InvoiceRange& sales) {
   const CatalogueCost catalogue(items);
   QList<BillWiseProfitEntry> rows;
+  // A row for every bill at most: grown a step at a time, the rows of a year's bills are copied
+  // into fresh memory again and again.
+  rows.reserve(static_cast<qsizetype>(sales.size()));
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
     double cost = 0;

@@ -2,14 +2,17 @@
 
 #include "services/report_engine.h"
 
+#include <iterator>
+
 namespace zelk::report_views {
 
 namespace {
 QColor profitColour(double profit) { return profit >= 0 ? report_colours::green() : report_colours::red(); }
 QString bucket(double value) { return value > 0 ? amount(value) : QStringLiteral("-"); }
+// The engine's rows moved over, not copied: a year of bills makes one row each.
 template <typename T>
-std::vector<T> vectorOf(const QList<T>& list) {
-  return std::vector<T>(list.begin(), list.end());
+std::vector<T> vectorOf(QList<T> list) {
+  return std::vector<T>(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
 }
 }  // namespace
 
