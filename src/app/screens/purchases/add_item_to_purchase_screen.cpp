@@ -35,7 +35,7 @@ AddItemStart purchaseStart(const AddItemInputs& in) {
 
 }  // namespace
 
-AddItemInputs AddItemInputs::fromRow(const billing::BillRowData& row) {
+AddItemInputs addItemInputsFromRow(const billing::BillRowData& row) {
   AddItemInputs in;
   in.item = row.item;
   in.name = row.name;

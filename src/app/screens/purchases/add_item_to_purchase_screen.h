@@ -7,21 +7,12 @@
 
 namespace zelk {
 
-// What the page starts from; all empty for a new row.
-struct AddItemInputs {
-  std::optional<Item> item{};
-  std::optional<QString> name{};
-  std::optional<double> quantity{};
-  std::optional<QString> unit{};
-  std::optional<double> rate{};
-  std::optional<bool> priceIncludesTax{};
-  std::optional<double> taxRate{};
-  std::optional<QString> description{};
-  std::optional<QString> serialText{};
+// What the page starts from; all empty for a new row. A purchase line has no discounts, so those
+// fields stay empty.
+using AddItemInputs = AddItemStart;
 
-  // A row's fields as the page takes them (unreadable numbers left empty).
-  static AddItemInputs fromRow(const billing::BillRowData& row);
-};
+// A row's fields as the page takes them (unreadable numbers left empty).
+AddItemInputs addItemInputsFromRow(const billing::BillRowData& row);
 
 // "Add Items to Purchase": the add-item page over the purchase bill editor, at purchase
 // prices and without discounts; it hands back the bill row.

@@ -865,7 +865,7 @@ void CreatePurchaseScreen::openAddItemScreen(std::optional<int> existingIndex) {
   if (addItemPage_) return;
   AddItemInputs inputs;
   if (existingIndex && *existingIndex >= 0 && *existingIndex < static_cast<int>(editor_->rows().size()))
-    inputs = AddItemInputs::fromRow(editor_->rows()[*existingIndex]);
+    inputs = addItemInputsFromRow(editor_->rows()[*existingIndex]);
   else
     existingIndex.reset();
   auto* page = new AddItemToPurchaseScreen(state_, inputs, this);
