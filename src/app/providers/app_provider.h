@@ -463,9 +463,14 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void replaceParty(qint64 id, const std::optional<Party>& party);
   void replaceItem(qint64 id, const std::optional<Item>& item);
   qint64 recordPayment(bool moneyIn, const PaymentArgs& payment);
+  // The party's advance a paid order, estimate or challan stands for, taking its paid amount
+  // off the document; none when it takes no money. Throws when it has no party to hold it.
+  std::optional<Invoice> advanceOf(Invoice& document);
   qint64 updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
                        const Invoice& oldVersion, const RowList& allocations);
-  void settleLoyaltyOfBill(const Invoice& bill, double earnedPoints);
+  // Brings the points the bill earned to `earnedPoints`; `giveBackRedeemed` also returns what its
+  // redemptions took (a cancelled or deleted bill).
+  void settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, bool giveBackRedeemed = false);
   void writeInvoiceLoyalty(Touched& touched, const QString& date, std::optional<qint64> invoiceId,
                            const QString& invoiceNumber, qint64 partyId, const QString& partyName, double saleAmount,
                            double redeemedPoints);

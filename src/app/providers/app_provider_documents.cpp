@@ -1,8 +1,12 @@
 #include "providers/app_provider.h"
 
+#include "core/billing/notes_tags.h"
+#include "core/database/posting_rules.h"
+
 #include <QStringList>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -44,6 +48,34 @@ void noteLines(QSet<qint64>& items, const Invoice& document) {
 
 }  // namespace
 
+std::optional<Invoice> AppProvider::advanceOf(Invoice& document) {
+  if (posting::takesPayment(document.type) || !(document.paidAmount > posting::kPaidThreshold)) return std::nullopt;
+  const bool fromSupplier = document.type == InvoiceType::purchaseOrder;
+  if (!document.partyId) {
+    throw std::runtime_error(fromSupplier
+                                 ? "Money paid against an order is the supplier's advance: choose the supplier, or "
+                                   "leave the order unpaid."
+                                 : "Money received against this document is the customer's advance: choose the "
+                                   "customer, or leave it unpaid.");
+  }
+  Invoice advance;
+  advance.type = fromSupplier ? InvoiceType::paymentOut : InvoiceType::paymentIn;
+  advance.invoiceNumber = getNextInvoiceNumber(fromSupplier ? QStringLiteral("PAY-") : QStringLiteral("REC-"));
+  advance.partyId = document.partyId;
+  advance.partyName = document.partyName;
+  advance.partyPhone = document.partyPhone;
+  advance.date = document.date;
+  advance.subtotal = advance.grandTotal = advance.paidAmount = document.paidAmount;
+  advance.paymentMode = document.paymentMode;
+  QString notes = QStringLiteral("Advance against ") + document.invoiceNumber;
+  const QString bank = billing::bankTagName(document.notes);
+  if (!bank.isEmpty()) billing::appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
+  advance.notes = notes;
+  document.paidAmount = 0;
+  document.balanceDue = document.grandTotal;
+  return advance;
+}
+
 qint64 AppProvider::createInvoice(const Invoice& invoice) {
   qint64 id = 0;
   Touched touched;
@@ -51,7 +83,12 @@ qint64 AppProvider::createInvoice(const Invoice& invoice) {
   if (invoice.partyId) touched.parties.insert(*invoice.partyId);
   noteLines(touched.items, invoice);
   followWrite(touched, [&](Touched& t) {
-    id = store_.createInvoice(invoice);
+    Invoice stored = invoice;
+    const std::optional<Invoice> advance = advanceOf(stored);
+    store_.inOneTransaction([&] {
+      id = store_.createInvoice(stored);
+      if (advance) t.documents.insert(store_.createInvoice(*advance));
+    });
     t.wrote = true;
     t.documents.insert(id);
   });
@@ -69,17 +106,23 @@ qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldV
   noteLines(touched.items, newVersion);
   noteLines(touched.items, oldVersion);
   followWrite(touched, [&](Touched& t) {
-    id = store_.updateInvoiceWithReversal(newVersion, oldVersion);
+    Invoice replacement = newVersion;
+    const std::optional<Invoice> advance = advanceOf(replacement);
+    store_.inOneTransaction([&] {
+      id = store_.updateInvoiceWithReversal(replacement, oldVersion);
+      if (advance && id != 0) t.documents.insert(store_.createInvoice(*advance));
+      if (id != 0 && oldVersion.type == InvoiceType::sale && oldVersion.partyId) {
+        // Points stay with what the bill now says: a smaller bill earns fewer, a bill moved to
+        // another party or made something else earns its old party nothing and gives it back
+        // what it redeemed.
+        const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
+                              !newVersion.isCancelled;
+        Invoice stored = oldVersion;
+        stored.id = id;
+        settleLoyaltyOfBill(stored, sameSale ? pointsEarnedFor(newVersion.grandTotal) : 0.0, !sameSale);
+      }
+    });
     t.wrote = true;
-    if (id != 0 && oldVersion.type == InvoiceType::sale && oldVersion.partyId) {
-      // Points stay with what the bill now says: a smaller bill earns fewer, a bill moved to
-      // another party or made something else earns its old party nothing.
-      const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
-                            !newVersion.isCancelled;
-      Invoice stored = oldVersion;
-      stored.id = id;
-      settleLoyaltyOfBill(stored, sameSale ? pointsEarnedFor(newVersion.grandTotal) : 0.0);
-    }
   });
   return id;
 }
@@ -91,10 +134,14 @@ void AppProvider::deleteInvoice(qint64 id) {
   touched.money = true;
   touched.documents.insert(id);
   touched.linksOf.insert(id);
+  if (bill && bill->partyId) touched.parties.insert(*bill->partyId);
   followWrite(touched, [&](Touched& t) {
-    store_.deleteInvoice(id);
+    // The bill and its points go together: a failed ledger row keeps the bill.
+    store_.inOneTransaction([&] {
+      store_.deleteInvoice(id);
+      if (bill && bill->type == InvoiceType::sale && !bill->isCancelled) settleLoyaltyOfBill(*bill, 0.0, true);
+    });
     t.wrote = true;
-    if (bill && bill->type == InvoiceType::sale && !bill->isCancelled) settleLoyaltyOfBill(*bill, 0.0);
   });
 }
 
@@ -105,10 +152,13 @@ void AppProvider::cancelInvoice(qint64 id) {
   touched.money = true;
   touched.documents.insert(id);
   touched.linksOf.insert(id);
+  if (bill && bill->partyId) touched.parties.insert(*bill->partyId);
   followWrite(touched, [&](Touched& t) {
-    store_.cancelInvoice(id);
+    store_.inOneTransaction([&] {
+      store_.cancelInvoice(id);
+      if (bill && bill->type == InvoiceType::sale && !bill->isCancelled) settleLoyaltyOfBill(*bill, 0.0, true);
+    });
     t.wrote = true;
-    if (bill && bill->type == InvoiceType::sale) settleLoyaltyOfBill(*bill, 0.0);
   });
 }
 
@@ -131,6 +181,8 @@ void noteAllocations(QSet<qint64>& documents, const RowList& allocations) {
 }  // namespace
 
 qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
+  if (!posting::paidInCash(args.paymentMode) && !args.bankAccountId)
+    throw std::runtime_error(posting::noBankAccountMessage(args.paymentMode).toStdString());
   Invoice payment;
   payment.invoiceNumber = args.invoiceNumber && !args.invoiceNumber->isEmpty()
                               ? *args.invoiceNumber
@@ -163,6 +215,8 @@ qint64 AppProvider::recordPaymentOut(const PaymentArgs& payment) { return record
 
 qint64 AppProvider::updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
                                   const Invoice& oldVersion, const RowList& allocations) {
+  if (!posting::paidInCash(newVersion.paymentMode) && !bankAccountId)
+    throw std::runtime_error(posting::noBankAccountMessage(newVersion.paymentMode).toStdString());
   Invoice linked = newVersion;
   linked.id = oldVersion.id;
   qint64 id = 0;

@@ -95,18 +95,27 @@ void AppProvider::writeInvoiceLoyalty(Touched& touched, const QString& date, std
   store_.updatePartyLoyaltyPoints(partyId, balance);
 }
 
-void AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints) {
+void AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, bool giveBackRedeemed) {
   if (!bill.id || !bill.partyId) return;
   const qint64 partyId = *bill.partyId;
   const double delta = earnedPoints - store_.loyaltyPointsEarnedBy(*bill.id, partyId);
-  if (std::abs(delta) < 1e-9) return;
+  const double givenBack = giveBackRedeemed ? store_.loyaltyPointsRedeemedBy(*bill.id, partyId) : 0.0;
+  if (std::abs(delta) < 1e-9 && !(givenBack > 1e-9)) return;
   const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
   const double balance = party == parties_.end() ? 0.0 : party->loyaltyPoints;
-  const QString notes = earnedPoints > 0 ? QStringLiteral("Points corrected for edited bill ") + bill.invoiceNumber
-                                         : QStringLiteral("Points taken back for bill ") + bill.invoiceNumber;
-  store_.recordLoyaltyTransaction({today(clock_), notes, partyId, bill.partyName, QStringLiteral("adjusted"),
-                                   std::abs(delta) * loyaltyRedeemRate(), delta, bill.id, bill.invoiceNumber});
-  store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, balance + delta));
+  if (givenBack > 1e-9) {
+    store_.recordLoyaltyTransaction({today(clock_), QStringLiteral("Redeemed points given back for bill ") +
+                                         bill.invoiceNumber,
+                                     partyId, bill.partyName, QStringLiteral("adjusted"),
+                                     givenBack * loyaltyRedeemRate(), givenBack, bill.id, bill.invoiceNumber});
+  }
+  if (std::abs(delta) >= 1e-9) {
+    const QString notes = earnedPoints > 0 ? QStringLiteral("Points corrected for edited bill ") + bill.invoiceNumber
+                                           : QStringLiteral("Points taken back for bill ") + bill.invoiceNumber;
+    store_.recordLoyaltyTransaction({today(clock_), notes, partyId, bill.partyName, QStringLiteral("adjusted"),
+                                     std::abs(delta) * loyaltyRedeemRate(), delta, bill.id, bill.invoiceNumber});
+  }
+  store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, balance + givenBack + delta));
 }
 
 void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, double points) {

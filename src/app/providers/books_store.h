@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -143,6 +144,9 @@ class BooksStore {
   virtual qint64 insertBusiness(const Business&) { return unsupported<qint64>("insertBusiness"); }
   virtual Business getBusinessById(qint64) { return unsupported<Business>("getBusinessById"); }
 
+  // Runs `work` so that the writes it makes to the books stand or fall together: a throw from
+  // it leaves none of them. A store without transactions just runs it.
+  virtual void inOneTransaction(const std::function<void()>& work) { work(); }
   virtual qint64 createInvoice(const Invoice&) { return unsupported<qint64>("createInvoice"); }
   virtual qint64 updateInvoiceWithReversal(const Invoice&, const Invoice&) {
     return unsupported<qint64>("updateInvoiceWithReversal");
@@ -213,6 +217,9 @@ class BooksStore {
   virtual RowMap getLoyaltySummaryMetrics() { return unsupported<RowMap>("getLoyaltySummaryMetrics"); }
   // The points a bill has earned so far, after every earlier correction of them.
   virtual double loyaltyPointsEarnedBy(qint64 /*invoiceId*/, qint64 /*partyId*/) { return unsupported<double>("loyaltyPointsEarnedBy"); }
+  // The points a bill's redemptions took from its party and that nothing has given back yet,
+  // as a number of 0 or more.
+  virtual double loyaltyPointsRedeemedBy(qint64 /*invoiceId*/, qint64 /*partyId*/) { return 0; }
 
   virtual void clearCurrentUserSession() { unsupported<int>("clearCurrentUserSession"); }
   // The team user whose number has the same last ten digits, or none.

@@ -70,6 +70,7 @@ class DatabaseBooksStore : public BooksStore {
   QString exportFullDatabaseJson() override;
   RowMap importBackupMigratedData(const BackupMigratedData& data) override;
 
+  void inOneTransaction(const std::function<void()>& work) override;
   qint64 createInvoice(const Invoice& invoice) override;
   qint64 updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) override;
   void deleteInvoice(qint64 id) override;
@@ -96,6 +97,7 @@ class DatabaseBooksStore : public BooksStore {
   void updatePartyLoyaltyPoints(qint64 partyId, double points) override;
   void adjustPartyLoyalty(const LoyaltyEntry& entry, double newBalance) override;
   double loyaltyPointsEarnedBy(qint64 invoiceId, qint64 partyId) override;
+  double loyaltyPointsRedeemedBy(qint64 invoiceId, qint64 partyId) override;
 
  private:
   DBHelper& db_;

@@ -3,6 +3,15 @@
 #include "core/database/db_helper.h"
 #include "core/database/sqlite.h"
 
+#include <algorithm>
+
+// The store's own transactions nest inside this one as savepoints.
+void DatabaseBooksStore::inOneTransaction(const std::function<void()>& work) {
+  sql::Transaction transaction(db_.database());
+  work();
+  transaction.commit();
+}
+
 qint64 DatabaseBooksStore::createInvoice(const Invoice& invoice) { return db_.createInvoice(invoice); }
 qint64 DatabaseBooksStore::updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) {
   return db_.updateInvoiceWithReversal(newVersion, oldVersion);
@@ -81,7 +90,17 @@ void DatabaseBooksStore::adjustPartyLoyalty(const LoyaltyEntry& entry, double ne
 double DatabaseBooksStore::loyaltyPointsEarnedBy(qint64 invoiceId, qint64 partyId) {
   const RowMap row = db_.database().queryOne(
       "SELECT COALESCE(SUM(points), 0) AS points FROM loyalty_transactions "
-      "WHERE invoiceId = ? AND partyId = ? AND type <> 'redeemed'",
+      "WHERE invoiceId = ? AND partyId = ? AND type <> 'redeemed' AND COALESCE(notes, '') NOT LIKE 'Redeemed points given back%'",
       {invoiceId, partyId});
   return row.is_object() && row["points"].is_number() ? row["points"].get<double>() : 0.0;
+}
+
+double DatabaseBooksStore::loyaltyPointsRedeemedBy(qint64 invoiceId, qint64 partyId) {
+  // Redemptions are stored as negative points, their give-backs as positive adjustments.
+  const RowMap row = db_.database().queryOne(
+      "SELECT COALESCE(SUM(points), 0) AS points FROM loyalty_transactions WHERE invoiceId = ? AND partyId = ? AND "
+      "(type = 'redeemed' OR (type = 'adjusted' AND notes LIKE 'Redeemed points given back%'))",
+      {invoiceId, partyId});
+  const double net = row.is_object() && row["points"].is_number() ? row["points"].get<double>() : 0.0;
+  return std::max(0.0, -net);
 }

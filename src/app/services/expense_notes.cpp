@@ -20,6 +20,19 @@ bool isTypeValue(const QString& value) { return value == QLatin1String(kDirect) 
 
 QString joinParts(const QStringList& list) { return list.join(QString::fromLatin1(kSeparator)); }
 
+// The type of an expense that names none: Direct when its category, payee or notes carry a
+// direct-cost word (English or Hindi), else Indirect.
+QString typeByWords(const QString& category, const QString& payee, const QString& description) {
+  static const QStringList words = {
+      "freight", "transport", "cartage", "bhada",   QString::fromUtf8("\u092D\u093E\u0921\u093C\u093E"),
+      "factory", "labor",     "labour",  "wages",   QString::fromUtf8("\u092E\u091C\u0926\u0942\u0930\u0940"),
+      "power",   "packaging", "octroi",  "custom",  "loading", "unloading", "job work"};
+  const QString text = category.toLower() + u'\n' + payee.toLower() + u'\n' + description.toLower();
+  for (const QString& word : words)
+    if (text.contains(word)) return QString::fromLatin1(kDirect);
+  return QString::fromLatin1(kIndirect);
+}
+
 }  // namespace
 
 const QStringList& categoriesOf(const QString& type) {
@@ -76,11 +89,14 @@ Reading read(const Invoice& expense) {
   for (const QString& part : parts(expense)) {
     if (part.startsWith(kCategoryTag)) {
       if (reading.category.isEmpty()) reading.category = part.mid(kCategoryTag.size()).trimmed();
-    } else if (part.startsWith(kTypeTag)) {
+    } else if (part.startsWith(kTypeTag, Qt::CaseInsensitive)) {
+      // Older notes and imports spell the tag in any case.
       const QString value = part.mid(kTypeTag.size()).trimmed();
-      if (!typeFound && isTypeValue(value)) {
-        reading.type = value;
-        typeFound = true;
+      for (const char* known : {kDirect, kIndirect}) {
+        if (!typeFound && value.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) {
+          reading.type = QString::fromLatin1(known);
+          typeFound = true;
+        }
       }
     } else if (part.startsWith(kRefTag)) {
       if (!referenceFound) reading.reference = part.mid(kRefTag.size()).trimmed();
@@ -91,15 +107,9 @@ Reading read(const Invoice& expense) {
   }
   if (reading.category.isEmpty())
     reading.category = expense.partyName.isEmpty() ? QStringLiteral("Miscellaneous Expense") : expense.partyName;
-  if (!typeFound) {
-    static const char* const directWords[] = {"freight", "transport", "labor", "wages", "factory", "packaging", "customs"};
-    const QString lower = reading.category.toLower();
-    reading.type = QString::fromLatin1(kIndirect);
-    for (const char* word : directWords)
-      if (lower.contains(QLatin1String(word))) reading.type = QString::fromLatin1(kDirect);
-  }
-  if (!expense.partyName.isEmpty() && expense.partyName != reading.category) reading.paidTo = expense.partyName;
   reading.description = joinParts(free).trimmed();
+  if (!typeFound) reading.type = typeByWords(reading.category, expense.partyName, reading.description);
+  if (!expense.partyName.isEmpty() && expense.partyName != reading.category) reading.paidTo = expense.partyName;
   return reading;
 }
 

@@ -11,8 +11,8 @@
 // The one home of the expense notes text: an expense has no columns of its own for its type,
 // category and reference, so they live in `notes` as parts joined by " | ":
 // "Category: <category>", "Ref: <reference>", "Type: Direct|Indirect" and untagged free notes.
-// The dialog writes it, the register and its exports read it back, and the profit and loss
-// looks for "type: direct" in it, so the spelling of the tags never changes.
+// The dialog writes it; the register, its exports and the profit and loss read it back through
+// `type` and the other readers, so the spelling of the tags never changes.
 namespace expense_notes {
 
 inline constexpr const char* kSeparator = " | ";
@@ -48,7 +48,9 @@ struct Reading {
 Reading read(const Invoice& expense);
 // The first non-empty "Category: " value, else the party name, else "Miscellaneous Expense".
 QString category(const Invoice& expense);
-// "Direct" or "Indirect": an exact "Type: " value, else by keywords of the category.
+// "Direct" or "Indirect": an exact "Type: " value, else a fixed category's own type, else Direct
+// when the category or the payee holds a direct-cost word. The register and the profit and
+// loss both decide by it.
 QString type(const Invoice& expense);
 // The first "Ref: " value, trimmed; "" when there is none.
 QString reference(const Invoice& expense);

@@ -466,6 +466,8 @@ struct SaleAgingReport {
   double due61To90 = 0;
   double dueOver90 = 0;
   QList<PartyAgingEntry> parties;
+  // Bills with something due whose date names no day: in no bucket and no total.
+  QList<UnreadableDateEntry> unreadableDates;
 };
 
 struct Gstr9HsnEntry {

@@ -1,6 +1,7 @@
 #include "services/report_engine.h"
 
 #include "core/billing/item_rate.h"
+#include "services/expense_notes.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,16 +24,6 @@ double taxableValue(const Invoice& d) { return d.grandTotal - d.taxAmount; }
 double taxableValue(const InvoiceItem& line) { return line.totalAmount - line.taxAmount; }
 double taxableUnitPrice(const InvoiceItem& line) { return billing::lineUnitPriceBeforeTax(line); }
 double netPurchasePrice(const Item& item) { return billing::itemRateInBillMode(item.purchasePrice, item.taxRate, false); }
-
-// Direct-cost words in the categories and notes users write, English and Hindi.
-const QStringList& directKeywords() {
-  static const QStringList words = {
-      "freight", "cartage", "bhada",     QString::fromUtf8("\u092D\u093E\u0921\u093C\u093E"),
-      "factory", "labor",   "labour",    "wages",
-      QString::fromUtf8("\u092E\u091C\u0926\u0942\u0930\u0940"),
-      "power",   "packaging", "octroi", "custom", "loading", "unloading", "job work"};
-  return words;
-}
 
 // The unit cost of a sold line: the catalogue's purchase price of the same name, else 80 %
 // of the selling price, both before GST.
@@ -57,13 +48,9 @@ class CatalogueCost {
   mutable QHash<QString, const Item*> byName_;
 };
 
-// Calendar arithmetic with carry, as the stored dates are read everywhere.
-std::optional<QDate> carried(int year, int month, int day) {
-  const int m0 = month - 1;
-  const int carry = m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
-  const QDate first(year + carry, m0 - carry * 12 + 1, 1);
-  if (!first.isValid()) return std::nullopt;
-  const QDate d = first.addDays(day - 1);
+// A day the calendar has; "31/02/2024" names none and is never rolled into March.
+std::optional<QDate> realDay(int year, int month, int day) {
+  const QDate d(year, month, day);
   return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
@@ -92,7 +79,7 @@ std::optional<QDate> agingDate(const QString& text) {
     const auto parts = t.split(u'/');
     int d = 0, m = 0, y = 0;
     if (parts.size() < 3 || !whole(parts[0], d) || !whole(parts[1], m) || !whole(parts[2], y)) return std::nullopt;
-    return carried(y, m, d);
+    return realDay(y, m, d);
   }
   if (t.size() < 10) return std::nullopt;
   const QStringView iso = t.left(10);
@@ -104,19 +91,13 @@ std::optional<QDate> agingDate(const QString& text) {
   whole(iso.mid(0, 4), y);
   whole(iso.mid(5, 2), m);
   whole(iso.mid(8, 2), d);
-  return carried(y, m, d);
+  return realDay(y, m, d);
 }
 
 }  // namespace
 
 bool ReportEngine::_isDirectExpense(const Invoice& expense) {
-  const QString notes = expense.notes.value_or(QString()).toLower();
-  if (notes.contains(QLatin1String("type: direct"))) return true;
-  if (notes.contains(QLatin1String("type: indirect"))) return false;
-  const QString party = expense.partyName.toLower();
-  for (const QString& word : directKeywords())
-    if (party.contains(word) || notes.contains(word)) return true;
-  return false;
+  return expense_notes::type(expense) == QLatin1String(expense_notes::kDirect);
 }
 
 ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expenses,
@@ -200,7 +181,9 @@ BalanceSheetReport ReportEngine::calculateBalanceSheet(const std::vector<BankAcc
     if (p.currentBalance > 0) r.receivables += p.currentBalance;
     if (p.currentBalance < 0) r.payables += -p.currentBalance;
   }
-  for (const Item& item : items) r.stockValue += item.purchasePrice * item.stockQuantity;
+  // The same basis as the profit and loss: the price without GST, which comes back as credit.
+  for (const Item& item : items)
+    if (item.stockQuantity > 0 && item.purchasePrice > 0) r.stockValue += item.stockQuantity * netPurchasePrice(item);
   for (const LoanAccount& l : loans) (l.type == LoanType::given ? r.loansGiven : r.loansTaken) += l.currentBalance;
   r.totalAssets = r.cashInHand + r.bankBalance + r.receivables + r.stockValue + r.loansGiven;
   r.totalLiabilities = r.payables + r.overdrafts + r.loansTaken;
@@ -278,7 +261,7 @@ SaleAgingReport ReportEngine::calculateSaleAging(const InvoiceRange& sales, cons
     // The dates of a book repeat; each is read and placed in local time once.
     auto aged = ages.constFind(inv.date);
     if (aged == ages.constEnd()) {
-      qint64 age = 0;
+      qint64 age = -1;
       if (const std::optional<QDate> d = agingDate(inv.date)) {
         const qint64 fromMs = QDateTime(*d, QTime(0, 0)).toMSecsSinceEpoch();
         age = std::max<qint64>((nowMs - fromMs) / 86400000, 0);
@@ -286,6 +269,11 @@ SaleAgingReport ReportEngine::calculateSaleAging(const InvoiceRange& sales, cons
       aged = ages.insert(inv.date, age);
     }
     const qint64 age = *aged;
+    // A date that names no day belongs to no bucket: it is listed for the user to mend.
+    if (age < 0) {
+      r.unreadableDates.append({inv.invoiceNumber, inv.partyName, inv.date});
+      continue;
+    }
     auto it = index.find(inv.partyName);
     if (it == index.end()) {
       it = index.insert(inv.partyName, rows.size());

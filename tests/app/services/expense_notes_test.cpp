@@ -35,8 +35,9 @@ TEST(ExpenseNotesTest, ReadersTakeTaggedPartsInAnyOrderAndFallBackOnKeywords) {
       // An explicit type beats the keyword in the category.
       {"Category: Staff Salaries & Wages | Type: Indirect", "", "Staff Salaries & Wages", "Indirect", "", "", ""},
       {"Category: Staff Salaries & Wages", "", "Staff Salaries & Wages", "Direct", "", "", ""},
-      // A type in the wrong case or of another value is passed over.
+      // A type in another case counts; one of another value is passed over.
       {"Category: Packaging tape | Type: direct", "", "Packaging tape", "Direct", "", "", ""},
+      {"Category: Labour | TYPE: INDIRECT", "", "Labour", "Indirect", "", "", ""},
       {"Category: Tea | Type: Other", "", "Tea", "Indirect", "", "", ""},
       {"Diesel for van", "Transport Co", "Transport Co", "Direct", "", "", "Diesel for van"},
       {"Diesel for van", "", "Miscellaneous Expense", "Indirect", "", "", "Diesel for van"},

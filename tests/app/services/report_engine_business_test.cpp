@@ -1,6 +1,7 @@
 #include "services/report_engine.h"
 
 #include "report_fixtures.h"
+#include "services/expense_notes.h"
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,37 @@ TEST(ProfitAndLoss, DirectAndIndirectExpenses) {
   }
 }
 
+// The register and the profit and loss decide the type of an expense by one rule.
+TEST(ProfitAndLoss, ExpensesAreDirectExactlyWhenTheRegisterSaysSo) {
+  const Invoice expenses[] = {
+      expense("Transport Co", QStringLiteral("Diesel for van"), 100),
+      expense("Landlord", QStringLiteral("Category: Office & Shop Rent | Type: Indirect"), 100),
+      expense("Loader", QStringLiteral("Category: Hamali | Type: Direct"), 100),
+      expense("Shop", QStringLiteral("Category: Tea, Refreshment & Snacks"), 100),
+  };
+  for (const Invoice& e : expenses) {
+    SCOPED_TRACE(e.partyName.toStdString());
+    const ProfitLossReport r = ReportEngine::calculateProfitAndLoss({e}, {}, {}, {}, {}, {});
+    const bool direct = expense_notes::type(e) == QLatin1String(expense_notes::kDirect);
+    EXPECT_EQ(r.directExpenses, direct ? 100 : 0);
+    EXPECT_EQ(r.indirectExpenses, direct ? 0 : 100);
+  }
+  EXPECT_EQ(expense_notes::type(expenses[0]), QLatin1String(expense_notes::kDirect));
+}
+
+// Closing stock is valued at the purchase price without GST in both statements.
+TEST(BalanceSheet, StockHasTheValueTheProfitAndLossGivesIt) {
+  Item soap = item("Soap", 118, 10);
+  soap.taxRate = 18;
+  Item rice = item("Rice", 105, 4);
+  rice.taxRate = 5;
+  const std::vector<Item> items = {soap, rice, item("Broken", 50, -3)};
+  const BalanceSheetReport sheet = ReportEngine::calculateBalanceSheet({}, items, {}, {}, 0);
+  const ProfitLossReport pl = ReportEngine::calculateProfitAndLoss({}, items, {}, {}, {}, {});
+  EXPECT_NEAR(sheet.stockValue, 10 * 100 + 4 * 100, 1e-9);
+  EXPECT_NEAR(sheet.stockValue, pl.closingStock, 1e-9);
+}
+
 TEST(BalanceSheet, CapitalBalancesToThePaisa) {
   auto bank = [](double balance) {
     BankAccount a;
@@ -128,12 +160,13 @@ TEST(BalanceSheet, CapitalBalancesToThePaisa) {
   EXPECT_DOUBLE_EQ(r.overdrafts, 2000);
   EXPECT_NEAR(r.receivables, 500.25, 1e-9);
   EXPECT_NEAR(r.payables, 300.15, 1e-9);
-  EXPECT_NEAR(r.stockValue, 36.45, 1e-9);
+  // Stock below nothing is worth nothing, as in the profit and loss.
+  EXPECT_NEAR(r.stockValue, 86.45, 1e-9);
   EXPECT_DOUBLE_EQ(r.loansGiven, 1000);
   EXPECT_DOUBLE_EQ(r.loansTaken, 2500.5);
-  EXPECT_NEAR(r.totalAssets, 2436.80, 1e-9);
+  EXPECT_NEAR(r.totalAssets, 2486.80, 1e-9);
   EXPECT_NEAR(r.totalLiabilities, 4800.65, 1e-9);
-  EXPECT_NEAR(r.capital, -2363.85, 1e-9);
+  EXPECT_NEAR(r.capital, -2313.85, 1e-9);
   EXPECT_NEAR(r.totalAssets, r.totalLiabilities + r.capital, 0.005);
 }
 
@@ -203,12 +236,14 @@ TEST(SaleAging, BucketsByWholeDays) {
   auto dated = [&](int daysAgo) { return now.date().addDays(-daysAgo).toString("yyyy-MM-dd"); };
   struct Case {
     QString date;
-    int bucket;  // 0: 0-30, 1: 31-60, 2: 61-90, 3: over 90
+    int bucket;  // 0: 0-30, 1: 31-60, 2: 61-90, 3: over 90, -1: unreadable
   };
   const Case cases[] = {
       {dated(0), 0},  {dated(30), 0}, {dated(31), 1},  {dated(60), 1},  {dated(61), 2},
-      {dated(90), 2}, {dated(91), 3}, {dated(-5), 0},  {"", 0},         {"15/01", 0},
-      {"2024-1-5", 0}, {"2024/01/15", 3}, {"15/01/24", 3},
+      {dated(90), 2}, {dated(91), 3}, {dated(-5), 0},  {"", -1},        {"15/01", -1},
+      {"2024-1-5", -1}, {"2024/01/15", 3}, {"15/01/24", 3},
+      // A date that names no day is in no bucket, never rolled into the next month.
+      {"31/02/2024", -1}, {"2024-02-30", -1}, {"32/07/2024", -1},
       {now.date().addDays(-45).toString("dd/MM/yyyy") + ", 10:30 AM", 1},
       {now.date().addDays(-45).toString("yyyy-MM-dd") + "T18:00:00", 1},
   };
@@ -219,7 +254,11 @@ TEST(SaleAging, BucketsByWholeDays) {
     const SaleAgingReport r = ReportEngine::calculateSaleAging({inv}, clock);
     const double buckets[] = {r.due0To30, r.due31To60, r.due61To90, r.dueOver90};
     for (int b = 0; b < 4; ++b) EXPECT_EQ(buckets[b], b == c.bucket ? 100 : 0) << "bucket " << b;
-    EXPECT_EQ(r.totalDue, 100);
+    EXPECT_EQ(r.totalDue, c.bucket < 0 ? 0 : 100);
+    ASSERT_EQ(r.unreadableDates.size(), c.bucket < 0 ? 1 : 0);
+    if (c.bucket < 0) {
+      EXPECT_EQ(r.unreadableDates.front().date, c.date);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "utils/money_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace billing {
@@ -88,11 +89,33 @@ bool lineIncludesTax(const InvoiceItem& line) {
   return std::abs(line.totalAmount - net) < 0.05;
 }
 
-bool storedLinesIncludeTax(const std::vector<InvoiceItem>& lines) {
-  for (const InvoiceItem& line : lines) {
+bool storedLinesIncludeTax(const std::vector<InvoiceItem>& lines, double discountFactor) {
+  for (InvoiceItem line : lines) {
+    if (discountFactor > 0 && discountFactor < 1) {
+      line.totalAmount /= discountFactor;
+      line.taxAmount /= discountFactor;
+    }
     if (!lineIncludesTax(line)) return false;
   }
   return true;
+}
+
+void spreadBillDiscount(std::vector<InvoiceItem>& lines, double discountFactor) {
+  if (discountFactor == 1) return;
+  for (InvoiceItem& line : lines) {
+    line.taxAmount *= discountFactor;
+    line.totalAmount *= discountFactor;
+  }
+}
+
+double storedDiscountFactor(const Invoice& stored) {
+  if (!(stored.discountAmount > 0) || !(stored.subtotal > 0)) return 1;
+  double taxable = 0;
+  for (const InvoiceItem& line : stored.items) taxable += line.totalAmount - line.taxAmount;
+  // Lines that carry the discount add up to the subtotal less it; older lines to the subtotal.
+  const double spread = std::max(0.0, stored.subtotal - stored.discountAmount);
+  if (std::abs(taxable - spread) >= std::abs(taxable - stored.subtotal)) return 1;
+  return spread / stored.subtotal;
 }
 
 BillRowData rowFromStoredLine(const InvoiceItem& line, const std::vector<Item>& catalogue) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/billing/bill_row.h"
+#include "models/invoice.h"
 #include "models/invoice_item.h"
 #include "models/item.h"
 
@@ -37,6 +38,13 @@ LineNameParts splitLineName(const QString& storedName);
 // The line of a named row as last recalculated; `item` is `lineItemFor` of the row.
 InvoiceItem lineFromRow(const BillRowData& row, const std::optional<Item>& item);
 
+// The lines with their share of the bill discount (`BillTotals::discountFactor`): each line's
+// tax and total scaled, its rate, quantity and own discount as typed.
+void spreadBillDiscount(std::vector<InvoiceItem>& lines, double discountFactor);
+// The share of its taxable value each line of a stored document kept after the bill
+// discount: 1 for a document without one, or stored before discounts were spread over lines.
+double storedDiscountFactor(const Invoice& stored);
+
 // Fills what the row leaves empty from its item: the description, the MRP (two decimals when
 // it has a fraction, bare when whole, empty when not above 0) and the expiry date.
 void completeRowFromItem(BillRowData& row);
@@ -51,7 +59,8 @@ BillRowData rowFromStoredLine(const InvoiceItem& line, const std::vector<Item>& 
 // rate − discount, not below 0) by less than 0.05.
 bool lineIncludesTax(const InvoiceItem& line);
 // The bill-wide tax switch of stored lines: off ("Without Tax") when any line was stored
-// without tax; on for a bill without lines.
-bool storedLinesIncludeTax(const std::vector<InvoiceItem>& lines);
+// without tax; on for a bill without lines. `discountFactor` is the lines' share of the bill
+// discount (`storedDiscountFactor`), taken off again before the lines are compared.
+bool storedLinesIncludeTax(const std::vector<InvoiceItem>& lines, double discountFactor = 1);
 
 }  // namespace billing

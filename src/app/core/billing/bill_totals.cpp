@@ -24,7 +24,7 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
   if (amountOff > 0)
     t.discountAmount = amountOff;
   else if (percentOff > 0)
-    t.discountAmount = t.itemsTotalAmount * percentOff / 100;
+    t.discountAmount = t.itemsSubtotal * percentOff / 100;
   if (inputs.redeemLoyalty) t.redeemedPoints = read(inputs.redeemPoints).value_or(0.0);
   if (inputs.redeemLoyalty && t.redeemedPoints > 0)
     t.loyaltyDiscountAmount = t.redeemedPoints * inputs.loyaltyRedeemRate;
@@ -37,8 +37,16 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
   t.additionalCharges = readNumberField(inputs.additionalCharges, true).value.value_or(0.0);
   t.otherCharges = readNumberField(inputs.otherCharges, true).value.value_or(0.0);
 
-  t.rawGrandTotal = t.itemsTotalAmount + t.freightCharges + t.freightTaxAmount + t.additionalCharges + t.otherCharges -
-                    t.totalBillDiscount;
+  // The discount comes off the items' taxable value; what exceeds it comes off the charges.
+  double beyondItems = t.totalBillDiscount;
+  if (t.itemsSubtotal > 0) {
+    const double taxableLeft = std::max(0.0, t.itemsSubtotal - t.totalBillDiscount);
+    t.discountFactor = taxableLeft / t.itemsSubtotal;
+    beyondItems = std::max(0.0, t.totalBillDiscount - t.itemsSubtotal);
+  }
+  const double itemsTax = t.itemsTaxAmount * t.discountFactor;
+  t.rawGrandTotal = t.itemsTotalAmount * t.discountFactor + t.freightCharges + t.freightTaxAmount +
+                    t.additionalCharges + t.otherCharges - beyondItems;
   if (!(t.rawGrandTotal > 0)) t.rawGrandTotal = 0;
   t.grandTotal = inputs.roundOff ? roundToWhole(t.rawGrandTotal) : t.rawGrandTotal;
   t.roundOff = inputs.roundOff ? t.grandTotal - t.rawGrandTotal : 0;
@@ -55,7 +63,7 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
   if (t.receivedAmount - t.grandTotal > posting::kPaidThreshold) t.changeAmount = t.receivedAmount - t.grandTotal;
   const double due = t.grandTotal - t.paidAmount;
   t.balanceDue = due > posting::kPaidThreshold ? due : 0;
-  t.totalGstAmount = t.itemsTaxAmount + t.freightTaxAmount;
+  t.totalGstAmount = itemsTax + t.freightTaxAmount;
   return t;
 }
 

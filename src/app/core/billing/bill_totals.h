@@ -12,8 +12,8 @@ namespace billing {
 // The bill-level values of an editor, as typed. Texts are read as decimal numbers; an
 // unreadable text counts as empty.
 struct BillInputs {
-  QString discountAmount{};   // rupees; wins over the percent when above 0
-  QString discountPercent{};  // of the items total including GST
+  QString discountAmount{};   // rupees off the taxable value; wins over the percent when above 0
+  QString discountPercent{};  // of the items' taxable value
   bool redeemLoyalty = false;
   QString redeemPoints{};
   double loyaltyRedeemRate = 1.0;  // rupees per point
@@ -33,11 +33,13 @@ struct BillInputs {
 };
 
 // Every bill-level value, in rupees (quantities in units). Only the rows with a name count:
-// the others never become lines.
+// the others never become lines. A discount on the bill lowers the taxable value: it is spread
+// over the lines in proportion to their taxable values, and each line's GST falls with it, so
+// the stored tax, the lines' tax and the returns agree.
 struct BillTotals {
-  double itemsTotalAmount = 0;
-  double itemsTaxAmount = 0;
-  double itemsSubtotal = 0;   // taxable value of the items
+  double itemsTotalAmount = 0;  // the rows' totals, before the bill discount
+  double itemsTaxAmount = 0;    // the rows' GST, before the bill discount
+  double itemsSubtotal = 0;     // taxable value of the items, before the bill discount
   double discountAmount = 0;  // the bill discount, without loyalty
   double redeemedPoints = 0;
   double loyaltyDiscountAmount = 0;
@@ -53,7 +55,10 @@ struct BillTotals {
   double paidAmount = 0;      // what the document stores: at most the grand total
   double changeAmount = 0;    // received beyond the grand total, handed back
   double balanceDue = 0;      // 0 unless above 0.001
-  double totalGstAmount = 0;  // items GST plus freight GST
+  // What is left of every line's taxable value, GST and total after the bill discount: 1
+  // without a discount, 0 when the discount takes the whole taxable value.
+  double discountFactor = 1;
+  double totalGstAmount = 0;  // items GST after the bill discount, plus freight GST
   double totalQuantity = 0;   // unreadable quantities count 0 here
 };
 

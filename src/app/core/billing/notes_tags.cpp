@@ -32,7 +32,11 @@ QString bankTagName(const std::optional<QString>& notes) {
   const QString tagged = lastBankTag(text);
   if (!tagged.isEmpty()) return tagged;
   const qsizetype bare = text.indexOf(QLatin1String("Bank:"));
-  return bare < 0 ? QString() : nameFrom(text, bare + 5);
+  if (bare < 0) return QString();
+  // The payment editors join their parts with " | ": the name ends where the next part starts.
+  const QString name = nameFrom(text, bare + 5);
+  const qsizetype part = name.indexOf(QLatin1String(" | "));
+  return part < 0 ? name : name.left(part).trimmed();
 }
 
 void appendTag(QString& notes, const QString& tag) {

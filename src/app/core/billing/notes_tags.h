@@ -9,7 +9,8 @@
 namespace billing {
 
 // The bank the notes name: the last "[Bank: …]" tag, else what follows the first bare "Bank:"
-// up to the line's end or a "]" (the payment editors' " | Bank: …" segments); "" when none.
+// up to the line's end, a "]" or the next " | " part (the payment editors' " | Bank: …"
+// segments); "" when none.
 // A tag wins over a bare "Bank:" that a customer's or an online order's text may contain.
 QString bankTagName(const std::optional<QString>& notes);
 

@@ -25,7 +25,8 @@ BillInputs SaleDraft::billInputs() const {
   BillInputs in;
   in.discountAmount = billDiscountAmount;
   in.discountPercent = billDiscountPercent;
-  in.redeemLoyalty = redeemLoyalty;
+  // Points pay towards a sale only: no other kind takes them from the customer.
+  in.redeemLoyalty = redeemLoyalty && type == InvoiceType::sale;
   in.redeemPoints = redeemPoints;
   in.loyaltyRedeemRate = loyaltyRedeemRate;
   in.freight = freight;
@@ -79,6 +80,7 @@ Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalo
   for (const BillRowData& row : draft.rows) {
     if (row.isNamed()) doc.items.push_back(lineFromRow(row, lineItemFor(row, catalogue)));
   }
+  spreadBillDiscount(doc.items, totals.discountFactor);
   doc.isCancelled = false;
   return doc;
 }
@@ -160,7 +162,7 @@ std::optional<QString> saleSaveBlock(const SaleDraft& draft, const std::vector<I
 StoredBill loadStoredBill(const Invoice& stored, const std::vector<Item>& catalogue) {
   StoredBill bill;
   for (const InvoiceItem& line : stored.items) bill.rows.push_back(rowFromStoredLine(line, catalogue));
-  bill.priceIncludesTax = storedLinesIncludeTax(stored.items);
+  bill.priceIncludesTax = storedLinesIncludeTax(stored.items, storedDiscountFactor(stored));
 
   const ReadCharges read = takeChargeTags(stored.notes.value_or(QString()));
   bill.notes = read.notes;

@@ -2,9 +2,12 @@
 
 #include "core/database/db_rows.h"
 #include "core/database/posting_rules.h"
+#include "core/utils/date_format.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 using posting::idOf;
 using posting::numberOr0;
@@ -157,12 +160,41 @@ void DBHelper::withdrawCashFromBank(qint64 accountId, const QString& date, const
   transaction.commit();
 }
 
+namespace {
+
+struct RebuiltDocument {
+  qint64 id = 0;
+  std::optional<QDate> day;
+  std::string date;
+  std::string number;
+  RowMap row;
+};
+
+std::string textOr(const RowMap& value, const char* fallback) {
+  return value.is_string() ? value.get<std::string>() : std::string(fallback);
+}
+
+}  // namespace
+
 double DBHelper::syncBankTransactionsFromInvoices(qint64 accountId) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
   sql::Transaction transaction(db);
-  const RowMap account = db.queryOne("SELECT openingBalance FROM bank_accounts WHERE id = ?", {accountId});
+  const RowMap account =
+      db.queryOne("SELECT openingBalance FROM bank_accounts WHERE id = ? AND business_id = ?", {accountId, company});
   if (account.is_null()) return 0;
+
+  // A document whose money already has a passbook row stays on that row's account; only a
+  // document without one is placed by its notes' bank tag.
+  std::unordered_map<qint64, qint64> bookedOn;
+  for (const auto& row : db.query(
+           "SELECT linkedInvoiceId, bankAccountId FROM bank_transactions WHERE business_id = ? AND "
+           "linkedInvoiceId IS NOT NULL ORDER BY id",
+           {company})) {
+    const auto document = idOf(row["linkedInvoiceId"]);
+    const auto booked = idOf(row["bankAccountId"]);
+    if (document && booked) bookedOn[*document] = *booked;
+  }
 
   // Rows that no document wrote (transfers, cash deposits and withdrawals, adjustments) are
   // the passbook's own record and stay; they count in the rebuilt balance as they stand.
@@ -173,21 +205,42 @@ double DBHelper::syncBankTransactionsFromInvoices(qint64 accountId) {
     running += posting::bankRowAddsMoney(type) ? numberOr0(row["amount"]) : -numberOr0(row["amount"]);
   }
 
-  const RowList documents = db.query(
-      "SELECT id, type, invoiceNumber, partyName, date, paidAmount, notes FROM invoices "
-      "WHERE business_id = ? AND paymentMode <> 'cash' AND paidAmount > 0 "
-      "AND (isCancelled = 0 OR isCancelled IS NULL) ORDER BY date ASC, id ASC",
-      {company});
-  for (const auto& doc : documents) {
+  std::vector<RebuiltDocument> documents;
+  for (const auto& doc : db.query(
+           "SELECT id, type, invoiceNumber, partyName, date, paidAmount, paymentMode, notes FROM invoices "
+           "WHERE business_id = ? AND paidAmount > 0 AND (isCancelled = 0 OR isCancelled IS NULL)",
+           {company})) {
     const qint64 id = doc["id"].get<qint64>();
-    const std::optional<QString> notes =
-        doc["notes"].is_string() ? std::optional<QString>(QString::fromStdString(doc["notes"].get<std::string>()))
-                                 : std::nullopt;
-    if (posting::chooseBankAccount(db, notes, company) != accountId) continue;
+    if (const auto booked = bookedOn.find(id); booked != bookedOn.end()) {
+      if (booked->second != accountId) continue;
+    } else {
+      const PaymentMode mode = paymentModeFromName(QString::fromStdString(textOr(doc["paymentMode"], "cash")));
+      if (posting::paidInCash(mode)) continue;
+      const std::optional<QString> notes =
+          doc["notes"].is_string() ? std::optional<QString>(QString::fromStdString(doc["notes"].get<std::string>()))
+                                   : std::nullopt;
+      if (posting::chooseBankAccount(db, notes, company, mode).account != accountId) continue;
+    }
+    RebuiltDocument rebuilt{id, std::nullopt, textOr(doc["date"], ""), textOr(doc["invoiceNumber"], ""), doc};
+    if (const auto day = readFlexibleDate(QString::fromStdString(rebuilt.date))) rebuilt.day = day->date();
+    documents.push_back(std::move(rebuilt));
+  }
+  // Calendar order, whichever form each date is stored in; a date that names no day comes last.
+  std::stable_sort(documents.begin(), documents.end(), [](const RebuiltDocument& a, const RebuiltDocument& b) {
+    if (a.day.has_value() != b.day.has_value()) return a.day.has_value();
+    if (a.day && *a.day != *b.day) return *a.day < *b.day;
+    if (a.date != b.date) return a.date < b.date;
+    if (a.number != b.number) return a.number < b.number;
+    return a.id < b.id;
+  });
+
+  for (const RebuiltDocument& rebuilt : documents) {
+    const RowMap& doc = rebuilt.row;
+    const qint64 id = rebuilt.id;
     // Payments' allocations are booked on the payments' own rows.
     const double amount = numberOr0(doc["paidAmount"]) - posting::allocatedTo(db, id);
     if (!(amount > posting::kPaidThreshold)) continue;
-    const std::string typeText = doc["type"].is_string() ? doc["type"].get<std::string>() : "sale";
+    const std::string typeText = textOr(doc["type"], "sale");
     const InvoiceType type = invoiceTypeFromName(QString::fromStdString(typeText));
     const bool in = posting::moneyComesIn(type);
     std::string rowType = in ? "deposit" : "withdraw";
@@ -195,13 +248,13 @@ double DBHelper::syncBankTransactionsFromInvoices(qint64 accountId) {
       rowType = typeText;
     }
     running += in ? amount : -amount;
-    const std::string number = doc["invoiceNumber"].is_string() ? doc["invoiceNumber"].get<std::string>() : "";
     db.execute(
         "INSERT INTO bank_transactions (bankAccountId, type, partyName, date, amount, balanceAfter, referenceNumber, "
         "notes, linkedInvoiceId, business_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {accountId, rowType, doc["partyName"].is_string() ? doc["partyName"] : RowMap("-"),
-         doc["date"].is_string() ? doc["date"] : RowMap(""), amount, running, number,
-         QString::fromStdString(typeText).toUpper().toStdString() + " #" + number + " payment via Bank", id, company});
+        {accountId, rowType, doc["partyName"].is_string() ? doc["partyName"] : RowMap("-"), rebuilt.date, amount,
+         running, rebuilt.number,
+         QString::fromStdString(typeText).toUpper().toStdString() + " #" + rebuilt.number + " payment via Bank", id,
+         company});
   }
   db.execute("UPDATE bank_accounts SET currentBalance = ? WHERE id = ?", {running, accountId});
   transaction.commit();

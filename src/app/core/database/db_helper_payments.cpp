@@ -16,7 +16,7 @@ enum class Direction { in, out };
 // The database layer books only cash for these payments; the application state writes the
 // bank row of the account chosen in the editor.
 void postCash(sql::Connection& db, const Invoice& payment, qint64 id, qint64 company, Direction direction) {
-  if (!(payment.paidAmount > posting::kPaidThreshold) || payment.paymentMode != PaymentMode::cash) return;
+  if (!(payment.paidAmount > posting::kPaidThreshold) || !posting::paidInCash(payment.paymentMode)) return;
   const bool in = direction == Direction::in;
   db.execute(
       "INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedInvoiceId, business_id) "

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace posting {
 
@@ -65,6 +66,10 @@ double partyBalanceChange(InvoiceType type, bool cancelled, double balanceDue, d
   }
 }
 
+bool takesPayment(InvoiceType type) {
+  return type == InvoiceType::expense || partyBalanceChange(type, false, 1, 1, 0) != 0;
+}
+
 double numberOr0(const RowMap& value) { return value.is_number() ? value.get<double>() : 0.0; }
 
 std::optional<qint64> idOf(const RowMap& value) {
@@ -74,35 +79,57 @@ std::optional<qint64> idOf(const RowMap& value) {
 
 QString bankTagName(const std::optional<QString>& notes) { return billing::bankTagName(notes); }
 
+bool paidInCash(PaymentMode mode) { return mode == PaymentMode::cash || mode == PaymentMode::credit; }
+
 namespace {
 
-// A name taken from notes is text to look for, not a pattern: its own % and _ match only
-// themselves.
-std::string likeContains(const QString& name) {
-  QString escaped;
-  for (const QChar c : name) {
-    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-    escaped += c;
+QString modeWords(PaymentMode mode) {
+  switch (mode) {
+    case PaymentMode::upi: return QStringLiteral("UPI payment");
+    case PaymentMode::cheque: return QStringLiteral("cheque");
+    default: return QStringLiteral("bank payment");
   }
-  return ("%" + escaped + "%").toStdString();
+}
+
+std::vector<qint64> idsOf(const RowList& rows) {
+  std::vector<qint64> ids;
+  for (const auto& row : rows) {
+    if (const auto id = idOf(row["id"])) ids.push_back(*id);
+  }
+  return ids;
 }
 
 }  // namespace
 
-std::optional<qint64> chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company) {
+QString noBankAccountMessage(PaymentMode mode) {
+  return QStringLiteral("There is no bank account for this %1: add a bank account, or choose Cash.")
+      .arg(modeWords(mode));
+}
+
+BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company,
+                             PaymentMode mode) {
   const QString name = bankTagName(notes);
   if (!name.isEmpty()) {
-    const RowMap found = db.queryOne(
-        "SELECT id FROM bank_accounts WHERE business_id = ? AND (bankName LIKE ? ESCAPE '\\' OR "
-        "accountDisplayName LIKE ? ESCAPE '\\') LIMIT 1",
-        {company, likeContains(name), likeContains(name)});
-    if (!found.is_null()) return idOf(found["id"]);
+    const std::string wanted = name.toStdString();
+    for (const char* column : {"accountDisplayName", "bankName"}) {
+      const std::vector<qint64> named = idsOf(db.query(
+          std::string("SELECT id FROM bank_accounts WHERE business_id = ? AND ") + column + " = ?", {company, wanted}));
+      if (named.size() == 1) return {named.front(), {}};
+      if (named.size() > 1) {
+        return {std::nullopt, QStringLiteral("Several bank accounts are named \"%1\": give each its own name, or "
+                                             "choose Cash.").arg(name)};
+      }
+    }
+    return {std::nullopt,
+            QStringLiteral("No bank account is named \"%1\": choose another account, or Cash.").arg(name)};
   }
+  // Without a name, the company's receiving account: the one whose details its invoices print,
+  // the oldest such first.
   const RowMap first = db.queryOne(
       "SELECT id FROM bank_accounts WHERE business_id = ? ORDER BY printDetailsInInvoice DESC, id ASC LIMIT 1",
       {company});
-  if (first.is_null()) return std::nullopt;
-  return idOf(first["id"]);
+  if (first.is_null()) return {std::nullopt, noBankAccountMessage(mode)};
+  return {idOf(first["id"]), {}};
 }
 
 namespace {
@@ -145,7 +172,7 @@ void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qi
   if (!(amount > kPaidThreshold)) return;
   const bool in = moneyComesIn(invoice.type);
   const std::string kind = invoiceTypeName(invoice.type).toUpper().toStdString();
-  if (invoice.paymentMode == PaymentMode::cash) {
+  if (paidInCash(invoice.paymentMode)) {
     db.execute(
         "INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedInvoiceId, business_id) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -153,18 +180,19 @@ void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qi
          kind + " #" + invoice.invoiceNumber.toStdString(), invoiceId, company});
     return;
   }
-  const auto account = chooseBankAccount(db, invoice.notes, company);
-  if (!account) return;
+  const BankChoice choice = chooseBankAccount(db, invoice.notes, company, invoice.paymentMode);
+  if (!choice.account) throw std::runtime_error(choice.problem.toStdString());
+  const qint64 account = *choice.account;
   const double balance = numberOr0(db.queryOne("SELECT currentBalance FROM bank_accounts WHERE id = ?",
-                                               {*account})["currentBalance"]) +
+                                               {account})["currentBalance"]) +
                          (in ? amount : -amount);
   db.execute(
       "INSERT INTO bank_transactions (bankAccountId, type, partyName, date, amount, balanceAfter, referenceNumber, "
       "notes, linkedInvoiceId, business_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {*account, in ? "deposit" : "withdrawal", invoice.partyName.toStdString(), invoice.date.toStdString(), amount,
+      {account, in ? "deposit" : "withdrawal", invoice.partyName.toStdString(), invoice.date.toStdString(), amount,
        balance, invoice.invoiceNumber.toStdString(),
        kind + " payment via " + paymentModeName(invoice.paymentMode).toStdString(), invoiceId, company});
-  db.execute("UPDATE bank_accounts SET currentBalance = ? WHERE id = ?", {balance, *account});
+  db.execute("UPDATE bank_accounts SET currentBalance = ? WHERE id = ?", {balance, account});
 }
 
 void removeLinkedCashRows(sql::Connection& db, qint64 invoiceId) {

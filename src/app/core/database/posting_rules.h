@@ -35,12 +35,30 @@ double unallocatedPart(double paidAmount, double allocated);
 // business). `allocated` is what the payment's links settled; cancelled documents move nothing.
 double partyBalanceChange(InvoiceType type, bool cancelled, double balanceDue, double paidAmount, double allocated);
 
+// Money can be paid on a document of this kind: it moves a party's balance, or it is an
+// expense. Orders, estimates, proformas and challans owe nothing, so money against one is the
+// party's advance, a payment of its own.
+bool takesPayment(InvoiceType type);
+
 double numberOr0(const RowMap& value);
 std::optional<qint64> idOf(const RowMap& value);
 
-// The account a non-cash payment of the document goes into: the one the notes' "Bank:" tag
-// names, else the company's first account in invoice-print order; none when it has none.
-std::optional<qint64> chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company);
+// Money paid by this mode is counted in cash in hand: cash itself, and the received part of a
+// bill kept on credit, which no one paid into a bank.
+bool paidInCash(PaymentMode mode);
+
+// The account a non-cash payment goes into, or why there is none. The notes' "Bank:" tag names
+// it by its exact display name, else its exact bank name: a name no account has, or that two
+// accounts answer to, finds none rather than the first of them. Without a tag it is the
+// company's receiving account, the first in invoice-print order.
+// What a non-cash payment without any bank account tells the user.
+QString noBankAccountMessage(PaymentMode mode);
+struct BankChoice {
+  std::optional<qint64> account;
+  QString problem;  // what the user must do; empty when an account was found
+};
+BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company,
+                             PaymentMode mode = PaymentMode::bankTransfer);
 // The account name the notes' bank tag gives (`billing::bankTagName`), or an empty text.
 QString bankTagName(const std::optional<QString>& notes);
 
@@ -51,6 +69,7 @@ void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qi
 void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company);
 
 // Books `amount` of the document as one cash row or one bank row with the account's balance.
+// Throws std::runtime_error with `BankChoice::problem` when a non-cash amount has no account.
 void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount);
 
 // Deletes the cash rows linked to the document.

@@ -645,7 +645,8 @@ void BankAccountsView::confirmSync(const BankAccount& account) {
   auto* dialog = new ConfirmationDialog(
       this, QStringLiteral("Sync Past Bank Invoices?"),
       QStringLiteral(
-          "This will scan all invoices paid via Bank Transfer and reconstruct the complete passbook ledger for \"") +
+          "This will take every document paid into this account by a non-cash mode and reconstruct the complete "
+          "passbook ledger for \"") +
           account.accountDisplayName +
           QStringLiteral("\".\n\nYour calculated bank balance from invoices will be credited automatically."),
       Symbol::sync, theme::kPrimary, QStringLiteral("Sync Now"));

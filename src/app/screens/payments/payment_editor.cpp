@@ -195,26 +195,30 @@ void PaymentEditor::load(const Invoice& payment) {
 
 void PaymentEditor::restoreAccount(const Invoice& payment, const QString& bankPart) {
   const auto& accounts = state_.bankAccounts();
-  // A payment made names the account it was paid from in its notes.
-  if (!side_.moneyIn && !bankPart.isEmpty()) {
-    for (const auto& a : accounts) {
-      if (a.accountDisplayName == bankPart) {
-        bank_ = a;
-        return;
+  // The account of the payment's own passbook row, whichever account is selected or named.
+  if (payment.id) {
+    try {
+      if (const auto accountId = state_.bankAccountOfDocument(*payment.id)) {
+        for (const auto& a : accounts) {
+          if (a.id == accountId) {
+            bank_ = a;
+            return;
+          }
+        }
       }
+    } catch (const std::exception& e) {
+      debugLog(side_.kindTitle + QStringLiteral(" bank account could not be read: "), e);
     }
   }
-  if (!payment.id) return;
-  try {
-    // Else the account of the payment's own passbook row, whichever account is selected.
-    if (const auto accountId = state_.bankAccountOfDocument(*payment.id)) {
-      for (const auto& a : accounts) {
-        if (a.id == accountId) bank_ = a;
-      }
-    }
-  } catch (const std::exception& e) {
-    debugLog(side_.kindTitle + QStringLiteral(" bank account could not be read: "), e);
+  // Without a row, the account its notes name, when no other account shares that name.
+  if (bankPart.isEmpty()) return;
+  const BankAccount* named = nullptr;
+  for (const auto& a : accounts) {
+    if (a.accountDisplayName != bankPart) continue;
+    if (named) return;
+    named = &a;
   }
+  if (named) bank_ = *named;
 }
 
 void PaymentEditor::build() {

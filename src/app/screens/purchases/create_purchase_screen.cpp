@@ -1,6 +1,7 @@
 #include "screens/purchases/create_purchase_screen.h"
 
 #include "core/billing/supply_state.h"
+#include "core/database/posting_rules.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
@@ -616,6 +617,9 @@ QWidget* CreatePurchaseScreen::buildTotals() {
   QLineEdit* paid = boundField(&purchase::PurchaseDraft::paid, QStringLiteral("purchase:paid"), false);
   grid->addWidget(fullyPaid_, row, 0);
   grid->addWidget(paid, row, 2);
+  // An order takes no money: what is paid against it is the supplier's advance, a Payment-Out.
+  fullyPaid_->setVisible(posting::takesPayment(editor_->draft().type));
+  paid->setVisible(posting::takesPayment(editor_->draft().type));
   ++row;
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);

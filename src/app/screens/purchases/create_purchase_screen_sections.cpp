@@ -1,6 +1,7 @@
 // The supplier card, the godown row and the bottom sections of the purchase editor.
 #include "screens/purchases/create_purchase_screen.h"
 
+#include "core/database/posting_rules.h"
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/purchases/purchase_rows_model.h"
@@ -337,7 +338,14 @@ QWidget* CreatePurchaseScreen::buildBottomMiddleSection() {
   copyType_->setObjectName(QStringLiteral("purchase:copyType"));
   copyType_->addItems(purchase::copyTypes());
   connect(copyType_, &QComboBox::activated, this, [this] { page_.copyType = copyType_->currentText(); });
-  choices->addLayout(labelled(QStringLiteral("Payment Type"), paymentType_), 1);
+  QLayout* paymentChoice = labelled(QStringLiteral("Payment Type"), paymentType_);
+  choices->addLayout(paymentChoice, 1);
+  // An order takes no money: what is paid against it is the supplier's advance, a Payment-Out.
+  if (!posting::takesPayment(editor_->draft().type)) {
+    for (int i = 0; i < paymentChoice->count(); ++i) {
+      if (QWidget* shown = paymentChoice->itemAt(i)->widget()) shown->hide();
+    }
+  }
   choices->addLayout(labelled(QStringLiteral("No. of copies"), copyType_), 1);
   column->addLayout(choices);
   auto* reference = new QLineEdit(page_.referenceNumber);
@@ -412,6 +420,7 @@ QWidget* CreatePurchaseScreen::buildMobilePurchaseBottomSections() {
   checks->addWidget(compactRoundOff_);
   checks->addStretch(1);
   checks->addWidget(compactPaid_);
+  compactPaid_->setVisible(posting::takesPayment(editor_->draft().type));
   boxColumn->addLayout(checks);
   column->addWidget(box);
 

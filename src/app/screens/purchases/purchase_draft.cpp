@@ -165,6 +165,7 @@ Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, 
   for (const billing::BillRowData& row : draft.rows) {
     if (row.isNamed()) doc.items.push_back(billing::lineFromRow(row, billing::lineItemFor(row, catalogue)));
   }
+  billing::spreadBillDiscount(doc.items, totals.discountFactor);
   doc.isCancelled = false;
   return doc;
 }
@@ -195,7 +196,7 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
 
   for (const InvoiceItem& line : stored.items) draft.rows.push_back(billing::rowFromStoredLine(line, catalogue));
   if (draft.rows.empty()) draft.rows.emplace_back();
-  draft.priceIncludesTax = billing::storedLinesIncludeTax(stored.items);
+  draft.priceIncludesTax = billing::storedLinesIncludeTax(stored.items, billing::storedDiscountFactor(stored));
 
   const billing::ReadCharges read = billing::takeChargeTags(stored.notes.value_or(QString()));
   QString notes = read.notes;

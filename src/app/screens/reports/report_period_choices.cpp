@@ -1,5 +1,7 @@
 #include "screens/reports/report_period_choices.h"
 
+#include "services/report_period_text.h"
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -33,7 +35,10 @@ QList<int> financialYearStarts(const QDate& today) {
 }
 
 namespace {
-bool unbounded(const ReportDateFilter& period) { return period.label == QLatin1String("All Time"); }
+// By its bounds as well as its name: a period without a start year offers no year 1.
+bool unbounded(const ReportDateFilter& period) {
+  return period.label == QLatin1String("All Time") || unboundedPeriod(period);
+}
 }  // namespace
 
 QList<int> monthSheetYears(const ReportDateFilter& period, int thisYear) {

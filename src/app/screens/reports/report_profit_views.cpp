@@ -2,6 +2,9 @@
 
 #include "services/report_engine.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <iterator>
 
 namespace zelk::report_views {
@@ -45,6 +48,13 @@ ReportView billWiseProfitView(const ReportInputs& in) {
 ReportView saleAgingView(const ReportInputs& in) {
   ReportView v;
   const SaleAgingReport r = ReportEngine::calculateSaleAging(*in.sales, *in.clock);
+  if (const qsizetype n = r.unreadableDates.size(); n > 0) {
+    QStringList numbers;
+    for (qsizetype i = 0; i < std::min<qsizetype>(n, 5); ++i) numbers << r.unreadableDates[i].invoiceNumber;
+    const QString named = numbers.join(QStringLiteral(", ")) + (n > 5 ? QStringLiteral(", …") : QString());
+    v.notice = n == 1 ? QStringLiteral("1 bill has a date that cannot be read and is in no age: ") + named
+                      : QStringLiteral("%1 bills have a date that cannot be read and are in no age: ").arg(n) + named;
+  }
   v.figures = {{"Total Outstanding", amount(r.totalDue), report_colours::navy()},
                {"0-30 Days (Current)", amount(r.due0To30), report_colours::green()},
                {"31-60 Days", amount(r.due31To60), report_colours::amber()},

@@ -3,6 +3,7 @@
 #include "core/billing/bill_fields.h"
 #include "core/billing/bill_lines.h"
 #include "core/billing/item_rate.h"
+#include "core/database/posting_rules.h"
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_document_rules.h"
 #include "core/billing/supply_state.h"
@@ -230,8 +231,16 @@ void CreateSaleScreenState::load() {
             break;
           }
         }
-      } else if (!accounts.empty() && !draft_.paymentType.startsWith(QLatin1String("Bank:"))) {
-        draft_.paymentType = QStringLiteral("Bank: ") + accounts.front().bankName;
+      } else if (inputs_.invoice->id && !draft_.paymentType.startsWith(QLatin1String("Bank:"))) {
+        // Without a tag the money is where its own passbook row put it, never the first account.
+        try {
+          const std::optional<qint64> booked = app_.bankAccountOfDocument(*inputs_.invoice->id);
+          for (const BankAccount& account : accounts) {
+            if (booked && account.id == booked) draft_.paymentType = QStringLiteral("Bank: ") + account.bankName;
+          }
+        } catch (const std::exception& e) {
+          debugLog(QStringLiteral("Error reading the bill's bank account: "), e);
+        }
       }
     }
   }
@@ -812,9 +821,12 @@ QString CreateSaleScreenState::attachmentSizeText(qint64 bytes) {
 
 // ---- Totals panel ------------------------------------------------------------------------
 
+bool CreateSaleScreenState::takesPayment() const { return posting::takesPayment(draft_.type); }
+
 bool CreateSaleScreenState::offersLoyalty() const {
   const std::optional<Party>& party = draft_.selectedParty;
-  return app_.getBoolSetting(QStringLiteral("loyalty_enabled"), true) && party && party->loyaltyPoints > 0;
+  return draft_.type == InvoiceType::sale && app_.getBoolSetting(QStringLiteral("loyalty_enabled"), true) && party &&
+         party->loyaltyPoints > 0;
 }
 
 double CreateSaleScreenState::redeemPointsLimit() const {

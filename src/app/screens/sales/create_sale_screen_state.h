@@ -248,6 +248,8 @@ class CreateSaleScreenState : public QObject {
   // ---- Totals panel ------------------------------------------------------------------------
   // The redeem box is offered: loyalty on, a chosen party holding points.
   bool offersLoyalty() const;
+  // The kind takes money (a sale, a return); orders, estimates and challans offer no payment.
+  bool takesPayment() const;
   // The most points this bill may take: the party's points, and no more than the items are
   // worth at the redeem rate.
   double redeemPointsLimit() const;

@@ -1,5 +1,6 @@
 #include "screens/sales/pos_cart.h"
 
+#include "core/billing/bill_lines.h"
 #include "core/billing/item_rate.h"
 #include "utils/money_format.h"
 
@@ -90,10 +91,15 @@ double PosCart::discountAmount() const {
 
 double PosCart::taxableSubtotal() const { return std::max(0.0, subtotal() - discountAmount()); }
 
+double PosCart::discountFactor() const {
+  const double sub = subtotal();
+  return sub > 0 ? taxableSubtotal() / sub : 1;
+}
+
 double PosCart::totalTax() const {
   double sum = 0;
   for (const auto& line : lines_) sum += line.taxAmount;
-  return sum;
+  return sum * discountFactor();
 }
 
 double PosCart::rawGrandTotal() const { return taxableSubtotal() + totalTax(); }
@@ -140,6 +146,7 @@ Invoice PosCart::buildSale(const QString& number, const QString& date) const {
   sale.balanceDue = credit ? sale.grandTotal : 0;
   sale.paymentMode = mode_;
   sale.items = lines_;
+  billing::spreadBillDiscount(sale.items, discountFactor());
   sale.isCancelled = false;
   return sale;
 }

@@ -59,10 +59,13 @@ class PosCart {
   void setCashReceived(double amount) { cashReceived_ = amount; }
 
   // Totals, computed on every call. The discount never exceeds the subtotal, so the stored
-  // subtotal − discount + tax + round-off is always the grand total.
+  // subtotal − discount + tax + round-off is always the grand total. The discount lowers the
+  // taxable value of every line in proportion, and the tax with it.
   double subtotal() const;
   double discountAmount() const;
   double taxableSubtotal() const;
+  // What is left of each line's taxable value after the discount (1 without one).
+  double discountFactor() const;
   double totalTax() const;
   double rawGrandTotal() const;
   double grandTotal() const;

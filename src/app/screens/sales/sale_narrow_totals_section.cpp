@@ -187,6 +187,8 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   receivedField->addWidget(new QLabel(QStringLiteral("₹ ")));
   receivedField->addWidget(received_);
   t->addLayout(leaderLine(receivedLabel, receivedRight));
+  receivedLabel->setVisible(state_.takesPayment());
+  receivedRight->setVisible(state_.takesPayment());
   connect(receivedTick_, &QCheckBox::clicked, this, [this](bool on) { state_.setReceivedTicked(on, 2); });
   connect(received_, &QLineEdit::textEdited, this, [this](const QString& text) {
     state_.draft().isReceived = readTypedNumber(text.trimmed()).value_or(0.0) > 0;
@@ -332,7 +334,7 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
 
 void SaleNarrowTotalsSection::percentTyped(const QString& text) {
   auto& draft = state_.draft();
-  const double base = state_.totals().itemsTotalAmount;
+  const double base = state_.totals().itemsSubtotal;
   const double percent = readTypedNumber(text.trimmed()).value_or(0.0);
   QString amount;
   if (base > 0 && percent >= 0 && roundTo2(base * percent / 100) > 0) amount = fixedDecimals(base * percent / 100, 2);
@@ -344,7 +346,7 @@ void SaleNarrowTotalsSection::percentTyped(const QString& text) {
 
 void SaleNarrowTotalsSection::amountTyped(const QString& text) {
   auto& draft = state_.draft();
-  const double base = state_.totals().itemsTotalAmount;
+  const double base = state_.totals().itemsSubtotal;
   const double amount = readTypedNumber(text.trimmed()).value_or(0.0);
   QString percent;
   if (base > 0 && amount >= 0 && roundTo1(amount / base * 100) > 0) percent = fixedDecimals(amount / base * 100, 1);

@@ -204,6 +204,9 @@ SaleTotalsPanel::SaleTotalsPanel(CreateSaleScreenState& state, QWidget* parent) 
   receivedRow->addStretch(1);
   receivedRow->addWidget(received_);
   layout->addLayout(receivedRow);
+  // An order, estimate or challan takes no money: an advance is a payment of its own.
+  receivedBox_->setVisible(state_.takesPayment());
+  received_->setVisible(state_.takesPayment());
   connect(receivedBox_, &QCheckBox::clicked, this, [this](bool on) { state_.setReceivedTicked(on); });
   connect(received_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setReceivedText(t); });
 

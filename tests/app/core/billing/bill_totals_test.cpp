@@ -212,7 +212,9 @@ TEST(BillTotals, TenPercentOffATaxInclusiveBill) {
   EXPECT_EQ(t.roundOff, 0);
   EXPECT_NEAR(t.itemsSubtotal, 1000, 1e-9);
   EXPECT_NEAR(t.itemsTaxAmount, 180, 1e-9);
-  EXPECT_NEAR(t.discountAmount, 118, 1e-9);
+  // Ten per cent of the taxable value, and of its tax with it.
+  EXPECT_NEAR(t.discountAmount, 100, 1e-9);
+  EXPECT_NEAR(t.totalGstAmount, 162, 1e-9);
 }
 
 TEST(BillTotals, RecalculatingGivesEveryRowTheBillModeAndFollowsACashSale) {

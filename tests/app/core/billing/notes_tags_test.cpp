@@ -14,7 +14,8 @@ TEST(BankTag, TheLastTagWinsOverABareMention) {
       {QStringLiteral("Customer says: Bank: ICICI\n[Bank: HDFC]"), "HDFC"},
       {QStringLiteral("[Bank: SBI]\nBank: ICICI later"), "SBI"},
       {QStringLiteral("[Bank: SBI]\n[Bank:  HDFC Current ]"), "HDFC Current"},
-      {QStringLiteral("Advance | Bank: HDFC Current | Ref: 42"), "HDFC Current | Ref: 42"},  // as always read
+      {QStringLiteral("Advance | Bank: HDFC Current | Ref: 42"), "HDFC Current"},
+      {QStringLiteral("Bank: HDFC | Settled Invoices: INV-1 (₹10)"), "HDFC"},
       {QStringLiteral("Bank:\n  Axis"), "Axis"},
       {QStringLiteral("Paid in cash"), ""},
       {std::nullopt, ""},

@@ -268,3 +268,73 @@ TEST(StoredBill, PaymentTypeAndReceivedFollowTheStoredMode) {
 }
 
 }  // namespace
+
+namespace {
+
+BillRowData taxedRow(const char* qty, const char* rate, double taxRate) {
+  BillRowData row = namedRow("Item", qty, rate);
+  row.taxRate = taxRate;
+  return row;
+}
+
+}  // namespace
+
+// A discount on the bill lowers the taxable value of every line in proportion; each line's
+// GST falls with it, so the document's tax is its lines' tax and a reopened bill stores the
+// same record again.
+TEST(BillDiscount, LowersTheTaxableValueOfEveryLineAndTheirTax) {
+  struct Case {
+    const char* what;
+    std::vector<BillRowData> rows;
+    bool includesTax;
+    const char* percent;
+    const char* amount;
+    double discount, gst, grandTotal;
+  };
+  const Case cases[] = {
+      // The counter's own example: 99.50 at 18 % and 2 × 40.00 at 5 %, 10 % off.
+      {"mixed rates, 10 % off", {taxedRow("1", "99.5", 18), taxedRow("2", "40", 5)}, false, "10", "", 17.95, 19.719,
+       181},
+      {"the same as an amount", {taxedRow("1", "99.5", 18), taxedRow("2", "40", 5)}, false, "", "17.95", 17.95, 19.719,
+       181},
+      {"prices with tax, 100 off", {taxedRow("1", "1180", 18)}, true, "", "100", 100, 162, 1062},
+      {"prices with tax, mixed rates", {taxedRow("1", "118", 18), taxedRow("1", "105", 5)}, true, "10", "", 20, 20.7,
+       201},
+      {"more than the items are worth", {taxedRow("1", "118", 18)}, true, "", "500", 500, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaleDraft draft;
+    draft.partyName = QStringLiteral("Walk-in");
+    draft.date = QDate(2026, 3, 1);
+    draft.priceIncludesTax = c.includesTax;
+    draft.billDiscountPercent = QString::fromLatin1(c.percent);
+    draft.billDiscountAmount = QString::fromLatin1(c.amount);
+    draft.rows = c.rows;
+    BillTotals totals;
+    recalculateAll(draft.rows, draft.billInputs(), &totals);
+    EXPECT_NEAR(totals.discountAmount, c.discount, 1e-9);
+    EXPECT_NEAR(totals.totalGstAmount, c.gst, 1e-9);
+    EXPECT_EQ(totals.grandTotal, c.grandTotal);
+
+    const Invoice stored = buildSaleInvoice(draft, {});
+    double lineTax = 0, lineTaxable = 0;
+    for (const InvoiceItem& line : stored.items) {
+      lineTax += line.taxAmount;
+      lineTaxable += line.totalAmount - line.taxAmount;
+    }
+    EXPECT_NEAR(lineTax, stored.taxAmount, 1e-9);
+    EXPECT_NEAR(lineTaxable, std::max(0.0, stored.subtotal - stored.discountAmount), 1e-9);
+    if (!(c.grandTotal > 0)) continue;
+    EXPECT_NEAR(stored.subtotal - stored.discountAmount + stored.taxAmount + stored.roundOff, stored.grandTotal, 1e-6);
+    const StoredBill loaded = loadStoredBill(stored, {});
+    EXPECT_EQ(loaded.priceIncludesTax, c.includesTax);
+    SaleDraft again = draft;
+    again.billDiscountPercent.clear();
+    again.billDiscountAmount = loaded.billDiscountAmount;
+    again.priceIncludesTax = loaded.priceIncludesTax;
+    again.rows = loaded.rows;
+    recalculateAll(again.rows, again.billInputs());
+    expectSameRecord(buildSaleInvoice(again, {}), stored);
+  }
+}

@@ -193,59 +193,93 @@ TEST_F(PostingTest, OnlyAPaidAmountAboveAThousandthIsBooked) {
   EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions"), 0);
 }
 
-TEST_F(PostingTest, NonCashMoneyGoesToTheTaggedOrTheFirstPrintedAccount) {
-  // Without accounts a bank payment is saved with everything but the bank row.
+TEST_F(PostingTest, NonCashMoneyGoesToTheAccountNamedOrIsRefused) {
+  // Without accounts a bank payment has nowhere to go: nothing of the document is stored.
   const qint64 item = addItem("Widget", 10);
-  const qint64 lonely =
-      books.createInvoice(documentOf(InvoiceType::sale, "S-0", std::nullopt, 100, 100, PaymentMode::bankTransfer,
-                                     {lineOf(item, 1, 100)}));
-  EXPECT_EQ(stockOf(item), 9);
-  EXPECT_TRUE(rowsLinkedTo("bank_transactions", lonely).empty());
-  EXPECT_TRUE(rowsLinkedTo("cash_transactions", lonely).empty());
+  EXPECT_THROW(books.createInvoice(documentOf(InvoiceType::sale, "S-0", std::nullopt, 100, 100, PaymentMode::upi,
+                                              {lineOf(item, 1, 100)})),
+               std::runtime_error);
+  EXPECT_EQ(stockOf(item), 10);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices"), 0);
 
+  // The receiving account takes every untagged payment.
   const qint64 first = addAccount("Current", "HDFC Bank", 5000);
+  const qint64 only = books.createInvoice(documentOf(InvoiceType::sale, "S-1", std::nullopt, 100, 100, PaymentMode::upi));
+  ASSERT_EQ(rowsLinkedTo("bank_transactions", only).size(), 1u);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", only)[0]["bankAccountId"], first);
+
   const qint64 printed = addAccount("Savings", "ICICI Bank", 2000, true);
   const qint64 odd = addAccount("Fund 100% X", "SBI", 0);
+  // "HDFC Bank" is this account's display name and the first one's bank name.
+  const qint64 named = addAccount("HDFC Bank", "Axis", 0);
   struct Case {
     const char* name;
     InvoiceType type;
     PaymentMode mode;
     std::optional<QString> notes;
-    qint64 account;
+    std::optional<qint64> account;  // none: refused
     const char* rowType;
   };
   const std::vector<Case> cases = {
-      {"no tag: the printed account first", InvoiceType::purchase, PaymentMode::bankTransfer, std::nullopt, printed,
+      {"no tag: the one printed account", InvoiceType::purchase, PaymentMode::bankTransfer, std::nullopt, printed,
        "withdrawal"},
-      {"tag matched ignoring ASCII case", InvoiceType::sale, PaymentMode::upi, QStringLiteral("[Bank: icici]"), printed,
+      {"the bank name, exactly", InvoiceType::sale, PaymentMode::upi, QStringLiteral("[Bank: ICICI Bank]"), printed,
        "deposit"},
-      {"tag naming the display name", InvoiceType::sale, PaymentMode::cheque, QStringLiteral("x\nBank:\n Current\nRef"),
-       first, "deposit"},
-      {"credit mode posts like any non-cash mode", InvoiceType::sale, PaymentMode::credit, QStringLiteral("Bank: HDFC"),
-       first, "deposit"},
-      {"a wildcard in the tag is a plain character", InvoiceType::sale, PaymentMode::upi,
-       QStringLiteral("Bank: 100% X"), odd, "deposit"},
-      {"an underscore does not stand for any letter", InvoiceType::sale, PaymentMode::upi,
-       QStringLiteral("Bank: H_FC"), printed, "deposit"},
-      {"a name matching nothing falls back", InvoiceType::expense, PaymentMode::upi, QStringLiteral("Bank: Nowhere]"),
-       printed, "withdrawal"},
+      {"the display name", InvoiceType::sale, PaymentMode::cheque, QStringLiteral("x\nBank:\n Current\nRef"), first,
+       "deposit"},
+      {"a display name wins over another account's bank name", InvoiceType::sale, PaymentMode::upi,
+       QStringLiteral("Bank: HDFC Bank"), named, "deposit"},
+      {"a payment's tag ends at its next part", InvoiceType::paymentIn, PaymentMode::upi,
+       QStringLiteral("Advance | Bank: Fund 100% X | Ref: 42"), odd, "deposit"},
+      {"part of a name matches nothing", InvoiceType::sale, PaymentMode::upi, QStringLiteral("Bank: icici"),
+       std::nullopt, ""},
+      {"a wildcard is a plain character", InvoiceType::sale, PaymentMode::upi, QStringLiteral("Bank: H_FC Bank"),
+       std::nullopt, ""},
+      {"a name of no account", InvoiceType::expense, PaymentMode::upi, QStringLiteral("Bank: Nowhere]"), std::nullopt,
+       ""},
   };
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Invoice doc = documentOf(c.type, "B-7", std::nullopt, 1000, 1000, c.mode);
     doc.notes = c.notes;
-    const double before = accountBalance(c.account);
+    if (!c.account) {
+      const long long documents = countOf("SELECT COUNT(*) FROM invoices");
+      EXPECT_THROW(books.createInvoice(doc), std::runtime_error);
+      EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices"), documents);
+      continue;
+    }
+    const double before = accountBalance(*c.account);
     const qint64 id = books.createInvoice(doc);
     const auto bank = rowsLinkedTo("bank_transactions", id);
     ASSERT_EQ(bank.size(), 1u);
-    EXPECT_EQ(bank[0]["bankAccountId"], c.account);
+    EXPECT_EQ(bank[0]["bankAccountId"], *c.account);
     EXPECT_EQ(text(bank[0], "type"), c.rowType);
     const double after = before + (std::string(c.rowType) == "deposit" ? 1000 : -1000);
     EXPECT_EQ(bank[0]["balanceAfter"], after);
-    EXPECT_EQ(accountBalance(c.account), after);
+    EXPECT_EQ(accountBalance(*c.account), after);
     EXPECT_EQ(text(bank[0], "referenceNumber"), "B-7");
     EXPECT_EQ(text(bank[0], "notes"),
               (invoiceTypeName(c.type).toUpper() + " payment via " + paymentModeName(c.mode)).toStdString());
+  }
+
+  // Two accounts answering to one name: neither is taken.
+  addAccount("Twin", "ICICI Bank", 0);
+  Invoice twin = documentOf(InvoiceType::sale, "S-9", std::nullopt, 10, 10, PaymentMode::upi);
+  twin.notes = QStringLiteral("[Bank: ICICI Bank]");
+  EXPECT_THROW(books.createInvoice(twin), std::runtime_error);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, TheReceivedPartOfACreditBillIsCash) {
+  addAccount("Current", "HDFC", 5000, true);
+  for (const InvoiceType type : {InvoiceType::sale, InvoiceType::purchase}) {
+    SCOPED_TRACE(invoiceTypeName(type).toStdString());
+    const qint64 id = books.createInvoice(documentOf(type, "C-1", std::nullopt, 1000, 500, PaymentMode::credit));
+    EXPECT_TRUE(rowsLinkedTo("bank_transactions", id).empty());
+    const auto cash = rowsLinkedTo("cash_transactions", id);
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_EQ(cash[0]["amount"], 500.0);
+    EXPECT_EQ(text(cash[0], "type"), type == InvoiceType::sale ? "cash_in" : "cash_out");
   }
   expectLedgersAgree();
 }
@@ -650,6 +684,49 @@ TEST_F(PostingTest, ThePassbookRebuildKeepsItsOwnRowsAndRebuildsOnlyThisAccounts
                     {other}),
             1);
   EXPECT_EQ(books.syncBankTransactionsFromInvoices(4242), 0);
+  expectLedgersAgree();
+}
+
+TEST_F(PostingTest, ThePassbookRebuildPutsEachDocumentOnItsOwnAccountInCalendarOrder) {
+  const qint64 hdfc = addAccount("HDFC", "HDFC", 0);
+  const qint64 hdfcBank = addAccount("HDFC Bank", "HDFC Bank", 0, true);
+  const qint64 party = addParty("A");
+  auto sale = [&](const char* number, const char* date, double paid, const char* notes) {
+    Invoice doc = documentOf(InvoiceType::sale, number, party, paid, paid, PaymentMode::upi);
+    doc.date = date;
+    doc.notes = QString::fromUtf8(notes);
+    return books.createInvoice(doc);
+  };
+  // A receipt's row is booked by the application state on the account chosen in its editor.
+  Invoice receipt = documentOf(InvoiceType::paymentIn, "R-1", party, 300, 300, PaymentMode::upi);
+  receipt.date = QStringLiteral("03/04/2026");
+  receipt.notes = QStringLiteral("Advance | Bank: HDFC | Ref: 42");
+  const qint64 rec = books.createPaymentInWithLinks(receipt, {});
+  BankTransaction row;
+  row.bankAccountId = hdfc;
+  row.type = BankTxType::paymentIn;
+  row.amount = 300;
+  row.linkedInvoiceId = rec;
+  books.insertBankTransaction(row);
+  const qint64 other = sale("S-1", "2026-04-02", 1000, "[Bank: HDFC Bank]");
+  const qint64 later = sale("S-2", "2026-04-05", 50, "[Bank: HDFC]");
+  const qint64 lost = sale("S-3", "2026-04-01", 20, "[Bank: HDFC]");
+  db().execute("DELETE FROM bank_transactions WHERE linkedInvoiceId = ?", {lost});
+
+  EXPECT_DOUBLE_EQ(books.syncBankTransactionsFromInvoices(hdfc), 370);
+  const RowList rows = db().query(
+      "SELECT linkedInvoiceId, balanceAfter FROM bank_transactions WHERE bankAccountId = ? ORDER BY id", {hdfc});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]["linkedInvoiceId"], lost);
+  EXPECT_EQ(rows[1]["linkedInvoiceId"], rec);
+  EXPECT_EQ(rows[1]["balanceAfter"], 320.0);
+  EXPECT_EQ(rows[2]["linkedInvoiceId"], later);
+  ASSERT_EQ(rowsLinkedTo("bank_transactions", other).size(), 1u);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", other)[0]["bankAccountId"], hdfcBank);
+
+  EXPECT_DOUBLE_EQ(books.syncBankTransactionsFromInvoices(hdfcBank), 1000);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions WHERE bankAccountId = ?", {hdfcBank}), 1);
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions WHERE bankAccountId = ?", {hdfc}), 3);
   expectLedgersAgree();
 }
 

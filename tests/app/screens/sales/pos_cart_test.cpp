@@ -37,11 +37,12 @@ TEST(PosCart, TotalsOfTheCounter) {
     double subtotal, discountAmount, taxable, tax, raw, total, roundOff, change;
   };
   const Case cases[] = {
-      {"10 % off, 200 tendered", 10, true, 200, 179.50, 17.95, 161.55, 21.91, 183.46, 183, -0.46, 17},
+      // The discount lowers every line's taxable value, and its tax with it: 21.91 × 0.9.
+      {"10 % off, 200 tendered", 10, true, 200, 179.50, 17.95, 161.55, 19.719, 181.269, 181, -0.269, 19},
       {"no discount, too little tendered", 0, false, 100, 179.50, 0, 179.50, 21.91, 201.41, 201, -0.41, 0},
       // Mended: a discount never exceeds the subtotal, so the stored figures always add up.
-      {"flat above the subtotal", 500, false, 0, 179.50, 179.50, 0, 21.91, 21.91, 22, 0.09, 0},
-      {"150 % is 100 %", 150, true, 0, 179.50, 179.50, 0, 21.91, 21.91, 22, 0.09, 0},
+      {"flat above the subtotal", 500, false, 0, 179.50, 179.50, 0, 0, 0, 0, 0, 0},
+      {"150 % is 100 %", 150, true, 0, 179.50, 179.50, 0, 0, 0, 0, 0, 0},
       {"negative is none", -20, false, 0, 179.50, 0, 179.50, 21.91, 201.41, 201, -0.41, 0},
   };
   for (const Case& c : cases) {
@@ -60,6 +61,10 @@ TEST(PosCart, TotalsOfTheCounter) {
     EXPECT_EQ(cart.totalQuantity(), 3);
     const Invoice sale = cart.buildSale("POS-001", "15/12/2026");
     EXPECT_NEAR(sale.subtotal - sale.discountAmount + sale.taxAmount + sale.roundOff, sale.grandTotal, 1e-9);
+    // The stored lines carry their share, so the returns read the same tax from them.
+    double lineTax = 0;
+    for (const InvoiceItem& line : sale.items) lineTax += line.taxAmount;
+    EXPECT_NEAR(lineTax, sale.taxAmount, 1e-9);
   }
 }
 
