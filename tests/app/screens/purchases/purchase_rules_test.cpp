@@ -96,10 +96,11 @@ TEST(PurchaseRulesTest, TotalsEdgeCases) {
        {}},
       {"paid keeps its paise", 1234.40, "", "", "", "GST@18%", false, true, 1234.40, 0, 1234.40 - 1234.40 / 1.18,
        QString("1234.40")},
-      {"percent of the items total", 1180, "10", "", "", "GST@18%", true, false, 1062, 0, tax1180, {}},
+      // Ten per cent off the taxable value takes ten per cent of its GST with it.
+      {"percent of the taxable value", 1180, "10", "", "", "GST@18%", true, false, 1062, 0, tax1180 * 0.9, {}},
       {"freight with its GST", 1180, "", "", "100", "GST@18%", true, false, 1298, 0, tax1180 + 18, {}},
       {"freight without GST", 1180, "", "", "100", "GST@0%", true, false, 1280, 0, tax1180, {}},
-      {"discount above the items", 1180, "", "2000", "", "GST@18%", true, false, 0, 0, tax1180, {}},
+      {"discount above the items", 1180, "", "2000", "", "GST@18%", true, false, 0, 0, 0, {}},
   };
   for (const Case& c : cases) {
     PurchaseEditor editor("Purchase Bills", kNone);

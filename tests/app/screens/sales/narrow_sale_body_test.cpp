@@ -332,9 +332,10 @@ TEST_F(NarrowSaleBodyTest, DiscountsPaymentAndReceivedFollowTheBill) {
   settle();
   auto* percent = find<QLineEdit>("sale:narrowDiscountPercent");
   auto* amount = find<QLineEdit>("sale:narrowDiscountAmount");
+  // The discount is of the taxable value, 500.
   type(percent, "10");
-  EXPECT_EQ(amount->text(), "59.00");
-  type(amount, "59");
+  EXPECT_EQ(amount->text(), "50.00");
+  type(amount, "50");
   EXPECT_EQ(percent->text(), "10.0");
   type(amount, "");
   EXPECT_EQ(percent->text(), "");

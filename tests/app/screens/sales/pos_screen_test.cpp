@@ -144,7 +144,7 @@ class PosScreenTest : public DatabaseStateTest {
       if (p.id == partyId) return p;
     throw std::logic_error("no party");
   }
-  // 99.50 at 18 % and 2 × 40.00 at 5 %, with 10 % off: 183.
+  // 99.50 at 18 % and 2 × 40.00 at 5 %, with 10 % off the taxable value and its tax: 181.
   void ringSample(PosScreen& p) {
     p.addItem(breadId);
     p.addItem(teaId);
@@ -210,23 +210,23 @@ TEST_F(PosScreenTest, ChargingCashStoresOneSaleAndStartsTheNextBill) {
   EXPECT_EQ(child<QPushButton>("pos:discount")->text(), "Discount (10.0%)");
   EXPECT_EQ(text("pos:subtotal"), "₹ 179.50");
   EXPECT_EQ(text("pos:discountAmount"), "- ₹ 17.95");
-  EXPECT_EQ(text("pos:tax"), "₹ 21.91");
-  EXPECT_EQ(text("pos:total"), "₹ 183.00");
+  EXPECT_EQ(text("pos:tax"), "₹ 19.72");
+  EXPECT_EQ(text("pos:total"), "₹ 181.00");
   // Cash chosen with nothing tendered tenders the total; chips add to it.
   p.setPaymentMode(PaymentMode::upi);
   p.setPaymentMode(PaymentMode::cash);
-  EXPECT_EQ(child<QLineEdit>("pos:cash")->text(), "183");
+  EXPECT_EQ(child<QLineEdit>("pos:cash")->text(), "181");
   child<QPushButton>("pos:chip:note500")->click();
   child<QPushButton>("pos:chip:200")->click();
   EXPECT_EQ(child<QLineEdit>("pos:cash")->text(), "700");
   QTest::keyClicks(child<QLineEdit>("pos:cash"), "");
   child<QLineEdit>("pos:cash")->clear();
   QTest::keyClicks(child<QLineEdit>("pos:cash"), "200");
-  EXPECT_EQ(text("pos:change"), "Return Change:\n₹ 17.00");
+  EXPECT_EQ(text("pos:change"), "Return Change:\n₹ 19.00");
   screenshot("pos_counter_wide");
 
   auto* charge = child<QPushButton>("pos:charge");
-  EXPECT_EQ(charge->text().replace("&&", "&"), "CHARGE & PRINT (₹ 183.00)");
+  EXPECT_EQ(charge->text().replace("&&", "&"), "CHARGE & PRINT (₹ 181.00)");
   QTest::mouseDClick(charge, Qt::LeftButton);
   charge->click();
   settle();
@@ -235,8 +235,8 @@ TEST_F(PosScreenTest, ChargingCashStoresOneSaleAndStartsTheNextBill) {
   const Invoice& sale = saved[0];
   EXPECT_EQ(sale.invoiceNumber, "POS-001");
   EXPECT_EQ(sale.date, "15/12/2026");
-  EXPECT_DOUBLE_EQ(sale.grandTotal, 183);
-  EXPECT_DOUBLE_EQ(sale.paidAmount, 183);
+  EXPECT_DOUBLE_EQ(sale.grandTotal, 181);
+  EXPECT_DOUBLE_EQ(sale.paidAmount, 181);
   EXPECT_EQ(sale.partyName, "Cash Customer");
   EXPECT_DOUBLE_EQ(storedItem(breadId).stockQuantity, 9);
   EXPECT_DOUBLE_EQ(storedItem(teaId).stockQuantity, 8);
@@ -279,9 +279,9 @@ TEST_F(PosScreenTest, CreditNeedsACustomerAndPutsTheTotalOnTheirAccount) {
   const auto stored = sales();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_DOUBLE_EQ(stored[0].paidAmount, 0);
-  EXPECT_DOUBLE_EQ(stored[0].balanceDue, 183);
+  EXPECT_DOUBLE_EQ(stored[0].balanceDue, 181);
   EXPECT_EQ(stored[0].partyId, partyId);
-  EXPECT_NEAR(party().currentBalance, before + 183, 1e-9);
+  EXPECT_NEAR(party().currentBalance, before + 181, 1e-9);
 }
 
 TEST_F(PosScreenTest, HeldBillsComeBackWholeAndTakeTheirNumberWhenCharged) {
@@ -322,7 +322,7 @@ TEST_F(PosScreenTest, HeldBillsComeBackWholeAndTakeTheirNumberWhenCharged) {
   const std::optional<Invoice> resumed = saleNumbered("POS-002");
   ASSERT_TRUE(resumed);
   EXPECT_EQ(resumed->partyId, partyId);
-  EXPECT_DOUBLE_EQ(resumed->grandTotal, 183);
+  EXPECT_DOUBLE_EQ(resumed->grandTotal, 181);
   EXPECT_EQ(sales().size(), 2u);
   EXPECT_EQ(p.lastMessage(), "POS Sale POS-002 completed successfully!");
 }
@@ -356,7 +356,7 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
   ASSERT_TRUE(dialog);
   auto* qr = dialog->findChild<QrCodeView*>("pos:upiQr");
   ASSERT_TRUE(qr);
-  const QString expected = "upi://pay?pa=teashop@okbank&pn=Tea%20%26%20Snacks&am=183.00&cu=INR&tn=Bill%20POS-004";
+  const QString expected = "upi://pay?pa=teashop@okbank&pn=Tea%20%26%20Snacks&am=181.00&cu=INR&tn=Bill%20POS-004";
   EXPECT_EQ(qr->text(), expected);
   EXPECT_EQ(decodeBarcodeImage(qr->grab().toImage()), expected);
   const QString path = outputDir() + "/sales/pos_upi_dialog.png";
@@ -378,7 +378,7 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
   for (const auto& account : state->bankAccounts())
     if (account.id) defaultId = std::min(defaultId, *account.id);
   EXPECT_EQ(rows[0]["bankAccountId"].get<qint64>(), defaultId);
-  EXPECT_DOUBLE_EQ(rows[0]["amount"].get<double>(), 183);
+  EXPECT_DOUBLE_EQ(rows[0]["amount"].get<double>(), 181);
 }
 
 TEST_F(PosScreenTest, NarrowCounterUsesTabsAndABottomBar) {
