@@ -219,6 +219,33 @@ TEST_F(SaleBillSectionsTest, TypedPointsAreHeldToThePartyAndTheBillAndCountOnlyW
   EXPECT_GE(pointsOf(*rich.id), 800);
 }
 
+// Points pay towards a sale only: a return, an estimate or a challan neither offers them nor
+// takes them off the customer.
+TEST_F(SaleBillSectionsTest, OnlyASaleOffersItsCustomersPoints) {
+  const struct {
+    const char* label;
+    InvoiceType type;
+  } kinds[] = {{"Sale Return / Credit Note", InvoiceType::saleReturn},
+               {"Estimate / Quotation", InvoiceType::estimate},
+               {"Delivery Challan", InvoiceType::deliveryChallan}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.label);
+    auto editor = openLabel(QString::fromLatin1(k.label));
+    setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("5"), QStringLiteral("100"));
+    editor->chooseCustomer(rich);
+    EXPECT_FALSE(editor->offersLoyalty());
+    editor->draft().redeemLoyalty = true;
+    editor->draft().redeemPoints = QStringLiteral("100");
+    editor->recalculateAll();
+    EXPECT_DOUBLE_EQ(editor->totals().loyaltyDiscountAmount, 0);
+    ASSERT_EQ(saveAndSettle(*editor).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+    const Invoice& doc = onlyDocument(k.type);
+    EXPECT_DOUBLE_EQ(doc.discountAmount, 0);
+    EXPECT_FALSE(doc.notes.value_or(QString()).contains("Loyalty Discount"));
+    EXPECT_DOUBLE_EQ(pointsOf(*rich.id), 800);
+  }
+}
+
 TEST_F(SaleBillSectionsTest, InvoiceSettingsWriteTheKindsOwnPrefixAndOnlyASaleTheCompanys) {
   const QString companyPrefix = app->currentBusiness()->invoicePrefix;
   auto estimate = openLabel(QStringLiteral("Estimate / Quotation"));
