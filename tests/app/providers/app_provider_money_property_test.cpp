@@ -221,6 +221,19 @@ class MoneyPropertyTest : public DatabaseStateTest {
       Invoice edited = before;
       fill(edited, before.type);
       edited.invoiceNumber = before.invoiceNumber;
+      // What payments settled on it stays settled: the edit moves only the money paid with it.
+      const double settled = db().queryOne("SELECT COALESCE(SUM(amount), 0) AS s FROM payment_links WHERE "
+                                           "salesInvoiceId = ?",
+                                           {*before.id})["s"]
+                                 .get<double>();
+      if (settled > 0) {
+        edited.partyId = before.partyId;
+        edited.partyName = before.partyName;
+        edited.items = before.items;
+        edited.subtotal = edited.grandTotal = before.grandTotal;
+        edited.paidAmount = std::max(before.paidAmount, settled);
+        edited.balanceDue = std::max(0.0, edited.grandTotal - edited.paidAmount);
+      }
       state->updateInvoice(edited, before);
       return "edit " + invoiceTypeName(before.type).toStdString();
     }

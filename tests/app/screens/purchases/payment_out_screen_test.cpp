@@ -213,6 +213,28 @@ TEST_F(PaymentOutScreenTest, AnEditedPaymentOpensWithItsExactAmountAndAccount) {
   EXPECT_TRUE(copy.linkedInvoices().empty());
 }
 
+TEST_F(PaymentOutScreenTest, AnEditedPaymentOpensOnTheAccountOfItsOwnPassbookRow) {
+  ScopedFakePlatform platform;
+  // Two accounts under one name: the notes cannot tell them apart, the passbook row can.
+  const qint64 twinId = addAccount("Reserve");
+  auto& p = open(supplier());
+  field("paidAmount")->setText("700");
+  p.setPaymentMode(PaymentMode::upi);
+  for (const auto& a : state->bankAccounts())
+    if (a.id == twinId) p.setBankAccount(a);
+  ASSERT_TRUE(p.save());
+  const Invoice stored = payments()[0];
+  EXPECT_EQ(stored.notes.value_or(""), "Bank: Reserve");
+
+  selectAccount(mainId);
+  auto& edit = open({}, stored);
+  ASSERT_TRUE(edit.bankAccount());
+  EXPECT_EQ(edit.bankAccount()->id, twinId);
+  ASSERT_TRUE(edit.save());
+  EXPECT_NEAR(accountBalance(twinId), 50000 - 700, 1e-9);
+  EXPECT_NEAR(accountBalance(reserveId), 50000, 1e-9);
+}
+
 TEST_F(PaymentOutScreenTest, LinksBeyondThePaymentAreRefusedAndNothingIsStored) {
   ScopedFakePlatform platform;
   auto& p = open(supplier());
