@@ -62,8 +62,10 @@ TEST(SaleRecord, TheDraftBecomesTheStoredDocument) {
   EXPECT_EQ(doc.shippingAddress, "Patna");  // no shipping address: the billing one
   EXPECT_EQ(doc.date, "2026-04-02");
   EXPECT_EQ(doc.discountAmount, 50);  // 40 typed plus 10 of loyalty
-  EXPECT_EQ(doc.grandTotal, 150);     // the nameless row adds nothing
-  EXPECT_EQ(doc.paidAmount, 150);
+  // 200 with 18 % GST is 169.49 taxable; 50 off it leaves 119.49 and its GST, 141 in all. The
+  // nameless row adds nothing.
+  EXPECT_EQ(doc.grandTotal, 141);
+  EXPECT_EQ(doc.paidAmount, 141);
   EXPECT_EQ(doc.balanceDue, 0);
   EXPECT_EQ(doc.paymentMode, PaymentMode::bankTransfer);
   EXPECT_EQ(doc.notes, "Paid\n[Bank: State Bank]\n[Loyalty Discount: ₹10.00 (20 pts redeemed)]");
