@@ -68,7 +68,8 @@ bool whole(QStringView text, int& value) {
   return true;
 }
 
-// The day an invoice's debt dates from; slashes are always day/month/year here.
+// The day an invoice's debt dates from; slashes are day/month/year, or year/month/day when the
+// year comes first.
 std::optional<QDate> agingDate(const QString& text) {
   QStringView t(text);
   if (const qsizetype comma = t.indexOf(u','); comma >= 0) t = t.left(comma);
@@ -79,6 +80,8 @@ std::optional<QDate> agingDate(const QString& text) {
     const auto parts = t.split(u'/');
     int d = 0, m = 0, y = 0;
     if (parts.size() < 3 || !whole(parts[0], d) || !whole(parts[1], m) || !whole(parts[2], y)) return std::nullopt;
+    // A four-digit first part is the year: 2024/01/15.
+    if (parts[0].trimmed().size() == 4) std::swap(d, y);
     return realDay(y, m, d);
   }
   if (t.size() < 10) return std::nullopt;

@@ -10,9 +10,7 @@ double itemRateInBillMode(double itemPrice, double taxRate, bool billIncludesTax
 }
 
 double lineUnitPriceBeforeTax(const InvoiceItem& line) {
-  // The taxable value is what the unit cost after every discount, the bill's share included,
-  // whichever way the rate was typed.
-  if (!(line.quantity > 0) || !(line.totalAmount > 0)) return line.unitPrice;
+  if (!lineIncludesTax(line) || !(line.quantity > 0)) return line.unitPrice;
   return (line.totalAmount - line.taxAmount) / line.quantity;
 }
 

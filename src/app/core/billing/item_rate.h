@@ -9,8 +9,8 @@ namespace billing {
 
 double itemRateInBillMode(double itemPrice, double taxRate, bool billIncludesTax);
 
-// A stored line's price per unit before GST: its taxable value per unit (after its own and the
-// bill's discount); the rate of a line without quantity or total.
+// A stored line's price per unit before GST: the rate of a line priced without tax, else the
+// line's taxable value per unit.
 double lineUnitPriceBeforeTax(const InvoiceItem& line);
 
 }  // namespace billing
