@@ -39,14 +39,21 @@ QString styleSheet() {
       "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox { background: white;"
       " border: 1px solid @border; border-radius: @rpx; padding: 6px; }"
       "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1.5px solid @primary; }"
-      // The entries of a drop-down's list; without these its chosen entry took the box's white
-      // and the highlight's white text, and read blank.
       // The box's own frame is the only line: the style's button frame beside the arrow drew a
       // second one inside it.
       "QComboBox::drop-down { border: none; width: 22px; subcontrol-origin: padding; subcontrol-position: center right; }"
       "QComboBox::down-arrow { image: url(:/marks/combo_arrow.svg); width: 12px; height: 12px; }"
-      "QComboBox::item { color: @text; background: white; padding: 6px 8px; }"
-      "QComboBox::item:selected { color: @text; background: @background; }"
+      // A drop-down opens as a plain list below its box, at most ten entries high (then it
+      // scrolls), so it never outgrows its entries or the screen. The style's menu-like list
+      // took a padded entry for thousands of pixels and showed a blank panel the screen's
+      // height. The entries are dark on white: with the palette's highlight the chosen one read
+      // white on the box's white.
+      "QComboBox { combobox-popup: 0; }"
+      "QComboBox QAbstractItemView { background: white; border: 1px solid @border; outline: 0; }"
+      "QComboBox QAbstractItemView::item { color: @text; background: white; padding: 6px 8px; }"
+      "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover"
+      " { color: @text; background: @border; }"
+      "QComboBox QAbstractItemView::item:disabled { color: @muted; }"
       "QMenu { background: white; border: 1px solid @border; border-radius: 12px; padding: 6px; }"
       "QMenu::item { padding: 8px 18px; border-radius: 6px; color: @text; }"
       "QMenu::item:selected { background: @background; }"
