@@ -26,6 +26,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/saved_file_bar.h"
 #include "widgets/start_notice_view.h"
+#include "widgets/wheel_guard.h"
 #include "zelk_books_app.h"
 
 #include <QApplication>
@@ -130,6 +131,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     if (auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting))
       printing->setFileFolder(FileDownloadService::exportFolder());
     applyApplicationTheme();
+    installWheelGuard();
     if (!booksCanBeOpened(window)) return 0;
     HttpClient::shared().setPolicy(ConnectionPolicy::fromSettings(appSettings()));
     const bool registeredAtLaunch = readRegisteredAtLaunch(appSettings());
