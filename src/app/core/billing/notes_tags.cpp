@@ -154,12 +154,12 @@ std::optional<QString> takeTag(QString& notes, QLatin1String head) {
       ++i;
       continue;
     }
-    qsizetype last = -1;
-    for (qsizetype j = i; j < lines.size() && last < 0; ++j) {
+    qsizetype last = lines.at(i).trimmed().endsWith(QLatin1Char(']')) ? i : -1;
+    // A value over several lines ends before the next tag or at the end of the notes.
+    for (qsizetype j = i + 1; j < lines.size() && last < 0 && !opensTag(lines.at(j)); ++j) {
       if (lines.at(j).trimmed().endsWith(QLatin1Char(']')) && (j + 1 == lines.size() || opensTag(lines.at(j + 1))))
         last = j;
     }
-    if (last < 0 && lines.at(i).trimmed().endsWith(QLatin1Char(']'))) last = i;
     if (last < 0) {
       ++i;
       continue;

@@ -46,9 +46,9 @@ inline constexpr const char* kBankTag = "[Bank: ";
 inline constexpr const char* kLoyaltyTag = "[Loyalty Discount: ";
 
 // Takes every `head`…"]" tag out of the notes and answers the last one's value (none when the
-// notes hold none), so a tag that earlier saves wrote twice reads back once. A tag opens a line;
-// it ends with the "]" that closes a line before the next tag or the end of the notes (a
-// description may run over several lines), else with the "]" closing its own line.
+// notes hold none), so a tag that earlier saves wrote twice reads back once. A tag opens a line
+// and ends with the "]" closing it; a value over several lines (a description) ends with the
+// "]" that closes a later line before the next tag or the end of the notes.
 std::optional<QString> takeTag(QString& notes, QLatin1String head);
 
 // The notes as a reader sees them on a printed or shown document: the text without any tag,

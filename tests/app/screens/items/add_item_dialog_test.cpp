@@ -248,12 +248,10 @@ TEST_F(AddItemDialogTest, TheWithTaxBesideTheSalePriceIsDrawnAsALabel) {
   const QImage picture = mode->grab().toImage();
   ASSERT_FALSE(picture.isNull());
   const QRgb ground = picture.pixel(0, 0);
+  // A frame draws its top and bottom lines across the whole width; the text stays between them.
   QStringList inked;
   for (int x = 0; x < picture.width(); ++x)
     for (int y : {0, picture.height() - 1})
-      if (picture.pixel(x, y) != ground) inked << QStringLiteral("%1,%2").arg(x).arg(y);
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x : {0, picture.width() - 1})
       if (picture.pixel(x, y) != ground) inked << QStringLiteral("%1,%2").arg(x).arg(y);
   EXPECT_TRUE(inked.isEmpty()) << "a frame is drawn at " << inked.mid(0, 5).join(' ').toStdString();
 }

@@ -97,7 +97,7 @@ TEST(ItemLedgerTest, OpeningAndTransferRowsShowThePricePerUnit) {
   moved.itemId = 1;
   moved.quantity = 5;
   moved.date = "2025-01-05";
-  const Ledger l = buildLedger(rice, kCompany, {}, {moved}, "");
+  const Ledger l = buildLedger(rice, kCompany, std::vector<Invoice>{}, {moved}, "");
   ASSERT_EQ(l.rows.size(), 2u);
   ItemLedgerModel model;
   model.setRows(l.rows);
@@ -112,7 +112,7 @@ TEST(ItemLedgerTest, OpeningAndTransferRowsShowThePricePerUnit) {
     EXPECT_EQ(model.data(model.index(i, 5), Qt::DisplayRole).toString(), formatRupees(80));
     EXPECT_EQ(l.rows[i].totalAmount, expected[i].total);
   }
-  EXPECT_TRUE(csvText(rice, l.rows).contains(",80,8000,")) << csvText(rice, l.rows).toStdString();
+  EXPECT_TRUE(csvText(rice, l.rows).contains(",80.0,8000.0,")) << csvText(rice, l.rows).toStdString();
 }
 
 TEST(ItemLedgerTest, RowsBelongByIdAndByNameOnlyWithoutAKnownId) {

@@ -407,9 +407,12 @@ TEST_F(CreatePurchaseScreenTest, TheGridLinksRetypesAndSwitchesTheTaxMode) {
   EXPECT_EQ(PurchaseRowsModel::taxChoices(18).size(), 5);
 
   EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
+  // The switch converts the prices on the bill, as it does for items added after it: the amounts stay.
   screen->setPriceIncludesTax(false);
-  EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "106.09");
-  EXPECT_TRUE(find<QLabel>("purchase:footer")->text().endsWith("Tax: ₹24.33    Amount: ₹245.33"));
+  EXPECT_EQ(screen->editor().rows()[1].rate, "100.00");
+  EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
+  EXPECT_TRUE(find<QLabel>("purchase:footer")->text().endsWith("Tax: ₹21.00    Amount: ₹221.00"))
+      << find<QLabel>("purchase:footer")->text().toStdString();
   EXPECT_TRUE(model->headerData(PurchaseRowsModel::Price, Qt::Horizontal, Qt::DisplayRole).toString().contains("Without Tax"));
   screen->setPriceIncludesTax(true);
   EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
