@@ -10,9 +10,9 @@ QLabel* priceTaxModeBox() {
   auto* box = new QLabel(QStringLiteral("With Tax"));
   box->setObjectName(QStringLiteral("priceTaxMode"));
   box->setToolTip(QStringLiteral("The sale price includes GST"));
-  box->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: %2px; padding: 6px 10px; }")
-                         .arg(theme::kBorder.name())
-                         .arg(theme::kRadius));
+  // Plain text beside the price field: a frame would make it look like a drop-down.
+  theme::setRole(box, "muted");
+  box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return box;
 }
 

@@ -53,6 +53,16 @@ double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool bi
   return roundTo2(billIncludesTax ? rate * factor : rate / factor);
 }
 
+void convertRowsToTaxMode(std::vector<BillRowData>& rows, bool priceIncludesTax) {
+  for (BillRowData& row : rows) {
+    if (row.priceIncludesTax == priceIncludesTax) continue;
+    const std::optional<double> rate = readNumberField(row.rate).value;
+    if (rate && !row.rate.trimmed().isEmpty())
+      row.rate = fixedDecimals(rateInBillMode(*rate, row.taxRate, row.priceIncludesTax, priceIncludesTax), 2);
+    row.priceIncludesTax = priceIncludesTax;
+  }
+}
+
 QString lineQuantityText(double qty) {
   if (qty == std::trunc(qty)) return fixedDecimals(qty, 0);
   if (roundTo2(qty) == qty) return fixedDecimals(qty, 2);

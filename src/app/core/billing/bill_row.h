@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The bill arithmetic shared by the sale and purchase editors and the counter. Pure values:
 // nothing here touches a widget, the application state or the store.
@@ -54,6 +55,12 @@ struct BillRowData {
 // (1 + GST/100) into a rate with tax, ÷ into one without, to two decimals. Unchanged when the
 // modes agree.
 double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool billIncludesTax);
+
+// The bill's tax mode switched to `priceIncludesTax`: every row not yet in it has its rate
+// expressed in the new mode as `rateInBillMode` does for an item put on the bill, so a row keeps
+// its amount whether it came before the switch or after. A rate that holds no number, and a
+// discount typed in rupees, stay as typed; the rows still need `recalculate` in the new mode.
+void convertRowsToTaxMode(std::vector<BillRowData>& rows, bool priceIncludesTax);
 
 // A quantity as a line field shows it: whole numbers bare ("3"), else two decimals ("2.50"),
 // or three where the third is needed ("1.125").

@@ -132,4 +132,57 @@ ReadCharges takeChargeTags(const QString& notes) {
   return out;
 }
 
+namespace {
+
+const char* const kTagHeads[] = {kBankTag,  kDescriptionTag, kVehicleTag,           kLoyaltyTag,           kItcTag,
+                                 kPoNumberTag, "[Freight:",   "[Additional Charge:", "[Other Charges:"};
+
+bool opensTag(const QString& line) {
+  const QString text = line.trimmed();
+  for (const char* head : kTagHeads)
+    if (text.startsWith(QLatin1String(head))) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<QString> takeTag(QString& notes, QLatin1String head) {
+  QStringList lines = notes.split(QLatin1Char('\n'));
+  std::optional<QString> value;
+  for (qsizetype i = 0; i < lines.size();) {
+    if (!lines.at(i).trimmed().startsWith(head)) {
+      ++i;
+      continue;
+    }
+    qsizetype last = lines.at(i).trimmed().endsWith(QLatin1Char(']')) ? i : -1;
+    // A value over several lines ends before the next tag or at the end of the notes.
+    for (qsizetype j = i + 1; j < lines.size() && last < 0 && !opensTag(lines.at(j)); ++j) {
+      if (lines.at(j).trimmed().endsWith(QLatin1Char(']')) && (j + 1 == lines.size() || opensTag(lines.at(j + 1))))
+        last = j;
+    }
+    if (last < 0) {
+      ++i;
+      continue;
+    }
+    const QString tag = lines.mid(i, last - i + 1).join(QLatin1Char('\n')).trimmed();
+    value = tag.mid(head.size(), tag.size() - head.size() - 1);
+    lines.remove(i, last - i + 1);
+  }
+  if (value) notes = lines.join(QLatin1Char('\n'));
+  return value;
+}
+
+QString readableNotes(const QString& notes) {
+  QString text = takeChargeTags(notes).notes;
+  const std::optional<QString> description = takeTag(text, QLatin1String(kDescriptionTag));
+  const std::optional<QString> vehicle = takeTag(text, QLatin1String(kVehicleTag));
+  const std::optional<QString> po = takeTag(text, QLatin1String(kPoNumberTag));
+  for (const char* hidden : {kBankTag, kItcTag, kLoyaltyTag}) takeTag(text, QLatin1String(hidden));
+  QString out = text.trimmed();
+  if (description && !description->trimmed().isEmpty()) appendTag(out, description->trimmed());
+  if (vehicle && !vehicle->trimmed().isEmpty()) appendTag(out, QStringLiteral("Vehicle: ") + vehicle->trimmed());
+  if (po && !po->trimmed().isEmpty()) appendTag(out, QStringLiteral("PO No: ") + po->trimmed());
+  return out;
+}
+
 }  // namespace billing

@@ -37,6 +37,25 @@ struct SaleNoteTags {
 };
 QString appendSaleTags(const QString& notesText, const SaleNoteTags& tags);
 
+// The opening of each tag the editors write, up to and including the blank after the colon.
+inline constexpr const char* kDescriptionTag = "[Description: ";
+inline constexpr const char* kVehicleTag = "[Vehicle: ";
+inline constexpr const char* kPoNumberTag = "[PO No: ";
+inline constexpr const char* kItcTag = "[ITC: ";
+inline constexpr const char* kBankTag = "[Bank: ";
+inline constexpr const char* kLoyaltyTag = "[Loyalty Discount: ";
+
+// Takes every `head`…"]" tag out of the notes and answers the last one's value (none when the
+// notes hold none), so a tag that earlier saves wrote twice reads back once. A tag opens a line
+// and ends with the "]" closing it; a value over several lines (a description) ends with the
+// "]" that closes a later line before the next tag or the end of the notes.
+std::optional<QString> takeTag(QString& notes, QLatin1String head);
+
+// The notes as a reader sees them on a printed or shown document: the text without any tag,
+// then the description, "Vehicle: …" and "PO No: …" on lines of their own. The bank, loyalty,
+// ITC and charge tags are left out: the payment mode, the discount and the totals show them.
+QString readableNotes(const QString& notes);
+
 // The charges of a bill that have no field of their own in the record. Written after every
 // other tag, each only when not 0: "[Freight: 100.0, GST@12%]", "[Additional Charge: 50.0]",
 // "[Other Charges: 20.0]"; amounts in their shortest decimal form.

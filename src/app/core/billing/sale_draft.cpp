@@ -166,6 +166,9 @@ StoredBill loadStoredBill(const Invoice& stored, const std::vector<Item>& catalo
 
   const ReadCharges read = takeChargeTags(stored.notes.value_or(QString()));
   bill.notes = read.notes;
+  // Read back into their fields, so the next save writes each once.
+  bill.billDescription = takeTag(bill.notes, QLatin1String(kDescriptionTag));
+  bill.vehicle = takeTag(bill.notes, QLatin1String(kVehicleTag)).value_or(QString());
   if (read.charges.freight != 0) bill.freight = exactAmountText(read.charges.freight);
   bill.freightGstOption = read.charges.freightGstOption;
   if (read.charges.additionalCharges != 0) bill.additionalCharges = exactAmountText(read.charges.additionalCharges);

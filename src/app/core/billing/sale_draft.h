@@ -85,7 +85,9 @@ std::optional<QString> unregisteredParty(const SaleDraft& draft);
 struct StoredBill {
   std::vector<BillRowData> rows;  // one per line, linked to the catalogue and recalculated
   bool priceIncludesTax = true;
-  QString notes;               // the stored notes without the charge tags
+  QString notes;               // the stored notes without the charge, description and vehicle tags
+  std::optional<QString> billDescription;  // the description tag's text; none without the tag
+  QString vehicle;                         // the vehicle tag's text
   QString billDiscountAmount;  // includes any loyalty discount; redemption starts off
   QString freight;
   QString freightGstOption = QStringLiteral("GST@18%");

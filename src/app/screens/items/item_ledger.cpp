@@ -128,7 +128,8 @@ Ledger ledgerOf(const Item& item, const QSet<qint64>& companyItemIds, const Docu
     row.partyName = transfer.fromGodownName + QStringLiteral(" ➔ ") + transfer.toGodownName;
     row.date = row.rawDate = transfer.date;
     row.quantity = quantityText(transfer.quantity) + ' ' + item.unit;
-    row.price = transfer.quantity * item.purchasePrice;
+    row.unitPrice = row.price = item.purchasePrice;
+    row.totalAmount = transfer.quantity * item.purchasePrice;
     row.status = QStringLiteral("Transferred");
     ledger.rows.push_back(std::move(row));
   }
@@ -156,7 +157,8 @@ Ledger ledgerOf(const Item& item, const QSet<qint64>& companyItemIds, const Docu
       row.date = QStringLiteral("Initial Entry");
       row.rawDate = QStringLiteral("0000-00-00");
       row.quantity = (opening > 0 ? QStringLiteral("+") : QString()) + quantityText(opening) + ' ' + item.unit;
-      row.price = std::abs(opening) * item.purchasePrice;
+      row.unitPrice = row.price = item.purchasePrice;
+      row.totalAmount = std::abs(opening) * item.purchasePrice;
       row.status = QStringLiteral("Recorded");
       ledger.rows.push_back(std::move(row));
     }

@@ -29,7 +29,7 @@ struct LedgerRow {
   QString rawDate;  // "0000-00-00" on the opening row
   QString quantity;  // sign, quantity, a space, unit
   std::optional<double> unitPrice;
-  double price = 0;
+  double price = 0;  // per unit, as the PRICE/UNIT column shows it
   std::optional<double> totalAmount;
   QString status;
   int documentIndex = -1;  // into the documents the ledger was built from

@@ -707,12 +707,6 @@ void CreatePurchaseScreen::refreshFromDraft() {
     if (binding.field && binding.field->text() != draft.*binding.member) binding.field->setText(draft.*binding.member);
   }
   if (terms_ && terms_->toPlainText() != draft.terms) terms_->setPlainText(draft.terms);
-  if (paymentType_) {
-    const QSignalBlocker quiet(paymentType_);
-    paymentType_->clear();
-    paymentType_->addItems(purchase::paymentTypeEntries(draft.paymentType, state_.bankAccounts()));
-    paymentType_->setCurrentText(draft.paymentType);
-  }
   refreshCard();
   refreshExtras();
   if (freightGst_) freightGst_->setCurrentText(draft.freightGstOption);
@@ -771,6 +765,7 @@ void CreatePurchaseScreen::refreshTotals() {
     change_->setVisible(change);
     change_->setText(QStringLiteral("₹ ") + fixedDecimals(t.changeAmount, 2));
   }
+  showPaymentType();
   if (summary_) summary_->setText(QStringLiteral("Total Amount  ") + formatRupees(t.grandTotal));
   if (dueBadge_) {
     const bool due = t.grandTotal - t.paidAmount > 0.001;
@@ -809,8 +804,23 @@ void CreatePurchaseScreen::setSupplier(const std::optional<Party>& supplier) {
 }
 
 void CreatePurchaseScreen::setPaymentType(const QString& type) {
-  editor_->draft().paymentType = type;
+  editor_->choosePaymentType(type);
   refreshFromDraft();
+}
+
+void CreatePurchaseScreen::showPaymentType() {
+  if (!paymentType_) return;
+  // The type the bill is stored with: a paid amount typed or cleared changes it.
+  const QString shown = purchase::shownPaymentType(editor_->draft(), editor_->totals(), state_.bankAccounts());
+  const QStringList entries = purchase::paymentTypeEntries(shown, state_.bankAccounts());
+  const QSignalBlocker quiet(paymentType_);
+  QStringList current;
+  for (int i = 0; i < paymentType_->count(); ++i) current << paymentType_->itemText(i);
+  if (current != entries) {
+    paymentType_->clear();
+    paymentType_->addItems(entries);
+  }
+  paymentType_->setCurrentIndex(static_cast<int>(entries.indexOf(shown)));
 }
 
 void CreatePurchaseScreen::setPriceIncludesTax(bool on) {

@@ -108,6 +108,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   void openSacDialog();
   void openCalculatorDialog();
 
+  // The drop-down's and the dialog's choice (`PurchaseEditor::choosePaymentType`).
   void setPaymentType(const QString& type);
   // The bill-wide "With Tax" switch of the grid's header and the card list.
   void setPriceIncludesTax(bool on);
@@ -166,6 +167,8 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   void billChanged();
   void refreshTotals();
   void refreshTitle();
+  // The payment type drop-down shows the type the bill would be stored with.
+  void showPaymentType();
   void openItemEditor(const QString& initialName, std::function<void(const Item&)> onCreated);
   void applyAddItemResult(const std::optional<purchase::AddItemResult>& result, std::optional<int> existingIndex);
   void finishSave(const QString& message);

@@ -25,23 +25,6 @@ bool namesBank(const BankAccount& account, const QString& name) {
          (!account.bankName.isEmpty() && account.bankName == name);
 }
 
-// Takes every line "<head>…]" out of the notes and answers the last one's value.
-std::optional<QString> takeLineTag(QString& notes, QLatin1String head) {
-  QStringList lines = notes.split(QLatin1Char('\n'));
-  std::optional<QString> value;
-  for (qsizetype i = 0; i < lines.size();) {
-    const QString line = lines.at(i).trimmed();
-    if (line.startsWith(head) && line.endsWith(QLatin1Char(']'))) {
-      value = line.mid(head.size(), line.size() - head.size() - 1);
-      lines.removeAt(i);
-    } else {
-      ++i;
-    }
-  }
-  if (value) notes = lines.join(QLatin1Char('\n'));
-  return value;
-}
-
 }  // namespace
 
 const QStringList& itcOptions() {
@@ -76,7 +59,9 @@ billing::BillInputs PurchaseDraft::billInputs() const {
 
 PaymentChoice paymentChoice(const QString& paymentType, double paid, double grandTotal,
                             const std::vector<BankAccount>& banks) {
-  if (paid > posting::kPaidThreshold && paymentType != QLatin1String("Credit")) {
+  // A bill of nothing is settled whatever was paid: its type applies as for a paid one.
+  const bool settled = paid > posting::kPaidThreshold || grandTotal <= posting::kPaidThreshold;
+  if (settled && paymentType != QLatin1String("Credit")) {
     if (paymentType == QLatin1String("Cash")) return {PaymentMode::cash, {}};
     if (paymentType == QLatin1String("Cheque")) return {PaymentMode::cheque, {}};
     if (paymentType == QLatin1String("Bank Transfer")) return {PaymentMode::bankTransfer, {}};
@@ -84,7 +69,33 @@ PaymentChoice paymentChoice(const QString& paymentType, double paid, double gran
       if (namesBank(account, paymentType)) return {PaymentMode::bankTransfer, paymentType};
     }
   }
-  return {paid >= grandTotal ? PaymentMode::cash : PaymentMode::credit, {}};
+  return {paid > posting::kPaidThreshold && paid >= grandTotal ? PaymentMode::cash : PaymentMode::credit, {}};
+}
+
+QString storedPaymentType(PaymentMode mode, const std::optional<QString>& bankTag, const std::vector<BankAccount>& banks) {
+  switch (mode) {
+    case PaymentMode::cheque: return QStringLiteral("Cheque");
+    case PaymentMode::credit: return QStringLiteral("Credit");
+    case PaymentMode::bankTransfer:
+    case PaymentMode::upi: {
+      QString type = QStringLiteral("Bank Transfer");
+      if (bankTag) {
+        for (const BankAccount& account : banks) {
+          if (namesBank(account, *bankTag)) type = *bankTag;
+        }
+      }
+      return type;
+    }
+    case PaymentMode::cash: break;
+  }
+  return QStringLiteral("Cash");
+}
+
+QString shownPaymentType(const PurchaseDraft& draft, const billing::BillTotals& totals,
+                         const std::vector<BankAccount>& banks) {
+  const PaymentChoice choice = paymentChoice(draft.paymentType, totals.paidAmount, totals.grandTotal, banks);
+  return storedPaymentType(choice.mode, choice.bank.isEmpty() ? std::nullopt : std::optional<QString>(choice.bank),
+                           banks);
 }
 
 std::optional<QString> saveBlock(const PurchaseDraft& draft) {
@@ -204,32 +215,19 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   draft.freightGstOption = read.charges.freightGstOption;
   if (read.charges.additionalCharges != 0) draft.additionalCharges = exactAmountText(read.charges.additionalCharges);
   if (read.charges.otherCharges != 0) draft.otherCharges = exactAmountText(read.charges.otherCharges);
-  if (auto itc = takeLineTag(notes, QLatin1String("[ITC: "))) draft.itcEligibility = *itc;
-  if (auto text = takeLineTag(notes, QLatin1String("[Description: "))) draft.billDescription = *text;
-  if (auto vehicle = takeLineTag(notes, QLatin1String("[Vehicle: "))) draft.vehicleNumber = *vehicle;
-  if (auto po = takeLineTag(notes, QLatin1String("[PO No: "))) draft.poNumber = *po;
-  const std::optional<QString> bank = takeLineTag(notes, QLatin1String("[Bank: "));
+  using billing::takeTag;
+  if (auto itc = takeTag(notes, QLatin1String(billing::kItcTag))) draft.itcEligibility = *itc;
+  if (auto text = takeTag(notes, QLatin1String(billing::kDescriptionTag))) draft.billDescription = *text;
+  if (auto vehicle = takeTag(notes, QLatin1String(billing::kVehicleTag))) draft.vehicleNumber = *vehicle;
+  if (auto po = takeTag(notes, QLatin1String(billing::kPoNumberTag))) draft.poNumber = *po;
+  const std::optional<QString> bank = takeTag(notes, QLatin1String(billing::kBankTag));
   if (stored.notes) draft.terms = notes;  // a document without notes starts from the default terms
 
   if (stored.discountAmount > 0) draft.discountAmount = exactAmountText(stored.discountAmount);
   draft.roundOffEnabled = stored.grandTotal == std::trunc(stored.grandTotal);
   if (stored.paidAmount > 0) draft.paid = exactAmountText(stored.paidAmount);
 
-  switch (stored.paymentMode) {
-    case PaymentMode::cheque: draft.paymentType = QStringLiteral("Cheque"); break;
-    case PaymentMode::credit: draft.paymentType = QStringLiteral("Credit"); break;
-    case PaymentMode::bankTransfer:
-    case PaymentMode::upi: {
-      draft.paymentType = QStringLiteral("Bank Transfer");
-      if (bank) {
-        for (const BankAccount& account : banks) {
-          if (namesBank(account, *bank)) draft.paymentType = *bank;
-        }
-      }
-      break;
-    }
-    case PaymentMode::cash: draft.paymentType = QStringLiteral("Cash"); break;
-  }
+  draft.paymentType = storedPaymentType(stored.paymentMode, bank, banks);
   return draft;
 }
 

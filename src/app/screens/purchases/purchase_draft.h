@@ -79,11 +79,20 @@ struct PaymentChoice {
   PaymentMode mode = PaymentMode::credit;
   QString bank{};  // the account the posting goes to, written as "[Bank: …]"; "" for none
 };
-// With something paid and a type other than "Credit": "Cash" cash, "Cheque" cheque, "Bank
-// Transfer" a bank transfer, a bank account's display or bank name a bank transfer into that
-// account. Otherwise cash when the whole total is paid, else credit.
+// With something paid (or a bill of nothing) and a type other than "Credit": "Cash" cash,
+// "Cheque" cheque, "Bank Transfer" a bank transfer, a bank account's display or bank name a bank
+// transfer into that account. Otherwise cash when the whole total is paid, else credit: nothing
+// paid is credit.
 PaymentChoice paymentChoice(const QString& paymentType, double paid, double grandTotal,
                             const std::vector<BankAccount>& banks);
+
+// The payment type a stored bill reads back as: "Credit", "Cash", "Cheque", and for a bank
+// transfer (or UPI) the bank `bankTag` names when an account has that name, else "Bank Transfer".
+QString storedPaymentType(PaymentMode mode, const std::optional<QString>& bankTag, const std::vector<BankAccount>& banks);
+// The payment type the editor shows: the one its save stores, so that a bill reads the same in
+// the editor, the register and when opened again; a bill with nothing paid reads "Credit".
+QString shownPaymentType(const PurchaseDraft& draft, const billing::BillTotals& totals,
+                         const std::vector<BankAccount>& banks);
 
 // The message that stops a save, or none: no named row; a row with an amount but no name
 // ("Row 2 has an amount but no item name."); a paid amount outside 0 … the grand total.

@@ -1,6 +1,7 @@
 #include "screens/purchases/purchase_editor.h"
 
 #include "core/billing/item_rate.h"
+#include "core/database/posting_rules.h"
 #include "utils/money_format.h"
 
 #include <cmath>
@@ -177,6 +178,7 @@ void PurchaseEditor::recalculateAll() {
 }
 
 void PurchaseEditor::setPriceIncludesTax(bool on) {
+  billing::convertRowsToTaxMode(draft_.rows, on);
   draft_.priceIncludesTax = on;
   recalculateAll();
 }
@@ -184,6 +186,18 @@ void PurchaseEditor::setPriceIncludesTax(bool on) {
 void PurchaseEditor::setFullyPaid(bool on) {
   draft_.fullyPaid = on;
   if (!on) draft_.paid = QStringLiteral("0");
+  recalculateAll();
+}
+
+void PurchaseEditor::choosePaymentType(const QString& type) {
+  draft_.paymentType = type;
+  const bool somethingPaid = totals_.paidAmount > posting::kPaidThreshold;
+  if (type == QLatin1String("Credit")) {
+    draft_.fullyPaid = false;
+    if (somethingPaid && totals_.balanceDue <= 0) draft_.paid = QStringLiteral("0");
+  } else if (!somethingPaid) {
+    draft_.fullyPaid = true;
+  }
   recalculateAll();
 }
 

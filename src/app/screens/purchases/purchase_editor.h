@@ -88,8 +88,14 @@ class PurchaseEditor {
   // The totals again after a bill value changed that moves no row (the paid field): the paid
   // text stays as typed, also while "Paid" is ticked.
   void refreshTotals() { totals_ = draft_.totals(); }
+  // The bill's tax mode; every row's price is converted into it, keeping its amount.
   void setPriceIncludesTax(bool on);
   void setFullyPaid(bool on);
+  // The payment type drop-down and dialog. What the editor shows is what its save stores
+  // (`shownPaymentType`), so a paying type chosen while nothing is paid ticks "Paid" (the bill
+  // paid in full), and "Credit" unticks it and takes back a paid amount that covers the whole
+  // bill; a part paid stays as typed.
+  void choosePaymentType(const QString& type);
   // An item created in the item editor from the header's "Add Item": into the first row with
   // neither item nor name, else into a new last row. Answers the row's position.
   int placeCreatedItem(const Item& item);

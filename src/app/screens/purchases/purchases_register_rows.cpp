@@ -172,9 +172,11 @@ QString purchaseCardBadge(const Invoice& d, bool expenses) {
   return documentStatusBadge(documentStatus(d));
 }
 
+// A bill with nothing paid reads "Credit" here as in the editor and on the cards.
 QString purchaseTablePaymentType(PaymentMode mode) {
   if (mode == PaymentMode::bankTransfer) return QStringLiteral("Bank");
   if (mode == PaymentMode::cheque) return QStringLiteral("Cheque");
+  if (mode == PaymentMode::credit) return QStringLiteral("Credit");
   return QStringLiteral("Cash");
 }
 

@@ -91,7 +91,8 @@ PurchaseFigures purchaseFigures(const DocumentView& documents, const std::vector
 QString purchaseRowStatus(const Invoice& document, bool payments);
 // The card badge: "EXPENSE" for an expense that is not cancelled, else the status in capitals.
 QString purchaseCardBadge(const Invoice& document, bool expenses);
-// "Bank", "Cheque" or "Cash" (the table); "Bank Transfer", "Cheque", "Credit" or "Cash" (cards).
+// "Bank", "Cheque", "Credit" or "Cash" (the table); "Bank Transfer", "Cheque", "Credit" or
+// "Cash" (cards): the type the editor shows for the bill.
 QString purchaseTablePaymentType(PaymentMode mode);
 QString purchaseCardPaymentType(PaymentMode mode);
 

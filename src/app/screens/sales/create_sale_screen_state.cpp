@@ -8,6 +8,7 @@
 #include "core/billing/sale_document_rules.h"
 #include "core/billing/supply_state.h"
 #include "core/database/db_rows.h"
+#include "core/database/posting_rules.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
@@ -187,6 +188,8 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
   draft_.rows = std::move(bill.rows);
   draft_.priceIncludesTax = bill.priceIncludesTax;
   draft_.notes = bill.notes;
+  draft_.billDescription = bill.billDescription;
+  draft_.vehicle = bill.vehicle;
   draft_.billDiscountAmount = bill.billDiscountAmount;
   draft_.freight = bill.freight;
   draft_.freightGstOption = bill.freightGstOption;
@@ -197,6 +200,8 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
   draft_.isReceived = bill.isReceived;
   draft_.received = bill.received;
   draft_.paymentType = bill.paymentType;
+  // A part paid was typed once: editing the rows keeps it instead of marking the bill paid in full.
+  receivedTyped_ = bill.isReceived && stored.balanceDue > posting::kPaidThreshold;
 }
 
 void CreateSaleScreenState::fetchNextNumber() {
@@ -317,7 +322,7 @@ std::string CreateSaleScreenState::fingerprint() const {
 bool CreateSaleScreenState::isModified() const { return loaded_ && fingerprint() != savedFingerprint_; }
 
 void CreateSaleScreenState::recalculateAll() {
-  if (const auto received = recalculateBill()) {
+  if (const auto received = recalculateBill(); received && !receivedTyped_) {
     draft_.received = *received;
     totals_ = billing::computeTotals(draft_.rows, billInputs());
   }
@@ -327,8 +332,10 @@ void CreateSaleScreenState::recalculateAll() {
 void CreateSaleScreenState::setCashSale(bool cash) {
   draft_.isCashSale = cash;
   draft_.paymentType = cash ? QStringLiteral("Cash") : QStringLiteral("Credit");
-  draft_.isReceived = cash;
-  draft_.received = cash ? fixedDecimals(totals_.grandTotal, 0) : QStringLiteral("0");
+  if (!receivedTyped_) {
+    draft_.isReceived = cash;
+    draft_.received = cash ? fixedDecimals(totals_.grandTotal, 0) : QStringLiteral("0");
+  }
   recalculateAll();
 }
 
@@ -437,6 +444,7 @@ void CreateSaleScreenState::resetNewInvoice() {
   draft_.type = billing::saleKindForLabel(inputs_.documentLabel);
   mode_ = Mode::newDocument;
   openingNotice_.reset();
+  receivedTyped_ = false;
   fetchNextNumber();
   recalculateAll();
   savedFingerprint_ = fingerprint();
@@ -730,8 +738,10 @@ void CreateSaleScreenState::choosePaymentType(const QString& type) {
   draft_.paymentType = type;
   const bool credit = type == QLatin1String("Credit");
   draft_.isCashSale = !credit;
-  draft_.isReceived = !credit;
-  draft_.received = credit ? QStringLiteral("0") : fixedDecimals(totals_.grandTotal, 0);
+  if (!receivedTyped_) {
+    draft_.isReceived = !credit;
+    draft_.received = credit ? QStringLiteral("0") : fixedDecimals(totals_.grandTotal, 0);
+  }
   recalculateAll();
 }
 
@@ -739,12 +749,12 @@ void CreateSaleScreenState::choosePaymentInDialog(const QString& type) {
   draft_.paymentType = type;
   if (type == QLatin1String("Credit")) {
     draft_.isCashSale = false;
-    draft_.received = QStringLiteral("0");
+    if (!receivedTyped_) draft_.received = QStringLiteral("0");
   } else {
     draft_.isCashSale = true;
     draft_.isReceived = true;
     const std::optional<double> received = readTypedNumber(draft_.received.trimmed());
-    if (!received || *received <= 0) draft_.received = fixedDecimals(totals_.grandTotal, 0);
+    if (!receivedTyped_ && (!received || *received <= 0)) draft_.received = fixedDecimals(totals_.grandTotal, 0);
   }
   // No recalculation: it would replace a received amount the dialog keeps.
   totals_ = billing::computeTotals(draft_.rows, billInputs());
@@ -773,13 +783,15 @@ void CreateSaleScreenState::chooseNarrowPaymentType(const QString& type) {
   draft_.paymentType = type;
   if (type == QLatin1String("Credit")) {
     draft_.isCashSale = false;
-    draft_.isReceived = false;
-    draft_.received = QStringLiteral("0");
+    if (!receivedTyped_) {
+      draft_.isReceived = false;
+      draft_.received = QStringLiteral("0");
+    }
   } else {
     draft_.isCashSale = true;
     draft_.isReceived = true;
     const std::optional<double> received = readTypedNumber(draft_.received.trimmed());
-    if (!received || *received <= 0) draft_.received = fixedDecimals(totals_.grandTotal, 0);
+    if (!receivedTyped_ && (!received || *received <= 0)) draft_.received = fixedDecimals(totals_.grandTotal, 0);
   }
   // No recalculation: it would replace a positive received amount the choice keeps.
   totals_ = billing::computeTotals(draft_.rows, billInputs());
@@ -865,6 +877,7 @@ QString CreateSaleScreenState::setRedeemPointsText(const QString& text) {
 }
 
 void CreateSaleScreenState::setReceivedTicked(bool ticked, int decimals) {
+  receivedTyped_ = false;
   draft_.isReceived = ticked;
   draft_.received = ticked ? fixedDecimals(totals_.grandTotal, decimals) : QStringLiteral("0");
   totals_ = billing::computeTotals(draft_.rows, billInputs());
@@ -873,6 +886,10 @@ void CreateSaleScreenState::setReceivedTicked(bool ticked, int decimals) {
 
 void CreateSaleScreenState::setReceivedText(const QString& text) {
   draft_.received = text;
+  // What the user typed is what was received: a positive amount ticks the box, and neither the
+  // bill's total nor a payment type replaces it afterwards. An emptied field follows the bill again.
+  receivedTyped_ = !text.trimmed().isEmpty();
+  if (readTypedNumber(text.trimmed()).value_or(0.0) > 0) draft_.isReceived = true;
   totals_ = billing::computeTotals(draft_.rows, billInputs());
   emit changed();
 }

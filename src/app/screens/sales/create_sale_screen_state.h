@@ -112,7 +112,7 @@ class CreateSaleScreenState : public QObject {
   // Tells the page about a change that needs no recalculation.
   void touch() { emit changed(); }
 
-  // The Cash/Credit switch.
+  // The Cash/Credit switch; a typed received amount stays.
   void setCashSale(bool cash);
   void setGodown(const QString& godown);
   // The godown picker's choices: "Main Godown", then the company's godowns.
@@ -167,7 +167,8 @@ class CreateSaleScreenState : public QObject {
   // An item just created from the grid's "Add Item": the first row with neither an item nor a
   // name receives it, else a new last row. Answers the row.
   int addCreatedItem(const Item& item);
-  // The bill-wide "With Tax" / "Without Tax" choice; every row is read again in that mode.
+  // The bill-wide "With Tax" / "Without Tax" choice; every row's price is converted into that
+  // mode, keeping its amount, as an item put on the bill afterwards is.
   void setPriceIncludesTax(bool withTax);
   enum class OptionalColumn { serial, description, expiry, mrp };
   bool columnShown(OptionalColumn column) const;
@@ -222,17 +223,19 @@ class CreateSaleScreenState : public QObject {
   // none of those.
   QStringList paymentTypeChoices() const;
   // The drop-down: "Credit" makes an unpaid credit bill; anything else a cash bill received in
-  // full.
+  // full. A typed received amount stays as typed either way.
   void choosePaymentType(const QString& type);
-  // The payment-type dialog: "Cash", "UPI / QR" or "Bank: …" keep a positive received amount
-  // (none: the grand total); "Credit" empties it and leaves the received tick as it was.
+  // The payment-type dialog: "Cash", "UPI / QR" or "Bank: …" keep a positive or typed received
+  // amount (none: the grand total); "Credit" empties one not typed and leaves the received tick
+  // as it was.
   void choosePaymentInDialog(const QString& type);
   // The narrow drop-down's entries as (value, label): "Credit", "Cash" ("Cash in Hand"),
   // "UPI / QR", "Cheque", one "Bank: " entry per bank name (labelled with the name), then the
   // current type when it is none of those.
   std::vector<std::pair<QString, QString>> narrowPaymentTypeChoices() const;
-  // The narrow drop-down: "Credit" makes an unpaid credit bill; anything else a received cash
-  // bill that keeps a positive received amount (none: the grand total in whole rupees).
+  // The narrow drop-down: "Credit" makes an unpaid credit bill unless an amount was typed;
+  // anything else a received cash bill that keeps a positive or typed received amount (none: the
+  // grand total in whole rupees).
   void chooseNarrowPaymentType(const QString& type);
   // Saved from the description dialog, trimmed; an empty text counts as added but tags nothing.
   void setBillDescription(const QString& text);
@@ -263,9 +266,11 @@ class CreateSaleScreenState : public QObject {
   // Typed points; more than the limit are put back to it. Answers the text the field keeps.
   QString setRedeemPointsText(const QString& text);
   // The received tick: ticked, the field takes the grand total with `decimals` places (the
-  // narrow body writes two); unticked, "0".
+  // narrow body writes two) and follows it; unticked, "0".
   void setReceivedTicked(bool ticked, int decimals = 0);
-  // Typed received amount; only the balance follows.
+  // Typed received amount: a positive one ticks the box. From then on it stays as typed, through
+  // recalculations and every change of the payment type, until the box is ticked again or the
+  // field is emptied. Only the balance follows.
   void setReceivedText(const QString& text);
   // The freight's SAC code, shown only: "9965" until the SAC dialog sets another.
   const QString& freightSac() const { return freightSac_; }
@@ -366,6 +371,9 @@ class CreateSaleScreenState : public QObject {
   std::string savedFingerprint_;
   std::string fingerprint() const;
   QString freightSac_ = QStringLiteral("9965");
+  // The received field holds what the user typed (or a stored part payment): recalculations and
+  // payment-type choices keep it; ticking the box or Start New lets it follow the total again.
+  bool receivedTyped_ = false;
 };
 
 }  // namespace zelk

@@ -161,6 +161,7 @@ int CreateSaleScreenState::addCreatedItem(const Item& item) {
 }
 
 void CreateSaleScreenState::setPriceIncludesTax(bool withTax) {
+  billing::convertRowsToTaxMode(draft_.rows, withTax);
   draft_.priceIncludesTax = withTax;
   recalculateAll();
   emit rowsChanged(0, static_cast<int>(draft_.rows.size()) - 1);

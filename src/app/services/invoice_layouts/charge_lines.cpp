@@ -19,7 +19,7 @@ std::vector<ChargeLine> chargeLines(const Invoice& invoice) {
 }
 
 QString printedNotes(const Invoice& invoice) {
-  return billing::takeChargeTags(invoice.notes.value_or(QString())).notes.trimmed();
+  return billing::readableNotes(invoice.notes.value_or(QString()));
 }
 
 }  // namespace invoice_layouts

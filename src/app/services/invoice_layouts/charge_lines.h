@@ -16,7 +16,8 @@ struct ChargeLine {
 };
 std::vector<ChargeLine> chargeLines(const Invoice& invoice);
 
-// The notes as the user wrote them, without the charge tags: the charges print in the totals.
+// The notes as a reader sees them (`billing::readableNotes`): no tag prints raw, and the
+// charges print in the totals.
 QString printedNotes(const Invoice& invoice);
 
 }  // namespace invoice_layouts

@@ -104,4 +104,63 @@ TEST(ChargeTags, UserTextNeverBecomesACharge) {
     EXPECT_EQ(unescapeChargeBrackets(escapeChargeBrackets(text)), text) << text.toStdString();
 }
 
+// Each tag is read back whole and once: a description over several lines, the doubled tags of
+// older saves, and user text after the tags.
+TEST(Tags, AreTakenOutWholeAndOnce) {
+  struct Case {
+    const char* what;
+    const char* notes;
+    const char* head;
+    std::optional<QString> value;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"one tag", "Thanks\n[Vehicle: MH12AB1234]", kVehicleTag, "MH12AB1234", "Thanks"},
+      {"written twice by older saves", "Thanks\n[Vehicle: MH12AB1234]\n[Vehicle: MH12AB1234]", kVehicleTag,
+       "MH12AB1234", "Thanks"},
+      {"the last one counts", "[Vehicle: OLD 1]\nThanks\n[Vehicle: NEW 2]", kVehicleTag, "NEW 2", "Thanks"},
+      {"a description on two lines", "Thanks\n[Description: Rack 4\nsecond shelf]\n[Vehicle: BR01]",
+       kDescriptionTag, "Rack 4\nsecond shelf", "Thanks\n[Vehicle: BR01]"},
+      {"an unclosed line before the next tag is text", "[Description: Rack 4\n[Vehicle: BR01]", kDescriptionTag,
+       std::nullopt, "[Description: Rack 4\n[Vehicle: BR01]"},
+      {"text typed after the tag", "[Vehicle: BR01]\nCall before delivery", kVehicleTag, "BR01",
+       "Call before delivery"},
+      {"an unclosed tag is text", "[Vehicle: BR01\nmore", kVehicleTag, std::nullopt, "[Vehicle: BR01\nmore"},
+      {"a mention is no tag", "Vehicle: BR01", kVehicleTag, std::nullopt, "Vehicle: BR01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString notes = QString::fromUtf8(c.notes);
+    EXPECT_EQ(takeTag(notes, QLatin1String(c.head)), c.value);
+    EXPECT_EQ(notes, QString::fromUtf8(c.rest));
+  }
+}
+
+// What a printed or shown document says: no tag in brackets, each field once.
+TEST(Tags, ReadableNotesShowNoTagRaw) {
+  SaleNoteTags tags;
+  tags.paymentType = QStringLiteral("Bank: SBI");
+  tags.billDescription = QStringLiteral("Diwali order");
+  tags.vehicle = QStringLiteral("MH12AB1234");
+  tags.loyaltyDiscountAmount = 10;
+  tags.redeemedPoints = 20;
+  QString sale = appendSaleTags(QStringLiteral("Thanks"), tags);
+  appendChargeTags(sale, {100, QStringLiteral("GST@12%"), 0, 0});
+  // An older document saved twice before its tags were read back.
+  const QString doubled = QStringLiteral("Thanks\n[Vehicle: MH12AB1234]\n[Vehicle: MH12AB1234]");
+  const QString purchase =
+      QStringLiteral("Terms\n[ITC: Eligible for ITC - Input]\n[Description: Rack 4]\n[PO No: PO-7]\n[Bank: HDFC]");
+  const std::pair<QString, const char*> cases[] = {
+      {sale, "Thanks\nDiwali order\nVehicle: MH12AB1234"},
+      {doubled, "Thanks\nVehicle: MH12AB1234"},
+      {purchase, "Terms\nRack 4\nPO No: PO-7"},
+      {QStringLiteral("Plain notes"), "Plain notes"},
+      {QString(), ""},
+  };
+  for (const auto& [notes, shown] : cases) {
+    SCOPED_TRACE(notes.toStdString());
+    EXPECT_EQ(readableNotes(notes), QString::fromUtf8(shown));
+  }
+}
+
 }  // namespace

@@ -147,6 +147,8 @@ SaleDraft richDraft() {
   draft.partyName = QStringLiteral("Walk-in");
   draft.date = QDate(2026, 3, 1);
   draft.notes = QStringLiteral("Thanks");
+  draft.billDescription = QStringLiteral("Diwali order\nsecond shelf");
+  draft.vehicle = QStringLiteral("MH12AB1234");
   draft.paymentType = QStringLiteral("Bank: HDFC");
   draft.isCashSale = true;
   draft.isReceived = true;
@@ -212,6 +214,10 @@ TEST(StoredBill, AReopenedDocumentSavedUnchangedStoresTheSameRecord) {
   EXPECT_EQ(loaded.freightGstOption, "GST@12%");
   EXPECT_EQ(loaded.paymentType, "Bank: HDFC");
   EXPECT_EQ(loaded.notes, "Thanks\n[Bank: HDFC]");
+  // The description and the vehicle come back into their fields, so a second save writes each once.
+  EXPECT_EQ(loaded.billDescription, "Diwali order\nsecond shelf");
+  EXPECT_EQ(loaded.vehicle, "MH12AB1234");
+  EXPECT_EQ(stored.notes->count(QStringLiteral("[Vehicle: ")), 1);
 
   SaleDraft again;
   again.id = stored.id;
@@ -220,6 +226,8 @@ TEST(StoredBill, AReopenedDocumentSavedUnchangedStoresTheSameRecord) {
   again.partyName = stored.partyName;
   again.date = QDate(2026, 3, 1);
   again.notes = loaded.notes;
+  again.billDescription = loaded.billDescription;
+  again.vehicle = loaded.vehicle;
   again.paymentType = loaded.paymentType;
   again.isCashSale = loaded.isCashSale;
   again.isReceived = loaded.isReceived;

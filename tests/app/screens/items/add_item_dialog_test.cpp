@@ -236,6 +236,26 @@ TEST_F(AddItemDialogTest, FullLayoutFillsTataSaltAndSavesItUnderItsOwnCode) {
   EXPECT_TRUE(guard.isNull() || !guard->isVisible());
 }
 
+// "With Tax" beside the sale price is no choice: it is drawn as text, with no frame around it
+// that would make it look like a drop-down.
+TEST_F(AddItemDialogTest, TheWithTaxBesideTheSalePriceIsDrawnAsALabel) {
+  loaded({1200, 800});
+  AddItemDialog* dialog = open();
+  auto* mode = dialog->findChild<QLabel*>("priceTaxMode");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->text(), "With Tax");
+  ASSERT_TRUE(mode->isVisibleTo(dialog));
+  const QImage picture = mode->grab().toImage();
+  ASSERT_FALSE(picture.isNull());
+  const QRgb ground = picture.pixel(0, 0);
+  // A frame draws its top and bottom lines across the whole width; the text stays between them.
+  QStringList inked;
+  for (int x = 0; x < picture.width(); ++x)
+    for (int y : {0, picture.height() - 1})
+      if (picture.pixel(x, y) != ground) inked << QStringLiteral("%1,%2").arg(x).arg(y);
+  EXPECT_TRUE(inked.isEmpty()) << "a frame is drawn at " << inked.mid(0, 5).join(' ').toStdString();
+}
+
 TEST_F(AddItemDialogTest, CompactLayoutFollowsTheItemSwitches) {
   for (const auto& key : item_settings::kCompactEditorSwitches) store.settings.insert(key.key, "false");
   loaded({700, 900});

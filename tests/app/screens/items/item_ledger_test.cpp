@@ -1,5 +1,8 @@
 #include "screens/items/item_ledger.h"
 
+#include "screens/items/item_list_model.h"
+#include "utils/money_format.h"
+
 #include <QStandardPaths>
 
 #include <QFile>
@@ -78,8 +81,38 @@ TEST(ItemLedgerTest, OpeningRowExplainsTheStockLeftOver) {
   EXPECT_EQ(l.rows.front().status, "Cancelled");
   EXPECT_EQ(types(l), QStringList({"Sale -4 Pcs", "Opening Stock +10 Pcs"}));
   const Ledger adjustment = buildLedger(pen(3), kCompany, {doc(InvoiceType::purchase, 10)}, {}, "");
-  EXPECT_DOUBLE_EQ(adjustment.rows.back().price, 28);
+  // Priced per unit, as every row is; the row's amount is the quantity at that price.
+  EXPECT_DOUBLE_EQ(adjustment.rows.back().price, 4);
+  EXPECT_EQ(adjustment.rows.back().unitPrice, 4);
+  EXPECT_EQ(adjustment.rows.back().totalAmount, 28);
   EXPECT_EQ(adjustment.rows.back().status, "Recorded");
+}
+
+// An opening stock of 100 at 80 is priced 80 a unit, not its value of 8,000; a transfer too.
+TEST(ItemLedgerTest, OpeningAndTransferRowsShowThePricePerUnit) {
+  Item rice = pen(100);
+  rice.purchasePrice = 80;
+  StockTransfer moved;
+  moved.id = 3;
+  moved.itemId = 1;
+  moved.quantity = 5;
+  moved.date = "2025-01-05";
+  const Ledger l = buildLedger(rice, kCompany, std::vector<Invoice>{}, {moved}, "");
+  ASSERT_EQ(l.rows.size(), 2u);
+  ItemLedgerModel model;
+  model.setRows(l.rows);
+  const struct {
+    const char* type;
+    double total;
+  } expected[] = {{"Stock Transfer", 400}, {"Opening Stock", 8000}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].type);
+    EXPECT_EQ(l.rows[i].type, expected[i].type);
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString().left(5), "PRICE");
+    EXPECT_EQ(model.data(model.index(i, 5), Qt::DisplayRole).toString(), formatRupees(80));
+    EXPECT_EQ(l.rows[i].totalAmount, expected[i].total);
+  }
+  EXPECT_TRUE(csvText(rice, l.rows).contains(",80.0,8000.0,")) << csvText(rice, l.rows).toStdString();
 }
 
 TEST(ItemLedgerTest, RowsBelongByIdAndByNameOnlyWithoutAKnownId) {

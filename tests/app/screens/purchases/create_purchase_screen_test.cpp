@@ -4,6 +4,7 @@
 
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
+#include "screens/purchases/purchases_register_rows.h"
 #include "widgets/time_picker.h"
 
 #include <QCheckBox>
@@ -83,6 +84,46 @@ TEST_F(CreatePurchaseScreenTest, ANewBillIsStoredWithItsStockBalanceCashAndNotic
   EXPECT_TRUE(notices[0].contains("Bill Amount: ₹236.00"));
   EXPECT_TRUE(notices[0].contains("Balance: ₹136.00"));
   EXPECT_TRUE(notices[0].startsWith("Hi Ravi Traders,\nYour Purchase Bill from Sharma Traders has been recorded."));
+}
+
+// The payment type shown is the one stored: a bill with nothing paid reads "Credit" in the
+// editor, the register, the narrow cards and when opened again.
+TEST_F(CreatePurchaseScreenTest, TheShownPaymentTypeIsTheStoredOne) {
+  open(1366);
+  auto* type = find<QComboBox>("purchase:paymentType");
+  ASSERT_NE(type, nullptr);
+  screen->setSupplier(stored(supplier));
+  typeName(0, QStringLiteral("sugar"));
+  setCell(0, PurchaseRowsModel::Quantity, QStringLiteral("2"));  // 236
+  EXPECT_EQ(type->currentText(), "Credit") << "nothing paid";
+
+  // Choosing how the bill was paid pays it; "Credit" takes that back.
+  screen->setPaymentType(QStringLiteral("Cheque"));
+  EXPECT_TRUE(find<QCheckBox>("purchase:fullyPaid")->isChecked());
+  EXPECT_EQ(find<QLineEdit>("purchase:paid")->text(), "236");
+  EXPECT_EQ(type->currentText(), "Cheque");
+  screen->setPaymentType(QStringLiteral("Credit"));
+  EXPECT_FALSE(find<QCheckBox>("purchase:fullyPaid")->isChecked());
+  EXPECT_EQ(find<QLineEdit>("purchase:paid")->text(), "0");
+  EXPECT_EQ(type->currentText(), "Credit");
+  // A part paid stays under either type.
+  typeInto("purchase:paid", QStringLiteral("100"));
+  EXPECT_EQ(type->currentText(), "Credit");
+  screen->setPaymentType(QStringLiteral("Cash"));
+  EXPECT_EQ(find<QLineEdit>("purchase:paid")->text(), "100");
+  EXPECT_EQ(type->currentText(), "Cash");
+  typeInto("purchase:paid", QStringLiteral("0"));
+  EXPECT_EQ(type->currentText(), "Credit") << "cleared: nothing paid again";
+
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  const Invoice bill = docs(InvoiceType::purchase)[0];
+  EXPECT_DOUBLE_EQ(bill.paidAmount, 0);
+  EXPECT_EQ(bill.paymentMode, PaymentMode::credit);
+  EXPECT_EQ(purchaseTablePaymentType(bill.paymentMode), "Credit");
+  EXPECT_EQ(purchaseCardPaymentType(bill.paymentMode), "Credit");
+  open(1366, QStringLiteral("Purchase Bills"), bill);
+  EXPECT_EQ(find<QComboBox>("purchase:paymentType")->currentText(), "Credit");
 }
 
 TEST_F(CreatePurchaseScreenTest, AnOverpaymentIsStoredAsTheTotalAndShownAsChange) {
@@ -366,9 +407,12 @@ TEST_F(CreatePurchaseScreenTest, TheGridLinksRetypesAndSwitchesTheTaxMode) {
   EXPECT_EQ(PurchaseRowsModel::taxChoices(18).size(), 5);
 
   EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
+  // The switch converts the prices on the bill, as it does for items added after it: the amounts stay.
   screen->setPriceIncludesTax(false);
-  EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "106.09");
-  EXPECT_TRUE(find<QLabel>("purchase:footer")->text().endsWith("Tax: ₹24.33    Amount: ₹245.33"));
+  EXPECT_EQ(screen->editor().rows()[1].rate, "100.00");
+  EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
+  EXPECT_TRUE(find<QLabel>("purchase:footer")->text().endsWith("Tax: ₹21.00    Amount: ₹221.00"))
+      << find<QLabel>("purchase:footer")->text().toStdString();
   EXPECT_TRUE(model->headerData(PurchaseRowsModel::Price, Qt::Horizontal, Qt::DisplayRole).toString().contains("Without Tax"));
   screen->setPriceIncludesTax(true);
   EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");

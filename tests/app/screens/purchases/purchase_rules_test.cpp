@@ -168,6 +168,8 @@ TEST(PurchaseRulesTest, PaymentModeByPaidAmountAndType) {
       {"Main Bank", 0, 236, PaymentMode::credit, ""},
       {"Closed Bank", 100, 236, PaymentMode::credit, ""},  // no such account: the paid-amount rule
       {"Closed Bank", 236, 236, PaymentMode::cash, ""},
+      {"Credit", 0, 0, PaymentMode::credit, ""},
+      {"Cheque", 0, 0, PaymentMode::cheque, ""},  // a bill of nothing is settled in its type
   };
   for (const Case& c : cases) {
     const PaymentChoice choice = paymentChoice(c.type, c.paid, c.total, banks);

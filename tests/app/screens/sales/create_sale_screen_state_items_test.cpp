@@ -79,20 +79,32 @@ TEST_F(SaleItemEntryTest, RetypingARowUnlinksItsItemAndTheSaveLeavesItsStockAlon
   EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, 20);
 }
 
-TEST_F(SaleItemEntryTest, TheTaxChoiceReadsEveryRowAgainAndNewRowsFollowIt) {
+// The switch converts the rows already on the bill as it converts an item added after it: what
+// the owner sees does not depend on which came first.
+TEST_F(SaleItemEntryTest, TheTaxChoiceConvertsEveryRowTheSameWay) {
   auto editor = open();
-  editor->setRowText(0, CreateSaleScreenState::RowText::rate, QStringLiteral("118"));
-  editor->typeItemName(0, QStringLiteral("Bulb"));
-  EXPECT_NEAR(row(*editor, 0).taxAmount, 18, 1e-9);
-  EXPECT_NEAR(row(*editor, 0).total, 118, 1e-9);
+  editor->typeItemName(0, QStringLiteral("Sugar"));  // 50 with 5 % in it
+  editor->setRowText(0, CreateSaleScreenState::RowText::rate, QStringLiteral("100"));
+  EXPECT_NEAR(row(*editor, 0).total, 100, 1e-9);
   editor->setPriceIncludesTax(false);
-  EXPECT_NEAR(row(*editor, 0).taxAmount, 21.24, 1e-9);
-  EXPECT_NEAR(row(*editor, 0).total, 139.24, 1e-9);
-  EXPECT_NEAR(editor->totals().itemsTotalAmount, 139.24, 1e-9);
+  EXPECT_EQ(row(*editor, 0).rate, "95.24");
+  EXPECT_NEAR(row(*editor, 0).total, 100, 0.01) << "not 100 + 5 %";
   editor->addNewRow();
   EXPECT_FALSE(row(*editor, 1).priceIncludesTax);
+  editor->onItemSelect(1, itemNamed("Pen"));  // 100 with 18 % in it
+  EXPECT_EQ(row(*editor, 1).rate, "84.75");
+  EXPECT_NEAR(row(*editor, 1).total, 100, 0.01);
+  // Choosing the ticked entry again changes nothing; switching back gives the prices as typed.
+  editor->setPriceIncludesTax(false);
+  EXPECT_EQ(row(*editor, 0).rate, "95.24");
   editor->setPriceIncludesTax(true);
-  EXPECT_NEAR(editor->totals().itemsTotalAmount, 118, 1e-9);
+  EXPECT_EQ(row(*editor, 0).rate, "100.00");
+  EXPECT_NEAR(row(*editor, 1).unitRate(), 100, 0.01);  // to the paisa of the converted price
+  EXPECT_NEAR(editor->totals().itemsTotalAmount, 200, 0.02);
+  // A rate that is no number stays as typed.
+  editor->setRowText(1, CreateSaleScreenState::RowText::rate, QStringLiteral("abc"));
+  editor->setPriceIncludesTax(false);
+  EXPECT_EQ(row(*editor, 1).rate, "abc");
 }
 
 TEST_F(SaleItemEntryTest, ChoosingTheTickedTaxEntryStillResetsTheReceivedCash) {

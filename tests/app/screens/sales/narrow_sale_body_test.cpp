@@ -361,14 +361,15 @@ TEST_F(NarrowSaleBodyTest, DiscountsPaymentAndReceivedFollowTheBill) {
   type(received, "0");
   EXPECT_FALSE(tick->isChecked());
 
-  // "UPI / QR" keeps an amount already entered; "Credit" empties it.
+  // A typed amount is what was received: no payment type replaces it.
   type(received, "500");
   emit payment->activated(payment->findData("UPI / QR"));
   EXPECT_EQ(received->text(), "500");
   EXPECT_EQ(find<QLabel>("sale:narrowBalance")->text(), "₹ 31.00");
   emit payment->activated(payment->findData("Credit"));
-  EXPECT_EQ(received->text(), "0");
-  EXPECT_FALSE(tick->isChecked());
+  EXPECT_EQ(received->text(), "500");
+  EXPECT_TRUE(tick->isChecked());
+  EXPECT_EQ(find<QLabel>("sale:narrowBalance")->text(), "₹ 31.00");
 
   EXPECT_FALSE(find<QWidget>("sale:narrowProfit")->isVisible());
   ASSERT_TRUE(app->updateSetting("tx_show_profit_sale_invoice", "true"));

@@ -2,9 +2,17 @@
 
 #include "models/sync_user.h"
 #include "screens/sales/create_sale_screen_state.h"
+#include "screens/sales/sale_remarks_section.h"
+#include "screens/sales/sale_totals_panel.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "widgets/date_picker.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +155,105 @@ TEST_F(SaleBillSectionsTest, PaymentTypesOfTheDropDownAndOfTheDialogDiffer) {
   editor->choosePaymentType(QStringLiteral("Credit"));
   EXPECT_FALSE(editor->draft().isReceived);
   EXPECT_EQ(editor->draft().received, "0");
+}
+
+// Typing in Received without ticking the box still counts what was typed.
+TEST_F(SaleBillSectionsTest, ATypedReceivedAmountCountsWithoutTheTick) {
+  auto editor = open();
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"), 0);
+  ASSERT_FALSE(editor->draft().isReceived);
+  SaleTotalsPanel panel(*editor);
+  panel.show();
+  auto* received = panel.findChild<QLineEdit*>(QStringLiteral("sale:received"));
+  auto* box = panel.findChild<QCheckBox*>(QStringLiteral("sale:receivedBox"));
+  ASSERT_TRUE(received && box);
+  received->selectAll();
+  QTest::keyClicks(received, QStringLiteral("50"));
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_DOUBLE_EQ(editor->totals().paidAmount, 50);
+  EXPECT_DOUBLE_EQ(editor->totals().balanceDue, 50);
+  ASSERT_EQ(saveAndSettle(*editor).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  const Invoice& stored = onlyDocument(InvoiceType::sale);
+  EXPECT_DOUBLE_EQ(stored.paidAmount, 50);
+  EXPECT_DOUBLE_EQ(stored.balanceDue, 50);
+}
+
+// A typed amount is what was received: no payment type, switch or later edit of the bill
+// replaces it; ticking the box again hands the field back to the total.
+TEST_F(SaleBillSectionsTest, NoPaymentTypeReplacesATypedReceivedAmount) {
+  using Change = std::function<void(CreateSaleScreenState&)>;
+  const std::pair<const char*, Change> changes[] = {
+      {"drop-down Cash", [](CreateSaleScreenState& e) { e.choosePaymentType(QStringLiteral("Cash")); }},
+      {"drop-down UPI", [](CreateSaleScreenState& e) { e.choosePaymentType(QStringLiteral("UPI / QR")); }},
+      {"drop-down Credit", [](CreateSaleScreenState& e) { e.choosePaymentType(QStringLiteral("Credit")); }},
+      {"dialog Cash", [](CreateSaleScreenState& e) { e.choosePaymentInDialog(QStringLiteral("Cash")); }},
+      {"dialog Credit", [](CreateSaleScreenState& e) { e.choosePaymentInDialog(QStringLiteral("Credit")); }},
+      {"narrow Cash", [](CreateSaleScreenState& e) { e.chooseNarrowPaymentType(QStringLiteral("Cash")); }},
+      {"narrow Credit", [](CreateSaleScreenState& e) { e.chooseNarrowPaymentType(QStringLiteral("Credit")); }},
+      {"switch to cash", [](CreateSaleScreenState& e) { e.setCashSale(true); }},
+      {"switch to credit", [](CreateSaleScreenState& e) { e.setCashSale(false); }},
+      {"walk-in", [](CreateSaleScreenState& e) { e.chooseWalkIn(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    auto editor = open();
+    choose(*editor, asha);
+    setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("2230"), 0);
+    editor->setReceivedText(QStringLiteral("1000"));
+    change(*editor);
+    EXPECT_EQ(editor->draft().received, "1000");
+    EXPECT_DOUBLE_EQ(editor->totals().paidAmount, 1000);
+    editor->setRowText(0, CreateSaleScreenState::RowText::qty, QStringLiteral("2"));
+    EXPECT_EQ(editor->draft().received, "1000") << "a new total keeps the typed amount";
+    EXPECT_DOUBLE_EQ(editor->totals().balanceDue, 3460);
+  }
+  auto editor = open();
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("2230"), 0);
+  editor->setReceivedText(QStringLiteral("1000"));
+  editor->choosePaymentType(QStringLiteral("Cash"));
+  editor->setReceivedTicked(true);
+  EXPECT_EQ(editor->draft().received, "2230");
+  editor->setRowText(0, CreateSaleScreenState::RowText::qty, QStringLiteral("2"));
+  EXPECT_EQ(editor->draft().received, "4460") << "the ticked box follows the total again";
+}
+
+// A stored part payment was typed once: editing the bill keeps it.
+TEST_F(SaleBillSectionsTest, AnEditedPartPaidBillKeepsItsReceivedAmount) {
+  auto editor = open();
+  editor->choosePaymentType(QStringLiteral("Cash"));
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("2230"), 0);
+  editor->setReceivedText(QStringLiteral("1000"));
+  ASSERT_EQ(saveAndSettle(*editor).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  auto reopened = edit(onlyDocument(InvoiceType::sale));
+  reopened->setRowText(0, CreateSaleScreenState::RowText::qty, QStringLiteral("2"));
+  EXPECT_DOUBLE_EQ(reopened->totals().paidAmount, 1000);
+  EXPECT_DOUBLE_EQ(reopened->totals().balanceDue, 3460);
+}
+
+// The vehicle number typed in an edit is there on reopening, and two saves print it once.
+TEST_F(SaleBillSectionsTest, TheVehicleNumberIsReadBackAndWrittenOnce) {
+  auto editor = open();
+  choose(*editor, asha);
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"), 0);
+  ASSERT_EQ(saveAndSettle(*editor).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  for (int save = 0; save < 2; ++save) {
+    auto edited = edit(onlyDocument(InvoiceType::sale));
+    SaleRemarksSection remarks(*edited);
+    auto* vehicle = remarks.findChild<QLineEdit*>(QStringLiteral("sale:vehicle"));
+    ASSERT_TRUE(vehicle);
+    if (save == 0) {
+      EXPECT_TRUE(vehicle->text().isEmpty());
+      QTest::keyClicks(vehicle, QStringLiteral("MH12AB1234"));
+    } else {
+      EXPECT_EQ(vehicle->text(), "MH12AB1234") << "read back on reopening";
+      EXPECT_EQ(edited->draft().notes, "Thanks for doing business with us!") << "the tag is no text to edit";
+    }
+    ASSERT_EQ(saveAndSettle(*edited).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  }
+  const Invoice& stored = onlyDocument(InvoiceType::sale);
+  EXPECT_EQ(stored.notes->count(QStringLiteral("[Vehicle: MH12AB1234]")), 1) << stored.notes->toStdString();
+  EXPECT_EQ(invoice_layouts::printedNotes(stored), "Thanks for doing business with us!\nVehicle: MH12AB1234");
 }
 
 TEST_F(SaleBillSectionsTest, TheRedeemBoxFillsWhatThePartyAndTheBillAllow) {

@@ -207,13 +207,15 @@ TEST_F(SaleItemsGridTest, RowsAreBilledAsAUserTypesThem) {
   EXPECT_EQ(grid()->header()->taxChoiceText(), "With Tax ▾");
   chooseTax(QStringLiteral("Without Tax"));
   EXPECT_EQ(grid()->header()->taxChoiceText(), "Without Tax ▾");
-  EXPECT_EQ(cell(2, Column::taxAmount), "21.2");
-  EXPECT_EQ(cell(2, Column::amount), "139.2");
+  // The price is converted into the new mode; the row's amount stays.
+  EXPECT_EQ(cell(2, Column::price), "100.00");
+  EXPECT_EQ(cell(2, Column::taxAmount), "18.0");
+  EXPECT_EQ(cell(2, Column::amount), "118.0");
   // Only the 118 row stays for the footer.
   state().removeRow(1);
   state().removeRow(0);
-  EXPECT_EQ(footer("sale:footerAmount"), "Amount: ₹139.24");
-  EXPECT_EQ(footer("sale:footerTax"), "Tax: ₹21.24");
+  EXPECT_EQ(footer("sale:footerAmount"), "Amount: ₹118.00");
+  EXPECT_EQ(footer("sale:footerTax"), "Tax: ₹18.00");
   EXPECT_EQ(footer("sale:footerQty"), "Qty: 1");
 
   QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("sale:addRow")), Qt::LeftButton);
