@@ -2,6 +2,7 @@
 #include "host/host_platform.h"
 #include "host/host_window.h"
 #include "app/platform/guarded_application.h"
+#include "app_version.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   {
     zelk::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelkBooks"));
-    QApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(zelk::build::kVersion));
 
     HostWindow window(HostProject::besideProgram(std::move(arguments)));
     if (!window.create(QStringLiteral("ZelkBooks - Accounts Simplified"), QPoint(10, 10), QSize(1366, 768))) {

@@ -18,6 +18,7 @@
 #include <QProcess>
 #endif
 
+#include "app_version.h"
 #include "update_public_key.h"
 
 #include <nlohmann/json.hpp>
@@ -29,7 +30,7 @@
 
 namespace zelk {
 
-AppVersion AppVersion::current() { return AppVersion{QStringLiteral(ZELK_VERSION), ZELK_BUILD_NUMBER}; }
+AppVersion AppVersion::current() { return AppVersion{QString::fromLatin1(build::kVersion), build::kBuildNumber}; }
 
 namespace {
 

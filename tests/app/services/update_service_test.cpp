@@ -37,6 +37,15 @@ TEST(UpdateVersion, ComparesDottedNumbers) {
   }
 }
 
+// The menu page and About show this version; the check compares it unless a test gives another.
+TEST(UpdateVersion, TheCheckComparesTheVersionTheBuildCarries) {
+  EXPECT_EQ(AppVersion::current().version, "1.0.9");
+  EXPECT_EQ(AppVersion::current().buildNumber, 11);
+  const UpdateService::Dependencies defaults;
+  EXPECT_EQ(defaults.version.version, AppVersion::current().version);
+  EXPECT_EQ(defaults.version.buildNumber, AppVersion::current().buildNumber);
+}
+
 TEST(UpdateDocument, ReadsKeysWithDefaultsAndRefusesWrongTypes) {
   const auto full = UpdateService::parseUpdateDocument(
       R"({"version":"1.2.0","build_number":13,"download_url":"https://x/y.exe","release_notes":"New","mandatory":true})");

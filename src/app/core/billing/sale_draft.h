@@ -19,7 +19,7 @@ struct SaleDraft {
   std::optional<qint64> id{};  // the edited document's id; none for a new document
   InvoiceType type = InvoiceType::sale;
   QString numberPrefix = QStringLiteral("INV-");
-  QString number = QStringLiteral("101");  // the number field, without the prefix
+  QString number;  // the number field, without the prefix; empty until a number is read or typed
   std::optional<Party> selectedParty{};
   QString partyName{};
   QString phone{};

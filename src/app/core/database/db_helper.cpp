@@ -244,6 +244,9 @@ const char* kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_cash_transactions_invoice ON cash_transactions(linkedInvoiceId)",
     "CREATE INDEX IF NOT EXISTS idx_bank_transactions_invoice ON bank_transactions(linkedInvoiceId)",
     "CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bankAccountId)",
+    // Every save looks up whether another document carries its number, and every new
+    // document reads the numbers under its prefix.
+    "CREATE INDEX IF NOT EXISTS idx_invoices_biz_number ON invoices(business_id, invoiceNumber)",
 };
 
 void insertDefaultBusiness(sql::Connection& db) {

@@ -239,7 +239,10 @@ class DBHelper : public zelk::SettingsAccess {
   // Each operation writes the document and all its postings (lines, stock, party balance,
   // cash or bank row, allocations) in one transaction: all or nothing. Errors are thrown.
 
-  // Saves a new document of any kind and posts it; answers its id.
+  // Saves a new document of any kind and posts it; answers its id. Throws
+  // document_numbers::NumberTaken, writing nothing, when another document of the company and
+  // kind carries its number (a cancelled one included); an update that changes the number or
+  // the kind is held to the same rule, and so are the payment writes below.
   qint64 createInvoice(const Invoice& invoice);
   // Recomputes the party's stored balance from its opening balance, its live documents and
   // its payments' unallocated rest. Runs inside the caller's transaction on `db`; 0 and no

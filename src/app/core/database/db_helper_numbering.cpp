@@ -1,16 +1,39 @@
 #include "core/database/db_helper.h"
 
+#include "core/database/document_numbers.h"
+#include "core/database/posting_rules.h"
+#include "core/utils/date_format.h"
+
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <string>
+
+namespace {
+
+// The first text after every text that starts with `prefix`, in the engine's byte order (which
+// is the order of code points): the prefix with its last character one higher.
+std::string pastPrefix(const QString& prefix) {
+  std::u32string codes = prefix.toStdU32String();
+  ++codes.back();
+  return QString::fromStdU32String(codes).toStdString();
+}
+
+}  // namespace
 
 QString DBHelper::generateNextInvoiceNumber(const QString& prefix) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
   static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
   qint64 highest = 0;
-  // LIKE only narrows the rows down (it ignores case and treats % and _ as patterns); the
-  // prefix test below is the exact one.
-  for (const auto& row : db.query("SELECT invoiceNumber FROM invoices WHERE business_id = ? AND invoiceNumber LIKE ?",
-                                  {company, (prefix + "%").toStdString()})) {
+  // Only the numbers under the prefix, read from the company's number index.
+  const RowList rows =
+      prefix.isEmpty()
+          ? db.query("SELECT invoiceNumber FROM invoices WHERE business_id = ?", {company})
+          : db.query("SELECT invoiceNumber FROM invoices WHERE business_id = ? AND invoiceNumber >= ? AND "
+                     "invoiceNumber < ?",
+                     {company, prefix.toStdString(), pastPrefix(prefix)});
+  for (const auto& row : rows) {
     const QString number = row["invoiceNumber"].is_string() ? QString::fromStdString(row["invoiceNumber"].get<std::string>())
                                                             : QString();
     if (!number.startsWith(prefix, Qt::CaseSensitive)) continue;
@@ -40,3 +63,75 @@ void DBHelper::resetAllTransactions() {
   db.execute("UPDATE items SET stockQuantity = 0 WHERE business_id = ?", {company});
   tx.commit();
 }
+
+// ---- One number per document of a kind ---------------------------------------------------
+
+namespace document_numbers {
+
+namespace {
+
+QString numberedKindTitle(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale: return QStringLiteral("Sale Invoice");
+    case InvoiceType::purchase: return QStringLiteral("Purchase Bill");
+    case InvoiceType::estimate: return QStringLiteral("Estimate");
+    case InvoiceType::proforma: return QStringLiteral("Proforma Invoice");
+    case InvoiceType::paymentIn: return QStringLiteral("Payment-In");
+    case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
+    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
+    case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
+    case InvoiceType::jobWork: return QStringLiteral("Job Work Out (Challan)");
+    case InvoiceType::paymentOut: return QStringLiteral("Payment-Out");
+    case InvoiceType::purchaseOrder: return QStringLiteral("Purchase Order");
+    case InvoiceType::purchaseReturn: return QStringLiteral("Debit Note");
+    case InvoiceType::expense: return QStringLiteral("Expense");
+  }
+  return QStringLiteral("Document");
+}
+
+QString numberHolderText(const RowMap& value) {
+  return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+}  // namespace
+
+std::optional<NumberHolder> holderOf(sql::Connection& db, qint64 company, InvoiceType type, const QString& number,
+                                     std::optional<qint64> except) {
+  if (number.trimmed().isEmpty()) return std::nullopt;
+  // The company and number lead the index; the kind and the excepted id are checked on the
+  // few rows that carry the number.
+  const RowMap row = db.queryOne(
+      "SELECT id, type, invoiceNumber, partyName, date, isCancelled FROM invoices "
+      "WHERE business_id = ? AND invoiceNumber = ? AND type = ? AND id <> ? ORDER BY id LIMIT 1",
+      {company, number.toStdString(), invoiceTypeName(type).toStdString(), except.value_or(0)});
+  if (row.is_null()) return std::nullopt;
+  NumberHolder holder;
+  holder.id = posting::idOf(row["id"]).value_or(0);
+  holder.type = type;
+  holder.number = numberHolderText(row["invoiceNumber"]);
+  holder.partyName = numberHolderText(row["partyName"]).trimmed();
+  holder.date = numberHolderText(row["date"]);
+  holder.cancelled = posting::numberOr0(row["isCancelled"]) == 1;
+  return holder;
+}
+
+QString takenMessage(const NumberHolder& holder) {
+  QStringList details;
+  if (!holder.partyName.isEmpty()) details << holder.partyName;
+  if (const auto day = readFlexibleDate(holder.date)) details << formatDayMonthYear(day->date());
+  if (holder.cancelled) details << QStringLiteral("cancelled");
+  QString named = numberedKindTitle(holder.type) + QLatin1Char(' ') + holder.number;
+  if (!details.isEmpty()) named += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+  return QStringLiteral("Number ") + holder.number + QStringLiteral(" is already taken by ") + named +
+         QStringLiteral(". Choose another number.");
+}
+
+NumberTaken::NumberTaken(NumberHolder holder)
+    : std::runtime_error(takenMessage(holder).toStdString()), holder_(std::move(holder)) {}
+
+void refuseTakenNumber(sql::Connection& db, qint64 company, const Invoice& document, std::optional<qint64> except) {
+  if (auto holder = holderOf(db, company, document.type, document.invoiceNumber, except))
+    throw NumberTaken(std::move(*holder));
+}
+
+}  // namespace document_numbers

@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/document_numbers.h"
 #include "core/database/party_balances.h"
 #include "core/database/posting_rules.h"
 
@@ -32,6 +33,7 @@ qint64 DBHelper::createPayment(const Invoice& payment, const RowList& allocation
   posting::ensurePaymentLinksTable(db);
   sql::Transaction transaction(db);
   const qint64 company = getActiveBusinessId(&db);
+  document_numbers::refuseTakenNumber(db, company, payment);
   posting::BalanceChange balances(db);
   RowMap row = payment.toMap();
   row["business_id"] = company;
@@ -54,9 +56,16 @@ qint64 DBHelper::updatePayment(const Invoice& newVersion, const Invoice& oldVers
   if (!oldVersion.id) return 0;
   const qint64 id = *oldVersion.id;
   sql::Transaction transaction(db);
-  const RowMap stored = db.queryOne("SELECT partyId, isCancelled FROM invoices WHERE id = ?", {id});
+  const RowMap stored = db.queryOne("SELECT partyId, isCancelled, invoiceNumber, type FROM invoices WHERE id = ?", {id});
   if (stored.is_null()) return 0;
   if (numberOr0(stored["isCancelled"]) == 1) throw std::runtime_error(kCancelledEditMessage);
+  const qint64 company = getActiveBusinessId(&db);
+  // A receipt edited under its own number is never refused for it.
+  const bool renumbered = !stored["invoiceNumber"].is_string() ||
+                          stored["invoiceNumber"].get<std::string>() != newVersion.invoiceNumber.toStdString() ||
+                          !stored["type"].is_string() ||
+                          stored["type"].get<std::string>() != invoiceTypeName(newVersion.type).toStdString();
+  if (renumbered) document_numbers::refuseTakenNumber(db, company, newVersion, id);
 
   posting::BalanceChange balances(db);
   balances.watch(id);
@@ -64,7 +73,6 @@ qint64 DBHelper::updatePayment(const Invoice& newVersion, const Invoice& oldVers
   posting::removeLinkedCashRows(db, id);
   posting::removeLinkedBankRows(db, id);
 
-  const qint64 company = getActiveBusinessId(&db);
   RowMap row = newVersion.toMap();
   row["id"] = id;
   row["business_id"] = company;

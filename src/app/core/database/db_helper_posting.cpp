@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/document_numbers.h"
 #include "core/database/party_balances.h"
 #include "core/database/posting_rules.h"
 
@@ -18,10 +19,12 @@ struct StoredDocument {
   std::optional<qint64> partyId;
   qint64 company = 0;
   bool cancelled = false;
+  QString number;
 };
 
 std::optional<StoredDocument> readStored(sql::Connection& db, qint64 id) {
-  const RowMap row = db.queryOne("SELECT id, type, partyId, business_id, isCancelled FROM invoices WHERE id = ?", {id});
+  const RowMap row =
+      db.queryOne("SELECT id, type, partyId, business_id, isCancelled, invoiceNumber FROM invoices WHERE id = ?", {id});
   if (row.is_null()) return std::nullopt;
   StoredDocument doc;
   doc.id = id;
@@ -30,6 +33,7 @@ std::optional<StoredDocument> readStored(sql::Connection& db, qint64 id) {
   doc.partyId = idOf(row["partyId"]);
   doc.company = idOf(row["business_id"]).value_or(0);
   doc.cancelled = numberOr0(row["isCancelled"]) == 1;
+  if (row["invoiceNumber"].is_string()) doc.number = QString::fromStdString(row["invoiceNumber"].get<std::string>());
   return doc;
 }
 
@@ -66,6 +70,7 @@ qint64 DBHelper::createInvoice(const Invoice& invoice) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
   sql::Transaction transaction(db);
+  document_numbers::refuseTakenNumber(db, company, invoice);
   posting::BalanceChange balances(db);
   RowMap row = documentRow(invoice, company);
   if (row["id"].is_null()) row.erase("id");
@@ -94,6 +99,10 @@ qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invo
   const auto stored = readStored(db, id);
   if (!stored) return 0;
   if (stored->cancelled) throw std::runtime_error(kCancelledEditMessage);
+  // An edit that keeps its number and kind is never refused for it, even where books merged
+  // from another PC brought a second document with that number.
+  if (newVersion.invoiceNumber != stored->number || newVersion.type != stored->type)
+    document_numbers::refuseTakenNumber(db, company, newVersion, id);
   posting::BalanceChange balances(db);
   balances.watch(id);
   undoPostings(db, *stored);

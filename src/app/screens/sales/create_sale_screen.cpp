@@ -157,7 +157,7 @@ QWidget* CreateSaleScreen::buildTabStrip() {
   plus->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 14px; border: none; }")
                           .arg(theme::kPrimary.name()));
   connect(plus, &QToolButton::clicked, this, [this] {
-    if (confirmStartNew()) state_->resetNewInvoice();
+    if (confirmStartNew()) startNew();
   });
   row->addWidget(plus, 0, Qt::AlignVCenter);
   row->addStretch(1);
@@ -352,8 +352,9 @@ QWidget* CreateSaleScreen::buildActionBar() {
 }
 
 QString CreateSaleScreen::tabText() const {
-  const SaleEditorInputs& in = state_->inputs();
-  if (in.invoice) return QStringLiteral("Edit ") + in.invoice->invoiceNumber;
+  // The tab names what a save would write over: a copy, a conversion or a new bill is no edit
+  // of the document it came from, and a saved bill is edited from then on.
+  if (state_->isEditingStored()) return QStringLiteral("Edit ") + state_->fullNumber();
   if (state_->draft().selectedParty && !state_->draft().selectedParty->name.isEmpty())
     return state_->draft().selectedParty->name;
   if (app_.currentBusiness() && !app_.currentBusiness()->name.isEmpty()) return app_.currentBusiness()->name;
@@ -366,7 +367,7 @@ void CreateSaleScreen::refresh() {
 
   QString barTitle = label;
   if (label == QLatin1String("Sale Invoice")) {
-    barTitle = state_->mode() == CreateSaleScreenState::Mode::edit
+    barTitle = state_->isEditingStored()
                    ? app_.tr(QStringLiteral("edit")) + " " + state_->fullNumber()
                    : app_.tr(QStringLiteral("sale"));
   } else if (billing::isSaleReturnLabel(label)) {
@@ -418,6 +419,7 @@ void CreateSaleScreen::showEvent(QShowEvent* event) {
     if (!self) return;
     self->state_->load();
     if (const auto& notice = self->state_->openingNotice()) showMessageBar(self, *notice, MessageKind::Blocking);
+    if (const auto& problem = self->state_->numberProblem()) showMessageBar(self, *problem, MessageKind::Error);
   });
 }
 
@@ -427,6 +429,11 @@ bool CreateSaleScreen::confirmStartNew() {
                             Symbol::plus, theme::kPrimary, QStringLiteral("Start New"));
   dialog.setObjectName(QStringLiteral("sale:startNewDialog"));
   return dialog.exec() == QDialog::Accepted;
+}
+
+void CreateSaleScreen::startNew() {
+  state_->resetNewInvoice();
+  if (const auto& problem = state_->numberProblem()) showMessageBar(this, *problem, MessageKind::Error);
 }
 
 bool CreateSaleScreen::mayLeave() {
@@ -469,6 +476,8 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
     showOutcome(outcome);
     return;
   }
+  // From here the page edits the stored bill, and its tab says so.
+  refresh();
   const Invoice& saved = *outcome.document;
   const bool warned = !outcome.warning.isEmpty();
   QPointer<CreateSaleScreen> self(this);
@@ -510,7 +519,7 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
   showOutcome(outcome);
   if (warned) return;
   if (action == Action::saveAndNew) {
-    if (confirmStartNew()) state_->resetNewInvoice();
+    if (confirmStartNew()) startNew();
     return;
   }
   closePage();

@@ -54,6 +54,8 @@ class CreateSaleScreen : public QWidget, public LeaveGuard {
   void runSaveAction(CreateSaleScreenState::SaveAction action);
   // The "Start New Invoice?" question; true when the user chose "Start New".
   bool confirmStartNew();
+  // Starts a new document after "Start New"; a number that cannot be read is shown as an error.
+  void startNew();
   // Leaves the page; with unsaved changes it asks first (Save, Discard or Cancel).
   void closePage();
   bool mayLeave() override;

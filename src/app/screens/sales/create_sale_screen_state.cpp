@@ -207,13 +207,19 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
 void CreateSaleScreenState::fetchNextNumber() {
   const QString prefix =
       billing::salePrefix(inputs_.documentLabel, [this](const QString& k) { return setting(k); }, companyPrefix());
+  numberProblem_.reset();
   try {
     const billing::NumberParts parts = billing::splitNextNumber(app_.getNextInvoiceNumber(prefix), prefix);
     draft_.numberPrefix = parts.prefix;
     draft_.number = parts.number;
   } catch (const std::exception& e) {
-    // The number field keeps what it shows; the user may type one.
+    // No guess: a number made up here could be one another document carries. The field stays
+    // empty for the user to type one.
     debugLog(QStringLiteral("Error fetching the next bill number: "), e);
+    draft_.numberPrefix = prefix;
+    draft_.number.clear();
+    numberProblem_ = QStringLiteral("The next number could not be read: ") + QString::fromUtf8(e.what()) +
+                     QStringLiteral(". Type the number before saving.");
   }
 }
 
@@ -471,6 +477,9 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   }
   if (updating && stored_->isCancelled) return refusal(QString::fromLatin1(kCancelledMessage), MessageKind::Blocking);
 
+  // A stored document may keep a number that was only its prefix; a new one needs a number.
+  if (draft_.number.trimmed().isEmpty() && (!updating || fullNumber() != stored_->invoiceNumber))
+    return refusal(numberProblem_.value_or(QString::fromLatin1(kNoNumberMessage)), MessageKind::Error);
   // Nothing is written over a number field that holds no number it may.
   if (const auto bad = billing::billFieldProblem(draft_.rows, draft_.billInputs()))
     return refusal(bad->message, MessageKind::Error);

@@ -54,6 +54,7 @@ class CreateSaleScreenState : public QObject {
   enum class Mode { newDocument, onlineOrder, edit, saveAsNew };
 
   static constexpr const char* kCancelledMessage = "A cancelled document cannot be edited.";
+  static constexpr const char* kNoNumberMessage = "Type the number of this document before saving.";
 
   CreateSaleScreenState(AppProvider& app, SaleEditorInputs inputs, SaleEditorServices services = {},
                         QObject* parent = nullptr);
@@ -76,6 +77,9 @@ class CreateSaleScreenState : public QObject {
   QString documentLabel() const { return inputs_.documentLabel; }
   // A message the page shows as soon as it opens (a cancelled document), or none.
   const std::optional<QString>& openingNotice() const { return openingNotice_; }
+  // Why the number field is empty: the next number could not be read when the page opened or
+  // started a new document; none once a number was read.
+  const std::optional<QString>& numberProblem() const { return numberProblem_; }
 
   // ---- The values of the page ------------------------------------------------------------
   billing::SaleDraft& draft() { return draft_; }
@@ -365,6 +369,7 @@ class CreateSaleScreenState : public QObject {
   Display display_;
   std::optional<Invoice> stored_;  // what a save updates
   std::optional<QString> openingNotice_;
+  std::optional<QString> numberProblem_;
   bool loaded_ = false;
   bool isSaving_ = false;
   // What a save would store, as loaded or last saved; compared by isModified().

@@ -3,6 +3,7 @@
 #include "core/utils/asset_path.h"
 #include "core/utils/product_info.h"
 #include "services/file_download_service.h"
+#include "services/update_service.h"
 #include "services/whatsapp_service.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/message_bar.h"
@@ -259,7 +260,7 @@ void showAboutUsDialog(QWidget* context) {
   logo->setFixedSize(64, 64);
   logo->setAlignment(Qt::AlignCenter);
   logo->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(theme::tint(theme::kPrimary, 0.08).name()));
-  const QPixmap image(assetPath(QStringLiteral("images/logo.png")));
+  const QPixmap image(assetPath(QStringLiteral("images/zelkbooks_official_logo.png")));
   if (!image.isNull()) {
     QPixmap scaled = image.scaled(QSize(40, 40) * dialog->devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(dialog->devicePixelRatioF());
@@ -275,7 +276,8 @@ void showAboutUsDialog(QWidget* context) {
   auto* tagline = text(QStringLiteral("Fastest 100% Offline-First GST Billing & POS Software"), "muted", true);
   tagline->setAlignment(Qt::AlignCenter);
   column->addWidget(tagline);
-  auto* version = text(QStringLiteral("Version 1.0.9 (Build 11)"));
+  const AppVersion running = AppVersion::current();
+  auto* version = text(QStringLiteral("Version %1 (Build %2)").arg(running.version).arg(running.buildNumber));
   version->setObjectName(QStringLiteral("aboutVersion"));
   version->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 12px;"
                                         " font-size: %3px; font-weight: 700;")

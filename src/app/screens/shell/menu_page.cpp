@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_screen.h"
+#include "services/update_service.h"
 #include "utils/responsive.h"
 #include "widgets/badge.h"
 #include "widgets/theme.h"
@@ -404,7 +405,7 @@ QWidget* MenuPage::buildVersionBox() {
   lines->setSpacing(0);
   auto* caption = new QLabel(QStringLiteral("App Version"));
   theme::setRole(caption, "muted");
-  auto* version = new QLabel(QStringLiteral("1.0.9"));
+  auto* version = new QLabel(AppVersion::current().version);
   version->setObjectName(QStringLiteral("appVersion"));
   version->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
   lines->addWidget(caption);

@@ -1,5 +1,7 @@
 #include "screens/shell/shell_screen.h"
 
+#include "core/utils/asset_path.h"
+#include "core/utils/product_info.h"
 #include "providers/app_language_settings.h"
 #include "providers/app_provider.h"
 #include "providers/shell_operations.h"
@@ -129,16 +131,23 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   b.toggle = iconButton(Symbol::menu, {}, QStringLiteral("sidebarToggle"));
   connect(b.toggle, &QToolButton::clicked, this, [this] { shell_.setSidebarCollapsed(!shell_.isSidebarCollapsed); });
   row->addWidget(b.toggle);
+  // The product's mark beside its name; without the mark the name stands alone.
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("logo"));
-  const QPixmap logoImage(QStringLiteral(":/assets/images/zelkbooks_horizontal.png"));
+  const QPixmap logoImage(assetPath(QStringLiteral("images/zelkbooks_official_logo.png")));
   if (!logoImage.isNull()) {
-    logo->setPixmap(logoImage.scaledToHeight(36, Qt::SmoothTransformation));
+    const qreal ratio = logo->devicePixelRatioF();
+    QPixmap mark = logoImage.scaledToHeight(qRound(32 * ratio), Qt::SmoothTransformation);
+    mark.setDevicePixelRatio(ratio);
+    logo->setPixmap(mark);
   } else {
-    logo->setText(QStringLiteral("ZelkBooks"));
-    logo->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 17px; color: %1;").arg(theme::kPrimary.name()));
+    logo->hide();
   }
   row->addWidget(logo);
+  auto* logoName = new QLabel(QString::fromLatin1(product::kName));
+  logoName->setObjectName(QStringLiteral("logoName"));
+  logoName->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 17px; color: %1;").arg(theme::kPrimary.name()));
+  row->addWidget(logoName);
   b.business = new QLabel;
   b.business->setObjectName(QStringLiteral("topBarBusiness"));
   b.business->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; padding-left: 8px;").arg(theme::kMutedText.name()));

@@ -187,7 +187,8 @@ TEST_F(PostingTest, EachKindMovesStockAndMoneyItsOwnWay) {
 TEST_F(PostingTest, OnlyAPaidAmountAboveAThousandthIsBooked) {
   for (const auto& [paid, rows] : std::vector<std::pair<double, long long>>{{0.001, 0}, {0.0011, 1}, {0, 0}}) {
     SCOPED_TRACE(paid);
-    const qint64 id = books.createInvoice(documentOf(InvoiceType::sale, "S", std::nullopt, 10, paid));
+    const qint64 id = books.createInvoice(
+        documentOf(InvoiceType::sale, QString::number(paid), std::nullopt, 10, paid));
     EXPECT_EQ(static_cast<long long>(rowsLinkedTo("cash_transactions", id).size()), rows);
   }
   EXPECT_EQ(countOf("SELECT COUNT(*) FROM bank_transactions"), 0);

@@ -1,5 +1,6 @@
 #include "screens/shell/help_sheets.h"
 
+#include "core/utils/asset_path.h"
 #include "core/utils/product_info.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"
@@ -171,13 +172,18 @@ TEST_F(HelpSheetsTest, AboutLinksOpenTheSitePagesAndLeaveTheDialogOpen) {
   EXPECT_FALSE(dialog);
 }
 
-TEST_F(HelpSheetsTest, AboutShowsTheShieldWhenTheLogoIsMissing) {
+TEST_F(HelpSheetsTest, AboutShowsTheProductLogoAndTheBuildsVersion) {
   showAboutUsDialog(screen);
   QDialog* dialog = aboutDialog();
   ASSERT_NE(dialog, nullptr);
   auto* logo = named<QLabel>(dialog, QStringLiteral("aboutLogo"));
   ASSERT_NE(logo, nullptr);
-  EXPECT_FALSE(logo->pixmap().isNull());
+  // The shipped logo, not the shield that stands in when no logo loads.
+  const QPixmap shipped(assetPath(QStringLiteral("images/zelkbooks_official_logo.png")));
+  ASSERT_FALSE(shipped.isNull());
+  const qreal ratio = dialog->devicePixelRatioF();
+  EXPECT_EQ(logo->pixmap().toImage(),
+            shipped.scaled(QSize(40, 40) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage());
   EXPECT_NE(dialog->findChild<QLabel*>(QStringLiteral("aboutVersion")), nullptr);
   EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("aboutVersion"))->text(), "Version 1.0.9 (Build 11)");
   shoot(dialog, QStringLiteral("help_about_dialog.png"));

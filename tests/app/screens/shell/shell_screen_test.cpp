@@ -329,6 +329,12 @@ TEST_F(ShellTest, NarrowTopBarDropsTheOptionalParts) {
   EXPECT_EQ(Badge::countText(0), QString());
 }
 
+TEST_F(ShellTest, TheTopBarShowsTheProductsMarkBesideItsName) {
+  auto& screen = makeShell();
+  EXPECT_FALSE(screen.findChild<QLabel*>(QStringLiteral("logo"))->pixmap().isNull());
+  EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("logoName"))->text(), QStringLiteral("ZelkBooks"));
+}
+
 TEST_F(ShellTest, TheCloudChipShowsWhatTheCloudCopyIsKnownToBe) {
   makeState();
   ASSERT_TRUE(state->updateSettings({{"user_phone", "9876543210"}, {"owner_verified", "9876543210"}}));
