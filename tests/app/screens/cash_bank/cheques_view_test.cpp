@@ -121,7 +121,7 @@ TEST_F(ChequesViewTest, StatesChangeFreelyAndDecideTheTabs) {
   EXPECT_TRUE(cheques().cards()->isVisible());
   EXPECT_FALSE(child<QLabel>("chequesTitle")->isVisible());
   EXPECT_EQ(chequeCardDateText(cheques().chequesModel()->at(1)),
-            QStringLiteral("Date: 2026-12-01 | Due: 2026-12-20"));
+            QStringLiteral("Date: 01/12/2026 | Due: 20/12/2026"));
   screenshot(window.get(), QStringLiteral("cheques_600"));
   // The card's "⋮" opens its menu.
   const QRect card = cheques().cards()->visualRect(cheques().proxy()->index(0, 0));
