@@ -15,7 +15,7 @@ using namespace invoice_fixtures;
 class PrintedAmountsTest : public PdfInvoiceServiceTest {};
 
 // A document whose every amount is `value`: one untaxed line, its subtotal, total and balance.
-Invoice billOf(double value, InvoiceType type = InvoiceType::sale) {
+Invoice amountBill(double value, InvoiceType type = InvoiceType::sale) {
   Invoice inv = twoLineInvoice();
   inv.type = type;
   if (type == InvoiceType::sale) {
@@ -29,14 +29,14 @@ Invoice billOf(double value, InvoiceType type = InvoiceType::sale) {
   return inv;
 }
 
-struct Printed {
+struct AmountTexts {
   double value;
   const char* grouped;
   const char* whole;
   const char* plain;
   const char* plainWhole;
 };
-const Printed kAmounts[] = {
+const AmountTexts kPrintedAmounts[] = {
     {0, "0.00", "0", "0.00", "0"},
     {999.5, "999.50", "1,000", "999.50", "1000"},
     {1000, "1,000.00", "1,000", "1000.00", "1000"},
@@ -48,11 +48,11 @@ const Printed kAmounts[] = {
     {-123456789.99, "-12,34,56,789.99", "-12,34,56,790", "-123456789.99", "-123456790"},
 };
 
-struct Layout {
+struct PrintedLayout {
   const char* theme;
   InvoiceType type;
 };
-const Layout kLayouts[] = {
+const PrintedLayout kPrintedLayouts[] = {
     {"GST Theme 1", InvoiceType::sale},        {"GST Theme 2", InvoiceType::sale},
     {"GST Theme 3", InvoiceType::sale},        {"GST Theme 4", InvoiceType::sale},
     {"GST Theme 2 (Landscape)", InvoiceType::sale}, {"Thermal Receipt", InvoiceType::sale},
@@ -67,27 +67,27 @@ TEST_F(PrintedAmountsTest, EveryLayoutPrintsLakhsAndCroresInTheIndianGrouping) {
     const char* name;
     const char* decimals;
     const char* grouping;
-    const char* Printed::*expected;
+    const char* AmountTexts::*expected;
   };
   const Form forms[] = {
-      {"grouped with paise", "true", "true", &Printed::grouped},
-      {"grouped whole", "false", "true", &Printed::whole},
-      {"plain with paise", "true", "false", &Printed::plain},
-      {"plain whole", "false", "false", &Printed::plainWhole},
+      {"grouped with paise", "true", "true", &AmountTexts::grouped},
+      {"grouped whole", "false", "true", &AmountTexts::whole},
+      {"plain with paise", "true", "false", &AmountTexts::plain},
+      {"plain whole", "false", "false", &AmountTexts::plainWhole},
   };
   for (const Form& form : forms) {
     books.settings["print_amount_decimal"] = form.decimals;
     books.settings["print_amount_grouping"] = form.grouping;
-    for (const Layout& layout : kLayouts) {
-      for (const Printed& amount : kAmounts) {
+    for (const PrintedLayout& layout : kPrintedLayouts) {
+      for (const AmountTexts& amount : kPrintedAmounts) {
         // Beyond the default form three amounts show each place of the grouping.
-        if (form.expected != &Printed::grouped && amount.value != 999.5 && amount.value != 375350 &&
+        if (form.expected != &AmountTexts::grouped && amount.value != 999.5 && amount.value != 375350 &&
             amount.value != -123456789.99)
           continue;
         SCOPED_TRACE(std::string(form.name) + " / " + layout.theme + " / " + std::to_string(int(layout.type)) + " / " +
                      amount.grouped);
         const QString text =
-            tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), billOf(amount.value, layout.type), layout.theme));
+            tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), amountBill(amount.value, layout.type), layout.theme));
         EXPECT_TRUE(text.contains(QString::fromLatin1(amount.*form.expected))) << text.toStdString();
         EXPECT_FALSE(text.contains(",,")) << text.toStdString();
       }
@@ -128,10 +128,10 @@ TEST_F(PrintedAmountsTest, ReportPdfsPrintTheirAmountsInTheIndianGrouping) {
   in.report = "Sale Report";
   in.table.headers = {"Invoice No", "Amount (₹)"};
   int number = 0;
-  for (const Printed& amount : kAmounts) in.table.rows << QStringList{QString("INV-%1").arg(++number), report_cells::amount(amount.value)};
+  for (const AmountTexts& amount : kPrintedAmounts) in.table.rows << QStringList{QString("INV-%1").arg(++number), report_cells::amount(amount.value)};
   in.kpis = {{"Total Sales", report_cells::amount(375350)}};
   const QString text = tools::text(zelk::ReportPdf::generate(in));
-  for (const Printed& amount : kAmounts) EXPECT_TRUE(text.contains(QString("Rs. ") + amount.grouped)) << amount.grouped;
+  for (const AmountTexts& amount : kPrintedAmounts) EXPECT_TRUE(text.contains(QString("Rs. ") + amount.grouped)) << amount.grouped;
   EXPECT_EQ(text.count("Rs. 3,75,350.00"), 2);
   EXPECT_FALSE(text.contains(",,"));
 }
