@@ -264,6 +264,7 @@ void PdfInvoiceService::resetSources() { sources() = databaseSources(); }
 PdfInvoiceService::Layout PdfInvoiceService::layoutFor(InvoiceType type, const QString& theme) {
   const bool payment = type == InvoiceType::paymentIn || type == InvoiceType::paymentOut;
   const bool roll = theme.contains("Thermal") || theme.contains("Roll");
+  if (roll && (theme.contains("58mm") || theme.contains("2-Inch"))) return Layout::thermalReceipt58;
   if (payment && roll) return Layout::thermalReceipt;
   if (payment) return Layout::paymentReceipt;
   if (theme == "GST Theme 4") return Layout::gstTheme4;
@@ -285,7 +286,8 @@ std::optional<QString> PdfInvoiceService::upiPaymentLink(const Business& busines
 }
 
 PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, const Invoice& invoice,
-                                                   const std::optional<QString>& documentTitle) {
+                                                   const std::optional<QString>& documentTitle,
+                                                   const std::optional<QString>& copy) {
   PreparedInvoiceDocument doc;
   doc.invoice = invoice;
   doc.printBusiness = business;
@@ -308,20 +310,31 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
   const bool payment = invoice.type == InvoiceType::paymentIn || invoice.type == InvoiceType::paymentOut;
   if (on("print_original_duplicate") && !payment) {
     struct Copy {
+      const char* name;  // as the editors' copy choice names it
       const char* key;
       bool byDefault;
       const char* textKey;
       const char* mark;
     };
     static const Copy copies[] = {
-        {"print_copy_original", true, "print_copy_original_text", "ORIGINAL FOR RECIPIENT"},
-        {"print_copy_duplicate", false, "print_copy_duplicate_text", "DUPLICATE FOR TRANSPORTER"},
-        {"print_copy_triplicate", false, "print_copy_triplicate_text", "TRIPLICATE FOR SUPPLIER"},
+        {"Original", "print_copy_original", true, "print_copy_original_text", "ORIGINAL FOR RECIPIENT"},
+        {"Duplicate", "print_copy_duplicate", false, "print_copy_duplicate_text", "DUPLICATE FOR TRANSPORTER"},
+        {"Triplicate", "print_copy_triplicate", false, "print_copy_triplicate_text", "TRIPLICATE FOR SUPPLIER"},
     };
-    for (const Copy& copy : copies) {
-      if (!(copy.byDefault ? on(copy.key) : ticked(copy.key))) continue;
-      const QString mark = choice(copy.textKey);
-      choices.copies.push_back(mark.isEmpty() ? QString::fromLatin1(copy.mark) : mark);
+    const auto markOf = [&choice](const Copy& c) {
+      const QString mark = choice(c.textKey);
+      return mark.isEmpty() ? QString::fromLatin1(c.mark) : mark;
+    };
+    const QString chosen = copy.value_or(QString()).trimmed();
+    const auto picked = std::find_if(std::begin(copies), std::end(copies), [&chosen](const Copy& c) {
+      return chosen.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
+    });
+    if (picked != std::end(copies)) {
+      choices.copies.push_back(markOf(*picked));
+    } else {
+      for (const Copy& c : copies) {
+        if (c.byDefault ? on(c.key) : ticked(c.key)) choices.copies.push_back(markOf(c));
+      }
     }
     // With every copy unticked the original is still printed, marked as such.
     if (choices.copies.empty()) {
@@ -410,10 +423,12 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
 }
 
 QByteArray PdfInvoiceService::generateTaxInvoicePdf(const Business& business, const Invoice& invoice, const QString& theme,
-                                                    const std::optional<QString>& documentTitle) {
-  const PreparedInvoiceDocument doc = prepare(business, invoice, documentTitle);
+                                                    const std::optional<QString>& documentTitle,
+                                                    const std::optional<QString>& copy) {
+  const PreparedInvoiceDocument doc = prepare(business, invoice, documentTitle, copy);
   switch (layoutFor(invoice.type, theme)) {
     case Layout::thermalReceipt: return invoice_layouts::generateThermalReceiptPdf(doc);
+    case Layout::thermalReceipt58: return invoice_layouts::generateThermal58ReceiptPdf(doc);
     case Layout::paymentReceipt: return invoice_layouts::generatePaymentReceiptOrVoucherPdf(doc);
     case Layout::gstTheme2Landscape: return invoice_layouts::generateLandscapeTheme2Pdf(doc);
     case Layout::gstTheme1: return invoice_layouts::generateGstTheme1Pdf(doc);
@@ -455,6 +470,7 @@ QString PdfInvoiceService::sharedFileName(const Invoice& invoice) {
 
 zelk::PrintFormat PdfInvoiceService::printFormatFor(const QString& theme) {
   constexpr double mm = 72.0 / 25.4;
+  if (layoutFor(InvoiceType::sale, theme) == Layout::thermalReceipt58) return {QStringLiteral("Roll 58mm"), QSizeF(58 * mm, 0), 5 * mm};
   if (theme.contains("Thermal")) return {QStringLiteral("Roll 80mm"), QSizeF(80 * mm, 0), 5 * mm};
   // The sheet the documents are laid out on, as the print settings name it.
   const PrintPage page = printPage(readSetting(QStringLiteral("print_paper_size")), readSetting(QStringLiteral("print_orientation")));
@@ -467,7 +483,8 @@ const std::vector<PdfInvoiceService::PreviewTheme>& PdfInvoiceService::previewTh
   static const std::vector<PreviewTheme> themes{
       {"GST Theme 2", "GST Theme 2 (Standard)"},         {"GST Theme 1", "GST Theme 1 (Modern Blue)"},
       {"GST Theme 3", "GST Theme 3 (Clean / Tally)"},    {"GST Theme 4", "GST Theme 4 (Detailed GST)"},
-      {"Thermal Receipt", "Thermal Receipt (POS 3-Inch)"}, {"GST Theme 2 (Landscape)", "GST Theme 2 (Landscape)"},
+      {"Thermal Receipt", "Thermal Receipt (POS 3-Inch)"}, {"Thermal 2-Inch (58mm)", "Thermal Receipt (POS 2-Inch)"},
+      {"GST Theme 2 (Landscape)", "GST Theme 2 (Landscape)"},
   };
   return themes;
 }
@@ -479,19 +496,19 @@ QString PdfInvoiceService::previewThemeFor(const QString& theme) {
   // The print settings name the same layouts in their own words; each opens the layout it
   // prints with.
   if (theme == "Landscape Theme 2") return QStringLiteral("GST Theme 2 (Landscape)");
-  if (theme == "Thermal 3-Inch (80mm)" || theme == "Thermal 2-Inch (58mm)" || theme == "Thermal Roll") {
+  if (theme == "Thermal 3-Inch (80mm)" || theme == "Thermal Roll") {
     return QStringLiteral("Thermal Receipt");
   }
   return QString::fromLatin1(kDefaultTheme);
 }
 
 void PdfInvoiceService::printInvoice(const Business& business, const Invoice& invoice, const QString& theme, QWidget* context,
-                                     zelk::StateAccess* state) {
+                                     zelk::StateAccess* state, const std::optional<QString>& copy) {
   if (context) {
-    showPrintPreview(context, business, invoice, theme, state);
+    showPrintPreview(context, business, invoice, theme, state, copy);
     return;
   }
-  const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
+  const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme, std::nullopt, copy);
   auto* printing = zelk::platformRegistry().get<zelk::PrintingPlugin>(zelk::channels::kPrinting);
   if (!printing) throw std::runtime_error("printing is not available");
   // A cancelled dialog is the user's choice, not a failure to report.
@@ -499,18 +516,25 @@ void PdfInvoiceService::printInvoice(const Business& business, const Invoice& in
 }
 
 void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,
-                                         zelk::StateAccess* state) {
-  InvoicePrintPreviewDialog dialog(business, invoice, theme, state, context);
+                                         zelk::StateAccess* state, const std::optional<QString>& copy) {
+  InvoicePrintPreviewDialog dialog(business, invoice, theme, state, context, copy);
   dialog.exec();
 }
 
 void PdfInvoiceService::shareInvoice(const Business& business, const Invoice& invoice, const QString& theme) {
-  const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme);
+  sharePdf(invoice, generateTaxInvoicePdf(business, invoice, theme));
+}
+
+void PdfInvoiceService::sharePdf(const Invoice& invoice, const QByteArray& pdf) {
   // The desktop shares files, not bytes: the document goes to the run's private folder first.
   private_share_folder::shareFile(sharedFileName(invoice), pdf, QStringLiteral("Invoice #") + invoice.invoiceNumber,
                                   sharedFileName(invoice));
 }
 
 QString PdfInvoiceService::downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme) {
-  return zelk::FileDownloadService::downloadPdf(generateTaxInvoicePdf(business, invoice, theme), printJobName(invoice));
+  return downloadPdf(invoice, generateTaxInvoicePdf(business, invoice, theme));
+}
+
+QString PdfInvoiceService::downloadPdf(const Invoice& invoice, const QByteArray& pdf) {
+  return zelk::FileDownloadService::downloadPdf(pdf, printJobName(invoice));
 }

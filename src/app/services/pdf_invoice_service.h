@@ -36,20 +36,33 @@ class PdfInvoiceService {
   static void setSources(Sources sources);
   static void resetSources();
 
-  enum class Layout { gstTheme1, gstTheme2, gstTheme3, gstTheme4, gstTheme2Landscape, thermalReceipt, paymentReceipt };
+  enum class Layout {
+    gstTheme1,
+    gstTheme2,
+    gstTheme3,
+    gstTheme4,
+    gstTheme2Landscape,
+    thermalReceipt,
+    thermalReceipt58,
+    paymentReceipt
+  };
   // The layout a theme name selects for a document type.
   static Layout layoutFor(InvoiceType type, const QString& theme);
 
-  // Throws when the layout fails (an amount beyond what can be written in words).
+  // `copy` is the copy an editor's copy choice names ("Original", "Duplicate", "Triplicate"):
+  // the print is that copy alone, under its mark; none prints the copies the print settings
+  // tick. Throws when the layout fails (an amount beyond what can be written in words).
   static QByteArray generateTaxInvoicePdf(const Business& business, const Invoice& invoice,
                                           const QString& theme = kDefaultTheme,
-                                          const std::optional<QString>& documentTitle = std::nullopt);
+                                          const std::optional<QString>& documentTitle = std::nullopt,
+                                          const std::optional<QString>& copy = std::nullopt);
   static QByteArray generateDeliveryChallanPdf(const Business& business, const Invoice& invoice);
 
   // The values every layout receives, prepared from the print settings of the document's
   // company, the party records and the product's assets.
   static PreparedInvoiceDocument prepare(const Business& business, const Invoice& invoice,
-                                         const std::optional<QString>& documentTitle = std::nullopt);
+                                         const std::optional<QString>& documentTitle = std::nullopt,
+                                         const std::optional<QString>& copy = std::nullopt);
   // The UPI link a document's QR code carries, or nothing when the company has no UPI id or
   // nothing is left to pay.
   static std::optional<QString> upiPaymentLink(const Business& business, const Invoice& invoice);
@@ -82,10 +95,15 @@ class PdfInvoiceService {
   // With a context, opens the preview; without, straight to the print dialog. Throws
   // std::runtime_error when printing failed; a cancelled dialog is no failure.
   static void printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
-                           QWidget* context = nullptr, zelk::StateAccess* state = nullptr);
+                           QWidget* context = nullptr, zelk::StateAccess* state = nullptr,
+                           const std::optional<QString>& copy = std::nullopt);
   static void showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice,
-                               const QString& theme, zelk::StateAccess* state = nullptr);
+                               const QString& theme, zelk::StateAccess* state = nullptr,
+                               const std::optional<QString>& copy = std::nullopt);
   static void shareInvoice(const Business& business, const Invoice& invoice, const QString& theme);
+  // The same for bytes already made (a preview's, a chosen copy's).
+  static void sharePdf(const Invoice& invoice, const QByteArray& pdf);
+  static QString downloadPdf(const Invoice& invoice, const QByteArray& pdf);
   // Saves into the product folder of Downloads and reveals it; returns the path.
   static QString downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme);
 

@@ -1,6 +1,7 @@
 #include "services/report_data.h"
 
 #include "core/billing/item_rate.h"
+#include "core/utils/shown_date.h"
 #include "services/report_period_text.h"
 
 #include "services/period_gst.h"
@@ -297,7 +298,7 @@ QStringList partyStatementCells(const party_ledger::LedgerRow& row) {
   const QString dash = QStringLiteral("-");
   const QString type = capitals(invoiceTypeName(d.type));
   if (d.isCancelled)
-    return {d.date, type + QStringLiteral(" (Cancelled)"), d.invoiceNumber, amount(d.grandTotal), dash, dash, dash,
+    return {shownDate(d.date), type + QStringLiteral(" (Cancelled)"), d.invoiceNumber, amount(d.grandTotal), dash, dash, dash,
             amount(row.running)};
   QString received = dash, paid = dash;
   const double payment = d.paidAmount > 0 ? d.paidAmount : d.grandTotal;
@@ -308,7 +309,7 @@ QStringList partyStatementCells(const party_ledger::LedgerRow& row) {
     case InvoiceType::paymentOut: paid = amount(payment); break;
     default: break;
   }
-  return {d.date, type, d.invoiceNumber, amount(d.grandTotal), received, paid, amount(d.balanceDue),
+  return {shownDate(d.date), type, d.invoiceNumber, amount(d.grandTotal), received, paid, amount(d.balanceDue),
           amount(row.running)};
 }
 
@@ -477,7 +478,7 @@ namespace {
 ReportTable salesList(const ReportInputs& in) {
   ReportTable t{{"Date", "Invoice No.", "Party Name", "Amount"}, {}};
   for (const Invoice* d : live(inPeriod(*in.sales, in.period)))
-    t.rows.push_back({d->date, d->invoiceNumber, d->partyName, amount(d->grandTotal)});
+    t.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, amount(d->grandTotal)});
   return t;
 }
 
@@ -491,7 +492,7 @@ ReportTable registerTable(const ReportInputs& in, bool sales) {
                  "Balance Due"},
                 {}};
   for (const Invoice* d : inPeriod(sales ? *in.sales : *in.purchases, in.period))
-    t.rows.push_back({d->date, d->invoiceNumber, d->partyName, modeCell(*d), amount(d->grandTotal),
+    t.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, modeCell(*d), amount(d->grandTotal),
                       amount(d->paidAmount), amount(d->balanceDue)});
   return t;
 }
@@ -550,7 +551,7 @@ QList<BillWiseProfitEntry> billWise(const ReportInputs& in) {
 ReportTable billWiseTable(const ReportInputs& in) {
   ReportTable t{{"Date", "Bill No.", "Party Name", "Bill Value", "Cost Value", "Gross Profit", "Margin %"}, {}};
   for (const BillWiseProfitEntry& e : billWise(in))
-    t.rows.push_back({e.date, e.invoiceNumber, e.partyName, amount(e.revenue), amount(e.cost), amount(e.profit),
+    t.rows.push_back({shownDate(e.date), e.invoiceNumber, e.partyName, amount(e.revenue), amount(e.cost), amount(e.profit),
                       percent(e.marginPercent)});
   return t;
 }
@@ -570,7 +571,7 @@ ReportTable cashFlowTable(const ReportInputs& in) {
   DayReader days;
   for (const BankTransaction& tx : *in.bankTransactions) {
     if (!span.holds(days.dayOf(tx.date))) continue;
-    t.rows.push_back({tx.date, bankTypeLabel(tx.type), orDash(tx.partyName), orDash(tx.referenceNumber),
+    t.rows.push_back({shownDate(tx.date), bankTypeLabel(tx.type), orDash(tx.partyName), orDash(tx.referenceNumber),
                       amount(tx.amount)});
   }
   return t;
@@ -773,7 +774,7 @@ ReportTable discountTable(const ReportInputs& in) {
   ReportTable t{{"Date", "Invoice No.", "Party Name", "Invoice Subtotal", "Discount Given", "Grand Total"}, {}};
   for (const Invoice* d : live(inPeriod(*in.sales, in.period))) {
     if (!(d->discountAmount > 0)) continue;
-    t.rows.push_back({d->date, d->invoiceNumber, d->partyName, amount(d->subtotal), amount(d->discountAmount),
+    t.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, amount(d->subtotal), amount(d->discountAmount),
                       amount(d->grandTotal)});
   }
   return t;
@@ -807,7 +808,7 @@ ReportTable rateSlabTable(const ReportInputs& in) {
 ReportTable expenseTable(const ReportInputs& in) {
   ReportTable t{{"Date", "Voucher No.", "Category / Account", "Type", "Payment Mode", "Amount"}, {}};
   for (const Invoice* e : inPeriod(*in.expenses, in.period))
-    t.rows.push_back({e->date, e->invoiceNumber, e->partyName,
+    t.rows.push_back({shownDate(e->date), e->invoiceNumber, e->partyName,
                       taggedDirect(*e) ? QStringLiteral("DIRECT") : QStringLiteral("INDIRECT"), modeCell(*e),
                       amount(e->grandTotal)});
   return t;
@@ -837,7 +838,7 @@ std::vector<std::pair<QString, const Invoice*>> orders(const ReportInputs& in) {
 ReportTable ordersTable(const ReportInputs& in) {
   ReportTable t{{"Order Type", "Date", "Order No.", "Party Name", "Items Count", "Order Total", "Balance Due"}, {}};
   for (const auto& [kind, d] : orders(in))
-    t.rows.push_back({kind, d->date, d->invoiceNumber, d->partyName, QString::number(d->items.size()),
+    t.rows.push_back({kind, shownDate(d->date), d->invoiceNumber, d->partyName, QString::number(d->items.size()),
                       amount(d->grandTotal), amount(d->balanceDue)});
   return t;
 }
@@ -846,7 +847,7 @@ ReportTable orderLinesTable(const ReportInputs& in) {
   ReportTable t{{"Order Type", "Order No.", "Date", "Party Name", "Item Name", "Quantity", "Unit Price", "Total"}, {}};
   for (const auto& [kind, d] : orders(in))
     for (const InvoiceItem& line : d->items)
-      t.rows.push_back({kind, d->invoiceNumber, d->date, d->partyName, line.itemName, quantity(line.quantity),
+      t.rows.push_back({kind, d->invoiceNumber, shownDate(d->date), d->partyName, line.itemName, quantity(line.quantity),
                         amount(line.unitPrice), amount(line.totalAmount)});
   return t;
 }
@@ -874,7 +875,7 @@ QStringList dayBookRow(const DayBookEntry& e) {
   const Invoice& d = *e.document;
   const bool moneyIn = d.type == InvoiceType::sale || d.type == InvoiceType::paymentIn;
   const QString none = QStringLiteral("-");
-  return {d.date, dayBookVoucher(d), d.partyName, moneyIn && !d.isCancelled ? amount(e.moneyIn) : none,
+  return {shownDate(d.date), dayBookVoucher(d), d.partyName, moneyIn && !d.isCancelled ? amount(e.moneyIn) : none,
           moneyIn || d.isCancelled ? none : amount(e.moneyOut)};
 }
 

@@ -4,6 +4,7 @@
 #include "core/utils/date_format.h"
 #include "utils/gst_states.h"
 #include "utils/money_format.h"
+#include "utils/tax_halves.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -624,13 +625,15 @@ GSTRReportData ReportEngine::calculateGSTR1(const InvoiceRange& sales, const QSt
       if (inter) {
         slab.igst += shares[i].tax;
       } else {
-        slab.cgst += shares[i].tax / 2;
-        slab.sgst += shares[i].tax / 2;
+        const TaxHalves halves = taxHalves(shares[i].tax);
+        slab.cgst += halves.central;
+        slab.sgst += halves.state;
       }
     }
   }
   data.taxableValue = std::max(0.0, data.totalSales - data.totalTax);
-  if (!anyLine && data.taxableValue > 0) slabs[18] = {data.taxableValue, data.totalTax / 2, data.totalTax / 2, 0};
+  const TaxHalves totalHalves = taxHalves(data.totalTax);
+  if (!anyLine && data.taxableValue > 0) slabs[18] = {data.taxableValue, totalHalves.central, totalHalves.state, 0};
   auto row = [](double rate, double taxable, double cgst, double sgst, double igst) {
     return QVariantMap{{"rate", rateLabel(rate)}, {"taxable", taxable}, {"cgst", cgst}, {"sgst", sgst}, {"igst", igst}};
   };
@@ -638,7 +641,7 @@ GSTRReportData ReportEngine::calculateGSTR1(const InvoiceRange& sales, const QSt
     if (slab.taxable > 0 || slab.cgst > 0 || slab.igst > 0)
       data.rateRows.append(row(rate, slab.taxable, slab.cgst, slab.sgst, slab.igst));
   if (data.rateRows.isEmpty())
-    data.rateRows.append(row(18, data.taxableValue, data.totalTax / 2, data.totalTax / 2, 0));
+    data.rateRows.append(row(18, data.taxableValue, totalHalves.central, totalHalves.state, 0));
   return data;
 }
 
@@ -667,8 +670,9 @@ QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const InvoiceRange& inv
       if (inter) {
         row.igst += shares[i].tax;
       } else {
-        row.cgst += shares[i].tax / 2;
-        row.sgst += shares[i].tax / 2;
+        const TaxHalves halves = taxHalves(shares[i].tax);
+        row.cgst += halves.central;
+        row.sgst += halves.state;
       }
       row.totalTax += shares[i].tax;
     }
@@ -758,7 +762,7 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
       if (party.interState)
         report_row(f.rate, f.taxable, tax, 0, 0);
       else
-        report_row(f.rate, f.taxable, 0, tax / 2, tax / 2);
+        report_row(f.rate, f.taxable, 0, taxHalves(tax).central, taxHalves(tax).state);
       continue;
     }
 
@@ -770,7 +774,7 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
       if (party.interState)
         report_row(r, taxable, tax, 0, 0);
       else
-        report_row(r, taxable, 0, round2(tax / 2), round2(tax / 2));
+        report_row(r, taxable, 0, taxHalves(tax).central, taxHalves(tax).state);
 
       grouping.forEachLine(inv.items, r, [&](const InvoiceItem& line) {
         const QString& uqc = uqcOf(line.unit);
@@ -778,10 +782,11 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
         const double lineValue = line.totalAmount;
         const double lineTaxable = lineValue - t;
         const double igst = party.interState ? t : 0;
-        const double half = party.interState ? 0 : t / 2;
+        const TaxHalves halves = party.interState ? TaxHalves{} : taxHalves(t);
         const LineHsn h(line);
-        hsn.addByCode(line, r, uqc, lineValue, lineTaxable, igst, half, half);
-        items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineTaxable, igst, half, half);
+        hsn.addByCode(line, r, uqc, lineValue, lineTaxable, igst, halves.central, halves.state);
+        items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineTaxable, igst, halves.central,
+                  halves.state);
       });
     }
   }
@@ -870,24 +875,25 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
 
     auto report_row = [&](double rate, double taxable, double tax) {
       const double igst = party.interState ? tax : 0;
-      const double half = party.interState ? 0 : round2(tax / 2);
+      const TaxHalves halves = party.interState ? TaxHalves{} : taxHalves(tax);
+      const double central = halves.central, state = halves.state;
       report.invoices.append({rowGstin, bill.partyName, purchase, bill.invoiceNumber, dated.date->slash, value, rate, 0,
-                              taxable, igst, half, half, 0, party.stateName, inputs});
+                              taxable, igst, central, state, 0, party.stateName, inputs});
       if (rate == 0) {
         (party.interState ? exemptInter : exemptIntra) += taxable;
       } else if (party.registered) {
         report.b2b.append({party.gstin, bill.invoiceNumber, dated.date->portal, value, party.label, QStringLiteral("N"),
-                           QStringLiteral("Regular"), rate, taxable, igst, half, half, 0, inputs, igst, half, half,
-                           0});
+                           QStringLiteral("Regular"), rate, taxable, igst, central, state, 0, inputs, igst, central,
+                           state, 0});
       } else {
         report.b2bur.append({bill.partyName, bill.invoiceNumber, dated.date->portal, value, party.label,
                              party.interState ? QStringLiteral("Inter-State") : QStringLiteral("Intra-State"), rate,
-                             taxable, igst, half, half, 0, inputs, igst, half, half, 0});
+                             taxable, igst, central, state, 0, inputs, igst, central, state, 0});
       }
       report.totalTaxableValue += taxable;
       report.totalIgst += igst;
-      report.totalCgst += half;
-      report.totalSgst += half;
+      report.totalCgst += central;
+      report.totalSgst += state;
     };
 
     if (bill.items.empty()) {
@@ -906,11 +912,11 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
         const double t = line.taxAmount > 0 ? line.taxAmount : (r > 0 ? includedTax(line.totalAmount, r) : 0);
         const double lineValue = line.totalAmount;
         const double igst = party.interState ? t : 0;
-        const double half = party.interState ? 0 : round2(t / 2);
+        const TaxHalves halves = party.interState ? TaxHalves{} : taxHalves(t);
         const LineHsn h(line);
-        hsn.addByCode(line, r, uqc, lineValue, lineValue - t, igst, half, half);
-        items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineValue - t, igst, half,
-                  half);
+        hsn.addByCode(line, r, uqc, lineValue, lineValue - t, igst, halves.central, halves.state);
+        items.add(line.itemName, r, uqc, h, &line.itemName, line.quantity, lineValue, lineValue - t, igst,
+                  halves.central, halves.state);
       });
     }
   }
@@ -930,10 +936,10 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
       }
       if (!party.registered) return;
       const double igst = party.interState ? tax : 0;
-      const double half = party.interState ? 0 : round2(tax / 2);
+      const TaxHalves halves = party.interState ? TaxHalves{} : taxHalves(tax);
       report.cdnr.append({party.gstin, note.partyName, note.invoiceNumber, dated.date->portal, QStringLiteral("D"),
                           party.label, party.interState ? QStringLiteral("Inter State") : QStringLiteral("Intra State"),
-                          note.grandTotal, rate, taxable, igst, half, half, 0, inputs});
+                          note.grandTotal, rate, taxable, igst, halves.central, halves.state, 0, inputs});
     };
     if (note.items.empty()) {
       const LinelessFigures f = linelessFigures(note);
@@ -1022,7 +1028,7 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
     return Figures{rate, line.taxAmount, line.totalAmount - line.taxAmount};
   };
 
-  double outTaxable = 0, outIgst = 0, outCentral = 0, nil = 0;
+  double outTaxable = 0, outIgst = 0, outCentral = 0, outState = 0, nil = 0;
   std::unordered_map<QStringView, qsizetype, TextHash, TextEqual> rowOf;
   std::deque<QString> labels;
   // A credit note counts as its sale with the opposite sign.
@@ -1048,7 +1054,9 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
           row.igst += tax;
         }
       } else {
-        outCentral += round2(tax / 2);
+        const TaxHalves halves = taxHalves(tax);
+        outCentral += halves.central;
+        outState += halves.state;
       }
     };
     if (inv.items.empty()) {
@@ -1070,17 +1078,20 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
   for (const Invoice& inv : sales) outward(inv, 1);
   for (const Invoice& note : saleReturns) outward(note, -1);
 
-  double itcTaxable = 0, itcIgst = 0, itcCentral = 0;
+  double itcTaxable = 0, itcIgst = 0, itcCentral = 0, itcState = 0;
   // A debit note takes back the credit of what it returns.
   auto inward = [&](const Invoice& bill, double sign) {
     if (bill.isCancelled) return;
     const Counterparty party = classify(bill, home, kPurchaseSideUnregistered);
     auto credit = [&](double taxable, double tax) {
       itcTaxable += sign * taxable;
-      if (party.interState)
+      if (party.interState) {
         itcIgst += sign * tax;
-      else
-        itcCentral += sign * round2(tax / 2);
+      } else {
+        const TaxHalves halves = taxHalves(tax);
+        itcCentral += sign * halves.central;
+        itcState += sign * halves.state;
+      }
     };
     if (bill.items.empty()) {
       if (bill.taxAmount > 0)
@@ -1098,11 +1109,13 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
 
   r.outwardTaxableValue = round2(outTaxable);
   r.outwardIgst = round2(outIgst);
-  r.outwardCgst = r.outwardSgst = round2(outCentral);
+  r.outwardCgst = round2(outCentral);
+  r.outwardSgst = round2(outState);
   r.nilExemptValue = round2(nil);
   r.itcTaxableValue = round2(itcTaxable);
   r.itcIgst = round2(itcIgst);
-  r.itcCgst = r.itcSgst = round2(itcCentral);
+  r.itcCgst = round2(itcCentral);
+  r.itcSgst = round2(itcState);
 
   const Gstr3BSetOff setOff =
       setOffCredit({r.outwardIgst, r.outwardCgst, r.outwardSgst}, {r.itcIgst, r.itcCgst, r.itcSgst});
@@ -1144,7 +1157,7 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   };
   std::map<double, RateTotal> outward, inward;
   struct Sums {
-    double taxable = 0, central = 0, igst = 0;
+    double taxable = 0, central = 0, state = 0, igst = 0;
   } b2c, b2b, credit;
   double nil = 0;
 
@@ -1160,9 +1173,11 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
         t.igst += tax;
         table4.igst += tax;
       } else {
-        t.cgst += round2(tax / 2);
-        t.sgst += round2(tax / 2);
-        table4.central += round2(tax / 2);
+        const TaxHalves halves = taxHalves(tax);
+        t.cgst += halves.central;
+        t.sgst += halves.state;
+        table4.central += halves.central;
+        table4.state += halves.state;
       }
       table4.taxable += taxable;
     };
@@ -1203,15 +1218,17 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
         if (party.interState) {
           t.igst -= tax;
         } else {
-          t.cgst -= round2(tax / 2);
-          t.sgst -= round2(tax / 2);
+          t.cgst -= taxHalves(tax).central;
+          t.sgst -= taxHalves(tax).state;
         }
       }
       credit.taxable += taxable;
-      if (party.interState)
+      if (party.interState) {
         credit.igst += tax;
-      else
-        credit.central += round2(tax / 2);
+      } else {
+        credit.central += taxHalves(tax).central;
+        credit.state += taxHalves(tax).state;
+      }
     };
     if (ret.items.empty()) {
       if (ret.taxAmount > 0)
@@ -1231,7 +1248,7 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
     }
   }
 
-  double itcCentral = 0, itcIgst = 0, inwardTaxable = 0;
+  double itcCentral = 0, itcState = 0, itcIgst = 0, inwardTaxable = 0;
   for (const Invoice& bill : purchases) {
     if (bill.isCancelled) continue;
     const Party party = classify9(bill, kPurchaseSideUnregistered);
@@ -1243,9 +1260,11 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
         t.igst += tax;
         itcIgst += tax;
       } else {
-        t.cgst += round2(tax / 2);
-        t.sgst += round2(tax / 2);
-        itcCentral += round2(tax / 2);
+        const TaxHalves halves = taxHalves(tax);
+        t.cgst += halves.central;
+        t.sgst += halves.state;
+        itcCentral += halves.central;
+        itcState += halves.state;
       }
       inwardTaxable += taxable;
     };
@@ -1265,17 +1284,20 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   }
 
   r.b2cTaxableValue = round2(b2c.taxable);
-  r.b2cCgst = r.b2cSgst = round2(b2c.central);
+  r.b2cCgst = round2(b2c.central);
+  r.b2cSgst = round2(b2c.state);
   r.b2cIgst = round2(b2c.igst);
   r.b2bTaxableValue = round2(b2b.taxable);
-  r.b2bCgst = r.b2bSgst = round2(b2b.central);
+  r.b2bCgst = round2(b2b.central);
+  r.b2bSgst = round2(b2b.state);
   r.b2bIgst = round2(b2b.igst);
   r.subtotalTaxableValue = round2(r.b2cTaxableValue + r.b2bTaxableValue);
   r.subtotalCgst = round2(r.b2cCgst + r.b2bCgst);
   r.subtotalSgst = round2(r.b2cSgst + r.b2bSgst);
   r.subtotalIgst = round2(r.b2cIgst + r.b2bIgst);
   r.creditNoteTaxableValue = round2(credit.taxable);
-  r.creditNoteCgst = r.creditNoteSgst = round2(credit.central);
+  r.creditNoteCgst = round2(credit.central);
+  r.creditNoteSgst = round2(credit.state);
   r.creditNoteIgst = round2(credit.igst);
   r.adjustmentTaxableValue = round2(-r.creditNoteTaxableValue);
   r.adjustmentCgst = round2(-r.creditNoteCgst);
@@ -1288,7 +1310,8 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   r.nilRatedValue = round2(nil);
   r.nonTaxedTurnover = r.nilRatedValue + r.exemptedValue;
   r.totalTurnover = round2(r.netTaxableValue + r.nonTaxedTurnover);
-  r.itcCgst = r.itcSgst = r.totalItcCgst = r.totalItcSgst = round2(itcCentral);
+  r.itcCgst = r.totalItcCgst = round2(itcCentral);
+  r.itcSgst = r.totalItcSgst = round2(itcState);
   r.itcIgst = r.totalItcIgst = round2(itcIgst);
   r.inwardTaxableValue = round2(inwardTaxable);
   auto rows = [](const std::map<double, RateTotal>& totals) {

@@ -1,4 +1,5 @@
 #include "utils/money_format.h"
+#include "utils/tax_halves.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -51,14 +52,39 @@ double roundTo1(double value) { return roundScaled(value, 10.0); }
 double roundToWhole(double value) { return roundScaled(value, 1.0); }
 
 QString formatIndianNumber(double value, int decimals) {
-  double rounded = value;
-  if (decimals == 2)
-    rounded = roundTo2(value);
-  else if (decimals == 1)
-    rounded = roundTo1(value);
-  else if (decimals == 0)
-    rounded = roundToWhole(value);
-  return indianLocale().toString(rounded, 'f', decimals);
+  if (decimals < 0 || decimals > 2) return indianLocale().toString(value, 'f', decimals);
+  const double scales[] = {1.0, 10.0, 100.0};
+  const double scale = scales[decimals];
+  const double rounded = roundScaled(value, scale);
+  if (!std::isfinite(rounded) || std::abs(rounded) >= 1e15) return indianLocale().toString(rounded, 'f', decimals);
+  // Tables and documents write hundreds of thousands of amounts: the digits are laid out here
+  // instead of through the locale, in the same form.
+  long long units = std::llround(rounded * scale);
+  const bool negative = units < 0;
+  if (negative) units = -units;
+  const long long step = static_cast<long long>(scale);
+  long long whole = units / step;
+  long long fraction = units % step;
+  char digits[40];
+  int n = 0;
+  for (int i = 0; i < decimals; ++i) {
+    digits[n++] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  if (decimals > 0) digits[n++] = '.';
+  // Right to left: three digits, then groups of two.
+  int written = 0;
+  do {
+    if (written == 3 || (written > 3 && (written - 3) % 2 == 0)) digits[n++] = ',';
+    digits[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    ++written;
+  } while (whole > 0);
+  if (negative) digits[n++] = '-';
+  QString out(n, Qt::Uninitialized);
+  QChar* at = out.data();
+  while (n > 0) *at++ = QLatin1Char(digits[--n]);
+  return out;
 }
 
 QString formatRupees(double amount, QStringView symbol) {
@@ -71,6 +97,17 @@ QString formatRupeesWhole(double amount, QStringView symbol) {
   const double rounded = roundToWhole(amount);
   const QString digits = formatIndianNumber(std::abs(rounded), 0);
   return (rounded < 0 ? QStringLiteral("-") : QString()) + symbol.toString() + digits;
+}
+
+TaxHalves taxHalves(double tax) {
+  const double rounded = roundTo2(tax);
+  if (!std::isfinite(rounded) || std::abs(rounded) >= 1e15) return {rounded / 2, rounded / 2};
+  const long long paise = std::llround(rounded * 100);
+  // Truncating division and remainder keep the sign, so a negative tax splits as its mirror.
+  const long long central = paise / 2 + paise % 2;
+  const double c = static_cast<double>(central) / 100;
+  const double s = static_cast<double>(paise - central) / 100;
+  return {c == 0 ? 0.0 : c, s == 0 ? 0.0 : s};
 }
 
 QString formatChartAmount(double amount) {

@@ -5,6 +5,7 @@
 #include "core/utils/state_access.h"
 #include "models/document_rights.h"
 #include "services/pdf_invoice_service.h"
+#include "utils/money_format.h"
 #include "widgets/message_bar.h"
 #include "widgets/pdf_pages.h"
 
@@ -25,8 +26,8 @@ constexpr int kPageWidthPx = 760;
 }  // namespace
 
 InvoicePrintPreviewDialog::InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, zelk::StateAccess* state,
-                                                     QWidget* parent)
-    : QDialog(parent), business_(std::move(business)), invoice_(std::move(invoice)), state_(state) {
+                                                     QWidget* parent, std::optional<QString> copy)
+    : QDialog(parent), business_(std::move(business)), invoice_(std::move(invoice)), state_(state), copy_(std::move(copy)) {
   selectedTheme_ = PdfInvoiceService::previewThemeFor(theme);
   setWindowTitle(QStringLiteral("Invoice Print Preview"));
   setModal(true);
@@ -42,7 +43,7 @@ InvoicePrintPreviewDialog::InvoicePrintPreviewDialog(Business business, Invoice 
   const QString party = invoice_.partyName.isEmpty() ? QStringLiteral("Cash Customer") : invoice_.partyName;
   auto* title = new QLabel(QStringLiteral("<b>%1</b> <span style='background:#E0E7FF'>&nbsp;#%2&nbsp;</span>")
                                .arg(area.width() >= 700 ? "Invoice Print Preview" : "Invoice Preview", invoice_.invoiceNumber.toHtmlEscaped()));
-  auto* subtitle = new QLabel(QStringLiteral("Party: ") + party + QStringLiteral(" • Total: Rs. ") + QString::number(invoice_.grandTotal, 'f', 2));
+  auto* subtitle = new QLabel(QStringLiteral("Party: ") + party + QStringLiteral(" • Total: ") + formatRupees(invoice_.grandTotal));
   subtitle->setObjectName("previewSubtitle");
   titles->addWidget(title);
   titles->addWidget(subtitle);
@@ -107,7 +108,7 @@ void InvoicePrintPreviewDialog::rebuild() {
   auto* rendering = new QLabel(QStringLiteral("Rendering Invoice Print Preview..."));
   pages_->addWidget(rendering);
   try {
-    pdf_ = PdfInvoiceService::generateTaxInvoicePdf(business_, invoice_, selectedTheme_);
+    pdf_ = PdfInvoiceService::generateTaxInvoicePdf(business_, invoice_, selectedTheme_, std::nullopt, copy_);
   } catch (const std::exception& e) {
     debugLog("Invoice preview failed: ", e);
     pdf_.clear();
@@ -128,7 +129,7 @@ void InvoicePrintPreviewDialog::printNow() {
   printing_ = true;
   printButton_->setEnabled(false);
   try {
-    PdfInvoiceService::printInvoice(business_, invoice_, selectedTheme_);
+    PdfInvoiceService::printInvoice(business_, invoice_, selectedTheme_, nullptr, nullptr, copy_);
   } catch (const std::exception& e) {
     message(QStringLiteral("Print error: ") + QString::fromUtf8(e.what()), true);
   }
@@ -161,7 +162,7 @@ bool InvoicePrintPreviewDialog::mayShare() {
 void InvoicePrintPreviewDialog::share() {
   if (!mayShare()) return;
   try {
-    PdfInvoiceService::shareInvoice(business_, invoice_, selectedTheme_);
+    PdfInvoiceService::sharePdf(invoice_, PdfInvoiceService::generateTaxInvoicePdf(business_, invoice_, selectedTheme_, std::nullopt, copy_));
   } catch (const std::exception& e) {
     debugLog("Invoice share failed: ", e);
   }
@@ -170,7 +171,7 @@ void InvoicePrintPreviewDialog::share() {
 void InvoicePrintPreviewDialog::download() {
   if (!mayShare()) return;
   try {
-    PdfInvoiceService::downloadInvoice(business_, invoice_, selectedTheme_);
+    PdfInvoiceService::downloadPdf(invoice_, PdfInvoiceService::generateTaxInvoicePdf(business_, invoice_, selectedTheme_, std::nullopt, copy_));
   } catch (const std::exception& e) {
     debugLog("Invoice download failed: ", e);
     return;

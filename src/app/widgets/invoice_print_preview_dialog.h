@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -22,8 +24,10 @@ class InvoicePrintPreviewDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // `copy` is the copy an editor chose ("Duplicate"): the preview, the print, the share and the
+  // download are that copy alone; none prints the copies the print settings tick.
   InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, zelk::StateAccess* state = nullptr,
-                            QWidget* parent = nullptr);
+                            QWidget* parent = nullptr, std::optional<QString> copy = std::nullopt);
 
   const QString& selectedTheme() const { return selectedTheme_; }
   void selectTheme(const QString& id);
@@ -46,6 +50,7 @@ class InvoicePrintPreviewDialog : public QDialog {
   Business business_;
   Invoice invoice_;
   zelk::StateAccess* state_;
+  std::optional<QString> copy_;
   QString selectedTheme_;
   bool printing_ = false;
   QByteArray pdf_;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 namespace tools = zelk::test::pdf;
@@ -45,7 +47,7 @@ TEST_F(InvoiceLayoutTest, LandscapePageWithItsOwnNumberFormats) {
   EXPECT_NEAR(info.pageSize.width(), 841.89, 0.01);
   EXPECT_NEAR(info.pageSize.height(), 595.28, 0.01);
   const QString text = squeezed(tools::text(pdf));
-  for (const char* expected : {"TAX INVOICE (CANCELLED) (LANDSCAPE)", "Invoice #: INV-001", "Date: 2026-12-15 | Party: Ramesh Kirana Store",
+  for (const char* expected : {"TAX INVOICE (CANCELLED) (LANDSCAPE)", "Invoice #: INV-001", "Date: 15/12/2026 | Party: Ramesh Kirana Store",
                                "Bill To: 45 Station Road, Nashik", "Ship To: Warehouse 4, MIDC Ambad", " 3.0 ", "18.0%", "2.5 ", "12.0%",
                                "12.50", "Ph: 9876543210 | GSTIN: 27ABCDE1234F1Z5", "Grand Total INR ", "Authorized Signatory"}) {
     EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
@@ -345,6 +347,84 @@ TEST_F(InvoiceLayoutTest, PartyNamesInIndianScriptsReadBackExactly) {
   Invoice inv = twoLineInvoice();
   inv.partyName = tamil;
   render(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 2"), "theme_gst_theme2_tamil_party");
+}
+
+// The copy an editor chose is the one print, under its own mark, whatever copies the print
+// settings tick; without a choice the ticked copies print.
+TEST_F(InvoiceLayoutTest, TheEditorsCopyChoiceDecidesTheMark) {
+  struct Case {
+    const char* name;
+    std::map<QString, QString> settings;
+    std::optional<QString> copy;
+    int pages;
+    std::vector<const char*> expected;
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {"duplicate", {}, QString("Duplicate"), 1, {"DUPLICATE FOR TRANSPORTER"}, {"ORIGINAL", "TRIPLICATE"}},
+      {"triplicate with its own text", {{"print_copy_triplicate_text", "FOR OUR FILE"}}, QString("Triplicate"), 1,
+       {"FOR OUR FILE"}, {"ORIGINAL", "DUPLICATE"}},
+      {"original among three ticked", {{"print_copy_duplicate", "true"}, {"print_copy_triplicate", "true"}},
+       QString("Original"), 1, {"ORIGINAL FOR RECIPIENT"}, {"DUPLICATE", "TRIPLICATE"}},
+      {"no choice prints the ticked copies", {{"print_copy_duplicate", "true"}}, std::nullopt, 2,
+       {"ORIGINAL FOR RECIPIENT", "DUPLICATE FOR TRANSPORTER"}, {"TRIPLICATE"}},
+      {"marks switched off", {{"print_original_duplicate", "false"}}, QString("Duplicate"), 1, {}, {"DUPLICATE", "ORIGINAL"}},
+  };
+  for (const char* theme : {"GST Theme 2", "GST Theme 3", "Thermal 2-Inch (58mm)"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(theme) + " / " + c.name);
+      books.settings.clear();
+      for (const auto& [key, value] : c.settings) books.settings[key] = value;
+      const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), twoLineInvoice(), theme, std::nullopt, c.copy);
+      EXPECT_EQ(tools::info(pdf).pages, c.pages);
+      const QString text = tools::text(pdf);
+      for (const char* e : c.expected) EXPECT_TRUE(text.contains(e)) << e << "\n" << text.toStdString();
+      for (const char* a : c.absent) EXPECT_FALSE(text.contains(a)) << a;
+    }
+  }
+}
+
+// Whichever form a date was stored in, every layout prints it as dd/MM/yyyy.
+TEST_F(InvoiceLayoutTest, EveryLayoutPrintsTheDateAsDayMonthYear) {
+  for (const char* stored : {"2026-12-16", "16/12/2026"}) {
+    Invoice bill = twoLineInvoice();
+    bill.date = stored;
+    Invoice payment = paymentIn({});
+    payment.date = stored;
+    const std::pair<const char*, const Invoice*> prints[] = {
+        {"GST Theme 1", &bill},     {"GST Theme 2", &bill},           {"GST Theme 3", &bill},
+        {"GST Theme 4", &bill},     {"GST Theme 2 (Landscape)", &bill}, {"Thermal Receipt", &bill},
+        {"Thermal 2-Inch (58mm)", &bill}, {"GST Theme 2", &payment},    {"Thermal Receipt", &payment},
+    };
+    books.settings["print_acknowledgement"] = "true";
+    for (const auto& [theme, doc] : prints) {
+      SCOPED_TRACE(std::string(stored) + " / " + theme);
+      const QString text = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), *doc, theme)));
+      EXPECT_TRUE(text.contains("Date: 16/12/2026")) << text.toStdString();
+      EXPECT_FALSE(text.contains("2026-12-16"));
+    }
+  }
+}
+
+// A 58 mm roll prints on 48 mm, with the 80 mm roll's parts and the same clear edge.
+TEST_F(InvoiceLayoutTest, TheTwoInchRollPrintsFortyEightMillimetres) {
+  Invoice inv = twoLineInvoice();
+  inv.items.push_back(line("Extra long item name that wraps across the whole width of the roll", 12.5, 1234.5, 18));
+  totalUp(inv, 0);
+  const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "Thermal 2-Inch (58mm)");
+  const tools::Info info = tools::info(pdf);
+  EXPECT_EQ(info.pages, 1);
+  EXPECT_NEAR(info.pageSize.width(), 48 * 72 / 25.4, 0.01);
+  const QString text = squeezed(tools::text(pdf));
+  for (const char* expected : {"SHREE TRADERS", "Bill: INV-001", "GRAND TOTAL", "INR 19,766.88", "Balance Due", "Thank you! Visit again!"})
+    EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+  const double margin = 3 * 72 / 25.4;
+  for (const tools::Word& w : tools::words(pdf)) {
+    EXPECT_GE(w.box.left(), margin - 0.01) << w.text.toStdString();
+    EXPECT_LE(w.box.right(), info.pageSize.width() - margin + 0.01) << w.text.toStdString();
+  }
+  EXPECT_EQ(tools::decodeQr(tools::renderPng(pdf, 1, 300, zelk::test::homeDir() + "/roll58.png")).size(), 1);
+  render(pdf, "theme_thermal_58mm");
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ TEST(PdfInvoiceDispatch, ThemeNameAndTypeChooseTheLayout) {
       {InvoiceType::sale, "GST Theme 2 (Landscape)", Layout::gstTheme2Landscape},
       {InvoiceType::sale, "Thermal Receipt", Layout::thermalReceipt},
       {InvoiceType::sale, "Thermal Roll", Layout::thermalReceipt},
+      {InvoiceType::sale, "Thermal 3-Inch (80mm)", Layout::thermalReceipt},
+      {InvoiceType::sale, "Thermal 2-Inch (58mm)", Layout::thermalReceipt58},
+      {InvoiceType::paymentIn, "Thermal 2-Inch (58mm)", Layout::thermalReceipt58},
       {InvoiceType::sale, "GST Theme 2", Layout::gstTheme2},
       {InvoiceType::deliveryChallan, "Something else", Layout::gstTheme2},
   };
@@ -232,7 +235,7 @@ TEST_F(PdfInvoiceServiceTest, TwoLineInvoiceIsOneA4PageWithTaxHalvesWordsAndAPay
   const QString text = squeezed(tools::text(pdf));
   for (const char* expected : {"TAX INVOICE", "SHREE TRADERS", "GSTIN : 27ABCDE1234F1Z5, State : Maharashtra",
                                "Ph. no.: 9876543210 Email: accounts@shreetraders.in", "Invoice No.: INV-001",
-                               "Date: 2026-12-15", "Contact No.: 9123456780", "GSTIN: 27PQRSX6789K1Z2",
+                               "Date: 15/12/2026", "Contact No.: 9123456780", "GSTIN: 27PQRSX6789K1Z2",
                                "SGST Rs. 1,000.00 9.0% Rs. 90.00", "CGST Rs. 1,000.00 9.0% Rs. 90.00",
                                "SGST Rs. 360.00 2.5% Rs. 9.00", "CGST Rs. 360.00 2.5% Rs. 9.00", "(9.0%)", "(2.5%)",
                                "One Thousand Five Hundred Fifty Eight Rupees Only", "Payment Mode: UPI",

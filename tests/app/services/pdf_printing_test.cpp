@@ -44,7 +44,8 @@ TEST(InvoicePrintFormats, ThemeNameChoosesThePaperOffered) {
   };
   const Case cases[] = {
       {"GST Theme 2 (Landscape)", 841.89, 595.28, 56.69}, {"Thermal Receipt", 226.77, 0, 14.17},
-      {"Thermal 3-Inch (80mm)", 226.77, 0, 14.17},         {"POS Roll", 595.28, 841.89, 56.69},
+      {"Thermal 3-Inch (80mm)", 226.77, 0, 14.17},         {"Thermal 2-Inch (58mm)", 164.41, 0, 14.17},
+      {"POS Roll", 595.28, 841.89, 56.69},
       {"GST Theme 4", 595.28, 841.89, 56.69},
   };
   for (const Case& c : cases) {
@@ -62,14 +63,15 @@ TEST(InvoicePreviewThemes, PreviewAndSettingsNamesMeetInOneTable) {
       {"GST Theme 2 (Landscape)", "GST Theme 2 (Landscape)"},
       {"Landscape Theme 2", "GST Theme 2 (Landscape)"},
       {"Thermal 3-Inch (80mm)", "Thermal Receipt"},
-      {"Thermal 2-Inch (58mm)", "Thermal Receipt"},
+      {"Thermal 2-Inch (58mm)", "Thermal 2-Inch (58mm)"},
       {"Thermal Roll", "Thermal Receipt"},
       {"Simple Theme", "GST Theme 2"},
       {"gst theme 3", "GST Theme 2"},
   };
   for (const auto& [given, shown] : cases) EXPECT_EQ(PdfInvoiceService::previewThemeFor(given).toStdString(), shown) << given;
-  ASSERT_EQ(PdfInvoiceService::previewThemes().size(), 6u);
+  ASSERT_EQ(PdfInvoiceService::previewThemes().size(), 7u);
   EXPECT_EQ(PdfInvoiceService::previewThemes()[4].label, "Thermal Receipt (POS 3-Inch)");
+  EXPECT_EQ(PdfInvoiceService::previewThemes()[5].label, "Thermal Receipt (POS 2-Inch)");
 }
 
 class InvoicePrintingTest : public PdfInvoiceServiceTest {
@@ -87,6 +89,12 @@ TEST_F(InvoicePrintingTest, DirectPrintHandsTheBytesWithJobNameAndPaper) {
   EXPECT_NEAR(platform.printing->formats[1].sizePoints.width(), 226.77, 0.01);
   EXPECT_EQ(tools::info(platform.printing->printed[0]).pages, 1);
   EXPECT_NEAR(tools::info(platform.printing->printed[1]).pageSize.width(), 204.09, 0.01);
+
+  // The 58 mm roll is a paper of its own, with 48 mm of print.
+  PdfInvoiceService::printInvoice(shreeTraders(), twoLineInvoice(), "Thermal 2-Inch (58mm)");
+  ASSERT_EQ(platform.printing->formats.size(), 3);
+  EXPECT_EQ(platform.printing->formats[2].name, "Roll 58mm");
+  EXPECT_NEAR(tools::info(platform.printing->printed[2]).pageSize.width(), 48 * 72 / 25.4, 0.01);
 
   platform.printing->answer = zelk::PrintOutcome::failed;
   EXPECT_THROW(PdfInvoiceService::printInvoice(shreeTraders(), twoLineInvoice(), "GST Theme 2"), std::runtime_error);

@@ -182,8 +182,9 @@ TEST(ReportDataTest, TheDayBookOrdersByTheCalendarDayWhateverTheDateForm) {
   const ReportTable t = report_data::getReportTableData("Day book", company.inputs(ReportDateFilter::thisMonth(clock), clock));
   QStringList dates;
   for (const QStringList& row : t.rows) dates << row[0];
-  EXPECT_EQ(dates, QStringList({"2026-03-13", "2026-03-10", "2026-03-09", "08/03/2026", "2026-03-06", "05/03/2026", "2026-03-04",
-                                "2026-03-03", "2026-03-02"}));
+  // Shown in one form, whichever form each was stored in.
+  EXPECT_EQ(dates, QStringList({"13/03/2026", "10/03/2026", "09/03/2026", "08/03/2026", "06/03/2026", "05/03/2026", "04/03/2026",
+                                "03/03/2026", "02/03/2026"}));
 }
 
 // Money counts once: the sale brings what was paid on it, the receipt allocated to it its own.
@@ -288,13 +289,13 @@ TEST(ReportDataStatementTest, ACancelledSaleStaysInTheDayBookAndTheStatementMark
   const ReportInputs in = book.inputs(7);
   const ReportTable day = report_data::getReportTableData("Day book", in);
   ASSERT_EQ(day.rows.size(), 2);
-  EXPECT_EQ(day.rows[0], QStringList({"2026-03-03", "Sale: 2 (Cancelled)", "Meera", "-", "-"}));
+  EXPECT_EQ(day.rows[0], QStringList({"03/03/2026", "Sale: 2 (Cancelled)", "Meera", "-", "-"}));
   EXPECT_EQ(day.rows[1][3], "₹ 400.00");
   EXPECT_EQ(report_data::getReportKpis("Day book", in)[0].value, "₹ 400.00") << "the cancelled sale adds nothing";
   const ReportTable statement = report_data::getReportTableData("Party Statement", in);
   ASSERT_EQ(statement.rows.size(), 2) << "the party statement lists it too";
   EXPECT_EQ(statement.rows[0].last(), "₹ 600.00");
-  EXPECT_EQ(statement.rows[1], QStringList({"2026-03-03", "SALE (Cancelled)", "2", "₹ 700.00", "-", "-", "-",
+  EXPECT_EQ(statement.rows[1], QStringList({"03/03/2026", "SALE (Cancelled)", "2", "₹ 700.00", "-", "-", "-",
                                             "₹ 600.00"}))
       << "marked, with nothing received or due, moving no balance";
 }
@@ -307,7 +308,7 @@ TEST(ReportDataStatementTest, StatementsAreOldestFirstWithUnreadableDatesLast) {
   book.add(4, InvoiceType::sale, "01/04/2026", 1, 0, 1);
   QStringList dates;
   for (const QStringList& row : report_data::getReportTableData("Party Statement", book.inputs(7)).rows) dates << row[0];
-  EXPECT_EQ(dates, QStringList({"2026-03-09", "10/03/2026", "01/04/2026", "32/03/2026"}));
+  EXPECT_EQ(dates, QStringList({"09/03/2026", "10/03/2026", "01/04/2026", "32/03/2026"}));
 }
 
 // The closing balance of every statement is the party's stored balance, returns, allocated

@@ -1,5 +1,8 @@
 #include "services/report_engine.h"
 
+#include "services/period_gst.h"
+#include "utils/money_format.h"
+
 #include "invoice_fixtures.h"
 #include "report_fixtures.h"
 #include "support/pdf_tools.h"
@@ -232,6 +235,35 @@ TEST(FilingFigures, HsnRowsWithoutACodeAreDescribedByTheirItem) {
     EXPECT_EQ(r.hsnB2c[i].description.value_or(""), rows[i].description);
     EXPECT_DOUBLE_EQ(r.hsnB2c[i].taxableValue, rows[i].taxable);
   }
+}
+
+// Bills whose tax has an odd paisa: every return splits each tax into halves that add up to it,
+// so the returns state the same GST as the profit and loss (253.81, not 253.80).
+TEST(FilingFigures, OddPaiseReachTheReturnsAsTheProfitAndLossCountsThem) {
+  std::vector<Invoice> sales = {
+      docWithLines({.number = "INV-002", .date = "2024-09-02", .lines = {{.name = "Rice", .rate = 18, .tax = 23.81, .total = 156.09}}}),
+      docWithLines({.number = "INV-003", .date = "2024-09-03", .lines = {{.name = "Dal", .rate = 18, .tax = 230, .total = 1507.78}}}),
+  };
+  DocumentView view;
+  for (const Invoice& d : sales) view.entries().push_back(&d);
+  ReportInputs in;
+  in.sales = &view;
+  const double collected = report_data::periodGst(in).collected;
+  EXPECT_EQ(fixedDecimals(collected, 2), "253.81");
+
+  const Gstr3BReportData r3 = ReportEngine::calculateGstr3B(kBiharGstin, "09/2024", {}, sales);
+  EXPECT_DOUBLE_EQ(r3.outwardCgst, 126.91);
+  EXPECT_DOUBLE_EQ(r3.outwardSgst, 126.90);
+  const Gstr1DetailedReport r1 = ReportEngine::calculateDetailedGstr1(kBiharGstin, "Shree", "Sep", sales, "Shree", "Bihar");
+  EXPECT_EQ(fixedDecimals(r1.totalCgst + r1.totalSgst, 2), "253.81");
+  EXPECT_EQ(fixedDecimals(r1.totalCgst, 2), "126.91");
+  const Gstr9ReportData r9 =
+      ReportEngine::calculateGstr9(kBiharGstin, "L", {}, {}, sales, QDateTime(QDate(2024, 9, 30), QTime(0, 0)), "T", "Bihar");
+  EXPECT_EQ(fixedDecimals(r9.b2cCgst + r9.b2cSgst, 2), "253.81");
+  const GSTRReportData rates = ReportEngine::calculateGSTR1(sales, kBiharGstin, "Bihar");
+  double halves = 0;
+  for (const QVariantMap& row : rates.rateRows) halves += row.value("cgst").toDouble() + row.value("sgst").toDouble();
+  EXPECT_EQ(fixedDecimals(halves, 2), "253.81");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "utils/money_format.h"
 #include "utils/number_field.h"
+#include "utils/tax_halves.h"
 
 #include "support/qt_printers.h"
 
@@ -99,6 +100,46 @@ TEST(MoneyFormat, WholeRupeesAndPlainGrouping) {
   }
   EXPECT_EQ(formatIndianNumber(-1234567.891), QStringLiteral("-12,34,567.89"));
   EXPECT_EQ(formatIndianNumber(1234567, 0), QStringLiteral("12,34,567"));
+}
+
+// Every grouped amount goes through one writer: lakhs and crores at each of its places, both signs.
+TEST(MoneyFormat, IndianGroupingAtEachPlace) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, 2, "0.00"},           {999.5, 2, "999.50"},         {999.5, 0, "1,000"},
+      {1000, 2, "1,000.00"},     {99999.99, 2, "99,999.99"},   {99999.99, 0, "1,00,000"},
+      {100000, 2, "1,00,000.00"}, {375350, 2, "3,75,350.00"},   {375350, 1, "3,75,350.0"},
+      {123456789.99, 2, "12,34,56,789.99"}, {123456789.99, 0, "12,34,56,790"},
+      {-375350, 2, "-3,75,350.00"}, {-123456789.99, 2, "-12,34,56,789.99"}, {-0.004, 2, "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(formatIndianNumber(c.value, c.decimals), QString::fromLatin1(c.expected));
+  }
+}
+
+// The odd paisa of a tax goes to the central half, so the two halves add up to the tax.
+TEST(MoneyFormat, TaxHalvesAddUpToTheTax) {
+  struct Case {
+    double tax;
+    double central;
+    double state;
+  };
+  const Case cases[] = {
+      {23.81, 11.91, 11.90}, {23.80, 11.90, 11.90}, {0.01, 0.01, 0}, {253.81, 126.91, 126.90},
+      {-23.81, -11.91, -11.90}, {0, 0, 0}, {1.005, 0.50, 0.50} /* stored below 1.005 */,
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tax);
+    const TaxHalves halves = taxHalves(c.tax);
+    EXPECT_DOUBLE_EQ(halves.central, c.central);
+    EXPECT_DOUBLE_EQ(halves.state, c.state);
+    EXPECT_EQ(fixedDecimals(halves.central + halves.state, 2), fixedDecimals(c.tax, 2));
+  }
 }
 
 TEST(MoneyFormat, ChartLabelsInThousandsAndLakhs) {

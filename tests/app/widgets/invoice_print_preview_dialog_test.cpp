@@ -55,6 +55,24 @@ TEST_F(PrintPreviewTest, PrintNowPrintsTheSelectedThemeOnItsPaper) {
   EXPECT_NEAR(tools::info(platform.printing->printed[0]).pageSize.width(), 841.89, 0.01);
 }
 
+// The copy an editor chose is what the preview shows and what it prints, on the 58 mm roll too.
+TEST_F(PrintPreviewTest, TheChosenCopyIsShownAndPrinted) {
+  InvoicePrintPreviewDialog dialog(shreeTraders(), twoLineInvoice(), "Thermal 2-Inch (58mm)", nullptr, nullptr,
+                                   QString("Duplicate"));
+  EXPECT_EQ(dialog.selectedTheme(), "Thermal 2-Inch (58mm)");
+  EXPECT_EQ(dialog.themeBox()->currentText(), "Thermal Receipt (POS 2-Inch)");
+  EXPECT_NEAR(tools::info(dialog.shownPdf()).pageSize.width(), 48 * 72 / 25.4, 0.01);
+  const QString shown = tools::text(dialog.shownPdf());
+  EXPECT_TRUE(shown.contains("DUPLICATE FOR TRANSPORTER"));
+  EXPECT_FALSE(shown.contains("ORIGINAL"));
+  dialog.printNow();
+  ASSERT_EQ(platform.printing->printed.size(), 1);
+  EXPECT_EQ(platform.printing->formats[0].name, "Roll 58mm");
+  const QString printed = tools::text(platform.printing->printed[0]);
+  EXPECT_TRUE(printed.contains("DUPLICATE FOR TRANSPORTER"));
+  EXPECT_FALSE(printed.contains("ORIGINAL"));
+}
+
 TEST_F(PrintPreviewTest, ACancelledPrintIsNoErrorAndAFailedOneIsSaid) {
   const std::vector<std::pair<zelk::PrintOutcome, QString>> cases{{zelk::PrintOutcome::printed, ""},
                                                                    {zelk::PrintOutcome::cancelled, ""},
@@ -213,7 +231,7 @@ TEST_F(PrintPreviewTest, EveryPrintSettingReachesThePreviewAndThePrintedDocument
       {"no delivered by", {{"print_delivered_by", "false"}}, has({"Received By"}, {"Delivered By"})},
       {"acknowledgement",
        {{"print_acknowledgement", "true"}},
-       has({"ACKNOWLEDGEMENT", "Received from Shree Traders the tax invoice No. INV-001 dated 2026-12-15 for Rs. 1,558.00."}, {})},
+       has({"ACKNOWLEDGEMENT", "Received from Shree Traders the tax invoice No. INV-001 dated 15/12/2026 for Rs. 1,558.00."}, {})},
       {"current balance of the party",
        {{"print_current_balance_party", "true"}},
        has({"Current Balance of Ramesh Kirana Store (to receive): Rs. 2,500.00"}, {})},

@@ -1,4 +1,5 @@
 #include "core/utils/date_format.h"
+#include "core/utils/shown_date.h"
 
 #include <limits>
 
@@ -84,6 +85,31 @@ QDateTime parseFlexibleDate(const QString& text) { return readFlexibleDate(text)
 QString formatIsoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString formatDayMonthYear(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString shownDate(const QString& stored) {
+  // The two forms the editors write, without the general reader's cost on every list row.
+  if (stored.size() == 10) {
+    const auto digits = [&stored](qsizetype from, qsizetype count) {
+      int value = 0;
+      for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = stored[i].unicode();
+        if (c < u'0' || c > u'9') return 0;
+        value = value * 10 + (c - u'0');
+      }
+      return value;
+    };
+    // A field that is not all digits reads as 0, which no day has.
+    const auto day = [](int y, int m, int d) { return y > 0 && m > 0 && d > 0 ? QDate(y, m, d) : QDate(); };
+    if (stored[4] == u'-' && stored[7] == u'-') {
+      const QDate date = day(digits(0, 4), digits(5, 2), digits(8, 2));
+      if (date.isValid()) return formatDayMonthYear(date);
+    } else if (stored[2] == u'/' && stored[5] == u'/') {
+      if (day(digits(6, 4), digits(3, 2), digits(0, 2)).isValid()) return stored;
+    }
+  }
+  const std::optional<QDateTime> read = readFlexibleDate(stored);
+  return read ? formatDayMonthYear(read->toLocalTime().date()) : stored;
+}
 
 QString formatDayMonthYearTime(const QDateTime& dateTime) {
   // The C locale keeps "AM"/"PM" in English whatever the system language is.

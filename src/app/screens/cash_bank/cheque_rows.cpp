@@ -1,6 +1,7 @@
 #include "screens/cash_bank/cheque_rows.h"
 
 #include "core/utils/date_format.h"
+#include "core/utils/shown_date.h"
 #include "screens/cash_bank/cash_bank_format.h"
 
 namespace zelk {
@@ -37,12 +38,12 @@ std::vector<ChequeRow> chequeRows(const std::vector<Cheque>& cheques) {
 }
 
 QString chequeDatesText(const ChequeRow& row) {
-  return row.issueDate + QStringLiteral(" / ") + (row.dueDate.isEmpty() ? QStringLiteral("-") : row.dueDate);
+  return shownDate(row.issueDate) + QStringLiteral(" / ") + (row.dueDate.isEmpty() ? QStringLiteral("-") : shownDate(row.dueDate));
 }
 
 QString chequeCardDateText(const ChequeRow& row) {
-  QString text = QStringLiteral("Date: ") + row.issueDate;
-  if (!row.dueDate.isEmpty()) text += QStringLiteral(" | Due: ") + row.dueDate;
+  QString text = QStringLiteral("Date: ") + shownDate(row.issueDate);
+  if (!row.dueDate.isEmpty()) text += QStringLiteral(" | Due: ") + shownDate(row.dueDate);
   return text;
 }
 

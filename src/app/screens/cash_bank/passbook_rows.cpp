@@ -1,5 +1,6 @@
 #include "screens/cash_bank/passbook_rows.h"
 
+#include "core/utils/shown_date.h"
 #include "screens/cash_bank/cash_bank_format.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ bool PassbookSearch::accepts(const PassbookRow& row) const {
 QStringList passbookDetailLines(const PassbookRow& row) {
   const QString party = row.partyName.value_or(QString());
   QStringList lines{QStringLiteral("Party / Description: ") + (party.isEmpty() ? QStringLiteral("-") : party),
-                    QStringLiteral("Date: ") + row.date,
+                    QStringLiteral("Date: ") + shownDate(row.date),
                     QStringLiteral("Amount: ₹ ") + cash_bank::amountText(row.amount)};
   if (row.referenceNumber) lines << QStringLiteral("Reference: ") + *row.referenceNumber;
   if (row.notes) lines << QStringLiteral("Notes: ") + *row.notes;

@@ -1,5 +1,6 @@
 #include "screens/dashboard/dashboard_figures.h"
 
+#include "core/utils/shown_date.h"
 #include "providers/app_provider.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
@@ -34,7 +35,7 @@ RecentRow recentRow(const Invoice& invoice, const QDate& today) {
   const QString name = invoice.partyName;
   row.initial = name.isEmpty() ? QStringLiteral("C") : name.left(1).toUpper();
   row.party = name.isEmpty() ? QStringLiteral("Cash Customer") : name;
-  row.subtitle = QStringLiteral("#") + invoice.invoiceNumber + QStringLiteral(" • ") + invoice.date;
+  row.subtitle = QStringLiteral("#") + invoice.invoiceNumber + QStringLiteral(" • ") + shownDate(invoice.date);
   row.status = documentStatus(invoice, today);
   row.total = money(invoice.grandTotal);
   if (row.status != DocumentStatus::paid && row.status != DocumentStatus::cancelled)

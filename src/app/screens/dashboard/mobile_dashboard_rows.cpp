@@ -1,6 +1,7 @@
 #include "screens/dashboard/mobile_dashboard_rows.h"
 
 #include "core/utils/date_format.h"
+#include "core/utils/shown_date.h"
 #include "models/document_status.h"
 #include "providers/app_provider.h"
 #include "screens/dashboard/dashboard_figures.h"
@@ -382,7 +383,7 @@ std::vector<HistoryRow> paymentHistoryRows(const Invoice& d) {
                     isSettledBalance(d.balanceDue) ? Tone::success : Tone::danger});
   rows.push_back({});
   rows.push_back({QStringLiteral("Payment Mode"), paymentModeName(d.paymentMode).toUpper()});
-  rows.push_back({QStringLiteral("Invoice Date"), d.date});
+  rows.push_back({QStringLiteral("Invoice Date"), shownDate(d.date)});
   return rows;
 }
 

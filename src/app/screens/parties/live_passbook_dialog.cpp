@@ -1,6 +1,7 @@
 #include "screens/parties/live_passbook_dialog.h"
 
 #include "core/database/posting_rules.h"
+#include "core/utils/shown_date.h"
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
 #include "platform/share_plugin.h"
@@ -51,7 +52,7 @@ Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
   row.amount = money(d.grandTotal);
   if (variant == PassbookVariant::partiesPage) {
     row.title = invoiceTypeName(d.type).toUpper() + QStringLiteral(" #") + d.invoiceNumber;
-    row.subtitle = d.date.section(QLatin1Char('T'), 0, 0);
+    row.subtitle = shownDate(d.date);
     if (d.balanceDue <= 0.01) {
       row.status = QStringLiteral("Paid");
       row.statusColour = theme::kSuccess;
@@ -66,7 +67,7 @@ Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
   else if (d.type == InvoiceType::paymentOut) label = QStringLiteral("Payment-Out");
   else if (d.type == InvoiceType::paymentIn) label = QStringLiteral("Payment-In");
   row.title = label + QStringLiteral(" #") + d.invoiceNumber;
-  row.subtitle = d.date.left(10);
+  row.subtitle = shownDate(d.date);
   const DocumentStatus status =
       documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.date), statusDay());
   row.status = documentStatusBadge(status);

@@ -1,6 +1,7 @@
 #include "screens/parties/party_document_actions.h"
 
 #include "core/billing/document_editors.h"
+#include "core/utils/shown_date.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "models/document_status.h"
@@ -124,7 +125,7 @@ std::vector<std::pair<QString, QString>> historyRows(const Invoice& d) {
       {"Transaction Type", invoiceTypeName(d.type).toUpper()},
       {"Document #", d.invoiceNumber},
       {"Party Name", d.partyName},
-      {"Date", d.date},
+      {"Date", shownDate(d.date)},
       {"Grand Total", money(d.grandTotal)},
       {"Paid Amount", money(d.paidAmount)},
       {"Balance Due", money(d.balanceDue)},

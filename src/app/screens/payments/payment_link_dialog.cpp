@@ -1,5 +1,6 @@
 #include "screens/payments/payment_link_dialog.h"
 
+#include "core/utils/shown_date.h"
 #include "utils/money_format.h"
 #include "widgets/theme.h"
 
@@ -42,7 +43,7 @@ QVariant PaymentLinkModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::EditRole && index.column() == kSettle) return row.text;
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case kDate: return row.invoice.date;
+    case kDate: return shownDate(row.invoice.date);
     case kNumber: return row.invoice.number;
     case kTotal: return formatRupees(row.invoice.grandTotal);
     case kDue: return formatRupees(row.invoice.balanceDue);

@@ -1,6 +1,7 @@
 #include "screens/payments/payment_slip.h"
 
 #include "core/pdf/pdf_document.h"
+#include "core/utils/shown_date.h"
 #include "platform/platform_plugin.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
@@ -46,7 +47,7 @@ QByteArray paymentSlipPdf(const PaymentSide& side, const PaymentSlipValues& v) {
   }
   NodePtr title = column({text(side.slipTitle, style(12, true, side.slipColour, Qt::AlignRight)),
                           text(side.slipNumberLine + v.number, style(8, false, Qt::black, Qt::AlignRight)),
-                          text(QStringLiteral("Date: ") + v.date, style(8, false, Qt::black, Qt::AlignRight))},
+                          text(QStringLiteral("Date: ") + shownDate(v.date), style(8, false, Qt::black, Qt::AlignRight))},
                          ColumnStyle{2, CrossAlign::End, false});
   std::vector<NodePtr> parts{apart({flexed(column(company, ColumnStyle{2, CrossAlign::Stretch, false}), 1), title},
                                    CrossAlign::Start),

@@ -1036,7 +1036,7 @@ void CreatePurchaseScreen::share() {
   if (!doc) return;
   if (const std::optional<Business>& business = state_.currentBusiness()) {
     try {
-      PdfInvoiceService::printInvoice(*business, *doc, state_.selectedPrintTheme());
+      PdfInvoiceService::printInvoice(*business, *doc, state_.selectedPrintTheme(), nullptr, nullptr, page_.copyType);
     } catch (const std::exception& e) {
       debugLog("Purchase print error: ", e);
       showMessageBar(this, QStringLiteral("Purchase saved, but printing failed: ") + QString::fromUtf8(e.what()),

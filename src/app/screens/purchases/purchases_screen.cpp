@@ -24,6 +24,7 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 #include "core/utils/date_format.h"
+#include "core/utils/shown_date.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ QVariant purchaseCell(const Invoice& d, bool payments, int column, int role) {
   const int number = payments ? int(pRef) : int(bNumber);
   const int status = payments ? int(pStatus) : int(bStatus);
   if (role == Qt::DisplayRole) {
-    if (column == pDate || (!payments && column == bDue)) return d.date;
+    if (column == pDate || (!payments && column == bDue)) return shownDate(d.date);
     if (column == number) return d.invoiceNumber;
     if (column == pParty) return d.partyName;
     if (column == pType) return purchaseTablePaymentType(d.paymentMode);
@@ -461,7 +462,7 @@ void PurchasesScreen::showDetails(qint64 id) {
   auto* dialog = new DocumentDetailsDialog(this, QStringLiteral("purchases:details"), title,
                                            payment ? Symbol::wallet : Symbol::receipt);
   dialog->addPair((payment ? QStringLiteral("Paid To: ") : QStringLiteral("Supplier: ")) + d.partyName,
-                  QStringLiteral("Date: ") + d.date);
+                  QStringLiteral("Date: ") + shownDate(d.date));
   if (d.partyPhone && !d.partyPhone->isEmpty()) dialog->addLine(QStringLiteral("Phone: ") + *d.partyPhone);
   dialog->addRule();
   if (payment) {

@@ -1,10 +1,12 @@
 #include "screens/reports/report_view_families.h"
 
+#include "core/utils/shown_date.h"
+
 namespace zelk::report_views {
 
 namespace {
 QStringList orderRow(const Invoice* d) {
-  return {d->date, d->invoiceNumber, d->partyName, QString::number(d->items.size()), amount(d->grandTotal),
+  return {shownDate(d->date), d->invoiceNumber, d->partyName, QString::number(d->items.size()), amount(d->grandTotal),
           amount(d->balanceDue)};
 }
 
@@ -30,7 +32,7 @@ ReportView expensesView(const ReportInputs& in) {
   const QString title = counted(QStringLiteral("Expenses Vouchers List"), static_cast<qsizetype>(expenses.size()));
   v.tables.push_back(table(title, {"Date", "Voucher No.", "Category / Account", "Type", "Payment Mode", "Amount"},
                            std::move(expenses), [](const Invoice* e) {
-                             return QStringList{e->date, e->invoiceNumber, e->partyName,
+                             return QStringList{shownDate(e->date), e->invoiceNumber, e->partyName,
                                                 report_data::taggedDirect(*e) ? QStringLiteral("DIRECT")
                                                                               : QStringLiteral("INDIRECT"),
                                                 modeCell(*e), amount(e->grandTotal)};

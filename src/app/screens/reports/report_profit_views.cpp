@@ -1,5 +1,6 @@
 #include "screens/reports/report_view_families.h"
 
+#include "core/utils/shown_date.h"
 #include "services/report_engine.h"
 
 #include <QStringList>
@@ -38,7 +39,7 @@ ReportView billWiseProfitView(const ReportInputs& in) {
   v.tables.push_back(table(title,
                            {"Date", "Bill No.", "Customer Name", "Bill Value", "Cost Value", "Gross Profit", "Margin %"},
                            std::move(entries), [](const BillWiseProfitEntry& e) {
-                             return QStringList{e.date,          e.invoiceNumber, e.partyName,
+                             return QStringList{shownDate(e.date), e.invoiceNumber, e.partyName,
                                                 amount(e.revenue), amount(e.cost),  amount(e.profit),
                                                 percent(e.marginPercent)};
                            }));

@@ -1,5 +1,7 @@
 #include "screens/reports/report_view_families.h"
 
+#include "core/utils/shown_date.h"
+
 namespace zelk::report_views {
 
 QString modeCell(const Invoice& d) {
@@ -21,7 +23,7 @@ ReportView registerView(const ReportInputs& in, bool sales) {
   v.tables.push_back(table(title,
                            {"Date", "Invoice No.", "Party Name", "Payment Mode", "Total Amount", "Paid", "Balance"},
                            std::move(documents), [](const Invoice* d) {
-                             return QStringList{d->date,          d->invoiceNumber,     d->partyName,
+                             return QStringList{shownDate(d->date), d->invoiceNumber,     d->partyName,
                                                 modeCell(*d),     amount(d->grandTotal), amount(d->paidAmount),
                                                 amount(d->balanceDue)};
                            }));

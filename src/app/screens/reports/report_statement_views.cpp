@@ -1,5 +1,6 @@
 #include "screens/reports/report_view_families.h"
 
+#include "core/utils/shown_date.h"
 #include "services/period_gst.h"
 #include "services/report_engine.h"
 
@@ -215,7 +216,7 @@ ReportView cashFlowView(const ReportInputs& in) {
                                 QStringLiteral("Transactions"));
   v.tables.push_back(table(title, {"Date", "Type", "Party / Account", "Reference", "Amount"}, std::move(moves),
                            [](const BankTransaction* tx) {
-                             return QStringList{tx->date, bankTypeLabel(tx->type), report_cells::orDash(tx->partyName),
+                             return QStringList{shownDate(tx->date), bankTypeLabel(tx->type), report_cells::orDash(tx->partyName),
                                                 report_cells::orDash(tx->referenceNumber), amount(tx->amount)};
                            }));
   return v;

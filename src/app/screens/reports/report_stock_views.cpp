@@ -1,5 +1,6 @@
 #include "screens/reports/report_view_families.h"
 
+#include "core/utils/shown_date.h"
 #include "services/report_engine.h"
 
 namespace zelk::report_views {
@@ -101,7 +102,7 @@ ReportView discountView(const ReportInputs& in) {
   v.tables.push_back(table(title,
                            {"Date", "Invoice No.", "Party Name", "Invoice Subtotal", "Discount Given", "Grand Total"},
                            std::move(discounted), [](const Invoice* d) {
-                             return QStringList{d->date,           d->invoiceNumber,         d->partyName,
+                             return QStringList{shownDate(d->date), d->invoiceNumber,         d->partyName,
                                                 amount(d->subtotal), amount(d->discountAmount), amount(d->grandTotal)};
                            }));
   return v;

@@ -490,9 +490,10 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
           if (!app_.canAccess(rightsModuleFor(saved.type), QStringLiteral("share"))) {
             throw std::runtime_error("your role cannot share documents");
           }
-          PdfInvoiceService::shareInvoice(*business, saved, app_.selectedPrintTheme());
+          PdfInvoiceService::sharePdf(saved, PdfInvoiceService::generateTaxInvoicePdf(*business, saved, app_.selectedPrintTheme(),
+                                                                                      std::nullopt, state_->display().copyLabel));
         } else {
-          PdfInvoiceService::printInvoice(*business, saved, app_.selectedPrintTheme(), this, &app_);
+          PdfInvoiceService::printInvoice(*business, saved, app_.selectedPrintTheme(), this, &app_, state_->display().copyLabel);
         }
       } catch (const std::exception& e) {
         debugLog(QStringLiteral("Error saving and printing bill: "), e);

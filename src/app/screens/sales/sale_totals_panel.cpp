@@ -207,7 +207,11 @@ SaleTotalsPanel::SaleTotalsPanel(CreateSaleScreenState& state, QWidget* parent) 
   // An order, estimate or challan takes no money: an advance is a payment of its own.
   receivedBox_->setVisible(state_.takesPayment());
   received_->setVisible(state_.takesPayment());
-  connect(receivedBox_, &QCheckBox::clicked, this, [this](bool on) { state_.setReceivedTicked(on); });
+  // The field takes the total as the panel shows it: whole only when the bill is.
+  connect(receivedBox_, &QCheckBox::clicked, this, [this](bool on) {
+    const double total = roundTo2(state_.totals().grandTotal);
+    state_.setReceivedTicked(on, total == std::trunc(total) ? 0 : 2);
+  });
   connect(received_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setReceivedText(t); });
 
   // 8 and 9. The balance due.
@@ -272,16 +276,16 @@ void SaleTotalsPanel::refresh() {
   setTextIfChanged(other_, draft.otherCharges);
   if (roundOffBox_->isChecked() != draft.roundOffEnabled) roundOffBox_->setChecked(draft.roundOffEnabled);
   setTextIfChanged(roundOff_, roundOffText(totals.roundOff));
-  setTextIfChanged(total_, fixedDecimals(totals.grandTotal, 0));
+  setTextIfChanged(total_, formatIndianNumber(totals.grandTotal, draft.roundOffEnabled ? 0 : 2));
   if (receivedBox_->isChecked() != draft.isReceived) receivedBox_->setChecked(draft.isReceived);
   setTextIfChanged(received_, draft.received);
-  setTextIfChanged(balance_, QStringLiteral("₹ ") + fixedDecimals(totals.balanceDue, 2));
+  setTextIfChanged(balance_, formatRupees(totals.balanceDue));
   const QColor ink = totals.balanceDue > 0 ? theme::kDanger : theme::kSuccess;
   const QString style = QStringLiteral("color: %1; font-weight: 700;").arg(ink.name());
   if (balance_->styleSheet() != style) balance_->setStyleSheet(style);
   const bool change = totals.changeAmount > 0;
   if (changeRow_->isHidden() == change) changeRow_->setVisible(change);
-  setTextIfChanged(change_, QStringLiteral("₹ ") + fixedDecimals(totals.changeAmount, 2));
+  setTextIfChanged(change_, formatRupees(totals.changeAmount));
 }
 
 void SaleTotalsPanel::openSacDialog() {

@@ -1,6 +1,7 @@
 // The actions of the sales register on one document, and its exports.
 #include "core/billing/sale_document_rules.h"
 #include "core/database/db_helper.h"
+#include "core/utils/shown_date.h"
 #include "providers/app_provider.h"
 #include "screens/sales/sales_register_export.h"
 #include "screens/sales/sales_screen.h"
@@ -168,7 +169,7 @@ void SalesScreen::showDetails(qint64 id) {
     dialog->addBanner(QStringLiteral("This invoice is CANCELLED. Stock and balance are restored."),
                       QStringLiteral("details:cancelled"));
   dialog->addPair((payment ? QStringLiteral("Received From: ") : QStringLiteral("Party: ")) + d.partyName,
-                  QStringLiteral("Date: ") + d.date);
+                  QStringLiteral("Date: ") + shownDate(d.date));
   if (d.partyPhone && !d.partyPhone->isEmpty()) dialog->addLine(QStringLiteral("Phone: ") + *d.partyPhone);
   if (d.partyGstin && !d.partyGstin->isEmpty()) dialog->addLine(QStringLiteral("GSTIN: ") + *d.partyGstin);
   dialog->addRule();

@@ -1,5 +1,6 @@
 #include "screens/sales/sales_register_columns.h"
 
+#include "core/utils/shown_date.h"
 #include "models/document_status.h"
 #include "utils/money_format.h"
 #include "widgets/document_status_color.h"
@@ -55,7 +56,7 @@ QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments,
   if (role == Qt::DisplayRole) {
     switch (column) {
       case docDate:
-      case docDue: return d.date;
+      case docDue: return shownDate(d.date);
       case docNumber: return d.invoiceNumber;
       case docParty: return d.partyName;
       case docTransaction: return feature.transaction;

@@ -1,5 +1,6 @@
 #include "screens/sales/sales_register_export.h"
 
+#include "core/utils/shown_date.h"
 #include "models/document_status.h"
 #include "screens/sales/sales_register_rows.h"
 #include "utils/csv_writer.h"
@@ -56,7 +57,7 @@ QByteArray salesRegisterPdf(const std::vector<const Invoice*>& documents, const 
   table.title = label + QStringLiteral(" Register");
   table.rows.reserve(documents.size());
   for (const Invoice* d : documents)
-    table.rows.push_back({d->date, d->invoiceNumber, d->partyName, pdfPayMode(d->paymentMode), rs(d->grandTotal),
+    table.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, pdfPayMode(d->paymentMode), rs(d->grandTotal),
                           rs(d->paidAmount), rs(d->balanceDue), registerPaymentStatus(*d)});
   return registerPdf(table, business);
 }

@@ -1,5 +1,6 @@
 #include "screens/shell/global_search.h"
 
+#include "core/utils/shown_date.h"
 #include "providers/app_provider.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ std::vector<GlobalSearchSection> searchIn(const QString& typed, const std::vecto
       },
       [](const Invoice& v) {
         return GlobalSearchRow{v.invoiceNumber + QStringLiteral(" • ") + v.partyName,
-                               wholeRupees(v.grandTotal) + QStringLiteral(" • ") + v.date, kSalesPage};
+                               wholeRupees(v.grandTotal) + QStringLiteral(" • ") + shownDate(v.date), kSalesPage};
       },
       QStringLiteral("INVOICES"), sections);
   return sections;

@@ -39,7 +39,7 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   // The record keeps no due date, so none is printed.
   NodePtr docBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kTheme1Blue)), spacer(1, 1),
                                text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
-                               text("Date: " + inv.date, sized(8).withColor(kTheme1Grey)),
+                               text("Date: " + shownDate(inv.date), sized(8).withColor(kTheme1Grey)),
                                text("Place of Supply: " + supplyStateText(doc), sized(8).withColor(kTheme1Grey))},
                               ColumnStyle{2, CrossAlign::Stretch, false}),
                        BoxStyle{{}, kFrame, 0.8, 4, Insets::all(8)});

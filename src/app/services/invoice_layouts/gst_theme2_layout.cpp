@@ -2,6 +2,8 @@
 #include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
+#include "utils/money_format.h"
+#include "utils/tax_halves.h"
 
 #include <map>
 
@@ -107,7 +109,7 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
   // The record keeps no due date, so no due date is printed rather than the invoice date
   // presented as one.
   std::vector<NodePtr> lines{text(numberLabel + ": " + doc.invoice.invoiceNumber, topSized(8, true)),
-                             text(QStringLiteral("Date: ") + doc.invoice.date, topSized(8)),
+                             text(QStringLiteral("Date: ") + shownDate(doc.invoice.date), topSized(8)),
                              text(QStringLiteral("Place of Supply: ") + supplyStateText(doc), topSized(8))};
   return column({headingStrip(doc.documentTitle + " Details"), padded(lines)});
 }
@@ -145,9 +147,10 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
     if (interState) {
       cells.push_back(gst2Cell(rupees(line.taxAmount) + "\n(" + rate(line.taxRate) + "%)", Qt::AlignRight));
     } else {
-      const QString halfTax = rupees(line.taxAmount / 2) + "\n(" + rate(line.taxRate / 2) + "%)";
-      cells.push_back(gst2Cell(halfTax, Qt::AlignRight));
-      cells.push_back(gst2Cell(halfTax, Qt::AlignRight));
+      const TaxHalves halves = taxHalves(line.taxAmount);
+      const QString halfRate = "\n(" + rate(line.taxRate / 2) + "%)";
+      cells.push_back(gst2Cell(rupees(halves.central) + halfRate, Qt::AlignRight));
+      cells.push_back(gst2Cell(rupees(halves.state) + halfRate, Qt::AlignRight));
     }
     cells.push_back(gst2Cell(rupees(line.totalAmount), Qt::AlignRight, true));
     body.push_back({cells, {}, false});
@@ -165,9 +168,10 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   if (interState) {
     totals.push_back(gst2Cell(rupees(inv.taxAmount), Qt::AlignRight, true));
   } else {
-    const QString halfInvoiceTax = rupees(inv.taxAmount / 2);
-    totals.push_back(gst2Cell(halfInvoiceTax, Qt::AlignRight, true));
-    totals.push_back(gst2Cell(halfInvoiceTax, Qt::AlignRight, true));
+    // The halves of the tax the bill stores, so that they add up to its "Tax Amount".
+    const TaxHalves halves = taxHalves(inv.taxAmount);
+    totals.push_back(gst2Cell(rupees(halves.central), Qt::AlignRight, true));
+    totals.push_back(gst2Cell(rupees(halves.state), Qt::AlignRight, true));
   }
   totals.push_back(gst2Cell(rupees(inv.grandTotal), Qt::AlignRight, true));
   body.push_back({totals, kGreyFill, true});
@@ -207,8 +211,9 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
       continue;
     }
     const QString half = rate(r / 2) + "%";
-    rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(g.tax / 2)), {}, false});
-    rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(g.tax / 2)), {}, false});
+    const TaxHalves halves = taxHalves(g.tax);
+    rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(halves.state)), {}, false});
+    rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(halves.central)), {}, false});
   }
   TableStyle style;
   style.gridWidth = 0;

@@ -30,7 +30,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   if (b.gstin && !b.gstin->isEmpty()) left.push_back(text("GSTIN: " + *b.gstin + " | State: " + b.state, sized(8.5, true).withColor(Qt::white)));
   NodePtr titleBox = box(column({text(doc.documentTitle, sized(10, true, Qt::AlignHCenter).withColor(kGreen)), spacer(1, 1),
                                  text("No: " + inv.invoiceNumber, sized(8.5, true, Qt::AlignHCenter)),
-                                 text("Date: " + inv.date, sized(8, false, Qt::AlignHCenter).withColor(kTheme3Grey))},
+                                 text("Date: " + shownDate(inv.date), sized(8, false, Qt::AlignHCenter).withColor(kTheme3Grey))},
                                 ColumnStyle{1, CrossAlign::Stretch, false}),
                          BoxStyle{Qt::white, {}, 0, 4, Insets::symmetric(10, 6)});
   NodePtr band = box(row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(titleBox, 170)},

@@ -2,6 +2,8 @@
 #include "services/invoice_layouts/charge_lines.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
+#include "utils/money_format.h"
+#include "utils/tax_halves.h"
 
 using namespace zelk::pdf;
 
@@ -73,7 +75,7 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
   // The record keeps no due date, so none is printed.
   NodePtr titleBox =
       box(column({text(doc.documentTitle, sized(11, true).withColor(kAccent)), spacer(1, 2),
-                  text("Invoice No: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + inv.date, sized(8)),
+                  text("Invoice No: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + shownDate(inv.date), sized(8)),
                   text("Place of Supply: " + supplyStateText(doc), sized(8))},
                  ColumnStyle{2, CrossAlign::Stretch, false}),
           BoxStyle{Qt::white, {}, 0, 4, Insets::all(10)});
@@ -142,8 +144,9 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
     if (interState) {
       row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight));
     } else {
-      row.cells.push_back(hsnCell(rupees(r.tax / 2), Qt::AlignRight));
-      row.cells.push_back(hsnCell(rupees(r.tax / 2), Qt::AlignRight));
+      const TaxHalves halves = taxHalves(r.tax);
+      row.cells.push_back(hsnCell(rupees(halves.central), Qt::AlignRight));
+      row.cells.push_back(hsnCell(rupees(halves.state), Qt::AlignRight));
     }
     row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight, true));
     hsnRows.push_back(std::move(row));

@@ -5,6 +5,7 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
+#include "core/utils/shown_date.h"
 #include "models/business.h"
 #include "models/invoice.h"
 #include "services/report_engine.h"
@@ -115,6 +116,23 @@ zelk::pdf::NodePtr acknowledgementSlip(const PreparedInvoiceDocument& doc, bool 
 // branding footer and the acknowledgement slip, each as the print settings ask.
 void appendClosing(std::vector<zelk::pdf::NodePtr>& parts, const PreparedInvoiceDocument& doc);
 
+// The amount forms of the print settings (decimals, Indian grouping) for amount2 and its kin
+// while it lives; writeInvoice holds one, a layout that writes its own file holds its own.
+struct AmountForm {
+  bool decimals = true;
+  bool grouping = false;
+};
+class AmountFormScope {
+ public:
+  explicit AmountFormScope(const PrintChoices& print);
+  ~AmountFormScope();
+  AmountFormScope(const AmountFormScope&) = delete;
+  AmountFormScope& operator=(const AmountFormScope&) = delete;
+
+ private:
+  AmountForm previous_;
+};
+
 // An amount as the print settings form it while a document is written (two decimals with
 // Indian grouping, "1,180.00", unless they say otherwise); elsewhere two decimals, halves away
 // from zero, no grouping ("1180.00", "-12.50").
@@ -183,7 +201,9 @@ QByteArray generateGstTheme2Pdf(const PreparedInvoiceDocument& doc);
 QByteArray generateGstTheme3Pdf(const PreparedInvoiceDocument& doc);
 QByteArray generateGstTheme4Pdf(const PreparedInvoiceDocument& doc);
 QByteArray generateLandscapeTheme2Pdf(const PreparedInvoiceDocument& doc);
+// The receipt roll: 72 mm of print on an 80 mm roll, 48 mm on a 58 mm roll.
 QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc);
+QByteArray generateThermal58ReceiptPdf(const PreparedInvoiceDocument& doc);
 QByteArray generatePaymentReceiptOrVoucherPdf(const PreparedInvoiceDocument& doc);
 
 }  // namespace invoice_layouts

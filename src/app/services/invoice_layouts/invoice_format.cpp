@@ -28,47 +28,12 @@ QString trimmedDecimals(double value, int minDecimals) {
 }
 
 // How amounts are formed while a document is written; outside that, the plain form.
-struct AmountForm {
-  bool decimals = true;
-  bool grouping = false;
-};
 thread_local AmountForm amountForm;
 
-class AmountFormScope {
- public:
-  explicit AmountFormScope(AmountForm form) : previous_(amountForm) { amountForm = form; }
-  ~AmountFormScope() { amountForm = previous_; }
-  AmountFormScope(const AmountFormScope&) = delete;
-  AmountFormScope& operator=(const AmountFormScope&) = delete;
-
- private:
-  AmountForm previous_;
-};
-
-// "123456.50" as "1,23,456.50": the last three digits, then groups of two.
-QString indianGrouped(const QString& plain) {
-  const bool negative = plain.startsWith('-');
-  const QString unsignedText = negative ? plain.mid(1) : plain;
-  const qsizetype point = unsignedText.indexOf('.');
-  QString digits = point < 0 ? unsignedText : unsignedText.left(point);
-  const QString fraction = point < 0 ? QString() : unsignedText.mid(point);
-  if (digits.size() > 3) {
-    QString grouped = digits.right(3);
-    digits.chop(3);
-    while (digits.size() > 2) {
-      grouped.prepend(',' + digits.right(2));
-      digits.chop(2);
-    }
-    digits = digits + ',' + grouped;
-  }
-  return (negative ? QStringLiteral("-") : QString()) + digits + fraction;
-}
-
+// Grouped or plain, the books' one rounding and never "-0.00".
 QString formedAmount(double value, int decimals) {
-  QString s = fixed(value, amountForm.decimals ? decimals : 0);
-  static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0+)?$"));
-  if (negativeZero.match(s).hasMatch()) s.remove(0, 1);
-  return amountForm.grouping ? indianGrouped(s) : s;
+  const int places = amountForm.decimals ? decimals : 0;
+  return amountForm.grouping ? formatIndianNumber(value, places) : fixed(value, places);
 }
 
 NodePtr signatureLines(const QString& heading) {
@@ -136,12 +101,17 @@ InvoicePage expandedPage(PreparedInvoiceDocument doc, InvoiceBuild build, Invoic
 
 }  // namespace
 
+AmountFormScope::AmountFormScope(const PrintChoices& print) : previous_(amountForm) {
+  amountForm = AmountForm{print.amountDecimals, print.amountGrouping};
+}
+AmountFormScope::~AmountFormScope() { amountForm = previous_; }
+
 QString amount2(double value) { return formedAmount(value, 2); }
 
 QString amount1(double value) { return formedAmount(value, 1); }
 
 QByteArray writeInvoice(const PreparedInvoiceDocument& doc, InvoiceBuild build) {
-  const AmountFormScope form({doc.print.amountDecimals, doc.print.amountGrouping});
+  const AmountFormScope form(doc.print);
   std::vector<std::optional<QString>> marks(doc.print.copies.begin(), doc.print.copies.end());
   if (marks.empty()) marks.push_back(std::nullopt);
   std::vector<DocumentPart> parts;
@@ -202,7 +172,7 @@ NodePtr acknowledgementSlip(const PreparedInvoiceDocument& doc, bool narrow) {
   if (!doc.print.acknowledgement) return nullptr;
   const Invoice& inv = doc.invoice;
   const QString what = QStringLiteral("Received from ") + doc.printBusiness.name + " the " + doc.documentTitle.toLower() + " No. " +
-                       inv.invoiceNumber + " dated " + inv.date + " for " + rupees(inv.grandTotal) + ".";
+                       inv.invoiceNumber + " dated " + shownDate(inv.date) + " for " + rupees(inv.grandTotal) + ".";
   std::vector<NodePtr> lines{rule(0.6, QColor("#64748B"), true),
                              text(QStringLiteral("ACKNOWLEDGEMENT"), sized(9, true, Qt::AlignHCenter)),
                              text(QStringLiteral("Party: ") + inv.partyName, sized(8, true)), text(what, sized(8))};

@@ -25,7 +25,7 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
 
   std::vector<NodePtr> right{text(doc.documentTitle + " (LANDSCAPE)", sized(10, true).withColor(kDarkSlate)),
                              text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
-                             text("Date: " + inv.date + " | Party: " + inv.partyName, sized(8)),
+                             text("Date: " + shownDate(inv.date) + " | Party: " + inv.partyName, sized(8)),
                              text("Place of Supply: " + supplyStateText(doc), sized(8))};
   if (hasText(doc.billToAddress)) right.push_back(text("Bill To: " + doc.billToAddress->trimmed(), sized(7.5).withColor(kLandscapeGrey)));
   if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) {

@@ -22,6 +22,7 @@ NodePtr pill(const QString& label, const TextStyle& style, const QColor& fill, c
 }  // namespace
 
 QByteArray generatePaymentReceiptOrVoucherPdf(const PreparedInvoiceDocument& doc) {
+  const AmountFormScope form(doc.print);
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
   const bool receipt = inv.type == InvoiceType::paymentIn;
@@ -46,7 +47,7 @@ QByteArray generatePaymentReceiptOrVoucherPdf(const PreparedInvoiceDocument& doc
   NodePtr left = row({mark, flexed(column(biz, ColumnStyle{2, CrossAlign::Stretch, false}), 1)}, RowStyle{10, MainAlign::Start, CrossAlign::Start});
   NodePtr right = column({pill(doc.documentTitle, sized(11, true).withColor(Qt::white), c.theme, QColor()),
                           text((receipt ? "Receipt No: " : "Voucher No: ") + inv.invoiceNumber, sized(9, true, Qt::AlignRight)),
-                          text("Date: " + inv.date, sized(9, true, Qt::AlignRight))},
+                          text("Date: " + shownDate(inv.date), sized(9, true, Qt::AlignRight))},
                          ColumnStyle{4, CrossAlign::End, false});
   NodePtr header = row({flexed(left, 6), flexed(right, 4)}, RowStyle{16, MainAlign::Start, CrossAlign::Start});
 

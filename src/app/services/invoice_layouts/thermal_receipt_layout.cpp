@@ -11,11 +11,22 @@ namespace {
 const QColor kReceiptGrey("#555555");
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
+// The two rolls: the printable width of an 80 mm and of a 58 mm roll, how many dashes of the
+// 7 pt rules fill it, and the grand total's sizes that keep it on one line.
+struct Roll {
+  double printMm;
+  int dashes;
+  double totalLabelSize;
+  double totalValueSize;
+};
+constexpr Roll kRoll80{72, 48, 10, 10.5};
+constexpr Roll kRoll58{48, 30, 8, 8.5};
+
 NodePtr centred(const QString& s, double size = 7, bool bold = false) { return text(s, sized(size, bold, Qt::AlignHCenter)); }
-NodePtr solidRule() { return centred(QString(48, QLatin1Char('-'))); }
-NodePtr dottedRule() {
+NodePtr solidRule(const Roll& roll) { return centred(QString(roll.dashes, QLatin1Char('-'))); }
+NodePtr dottedRule(const Roll& roll) {
   QStringList dashes;
-  for (int i = 0; i < 24; ++i) dashes << "-";
+  for (int i = 0; i < roll.dashes / 2; ++i) dashes << "-";
   return centred(dashes.join(' '));
 }
 
@@ -33,7 +44,7 @@ NodePtr itemLine(NodePtr name, NodePtr qty, NodePtr price, NodePtr amount) {
              RowStyle{2, MainAlign::Start, CrossAlign::Start});
 }
 
-InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc) {
+InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& roll) {
   const Invoice& inv = doc.invoice;
   const Business& b = doc.printBusiness;
   std::vector<NodePtr> parts{centred(b.name.toUpper(), companyNameSize(doc, 12), true)};
@@ -43,8 +54,8 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc) {
   if (b.gstin && !b.gstin->isEmpty()) parts.push_back(centred("GSTIN: " + *b.gstin, 7.5, true));
   // The roll has no title line, so a cancelled document says so in a line of its own.
   if (inv.isCancelled) parts.push_back(centred("*** CANCELLED ***", 9, true));
-  parts.push_back(solidRule());
-  parts.push_back(ends(text("Bill: " + inv.invoiceNumber, sized(7.5, true)), text("Date: " + inv.date, sized(7))));
+  parts.push_back(solidRule(roll));
+  parts.push_back(ends(text("Bill: " + inv.invoiceNumber, sized(7.5, true)), text("Date: " + shownDate(inv.date), sized(7))));
   const QString mode = doc.print.paymentMode ? "Mode: " + paymentModeName(inv.paymentMode).toUpper() : QString();
   parts.push_back(ends(text("Cust: " + inv.partyName, sized(7)), text(mode, sized(7))));
   if (hasText(doc.billToAddress)) {
@@ -52,33 +63,34 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc) {
   }
   const bool payment = inv.type == InvoiceType::paymentIn || inv.type == InvoiceType::paymentOut;
   if (!payment) parts.push_back(text("Place of Supply: " + supplyStateText(doc), sized(6.5)));
-  parts.push_back(solidRule());
+  parts.push_back(solidRule(roll));
 
   if (payment) {
     const bool in = inv.type == InvoiceType::paymentIn;
     parts.push_back(centred(in ? "PAYMENT RECEIPT" : "PAYMENT VOUCHER", 9, true));
-    parts.push_back(solidRule());
+    parts.push_back(solidRule(roll));
     parts.push_back(ends(text(in ? "Amount Received:" : "Amount Paid:", sized(8, true)), text(inr(inv.grandTotal), sized(9, true))));
     if (hasText(inv.notes)) parts.push_back(text("Notes: " + *inv.notes, sized(6.5, false, Qt::AlignHCenter)));
-    parts.push_back(solidRule());
+    parts.push_back(solidRule(roll));
   } else {
     parts.push_back(itemLine(text("Item", sized(7, true)), text("Qty", sized(7, true, Qt::AlignHCenter)),
                              text("Rate", sized(7, true, Qt::AlignRight)), text("Amt", sized(7, true, Qt::AlignRight))));
-    parts.push_back(dottedRule());
+    parts.push_back(dottedRule(roll));
     for (const InvoiceItem& line : inv.items) {
       parts.push_back(itemLine(text(line.itemName, sized(7)), text(rate(line.quantity), sized(7, false, Qt::AlignHCenter)),
                                text(amount1(line.unitPrice), sized(7, false, Qt::AlignRight)),
                                text(amount1(line.totalAmount), sized(7, true, Qt::AlignRight))));
     }
-    parts.push_back(solidRule());
+    parts.push_back(solidRule(roll));
     parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal)));
     if (inv.taxAmount > 0) parts.push_back(thermalSummaryRow("Total GST", inr(inv.taxAmount)));
     for (const ChargeLine& c : chargeLines(inv)) parts.push_back(thermalSummaryRow(c.label, inr(c.amount)));
     if (inv.discountAmount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(inv.discountAmount)));
     if (std::abs(inv.roundOff) > 0.0000001) parts.push_back(thermalSummaryRow("Round Off", inr(inv.roundOff)));
-    parts.push_back(dottedRule());
-    parts.push_back(ends(text("GRAND TOTAL", sized(10, true)), text(inr(inv.grandTotal), sized(10.5, true))));
-    parts.push_back(dottedRule());
+    parts.push_back(dottedRule(roll));
+    parts.push_back(ends(text("GRAND TOTAL", sized(roll.totalLabelSize, true)),
+                         text(inr(inv.grandTotal), sized(roll.totalValueSize, true))));
+    parts.push_back(dottedRule(roll));
     if (doc.print.receivedAmount) parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount)));
     if (doc.print.balanceAmount && inv.balanceDue > 0 && showsAmountDue(inv))
       parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
@@ -97,13 +109,17 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc) {
   parts.push_back(spacer(1, 8));
   InvoicePage page;
   page.body = column(parts, ColumnStyle{2, CrossAlign::Stretch, false});
-  page.options.page = PageSetup::roll(72, 3 * kPointsPerMm);
+  page.options.page = PageSetup::roll(roll.printMm, 3 * kPointsPerMm);
   page.options.title = inv.invoiceNumber;
   return page;
 }
 
+InvoicePage roll80Page(const PreparedInvoiceDocument& doc) { return thermalReceiptPage(doc, kRoll80); }
+InvoicePage roll58Page(const PreparedInvoiceDocument& doc) { return thermalReceiptPage(doc, kRoll58); }
+
 }  // namespace
 
-QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, thermalReceiptPage); }
+QByteArray generateThermalReceiptPdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, roll80Page); }
+QByteArray generateThermal58ReceiptPdf(const PreparedInvoiceDocument& doc) { return writeInvoice(doc, roll58Page); }
 
 }  // namespace invoice_layouts

@@ -1,4 +1,5 @@
 #include "core/utils/date_format.h"
+#include "core/utils/shown_date.h"
 
 #include "support/qt_printers.h"
 
@@ -114,6 +115,16 @@ TEST(DateWriters, WriteEachStoredForm) {
   EXPECT_EQ(formatDayMonthYearTime(morning), QStringLiteral("25/12/2024, 12:05 AM"));
   EXPECT_EQ(formatIsoDateTime(afternoon), QStringLiteral("2024-03-05T14:07:09.042"));
   EXPECT_EQ(formatIsoDateTime(utc(2024, 3, 5, 8, 37, 9)), QStringLiteral("2024-03-05T08:37:09.000Z"));
+}
+
+// One shown form whatever form a date was stored in; a text that names no day stays as it is.
+TEST(DateWriters, ShownDatesAreDayMonthYear) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2026-12-16", "16/12/2026"}, {"16/12/2026", "16/12/2026"},  {"2026-12-16T10:30:00", "16/12/2026"},
+      {"20261216", "16/12/2026"},   {"2026/12/16", "16/12/2026"}, {"32/07/2024", "32/07/2024"},
+      {"2024-02-30", "2024-02-30"}, {"ab/cd/efgh", "ab/cd/efgh"}, {"", ""},
+  };
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(shownDate(QString::fromLatin1(stored)), QString::fromLatin1(shown)) << stored;
 }
 
 TEST(DateWriters, CreatedAtReadsBackAsTheSameMoment) {

@@ -166,8 +166,8 @@ TEST(ChequeRows, TabsDatesAndTheNewCheque) {
   EXPECT_EQ(cheque->createdAt.left(19), QStringLiteral("2026-12-14T15:15:02"));
   EXPECT_EQ(cheque->status, ChequeStatus::pending);
   const ChequeRow row = chequeRows({*cheque}).front();
-  EXPECT_EQ(chequeDatesText(row), QStringLiteral("2026-12-14 / -"));
-  EXPECT_EQ(chequeCardDateText(row), QStringLiteral("Date: 2026-12-14"));
+  EXPECT_EQ(chequeDatesText(row), QStringLiteral("14/12/2026 / -"));
+  EXPECT_EQ(chequeCardDateText(row), QStringLiteral("Date: 14/12/2026"));
   for (const ChequeEntry& refused : {ChequeEntry{false, "", "R", "B", "5"}, ChequeEntry{false, "1", " ", "B", "5"},
                                      ChequeEntry{false, "1", "R", "B", "0"}, ChequeEntry{false, "1", "R", "B", "-5"},
                                      ChequeEntry{false, "1", "R", "B", "abc"}})

@@ -63,7 +63,7 @@ TEST_F(ChequesViewTest, RecordingACheque) {
   const auto cell = [&](int column) { return model->index(0, column).data().toString(); };
   EXPECT_EQ(cell(ChequesModel::Type), QStringLiteral("Issued"));
   EXPECT_EQ(cell(ChequesModel::PartyAndBank), QStringLiteral("Ramesh\nBank"));
-  EXPECT_EQ(cell(ChequesModel::Dates), QStringLiteral("2026-12-14 / -"));
+  EXPECT_EQ(cell(ChequesModel::Dates), QStringLiteral("14/12/2026 / -"));
   EXPECT_EQ(cell(ChequesModel::Amount), QStringLiteral("₹ 23,45,678.50"));
   EXPECT_EQ(cell(ChequesModel::Status), QStringLiteral("Pending"));
   EXPECT_TRUE(cheques().table()->isVisible());
@@ -86,7 +86,7 @@ TEST_F(ChequesViewTest, StatesChangeFreelyAndDecideTheTabs) {
   EXPECT_EQ(cheques().proxy()->index(1, ChequesModel::Status).data().toString(), QStringLiteral("Deposited"));
   EXPECT_EQ(chequeStatusColor(ChequeStatus::deposited), theme::kDanger);
   EXPECT_EQ(cheques().proxy()->index(1, ChequesModel::Dates).data().toString(),
-            QStringLiteral("2026-12-01 / 2026-12-20"));
+            QStringLiteral("01/12/2026 / 20/12/2026"));
 
   const qint64 id = *state->cheques().front().id;
   const Cheque before = state->cheques().front();
@@ -121,7 +121,7 @@ TEST_F(ChequesViewTest, StatesChangeFreelyAndDecideTheTabs) {
   EXPECT_TRUE(cheques().cards()->isVisible());
   EXPECT_FALSE(child<QLabel>("chequesTitle")->isVisible());
   EXPECT_EQ(chequeCardDateText(cheques().chequesModel()->at(1)),
-            QStringLiteral("Date: 2026-12-01 | Due: 2026-12-20"));
+            QStringLiteral("Date: 01/12/2026 | Due: 20/12/2026"));
   screenshot(window.get(), QStringLiteral("cheques_600"));
   // The card's "⋮" opens its menu.
   const QRect card = cheques().cards()->visualRect(cheques().proxy()->index(0, 0));

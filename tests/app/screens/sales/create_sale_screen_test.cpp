@@ -7,9 +7,11 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/theme.h"
+#include "support/pdf_tools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QDir>
@@ -201,6 +203,27 @@ TEST_F(CreateSaleScreenTest, TheFunctionKeysWorkAgainOnceThePrintPreviewCloses) 
   QTest::keyClick(window.get(), Qt::Key_F2);
   settle();
   EXPECT_NE(editor(), nullptr);
+}
+
+// The copy drop-down decides the mark of the print the editor sends.
+TEST_F(CreateSaleScreenTest, SaveAndPrintPrintsTheChosenCopy) {
+  makeShell({1366, 768});
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  settle();
+  ASSERT_NE(editor(), nullptr);
+  setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  auto* copy = find<QComboBox>("sale:copyLabel");
+  copy->setCurrentIndex(copy->findText(QStringLiteral("Duplicate")));
+  emit copy->activated(copy->currentIndex());
+  QString shown;
+  whenOpen<InvoicePrintPreviewDialog>([&shown](InvoicePrintPreviewDialog* d) {
+    shown = zelk::test::pdf::text(d->shownPdf());
+    d->reject();
+  });
+  find<QPushButton>("sale:saveAndPrint")->click();
+  settle();
+  EXPECT_TRUE(shown.contains("DUPLICATE FOR TRANSPORTER")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("ORIGINAL FOR RECIPIENT"));
 }
 
 TEST_F(CreateSaleScreenTest, F2OpensTheEditorAndItsBarSavesOnce) {

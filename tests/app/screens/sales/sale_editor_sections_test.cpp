@@ -241,12 +241,12 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   billing::BillTotals t = expected();
   EXPECT_DOUBLE_EQ(t.discountAmount, 105);
   EXPECT_DOUBLE_EQ(t.freightTaxAmount, 12);
-  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), fixedDecimals(t.grandTotal, 0));
-  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1057");
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), formatIndianNumber(t.grandTotal, 0));
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1,057");
   EXPECT_EQ(find<QLabel>("sale:roundOff")->text(), "+0.00");
-  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ ") + fixedDecimals(t.balanceDue, 2));
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), formatRupees(t.balanceDue));
   pick(find<QComboBox>("sale:freightGst"), QStringLiteral("None"));
-  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1045");
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1,045");
   pick(find<QComboBox>("sale:freightGst"), QStringLiteral("GST@12%"));
 
   // Loyalty at 2 rupees a point: ticking fills 525; choosing another party unticks it.
@@ -455,14 +455,15 @@ TEST_F(SaleEditorSectionsTest, LoyaltyPointsBelowTheLeastRedeemableSayHowManyAre
   EXPECT_EQ(redeem->text(), "★ Redeem Loyalty Pts (800 avail)");
 }
 
-TEST_F(SaleEditorSectionsTest, TheRoundOffBoxCarriesItsSignAndTheTotalHasNoDecimals) {
+// The total keeps its paise unless the bill is rounded, and a received tick takes exactly it.
+TEST_F(SaleEditorSectionsTest, TheRoundOffBoxCarriesItsSignAndOnlyARoundedTotalDropsThePaise) {
   openPage();
   const struct {
     const char* rate;
     bool roundOff;
     const char* shown;
     const char* total;
-  } cases[] = {{"99.60", true, "+0.40", "100"}, {"100.25", true, "-0.25", "100"}, {"1234.56", false, "+0.00", "1235"}};
+  } cases[] = {{"99.60", true, "+0.40", "100"}, {"100.25", true, "-0.25", "100"}, {"1234.56", false, "+0.00", "1,234.56"}};
   for (const auto& c : cases) {
     setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QString::fromLatin1(c.rate));
     if (find<QCheckBox>("sale:roundOffBox")->isChecked() != c.roundOff) find<QCheckBox>("sale:roundOffBox")->click();
@@ -470,11 +471,12 @@ TEST_F(SaleEditorSectionsTest, TheRoundOffBoxCarriesItsSignAndTheTotalHasNoDecim
     EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), c.total) << c.rate;
   }
   find<QCheckBox>("sale:receivedBox")->click();
-  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "1235");
+  EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "1234.56");
   EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ 0.00"));
+  EXPECT_FALSE(find<QWidget>("sale:change")->isVisible()) << "nothing to hand back on an exact payment";
   find<QCheckBox>("sale:receivedBox")->click();
   EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "0");
-  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ 1234.56"));
+  EXPECT_EQ(find<QLabel>("sale:balanceDue")->text(), QStringLiteral("₹ 1,234.56"));
 
   // The SAC line takes the trimmed code and changes no amount.
   whenOpen<FreightSacDialog>([](FreightSacDialog* d) {
@@ -484,7 +486,7 @@ TEST_F(SaleEditorSectionsTest, TheRoundOffBoxCarriesItsSignAndTheTotalHasNoDecim
   find<QPushButton>("sale:freightSac")->click();
   settle();
   EXPECT_EQ(find<QPushButton>("sale:freightSac")->text(), "SAC: 996791");
-  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1235");
+  EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1,234.56");
 }
 
 TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
