@@ -442,8 +442,13 @@ TEST_F(PaymentInScreenTest, EnterInThePartyPickerPicksTheHighlightedPartyOrNothi
     QTimer::singleShot(0, [&] {
       auto* picker = qobject_cast<PaymentPartyPicker*>(QApplication::activeModalWidget());
       ASSERT_NE(picker, nullptr) << c.typed;
+      QApplication::setActiveWindow(picker);  // offscreen, a new window is not activated by itself
       QWidget* focused = QApplication::focusWidget();
-      ASSERT_EQ(focused, picker->search()) << "the search takes the typing at once";
+      if (focused != picker->search()) {
+        ADD_FAILURE() << "the search takes the typing at once";
+        picker->reject();
+        return;
+      }
       QTest::keyClicks(focused, QString::fromLatin1(c.typed));
       if (c.row >= 0) {
         ASSERT_EQ(picker->model()->rowCount(), 2) << c.typed;
