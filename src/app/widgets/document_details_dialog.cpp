@@ -1,5 +1,6 @@
 #include "widgets/document_details_dialog.h"
 
+#include "widgets/dialog_keys.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -97,6 +98,7 @@ QPushButton* DocumentDetailsDialog::addButton(const QString& text, const QString
                                               std::function<void()> run) {
   auto* button = new QPushButton(text);
   button->setObjectName(objectName);
+  if (!run && !closer_) closer_ = button;
   connect(button, &QPushButton::clicked, this, [this, context, run = std::move(run)] {
     accept();
     if (context && run) QMetaObject::invokeMethod(context, run, Qt::QueuedConnection);
@@ -110,6 +112,7 @@ void DocumentDetailsDialog::openFor(QWidget* window, int maxWidth) {
   const int wanted = layout()->sizeHint().height() - scroll_->sizeHint().height() + body_->sizeHint().height();
   setMaximumWidth(maxWidth);
   resize(maxWidth, std::min(wanted, limit));
+  setMainButton(*this, closer_);
   open();
 }
 

@@ -30,7 +30,8 @@ class DocumentDetailsDialog : public QDialog {
   void addRule();
   // A button that closes the dialog and then runs `run` in `context`'s turn of the event loop,
   // so the action may open another window or change the list; dropped when `context` is gone.
-  // Without `run` the button only closes.
+  // Without `run` the button only closes; the first such button is the one Enter presses, and
+  // no button that acts on the document ever is.
   QPushButton* addButton(const QString& text, const QString& objectName, QObject* context = nullptr,
                          std::function<void()> run = {});
   // Opens it at most `maxWidth` wide, as tall as its content up to three quarters of the
@@ -44,6 +45,7 @@ class DocumentDetailsDialog : public QDialog {
   QScrollArea* scroll_ = nullptr;
   QVBoxLayout* rows_ = nullptr;
   QHBoxLayout* buttons_ = nullptr;
+  QPushButton* closer_ = nullptr;
 };
 
 }  // namespace zelk

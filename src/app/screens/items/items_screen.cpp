@@ -802,8 +802,10 @@ void ItemsScreen::deleteItem(qint64 id) {
                   QStringLiteral("Are you sure you want to delete item \"%1\"? This action cannot be undone.").arg(item->name),
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("items:deleteConfirm"));
-  box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
   QPushButton* confirm = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+  // Enter never deletes.
+  box.setDefaultButton(cancel);
   box.exec();
   if (box.clickedButton() != confirm) return;
   try {

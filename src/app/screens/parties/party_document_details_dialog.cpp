@@ -7,6 +7,7 @@
 #include "screens/parties/party_ledger_model.h"
 #include "services/party_ledger.h"
 #include "utils/money_format.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -298,13 +299,18 @@ void PartyDocumentDetailsDialog::addButtons(QVBoxLayout* column) {
         actions->sendInvoiceNotice(copy);
     });
     row->addWidget(whatsapp);
-  } else {
-    auto* close = new QPushButton(QStringLiteral("Close"));
+  }
+  // Enter closes the details where they have a Close button, and presses nothing on the detail
+  // page: no button that acts on the document is ever the default.
+  QPushButton* close = nullptr;
+  if (!detailPage_) {
+    close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("details:close"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(close);
   }
   column->addLayout(row);
+  setMainButton(*this, close);
 }
 
 }  // namespace zelk

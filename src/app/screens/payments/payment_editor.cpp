@@ -574,6 +574,11 @@ void PaymentEditor::followState() {
 }
 
 void PaymentEditor::refresh() {
+  // The amount's error stays only while the amount is still wrong.
+  if (amountProblemShown_ && amountProblem().isEmpty()) {
+    amountProblemShown_ = false;
+    status_->hide();
+  }
   receiptBadge_->setText(side_.numberBadge + receipt_->text());
   clearParty_->setVisible(party_.has_value());
   if (party_) {
@@ -717,7 +722,16 @@ void PaymentEditor::addBank() {
   }
 }
 
+QString PaymentEditor::amountProblem() const {
+  const std::optional<double> amount = readTypedNumber(amount_->text());
+  if (!amount || !(*amount > 0)) return side_.invalidAmount;
+  const double settled = totalSettled(links_);
+  if (settled > *amount + 0.01) return side_.exceedMessage.arg(formatRupees(settled), formatRupees(*amount));
+  return {};
+}
+
 void PaymentEditor::message(const QString& text, MessageKind kind) {
+  amountProblemShown_ = false;
   lastMessage_ = text;
   status_->setText(text);
   status_->setStyleSheet(colour(kind == MessageKind::Error     ? theme::kDanger
@@ -782,16 +796,12 @@ bool PaymentEditor::save(bool print) {
     message(refusal("Print "), MessageKind::Error);
     return false;
   }
+  if (const QString problem = amountProblem(); !problem.isEmpty()) {
+    message(problem, MessageKind::Error);
+    amountProblemShown_ = true;
+    return false;
+  }
   const std::optional<double> amount = readTypedNumber(amount_->text());
-  if (!amount || !(*amount > 0)) {
-    message(side_.invalidAmount, MessageKind::Error);
-    return false;
-  }
-  const double settled = totalSettled(links_);
-  if (settled > *amount + 0.01) {
-    message(side_.exceedMessage.arg(formatRupees(settled), formatRupees(*amount)), MessageKind::Error);
-    return false;
-  }
   // Saving over a stored payment asks the PIN first; a cancelled prompt keeps the editor open.
   QPointer<PaymentEditor> guard(this);
   if (isEdit() && (!requirePin(this, state_, PinAction::editDocument) || !guard)) return false;

@@ -95,6 +95,9 @@ class PaymentEditor : public QWidget, public LeaveGuard {
   void openLinkDialog();
   void addBank();
   void message(const QString& text, MessageKind kind);
+  // What is wrong with the amount as typed (none: empty): not a number above 0, or less than
+  // the documents linked to it.
+  QString amountProblem() const;
   void setSaving(bool saving);
   double receivedAmount() const;
   std::optional<qint64> bankAccountIdForSave() const;
@@ -120,6 +123,7 @@ class PaymentEditor : public QWidget, public LeaveGuard {
   QString openedFingerprint_;
   bool narrow_ = false;
   QString lastMessage_;
+  bool amountProblemShown_ = false;  // the status line tells what `amountProblem` found
 
   QLineEdit* receipt_ = nullptr;
   QLabel* receiptBadge_ = nullptr;

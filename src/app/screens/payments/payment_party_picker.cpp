@@ -1,13 +1,17 @@
 #include "screens/payments/payment_party_picker.h"
 
 #include "utils/money_format.h"
+#include "widgets/dialog_keys.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zelk {
 
@@ -91,6 +95,7 @@ PaymentPartyPicker::PaymentPartyPicker(const PaymentSide& side, const std::vecto
   connect(search_, &QLineEdit::textChanged, this, [this, refresh](const QString& text) {
     model_->setQuery(text);
     refresh();
+    highlight(text.trimmed().isEmpty() ? -1 : 0);
   });
   const auto askAdd = [this] {
     addParty_ = true;
@@ -103,7 +108,39 @@ PaymentPartyPicker::PaymentPartyPicker(const PaymentSide& side, const std::vecto
     accept();
   });
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+  setMainButton(*this, nullptr);
   search_->setFocus();
+}
+
+void PaymentPartyPicker::highlight(int row) {
+  if (row < 0 || row >= model_->rowCount()) {
+    list_->setCurrentIndex({});
+    list_->clearSelection();
+    return;
+  }
+  list_->setCurrentIndex(model_->index(row));
+  list_->scrollTo(list_->currentIndex());
+}
+
+void PaymentPartyPicker::keyPressEvent(QKeyEvent* event) {
+  // The keys of the search and the list; a focused button keeps Space and no default.
+  const QModelIndex current = list_->currentIndex();
+  const bool searching = focusWidget() == search_ || focusWidget() == list_;
+  switch (searching ? event->key() : 0) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (current.isValid()) choose(current.row());
+      return;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+      // Only the search's arrows arrive here: the list keeps its own.
+      if (model_->rowCount() > 0) {
+        const int step = event->key() == Qt::Key_Down ? 1 : -1;
+        highlight(current.isValid() ? std::clamp(current.row() + step, 0, model_->rowCount() - 1) : 0);
+      }
+      return;
+    default: QDialog::keyPressEvent(event);
+  }
 }
 
 void PaymentPartyPicker::choose(int row) {

@@ -31,7 +31,9 @@ class PartyPickerModel : public QAbstractListModel {
 };
 
 // "Select Customer" or "Select Supplier": a party, the walk-in party or nothing. Every party is
-// offered on both sides.
+// offered on both sides. A typed search highlights its first match and the arrow keys move the
+// highlight; Enter picks the highlighted party, and nothing while none is (it never presses the
+// walk-in or the add buttons).
 class PaymentPartyPicker : public QDialog {
   Q_OBJECT
  public:
@@ -44,7 +46,12 @@ class PaymentPartyPicker : public QDialog {
   QListView* list() const { return list_; }
   void choose(int row);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  void highlight(int row);
+
   PartyPickerModel* model_;
   QLineEdit* search_;
   QListView* list_;

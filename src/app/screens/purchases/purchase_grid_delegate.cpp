@@ -43,6 +43,10 @@ QWidget* PurchaseGridDelegate::createEditor(QWidget* parent, const QStyleOptionV
         if (stored != text) field->setText(stored);  // linked: the item's stored name
         suggestions->setQuery(text);
         completer->complete();
+        // A search highlights its first match (the row after the new-item option), so that Enter
+        // takes it; the option is taken only by hand.
+        const bool matches = !text.trimmed().isEmpty() && suggestions->rowCount() > 1;
+        completer->popup()->setCurrentIndex(matches ? suggestions->index(1, 0) : QModelIndex());
       });
       connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), field,
               [this, field, row](const QModelIndex& chosen) {

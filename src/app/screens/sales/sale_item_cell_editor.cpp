@@ -198,8 +198,18 @@ void SaleItemCellEditor::refreshSuggestions() {
   static_cast<SuggestionModel*>(completer_->model())->setEntries(std::move(entries));
   if (hasFocus() && completer_->model()->rowCount() > 0) {
     completer_->complete(QRect(0, 0, kListWidth, height()));
+    // A search highlights its first match, so that Enter takes it; the create entry is taken
+    // only by hand, and an empty cell highlights nothing.
     QAbstractItemView* list = completer_->popup();
-    list->setCurrentIndex(list->model()->index(0, 0));
+    const auto* model = static_cast<const SuggestionModel*>(completer_->model());
+    int first = -1;
+    for (int row = 0; !typed.isEmpty() && row < model->rowCount(); ++row) {
+      if (!model->at(row)->create) {
+        first = row;
+        break;
+      }
+    }
+    list->setCurrentIndex(first >= 0 ? list->model()->index(first, 0) : QModelIndex());
   } else {
     completer_->popup()->hide();
   }

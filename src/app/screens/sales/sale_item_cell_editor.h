@@ -14,8 +14,9 @@ namespace zelk {
 // The item cell of a grid row while it is edited: a text field with the add icon at its end
 // and, while it has focus, the suggestion list under it (a create entry first unless new items
 // are blocked, then the catalogue items whose name contains the trimmed text; items named
-// exactly as typed come before the create entry). The first entry is highlighted; Enter takes
-// it when it is an item and never creates one.
+// exactly as typed come before the create entry). A search highlights its first item entry
+// (nothing is highlighted while the cell is empty or no item matches); Enter takes the
+// highlighted item and never creates one.
 class SaleItemCellEditor : public QLineEdit {
   Q_OBJECT
 

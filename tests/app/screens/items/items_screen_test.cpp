@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -438,6 +440,22 @@ TEST_F(ItemsScreenTest, AdjustmentAddsToTheStoredStock) {
   state->updateItem(half);
   EXPECT_EQ(state->adjustItemStock(penDrive, 1).stockQuantity, 3.5);
   EXPECT_THROW(state->adjustItemStock(9999, 1), std::exception);
+}
+
+TEST_F(ItemsScreenTest, EnterInTheDeleteQuestionKeepsTheItem) {
+  ItemsScreen& page = open(1366);
+  const size_t items = state->items().size();
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box && box->objectName() == "items:deleteConfirm");
+    asked = true;
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+    if (box->isVisible()) box->reject();
+  });
+  page.deleteItem(ballPen);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(state->items().size(), items) << "Enter answers Cancel";
 }
 
 TEST_F(ItemsScreenTest, ViewOnlyStaffIsRefusedEveryWrite) {

@@ -360,5 +360,40 @@ TEST_F(PartyDocumentFlowTest, TheDetailPagesWhatsAppSendsTheInvoiceNoticeUnderTh
   EXPECT_EQ(messageIn(&other), "No phone number is saved for Walk-in Trader: nothing was sent on WhatsApp.");
 }
 
+// Enter in a document's details never cancels or edits it: on the parties page it presses
+// Close, on the party's own page (no Close there) nothing.
+TEST_F(PartyDocumentFlowTest, EnterInTheDetailsNeverCancelsOrEditsTheDocument) {
+  const Party p = party("Mehta Stores");
+  const qint64 sale = post(p, InvoiceType::sale, 700);
+  struct Case {
+    const char* page;
+    bool closes;
+  };
+  const Case cases[] = {{"parties", true}, {"detail", false}};
+  for (const Case& c : cases) {
+    if (QLatin1String(c.page) == QLatin1String("parties")) {
+      PartiesScreen& page = openParties();
+      page.openParty(*p.id);
+      page.documentActions().showDetails(stored(sale));
+    } else {
+      openDetail(stored(p)).actions().showDetails(stored(sale));
+    }
+    turn();
+    PartyDocumentDetailsDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog) << c.page;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      EXPECT_EQ(b->isDefault(), b->objectName() == "details:close") << c.page << ": " << b->text().toStdString();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && focused->window() == dialog) << c.page;
+    QTest::keyClick(focused, Qt::Key_Return);
+    turn();
+    EXPECT_EQ(openDialog() == nullptr, c.closes) << c.page;
+    EXPECT_TRUE(recorded.questions.empty()) << c.page << ": no cancel question";
+    EXPECT_TRUE(recorded.sales.empty()) << c.page << ": no editor";
+    EXPECT_FALSE(stored(sale).isCancelled);
+    closeDialogs();
+  }
+}
+
 }  // namespace
 }  // namespace zelk::test

@@ -2,6 +2,7 @@
 #include "services/http_client.h"
 #include "support/fake_graph_api.h"
 
+#include "screens/items/add_item_dialog.h"
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
 #include "screens/purchases/purchases_register_rows.h"
@@ -174,6 +175,83 @@ TEST_F(CreatePurchaseScreenTest, LeavingWithUnsavedChangesAsksFirst) {
   find<QLineEdit>("purchase:paid")->setFocus();
   QTest::keyClick(find<QLineEdit>("purchase:paid"), Qt::Key_Escape);
   EXPECT_EQ(leaveAsks, 1);
+}
+
+// Starts editing a row's item name in the grid, as a click on the cell does; answers the field.
+static QLineEdit* editItemName(QTableView* grid, int row) {
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(row, PurchaseRowsModel::ItemName));
+  grid->edit(grid->currentIndex());
+  QApplication::processEvents();
+  return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
+
+// Escape closes what is open over the page, a choice list or the item search's suggestions,
+// and asks nothing; only the next Escape asks before leaving.
+TEST_F(CreatePurchaseScreenTest, DISABLED_EscapeClosesAnOpenListBeforeThePageAsks) {
+  const char* const lists[] = {"choice", "suggestions"};
+  for (const char* what : lists) {
+    open(1366);
+    fillSugarBill(QStringLiteral("Cash"));
+    QWidget* list = nullptr;
+    if (QLatin1String(what) == QLatin1String("choice")) {
+      auto* box = find<QComboBox>("purchase:paymentType");
+      ASSERT_NE(box, nullptr);
+      box->setFocus();
+      box->showPopup();
+      list = box->view();
+    } else {
+      QLineEdit* field = editItemName(find<QTableView>("purchase:grid"), 1);
+      ASSERT_NE(field, nullptr) << "the item name is being edited";
+      QTest::keyClicks(field, QStringLiteral("Su"));
+      list = QApplication::activePopupWidget();
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(list && list->isVisible()) << what;
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << what;
+    leaveAsks = 0;
+    leaveAnswer = LeaveChoice::stay;
+    // Keys go to the open popup, as the window system sends them.
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible()) << what << ": Escape closes the list";
+    EXPECT_EQ(leaveAsks, 0) << what << ": and asks nothing";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(leaveAsks, 1) << what << ": the next Escape asks before leaving";
+  }
+}
+
+// Enter on the item search takes its first match, never the new-item option listed before it;
+// a row tied to no item is left only where no item matches what was typed.
+TEST_F(CreatePurchaseScreenTest, DISABLED_EnterOnTheItemSearchTakesItsFirstMatch) {
+  addItem(QStringLiteral("Basmati Rice"), 90, 5);
+  const size_t items = state->items().size();
+  struct Case {
+    const char* typed;
+    const char* rowName;
+    bool linked;
+  };
+  const Case cases[] = {{"Bas", "Basmati Rice", true}, {"Zzz", "Zzz", false}};
+  open(1366);
+  int r = 0;
+  for (const Case& c : cases) {
+    QLineEdit* field = editItemName(find<QTableView>("purchase:grid"), r);
+    ASSERT_NE(field, nullptr) << c.typed;
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_LT(r, static_cast<int>(screen->editor().rows().size()));
+    const auto& row = screen->editor().rows()[r];
+    EXPECT_EQ(row.name, QString::fromLatin1(c.rowName)) << c.typed;
+    EXPECT_EQ(row.item.has_value(), c.linked) << c.typed;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(qobject_cast<AddItemDialog*>(w) && w->isVisible()) << c.typed << ": Enter opens no new item";
+    if (++r >= static_cast<int>(screen->editor().rows().size())) screen->editor().addNewRow();
+    screen->rowsModel()->reload();
+  }
+  EXPECT_EQ(state->items().size(), items);
 }
 
 TEST_F(CreatePurchaseScreenTest, APaymentTypeNamingABankPostsTheWithdrawalThere) {

@@ -1,6 +1,7 @@
 #include "payment_in_fixture.h"
 #include "screens/payments/payment_allocation.h"
 #include "screens/payments/payment_link_dialog.h"
+#include "screens/payments/payment_party_picker.h"
 #include "screens/payments/payment_slip.h"
 #include "services/whatsapp_service.h"
 #include "services/http_client.h"
@@ -11,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -411,6 +413,94 @@ TEST_F(PaymentInScreenTest, NarrowScreenshot) {
   EXPECT_GT(child<QPushButton>("printReceipt")->mapTo(page, QPoint()).y(), link->mapTo(page, QPoint()).y());
   EXPECT_GT(save->mapTo(page, QPoint()).y(), child<QPushButton>("saveAndPrint")->mapTo(page, QPoint()).y());
   EXPECT_GT(save->width(), page->width() / 2);
+}
+
+// Enter in the party search picks the party it highlights, the first match of what was typed or
+// the one the arrow keys moved to, and nothing while none is highlighted: never the walk-in entry.
+TEST_F(PaymentInScreenTest, EnterInThePartyPickerPicksTheHighlightedPartyOrNothing) {
+  for (const char* name : {"Ramesh Kumar", "Rama Traders"}) {
+    Party other;
+    other.name = QString::fromLatin1(name);
+    state->addParty(other);
+  }
+  struct Case {
+    const char* typed;
+    std::vector<Qt::Key> keys;
+    int row;  // the match picked; -1: the picker stays open and the page keeps Asha Stores
+  };
+  const Case cases[] = {
+      {"Ram", {Qt::Key_Return}, 0},
+      {"Ram", {Qt::Key_Down, Qt::Key_Enter}, 1},
+      {"Ram", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, 0},
+      {"", {Qt::Key_Return}, -1},
+      {"Zed", {Qt::Key_Return}, -1},
+  };
+  for (const Case& c : cases) {
+    auto& p = open(party());
+    QString expected = QStringLiteral("Asha Stores");
+    bool closedByKeys = false;
+    QTimer::singleShot(0, [&] {
+      auto* picker = qobject_cast<PaymentPartyPicker*>(QApplication::activeModalWidget());
+      ASSERT_NE(picker, nullptr) << c.typed;
+      QApplication::setActiveWindow(picker);  // offscreen, a new window is not activated by itself
+      QWidget* focused = QApplication::focusWidget();
+      if (focused != picker->search()) {
+        ADD_FAILURE() << "the search takes the typing at once";
+        picker->reject();
+        return;
+      }
+      QTest::keyClicks(focused, QString::fromLatin1(c.typed));
+      if (c.row >= 0) {
+        ASSERT_EQ(picker->model()->rowCount(), 2) << c.typed;
+        expected = picker->model()->partyAt(c.row).name;
+      }
+      for (const Qt::Key key : c.keys) QTest::keyClick(QApplication::focusWidget(), key);
+      closedByKeys = !picker->isVisible();
+      if (!closedByKeys) picker->reject();
+    });
+    QTest::mouseClick(child<QPushButton>("partyField"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(p.party().has_value()) << c.typed << ": Enter never clears the party";
+    EXPECT_EQ(closedByKeys, c.row >= 0) << c.typed;
+    EXPECT_EQ(p.party()->name, expected) << c.typed << " row " << c.row;
+  }
+}
+
+// The amount's error under the card stays while the amount is wrong and goes once it is mended.
+TEST_F(PaymentInScreenTest, TheAmountsErrorGoesOnceTheAmountIsValid) {
+  struct Case {
+    const char* wrong;
+    bool linked;  // the documents linked settle 1,500
+    const char* said;
+    const char* stillWrong;
+    const char* mended;
+  };
+  const Case cases[] = {
+      {"abc", false, "Please enter a valid received amount", "0", "500"},
+      {"1000", true, "Linked invoices (₹ 1,500.00) exceed the received amount (₹ 1,000.00). Lower the links or raise the amount.", "1499", "1500"},
+  };
+  for (const Case& c : cases) {
+    auto& p = open(party());
+    if (c.linked) fillReceipt(p);
+    auto* amount = field("receivedAmount");
+    auto* status = child<QLabel>("paymentStatus");
+    auto retype = [&](const char* text) {
+      amount->setFocus();
+      amount->selectAll();
+      QTest::keyClicks(amount, QString::fromLatin1(text));
+      QApplication::processEvents();
+    };
+    retype(c.wrong);
+    QTest::mouseClick(child<QPushButton>("savePayment"), Qt::LeftButton);
+    ASSERT_TRUE(status->isVisible()) << c.wrong;
+    EXPECT_EQ(status->text(), QString::fromUtf8(c.said));
+    QTest::keyClicks(field("reference"), QStringLiteral("UTR7"));
+    retype(c.stillWrong);
+    EXPECT_TRUE(status->isVisible()) << c.stillWrong << ": still wrong, still said";
+    retype(c.mended);
+    EXPECT_FALSE(status->isVisible()) << c.mended;
+    EXPECT_TRUE(payments().empty()) << "mending is no save";
+  }
 }
 
 }  // namespace

@@ -265,18 +265,22 @@ TEST_F(SaleItemsGridTest, TheItemCellListsTheCreateEntryThenEveryItem) {
   EXPECT_TRUE(!open || !open->isVisible()) << "a chosen item ends the edit, so the list lets go of clicks";
 }
 
-TEST_F(SaleItemsGridTest, AnItemNamedAsTypedComesFirstAndEnterTakesItWithoutCreatingOne) {
+// Enter on a search takes its first match, never the create entry before it; a line tied to no
+// item is left only where no item matches what was typed.
+TEST_F(SaleItemsGridTest, EnterTakesTheSearchsFirstMatchWithoutCreatingAnItem) {
   openPage();
   const size_t itemsBefore = app->items().size();
   struct Case {
     const char* typed;
-    const char* first;     // the highlighted entry
+    const char* first;     // the first entry listed
+    const char* shown;     // the highlighted entry; null: none
     const char* rowName;   // the row's name after Enter
     bool linked;           // the row holds a catalogue item
   };
   const Case cases[] = {
-      {"sugar", "Sugar", "Sugar", true},  // exact, whatever the case: before the create entry
-      {"Sug", "+ Add \"Sug\" as New Item", "Sug", false},  // no exact match: Enter ends the edit
+      {"sugar", "Sugar", "Sugar", "Sugar", true},  // exact, whatever the case: before the create entry
+      {"Sug", "+ Add \"Sug\" as New Item", "Sugar", "Sugar", true},
+      {"Zzz", "+ Add \"Zzz\" as New Item", nullptr, "Zzz", false},  // nothing matches: Enter ends the edit
   };
   int r = 0;
   for (const Case& c : cases) {
@@ -286,7 +290,9 @@ TEST_F(SaleItemsGridTest, AnItemNamedAsTypedComesFirstAndEnterTakesItWithoutCrea
     QTest::keyClicks(field, QString::fromUtf8(c.typed));
     settle();
     EXPECT_EQ(field->suggestions()->index(0, 0).data().toString(), QString::fromUtf8(c.first)) << c.typed;
-    EXPECT_EQ(field->suggestionList()->currentIndex().row(), 0) << c.typed;
+    const QModelIndex highlighted = field->suggestionList()->currentIndex();
+    EXPECT_EQ(highlighted.isValid() ? highlighted.data().toString() : QString(), QString::fromUtf8(c.shown))
+        << c.typed;
     QTest::keyClick(field->suggestionList(), Qt::Key_Return);
     settle();
     EXPECT_EQ(row(r).name, QString::fromUtf8(c.rowName)) << c.typed;

@@ -14,10 +14,12 @@
 #include "screens/settings/settings_session.h"
 #include "screens/sync_backup/sync_backup_screen.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/document_details_dialog.h"
 #include "support/fake_clock.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -328,6 +330,69 @@ TEST_F(RequirePinEntryTest, PaymentEditsResetsRestoresAndCompanyDeletesWaitForTh
     EXPECT_EQ(prompts, 1) << e.name;
     EXPECT_TRUE(e.done()) << e.name;
   }
+}
+
+// Enter in a document's details closes them: it never presses the button that cancels the
+// document or opens its editor. Cancelling from the details still asks the PIN.
+TEST_F(RequirePinEntryTest, EnterClosesTheDetailsAndTheirCancelWaitsForThePin) {
+  const qint64 receipt = add(InvoiceType::paymentIn, "PAY-1");
+  int cancelAsks = 0, editorsOpened = 0;
+  bool confirms = false;  // a stray question is refused, so no PIN prompt waits unanswered
+  SalesScreen::Hooks salesHooks;
+  salesHooks.confirmCancel = [&](QWidget*, const Invoice&) {
+    ++cancelAsks;
+    return confirms;
+  };
+  salesHooks.openPaymentIn = [&](std::optional<Invoice>, bool) { ++editorsOpened; };
+  SalesScreen sales(*state, QStringLiteral("Sale Invoices"), salesHooks);
+  SalesScreen receipts(*state, QStringLiteral("Payment-In"), salesHooks);
+  PurchasesScreen::Hooks purchaseHooks;
+  purchaseHooks.confirmCancel = salesHooks.confirmCancel;
+  PurchasesScreen purchases(*state, QStringLiteral("Purchase Bills"), purchaseHooks);
+  switchDocumentGuard(true);
+
+  struct Case {
+    const char* name;
+    QWidget* page;
+    const char* dialog;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"sale", &sales, "sales:details", [&] { sales.showDetails(sale); }},
+      {"payment-in", &receipts, "sales:details", [&] { receipts.showDetails(receipt); }},
+      {"purchase", &purchases, "purchases:details", [&] { purchases.showDetails(purchase); }},
+  };
+  auto details = [](const Case& c) { return c.page->findChild<DocumentDetailsDialog*>(QString::fromLatin1(c.dialog)); };
+  for (const Case& c : cases) {
+    c.show();
+    QPointer<DocumentDetailsDialog> dialog = details(c);
+    ASSERT_TRUE(dialog) << c.name;
+    QApplication::processEvents();
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      EXPECT_EQ(b->isDefault(), b->objectName() == "details:close") << c.name << ": " << b->text().toStdString();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && focused->window() == dialog) << c.name;
+    QTest::keyClick(focused, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(!dialog || !dialog->isVisible()) << c.name << ": Enter closes the details";
+    delete dialog.data();
+  }
+  EXPECT_EQ(cancelAsks, 0);
+  EXPECT_EQ(editorsOpened, 0);
+  EXPECT_FALSE(stored(sale)->isCancelled);
+
+  confirms = true;
+
+  cases[0].show();
+  QPointer<DocumentDetailsDialog> dialog = details(cases[0]);
+  ASSERT_TRUE(dialog);
+  answerNextPrompt(Answer::right);
+  dialog->findChild<QPushButton*>(QStringLiteral("details:cancel"))->click();
+  QTest::qWaitFor([&] { return prompts > 0; }, 3000);
+  QApplication::processEvents();
+  EXPECT_EQ(cancelAsks, 1);
+  EXPECT_EQ(prompts, 1) << "cancelling from the details asks the PIN";
+  EXPECT_TRUE(stored(sale)->isCancelled);
 }
 
 }  // namespace
