@@ -153,10 +153,17 @@ void ZelkBooksApp::rebuild() {
   const QString key = rootSwitchKey(splashFinished_, loading, registered);
   const int splashMs = splashDurationMs(registeredAtLaunch_, registered);
 
+  // Whoever comes next after a team user left, or after the session ended, starts afresh.
+  if (signInNeeded || signInForced_ || key != currentKey_) dropParkedShell();
+
   if (current_ && key == currentKey_) {
     if (screen == currentScreen_) return;
-    // Same key, other screen (unlock, lock): swapped at once, no fade.
-    QWidget* replacement = makeScreen(screen, splashMs);
+    // Same key, other screen (unlock, lock): swapped at once, no fade. Locking keeps the shell
+    // hidden behind the lock, so unlocking returns to the page, the editors and the keyboard's
+    // place as they were.
+    const bool locking = currentScreen_ == RootScreen::Shell && screen == RootScreen::PasscodeLock && !signInNeeded;
+    const bool unlocking = screen == RootScreen::Shell && parked_;
+    QWidget* replacement = unlocking ? parked_.data() : makeScreen(screen, splashMs);
     replacement->setParent(this);
     replacement->setGeometry(rect());
     if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(current_->graphicsEffect())) {
@@ -164,12 +171,24 @@ void ZelkBooksApp::rebuild() {
       copy->setOpacity(effect->opacity());
       replacement->setGraphicsEffect(copy);
     }
-    current_->deleteLater();
+    if (locking) {
+      QWidget* focused = QApplication::focusWidget();
+      parkedFocus_ = focused && current_->isAncestorOf(focused) ? focused : nullptr;
+      parked_ = current_;
+    } else {
+      current_->deleteLater();
+    }
     current_->hide();
     current_ = replacement;
     currentScreen_ = screen;
     replacement->show();
     replacement->raise();
+    if (unlocking) {
+      parked_ = nullptr;
+      // The screen's own start puts the keyboard where it belongs when the place it had is gone.
+      if (parkedFocus_ && parkedFocus_->isVisible()) parkedFocus_->setFocus(Qt::OtherFocusReason);
+      parkedFocus_ = nullptr;
+    }
     return;
   }
 
@@ -190,6 +209,12 @@ void ZelkBooksApp::rebuild() {
   current_->show();
   current_->raise();
   if (!first) startCrossFade();
+}
+
+void ZelkBooksApp::dropParkedShell() {
+  if (parked_) parked_->deleteLater();
+  parked_ = nullptr;
+  parkedFocus_ = nullptr;
 }
 
 void ZelkBooksApp::showSignIn() {

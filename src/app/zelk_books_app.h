@@ -101,6 +101,7 @@ class ZelkBooksApp : public QWidget {
   void stepCrossFade();
   void endCrossFade();
   void applyTextScale();
+  void dropParkedShell();
 
   bool registeredAtLaunch_;
   RootState& state_;
@@ -114,6 +115,9 @@ class ZelkBooksApp : public QWidget {
   QString currentKey_;
   QPointer<QWidget> current_;
   QPointer<QWidget> outgoing_;
+  // The shell kept hidden behind the passcode lock, and where its keyboard focus was.
+  QPointer<QWidget> parked_;
+  QPointer<QWidget> parkedFocus_;
   std::int64_t fadeStartMs_ = 0;
   std::unique_ptr<TimerHandle> fadeTimer_;
   std::unique_ptr<TimerHandle> fadeEnd_;

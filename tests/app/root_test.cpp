@@ -9,6 +9,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace zelk {
@@ -52,6 +57,39 @@ TEST(RootDecisions, PasscodeNeedsTheSwitchAndAPin) {
   EXPECT_FALSE(state.isPasscodeEnabled());
   settings.failing = true;
   EXPECT_FALSE(state.isPasscodeEnabled()) << "an unreadable store reads as defaults";
+}
+
+// The flag is drawn, not taken from a font: its bands and wheel are where a flag has them.
+TEST(SplashFlag, IsDrawnWithItsBandsAndWheel) {
+  QImage flag(90, 60, QImage::Format_ARGB32);
+  flag.fill(Qt::transparent);
+  {
+    QPainter p(&flag);
+    paintIndiaFlag(p, QRectF(0, 0, 90, 60));
+  }
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+  };
+  EXPECT_TRUE(near(flag.pixelColor(10, 10), QColor(0xFF, 0x99, 0x33))) << "saffron on top";
+  EXPECT_TRUE(near(flag.pixelColor(10, 30), Qt::white)) << "white in the middle";
+  EXPECT_TRUE(near(flag.pixelColor(10, 50), QColor(0x13, 0x88, 0x08))) << "green below";
+  EXPECT_TRUE(near(flag.pixelColor(45, 30), QColor(0x00, 0x00, 0x80))) << "the wheel's hub";
+
+  // On the splash the footer pill holds the flag's colours beside "Made in India".
+  test::ManualClock clock;
+  test::ManualTimers timers{clock};
+  PremiumSplashView splash(500, {}, clock, timers);
+  splash.resize(1366, 768);
+  const QImage shown = splash.grab().toImage();
+  int saffron = 0, green = 0;
+  for (int y = 768 - 86; y < 768 - 56; ++y)
+    for (int x = 560; x < 806; ++x) {
+      const QColor c = shown.pixelColor(x * shown.width() / 1366, y * shown.height() / 768);
+      if (near(c, QColor(0xFF, 0x99, 0x33))) ++saffron;
+      if (near(c, QColor(0x13, 0x88, 0x08))) ++green;
+    }
+  EXPECT_GT(saffron, 20);
+  EXPECT_GT(green, 20);
 }
 
 class FakeRootState final : public RootState {
@@ -118,6 +156,69 @@ TEST_F(RootTest, RegisteredWithPasscodeLocksAndUnlockSwapsToTheShellAtOnce) {
   EXPECT_EQ(screenName(*root), "shellScreen");
   EXPECT_EQ(root->currentKey(), key);
   EXPECT_FALSE(root->isTransitioning()) << "no cross-fade when only the screen changes";
+}
+
+// Locking hides the shell behind the lock; unlocking brings back the same shell, on the page it
+// showed, with the keyboard where it was, so a shortcut acts at once. After a team user left,
+// whoever unlocks gets a fresh shell.
+TEST_F(RootTest, UnlockingReturnsToTheShellAsItWasWithTheKeyboardInIt) {
+  struct Case {
+    const char* what;
+    bool teamUserLeft;
+    bool sameShell;
+  } cases[] = {{"locked by the owner", false, true}, {"a team user left", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.signInNeeded = false;
+    state.unlocked = true;
+    registerUser();
+    state.passcodeEnabled = true;
+    int shells = 0, shortcuts = 0;
+    auto root = makeRoot(true);
+    root->setShellFactory([&shells, &shortcuts] {
+      ++shells;
+      auto* shell = new QWidget;
+      shell->setObjectName(QStringLiteral("shellScreen"));
+      auto* layout = new QVBoxLayout(shell);
+      auto* field = new QLineEdit;
+      field->setObjectName(QStringLiteral("field"));
+      layout->addWidget(new QLineEdit);
+      layout->addWidget(field);
+      auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), shell);
+      f2->setContext(Qt::WidgetWithChildrenShortcut);
+      QObject::connect(f2, &QShortcut::activated, [&shortcuts] { ++shortcuts; });
+      return shell;
+    });
+    root->activateWindow();
+    timers.advance(500 + ZelkBooksApp::kCrossFadeMs);
+    ASSERT_EQ(root->currentScreen(), RootScreen::Shell);
+    QPointer<QWidget> shell = root->currentWidget();
+    auto* field = shell->findChild<QLineEdit*>(QStringLiteral("field"));
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    state.unlocked = false;
+    state.signInNeeded = c.teamUserLeft;
+    state.notify();
+    ASSERT_EQ(root->currentScreen(), RootScreen::PasscodeLock);
+    EXPECT_FALSE(shell && shell->isVisible()) << "nothing of the shell shows behind the lock";
+    state.unlocked = true;
+    state.signInNeeded = false;
+    state.notify();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_EQ(root->currentScreen(), RootScreen::Shell);
+    EXPECT_EQ(shells, c.sameShell ? 1 : 2);
+    EXPECT_EQ(root->currentWidget() == shell.data(), c.sameShell);
+    if (c.sameShell) {
+      EXPECT_EQ(QApplication::focusWidget(), field) << "the keyboard is back where it was";
+      QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F2);
+      EXPECT_EQ(shortcuts, 1) << "a shortcut acts without a click first";
+    } else {
+      EXPECT_TRUE(shell.isNull()) << "the team user's shell is gone";
+    }
+  }
 }
 
 TEST_F(RootTest, AfterATeamUserLeavesTheShellClosesUntilSomeoneSignsIn) {

@@ -59,7 +59,8 @@ class ButtonTextElider : public QObject {
  public:
   static constexpr const char* kName = "buttonTextElider";
 
-  ButtonTextElider(QAbstractButton* button, const QString& text) : QObject(button), button_(button), full_(text) {
+  ButtonTextElider(QAbstractButton* button, const QString& text, int lines)
+      : QObject(button), button_(button), full_(text), lines_(lines) {
     setObjectName(QString::fromLatin1(kName));
     button->installEventFilter(this);
     button->setToolTip(text);
@@ -70,9 +71,10 @@ class ButtonTextElider : public QObject {
     elide();
   }
 
-  void setFullText(const QString& text) {
-    if (text == full_) return;
+  void setFullText(const QString& text, int lines) {
+    if (text == full_ && lines == lines_) return;
     full_ = text;
+    lines_ = lines;
     button_->setToolTip(text);
     elide();
   }
@@ -111,10 +113,25 @@ class ButtonTextElider : public QObject {
     return std::max(width, 0);
   }
 
+  // The text in at most `lines_` lines of `width`: broken at the last blank that lets the first
+  // line fit, the last line cut with an ellipsis.
+  QString fitted(int width) const {
+    const QFontMetrics metrics = button_->fontMetrics();
+    if (lines_ < 2 || metrics.horizontalAdvance(full_) <= width) return metrics.elidedText(full_, Qt::ElideRight, width);
+    qsizetype indent = 0;
+    while (indent < full_.size() && full_[indent] == QLatin1Char(' ')) ++indent;
+    for (qsizetype blank = full_.lastIndexOf(QLatin1Char(' ')); blank > indent; blank = full_.lastIndexOf(QLatin1Char(' '), blank - 1)) {
+      const QString first = full_.left(blank);
+      if (metrics.horizontalAdvance(first) > width) continue;
+      const QString rest = full_.left(indent) + full_.mid(blank + 1);
+      return first + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
+    }
+    return metrics.elidedText(full_, Qt::ElideRight, width);
+  }
+
   void elide() {
     // Until it is laid out and shown the button has no width of its own to cut to.
-    const QString shown =
-        button_->isVisible() ? button_->fontMetrics().elidedText(full_, Qt::ElideRight, room()) : full_;
+    const QString shown = button_->isVisible() ? fitted(room()) : full_;
     QString escaped = shown;
     escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (button_->text() != escaped) button_->setText(escaped);
@@ -122,16 +139,17 @@ class ButtonTextElider : public QObject {
 
   QAbstractButton* button_;
   QString full_;
+  int lines_;
 };
 
 }  // namespace
 
-void keepButtonTextElided(QAbstractButton* button, const QString& text) {
+void keepButtonTextElided(QAbstractButton* button, const QString& text, int lines) {
   // The elider is found by its name: it carries no meta-object of its own to cast by.
   if (QObject* kept = button->findChild<QObject*>(QString::fromLatin1(ButtonTextElider::kName), Qt::FindDirectChildrenOnly))
-    static_cast<ButtonTextElider*>(kept)->setFullText(text);
+    static_cast<ButtonTextElider*>(kept)->setFullText(text, lines);
   else
-    new ButtonTextElider(button, text);
+    new ButtonTextElider(button, text, lines);
 }
 
 }  // namespace zelk

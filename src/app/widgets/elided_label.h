@@ -30,7 +30,8 @@ class ElidedLabel : public QLabel {
 
 // Keeps `button` showing `text` cut with an ellipsis to the room its box leaves, less what its
 // own child widgets (a badge, an arrow) cover at its right; the whole text is the tooltip. The
-// button then asks for no more width than its minimum.
-void keepButtonTextElided(QAbstractButton* button, const QString& text);
+// button then asks for no more width than its minimum. With `lines` 2 a text too long for one
+// line is broken at a blank onto a second before anything is cut.
+void keepButtonTextElided(QAbstractButton* button, const QString& text, int lines = 1);
 
 }  // namespace zelk

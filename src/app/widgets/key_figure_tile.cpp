@@ -1,5 +1,6 @@
 #include "widgets/key_figure_tile.h"
 
+#include "widgets/elided_label.h"
 #include "widgets/theme.h"
 
 #include <QLabel>
@@ -14,7 +15,9 @@ KeyFigureTile::KeyFigureTile(const QString& caption, const QString& value, const
   setStyleSheet(QStringLiteral("QFrame[role=\"card\"] { border-left: 4px solid %1; }").arg(accent.name()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
-  auto* captionLabel = new QLabel(caption.toUpper());
+  // Cut only when the tile has no room for it, and then whole in its tooltip.
+  auto* captionLabel = new ElidedLabel(caption.toUpper());
+  captionLabel->setObjectName(QStringLiteral("keyFigure:caption"));
   theme::setRole(captionLabel, "caption");
   value_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800; color: %1;").arg(theme::kText.name()));
   theme::setRole(note_, "muted");

@@ -3,10 +3,15 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace zelk {
 
@@ -24,6 +29,31 @@ QColor backgroundOf(MessageKind kind) {
 }
 
 }  // namespace
+
+QPoint messagePlace(const QWidget* window, const QSize& size, int bottom) {
+  constexpr int kGap = 8;
+  const int x = (window->width() - size.width()) / 2;
+  // The buttons as they show: the parts of them that their scrolling areas leave in view.
+  std::vector<QRect> buttons;
+  for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (button->window() != window || !button->isVisible()) continue;
+    const QRect shown = button->visibleRegion().boundingRect();
+    if (shown.isEmpty()) continue;
+    buttons.push_back(shown.translated(button->mapTo(window, QPoint(0, 0))).adjusted(-kGap, -kGap, kGap, kGap));
+  }
+  auto free = [&](int top) {
+    const QRect place(x, top, size.width(), size.height());
+    return std::none_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return b.intersects(place); });
+  };
+  // The lowest free place is at the bottom or just above some button.
+  std::vector<int> tops{bottom - size.height()};
+  for (const QRect& b : buttons)
+    if (b.top() - size.height() < tops.front()) tops.push_back(b.top() - size.height());
+  std::sort(tops.begin(), tops.end(), std::greater<>());
+  for (int top : tops)
+    if (top >= kGap && free(top)) return {x, top};
+  return {x, bottom - size.height()};
+}
 
 void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int durationMs) {
   if (!anchor) return;
@@ -56,7 +86,8 @@ void showMessageBar(QWidget* anchor, const QString& text, MessageKind kind, int 
   // A note naming where a download went stays readable below the action's outcome.
   if (auto* saved = window->findChild<QWidget*>(QStringLiteral("savedFileBar"), Qt::FindDirectChildrenOnly))
     bottom = saved->y() - 8;
-  bar->move((window->width() - bar->width()) / 2, bottom - bar->height());
+  // The message must not hide the button the user is about to press (a form's Save).
+  bar->move(messagePlace(window, bar->size(), bottom));
   bar->show();
   bar->raise();
   QTimer::singleShot(durationMs, bar, [guard = QPointer<QLabel>(bar)] {

@@ -18,6 +18,31 @@ double easeInOutSine(double t) { return -(std::cos(std::numbers::pi * t) - 1) / 
 double easeInOutQuad(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
 }  // namespace
 
+void paintIndiaFlag(QPainter& p, const QRectF& area) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const double band = area.height() / 3;
+  p.setPen(Qt::NoPen);
+  p.fillRect(QRectF(area.left(), area.top(), area.width(), band), QColor(0xFF, 0x99, 0x33));
+  p.fillRect(QRectF(area.left(), area.top() + band, area.width(), band), Qt::white);
+  p.fillRect(QRectF(area.left(), area.top() + 2 * band, area.width(), area.height() - 2 * band), QColor(0x13, 0x88, 0x08));
+  const QColor navy(0x00, 0x00, 0x80);
+  const QPointF centre = area.center();
+  const double radius = band * 0.45;
+  p.setPen(QPen(navy, std::max(0.6, radius * 0.14)));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(centre, radius, radius);
+  p.setPen(QPen(navy, std::max(0.4, radius * 0.06)));
+  for (int spoke = 0; spoke < 24; ++spoke) {
+    const double angle = spoke * std::numbers::pi / 12;
+    p.drawLine(centre, centre + QPointF(std::cos(angle), std::sin(angle)) * radius);
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(navy);
+  p.drawEllipse(centre, radius * 0.2, radius * 0.2);
+  p.restore();
+}
+
 PremiumSplashView::PremiumSplashView(int durationMs, std::function<void()> onFinished, Clock& clock,
                                      TimerSource& timers, QWidget* parent)
     : QWidget(parent),
@@ -174,14 +199,19 @@ void PremiumSplashView::paintEvent(QPaintEvent*) {
   QFont footFont = font();
   footFont.setPixelSize(13);
   p.setFont(footFont);
-  const QString made = QString::fromUtf8("🇮🇳  Made in India");
-  const double pillWidth = QFontMetricsF(footFont).horizontalAdvance(made) + 32;
+  const QString made = QStringLiteral("Made in India");
+  const QSizeF flag(21, 14);
+  const double madeWidth = QFontMetricsF(footFont).horizontalAdvance(made);
+  const double pillWidth = flag.width() + 8 + madeWidth + 32;
   const QRectF pill(cx - pillWidth / 2, r.bottom() - 86, pillWidth, 30);
   p.setPen(QPen(QColor(255, 255, 255, 40), 1));
   p.setBrush(QColor(255, 255, 255, 20));
   p.drawRoundedRect(pill, 15, 15);
+  const QRectF flagArea(QPointF(pill.left() + 16, pill.center().y() - flag.height() / 2), flag);
+  paintIndiaFlag(p, flagArea);
   p.setPen(Qt::white);
-  p.drawText(pill, Qt::AlignCenter, made);
+  p.drawText(QRectF(flagArea.right() + 8, pill.top(), madeWidth + 2, pill.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             made);
   QFont powered = font();
   powered.setPixelSize(10);
   powered.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+class QPainter;
 
 namespace zelk {
 
 class Clock;
 class TimerSource;
 class TimerHandle;
+
+// The Indian flag filling `area` (3:2 is its own shape): saffron, white and green bands with the
+// navy wheel of 24 spokes in the middle. Drawn, so no font needs a flag.
+void paintIndiaFlag(QPainter& painter, const QRectF& area);
 
 // The start-up view: logo, name and a progress bar that runs once over `durationMs`, then
 // calls `onFinished` (once, and only while the view exists).

@@ -1,5 +1,7 @@
 #include "widgets/snack_bar.h"
 
+#include "widgets/message_bar.h"
+
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -24,7 +26,7 @@ void showSnackBar(QWidget* host, const QString& text, const QColor& background, 
   const int width = qMin(window->width() - 2 * margin, 560);
   bar->setFixedWidth(qMax(width, 120));
   bar->adjustSize();
-  bar->move((window->width() - bar->width()) / 2, window->height() - bar->height() - margin);
+  bar->move(zelk::messagePlace(window, bar->size(), window->height() - margin));
   bar->show();
   bar->raise();
 

@@ -1,9 +1,12 @@
 #include "widgets/state_choice.h"
 
 #include "utils/gst_states.h"
+#include "widgets/theme.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace zelk {
 
@@ -69,10 +72,36 @@ void showSupplyState(QComboBox* box, const QString& name) {
 
 QString supplyStateAt(const QComboBox* box, int index) { return box->itemData(index).toString(); }
 
-void followGstinState(QLineEdit* gstin, QComboBox* state) {
-  QObject::connect(gstin, &QLineEdit::textChanged, state, [gstin, state](const QString& text) {
-    if (gst::isValidGstin(text)) selectState(state, gst::stateFromGstin(text));
-  });
+QString gstinStateNote(const QString& gstin) {
+  if (!gst::isValidGstin(gstin)) return {};
+  return QStringLiteral("The state follows the GSTIN: its code %1 is %2.")
+      .arg(gstin.trimmed().left(2), gst::stateFromGstin(gstin));
+}
+
+QWidget* followGstinState(QLineEdit* gstin, QComboBox* state) {
+  auto* holder = new QWidget;
+  holder->setObjectName(state->objectName() + QStringLiteral(":holder"));
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(3);
+  column->addWidget(state);
+  auto* note = new QLabel;
+  note->setObjectName(state->objectName() + QStringLiteral(":gstinNote"));
+  note->setTextFormat(Qt::PlainText);
+  note->setWordWrap(true);
+  theme::setRole(note, "muted");
+  note->hide();
+  column->addWidget(note);
+  auto follow = [state, note](const QString& text) {
+    const QString told = gstinStateNote(text);
+    if (!told.isEmpty()) selectState(state, gst::stateFromGstin(text));
+    state->setEnabled(told.isEmpty());
+    note->setText(told);
+    note->setVisible(!told.isEmpty());
+  };
+  QObject::connect(gstin, &QLineEdit::textChanged, note, follow);
+  follow(gstin->text());
+  return holder;
 }
 
 std::optional<QString> refusedGstin(QLineEdit* gstin) {

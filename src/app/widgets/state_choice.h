@@ -29,8 +29,12 @@ void showSupplyState(QComboBox* box, const QString& name);
 // The name the entry at `index` holds.
 QString supplyStateAt(const QComboBox* box, int index);
 
-// Whenever the field holds a valid GSTIN, the choice shows the state its code names.
-void followGstinState(QLineEdit* gstin, QComboBox* state);
+// A valid GSTIN decides the state it is saved with. Whenever the field holds one, the choice
+// shows the state its code names and cannot be changed, and a note under it says why
+// (gstinStateNote). Answers the choice with its note, to be laid out where the choice would be.
+QWidget* followGstinState(QLineEdit* gstin, QComboBox* state);
+// "The state follows the GSTIN: its code 27 is Maharashtra."; empty when `gstin` is not valid.
+QString gstinStateNote(const QString& gstin);
 
 // Why a typed, optional GSTIN cannot be saved ("GSTIN: ..."); nothing for a blank field or a
 // valid GSTIN. The field is marked while the text is refused.

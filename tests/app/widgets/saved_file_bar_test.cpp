@@ -103,5 +103,37 @@ TEST_F(SavedFileBarTest, AFailedSaveShowsNoNoteAndAFailingNoteKeepsTheSave) {
   EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+// A message stands as low as it can without hiding a button: at the bottom of the window when
+// nothing is there, just above a form's Save when that is in its way.
+TEST_F(SavedFileBarTest, AMessageHidesNoButtonOfTheWindow) {
+  struct Case {
+    const char* what;
+    QRect button;  // none: no button
+    int bottom;    // where the message's bottom edge stands at most
+  };
+  const Case cases[] = {
+      {"no button", QRect(), 600 - 24},
+      {"a Save button at the right, clear of the message", QRect(780, 550, 110, 36), 600 - 24},
+      {"a Save button under the message", QRect(400, 550, 140, 36), 550 - 8},
+      {"a bar of buttons across the window", QRect(0, 500, 900, 90), 500 - 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPushButton* save = nullptr;
+    if (!c.button.isNull()) {
+      save = new QPushButton(QStringLiteral("Save"), &window);
+      save->setGeometry(c.button);
+      save->show();
+    }
+    showMessageBar(&window, QStringLiteral("Sale Invoice INV-002 saved successfully!"), MessageKind::Success);
+    settle();
+    auto* message = window.findChild<QLabel*>("messageBar");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->geometry().bottom() + 1, c.bottom);
+    if (save) EXPECT_FALSE(message->geometry().intersects(save->geometry()));
+    delete save;
+  }
+}
+
 }  // namespace
 }  // namespace zelk

@@ -1,6 +1,7 @@
 #include "widgets/state_choice.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(StateChoice, AValidTypedGstinSetsTheStateAndARefusedOneIsMarked) {
   QWidget page;
   auto* gstin = new QLineEdit(&page);
   QComboBox* state = zelk::newStateChoice("state", "Delhi", "Delhi", &page);
-  zelk::followGstinState(gstin, state);
+  zelk::followGstinState(gstin, state)->setParent(&page);
 
   QTest::keyClicks(gstin, "29ABCDE1234F1Z5");  // Karnataka's code, but a wrong check character
   EXPECT_EQ(state->currentText(), "Delhi") << "only a valid GSTIN decides the state";
@@ -62,6 +63,48 @@ TEST(StateChoice, AValidTypedGstinSetsTheStateAndARefusedOneIsMarked) {
   alone.clear();
   EXPECT_TRUE(alone.styleSheet().isEmpty());
   EXPECT_TRUE(alone.toolTip().isEmpty());
+}
+
+// A valid GSTIN decides the state a record is saved with: while the field holds one, the choice
+// shows that state and cannot be changed, and the note under it says why, before any save.
+TEST(StateChoice, AValidGstinLocksTheStateAndSaysWhy) {
+  const struct {
+    const char* gstin;
+    bool locked;
+    const char* shown;
+    const char* note;
+  } cases[] = {
+      {"27AAPFU0939F1ZV", true, "Maharashtra", "The state follows the GSTIN: its code 27 is Maharashtra."},
+      {"29AAPFU0939F1ZV", false, "Manipur", ""},  // a wrong check character decides nothing
+      {"", false, "Manipur", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gstin);
+    QWidget page;
+    auto* gstin = new QLineEdit(c.gstin, &page);
+    QComboBox* state = zelk::newStateChoice("company:state", "Manipur", "Delhi");
+    QWidget* field = zelk::followGstinState(gstin, state);
+    field->setParent(&page);
+    page.show();
+    EXPECT_EQ(state->parentWidget(), field) << "the note stands with the choice";
+    EXPECT_EQ(state->currentText(), c.shown);
+    EXPECT_EQ(state->isEnabled(), !c.locked);
+    auto* note = field->findChild<QLabel*>("company:state:gstinNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->isVisible(), c.locked);
+    EXPECT_EQ(note->text(), c.note);
+  }
+
+  // Typed and cleared again: the choice is free once no GSTIN decides it.
+  QWidget page;
+  auto* gstin = new QLineEdit(&page);
+  QComboBox* state = zelk::newStateChoice("state", "Manipur", "Delhi");
+  zelk::followGstinState(gstin, state)->setParent(&page);
+  QTest::keyClicks(gstin, "27AAPFU0939F1ZV");
+  EXPECT_FALSE(state->isEnabled());
+  gstin->clear();
+  EXPECT_TRUE(state->isEnabled());
+  EXPECT_EQ(state->currentText(), "Maharashtra") << "the state the GSTIN set stays until the user picks another";
 }
 
 }  // namespace

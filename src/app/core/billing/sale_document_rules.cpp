@@ -47,6 +47,18 @@ QString saleLabelForKind(InvoiceType type) {
   return QStringLiteral("Sale Invoice");
 }
 
+QString saleKindName(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::estimate: return QStringLiteral("Estimate");
+    case InvoiceType::proforma: return QStringLiteral("Proforma Invoice");
+    case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
+    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
+    case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
+    case InvoiceType::jobWork: return QStringLiteral("Job Work Out (Challan)");
+    default: return QStringLiteral("Sale Invoice");
+  }
+}
+
 bool isSaleReturnLabel(const QString& label) {
   return label == QLatin1String("Sale Return / Credit Note") || label == QLatin1String("Sale Return");
 }

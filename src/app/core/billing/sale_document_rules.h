@@ -23,6 +23,10 @@ InvoiceType saleKindForLabel(const QString& label);
 // The editor's label of a sale-side kind, so that a document opened for editing shows under its
 // own kind: "Estimate / Quotation" for an estimate, "Sale Invoice" for a sale and any other kind.
 QString saleLabelForKind(InvoiceType type);
+// What a sale-side document is called in messages and refusals: "Sale Invoice", "Estimate",
+// "Proforma Invoice", "Sale Order", "Delivery Challan", "Credit Note", "Job Work Out (Challan)";
+// any other kind is a sale invoice.
+QString saleKindName(InvoiceType type);
 // True for the two labels of a sale return.
 bool isSaleReturnLabel(const QString& label);
 

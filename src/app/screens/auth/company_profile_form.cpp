@@ -110,7 +110,7 @@ CompanyProfileForm::CompanyProfileForm(const CompanyProfile& p, QWidget* parent)
   phone->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; }").arg(theme::kBackground.name(), theme::kMutedText.name()));
   QLineEdit* email = addLine("email", p.email, QStringLiteral("owner@example.com"));
   email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-  pair(labelled(QStringLiteral("Business Phone Number *"), phone), labelled(QStringLiteral("Business Email"), email));
+  pair(labelled(QStringLiteral("Business Phone Number *"), phone), labelled(QStringLiteral("Business Email *"), email));
   form->addWidget(labelled(QStringLiteral("Complete Business Address"),
                            addLine("address", p.address, QStringLiteral("Shop / Office Address, City, Pincode"))));
 
@@ -152,10 +152,10 @@ CompanyProfileForm::CompanyProfileForm(const CompanyProfile& p, QWidget* parent)
   gstin->setInputMethodHints(Qt::ImhUppercaseOnly);
   form->addWidget(labelled(QStringLiteral("GSTIN (Goods and Services Tax ID)"), gstin));
   state_ = newStateChoice(QStringLiteral("profile:state"), p.state, QString::fromLatin1(company_profile::kDefaultState));
-  followGstinState(gstin, state_);
+  QWidget* stateField = followGstinState(gstin, state_);
   state_->setMinimumHeight(36);
   fields_.insert(QStringLiteral("state"), state_);
-  pair(labelled(QStringLiteral("State (Place of Supply)"), state_),
+  pair(labelled(QStringLiteral("State (Place of Supply)"), stateField),
        labelled(QStringLiteral("Invoice Prefix"), addLine("invoicePrefix", p.invoicePrefix, QStringLiteral("INV-"))));
 
   form->addWidget(sectionHeading(QStringLiteral("3. Payments & Bank Details (for Invoice QR & Print)")));

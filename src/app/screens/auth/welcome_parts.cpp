@@ -1,6 +1,7 @@
 #include "screens/auth/welcome_parts.h"
 
 #include "core/utils/asset_path.h"
+#include "widgets/premium_splash_view.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -148,14 +149,7 @@ QLabel* indiaFlag(int height) {
   flag.fill(Qt::transparent);
   {
     QPainter p(&flag);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double band = height * 2 / 3.0;
-    p.fillRect(QRectF(0, 0, width * 2, band), QColor(255, 153, 51));
-    p.fillRect(QRectF(0, band, width * 2, band), Qt::white);
-    p.fillRect(QRectF(0, 2 * band, width * 2, band), QColor(19, 136, 8));
-    p.setPen(QPen(QColor(0, 0, 128), 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(width, height), band * 0.4, band * 0.4);
+    paintIndiaFlag(p, QRectF(0, 0, width * 2, height * 2));
     p.setPen(QPen(theme::kBorder, 1));
     p.drawRect(QRectF(0.5, 0.5, width * 2 - 1, height * 2 - 1));
   }

@@ -192,7 +192,7 @@ QWidget* CompanyDialog::buildBody(const Branding& branding) {
   gstin_ = line("company:gstin", QStringLiteral("e.g. 07AAAAA0000A1Z5"),
                 value([](const Business& c) { return c.gstin.value_or(QString()); }));
   gstin_->setInputMethodHints(Qt::ImhUppercaseOnly);
-  followGstinState(gstin_, stateBox_);
+  QWidget* stateField = followGstinState(gstin_, stateBox_);
   address_ = line("company:address", QStringLiteral("Shop / Office location"),
                   value([](const Business& c) { return c.address.value_or(QString()); }));
   tagline_ = line("company:tagline", QStringLiteral("e.g. Quality and Trust"),
@@ -222,7 +222,7 @@ QWidget* CompanyDialog::buildBody(const Branding& branding) {
                          labelled(QStringLiteral("Email Address (Optional)"), email_)));
   column->addLayout(pair(labelled(QStringLiteral("Business Type / Category"), type_),
                          labelled(QStringLiteral("Invoice Prefix *"), prefix_)));
-  column->addLayout(pair(labelled(QStringLiteral("State of Registration *"), stateBox_),
+  column->addLayout(pair(labelled(QStringLiteral("State of Registration *"), stateField),
                          labelled(QStringLiteral("GSTIN (Optional)"), gstin_)));
   column->addWidget(labelled(QStringLiteral("Business Address (Optional)"), address_));
   column->addWidget(labelled(QStringLiteral("Tagline / Slogan (Optional)"), tagline_));

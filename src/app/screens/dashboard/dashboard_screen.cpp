@@ -105,7 +105,7 @@ struct DashboardScreen::Parts {
   QLabel* tile = nullptr;
   ElidedLabel* name = nullptr;
   QLabel* live = nullptr;
-  QLabel* subtitle = nullptr;
+  ElidedLabel* subtitle = nullptr;
   QWidget* chips = nullptr;
 
   QToolButton* periodButton = nullptr;
@@ -288,7 +288,11 @@ QWidget* DashboardScreen::buildHeader() {
   nameRow->addWidget(ui_->live);
   nameRow->addStretch(1);
   ui_->headerGrid->addLayout(nameRow, 0, 1);
-  ui_->subtitle = label({}, QStringLiteral("color: #64748B;"), "headerSubtitle");
+  // Like the name, the line under it gives way before the page would scroll sideways.
+  ui_->subtitle = new ElidedLabel;
+  ui_->subtitle->setObjectName(QStringLiteral("headerSubtitle"));
+  ui_->subtitle->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  ui_->subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
   ui_->headerGrid->addWidget(ui_->subtitle, 1, 1);
   ui_->headerGrid->setColumnStretch(1, 1);
 
@@ -628,7 +632,7 @@ void DashboardScreen::refreshHeader() {
   ui_->live->setVisible(state_.cloudStatus() == AppProvider::CloudStatus::synced && !state_.hasPendingCloudChanges());
   const QDate today = QDateTime::fromMSecsSinceEpoch(state_.clock().nowMs()).date();
   const QLocale english(QLocale::English);
-  ui_->subtitle->setText(headerWide_ ? QStringLiteral("Executive Operating Overview • ") +
+  ui_->subtitle->setFullText(headerWide_ ? QStringLiteral("Executive Operating Overview • ") +
                                            english.toString(today, QStringLiteral("dddd, d MMMM yyyy"))
                                      : QStringLiteral("Executive Overview • ") +
                                            english.toString(today, QStringLiteral("d MMM yyyy")));

@@ -103,7 +103,7 @@ QVariant ItemLedgerModel::data(const QModelIndex& index, int role) const {
 
 QVariant ItemLedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* titles[] = {"TYPE", "INVOICE/...", "NAME", "DATE ↓", "QUANTITY", "PRICE/ U...", "STATUS"};
+  static const char* titles[] = {"TYPE", "INVOICE/BILL NO.", "NAME", "DATE ↓", "QUANTITY", "PRICE/UNIT", "STATUS"};
   return section >= 0 && section < 7 ? QString::fromUtf8(titles[section]) : QVariant();
 }
 

@@ -138,7 +138,7 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
   if (shownState.isEmpty()) shownState = gst::stateFromGstin(party.gstin.value_or(QString()));
   if (shownState.isEmpty() && state.currentBusiness()) shownState = state.currentBusiness()->state;
   stateBox_ = newStateChoice(QStringLiteral("editParty:state"), shownState, QStringLiteral("Delhi"));
-  followGstinState(gstin_, stateBox_);
+  QWidget* stateField = followGstinState(gstin_, stateBox_);
   column->addWidget(labelledInput(QStringLiteral("Party Name *"), name_));
   column->addWidget(labelledInput(QStringLiteral("Phone Number"), phone_));
   if (page) {
@@ -159,7 +159,7 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
     creditRow->addWidget(labelledInput(QStringLiteral("Credit Limit (₹) - 0 = no limit"), credit_), 1);
     creditRow->addWidget(labelledInput(QStringLiteral("Party Group"), group_), 1);
     column->addLayout(creditRow);
-    column->addWidget(labelledInput(QStringLiteral("State"), stateBox_));
+    column->addWidget(labelledInput(QStringLiteral("State"), stateField));
     column->addWidget(labelledInput(QStringLiteral("Billing Address"), billing_));
     column->addWidget(labelledInput(QStringLiteral("Shipping Address (leave blank if same)"), shipping_));
   } else {
@@ -176,7 +176,7 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
     gstRow->addWidget(gstin_, 1);
     gstRow->addWidget(fetch_);
     column->addWidget(labelledInput(QStringLiteral("GSTIN"), gstBox));
-    column->addWidget(labelledInput(QStringLiteral("State"), stateBox_));
+    column->addWidget(labelledInput(QStringLiteral("State"), stateField));
     column->addWidget(labelledInput(QStringLiteral("Credit Limit (₹)"), credit_));
     column->addWidget(labelledInput(QStringLiteral("Address"), billing_));
   }

@@ -429,6 +429,9 @@ void PartiesScreen::rebuildPanel() {
   second->addStretch(1);
   identity->addLayout(second);
   top->addLayout(identity, 1);
+  // On wide windows the actions stand at the end of the second line, so the name's line keeps
+  // the panel's width.
+  QHBoxLayout* actionsLine = second;
 
   auto* actions = new QHBoxLayout;
   actions->setSpacing(6);
@@ -454,7 +457,7 @@ void PartiesScreen::rebuildPanel() {
     actions->addWidget(button);
   }
   if (desktop_) {
-    top->addLayout(actions);
+    actionsLine->addLayout(actions);
     column->addLayout(top);
   } else {
     column->addLayout(top);

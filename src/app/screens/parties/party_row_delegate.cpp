@@ -45,14 +45,24 @@ int paintChip(QPainter* p, int x, int y, int limit, const QString& text, const Q
 
 }  // namespace
 
+// The row's actions stand on its second line, so the name's line is the name's and the balance's.
 QRect PartyRowDelegate::passbookRect(const QRect& row, const QModelIndex& index) {
   if (!hasPhone(index)) return {};
-  return QRect(row.right() - kBalanceWidth - 2 * kIcon - 10, row.center().y() - kIcon / 2, kIcon, kIcon);
+  return QRect(row.right() - kBalanceWidth - 2 * kIcon - 10, row.top() + 34, kIcon, kIcon);
 }
 
 QRect PartyRowDelegate::reminderRect(const QRect& row, const QModelIndex& index) {
   if (!hasPhone(index) || !payment_reminders::isDue(balanceOf(index))) return {};
-  return QRect(row.right() - kBalanceWidth - kIcon - 6, row.center().y() - kIcon / 2, kIcon, kIcon);
+  return QRect(row.right() - kBalanceWidth - kIcon - 6, row.top() + 34, kIcon, kIcon);
+}
+
+QRect PartyRowDelegate::nameRect(const QRect& row, const QModelIndex& index, const QFont& font) {
+  QFont balanceFont = font;
+  balanceFont.setPixelSize(14);
+  balanceFont.setBold(true);
+  const int textLeft = row.left() + 14 + 36 + 12;
+  const int balanceLeft = row.right() - 4 - QFontMetrics(balanceFont).horizontalAdvance(formatRowBalance(balanceOf(index)));
+  return QRect(textLeft, row.top() + 12, std::max(0, balanceLeft - 12 - textLeft), 20);
 }
 
 QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -88,8 +98,8 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
   font.setBold(selected);
   p->setFont(font);
   p->setPen(theme::kText);
-  const QRect nameRect(textLeft, r.top() + 12, iconsLeft - textLeft - 4, 20);
-  p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(name, Qt::ElideRight, nameRect.width()));
+  const QRect nameArea = nameRect(r, index, option.font);
+  p->drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(name, Qt::ElideRight, nameArea.width()));
 
   int x = textLeft;
   const int lineY = r.top() + 36;

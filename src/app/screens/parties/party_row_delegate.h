@@ -21,6 +21,8 @@ class PartyRowDelegate : public QStyledItemDelegate {
   // Where the two symbols of a row are; empty when the row has none.
   static QRect passbookRect(const QRect& row, const QModelIndex& index);
   static QRect reminderRect(const QRect& row, const QModelIndex& index);
+  // Where the name is drawn: from after the avatar to just before the row's balance.
+  static QRect nameRect(const QRect& row, const QModelIndex& index, const QFont& font);
 
  signals:
   void passbookRequested(qint64 partyId);

@@ -1019,14 +1019,16 @@ void CreatePurchaseScreen::save() {
   const std::optional<Invoice> doc = savePurchaseInvoice();
   if (!doc) return;
   const bool edited = editor_->mode() == purchase::EditorMode::edit;
-  finishSave(QStringLiteral("Purchase Bill ") + doc->invoiceNumber +
+  finishSave(purchase::shortLabel(doc->type) + ' ' + doc->invoiceNumber +
              (edited ? QStringLiteral(" updated successfully!") : QStringLiteral(" saved successfully!")));
 }
 
 void CreatePurchaseScreen::saveBill() {
   const std::optional<Invoice> doc = savePurchaseInvoice();
   if (!doc) return;
-  finishSave(QStringLiteral("Bill #") + doc->invoiceNumber + QStringLiteral(" saved successfully!"));
+  // A purchase bill is the "Bill" of the narrow page's "Save Bill"; the other kinds go by their own names.
+  const QString kind = doc->type == InvoiceType::purchase ? QStringLiteral("Bill") : purchase::shortLabel(doc->type);
+  finishSave(kind + QStringLiteral(" #") + doc->invoiceNumber + QStringLiteral(" saved successfully!"));
 }
 
 void CreatePurchaseScreen::share() {

@@ -254,8 +254,10 @@ bool PurchasesScreen::isExpense(const Invoice& d) const {
 }
 
 void PurchasesScreen::setFeature(const QString& label) {
+  const QString before = feature_;
   feature_ = normalizePurchaseFeature(label);
   applyFeature();
+  if (feature_ != before) emit featureShown(feature_);
 }
 
 void PurchasesScreen::setStatus(const QString& status) {

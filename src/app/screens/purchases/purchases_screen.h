@@ -77,6 +77,10 @@ class PurchasesScreen : public DocumentRegisterFrame {
   bool downloadPdf();
   bool printPdf();
 
+ signals:
+  // The register shows another kind of document, picked on the page (its feature label).
+  void featureShown(const QString& label);
+
  private:
   const DocumentView& documents() const override;
   const DocumentRegisterHooks& registerHooks() const override { return hooks_; }

@@ -402,7 +402,9 @@ void ReportsScreen::applySearch() {
 
 void ReportsScreen::selectReport(const QString& report) {
   const bool opensPage = !desktop_ && !showReportOnMobile_;
+  const bool other = report != selected_;
   selected_ = report;
+  if (other) emit reportSelected(report);
   if (opensPage) {
     showReportOnMobile_ = true;
     rebuildFrame();

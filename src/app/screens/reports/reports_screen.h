@@ -82,6 +82,10 @@ class ReportsScreen : public QWidget {
   static QString spreadsheetLabel(const QString& report);
   static QString spreadsheetTooltip(const QString& report);
 
+ signals:
+  // Another report was picked on the page.
+  void reportSelected(const QString& report);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -499,7 +499,7 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
           state_->setSaving(false);
           // The bill is stored; the page now edits it, so saving again updates it.
           showMessageBar(this,
-                         QStringLiteral("Bill ") + saved.invoiceNumber + QStringLiteral(" was saved, but: ") +
+                         billing::saleKindName(saved.type) + ' ' + saved.invoiceNumber + QStringLiteral(" was saved, but: ") +
                              QString::fromUtf8(e.what()),
                          MessageKind::Warning);
         }

@@ -33,20 +33,6 @@ namespace zelk {
 
 namespace {
 
-// What the refusal of a save names: "Create Sale Invoice", "Edit Credit Note".
-QString kindTitle(InvoiceType type) {
-  switch (type) {
-    case InvoiceType::estimate: return QStringLiteral("Estimate");
-    case InvoiceType::proforma: return QStringLiteral("Proforma Invoice");
-    case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
-    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
-    case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
-    case InvoiceType::jobWork: return QStringLiteral("Job Work Out (Challan)");
-    default: break;
-  }
-  return QStringLiteral("Sale Invoice");
-}
-
 QString text(const QVariantMap& map, const char* key, const QString& fallback = QString()) {
   const auto it = map.constFind(QLatin1String(key));
   if (it == map.cend() || !it->isValid() || it->isNull()) return fallback;
@@ -469,7 +455,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   } release{isSaving_};
 
   const bool updating = stored_.has_value();
-  const QString action = (updating ? QStringLiteral("Edit ") : QStringLiteral("Create ")) + kindTitle(draft_.type);
+  const QString action = (updating ? QStringLiteral("Edit ") : QStringLiteral("Create ")) + billing::saleKindName(draft_.type);
   if (!app_.canAccess(rightsModuleFor(draft_.type), updating ? QStringLiteral("edit") : QStringLiteral("create"))) {
     SaveOutcome denied = refusal(accessDeniedMessage(action), MessageKind::Error);
     denied.deniedAction = action;
@@ -523,9 +509,11 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   outcome.status = SaveOutcome::Status::saved;
   outcome.document = record;
   outcome.updated = updating;
+  const QString kind = billing::saleKindName(record.type);
   outcome.message = saveAction == SaveAction::saveAndNew
-                        ? QStringLiteral("Bill ") + record.invoiceNumber + QStringLiteral(" saved! Creating new bill...")
-                        : QStringLiteral("Bill ") + record.invoiceNumber + (updating ? " updated" : " saved") +
+                        ? kind + ' ' + record.invoiceNumber + QStringLiteral(" saved! Creating new ") + kind.toLower() +
+                              QStringLiteral("...")
+                        : kind + ' ' + record.invoiceNumber + (updating ? " updated" : " saved") +
                               QStringLiteral(" successfully!");
   outcome.messageKind = static_cast<int>(MessageKind::Success);
 
@@ -537,7 +525,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
                                  totals_.redeemedPoints);
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("Error processing loyalty points: "), e);
-      outcome.warning = QStringLiteral("Bill ") + record.invoiceNumber +
+      outcome.warning = kind + ' ' + record.invoiceNumber +
                         QStringLiteral(" was saved, but its loyalty points were not updated: ") +
                         QString::fromUtf8(e.what());
       outcome.message = outcome.warning;

@@ -199,9 +199,11 @@ const DocumentView& SalesScreen::documents() const { return state_.getInvoicesBy
 QDate SalesScreen::today() const { return now().date(); }
 
 void SalesScreen::setFeature(const QString& label) {
+  const bool other = label != feature_;
   feature_ = label;
   period_ = initialSalesPeriod(label);
   applyFeature();
+  if (other) emit featureShown(feature_);
 }
 
 void SalesScreen::setPeriod(const QString& period) {

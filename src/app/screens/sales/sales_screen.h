@@ -81,6 +81,10 @@ class SalesScreen : public DocumentRegisterFrame {
   bool printPdf();
   void showSummary();
 
+ signals:
+  // The register shows another kind of document, picked on the page (its feature label).
+  void featureShown(const QString& label);
+
  private:
   const DocumentView& documents() const override;
   const DocumentRegisterHooks& registerHooks() const override { return hooks_; }

@@ -217,7 +217,7 @@ QWidget* BusinessProfileDialog::buildBody() {
   gstin_ = line("profile:gstin", initial.gstin, QStringLiteral("e.g. 10AAAAA0000A1Z5"));
   gstin_->setInputMethodHints(Qt::ImhUppercaseOnly);
   stateBox_ = newStateChoice(QStringLiteral("profile:state"), initial.state, QStringLiteral("Delhi"));
-  followGstinState(gstin_, stateBox_);
+  QWidget* stateField = followGstinState(gstin_, stateBox_);
   prefix_ = line("profile:prefix", initial.invoicePrefix, QStringLiteral("e.g. INV-"));
   upi_ = line("profile:upi", initial.upiId, QStringLiteral("e.g. mybusiness@upi"));
   upi_->addAction(symbolIcon(Symbol::barcode, theme::kMutedText, 16), QLineEdit::LeadingPosition);
@@ -263,7 +263,7 @@ QWidget* BusinessProfileDialog::buildBody() {
 
   column->addWidget(sectionTitle(QStringLiteral("2. Tax & Legal Info")));
   row({{labelled(QStringLiteral("GSTIN (Goods and Services Tax ID)"), gstin_), 3},
-       {labelled(QStringLiteral("State (Place of Supply)"), stateBox_), 2},
+       {labelled(QStringLiteral("State (Place of Supply)"), stateField), 2},
        {labelled(QStringLiteral("Invoice Prefix"), prefix_), 2}});
 
   column->addWidget(sectionTitle(QStringLiteral("3. Payments & Bank Details (for Invoice QR & Print)")));

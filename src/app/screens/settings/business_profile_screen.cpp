@@ -117,14 +117,18 @@ void BusinessProfileScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void BusinessProfileScreen::selectCategory(const QString& name) {
+  const bool other = name != selected_;
   selected_ = name;
   rebuild();
+  if (other) emit categoryShown(name);
 }
 
 void BusinessProfileScreen::openCategory(const QString& name) {
+  const bool other = name != selected_;
   selected_ = name;
   showCategoryPage_ = true;
   rebuild();
+  if (other) emit categoryShown(name);
 }
 
 void BusinessProfileScreen::backToCategories() {

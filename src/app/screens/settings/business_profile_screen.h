@@ -47,6 +47,10 @@ class BusinessProfileScreen : public QWidget {
   void editCompanyProfile();
   void logOut();
 
+ signals:
+  // Another category's page is shown (`name` as the category list names it).
+  void categoryShown(const QString& name);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -4,6 +4,7 @@
 #include "screens/shell/drawer_entries.h"
 #include "screens/shell/shell_screen.h"
 #include "widgets/badge.h"
+#include "widgets/elided_label.h"
 #include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 
@@ -263,7 +264,7 @@ void MobileDrawer::showNames() {
   if (businessTitle_)
     businessTitle_->setText(businessTitle_->fontMetrics().elidedText(business, Qt::ElideRight, 150).replace('&', "&&") +
                             QStringLiteral("  ⇄"));
-  if (userName_) userName_->setText(userName_->fontMetrics().elidedText(user, Qt::ElideRight, 110));
+  if (auto* name = qobject_cast<ElidedLabel*>(userName_)) name->setFullText(user);
   if (avatar_) avatar_->setText(mobile::avatarLetter(user));
   if (footerName_) footerName_->setText(footerName_->fontMetrics().elidedText(user, Qt::ElideRight, 200));
   if (accountLine_) accountLine_->setText(mobile::accountLine(state));
@@ -302,7 +303,9 @@ QWidget* MobileDrawer::buildHeader() {
   const QColor color = accountColor(state);
   auto* role = new Badge(ShellScreen::roleName(state), theme::tint(color, 0.35));
   role->setObjectName(QStringLiteral("drawerRole"));
-  auto* name = new QLabel;
+  // The chip shows its role whole; the name beside it takes what is left.
+  role->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  auto* name = new ElidedLabel;
   name->setObjectName(QStringLiteral("drawerUserName"));
   name->setStyleSheet(QStringLiteral("color: #CBD5E1; font-size: 12px;"));
   userName_ = name;

@@ -35,12 +35,19 @@ struct ShellPageBuilders {
   static QWidget* home(ShellScreen& s) { return new DashboardScreen(s.state_, s.dashboardServices()); }
   static QWidget* parties(ShellScreen& s) { return new PartiesScreen(s.state_, s.partiesServices()); }
   static QWidget* items(ShellScreen& s) { return new ItemsScreen(s.state_, s.itemsServices()); }
-  static QWidget* sales(ShellScreen& s) { return new SalesScreen(s.state_, s.shell_.salesSubTab, s.salesHooks()); }
+  static QWidget* sales(ShellScreen& s) {
+    auto* page = new SalesScreen(s.state_, s.shell_.salesSubTab, s.salesHooks());
+    QObject::connect(page, &SalesScreen::featureShown, &s.shell_, &ShellState::followShownTab);
+    return page;
+  }
   static QWidget* settings(ShellScreen& s) {
     SettingsServices services = s.services_.settings;
     services.signOut = [&s] { s.signOut(); };
     services.deny = [&s](const QString& action) { s.showAccessDenied(action); };
-    return new BusinessProfileScreen(s.state_, s.shell_.settingsCategory, [&s] { s.shell_.navigateBack(); }, services);
+    auto* page =
+        new BusinessProfileScreen(s.state_, s.shell_.settingsCategory, [&s] { s.shell_.navigateBack(); }, services);
+    QObject::connect(page, &BusinessProfileScreen::categoryShown, &s.shell_, &ShellState::followShownTab);
+    return page;
   }
   static QWidget* godowns(ShellScreen& s) {
     GodownScreen::Services services;
@@ -49,7 +56,9 @@ struct ShellPageBuilders {
     return new GodownScreen(s.state_, services);
   }
   static QWidget* purchases(ShellScreen& s) {
-    return new PurchasesScreen(s.state_, s.shell_.purchasesSubTab, s.purchasesHooks());
+    auto* page = new PurchasesScreen(s.state_, s.shell_.purchasesSubTab, s.purchasesHooks());
+    QObject::connect(page, &PurchasesScreen::featureShown, &s.shell_, &ShellState::followShownTab);
+    return page;
   }
   static QWidget* cashBank(ShellScreen& s) {
     CashBankScreen::Services services;
@@ -59,7 +68,9 @@ struct ShellPageBuilders {
   static QWidget* reports(ShellScreen& s) {
     ReportsScreen::Hooks hooks;
     hooks.deny = [&s](const QString& action) { s.showAccessDenied(action); };
-    return new ReportsScreen(s.state_, s.shell_.reportsSubTab, [&s] { s.shell_.navigateBack(); }, hooks);
+    auto* page = new ReportsScreen(s.state_, s.shell_.reportsSubTab, [&s] { s.shell_.navigateBack(); }, hooks);
+    QObject::connect(page, &ReportsScreen::reportSelected, &s.shell_, &ShellState::followShownTab);
+    return page;
   }
   static QWidget* syncBackup(ShellScreen& s) {
     SyncBackupScreen::Services services;

@@ -22,6 +22,7 @@
 #include "services/rating_service.h"
 #include "utils/responsive.h"
 #include "widgets/badge.h"
+#include "widgets/elided_label.h"
 #include "widgets/language_selector.h"
 #include "widgets/message_bar.h"
 #include "widgets/search_field.h"
@@ -48,6 +49,7 @@ namespace {
 
 constexpr int kNarrowMinimumWidth = 320;
 constexpr int kNarrowMinimumHeight = 480;
+constexpr int kAccountChipMaxWidth = 260;
 
 QToolButton* iconButton(Symbol symbol, const QString& tooltip, const QString& name) {
   return symbolButton(symbol, tooltip, name, 20);
@@ -58,7 +60,7 @@ QToolButton* iconButton(Symbol symbol, const QString& tooltip, const QString& na
 struct ShellScreen::TopBar {
   QWidget* bar = nullptr;
   QToolButton* toggle = nullptr;
-  QLabel* business = nullptr;
+  ElidedLabel* business = nullptr;
   QToolButton* create = nullptr;
   QToolButton* bell = nullptr;
   QLabel* bellBadge = nullptr;
@@ -67,7 +69,7 @@ struct ShellScreen::TopBar {
   QToolButton* lock = nullptr;
   QToolButton* account = nullptr;
   QLabel* avatar = nullptr;
-  QLabel* userName = nullptr;
+  ElidedLabel* userName = nullptr;
   QLabel* userRole = nullptr;
   QWidget* userText = nullptr;
 };
@@ -148,10 +150,12 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   logoName->setObjectName(QStringLiteral("logoName"));
   logoName->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 17px; color: %1;").arg(theme::kPrimary.name()));
   row->addWidget(logoName);
-  b.business = new QLabel;
+  b.business = new ElidedLabel;
   b.business->setObjectName(QStringLiteral("topBarBusiness"));
   b.business->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; padding-left: 8px;").arg(theme::kMutedText.name()));
-  b.business->setMaximumWidth(220);
+  // Whole where the bar has room; cut only when the search field is down to its least.
+  b.business->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  b.business->setMaximumWidth(320);
   row->addWidget(b.business);
   row->addSpacing(8);
   search_ = new SearchField(QStringLiteral("Search ledgers, items, invoices or press Ctrl+F..."), QStringLiteral("Ctrl+F"));
@@ -223,8 +227,10 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   auto* userLines = new QVBoxLayout(b.userText);
   userLines->setContentsMargins(0, 0, 0, 0);
   userLines->setSpacing(0);
-  b.userName = new QLabel;
+  b.userName = new ElidedLabel;
+  b.userName->setObjectName(QStringLiteral("topBarUserName"));
   b.userName->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  b.userName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   b.userRole = new QLabel;
   userLines->addWidget(b.userName);
   userLines->addWidget(b.userRole);
@@ -259,6 +265,12 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
 
   installShortcuts();
   connect(&shell_, &ShellState::changed, this, &ShellScreen::rebuild);
+  connect(&shell_, &ShellState::tabFollowed, this, [this] {
+    // The page already shows the tab: it is not created afresh for it.
+    if (page_ && pageKey_ != QLatin1String("denied")) pageKey_ = shell_.pageIdentity();
+    rebuildSidebar();
+    mobile_->rebuild();
+  });
   connect(&state_, &AppProvider::changed, this, [this] {
     // A change of records (a sale saved, a payment) leaves the frame as it is but for the
     // notices they may raise; the pages follow the state themselves.
@@ -382,7 +394,7 @@ void ShellScreen::rebuildTopBar() {
   auto& b = *bar_;
   const int width = window() ? window()->width() : this->width();
   b.toggle->setToolTip(shell_.isSidebarCollapsed ? QStringLiteral("Expand Sidebar") : QStringLiteral("Collapse Sidebar"));
-  b.business->setText(b.business->fontMetrics().elidedText(businessName(state_), Qt::ElideRight, 210));
+  b.business->setFullText(businessName(state_));
   b.business->setVisible(width >= 1150);
   b.create->setText(QStringLiteral("+ ") + state_.tr(QStringLiteral("new_transaction")) + QStringLiteral("  ▾"));
   showNoticeCount();
@@ -395,12 +407,15 @@ void ShellScreen::rebuildTopBar() {
   b.avatar->setText(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
   setStyleSheetIfChanged(b.avatar, QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 800;")
                                   .arg(avatarColor.name()));
-  b.userName->setText(b.userName->fontMetrics().elidedText(name, Qt::ElideRight, 130));
+  b.userName->setFullText(name);
   b.userRole->setText(role);
   setStyleSheetIfChanged(b.userRole, QStringLiteral("color: %1; font-size: 11px;").arg(avatarColor.name()));
   b.userText->setVisible(width >= 1080);
   b.account->setToolTip(name + " (" + role + ")");
-  b.account->setMinimumSize(b.account->layout()->sizeHint());
+  // The chip holds its name whole up to a bound; a longer one is cut inside it.
+  QSize chip = b.account->layout()->sizeHint();
+  chip.setWidth(std::min(chip.width(), kAccountChipMaxWidth));
+  b.account->setMinimumSize(chip);
 }
 
 void ShellScreen::showNoticeCount() {

@@ -222,7 +222,8 @@ QPushButton* ShellSidebar::makeButton(const SidebarEntry& entry, bool collapsed)
       row->addWidget(arrow);
     }
     // A badge or an arrow on the button leaves the label the rest, cut with an ellipsis.
-    keepButtonTextElided(button, (sub ? QString() : QStringLiteral("  ")) + entry.label);
+    // A label too long for the sidebar's width takes a second line before it is cut.
+    keepButtonTextElided(button, (sub ? QString() : QStringLiteral("  ")) + entry.label, 2);
   }
   if (entry.tap) {
     // Queued: the tap may rebuild the sidebar, which deletes this button.

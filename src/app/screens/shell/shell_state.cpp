@@ -63,6 +63,26 @@ void ShellState::navigateBack() {
   emit changed();
 }
 
+void ShellState::followShownTab(const QString& tab) {
+  QString* field = nullptr;
+  switch (selectedIndex_) {
+    case kPageSales: field = &salesSubTab; break;
+    case kPagePurchases: field = &purchasesSubTab; break;
+    case kPageCashBank: field = &cashBankSubTab; break;
+    case kPageReports: field = &reportsSubTab; break;
+    case kPageSyncBackup: field = &syncSubTab; break;
+    case kPageSettings:
+      if (settingsCategory == tab) return;
+      settingsCategory = tab;
+      emit tabFollowed();
+      return;
+    default: return;
+  }
+  if (*field == tab) return;
+  *field = tab;
+  emit tabFollowed();
+}
+
 void ShellState::openSettings(const std::optional<QString>& category) {
   settingsCategory = category;
   ++settingsOpenCount;

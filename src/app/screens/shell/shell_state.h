@@ -36,6 +36,10 @@ class ShellState : public QObject {
   void showSyncTab(const QString& tab);
   void showReport(const QString& report);
   void navigateBack();
+  // The page shown moved to another of its tabs by itself (a report picked in its list, a
+  // category of the settings page, another register): its sub-tab field follows, so the sidebar
+  // lights what is shown. Emits tabFollowed(), not changed(): the page stays as it is.
+  void followShownTab(const QString& tab);
   void openSettings(const std::optional<QString>& category = std::nullopt);
 
   QString salesSubTab = QStringLiteral("Sale Invoices");
@@ -67,6 +71,7 @@ class ShellState : public QObject {
 
  signals:
   void changed();
+  void tabFollowed();
 
  private:
   void movePage(int index);

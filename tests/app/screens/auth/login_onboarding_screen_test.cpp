@@ -99,6 +99,11 @@ TEST_F(LoginOnboardingTest, ANewOwnerStartsOnThisPcWithTheDefaultCompanyAndAPinR
 
   child<QPushButton>(screen->profileForm(), "profileSave")->click();
   EXPECT_EQ(messageBarText(screen.get()), "Business Email is required");
+  // The field asked for is marked as required beside its label.
+  QStringList required;
+  for (auto* label : screen->profileForm()->findChildren<QLabel*>())
+    if (label->text().endsWith(QLatin1String(" *"))) required << label->text();
+  EXPECT_TRUE(required.contains("Business Email *")) << required.join(", ").toStdString();
   EXPECT_NE(setting("is_registered"), "true");
   EXPECT_FALSE(screen->isFlowRunning());
 

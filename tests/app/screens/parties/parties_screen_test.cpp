@@ -3,6 +3,7 @@
 #include "parties_fixture.h"
 #include "screens/parties/party_ledger_narrow_delegate.h"
 #include "screens/parties/party_ledger_view.h"
+#include "screens/parties/party_row_delegate.h"
 #include "screens/parties/party_rows.h"
 #include "services/file_download_service.h"
 #include "services/party_statement_service.h"
@@ -117,6 +118,27 @@ TEST_F(PartiesScreenTest, TheDesktopPageShowsTheSelectedPartysLedger) {
   EXPECT_EQ(ledger.rowCount(), 0) << "no number or total holds 1500";
   page.ledgerView()->setFilterText("");
   EXPECT_EQ(ledger.rowCount(), 3);
+}
+
+// On the wide page's 330 px list a row's name has its line up to the balance, the actions
+// standing on the second line: "Ramesh Kumar" shows whole instead of "Ramesh Kum...".
+TEST_F(PartiesScreenTest, AListRowsNameHasItsLineUpToTheBalance) {
+  party("Ramesh Kumar", 2500);
+  PartiesScreen& page = open(1366);
+  auto* list = page.findChild<QListView*>();
+  ASSERT_NE(list, nullptr);
+  const QModelIndex row = list->model()->index(0, 0);
+  ASSERT_EQ(row.data().toString(), "Ramesh Kumar");
+  const QRect rect = list->visualRect(row);
+  QFont bold = list->font();
+  bold.setPixelSize(14);
+  bold.setBold(true);
+  const QRect name = PartyRowDelegate::nameRect(rect, row, list->font());
+  EXPECT_GE(name.width(), QFontMetrics(bold).horizontalAdvance("Ramesh Kumar"));
+  for (const QRect& action : {PartyRowDelegate::passbookRect(rect, row), PartyRowDelegate::reminderRect(rect, row)}) {
+    ASSERT_FALSE(action.isNull());
+    EXPECT_GT(action.bottom(), name.bottom()) << "the actions stand on the second line";
+  }
 }
 
 TEST_F(PartiesScreenTest, LedgerRowsShowTheirMenuButtonAndTheNarrowRowStacksItsLines) {

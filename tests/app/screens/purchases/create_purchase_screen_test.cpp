@@ -417,6 +417,7 @@ TEST_F(CreatePurchaseScreenTest, AnOrderKeepsItsKindAndItsOwnNumbering) {
   EXPECT_EQ(find<QLineEdit>("purchase:billNumber")->text(), "PO-001");
   typeName(0, QStringLiteral("sugar"));
   click("purchase:save");
+  EXPECT_EQ(message(), "Purchase Order PO-001 saved successfully!");
   ASSERT_EQ(docs(InvoiceType::purchaseOrder).size(), 1u);
   const Invoice order = docs(InvoiceType::purchaseOrder)[0];
   EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity);
@@ -424,6 +425,7 @@ TEST_F(CreatePurchaseScreenTest, AnOrderKeepsItsKindAndItsOwnNumbering) {
   open(1366, QStringLiteral("Purchase Bills"), order);
   setCell(0, PurchaseRowsModel::Quantity, QStringLiteral("3"));
   click("purchase:save");
+  EXPECT_EQ(message(), "Purchase Order PO-001 updated successfully!");
   ASSERT_EQ(docs(InvoiceType::purchaseOrder).size(), 1u);
   EXPECT_TRUE(docs(InvoiceType::purchase).empty());
   EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity);

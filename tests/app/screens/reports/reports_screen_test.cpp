@@ -8,6 +8,7 @@
 #include "screens/reports/report_table_model.h"
 #include "support/test_env.h"
 #include "widgets/chip.h"
+#include "widgets/elided_label.h"
 #include "widgets/key_figure_tile.h"
 #include "widgets/theme.h"
 
@@ -145,7 +146,7 @@ TEST_F(ReportsScreenTest, PeriodsFromTheMonthSheetAndTheCalendar) {
   sheet->dismiss();
 }
 
-TEST_F(ReportsScreenTest, KeyFiguresStandInOneRowFrom750AndTwoALineBelow) {
+TEST_F(ReportsScreenTest, KeyFiguresStandInOneRowWhereTheyFitAndTwoALineBelow750) {
   for (const int width : {1200, 750, 749, 600}) {
     SCOPED_TRACE(width);
     auto& screen = open("Sale", width);
@@ -156,8 +157,10 @@ TEST_F(ReportsScreenTest, KeyFiguresStandInOneRowFrom750AndTwoALineBelow) {
     const auto& tiles = figures->tiles();
     ASSERT_EQ(tiles.size(), 4u);
     EXPECT_EQ(figures->compact(), width < 750);
-    if (width >= 750) {
+    if (width == 1200) {
       EXPECT_EQ(tiles[3]->y(), tiles[0]->y());
+    } else if (width >= 750) {
+      EXPECT_EQ(tiles[3]->y() == tiles[0]->y(), figures->columns() == 4);
     } else {
       EXPECT_EQ(tiles[1]->y(), tiles[0]->y());
       EXPECT_GT(tiles[2]->y(), tiles[0]->y());
@@ -165,6 +168,26 @@ TEST_F(ReportsScreenTest, KeyFiguresStandInOneRowFrom750AndTwoALineBelow) {
     }
     if (width == 749) shoot("sale_register_749");
   }
+}
+
+// The return views' cards at 1366 px: each caption shows whole ("TOTAL INVOICE VALUE", not
+// "TOTAL INVOICI"); the cards take as many lines as that needs.
+TEST_F(ReportsScreenTest, TheReturnCardsShowTheirCaptionsWhole) {
+  for (const char* report : {"GSTR 1", "GSTR 2", "GSTR 3 B", "GSTR 9"}) {
+    SCOPED_TRACE(report);
+    auto& screen = open(report, 1366 - 236);
+    QApplication::processEvents();
+    auto* figures = screen.findChild<ReportFigureSection*>("reports:figures");
+    ASSERT_TRUE(figures);
+    for (auto* caption : figures->findChildren<ElidedLabel*>("keyFigure:caption")) {
+      EXPECT_EQ(caption->text(), caption->fullText());
+      EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->fullText()), caption->contentsRect().width());
+    }
+  }
+  EXPECT_EQ(ReportFigureSection::columnsFor(6, 180, 820, 12), 3) << "six that need 180 each: two lines of three";
+  EXPECT_EQ(ReportFigureSection::columnsFor(4, 180, 820, 12), 4);
+  EXPECT_EQ(ReportFigureSection::columnsFor(5, 180, 400, 12), 2);
+  EXPECT_EQ(ReportFigureSection::columnsFor(3, 500, 400, 12), 1);
 }
 
 TEST_F(ReportsScreenTest, TheRegisterFollowsTheStateAndATallTableScrollsInsideItsCard) {

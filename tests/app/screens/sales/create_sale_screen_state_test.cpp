@@ -16,7 +16,7 @@ TEST_F(SaleEditorTest, ANewSaleIsStoredAndAnEditUpdatesTheSameDocument) {
   setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
   const auto saved = saveAndSettle(*editor);
   ASSERT_EQ(saved.status, Status::saved) << saved.message.toStdString();
-  EXPECT_EQ(saved.message, "Bill INV-001 saved successfully!");
+  EXPECT_EQ(saved.message, "Sale Invoice INV-001 saved successfully!");
 
   const Invoice sale = onlyDocument(InvoiceType::sale);
   EXPECT_DOUBLE_EQ(sale.grandTotal, 100);
@@ -34,8 +34,44 @@ TEST_F(SaleEditorTest, ANewSaleIsStoredAndAnEditUpdatesTheSameDocument) {
   reopened->draft().rows[0].qty = QStringLiteral("2");
   reopened->recalculateAll();
   const auto updated = saveAndSettle(*reopened);
-  EXPECT_EQ(updated.message, "Bill INV-001 updated successfully!");
+  EXPECT_EQ(updated.message, "Sale Invoice INV-001 updated successfully!");
   EXPECT_DOUBLE_EQ(onlyDocument(InvoiceType::sale).grandTotal, 200);
+}
+
+// The save message names the document by its own kind, new or edited.
+TEST_F(SaleEditorTest, TheSaveMessageNamesEachKindByItsOwnName) {
+  struct Case {
+    const char* label;
+    InvoiceType type;
+    const char* saved;
+    const char* updated;
+  };
+  const Case cases[] = {
+      {"Sale Invoice", InvoiceType::sale, "Sale Invoice INV-001 saved successfully!",
+       "Sale Invoice INV-001 updated successfully!"},
+      {"Estimate / Quotation", InvoiceType::estimate, "Estimate EST-001 saved successfully!",
+       "Estimate EST-001 updated successfully!"},
+      {"Proforma Invoice", InvoiceType::proforma, "Proforma Invoice PI-001 saved successfully!",
+       "Proforma Invoice PI-001 updated successfully!"},
+      {"Sale Order", InvoiceType::saleOrder, "Sale Order SO-001 saved successfully!",
+       "Sale Order SO-001 updated successfully!"},
+      {"Delivery Challan", InvoiceType::deliveryChallan, "Delivery Challan DC-001 saved successfully!",
+       "Delivery Challan DC-001 updated successfully!"},
+      {"Sale Return / Credit Note", InvoiceType::saleReturn, "Credit Note CN-001 saved successfully!",
+       "Credit Note CN-001 updated successfully!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto editor = openLabel(QString::fromUtf8(c.label));
+    setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    const auto saved = saveAndSettle(*editor);
+    ASSERT_EQ(saved.status, Status::saved) << saved.message.toStdString();
+    EXPECT_EQ(saved.message.toStdString(), c.saved);
+    const Invoice stored = onlyDocument(c.type);
+    auto reopened = edit(stored, QString::fromUtf8(c.label));
+    const auto updated = saveAndSettle(*reopened);
+    EXPECT_EQ(updated.message.toStdString(), c.updated);
+  }
 }
 
 TEST_F(SaleEditorTest, AStoredBillSavedUnchangedStaysAsStored) {

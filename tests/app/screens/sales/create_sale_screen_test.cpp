@@ -311,7 +311,7 @@ TEST_F(CreateSaleScreenTest, F2OpensTheEditorAndItsBarSavesOnce) {
   settle();
   EXPECT_EQ(app->sales().size(), 1u);
   EXPECT_EQ(editor(), nullptr);
-  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("messageBar"))->text(), "Bill INV-001 saved successfully!");
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("messageBar"))->text(), "Sale Invoice INV-001 saved successfully!");
 }
 
 TEST_F(CreateSaleScreenTest, SaveAndPrintOpensThePreviewInTheSelectedThemeAndClosesAfterIt) {

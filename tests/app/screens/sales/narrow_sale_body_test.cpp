@@ -462,7 +462,7 @@ TEST_F(NarrowSaleBodyTest, SaveAndNewStartsAFreshBill) {
   const auto bars = window->findChildren<QLabel*>(QStringLiteral("messageBar"));
   QStringList texts;
   for (QLabel* bar : bars) texts << bar->text();
-  EXPECT_TRUE(texts.contains("Bill INV-001 saved! Creating new bill...")) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts.contains("Sale Invoice INV-001 saved! Creating new sale invoice...")) << texts.join("|").toStdString();
   ASSERT_EQ(screen->state().draft().rows.size(), 2u);
   EXPECT_FALSE(screen->state().draft().rows[0].isNamed());
   EXPECT_FALSE(screen->state().draft().rows[1].isNamed());
@@ -501,7 +501,7 @@ TEST_F(NarrowSaleBodyTest, SaveOfAnEditedBillSaysUpdatedAndADoubleTapStoresOnce)
   QTest::mouseClick(save, Qt::LeftButton);
   settle();
   ASSERT_EQ(app->sales().size(), 1u);
-  EXPECT_EQ(message(), "Bill INV-001 saved successfully!");
+  EXPECT_EQ(message(), "Sale Invoice INV-001 saved successfully!");
   EXPECT_EQ(closed, 1);
 
   SaleEditorInputs in;
@@ -511,7 +511,7 @@ TEST_F(NarrowSaleBodyTest, SaveOfAnEditedBillSaysUpdatedAndADoubleTapStoresOnce)
   find<QPushButton>("sale:narrowSave")->click();
   settle();
   EXPECT_EQ(app->sales().size(), 1u);
-  EXPECT_EQ(message(), "Bill INV-001 updated successfully!");
+  EXPECT_EQ(message(), "Sale Invoice INV-001 updated successfully!");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "shell_fixture.h"
 
 #include "screens/items/items_screen.h"
+#include "screens/parties/parties_screen.h"
+#include "screens/shell/mobile_frame.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/whatsapp/whatsapp_connect_screen.h"
 #include "screens/whatsapp/whatsapp_workspace.h"
@@ -9,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 #include <set>
@@ -180,6 +184,78 @@ TEST_F(ShellEveryPageWidthTest, PagesSwitchLayoutWhenTheWindowCrossesTheWidth) {
   }
 }
 
+
+// The names and headings that were cut with room to spare, on a 1366 px window: each shows whole.
+// A cut label keeps its whole text as its tooltip, so a test of "whole" is text == full text.
+TEST_F(ShellTest, NamedLabelsShowWholeAt1366) {
+  store.companies = {company(store.activeId, QStringLiteral("Sharma General Stores"), QStringLiteral("9876543210"))};
+  Party party;
+  party.id = 5;
+  party.name = QStringLiteral("Bangalore Traders Pvt Ltd");
+  party.phone = QStringLiteral("9845012345");
+  party.currentBalance = 2500;
+  store.company(store.activeId).parties.push_back(party);
+  Item item;
+  item.id = 9;
+  item.name = QStringLiteral("Basmati Rice Premium 5kg");
+  item.stockQuantity = 100;
+  item.purchasePrice = 80;
+  store.company(store.activeId).items.push_back(item);
+  makeShell({1366, 768});
+  settle();
+
+  auto whole = [](QWidget* where, const char* name) -> std::string {
+    auto* label = where->findChild<ElidedLabel*>(QString::fromLatin1(name));
+    if (!label) return "missing";
+    if (label->text() != label->fullText()) return label->text().toStdString();
+    if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width()) return "clipped";
+    return "whole";
+  };
+  EXPECT_EQ(whole(shell, "topBarBusiness"), "whole");
+  EXPECT_EQ(whole(shell, "topBarUserName"), "whole");
+  auto* companion = shell->findChild<QPushButton*>(QStringLiteral("sidebar:companion"));
+  ASSERT_NE(companion, nullptr);
+  EXPECT_EQ(companion->text().simplified(), "Staff Attendance & Payroll") << "on two lines rather than cut";
+
+  // The dashboard fits the window's width.
+  EXPECT_EQ(pageScrollBars(shell->currentPage()).join(", ").toStdString(), "")
+      << widerThan(shell->currentPage(), shell->currentPage()->width()).join(", ").toStdString();
+
+  shell->shell().setSelectedIndex(kPageParties);
+  settle();
+  auto* parties = qobject_cast<PartiesScreen*>(shell->currentPage());
+  ASSERT_NE(parties, nullptr);
+  parties->openParty(5);
+  settle();
+  EXPECT_EQ(whole(parties, "parties:name"), "whole");
+
+  shell->shell().setSelectedIndex(kPageItems);
+  settle();
+  auto* items = qobject_cast<ItemsScreen*>(shell->currentPage());
+  ASSERT_NE(items, nullptr);
+  items->select(9);
+  settle();
+  auto* ledger = items->findChild<QTableView*>(QStringLiteral("items:ledger"));
+  ASSERT_NE(ledger, nullptr);
+  for (int column = 0; column < ledger->model()->columnCount(); ++column) {
+    const QString heading = ledger->model()->headerData(column, Qt::Horizontal).toString();
+    SCOPED_TRACE(heading.toStdString());
+    EXPECT_FALSE(heading.contains(QLatin1String("...")));
+    EXPECT_LE(ledger->horizontalHeader()->fontMetrics().horizontalAdvance(heading),
+              ledger->horizontalHeader()->sectionSize(column) - 8);
+  }
+
+  // The narrow drawer's role chip shows its role whole beside the name.
+  window->resize(600, 768);
+  settle();
+  settle();
+  shell->mobileFrame()->drawer()->open();
+  settle();
+  auto* role = shell->findChild<QLabel*>(QStringLiteral("drawerRole"));
+  ASSERT_NE(role, nullptr);
+  EXPECT_EQ(role->text(), "Admin");
+  EXPECT_GE(role->contentsRect().width(), role->fontMetrics().horizontalAdvance(role->text()));
+}
 
 // The F keys act wherever the focus was left: a page that held it and went takes it along to
 // nowhere unless the shell gets it back.

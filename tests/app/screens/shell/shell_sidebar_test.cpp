@@ -1,6 +1,10 @@
 #include "shell_fixture.h"
 
+#include "screens/purchases/purchases_screen.h"
+#include "screens/reports/reports_screen.h"
 #include "screens/sales/create_sale_screen.h"
+#include "screens/sales/sales_screen.h"
+#include "screens/settings/business_profile_screen.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/shell/shell_sidebar.h"
 
@@ -249,6 +253,62 @@ TEST_F(ShellSidebarTest, TheFKeysActRightAfterASidebarClick) {
     settle();
   }
   EXPECT_EQ(shell->shell().selectedIndex(), kPageExpenses);
+}
+
+// The page shown changes its own tab (a report picked in its list, another settings category,
+// another register): the sidebar lights the entry of what is shown, not of what was asked for,
+// and the page is not made again.
+TEST_F(ShellSidebarTest, TheLitEntryIsTheTabThePageShows) {
+  struct Case {
+    const char* what;
+    std::function<void(ShellState&)> open;
+    const char* asked;  // the entry lit on opening
+    std::function<void(QWidget* page)> pick;
+    const char* shown;  // the entry lit after the page's own pick
+  };
+  const Case cases[] = {
+      {"a report", [](ShellState& s) { s.showReport(QStringLiteral("Profit And Loss")); }, "reports/Profit And Loss",
+       [](QWidget* page) { qobject_cast<ReportsScreen*>(page)->selectReport(QStringLiteral("Day book")); },
+       "reports/Day book"},
+      {"a settings category", [](ShellState& s) { s.openSettings(); }, "settings/GENERAL",
+       [](QWidget* page) { qobject_cast<BusinessProfileScreen*>(page)->selectCategory(QStringLiteral("PRINT")); },
+       "settings/PRINT"},
+      {"a sales register", [](ShellState& s) { s.showSalesTab(QStringLiteral("Sale Invoices")); },
+       "sales/Sale Invoices",
+       [](QWidget* page) { qobject_cast<SalesScreen*>(page)->setFeature(QStringLiteral("Payment-In")); },
+       "sales/Payment-In"},
+      {"a purchases register", [](ShellState& s) { s.showPurchasesTab(QStringLiteral("Purchase Bills")); },
+       "purchases/Purchase Bills",
+       [](QWidget* page) { qobject_cast<PurchasesScreen*>(page)->setFeature(QStringLiteral("Purchase Order")); },
+       "purchases/Purchase Order"},
+  };
+  makeShell();
+  ShellState& s = shell->shell();
+  for (ShellState::Accordion a : {ShellState::Sales, ShellState::Purchases, ShellState::Reports, ShellState::Settings})
+    s.setExpanded(a, true);
+  auto lit = [this] {
+    QStringList keys;
+    for (auto* button : shell->findChildren<QPushButton*>()) {
+      const QString name = button->objectName();
+      if (name.startsWith(QLatin1String("sidebar:")) && name.contains(QLatin1Char('/')) &&
+          button->property("highlighted").toBool())
+        keys << name.mid(8);
+    }
+    return keys.join(QStringLiteral(", ")).toStdString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.setSelectedIndex(kPageHome);
+    c.open(s);
+    settle();
+    EXPECT_EQ(lit(), c.asked);
+    QWidget* page = shell->currentPage();
+    ASSERT_NE(page, nullptr);
+    c.pick(page);
+    settle();
+    EXPECT_EQ(lit(), c.shown);
+    EXPECT_EQ(shell->currentPage(), page) << "the page is not made again for a tab it already shows";
+  }
 }
 
 }  // namespace
