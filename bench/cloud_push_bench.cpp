@@ -77,8 +77,9 @@ long long residentBytes() {
 }
 using bench_memory::resetPeak;
 
-// The push's arrangement: every company's lists in "business"."allBusinesses", again in
-// "businesses", and the primary company's once more at the top.
+// The push's arrangement: every company's lists (with the money rows of its documents) in
+// "business"."allBusinesses", again in "businesses", and the primary company's once more at the
+// top.
 std::shared_ptr<CloudSnapshotBody> pushBody(const QString& path, qint64 first, qint64 second) {
   auto body = std::make_shared<CloudSnapshotBody>(path);
   using List = CloudSnapshotBody::List;
@@ -92,6 +93,12 @@ std::shared_ptr<CloudSnapshotBody> pushBody(const QString& path, qint64 first, q
       body->appendList(List::items, id);
       body->appendText(",\"invoices\":");
       body->appendList(List::documents, id);
+      body->appendText(",\"paymentLinks\":");
+      body->appendList(List::paymentLinks, id);
+      body->appendText(",\"cashRows\":");
+      body->appendList(List::cashRows, id);
+      body->appendText(",\"bankRows\":");
+      body->appendList(List::bankRows, id);
       body->appendText("}");
     }
     body->appendText("]");

@@ -133,6 +133,8 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     applyApplicationTheme();
     installWheelGuard();
     if (!booksCanBeOpened(window)) return 0;
+    // Every service that reads an address or a token of its own reads it from the books.
+    setAppSettings(&DBHelper::instance());
     HttpClient::shared().setPolicy(ConnectionPolicy::fromSettings(appSettings()));
     const bool registeredAtLaunch = readRegisteredAtLaunch(appSettings());
 

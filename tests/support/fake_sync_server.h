@@ -17,9 +17,11 @@
 namespace zelk::test {
 
 // A recording stand-in of the maker's server over TLS on 127.0.0.1: keeps the last pushed
-// snapshot per account and serves it back with a change tag, answers the store and notice
-// calls, and plays scripted statuses, bodies and delays where a test gives them. The client
-// reaches it under the name `kHost`, whose certificate the test CA signed.
+// snapshot per account and serves it back with a change tag, stores a push only on its
+// condition (If-Match naming the stored tag, or If-None-Match: * while it stores none; 412
+// otherwise) and answers it with the new tag, answers the store and notice calls, and plays
+// scripted statuses, bodies and delays where a test gives them. The client reaches it under
+// the name `kHost`, whose certificate the test CA signed.
 class FakeSyncServer {
  public:
   static constexpr const char* kHost = "api.zelk.test";
@@ -69,10 +71,27 @@ class FakeSyncServer {
   }
 
   // The next requests whose method and path start match are answered so, instead of the
-  // server's own answer ("HEAD", "/api/sync/restore/"). The latest script of a route wins.
-  void script(const std::string& method, const std::string& pathPrefix, Reply reply) {
+  // server's own answer ("HEAD", "/api/sync/restore/"); `times` of them, or all when 0. The
+  // latest script of a route wins.
+  void script(const std::string& method, const std::string& pathPrefix, Reply reply, int times = 0) {
     std::lock_guard lock(mutex_);
-    scripts_.push_back({method, pathPrefix, std::move(reply)});
+    scripts_.push_back({method, pathPrefix, std::move(reply), times});
+  }
+  // The next `times` requests of the route are delayed, then answered by the server itself
+  // (0: all of them).
+  void delay(const std::string& method, const std::string& pathPrefix, int delayMs, int times = 0) {
+    std::lock_guard lock(mutex_);
+    scripts_.push_back({method, pathPrefix, Reply{0, {}, {}, delayMs}, times});
+  }
+  void clearScripts() {
+    std::lock_guard lock(mutex_);
+    scripts_.clear();
+  }
+  // The account's stored snapshot as it was pushed, or empty.
+  std::string snapshotOf(const std::string& account) const {
+    std::lock_guard lock(mutex_);
+    auto it = stored_.find(account);
+    return it == stored_.end() ? std::string() : it->second.json;
   }
   // Push bodies are counted, not kept (for large books).
   void discardBodies(bool discard) {
@@ -104,6 +123,11 @@ class FakeSyncServer {
     auto it = stored_.find(account);
     return it == stored_.end() ? std::string() : "\"v" + std::to_string(it->second.version) + "\"";
   }
+  // Pushes refused for their condition.
+  int refusals() const {
+    std::lock_guard lock(mutex_);
+    return refusals_;
+  }
   void storeSnapshot(const std::string& account, const std::string& snapshotJson) {
     std::lock_guard lock(mutex_);
     auto& s = stored_[account];
@@ -119,6 +143,7 @@ class FakeSyncServer {
     std::string method;
     std::string prefix;
     Reply reply;
+    int times = 0;
   };
   struct Stored {
     std::string json;
@@ -140,12 +165,16 @@ class FakeSyncServer {
         if (it->method == req.method && req.path.rfind(it->prefix, 0) == 0) {
           reply = it->reply;
           scripted = true;
+          if (it->times > 0 && --it->times == 0) scripts_.erase(std::next(it).base());
           break;
         }
       }
     }
-    if (!scripted) reply = serve(req, discard);
-    if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    // A script without a status only delays the server's own answer, which is made after the
+    // delay, as a slow server would make it.
+    const int delayMs = reply.delayMs;
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (!scripted || reply.status == 0) reply = serve(req, discard);
     res.status = reply.status;
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
     if (!reply.body.empty()) res.set_content(reply.body, "application/json");
@@ -156,13 +185,24 @@ class FakeSyncServer {
     const std::string restore = "/api/sync/restore/";
     if (req.method == "POST" && req.path == "/api/sync/backup") {
       std::string account;
-      if (!discard) {
-        const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        if (body.is_object() && body.contains("ownerPhone") && body["ownerPhone"].is_string())
-          account = body["ownerPhone"].get<std::string>();
-        if (!account.empty()) storeSnapshot(account, req.body);
+      if (discard) return Reply{201, "{\"ok\":true}", {}, 0};
+      const auto body = nlohmann::json::parse(req.body, nullptr, false);
+      if (body.is_object() && body.contains("ownerPhone") && body["ownerPhone"].is_string())
+        account = body["ownerPhone"].get<std::string>();
+      if (account.empty()) return Reply{201, "{\"ok\":true}", {}, 0};
+      std::lock_guard lock(mutex_);
+      auto it = stored_.find(account);
+      const std::string current = it == stored_.end() ? std::string() : "\"v" + std::to_string(it->second.version) + "\"";
+      const std::string ifMatch = req.get_header_value("If-Match");
+      const std::string ifNoneMatch = req.get_header_value("If-None-Match");
+      if ((req.has_header("If-Match") && ifMatch != current) || (ifNoneMatch == "*" && !current.empty())) {
+        ++refusals_;
+        return Reply{412, "{\"error\":\"precondition failed\"}", {}, 0};
       }
-      return Reply{201, "{\"ok\":true}", {}, 0};
+      auto& stored = stored_[account];
+      stored.json = req.body;
+      stored.version = ++version_;
+      return Reply{201, "{\"ok\":true}", {{"ETag", "\"v" + std::to_string(stored.version) + "\""}}, 0};
     }
     if ((req.method == "HEAD" || req.method == "GET") && req.path.rfind(restore, 0) == 0) {
       const std::string account = req.path.substr(restore.size());
@@ -218,6 +258,7 @@ class FakeSyncServer {
   std::map<std::string, Stored> stored_;
   std::map<std::string, nlohmann::json> storeOrders_;
   int version_ = 0;
+  int refusals_ = 0;
   bool discard_ = false;
   size_t bytes_ = 0;
 };

@@ -53,6 +53,8 @@ Invoice readInvoice(const Row& map) {
   inv.stateOfSupply = text(map, "stateOfSupply").value_or(QString());
   inv.notes = text(map, "notes");
   inv.isCancelled = readCancelled(map);
+  inv.uid = text(map, "uid");
+  inv.updatedAt = text(map, "updatedAt");
   return inv;
 }
 }  // namespace
@@ -116,6 +118,8 @@ RowMap Invoice::toMap() const {
   m["paymentMode"] = value(paymentModeName(paymentMode));
   m["notes"] = value(notes);
   m["isCancelled"] = isCancelled ? 1 : 0;
+  if (uid) m["uid"] = value(uid);
+  if (updatedAt) m["updatedAt"] = value(updatedAt);
   return m;
 }
 

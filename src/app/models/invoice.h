@@ -77,6 +77,13 @@ struct Invoice {
   std::optional<QString> notes{};  // free text with tagged segments such as "Bank:"
   std::vector<InvoiceItem> items{};
   bool isCancelled = false;
+  // The document's own identity, made by the books when it is first stored and kept by every
+  // edit; another PC's copy of the document carries the same one. None before the first store.
+  std::optional<QString> uid{};
+  // When the books last changed the document (UTC, "yyyy-MM-ddTHH:mm:ss.zzz"), so that of two
+  // copies of one document the later change is kept. None for documents never changed since
+  // it was kept.
+  std::optional<QString> updatedAt{};
 
   struct Changes {
     std::optional<InvoiceType> type{};

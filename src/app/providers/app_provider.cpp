@@ -142,6 +142,13 @@ void AppProvider::loadAllData(bool silent) {
     settings.reserve(books.settings.size());
     for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) settings.insert(it.key(), it.value());
     settings_ = std::move(settings);
+    // What the books say of the cloud: changes still waiting to go up, and the tag merged last.
+    if (settings_.value(QString::fromLatin1(kCloudChangesPendingKey)) == QLatin1String("true"))
+      hasPendingCloudChanges_ = true;
+    if (!lastSyncedCloudEtag_) {
+      const auto cached = settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
+      if (cached != settings_.cend()) lastSyncedCloudEtag_ = cached.value();
+    }
     // Books from before the fact keep the number their sign-in code confirmed; written once,
     // empty too, so that a backup restored later never brings another PC's confirmation.
     if (const std::optional<QString> verified = zelk::earlierVerification(settings_))
@@ -184,6 +191,7 @@ void AppProvider::loadAllData(bool silent) {
 
     rebuildInvoiceCaches();
     selectBankAccountAfterLoad();
+    findSharedNumbers();
     buildLocalNotifications();
     // The clean-up writes to the store; it runs once every list is assigned, so that its
     // failure leaves whole lists behind.
@@ -275,8 +283,9 @@ void AppProvider::triggerBackgroundInit(bool silent) {
     if (!silent && invoices_.empty() && parties_.empty() && items_.empty()) {
       const QString owner = zelk::verifiedCloudAccount(*this);
       if (owner.size() == 10) {
-        // The restore may take longer than the user should wait; past the limit the load
-        // carries on and the request is left to finish on its own.
+        // The pull may take longer than the user should wait; past the limit the load carries
+        // on while the pull goes on. Until it has finished nothing is pushed: the cycle it runs
+        // in holds every push back.
         auto settled = std::make_shared<bool>(false);
         QPointer<AppProvider> self(this);
         if (firstRunRestoreDeadline_) firstRunRestoreDeadline_->cancel();
@@ -285,23 +294,11 @@ void AppProvider::triggerBackgroundInit(bool silent) {
           *settled = true;
           self->continueBackgroundInit();
         });
-        sync_.restoreFromCloud(owner, std::nullopt, [self, settled](bool restored) {
+        runCloudCycle(false, false, [self, settled](bool) {
           if (!self || *settled) return;
           *settled = true;
           if (self->firstRunRestoreDeadline_) self->firstRunRestoreDeadline_->cancel();
-          if (!restored) {
-            self->continueBackgroundInit();
-            return;
-          }
-          try {
-            self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
-            if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) {
-              self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *self->lastSyncedCloudEtag_);
-            }
-          } catch (const std::exception& error) {
-            debugLog(QStringLiteral("ZelkBooks background init error: "), error);
-          }
-          self->loadAllData(true);
+          self->continueBackgroundInit();
         });
         return;
       }
@@ -316,26 +313,6 @@ void AppProvider::triggerBackgroundInit(bool silent) {
 void AppProvider::continueBackgroundInit() {
   if (disposed_) return;
   try {
-    if (!lastSyncedCloudEtag_) {
-      const auto cached = settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
-      if (cached != settings_.cend()) lastSyncedCloudEtag_ = cached.value();
-    }
-    if (!lastSyncedCloudEtag_ || lastSyncedCloudEtag_->isEmpty()) {
-      const QString owner = zelk::verifiedCloudAccount(*this);
-      if (owner.size() == 10) {
-        QPointer<AppProvider> self(this);
-        sync_.fetchCloudEtag(owner, [self](std::optional<QString> tag) {
-          if (!self || !tag) return;
-          if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) return;
-          self->lastSyncedCloudEtag_ = tag;
-          try {
-            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *tag);
-          } catch (const std::exception&) {
-            // The tag is fetched again at the next load.
-          }
-        });
-      }
-    }
     QPointer<AppProvider> self(this);
     refreshNotificationsQuietly([self] {
       if (self) self->notifyListeners();
@@ -683,10 +660,16 @@ void AppProvider::purgeForeignAndDummyCompaniesIfNeeded() {
 }
 
 // ---- Cloud scheduling ----------------------------------------------------------------------
+//
+// Every push and pull of the books runs as one cycle, one at a time: ask the cloud's tag;
+// when it differs from the tag this PC last merged, pull and merge first; then push on the
+// condition that the cloud still holds the snapshot just merged. A refused push (another PC
+// stored one meanwhile) starts the cycle over. The tag kept as merged is only ever one whose
+// snapshot this PC imported, or the one its own push's answer gave.
 
 void AppProvider::scheduleAutoCloudSync() {
   if (disposed_) return;
-  hasPendingCloudChanges_ = true;
+  markCloudChangesPending();
   cloudStatusMayHaveMoved();
   if (cloudPushTimer_) cloudPushTimer_->cancel();
   QPointer<AppProvider> self(this);
@@ -695,46 +678,176 @@ void AppProvider::scheduleAutoCloudSync() {
   });
 }
 
+void AppProvider::markCloudChangesPending() {
+  ++pendingGeneration_;
+  if (hasPendingCloudChanges_) return;
+  hasPendingCloudChanges_ = true;
+  // Kept in the books, so that a restart still pushes them and a logout still asks.
+  storeSetting(QString::fromLatin1(kCloudChangesPendingKey), QStringLiteral("true"));
+}
+
+void AppProvider::clearCloudChangesPending() {
+  if (!hasPendingCloudChanges_) return;
+  hasPendingCloudChanges_ = false;
+  storeSetting(QString::fromLatin1(kCloudChangesPendingKey), QStringLiteral("false"));
+}
+
+void AppProvider::keepMergedCloudTag(const std::optional<QString>& tag) {
+  lastSyncedCloudEtag_ = tag.value_or(QString());
+  storeSetting(QStringLiteral("last_synced_cloud_etag"), lastSyncedCloudEtag_->trimmed());
+}
+
 void AppProvider::performAutoCloudPush() {
   // The changes wait: once a code confirms the number, they go up.
   if (disposed_ || !zelk::isOwnerVerified(*this)) return;
+  // Unforced: an empty device must not replace the account's cloud copy.
+  runCloudCycle(true, false, {});
+}
+
+void AppProvider::runCloudCycle(bool push, bool force, std::function<void(bool)> done) {
+  if (disposed_ || !zelk::isOwnerVerified(*this) || zelk::verifiedCloudAccount(*this).isEmpty()) {
+    if (done) done(false);
+    return;
+  }
   if (isCloudPushing_) {
-    cloudPushQueued_ = true;
+    // One cycle at a time; a push asked for meanwhile runs once the current one ends.
+    if (push) {
+      cloudPushQueued_ = true;
+      cloudPushQueuedForced_ = cloudPushQueuedForced_ || force;
+    }
+    if (done) cycleWaiters_.push_back(std::move(done));
     return;
   }
   isCloudPushing_ = true;
+  if (done) cycleWaiters_.push_back(std::move(done));
   cloudStatusMayHaveMoved();
+  cloudCycleStep(push, force, 0);
+}
+
+void AppProvider::cloudCycleStep(bool push, bool force, int attempt) {
+  const QString owner = zelk::verifiedCloudAccount(*this);
   QPointer<AppProvider> self(this);
-  auto finish = [self] {
-    if (!self) return;
-    self->isCloudPushing_ = false;
-    if (self->cloudPushQueued_) {
-      self->cloudPushQueued_ = false;
-      self->performAutoCloudPush();
-      return;
-    }
-    self->cloudStatusMayHaveMoved();
-  };
   try {
-    // Unforced: an empty device must not replace the account's cloud copy.
-    sync_.backupToCloud(false, [self, finish](bool accepted) {
+    sync_.probeCloudTag(owner, [self, push, force, attempt](SyncService::TagOutcome outcome, std::optional<QString> tag) {
       if (!self) return;
-      if (accepted) {
-        self->hasPendingCloudChanges_ = false;
-        self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
-        const QString tag = self->lastSyncedCloudEtag_.value_or(QString());
-        if (!tag.isEmpty()) self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
-        debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Pushed local changes to VPS (ETag: ") + tag +
-                 QStringLiteral(")"));
+      if (self->disposed_) return self->finishCloudCycle(false);
+      if (outcome == SyncService::TagOutcome::failed) {
+        debugLog(QStringLiteral("ZelkBooks Real-Time Sync: the cloud's tag could not be read; trying again later."));
+        return self->finishCloudCycle(false);
       }
-      self->cloudOutcome_ = accepted ? CloudOutcome::succeeded : CloudOutcome::failed;
-      finish();
+      const bool wantsPush = push || self->hasPendingCloudChanges_;
+      if (outcome == SyncService::TagOutcome::none) {
+        // The cloud holds nothing of the account: there is nothing to merge.
+        if (!wantsPush) return self->finishCloudCycle(true);
+        return self->pushInCycle(std::nullopt, force, attempt);
+      }
+      const QString local = self->lastSyncedCloudEtag_.value_or(QString());
+      if (!local.isEmpty() && local == *tag) {
+        if (!wantsPush) return self->finishCloudCycle(true);
+        return self->pushInCycle(tag, force, attempt);
+      }
+      debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Cloud state update detected (%1 vs local %2). Syncing...")
+                   .arg(*tag, local));
+      self->pullInCycle(*tag, wantsPush, force, attempt);
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+    finishCloudCycle(false);
+  }
+}
+
+void AppProvider::pullInCycle(const QString& seenTag, bool push, bool force, int attempt) {
+  const QString owner = zelk::verifiedCloudAccount(*this);
+  QPointer<AppProvider> self(this);
+  try {
+    sync_.restoreFromCloud(owner, std::nullopt, [self, seenTag, push, force, attempt](bool restored) {
+      if (!self) return;
+      if (self->disposed_) return self->finishCloudCycle(false);
+      const SyncService::PullOutcome outcome = self->sync_.lastPullOutcome();
+      bool wantsPush = push;
+      std::optional<QString> condition;
+      if (restored) {
+        try {
+          self->keepMergedCloudTag(self->sync_.lastEtag());
+          // What only this PC holds goes up at once, not at the next save.
+          if (self->sync_.lastImportKeptLocalRecords()) {
+            self->markCloudChangesPending();
+            wantsPush = true;
+          }
+          self->loadAllData(true);
+          debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
+        } catch (const std::exception& error) {
+          debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+          return self->finishCloudCycle(false);
+        }
+        condition = self->lastSyncedCloudEtag_;
+      } else if (outcome == SyncService::PullOutcome::noSnapshot) {
+        // The snapshot went between the question and the pull: there is nothing to merge.
+      } else if (outcome == SyncService::PullOutcome::refused) {
+        // The cloud's copy was refused as emptier than these books: the books are the ones to
+        // store, over the very snapshot that was seen.
+        condition = seenTag;
+        wantsPush = true;
+      } else {
+        // Nothing of the snapshot was kept, its tag neither: the next poll pulls it again.
+        debugLog(QStringLiteral("ZelkBooks Real-Time Sync: the cloud's snapshot could not be pulled; trying again later."));
+        return self->finishCloudCycle(false);
+      }
+      if (!wantsPush && !self->hasPendingCloudChanges_) return self->finishCloudCycle(true);
+      self->pushInCycle(condition, force, attempt);
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
+    finishCloudCycle(false);
+  }
+}
+
+void AppProvider::pushInCycle(const std::optional<QString>& ifMatch, bool force, int attempt) {
+  const int generation = pendingGeneration_;
+  QPointer<AppProvider> self(this);
+  try {
+    sync_.pushSnapshot(force, ifMatch, [self, force, attempt, generation](SyncService::PushOutcome outcome,
+                                                                           std::optional<QString> tag) {
+      if (!self) return;
+      switch (outcome) {
+        case SyncService::PushOutcome::accepted:
+          try {
+            self->keepMergedCloudTag(tag);
+            // Changes made while the snapshot was read wait for the next push.
+            if (self->pendingGeneration_ == generation) self->clearCloudChangesPending();
+          } catch (const std::exception& error) {
+            debugLog(QStringLiteral("ZelkBooks Real-Time Sync push error: "), error);
+          }
+          debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Pushed local changes to VPS (ETag: ") + tag.value_or(QString()) +
+                   QStringLiteral(")"));
+          return self->finishCloudCycle(true);
+        case SyncService::PushOutcome::stale:
+          if (attempt + 1 < kCloudPushAttempts && !self->disposed_) return self->cloudCycleStep(true, force, attempt + 1);
+          return self->finishCloudCycle(false);
+        case SyncService::PushOutcome::failed: return self->finishCloudCycle(false);
+      }
     });
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks Real-Time Sync push error: "), error);
-    cloudOutcome_ = CloudOutcome::failed;
-    finish();
+    finishCloudCycle(false);
   }
+}
+
+void AppProvider::finishCloudCycle(bool succeeded) {
+  isCloudPushing_ = false;
+  cloudOutcome_ = succeeded ? CloudOutcome::succeeded : CloudOutcome::failed;
+  auto waiters = std::move(cycleWaiters_);
+  cycleWaiters_.clear();
+  if (cloudPushQueued_ && !disposed_) {
+    cloudPushQueued_ = false;
+    const bool forced = cloudPushQueuedForced_;
+    cloudPushQueuedForced_ = false;
+    for (auto& waiter : waiters) waiter(succeeded);
+    runCloudCycle(true, forced, {});
+    return;
+  }
+  cloudStatusMayHaveMoved();
+  for (auto& waiter : waiters) waiter(succeeded);
 }
 
 void AppProvider::startRealtimeSyncPoller() {
@@ -746,72 +859,13 @@ void AppProvider::startRealtimeSyncPoller() {
 }
 
 void AppProvider::checkForCloudUpdates(std::function<void()> done) {
-  // Every way out of the step runs `done` exactly once.
-  auto settle = [done = std::make_shared<std::function<void()>>(std::move(done))] {
-    if (!*done) return;
-    auto run = std::move(*done);
-    *done = {};
-    run();
+  auto settle = [done = std::move(done)](bool) {
+    if (done) done();
   };
-  if (disposed_ || isCloudPushing_) return settle();
-  const QString owner = zelk::verifiedCloudAccount(*this);
-  if (owner.isEmpty()) return settle();
-  // Local changes go up before anything comes down.
-  if (hasPendingCloudChanges_) {
-    performAutoCloudPush();
-    return settle();
-  }
-  QPointer<AppProvider> self(this);
-  try {
-    sync_.fetchCloudEtag(owner, [self, owner, settle](std::optional<QString> cloudTag) {
-      if (!self) return;
-      if (!cloudTag || cloudTag->isEmpty()) return settle();
-      if (!self->lastSyncedCloudEtag_) {
-        const auto cached = self->settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
-        if (cached != self->settings_.cend()) self->lastSyncedCloudEtag_ = cached.value();
-      }
-      const QString local = self->lastSyncedCloudEtag_.value_or(QString());
-      if (!local.isEmpty() && local == *cloudTag) {
-        // Nothing waits to go up and the cloud holds what this PC last saw.
-        if (!self->hasPendingCloudChanges_) self->setCloudOutcome(CloudOutcome::succeeded);
-        return settle();
-      }
-      debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Cloud state update detected (%1 vs local %2). Syncing...")
-                   .arg(*cloudTag, local));
-      self->isCloudPushing_ = true;
-      self->cloudStatusMayHaveMoved();
-      const QString tag = *cloudTag;
-      try {
-        self->sync_.restoreFromCloud(owner, std::nullopt, [self, tag, settle](bool restored) {
-          if (!self) return;
-          try {
-            // The tag is kept whatever the pull answered: a snapshot that was refused or failed
-            // to import is not downloaded again on every tick, only once the cloud moves on.
-            self->lastSyncedCloudEtag_ = tag;
-            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), tag);
-            if (restored) {
-              self->loadAllData(true);
-              debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
-            }
-          } catch (const std::exception& error) {
-            debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
-            restored = false;
-          }
-          self->isCloudPushing_ = false;
-          self->setCloudOutcome(restored ? CloudOutcome::succeeded : CloudOutcome::failed);
-          settle();
-        });
-      } catch (const std::exception& error) {
-        debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
-        self->isCloudPushing_ = false;
-        self->setCloudOutcome(CloudOutcome::failed);
-        settle();
-      }
-    });
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
-    settle();
-  }
+  if (disposed_ || isCloudPushing_) return settle(false);
+  if (zelk::verifiedCloudAccount(*this).isEmpty()) return settle(false);
+  // Local changes go up, after whatever the cloud got meanwhile is merged.
+  runCloudCycle(hasPendingCloudChanges_, false, settle);
 }
 
 void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
@@ -832,92 +886,22 @@ void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
   manualSyncRunning_ = true;
   cloudStatusMayHaveMoved();
   notifyListeners();
-  const QString owner = zelk::verifiedCloudAccount(*this);
-  // Without a number the sync client falls back to the signed-in phone itself.
-  const std::optional<QString> phone = owner.isEmpty() ? std::nullopt : std::optional<QString>(owner);
-  auto synced = std::make_shared<bool>(false);
   QPointer<AppProvider> self(this);
-  try {
-    sync_.restoreFromCloud(phone, std::nullopt, [self, synced, done](bool restored) {
-      if (!self) return;
-      if (restored) {
-        try {
-          self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
-          if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) {
-            self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *self->lastSyncedCloudEtag_);
-          }
-          self->loadAllData(true);
-          *synced = true;
-        } catch (const std::exception& error) {
-          debugLog(QStringLiteral("Cloud sync pull step note: "), error);
-        }
-      }
-      self->pushForManualSync(synced, done);
-    });
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Cloud sync pull step note: "), error);
-    pushForManualSync(synced, done);
-  }
+  runCloudCycle(true, true, [self, done](bool synced) {
+    if (self) self->completeManualSync(synced, done);
+  });
 }
 
-void AppProvider::pushForManualSync(std::shared_ptr<bool> synced, std::function<void(const RowMap&)> done) {
-  QPointer<AppProvider> self(this);
-  try {
-    sync_.backupToCloud(true, [self, synced, done](bool accepted) {
-      if (!self) return;
-      if (accepted) {
-        self->lastSyncedCloudEtag_ = self->sync_.lastEtag();
-        if (self->lastSyncedCloudEtag_ && !self->lastSyncedCloudEtag_->isEmpty()) {
-          self->storeSetting(QStringLiteral("last_synced_cloud_etag"), *self->lastSyncedCloudEtag_);
-        }
-        *synced = true;
-      }
-      self->finishManualSync(*synced, done);
-    });
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Cloud sync push step note: "), error);
-    finishManualSync(*synced, done);
-  }
-}
-
-void AppProvider::finishManualSync(bool synced, std::function<void(const RowMap&)> done) {
-  if (!synced) {
-    // Neither step moved anything: that is "up to date" only when the cloud holds the very
-    // snapshot this PC last saw, otherwise both steps failed.
-    const QString owner = zelk::verifiedCloudAccount(*this);
-    QPointer<AppProvider> self(this);
-    auto answer = [self, done](std::optional<QString> cloudTag) {
-      if (!self) return;
-      const QString local = self->lastSyncedCloudEtag_.value_or(QString());
-      const bool inStep = cloudTag && !cloudTag->isEmpty() && *cloudTag == local;
-      self->completeManualSync(false, inStep, done);
-    };
-    try {
-      if (owner.isEmpty()) {
-        answer(QString());  // no tag: the same as an empty one
-      } else {
-        sync_.fetchCloudEtag(owner, answer);
-      }
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("Cloud sync check note: "), error);
-      completeManualSync(false, false, done);
-    }
-    return;
-  }
-  completeManualSync(true, false, done);
-}
-
-void AppProvider::completeManualSync(bool synced, bool inStep, std::function<void(const RowMap&)> done) {
+void AppProvider::completeManualSync(bool synced, std::function<void(const RowMap&)> done) {
   RowMap result = RowMap::object();
   try {
     loadAllData(true);
-    result["success"] = synced || inStep;
+    result["success"] = synced;
     result["message"] = synced ? QStringLiteral("Cloud Sync Success: %1 companies & %2 invoices synced.")
                                      .arg(businesses_.size())
                                      .arg(invoices_.size())
                                      .toStdString()
-                        : inStep ? std::string("Cloud sync up to date.")
-                                 : std::string("Cloud sync failed: the cloud could not be reached. Please try again.");
+                               : std::string("Cloud sync failed: the cloud could not be reached. Please try again.");
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Cloud sync error: "), error);
     result["success"] = false;

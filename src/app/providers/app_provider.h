@@ -61,6 +61,11 @@ class AppProvider : public QObject, public zelk::StateAccess {
   static constexpr int kFirstRunRestoreLimitMs = 4000;
   static constexpr int kCloudPushDebounceMs = 300;
   static constexpr int kCloudPollIntervalMs = 20000;
+  // Pushes the cloud may refuse in one cycle, each after a pull and merge, before the cycle
+  // gives up until the next poll.
+  static constexpr int kCloudPushAttempts = 4;
+  // The setting that marks changes the cloud has not accepted yet ("true").
+  static constexpr const char* kCloudChangesPendingKey = "cloud_changes_pending";
   static constexpr const char* kDefaultPrintTheme = "GST Theme 2";
 
   explicit AppProvider(QObject* parent = nullptr);
@@ -129,6 +134,12 @@ class AppProvider : public QObject, public zelk::StateAccess {
   const std::vector<Cheque>& cheques() const { return cheques_; }
   const std::vector<LoanAccount>& loanAccounts() const { return loanAccounts_; }
   const QMap<QString, double>& dashboardMetrics() const { return dashboardMetrics_; }
+
+  // Documents of one kind that carry one number: a merge of two PCs' books may bring in two
+  // that each PC numbered alike. Each group holds the ids, oldest first, until all but one
+  // are renumbered.
+  const std::vector<std::vector<qint64>>& documentsSharingANumber() const { return sharedNumbers_; }
+  bool sharesItsNumber(qint64 documentId) const { return sharedNumberIds_.contains(documentId); }
 
   // ---- Derived lists ---------------------------------------------------------------------
   std::vector<Party> customers() const;
@@ -246,8 +257,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void updateBusiness(const Business& business);
   void deleteBusiness(qint64 id);
   void switchBusiness(qint64 id);
-  // Starts a push of the books now, without waiting; its failure is only logged. Without
-  // force nothing goes up for empty books.
+  // Starts a push of the books now (after a pull and merge when the cloud moved on), without
+  // waiting; its failure shows in the cloud status. Without force nothing goes up for empty
+  // books.
   void pushToCloudNow(bool force);
 
   // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
@@ -408,9 +420,18 @@ class AppProvider : public QObject, public zelk::StateAccess {
   bool restoreOneSetting(const QString& key, const std::optional<QString>& before);
   void startRealtimeSyncPoller();
   void performAutoCloudPush();
-  void pushForManualSync(std::shared_ptr<bool> synced, std::function<void(const RowMap&)> done);
-  void finishManualSync(bool synced, std::function<void(const RowMap&)> done);
-  void completeManualSync(bool synced, bool inStep, std::function<void(const RowMap&)> done);
+  // The one way the books reach the cloud (see app_provider.cpp): with `push` false it only
+  // pulls when the cloud moved on (and pushes what only this PC holds, or changes waiting).
+  // `done` runs once, with whether the cycle succeeded.
+  void runCloudCycle(bool push, bool force, std::function<void(bool)> done);
+  void cloudCycleStep(bool push, bool force, int attempt);
+  void pullInCycle(const QString& seenTag, bool push, bool force, int attempt);
+  void pushInCycle(const std::optional<QString>& ifMatch, bool force, int attempt);
+  void finishCloudCycle(bool succeeded);
+  void markCloudChangesPending();
+  void clearCloudChangesPending();
+  void keepMergedCloudTag(const std::optional<QString>& tag);
+  void completeManualSync(bool synced, std::function<void(const RowMap&)> done);
 
   // Operations (app_provider_*.cpp).
   void afterMasterWrite();
@@ -476,6 +497,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
                            double redeemedPoints);
   double pointsEarnedFor(double saleAmount) const;
   void buildLocalNotifications();
+  // Walks the documents for numbers used twice; after a write only while some are.
+  void findSharedNumbers();
   void refreshNotificationsQuietly(std::function<void()> done);
   void finishAccountLogout(std::function<void(const RowMap&)> done);
   // `kind` ("bytes" or "file") names the variant in the log.
@@ -498,8 +521,14 @@ class AppProvider : public QObject, public zelk::StateAccess {
   std::unique_ptr<zelk::TimerHandle> cloudPushTimer_;
   std::unique_ptr<zelk::TimerHandle> cloudPollTimer_;
   std::unique_ptr<zelk::TimerHandle> firstRunRestoreDeadline_;
+  // A cloud cycle runs.
   bool isCloudPushing_ = false;
   bool cloudPushQueued_ = false;
+  bool cloudPushQueuedForced_ = false;
+  std::vector<std::function<void(bool)>> cycleWaiters_;
+  // Counts the changes of the books, so a push clears the pending mark only when nothing
+  // changed while it ran.
+  int pendingGeneration_ = 0;
   std::optional<QString> lastSyncedCloudEtag_;
   bool hasPendingCloudChanges_ = false;
   enum class CloudOutcome { none, succeeded, failed };
@@ -568,4 +597,6 @@ class AppProvider : public QObject, public zelk::StateAccess {
   bool storedPrintThemeRead_ = false;
   bool isPasscodeUnlocked_ = false;
   NotificationInbox notificationInbox_;
+  std::vector<std::vector<qint64>> sharedNumbers_;
+  QSet<qint64> sharedNumberIds_;
 };

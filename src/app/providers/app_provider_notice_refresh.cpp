@@ -15,7 +15,47 @@ QString rupees(double amount) { return QString::number(static_cast<qint64>(std::
 // Written by the automatic backup (AutoBackupScheduler::kFailureKey).
 constexpr const char* kFailedBackupKey = "auto_backup_failure";
 
+QString kindWord(InvoiceType type) {
+  switch (type) {
+    case InvoiceType::sale: return QStringLiteral("Sale");
+    case InvoiceType::purchase: return QStringLiteral("Purchase");
+    case InvoiceType::estimate: return QStringLiteral("Estimate");
+    case InvoiceType::proforma: return QStringLiteral("Proforma invoice");
+    case InvoiceType::paymentIn: return QStringLiteral("Payment-in");
+    case InvoiceType::saleOrder: return QStringLiteral("Sale order");
+    case InvoiceType::deliveryChallan: return QStringLiteral("Delivery challan");
+    case InvoiceType::saleReturn: return QStringLiteral("Credit note");
+    case InvoiceType::jobWork: return QStringLiteral("Job work");
+    case InvoiceType::paymentOut: return QStringLiteral("Payment-out");
+    case InvoiceType::purchaseOrder: return QStringLiteral("Purchase order");
+    case InvoiceType::purchaseReturn: return QStringLiteral("Debit note");
+    case InvoiceType::expense: return QStringLiteral("Expense");
+  }
+  return QStringLiteral("Document");
+}
+
 }  // namespace
+
+void AppProvider::findSharedNumbers() {
+  sharedNumbers_.clear();
+  sharedNumberIds_.clear();
+  QHash<QString, std::vector<const Invoice*>> byNumber;
+  byNumber.reserve(static_cast<qsizetype>(invoices_.size()));
+  for (const Invoice* document : invoices_.entries()) {
+    const QString number = document->invoiceNumber.trimmed().toLower();
+    if (number.isEmpty() || !document->id) continue;
+    byNumber[QString::number(static_cast<int>(document->type)) + QLatin1Char('\n') + number].push_back(document);
+  }
+  for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
+    if (it.value().size() < 2) continue;
+    std::vector<qint64> ids;
+    for (const Invoice* document : it.value()) ids.push_back(*document->id);
+    std::sort(ids.begin(), ids.end());
+    for (qint64 id : ids) sharedNumberIds_.insert(id);
+    sharedNumbers_.push_back(std::move(ids));
+  }
+  std::sort(sharedNumbers_.begin(), sharedNumbers_.end());
+}
 
 void AppProvider::buildLocalNotifications() {
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock_.nowMs());
@@ -56,6 +96,28 @@ void AppProvider::buildLocalNotifications() {
                     : QStringLiteral("%1 items expiring soon (₹%2 at risk). Tap to review.").arg(expiring).arg(risk);
     add(QStringLiteral("expiry_alert_summary"), QStringLiteral("⏳ Expiry Alert: %1 Items at Risk").arg(expiring + expired),
         message, ZelkNotificationType::lowStock, QStringLiteral("items"));
+  }
+
+  // Two PCs numbered documents alike before their books met: each is named, so the user can
+  // tell them apart and renumber one.
+  for (const std::vector<qint64>& group : sharedNumbers_) {
+    QStringList named;
+    const Invoice* first = nullptr;
+    for (qint64 id : group) {
+      const Invoice* document = documentWithId(id);
+      if (!document) continue;
+      if (!first) first = document;
+      named << QStringLiteral("%1 of %2 (₹%3)").arg(document->partyName, document->date, rupees(document->grandTotal));
+    }
+    if (!first || named.size() < 2) continue;
+    built.push_back({QStringLiteral("shared_number_") + invoiceTypeName(first->type) + QLatin1Char('_') +
+                         first->invoiceNumber,
+                     QStringLiteral("%1 number %2 is used %3 times")
+                         .arg(kindWord(first->type), first->invoiceNumber)
+                         .arg(named.size()),
+                     QStringLiteral("Documents from two PCs carry one number: ") + named.join(QStringLiteral(" and ")) +
+                         QStringLiteral(". Renumber all but one of them."),
+                     ZelkNotificationType::paymentDue, now, std::nullopt, false});
   }
 
   // Kept up to date by the loads and writes, so that a saved bill does not walk every sale.

@@ -244,11 +244,8 @@ void AppProvider::showCompanyImagesOf(qint64 incoming) {
 }
 
 void AppProvider::pushToCloudNow(bool force) {
-  try {
-    sync_.backupToCloud(force, [](bool) {});
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Cloud push error: "), error);
-  }
+  // Through the cycle: merged first when the cloud moved on, and on its condition.
+  runCloudCycle(true, force, {});
 }
 
 qint64 AppProvider::addBusiness(const Business& business) {

@@ -273,6 +273,9 @@ void AppProvider::refreshFrom(const Touched& touched) {
   }
 
   refreshMetricsFromLists();
+  // Saves never repeat a number, so only renumbering a document merged in with another's
+  // number changes the groups.
+  if (!sharedNumbers_.empty()) findSharedNumbers();
   buildLocalNotifications();
   notifyListeners(std::move(change));
 }

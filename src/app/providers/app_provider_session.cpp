@@ -51,21 +51,17 @@ void AppProvider::logoutAccount(std::function<void(const RowMap&)> done, LogoutM
     if (done) done(result);
   };
   logoutPushDeadline_ = timers_.singleShot(kLogoutPushTimeoutMs, refuse);
-  try {
-    sync_.backupToCloud(true, [self, done, settled, refuse](bool accepted) {
-      if (!self || *settled) return;
-      if (!accepted) {
-        refuse();
-        return;
-      }
-      *settled = true;
-      self->logoutPushDeadline_.reset();
-      self->finishAccountLogout(done);
-    });
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Logout cloud push error: "), error);
-    refuse();
-  }
+  runCloudCycle(true, true, [self, done, settled, refuse](bool accepted) {
+    if (!self || *settled) return;
+    // Changes made while the push ran are still unsent.
+    if (!accepted || self->hasPendingCloudChanges_) {
+      refuse();
+      return;
+    }
+    *settled = true;
+    self->logoutPushDeadline_.reset();
+    self->finishAccountLogout(done);
+  });
 }
 
 void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
@@ -122,7 +118,7 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   linksOfPayment_.clear();
   // The derived lists go with the records they came from.
   rebuildInvoiceCaches();
-  hasPendingCloudChanges_ = false;
+  clearCloudChangesPending();
   isLoading_ = false;
   notifyListeners();
   RowMap result = RowMap::object();
@@ -154,11 +150,7 @@ void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigr
     } else {
       result = store_.importBackupMigratedData(*data);
       loadAllData(true);
-      try {
-        sync_.backupToCloud(true, [](bool) {});
-      } catch (const std::exception& error) {
-        debugLog(QStringLiteral("Cloud sync after restore ") + kind + QStringLiteral(" error: "), error);
-      }
+      scheduleAutoCloudSync();
     }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error restoring ZelkBooks ") + kind + QStringLiteral(": "), error);

@@ -38,8 +38,8 @@ SyncUser AppProvider::enterAsTeamUser(const SyncUser& user, const QString& phone
 void AppProvider::clearBooksForNewUser() {
   // Changes of the books that go are not pushed under the next owner's number.
   if (cloudPushTimer_) cloudPushTimer_->cancel();
-  hasPendingCloudChanges_ = false;
   store_.resetEntireDatabaseForNewUser();
+  clearCloudChangesPending();
   try {
     store_.clearCurrentUserSession();
   } catch (const std::exception& error) {

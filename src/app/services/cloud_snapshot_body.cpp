@@ -23,6 +23,9 @@ char kindLetter(CloudSnapshotBody::List list) {
     case CloudSnapshotBody::List::parties: return 'P';
     case CloudSnapshotBody::List::items: return 'I';
     case CloudSnapshotBody::List::documents: return 'D';
+    case CloudSnapshotBody::List::paymentLinks: return 'L';
+    case CloudSnapshotBody::List::cashRows: return 'C';
+    case CloudSnapshotBody::List::bankRows: return 'B';
   }
   return 'P';
 }
@@ -86,8 +89,10 @@ void CloudSnapshotBody::appendTemplate(const std::string& dumped, const std::str
     p += 2;
     const size_t end = dumped.find('"', p);
     appendText(dumped.substr(from, at - from));
-    appendList(kind == 'I' ? List::items : kind == 'D' ? List::documents : List::parties,
-               std::stoll(dumped.substr(p, end - p)));
+    List list = List::parties;
+    for (const List candidate : {List::items, List::documents, List::paymentLinks, List::cashRows, List::bankRows})
+      if (kindLetter(candidate) == kind) list = candidate;
+    appendList(list, std::stoll(dumped.substr(p, end - p)));
     from = end + 1;
   }
   appendText(dumped.substr(from));
@@ -141,6 +146,32 @@ void CloudSnapshotBody::startList(const Piece& piece) {
                                                "SELECT * FROM items WHERE business_id = ? ORDER BY name ASC, id ASC");
       rows_->bind(1, piece.companyId);
       break;
+    case List::paymentLinks:
+      rows_ = std::make_unique<sql::Statement>(
+          reader_,
+          "SELECT p.uid AS paymentUid, s.uid AS invoiceUid, l.amount AS amount, l.date AS date FROM payment_links l "
+          "JOIN invoices p ON p.id = l.paymentInvoiceId JOIN invoices s ON s.id = l.salesInvoiceId "
+          "WHERE l.business_id = ? ORDER BY l.id");
+      rows_->bind(1, piece.companyId);
+      break;
+    case List::cashRows:
+      rows_ = std::make_unique<sql::Statement>(
+          reader_,
+          "SELECT i.uid AS invoiceUid, c.type AS type, c.amount AS amount, c.partyName AS partyName, c.date AS date, "
+          "c.description AS description FROM cash_transactions c JOIN invoices i ON i.id = c.linkedInvoiceId "
+          "WHERE c.business_id = ? ORDER BY c.id");
+      rows_->bind(1, piece.companyId);
+      break;
+    case List::bankRows:
+      rows_ = std::make_unique<sql::Statement>(
+          reader_,
+          "SELECT i.uid AS invoiceUid, b.type AS type, b.partyName AS partyName, b.date AS date, b.amount AS amount, "
+          "b.referenceNumber AS referenceNumber, b.notes AS notes, a.accountNumber AS accountNumber, "
+          "a.accountDisplayName AS accountDisplayName FROM bank_transactions b "
+          "JOIN invoices i ON i.id = b.linkedInvoiceId LEFT JOIN bank_accounts a ON a.id = b.bankAccountId "
+          "WHERE b.business_id = ? ORDER BY b.id");
+      rows_->bind(1, piece.companyId);
+      break;
     case List::documents: {
       // The store's order of documents, from the few columns that decide it; the documents
       // themselves are then read one by one in that order.
@@ -189,7 +220,11 @@ void CloudSnapshotBody::produceRecords(const Piece& piece) {
       if (!rows_->step()) return close();
       separate();
       const RowMap row = rows_->row();
-      dumpInto(pending_, piece.list == List::parties ? Party::fromMap(row).toMap() : Item::fromMap(row).toMap());
+      switch (piece.list) {
+        case List::parties: dumpInto(pending_, Party::fromMap(row).toMap()); break;
+        case List::items: dumpInto(pending_, Item::fromMap(row).toMap()); break;
+        default: dumpInto(pending_, row); break;
+      }
     }
     return;
   }

@@ -19,7 +19,9 @@
 // (the transfer's worker thread); it is closed when the body ends or the source is dropped.
 class CloudSnapshotBody final : public zelk::BodySource {
  public:
-  enum class List { parties, items, documents };
+  // The money lists hold only rows of documents, each naming its documents by identity
+  // (`paymentUid`, `invoiceUid`), so that another PC can attach them to its own copies.
+  enum class List { parties, items, documents, paymentLinks, cashRows, bankRows };
 
   explicit CloudSnapshotBody(const QString& databasePath);
   ~CloudSnapshotBody() override;

@@ -123,8 +123,14 @@ QString CloudSyncService::pushAccount() {
 bool CloudSyncService::canPush() { return config().has_value() && !pushAccount().isEmpty(); }
 
 void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
+  pushSnapshot(force, lastEtag_, [done](PushOutcome outcome, std::optional<QString>) {
+    if (done) done(outcome == PushOutcome::accepted);
+  });
+}
+
+void CloudSyncService::pushSnapshot(bool force, const std::optional<QString>& ifMatch, PushCallback done) {
   auto answer = [done](bool ok) {
-    if (done) done(ok);
+    if (done) done(ok ? PushOutcome::accepted : PushOutcome::failed, std::nullopt);
   };
   const auto cfg = config();
   if (!cfg) return answer(false);
@@ -189,6 +195,10 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
       entry["parties"] = slot(CloudSnapshotBody::List::parties, id);
       entry["items"] = slot(CloudSnapshotBody::List::items, id);
       entry["invoices"] = slot(CloudSnapshotBody::List::documents, id);
+      entry["paymentLinks"] = slot(CloudSnapshotBody::List::paymentLinks, id);
+      entry["cashRows"] = slot(CloudSnapshotBody::List::cashRows, id);
+      entry["bankRows"] = slot(CloudSnapshotBody::List::bankRows, id);
+      if (const std::optional<RowMap> rules = storedDeliverySettings(id, activeId)) entry["deliverySettings"] = *rules;
       entry["categories"] = std::move(categories);
       entry["bankAccounts"] = mapsOf(books.getAllBankAccounts(id));
       entry["godowns"] = mapsOf(books.getAllGodowns(id));
@@ -252,12 +262,21 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
     frame["parties"] = slot(CloudSnapshotBody::List::parties, primaryId);
     frame["items"] = slot(CloudSnapshotBody::List::items, primaryId);
     frame["invoices"] = slot(CloudSnapshotBody::List::documents, primaryId);
-    if (const std::optional<RowMap> rules = storedDeliverySettings()) frame["deliverySettings"] = *rules;
+    // The store server reads the rules of the account's own company here; every company's
+    // travel in its entry.
+    if (const std::optional<RowMap> rules = storedDeliverySettings(primaryId, activeId))
+      frame["deliverySettings"] = *rules;
     body->appendTemplate(frame.dump(-1, ' ', false, RowMap::error_handler_t::replace), nonce);
 
     request.method = "POST";
     request.url = QUrl(cfg->base + QStringLiteral("/api/sync/backup"));
     request.headers = {{"Content-Type", "application/json"}, {"Authorization", cfg->bearer}};
+    // The cloud stores the snapshot only over the one this PC last merged, so a snapshot that
+    // another PC stored meanwhile is never replaced unseen.
+    if (ifMatch && !ifMatch->isEmpty())
+      request.headers.push_back({"If-Match", ifMatch->toUtf8()});
+    else
+      request.headers.push_back({"If-None-Match", "*"});
     request.bodySource = std::move(body);
     request.timeoutMs = sources_.timeouts.pushMs;
   } catch (const std::exception& error) {
@@ -265,11 +284,16 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
     return answer(false);
   }
 
-  http().send(request, context_.get(), [this, answer, account, entryCount, documents, items, parties](
+  http().send(request, context_.get(), [this, done, answer, entryCount, documents, items, parties](
                                            const HttpResponse& response) {
     if (!response.ok()) {
       debugLog(QStringLiteral("ZelkBooks: Cloud sync error: ") + response.error);
       return answer(false);
+    }
+    if (response.status == 412) {
+      debugLog(QStringLiteral("ZelkBooks: Cloud snapshot changed since this PC last merged it; push refused."));
+      if (done) done(PushOutcome::stale, std::nullopt);
+      return;
     }
     if (response.status != 200 && response.status != 201) {
       debugLog(QStringLiteral("ZelkBooks: Cloud sync failed with status ") + QString::number(response.status));
@@ -280,10 +304,20 @@ void CloudSyncService::backupToCloud(bool force, BoolCallback done) {
                  .arg(documents)
                  .arg(items)
                  .arg(parties));
-    fetchCloudEtag(account, [this, answer](std::optional<QString> tag) {
-      if (tag && !tag->isEmpty()) lastEtag_ = tag;
-      answer(true);
-    });
+    // The stored snapshot's tag is the answer's own: a tag asked for afterwards could already
+    // be another PC's.
+    std::optional<QString> tag;
+    if (const QByteArray header = response.header("etag"); !header.isEmpty()) {
+      tag = QString::fromUtf8(header);
+    } else {
+      try {
+        const RowMap body = RowMap::parse(response.body.toStdString());
+        if (const QString text = mapText(body, "etag"); !text.isEmpty()) tag = text;
+      } catch (const std::exception&) {
+      }
+    }
+    lastEtag_ = tag;
+    if (done) done(PushOutcome::accepted, tag);
   });
   // The transfer's copy is the only one left, so the body's connection ends on its thread.
   request.bodySource.reset();
@@ -321,6 +355,31 @@ void CloudSyncService::fetchCloudEtag(const QString& phone, TagCallback done) {
     if (response.status != 200) return answer(std::nullopt);
     const QByteArray tag = response.header("etag");
     answer(tag.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(tag)));
+  });
+}
+
+void CloudSyncService::probeCloudTag(const QString& phone, ProbeCallback done) {
+  auto answer = [done](TagOutcome outcome, std::optional<QString> tag = std::nullopt) {
+    if (done) done(outcome, std::move(tag));
+  };
+  const auto cfg = config();
+  if (!cfg) return answer(TagOutcome::failed);
+  const QString account = accountDigits(phone);
+  if (account.size() < 10) return answer(TagOutcome::failed);
+  HttpRequest request;
+  request.method = "HEAD";
+  request.url = QUrl(cfg->base + QStringLiteral("/api/sync/restore/") + account);
+  request.headers = {{"Authorization", cfg->bearer}, {"Cache-Control", "no-cache"}};
+  request.timeoutMs = sources_.timeouts.etagMs;
+  http().send(request, context_.get(), [answer](const HttpResponse& response) {
+    if (!response.ok()) {
+      debugLog(QStringLiteral("ZelkBooks: fetchCloudEtag note: ") + response.error);
+      return answer(TagOutcome::failed);
+    }
+    if (response.status == 404) return answer(TagOutcome::none);
+    const QByteArray tag = response.header("etag");
+    if (response.status != 200 || tag.isEmpty()) return answer(TagOutcome::failed);
+    answer(TagOutcome::found, QString::fromUtf8(tag));
   });
 }
 
@@ -381,7 +440,8 @@ void CloudSyncService::fetchSnapshot(const std::optional<QString>& businessPhone
     }
     if (response.status == 404) return answer(PullOutcome::noSnapshot);
     if (response.status != 200) return answer(PullOutcome::failed);
-    if (const QByteArray tag = response.header("etag"); !tag.isEmpty()) lastEtag_ = QString::fromUtf8(tag);
+    const QByteArray tag = response.header("etag");
+    fetchedEtag_ = tag.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(tag));
     RowMap body;
     try {
       body = RowMap::parse(response.body.toStdString());
@@ -397,6 +457,7 @@ void CloudSyncService::fetchSnapshot(const std::optional<QString>& businessPhone
 
 bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
   lastImportRefused_ = false;
+  lastImportKeptLocal_ = false;
   try {
     if (!snapshot.is_object()) throw std::runtime_error("the snapshot is not an object");
     DBHelper& books = db();
@@ -450,8 +511,17 @@ bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
       companies = RowMap::array({std::move(entry)});
     }
     const RowMap result = books.importMultiCompanySnapshot(companies, owner);
+    const bool imported = result.contains("success") && result["success"].is_boolean() && result["success"].get<bool>();
+    if (!imported) {
+      debugLog(QStringLiteral("ZelkBooks: Multi-company restore failed: ") + mapText(result, "message"));
+      return false;
+    }
     debugLog(QStringLiteral("ZelkBooks: Multi-company restore success: ") + mapText(result, "message"));
-    return result.contains("success") && result["success"].is_boolean() && result["success"].get<bool>();
+    lastImportKeptLocal_ = result.contains("keptLocal") && result["keptLocal"].is_boolean() &&
+                           result["keptLocal"].get<bool>();
+    // Only a snapshot now merged into the books is one this PC holds.
+    lastEtag_ = fetchedEtag_;
+    return true;
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks: importSnapshotData error: "), error);
     return false;
@@ -519,32 +589,33 @@ void CloudSyncService::updateStoreOrderStatus(const QString& orderId, const QStr
 }
 
 void CloudSyncService::syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) {
-  // The rules go up inside the whole account's snapshot, and every later push carries them: a
-  // body of the active company alone, posted to the snapshot address, would replace the
-  // account's other companies on the server.
-  deliverySettings_ = deliverySettings;
+  // The rules go up inside the whole account's snapshot, in the entry of the company they are
+  // of, and every later push carries them: a body of the active company alone, posted to the
+  // snapshot address, would replace the account's other companies on the server.
   try {
-    settings().setSetting(QString::fromLatin1(settings_keys::kStoreDeliverySettings),
+    settings().setSetting(QString::fromLatin1(settings_keys::kStoreDeliverySettings) + QLatin1Char('_') +
+                              QString::number(db().getActiveBusinessId()),
                           QString::fromStdString(deliverySettings.dump()));
   } catch (const std::exception& error) {
-    // The rules still ride in this run's pushes; only a restart would push without them.
     debugLog(QStringLiteral("ZelkBooks: Store rules not kept: "), error);
+    if (done) done(false);
+    return;
   }
   backupToCloud(false, std::move(done));
 }
 
-std::optional<RowMap> CloudSyncService::storedDeliverySettings() {
-  if (deliverySettings_) return deliverySettings_;
-  const std::optional<QString> text = setting(settings_keys::kStoreDeliverySettings);
+std::optional<RowMap> CloudSyncService::storedDeliverySettings(qint64 companyId, qint64 activeId) {
+  const QString key = QString::fromLatin1(settings_keys::kStoreDeliverySettings);
+  std::optional<QString> text = setting((key + QLatin1Char('_') + QString::number(companyId)).toLatin1().constData());
+  if (!text && companyId == activeId) text = setting(settings_keys::kStoreDeliverySettings);
   if (!text || text->isEmpty()) return std::nullopt;
   try {
     RowMap rules = RowMap::parse(text->toStdString());
-    if (!rules.is_object()) return std::nullopt;
-    deliverySettings_ = std::move(rules);
+    if (rules.is_object()) return rules;
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks: Stored store rules unreadable: "), error);
   }
-  return deliverySettings_;
+  return std::nullopt;
 }
 
 void CloudSyncService::fetchBroadcastNotice(NoticeCallback done) { fetchBroadcastNotice(std::nullopt, std::move(done)); }

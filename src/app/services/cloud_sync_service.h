@@ -21,7 +21,9 @@ inline constexpr const char* kSyncApiToken = "sync_api_token";
 inline constexpr const char* kAppLoginPhone = "app_login_phone";
 inline constexpr const char* kWhatsAppApiBaseUrl = "whatsapp_api_base_url";
 inline constexpr const char* kPublicWebBaseUrl = "public_web_base_url";
-// The online store's rules (JSON) as last pushed, so the first push after a restart carries them.
+// The online store's rules (JSON) of one company as last pushed, under the key followed by the
+// company's id, so the first push after a restart carries them. The key alone is where earlier
+// versions kept the rules of whichever company was active; it is read as the active company's.
 inline constexpr const char* kStoreDeliverySettings = "store_delivery_settings";
 }  // namespace settings_keys
 
@@ -50,8 +52,11 @@ class CloudSyncService final : public SyncService {
   explicit CloudSyncService(Sources sources);
   ~CloudSyncService() override;
 
+  // Pushes on the condition of the tag this client last stored or imported.
   void backupToCloud(bool force, BoolCallback done) override;
+  void pushSnapshot(bool force, const std::optional<QString>& ifMatch, PushCallback done) override;
   void fetchCloudEtag(const QString& phone, TagCallback done) override;
+  void probeCloudTag(const QString& phone, ProbeCallback done) override;
   void restoreFromCloud(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
                         BoolCallback done) override;
   PullOutcome lastPullOutcome() const override { return lastPull_; }
@@ -60,6 +65,7 @@ class CloudSyncService final : public SyncService {
   bool canPush() override;
   std::optional<QString> lastEtag() const override { return lastEtag_; }
   bool importSnapshotData(const RowMap& snapshot) override;
+  bool lastImportKeptLocalRecords() const override { return lastImportKeptLocal_; }
   void fetchBroadcastNotice(NoticeCallback done) override;
   void fetchBroadcastNotice(const std::optional<QString>& phone, NoticeCallback done) override;
   void fetchStoreOrders(const QString& storeId, OrdersCallback done) override;
@@ -85,10 +91,13 @@ class CloudSyncService final : public SyncService {
   Sources sources_;
   std::unique_ptr<QObject> context_;
   std::optional<QString> lastEtag_;
-  // The online store's rules as last saved on this PC; every full snapshot carries them. Read
-  // from the settings at the first push of a run.
-  std::optional<RowMap> storedDeliverySettings();
-  std::optional<RowMap> deliverySettings_;
+  // The online store's rules of one company as last saved on this PC; its entry of every full
+  // snapshot carries them.
+  std::optional<RowMap> storedDeliverySettings(qint64 companyId, qint64 activeId);
+  // The tag of the snapshot last downloaded; it becomes `lastEtag_` only once that snapshot
+  // was imported.
+  std::optional<QString> fetchedEtag_;
   PullOutcome lastPull_ = PullOutcome::none;
   bool lastImportRefused_ = false;
+  bool lastImportKeptLocal_ = false;
 };

@@ -24,6 +24,16 @@ class SyncService {
   enum class PullOutcome { none, restored, noSnapshot, refused, failed, found };
   using SnapshotCallback = std::function<void(PullOutcome, RowMap)>;
 
+  // How a push with a precondition ended: stored (with the tag the answer gave the stored
+  // snapshot, none when it gave none), refused because the cloud moved on since the tag it
+  // named (412: pull, merge and push again), or failed in any other way.
+  enum class PushOutcome { accepted, stale, failed };
+  using PushCallback = std::function<void(PushOutcome, std::optional<QString>)>;
+  // What a probe of the cloud's tag found: the tag, no snapshot at all (404), or nothing
+  // known (an error, a time-out, another status).
+  enum class TagOutcome { found, none, failed };
+  using ProbeCallback = std::function<void(TagOutcome, std::optional<QString>)>;
+
   virtual ~SyncService() = default;
 
   // The shared client: the one installed with setInstance, else the cloud client of the
@@ -35,8 +45,25 @@ class SyncService {
   // True when the server accepted the snapshot. Without force nothing is sent for empty
   // books.
   virtual void backupToCloud(bool force, BoolCallback done) = 0;
+  // The push of the whole account on the condition that the cloud still holds the snapshot
+  // of `ifMatch` (sent as If-Match); without a tag, on the condition that it holds none yet
+  // (If-None-Match: *). A client that knows no conditions pushes as backupToCloud does.
+  virtual void pushSnapshot(bool force, const std::optional<QString>& ifMatch, PushCallback done) {
+    (void)ifMatch;
+    backupToCloud(force, [this, done](bool accepted) {
+      if (done) done(accepted ? PushOutcome::accepted : PushOutcome::failed, accepted ? lastEtag() : std::nullopt);
+    });
+  }
   // The change tag of the stored snapshot of the phone's account, or none.
   virtual void fetchCloudEtag(const QString& phone, TagCallback done) = 0;
+  // The same question, telling an account without a snapshot from a question not answered. A
+  // client that cannot tell them apart takes every missing tag for no snapshot.
+  virtual void probeCloudTag(const QString& phone, ProbeCallback done) {
+    fetchCloudEtag(phone, [done](std::optional<QString> tag) {
+      const bool found = tag && !tag->isEmpty();
+      if (done) done(found ? TagOutcome::found : TagOutcome::none, found ? tag : std::nullopt);
+    });
+  }
   // True only when the account's snapshot was downloaded and imported.
   virtual void restoreFromCloud(const std::optional<QString>& businessPhone,
                                 const std::optional<QString>& businessEmail, BoolCallback done) = 0;
@@ -56,6 +83,9 @@ class SyncService {
   virtual std::optional<QString> lastEtag() const = 0;
   // Imports a pulled snapshot into the local books; true when it was imported.
   virtual bool importSnapshotData(const RowMap& snapshot) = 0;
+  // After an import that succeeded: the books hold records the snapshot lacked (or newer copies
+  // of its records), which the cloud gets only from a push.
+  virtual bool lastImportKeptLocalRecords() const { return false; }
   // The current broadcast announcement for the account's phone, or none.
   virtual void fetchBroadcastNotice(NoticeCallback done) = 0;
   // With a phone; none or blank asks for the signed-in phone of the settings.

@@ -285,6 +285,7 @@ TEST_F(BackgroundTest, ANumberNoCodeConfirmedIsNeitherRestoredNorPolledNorPushed
 }
 
 TEST_F(BackgroundTest, EmptyBooksTryAFirstRunRestoreAndReloadWhenItWorks) {
+  sync.etagAnswer = QStringLiteral("cloud-1");
   sync.restoreResult = true;
   sync.etagAfterSuccess = QStringLiteral("etag-1");
   sync.onRestore = [&] { store.company(1).invoices = {invoiceOf(InvoiceType::sale, 1)}; };
@@ -294,18 +295,21 @@ TEST_F(BackgroundTest, EmptyBooksTryAFirstRunRestoreAndReloadWhenItWorks) {
   EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "etag-1");
 }
 
-TEST_F(BackgroundTest, ARestoreSlowerThanFourSecondsIsLeftBehind) {
+TEST_F(BackgroundTest, ARestoreSlowerThanFourSecondsHoldsEveryPushBackUntilItHasFinished) {
+  sync.etagAnswer = QStringLiteral("cloud-1");
   sync.holdRequests = true;
   loadedState();
   ASSERT_EQ(sync.pendingRestores.size(), 1u);
-  timers.advance(3999);
-  EXPECT_TRUE(sync.etagPhones.isEmpty());
-  timers.advance(1);
-  // Past the limit the change-tag step runs without the restore.
-  EXPECT_EQ(sync.etagPhones, QStringList{"9876543210"});
+  timers.advance(AppProvider::kFirstRunRestoreLimitMs);
+  // Past the limit the window carries on; a change made meanwhile waits for the pull.
+  state->scheduleAutoCloudSync();
+  timers.advance(AppProvider::kCloudPushDebounceMs);
+  EXPECT_EQ(sync.backupCalls, 0) << "a push before the start-up pull would overwrite the account's books";
   const int reads = store.readCount;
-  sync.answerRestore(true);  // finishing late writes the books but starts no reload
-  EXPECT_EQ(store.readCount, reads);
+  sync.etagAfterSuccess = QStringLiteral("cloud-1");
+  sync.answerRestore(true);
+  EXPECT_GT(store.readCount, reads) << "what the late pull merged is shown";
+  EXPECT_EQ(sync.backupCalls, 1);
 }
 
 TEST_F(BackgroundTest, NoRestoreForASilentLoadOrBooksThatHoldRecords) {
@@ -317,15 +321,12 @@ TEST_F(BackgroundTest, NoRestoreForASilentLoadOrBooksThatHoldRecords) {
   EXPECT_TRUE(sync.restorePhones.isEmpty());
 }
 
-TEST_F(BackgroundTest, TheChangeTagIsFetchedOnlyWhenNoneIsKnown) {
+TEST_F(BackgroundTest, TheLoadTakesNoTagWhoseSnapshotItDidNotMerge) {
   store.company(1).parties = {partyOf(1, "A")};
   sync.etagAnswer = QStringLiteral("cloud-7");
   loadedState();
-  EXPECT_EQ(state->lastSyncedCloudEtag(), QStringLiteral("cloud-7"));
-  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "cloud-7");
-
-  sync.etagPhones.clear();
-  state->loadAllData(true);
+  EXPECT_FALSE(state->lastSyncedCloudEtag().has_value());
+  EXPECT_FALSE(store.settings.contains("last_synced_cloud_etag"));
   EXPECT_TRUE(sync.etagPhones.isEmpty());
 }
 
@@ -379,15 +380,23 @@ TEST_F(BackgroundTest, WritesDuringAPushCauseExactlyOneMore) {
   EXPECT_FALSE(state->hasPendingCloudChanges());
 }
 
-TEST_F(BackgroundTest, ThePollPushesPendingChangesBeforePulling) {
+TEST_F(BackgroundTest, PendingChangesGoUpOnlyAfterTheCloudsNewerSnapshotIsMerged) {
   store.company(1).parties = {partyOf(1, "A")};
   makeState();
   state->loadAllData();
   sync.etagAnswer = QStringLiteral("cloud-2");
   state->scheduleAutoCloudSync();
   state->handleLifecycleState(AppLifecycleState::resumed);  // the poll step runs at once
+  // The pull failed: nothing goes up over a snapshot this PC has not seen.
+  EXPECT_EQ(sync.restorePhones.size(), 1);
+  EXPECT_EQ(sync.backupCalls, 0);
+  EXPECT_EQ(state->cloudStatus(), AppProvider::CloudStatus::failed);
+  EXPECT_TRUE(state->hasPendingCloudChanges());
+  sync.restoreResult = true;
+  sync.etagAfterSuccess = QStringLiteral("cloud-2");
+  state->handleLifecycleState(AppLifecycleState::resumed);
+  EXPECT_EQ(sync.restorePhones.size(), 2);
   EXPECT_EQ(sync.backupCalls, 1);
-  EXPECT_TRUE(sync.restorePhones.isEmpty());
 }
 
 TEST_F(BackgroundTest, StartedStateLoadsAndPollsEveryTwentySecondsPullingOnlyChanges) {
@@ -409,46 +418,39 @@ TEST_F(BackgroundTest, StartedStateLoadsAndPollsEveryTwentySecondsPullingOnlyCha
   sync.restoreResult = false;
   timers.advance(20000);
   EXPECT_EQ(sync.restorePhones.size(), 1);
-  // A pull that imported nothing (refused or failed) keeps the server's tag: that snapshot is
-  // not downloaded again on every tick, only once the cloud moves on.
-  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "newer");
+  // A pull that imported nothing keeps nothing, its tag neither: the next tick pulls again,
+  // and the chip says it failed.
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "seen");
+  EXPECT_EQ(provider.cloudStatus(), AppProvider::CloudStatus::failed);
   timers.advance(20000);
-  EXPECT_EQ(sync.restorePhones.size(), 1);
+  EXPECT_EQ(sync.restorePhones.size(), 2);
   sync.etagAnswer = QStringLiteral("newest");
   sync.restoreResult = true;
   sync.etagAfterSuccess = QStringLiteral("newest");
   timers.advance(20000);
-  EXPECT_EQ(sync.restorePhones.size(), 2);
+  EXPECT_EQ(sync.restorePhones.size(), 3);
   EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "newest");
+  EXPECT_EQ(provider.cloudStatus(), AppProvider::CloudStatus::synced);
   timers.advance(20000);
-  EXPECT_EQ(sync.restorePhones.size(), 2);
+  EXPECT_EQ(sync.restorePhones.size(), 3);
 }
 
-TEST_F(BackgroundTest, ManualSyncReportsCountsOnlyWhenAStepDidSomething) {
+TEST_F(BackgroundTest, ManualSyncMergesThenPushesAndSaysWhetherTheCloudTookIt) {
   store.company(1).parties = {partyOf(1, "A")};
   store.settings.insert("last_synced_cloud_etag", "seen");
   loadedState();
   std::optional<RowMap> result;
-  // Neither step did anything: up to date only when the cloud still holds the tag seen last.
+  // The cloud holds what this PC merged last, but refuses the push.
   sync.etagAnswer = QStringLiteral("seen");
   state->syncWithCloud([&](const RowMap& r) { result = r; });
   ASSERT_TRUE(result);
-  EXPECT_EQ((*result)["success"], true);
-  EXPECT_EQ((*result)["message"], "Cloud sync up to date.");
+  EXPECT_EQ((*result)["success"], false);
+  EXPECT_EQ((*result)["message"], "Cloud sync failed: the cloud could not be reached. Please try again.");
+  EXPECT_TRUE(sync.restorePhones.isEmpty());
   EXPECT_FALSE(state->isLoading());
 
-  for (const std::optional<QString>& cloudTag : {std::optional<QString>(QStringLiteral("other")),
-                                                 std::optional<QString>()}) {
-    sync.etagAnswer = cloudTag;
-    result.reset();
-    state->syncWithCloud([&](const RowMap& r) { result = r; });
-    ASSERT_TRUE(result);
-    EXPECT_EQ((*result)["success"], false) << cloudTag.value_or("none").toStdString();
-    EXPECT_NE((*result)["message"], "Cloud sync up to date.");
-    EXPECT_FALSE(state->isLoading());
-  }
-
   sync.holdRequests = true;
+  sync.etagAnswer = QStringLiteral("other");
   result.reset();
   state->syncWithCloud([&](const RowMap& r) { result = r; });
   // The sync runs beside the window: only the cloud status says it is busy, so the root stays
@@ -459,11 +461,14 @@ TEST_F(BackgroundTest, ManualSyncReportsCountsOnlyWhenAStepDidSomething) {
   sync.etagAfterSuccess = QStringLiteral("pulled-3");
   sync.answerRestore(true);
   EXPECT_FALSE(result);  // the push is still out
-  sync.answerBackup(false);
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "pulled-3");
+  sync.etagAfterSuccess = QStringLiteral("pushed-4");
+  sync.answerBackup(true);
   ASSERT_TRUE(result);
   EXPECT_EQ((*result)["message"], "Cloud Sync Success: 1 companies & 2 invoices synced.");
-  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "pulled-3");
+  EXPECT_EQ(store.settings.value("last_synced_cloud_etag"), "pushed-4");
   EXPECT_FALSE(state->isLoading());
+  EXPECT_EQ(state->cloudStatus(), AppProvider::CloudStatus::synced);
 }
 
 TEST_F(BackgroundTest, DisposeStopsEveryTimer) {

@@ -166,9 +166,12 @@ TEST_F(OperationsTest, PollDecisionTable) {
     int pulls;
   };
   const Case cases[] = {
-      {"a push is running", true, "9876543210", false, QStringLiteral("new"), "old", 1, 0},
+      // The cycle started by the change pulls first and is still out: the poll adds nothing.
+      {"a cycle is running", true, "9876543210", false, QStringLiteral("new"), "old", 0, 1},
       {"short phone", false, "98765", false, QStringLiteral("new"), "old", 0, 0},
-      {"local changes pending", false, "9876543210", true, QStringLiteral("new"), "old", 1, 0},
+      // The cloud moved on: its snapshot is merged before anything goes up, and this pull fails.
+      {"local changes pending", false, "9876543210", true, QStringLiteral("new"), "old", 0, 1},
+      {"local changes pending, nothing new", false, "9876543210", true, QStringLiteral("same"), "same", 1, 0},
       {"no tag from the cloud", false, "9876543210", false, QStringLiteral(""), "old", 0, 0},
       {"equal tag", false, "9876543210", false, QStringLiteral("same"), "same", 0, 0},
       {"different tag", false, "9876543210", false, QStringLiteral("new"), "old", 0, 1},

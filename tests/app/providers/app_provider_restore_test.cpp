@@ -118,8 +118,10 @@ TEST_F(RestoreAndSessionTest, RestoredCompanyIsLoadedAndPushed) {
   ASSERT_EQ(state->items().size(), 1u);
   EXPECT_EQ(state->items()[0].name, QStringLiteral("Basmati Rice"));
   // The books are read again without the root's loading state (which would leave the page), and
-  // the forced push is started, not waited for.
+  // they go up like any change, not waited for.
   EXPECT_EQ(std::count(loadingSeen.begin(), loadingSeen.end(), true), 0);
+  EXPECT_TRUE(state->hasPendingCloudChanges());
+  timers.advance(AppProvider::kCloudPushDebounceMs);
   EXPECT_EQ(sync.backupCalls, 1);
   EXPECT_FALSE(state->isLoading());
 }
@@ -164,6 +166,7 @@ TEST_F(RestoreAndSessionTest, ShellOperationsCarryTheStateAnswers) {
   const auto pullsBefore = sync.restorePhones.size();
   operations.checkForCloudUpdates([&] { ++settled; });  // tag unknown: nothing to do
   sync.etagAnswer = QStringLiteral("tag-2");
+  sync.etagAfterSuccess = QStringLiteral("tag-2");
   sync.restoreResult = true;
   operations.checkForCloudUpdates([&] { ++settled; });  // a new tag: pulled, then settled
   operations.checkForCloudUpdates([&] { ++settled; });  // the same tag again

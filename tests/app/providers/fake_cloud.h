@@ -32,8 +32,12 @@ class ScriptedSyncService : public SyncService {
   std::vector<RowMap> imported;
   QStringList etagPhones;
 
-  void backupToCloud(bool, BoolCallback done) override {
+  // Whether each push was forced, in order.
+  std::vector<bool> pushForces;
+
+  void backupToCloud(bool force, BoolCallback done) override {
     ++backupCalls;
+    pushForces.push_back(force);
     if (holdRequests) {
       pendingBackups.push_back(std::move(done));
       return;
@@ -49,6 +53,23 @@ class ScriptedSyncService : public SyncService {
     }
     done(etagAnswer);
   }
+  // The look at the cloud's tag before a pull or push answers at once (`etagAnswer`, none
+  // meaning no snapshot), also while requests are held, unless the test holds it too.
+  bool holdProbes = false;
+  void probeCloudTag(const QString& phone, ProbeCallback done) override {
+    etagPhones << phone;
+    auto answer = [this, done] {
+      const bool found = etagAnswer && !etagAnswer->isEmpty();
+      done(found ? TagOutcome::found : TagOutcome::none, found ? etagAnswer : std::nullopt);
+    };
+    if (holdProbes) {
+      pendingProbes.push_back(answer);
+      return;
+    }
+    answer();
+  }
+  std::deque<std::function<void()>> pendingProbes;
+
   void restoreFromCloud(const std::optional<QString>& businessPhone, const std::optional<QString>&,
                         BoolCallback done) override {
     restorePhones << businessPhone.value_or(QString());

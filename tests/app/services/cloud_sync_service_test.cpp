@@ -152,10 +152,9 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   timers.advance(299);
   QTest::qWait(100);
   EXPECT_TRUE(callsOf("POST").empty());
-  // The load's own tag probe must have arrived before counting, or a slow machine counts it
-  // as the push's.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !callsOf("HEAD").empty(); }, 5000));
+  // The load asks the cloud nothing: a tag it has not merged is no tag of this PC's.
   const size_t probes = callsOf("HEAD").size();
+  EXPECT_EQ(probes, 0u);
   timers.advance(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return helper.getSetting("last_synced_cloud_etag").has_value(); }, 15000));
   ASSERT_EQ(callsOf("HEAD").size(), probes + 1);
@@ -191,11 +190,15 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   EXPECT_EQ(body["invoices"].size(), 2u);
   (void)noOwner;
 
+  // The cloud held nothing: the push asked to be the first snapshot, and the tag kept is the
+  // one its own answer gave, not one asked for afterwards.
+  EXPECT_EQ(posts[0].header("If-None-Match"), "*");
+  EXPECT_EQ(posts[0].header("If-Match"), "");
   EXPECT_EQ(helper.getSetting("last_synced_cloud_etag").value_or(""),
             QString::fromStdString(server->etagOf(kAccount)));
   EXPECT_EQ(callsOf("HEAD").back().path, std::string("/api/sync/restore/") + kAccount);
   EXPECT_EQ(callsOf("HEAD").back().header("Cache-Control"), "no-cache");
-  EXPECT_EQ(server->calls().back().method, "HEAD");
+  EXPECT_EQ(server->calls().back().method, "POST");
 
   const size_t pulls = callsOf("GET").size();
   bool polled = false;
@@ -348,6 +351,7 @@ TEST_F(CloudSyncTest, AnEmptySnapshotOfTheSameOwnerNeverReplacesMoreThanFiveDocu
   server->storeSnapshot(kAccount, snapshotOf(0));
   EXPECT_EQ(pull(QString::fromLatin1(kAccount)), true);  // 5 local documents: imported
   EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::restored);
+  const std::optional<QString> merged = cloud->lastEtag();
 
   document(1, "L-5");
   server->storeSnapshot(kAccount, snapshotOf(0));
@@ -356,7 +360,9 @@ TEST_F(CloudSyncTest, AnEmptySnapshotOfTheSameOwnerNeverReplacesMoreThanFiveDocu
   EXPECT_TRUE(log.has("ZelkBooks: Cloud snapshot has 0 invoices while local has 6 for same account. Rejecting "
                       "empty cloud overwrite to protect local data."));
   EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::refused);
-  EXPECT_EQ(cloud->lastEtag().value_or(""), QString::fromStdString(server->etagOf(kAccount)));
+  // A snapshot not imported is not one this PC holds: its tag is not taken.
+  EXPECT_EQ(cloud->lastEtag(), merged);
+  EXPECT_NE(cloud->lastEtag().value_or(""), QString::fromStdString(server->etagOf(kAccount)));
   EXPECT_EQ(helper.getAllInvoices(1).size(), 6u);
 }
 
@@ -506,10 +512,37 @@ TEST_F(CloudSyncTest, TheStoreRulesRideInTheFirstPushAfterARestart) {
   EXPECT_EQ(json(callsOf("POST").back().body)["deliverySettings"], rules);
 
   // Kept text that no longer reads as rules is left out rather than sent.
-  helper.setSetting("store_delivery_settings", "{not json");
+  helper.setSetting("store_delivery_settings_1", "{not json");
   start(FakeSyncServer::Certificate::trusted);
   EXPECT_EQ(push(false), true);
   EXPECT_FALSE(json(callsOf("POST").back().body).contains("deliverySettings"));
+}
+
+TEST_F(CloudSyncTest, EachCompanysStoreRulesTravelInItsOwnEntry) {
+  const qint64 retail = company("Sharma Retail", "9000000002", QString::fromLatin1(kAccount));
+  document(1, "S-1");
+  // Rules kept by an earlier version, for whichever company was active then.
+  helper.setSetting("store_delivery_settings", R"({"minOrderAmount":50})");
+  const RowMap retailRules = {{"isActive", true}, {"hiddenItemIds", RowMap::array({9})}};
+  helper.setActiveBusinessId(retail);
+  EXPECT_EQ(await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(retailRules, done); }), true);
+  const RowMap body = json(callsOf("POST").back().body);
+  std::map<std::string, RowMap> rulesOf;
+  for (const RowMap& entry : body["businesses"])
+    rulesOf[entry["business"]["name"].get<std::string>()] = entry.value("deliverySettings", RowMap());
+  EXPECT_EQ(rulesOf["Sharma Retail"], retailRules);
+  EXPECT_TRUE(rulesOf["Sharma Traders"].is_null()) << "the earlier rules were the then active company's";
+  // The store server reads the account's own company's rules at the top.
+  EXPECT_EQ(body["business"]["name"], "Sharma Traders");
+  EXPECT_FALSE(body.contains("deliverySettings"));
+
+  // Pulled, each company's rules land with that company.
+  helper.setActiveBusinessId(1);
+  server->storeSnapshot(kAccount, callsOf("POST").back().body);
+  helper.setSetting(QStringLiteral("store_delivery_settings_%1").arg(retail), "{}");
+  EXPECT_EQ(pull(QString::fromLatin1(kAccount)), true);
+  EXPECT_EQ(json(helper.getSetting(QStringLiteral("store_delivery_settings_%1").arg(retail)).value_or("").toStdString()),
+            retailRules);
 }
 
 TEST_F(CloudSyncTest, TheNoticeAsksForThePhoneOrGeneral) {

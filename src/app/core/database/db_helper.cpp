@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/database_copy.h"
+#include "core/database/document_identity.h"
 #include "core/database/party_balances.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
@@ -349,6 +350,12 @@ DBHelper& DBHelper::instance() {
   return helper;
 }
 
+std::unique_ptr<DBHelper> DBHelper::separate(std::function<QString()> documents) {
+  std::unique_ptr<DBHelper> helper(new DBHelper);
+  helper->setDocumentsLookup(std::move(documents));
+  return helper;
+}
+
 DBHelper::DBHelper() = default;
 DBHelper::~DBHelper() = default;
 
@@ -455,6 +462,11 @@ std::unique_ptr<sql::Connection> DBHelper::openDatabase() {
       normaliseSeedCategories(*db, upkeep);
     } catch (const std::exception& e) {
       debugLog("Error back-filling company keys: ", e);
+    }
+    try {
+      if (document_identity::anyWithout(*db) && upkeep.begin()) document_identity::backfill(*db);
+    } catch (const std::exception& e) {
+      debugLog("Error giving documents their identity: ", e);
     }
     cleanupMockData(*db, upkeep);
     try {
@@ -697,6 +709,11 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
   try {
     for (const char* index : kIndexes) db.exec(index);
   } catch (const std::exception&) {
+  }
+  try {
+    document_identity::ensureSchema(db);
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring document identities: ", e);
   }
 }
 

@@ -37,6 +37,10 @@
 class DBHelper : public zelk::SettingsAccess {
  public:
   static DBHelper& instance();
+  // A store of its own beside the process's one, over the books in the folder `documents`
+  // answers: another PC's books in the same process.
+  static std::unique_ptr<DBHelper> separate(std::function<QString()> documents);
+  ~DBHelper() override;
 
   DBHelper(const DBHelper&) = delete;
   DBHelper& operator=(const DBHelper&) = delete;
@@ -315,7 +319,6 @@ class DBHelper : public zelk::SettingsAccess {
 
  private:
   DBHelper();
-  ~DBHelper() override;
 
   // Opening, schema and start-up repairs (db_helper.cpp).
   QString documentsFolder();

@@ -37,6 +37,7 @@ qint64 DBHelper::createPayment(const Invoice& payment, const RowList& allocation
   posting::BalanceChange balances(db);
   RowMap row = payment.toMap();
   row["business_id"] = company;
+  posting::leaveIdentityToTheBooks(row);
   if (row["id"].is_null()) row.erase("id");
   const qint64 id = db_rows::insert(db, "invoices", row);
   balances.watchNew(id);
@@ -76,6 +77,7 @@ qint64 DBHelper::updatePayment(const Invoice& newVersion, const Invoice& oldVers
   RowMap row = newVersion.toMap();
   row["id"] = id;
   row["business_id"] = company;
+  posting::leaveIdentityToTheBooks(row);
   db_rows::updateById(db, "invoices", row, id);
   posting::applyAllocations(db, id, newVersion.date, allocations, company, balances);
   postCash(db, newVersion, id, company, moneyIn ? Direction::in : Direction::out);

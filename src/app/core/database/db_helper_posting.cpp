@@ -59,6 +59,7 @@ void dropAllocations(sql::Connection& db, qint64 id, posting::BalanceChange& bal
 RowMap documentRow(const Invoice& invoice, qint64 company) {
   RowMap row = invoice.toMap();
   row["business_id"] = company;
+  posting::leaveIdentityToTheBooks(row);
   return row;
 }
 

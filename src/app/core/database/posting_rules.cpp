@@ -270,4 +270,9 @@ void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date
   }
 }
 
+void leaveIdentityToTheBooks(RowMap& row) {
+  row.erase("uid");
+  row.erase("updatedAt");
+}
+
 }  // namespace posting

@@ -89,4 +89,9 @@ void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date
 
 void ensurePaymentLinksTable(sql::Connection& db);
 
+// A document's row as a save writes it: the books give a new document its identity and stamp
+// every change themselves, so a copy of another document never takes that one's identity and an
+// edit never changes its own.
+void leaveIdentityToTheBooks(RowMap& row);
+
 }  // namespace posting

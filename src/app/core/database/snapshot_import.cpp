@@ -1,6 +1,9 @@
 #include "core/database/snapshot_import.h"
 
+#include "core/database/document_identity.h"
 #include "core/database/placeholder_company.h"
+#include "core/database/posting_rules.h"
+#include "core/database/party_balances.h"
 #include "core/database/schema_info.h"
 #include "core/database/table_writer.h"
 #include "core/utils/debug_log.h"
@@ -121,11 +124,18 @@ std::string bankAccountKey(const RowMap& account) {
   return keyOf(account.contains("accountDisplayName") ? account["accountDisplayName"] : RowMap());
 }
 
-std::string documentKey(const std::string& type, const std::string& number) { return type + '\n' + number; }
-
 std::string documentType(const RowMap& document) {
   const std::string type = member(document, "type");
   return type.empty() ? "sale" : type;
+}
+
+bool isPayment(const RowMap& document) {
+  const std::string type = documentType(document);
+  return type == "paymentIn" || type == "paymentOut";
+}
+
+double numberIn(const RowMap& map, const char* name) {
+  return map.contains(name) && map[name].is_number() ? map[name].get<double>() : 0.0;
 }
 
 // ---- Checks before anything is written ----------------------------------------------------
@@ -199,7 +209,7 @@ class KindCheck {
   std::map<std::string, std::vector<schema::Column>> columns_;
 };
 
-RowMap failure(const std::string& reason) {
+RowMap importFailure(const std::string& reason) {
   debugLog(QString::fromStdString("Error importing multi-company snapshot: " + reason));
   RowMap result = RowMap::object();
   result["success"] = false;
@@ -213,6 +223,8 @@ struct Counts {
   long long parties = 0;
   long long invoices = 0;
   long long skippedForLimit = 0;
+  // The books hold records the snapshot lacks, or later changes of its documents.
+  bool keptLocal = false;
 };
 
 class Merge {
@@ -232,13 +244,20 @@ class Merge {
   void entry(const RowMap& entry, size_t listSize);
   void removePlaceholders();
   void storeActive();
+  // Companies the snapshot did not name are records only this PC holds.
+  void noteLocalCompanies();
   const Counts& counts() const { return counts_; }
 
  private:
   std::optional<long long> targetCompany(const RowMap& row, const std::string& name);
   void mergeCategories(const RowMap& names, long long target);
   void mergeNamed(TableWriter& writer, const char* table, const RowMap& records, long long target, long long& inserted);
-  void mergeDocuments(const RowMap& documents, long long target);
+  // Matches documents by identity; answers the local id of every document it wrote, by
+  // identity.
+  std::map<std::string, long long> mergeDocuments(const RowMap& documents, long long target, const std::string& company);
+  void mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target);
+  void mergeMoneyRows(const RowMap& entry, const std::map<std::string, long long>& written, long long target);
+  void recomputeBalances(long long target);
   void insertLines(const RowMap& lines, long long invoiceId, long long target, const NameIndex& itemsByName);
   void mergeKeyed(TableWriter& writer, const char* table, const RowMap& records, long long target, bool byAccount);
   void storeImage(const RowMap& entry, long long target, bool active, const char* member, const char* perCompany,
@@ -250,6 +269,8 @@ class Merge {
   Counts counts_;
   std::optional<long long> chosen_;
   std::set<long long> targeted_;
+  std::set<long long> moneyMoved_;
+  std::set<std::string> writtenPayments_;
 };
 
 std::optional<long long> Merge::targetCompany(const RowMap& row, const std::string& name) {
@@ -308,9 +329,20 @@ void Merge::entry(const RowMap& entry, size_t listSize) {
   if (entry.contains("categories") && entry["categories"].is_array()) mergeCategories(entry["categories"], *target);
   if (entry.contains("items")) mergeNamed(items_, "items", entry["items"], *target, counts_.items);
   if (entry.contains("parties")) mergeNamed(parties_, "parties", entry["parties"], *target, counts_.parties);
-  if (entry.contains("invoices") && entry["invoices"].is_array()) mergeDocuments(entry["invoices"], *target);
+  // The accounts first: the bank rows of the documents name them.
   if (entry.contains("bankAccounts")) mergeKeyed(bankAccounts_, "bank_accounts", entry["bankAccounts"], *target, true);
+  std::map<std::string, long long> written;
+  if (entry.contains("invoices") && entry["invoices"].is_array())
+    written = mergeDocuments(entry["invoices"], *target, name);
+  if (entry.contains("paymentLinks") && entry["paymentLinks"].is_array())
+    mergeLinks(entry["paymentLinks"], written, *target);
+  mergeMoneyRows(entry, written, *target);
+  // A snapshot that carries the bank rows lets the accounts' balances follow from the rows.
+  if (entry.contains("bankRows") && entry["bankRows"].is_array()) moneyMoved_.insert(*target);
+  recomputeBalances(*target);
   if (entry.contains("godowns")) mergeKeyed(godowns_, "godowns", entry["godowns"], *target, false);
+  if (entry.contains("deliverySettings") && entry["deliverySettings"].is_object())
+    writeSetting(db_, "store_delivery_settings_" + std::to_string(*target), entry["deliverySettings"].dump());
 
   const bool active = markedActive || chosen_ == *target;
   storeImage(entry, *target, active, "logoBase64", "company_logo_base64_", "company_logo_base64", "printLogo",
@@ -346,12 +378,16 @@ void Merge::mergeNamed(TableWriter& writer, const char* table, const RowMap& rec
   if (!records.is_array() || records.empty()) return;
   // Built once before the writes, so two records of one name are both inserted.
   const NameIndex byName = indexBy(db_, table, "name", target);
+  std::set<std::string> named;
   for (const auto& record : records) {
     if (!record.is_object()) continue;
     const std::string key = keyOf(record.contains("name") ? record["name"] : RowMap());
     if (key.empty()) continue;
+    named.insert(key);
     if (upsert(writer, byName, key, recordRow(record, target))) ++inserted;
   }
+  for (const auto& [key, id] : byName)
+    if (!named.count(key)) counts_.keptLocal = true;
 }
 
 void Merge::insertLines(const RowMap& lines, long long invoiceId, long long target, const NameIndex& itemsByName) {
@@ -366,55 +402,167 @@ void Merge::insertLines(const RowMap& lines, long long invoiceId, long long targ
   }
 }
 
-void Merge::mergeDocuments(const RowMap& documents, long long target) {
-  if (documents.empty()) return;
+std::map<std::string, long long> Merge::mergeDocuments(const RowMap& documents, long long target,
+                                                        const std::string& company) {
+  std::map<std::string, long long> written;
+  struct Local {
+    long long id;
+    std::string stamp;
+  };
+  std::map<std::string, Local> local;
+  for (const auto& row : db_.query("SELECT id, uid, updatedAt FROM invoices WHERE business_id = ?", {target})) {
+    const std::string uid = textOf(row["uid"]);
+    if (!uid.empty()) local.emplace(uid, Local{row["id"].get<long long>(), textOf(row["updatedAt"])});
+  }
   const NameIndex partiesByName = indexBy(db_, "parties", "name", target);
   const NameIndex itemsByName = indexBy(db_, "items", "name", target);
-  // A sale and a purchase bill may carry the same number, so the kind is part of the key.
-  std::map<std::string, long long> local;
-  for (const auto& row :
-       db_.query("SELECT id, type, invoiceNumber FROM invoices WHERE business_id = ? ORDER BY id", {target})) {
-    const std::string number = keyOf(row["invoiceNumber"]);
-    if (!number.empty()) local.emplace(documentKey(documentType(row), number), row["id"].get<long long>());
-  }
-
-  std::vector<const RowMap*> fresh;
-  for (const auto& document : documents) {
-    if (!document.is_object()) continue;
-    const std::string number = keyOf(document.contains("invoiceNumber") ? document["invoiceNumber"] : RowMap());
-    if (number.empty()) continue;
+  // Documents of a snapshot written before identities were kept are given the identity the
+  // books' own upgrade gives them, so that both copies of one document meet.
+  std::map<std::string, int> alike;
+  std::set<std::string> seen;
+  std::vector<std::pair<std::string, const RowMap*>> fresh;
+  auto rowOf = [&](const RowMap& document, const std::string& uid) {
     RowMap row = recordRow(document, target);
     row.erase("items");
-    if (const auto party = lookup(partiesByName, keyOf(document.contains("partyName") ? document["partyName"] : RowMap()))) {
-      row["partyId"] = *party;
+    row["uid"] = uid;
+    const auto party = lookup(partiesByName, keyOf(document.contains("partyName") ? document["partyName"] : RowMap()));
+    if (party) row["partyId"] = *party;
+    return row;
+  };
+  for (const auto& document : documents) {
+    if (!document.is_object()) continue;
+    std::string uid = member(document, "uid");
+    const bool carried = uid.empty();
+    if (carried) {
+      const std::string number = member(document, "invoiceNumber");
+      if (QString::fromStdString(number).trimmed().isEmpty()) continue;
+      const std::string key = keyOf(RowMap(documentType(document))) + '\n' + keyOf(RowMap(number)) + '\n' +
+                              member(document, "date") + '\n' + keyOf(RowMap(member(document, "partyName"))) + '\n' +
+                              QString::number(numberIn(document, "grandTotal"), 'f', 2).toStdString();
+      uid = document_identity::carried(company, documentType(document), number, member(document, "date"),
+                                       member(document, "partyName"), numberIn(document, "grandTotal"), alike[key]++);
     }
-    const auto found = local.find(documentKey(documentType(document), number));
+    if (!seen.insert(uid).second) continue;
+    const auto found = local.find(uid);
     if (found == local.end()) {
-      fresh.push_back(&document);
+      fresh.emplace_back(uid, &document);
       continue;
     }
-    invoices_.update(row, found->second);
+    // Of two copies of one document the later change stays; a copy that was never changed
+    // since identities were kept loses to any change, and a copy from a snapshot without
+    // stamps is taken over one that has none either, as such snapshots always were.
+    const std::string stamp = member(document, "updatedAt");
+    const bool later = stamp > found->second.stamp || (stamp.empty() && found->second.stamp.empty() && carried);
+    if (!later) {
+      if (found->second.stamp > stamp) counts_.keptLocal = true;
+      continue;
+    }
+    const long long id = found->second.id;
+    invoices_.update(rowOf(document, uid), id);
     // The totals just written belong to the snapshot's lines, so its lines replace ours.
     if (document.contains("items") && document["items"].is_array()) {
-      db_.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {found->second});
-      insertLines(document["items"], found->second, target, itemsByName);
+      db_.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {id});
+      insertLines(document["items"], id, target, itemsByName);
     }
+    written.emplace(uid, id);
+    if (isPayment(document)) writtenPayments_.insert(uid);
   }
+  for (const auto& [uid, record] : local)
+    if (!seen.count(uid)) counts_.keptLocal = true;
 
-  std::vector<std::pair<long long, const RowMap*>> inserted;
-  for (const RowMap* document : fresh) {
-    RowMap row = recordRow(*document, target);
-    row.erase("items");
-    if (const auto party = lookup(partiesByName, keyOf(document->contains("partyName") ? (*document)["partyName"] : RowMap()))) {
-      row["partyId"] = *party;
-    }
-    inserted.emplace_back(invoices_.insert(row), document);
-  }
-  counts_.invoices += static_cast<long long>(inserted.size());
-  for (const auto& [id, document] : inserted) {
-    if (document->contains("items") && (*document)["items"].is_array()) {
+  for (const auto& [uid, document] : fresh) {
+    const long long id = invoices_.insert(rowOf(*document, uid));
+    written.emplace(uid, id);
+    if (isPayment(*document)) writtenPayments_.insert(uid);
+    ++counts_.invoices;
+    if (document->contains("items") && (*document)["items"].is_array())
       insertLines((*document)["items"], id, target, itemsByName);
+  }
+  return written;
+}
+
+void Merge::mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target) {
+  // The links of a payment whose copy was taken are the snapshot's; the documents they settle
+  // are found by identity among this company's.
+  std::map<std::string, std::vector<const RowMap*>> byPayment;
+  for (const auto& link : links)
+    if (link.is_object() && written.count(member(link, "paymentUid"))) byPayment[member(link, "paymentUid")].push_back(&link);
+  std::map<std::string, long long> documents;
+  for (const auto& row : db_.query("SELECT id, uid FROM invoices WHERE business_id = ?", {target}))
+    documents.emplace(textOf(row["uid"]), row["id"].get<long long>());
+  for (const auto& [uid, payment] : written) {
+    if (!writtenPayments_.count(uid)) continue;
+    db_.execute("DELETE FROM payment_links WHERE paymentInvoiceId = ?", {payment});
+    for (const RowMap* link : byPayment[uid]) {
+      const auto settled = documents.find(member(*link, "invoiceUid"));
+      if (settled == documents.end()) continue;
+      db_.execute("INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) "
+                  "VALUES (?, ?, ?, ?, ?)",
+                  {payment, settled->second, numberIn(*link, "amount"), member(*link, "date"), target});
     }
+  }
+}
+
+void Merge::mergeMoneyRows(const RowMap& entry, const std::map<std::string, long long>& written, long long target) {
+  const bool cash = entry.contains("cashRows") && entry["cashRows"].is_array();
+  const bool bank = entry.contains("bankRows") && entry["bankRows"].is_array();
+  // A snapshot of an earlier version carries no money rows: the documents keep what they had.
+  if ((!cash && !bank) || written.empty()) return;
+  for (const auto& [uid, id] : written) {
+    if (cash) db_.execute("DELETE FROM cash_transactions WHERE linkedInvoiceId = ?", {id});
+    if (bank) db_.execute("DELETE FROM bank_transactions WHERE linkedInvoiceId = ?", {id});
+  }
+  if (cash) {
+    for (const auto& row : entry["cashRows"]) {
+      if (!row.is_object()) continue;
+      const auto document = written.find(member(row, "invoiceUid"));
+      if (document == written.end()) continue;
+      db_.execute("INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedInvoiceId, "
+                  "business_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                  {member(row, "type"), numberIn(row, "amount"), member(row, "partyName"), member(row, "date"),
+                   member(row, "description"), document->second, target});
+    }
+  }
+  if (bank) {
+    NameIndex accounts;
+    for (const auto& row : db_.query("SELECT id, accountNumber, accountDisplayName FROM bank_accounts "
+                                     "WHERE business_id = ? ORDER BY id",
+                                     {target})) {
+      const std::string key = bankAccountKey(row);
+      if (!key.empty()) accounts.emplace(key, row["id"].get<long long>());
+    }
+    const RowMap first = db_.queryOne("SELECT id FROM bank_accounts WHERE business_id = ? ORDER BY id LIMIT 1", {target});
+    for (const auto& row : entry["bankRows"]) {
+      if (!row.is_object()) continue;
+      const auto document = written.find(member(row, "invoiceUid"));
+      if (document == written.end()) continue;
+      std::optional<long long> account = lookup(accounts, bankAccountKey(row));
+      if (!account && !first.is_null()) account = first["id"].get<long long>();
+      if (!account) continue;
+      db_.execute("INSERT INTO bank_transactions (bankAccountId, type, partyName, date, amount, balanceAfter, "
+                  "referenceNumber, notes, linkedInvoiceId, business_id) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
+                  {*account, member(row, "type"), member(row, "partyName"), member(row, "date"),
+                   numberIn(row, "amount"), member(row, "referenceNumber"), member(row, "notes"), document->second,
+                   target});
+    }
+  }
+  moneyMoved_.insert(target);
+}
+
+void Merge::recomputeBalances(long long target) {
+  // The parties' and accounts' stored balances came from the other PC's books, which may
+  // lack this PC's documents: they are derived again from the books as they now stand.
+  for (const auto& row : db_.query("SELECT id FROM parties WHERE business_id = ?", {target}))
+    posting::recalculatePartyBalance(db_, row["id"].get<long long>());
+  if (!moneyMoved_.count(target)) return;
+  for (const auto& account : db_.query("SELECT id, openingBalance FROM bank_accounts WHERE business_id = ?", {target})) {
+    const long long id = account["id"].get<long long>();
+    double running = numberIn(account, "openingBalance");
+    for (const auto& row : db_.query("SELECT type, amount FROM bank_transactions WHERE bankAccountId = ? ORDER BY date, id", {id})) {
+      const double amount = numberIn(row, "amount");
+      running += posting::bankRowAddsMoney(textOf(row["type"])) ? amount : -amount;
+    }
+    db_.execute("UPDATE bank_accounts SET currentBalance = ? WHERE id = ?", {running, id});
   }
 }
 
@@ -476,30 +624,54 @@ void Merge::removePlaceholders() {
 }
 
 void Merge::storeActive() {
+  // The company the user works in stays the active one; only when it no longer exists (a
+  // placeholder the merge removed) or none was chosen does the snapshot's active one follow.
+  const std::optional<std::string> current = readSetting(db_, "active_business_id");
+  if (current) {
+    bool numeric = !current->empty();
+    for (char c : *current) numeric = numeric && c >= '0' && c <= '9';
+    if (numeric && !db_.queryOne("SELECT id FROM businesses WHERE id = ?", {std::stoll(*current)}).is_null()) return;
+  }
   if (chosen_) writeSetting(db_, "active_business_id", std::to_string(*chosen_));
+}
+
+void Merge::noteLocalCompanies() {
+  for (const auto& company : db_.query("SELECT id, name FROM businesses")) {
+    const long long id = company["id"].get<long long>();
+    if (targeted_.count(id)) continue;
+    // An untouched default company holds nothing to send.
+    if (placeholder::hasPlaceholderName(QString::fromStdString(textOf(company["name"]))) &&
+        documentCount(db_, id) == 0 && !holdsMasterData(db_, id))
+      continue;
+    counts_.keptLocal = true;
+  }
 }
 
 }  // namespace
 
 RowMap SnapshotImport::importMultiCompanySnapshot(const RowMap& companies, const std::optional<std::string>& ownerPhone) {
-  if (!companies.is_array()) return failure("the snapshot holds no company list (it is " + schema::describe(companies) + ")");
-  if (const std::string problem = snapshotDepthProblem(companies); !problem.empty()) return failure(problem);
+  if (!companies.is_array()) return importFailure("the snapshot holds no company list (it is " + schema::describe(companies) + ")");
+  if (const std::string problem = snapshotDepthProblem(companies); !problem.empty()) return importFailure(problem);
   bool anyCompany = false;
   for (const auto& entry : companies) anyCompany = anyCompany || isCompanyEntry(entry);
-  if (!anyCompany) return failure("the snapshot holds no company");
+  if (!anyCompany) return importFailure("the snapshot holds no company");
   try {
     KindCheck check(db_);
     for (const auto& entry : companies) check.entry(entry);
   } catch (const std::exception& error) {
-    return failure(error.what());
+    return importFailure(error.what());
   }
 
   try {
     sql::Transaction transaction(db_);
+    // Documents are matched by identity; books from before identities get them now.
+    document_identity::ensureSchema(db_);
+    if (document_identity::anyWithout(db_)) document_identity::backfill(db_);
     Merge merge(db_, ownerPhone);
     for (const auto& entry : companies) merge.entry(entry, companies.size());
     merge.removePlaceholders();
     merge.storeActive();
+    merge.noteLocalCompanies();
     transaction.commit();
 
     const Counts& counts = merge.counts();
@@ -509,6 +681,7 @@ RowMap SnapshotImport::importMultiCompanySnapshot(const RowMap& companies, const
     result["itemsImported"] = counts.items;
     result["partiesImported"] = counts.parties;
     result["invoicesImported"] = counts.invoices;
+    result["keptLocal"] = counts.keptLocal;
     std::string message = "Restored " + std::to_string(counts.companies) + " companies and " +
                           std::to_string(counts.invoices) + " transactions successfully from Cloud!";
     if (counts.skippedForLimit > 0) {

@@ -52,7 +52,7 @@ QPlainTextEdit* area(const QString& objectName, const QString& hint, int lines) 
   return edit;
 }
 
-QLabel* caption(const QString& text) {
+QLabel* partyCaption(const QString& text) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
   label->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::kMutedText.name()));
@@ -64,7 +64,7 @@ QWidget* labelled(const QString& label, QWidget* input) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(caption(label));
+  column->addWidget(partyCaption(label));
   column->addWidget(input);
   return box;
 }
@@ -348,7 +348,7 @@ void AddPartyDialog::buildCompact() {
   auto* balanceBox = new QFrame;
   theme::setRole(balanceBox, "card");
   auto* balanceColumn = new QVBoxLayout(balanceBox);
-  balanceColumn->addWidget(caption(QStringLiteral("Opening Balance")));
+  balanceColumn->addWidget(partyCaption(QStringLiteral("Opening Balance")));
   auto* balanceRow = new QHBoxLayout;
   auto* rupee = new QLabel(QStringLiteral("₹ "));
   balanceRow->addWidget(rupee);

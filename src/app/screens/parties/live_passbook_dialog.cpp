@@ -8,7 +8,6 @@
 #include "platform/url_launcher_plugin.h"
 #include "providers/app_provider.h"
 #include "services/file_download_service.h"
-#include "services/sync_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
@@ -172,13 +171,9 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   setObjectName(QStringLiteral("passbook:dialog"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
-  // The page the link opens reads the cloud copy: every opening sends a fresh one, unawaited.
-  try {
-    SyncService& sync = hooks_.sync ? *hooks_.sync : SyncService::instance();
-    sync.backupToCloud(true, [](bool) {});
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Passbook cloud backup could not start: "), error);
-  }
+  // The page the link opens reads the cloud copy: every opening sends a fresh one, unawaited,
+  // through the state's one push.
+  state_.pushToCloudNow(true);
   std::vector<int> mine;
   const DocumentView& invoices = state_.invoices();
   if (party_.id) {

@@ -14,7 +14,6 @@
 class AppProvider;
 class QLabel;
 class QPushButton;
-class SyncService;
 
 namespace zelk {
 
@@ -55,7 +54,6 @@ struct LivePassbookHooks {
   std::function<void(const QString& url)> open;
   std::function<void(const QString& text)> shareText;
   std::function<bool(const PassbookSummary& summary, const Party& party)> shareWhatsApp;
-  SyncService* sync = nullptr;  // SyncService::instance() when null
 };
 
 // The party's live passbook link with its standing, documents and, for a customer who owes

@@ -1,10 +1,13 @@
 #include "core/database/snapshot_import.h"
 
+#include "core/database/document_identity.h"
+
 #include "books_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -148,22 +151,140 @@ TEST_F(SnapshotImportTest, FirstImportMergesEverythingAndTheSecondAddsNothing) {
   }
 }
 
-TEST_F(SnapshotImportTest, MatchedDocumentTakesTheSnapshotsLinesWithItsTotals) {
+RowMap stamped(RowMap document, const std::string& uid, const std::string& stamp) {
+  document["uid"] = uid;
+  document["updatedAt"] = stamp;
+  return document;
+}
+
+TEST_F(SnapshotImportTest, DocumentsMeetByIdentityAndTheLaterChangeStays) {
+  RowMap snapshot = twoCompanySnapshot();
+  snapshot[0]["invoices"] = {stamped(document("1", "sale", "Ravi", {line("Cement", 2.0)}), "u-1", "2026-02-01T10:00:00.000")};
+  ASSERT_TRUE(import(snapshot)["success"].get<bool>());
+  const long long sale = scalar(db, "SELECT id FROM invoices WHERE uid = 'u-1'");
+  auto linesOf = [&](long long id) {
+    std::vector<std::string> names;
+    for (const auto& row : db.query("SELECT itemName FROM invoice_items WHERE invoiceId = ? ORDER BY id", {id}))
+      names.push_back(row["itemName"]);
+    return names;
+  };
+
+  struct Case {
+    const char* what;
+    const char* stamp;
+    const char* item;
+    bool keptLocal;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {Case{"a later copy replaces the lines with its totals", "2026-02-02T09:00:00.000", "Nails", false,
+                             {"Nails"}},
+                        Case{"an earlier copy leaves the later local change", "2026-02-01T08:00:00.000", "Paint", true,
+                             {"Nails"}},
+                        Case{"the same copy again changes nothing", "2026-02-02T09:00:00.000", "Nails", false, {"Nails"}}}) {
+    RowMap changed = twoCompanySnapshot();
+    changed[0]["invoices"] = {stamped(document("1", "sale", "Ravi", {line(c.item, 7.0)}), "u-1", c.stamp)};
+    const RowMap result = import(changed);
+    ASSERT_TRUE(result["success"].get<bool>()) << c.what;
+    EXPECT_EQ(result["invoicesImported"], 0) << c.what;
+    EXPECT_EQ(result["keptLocal"], c.keptLocal) << c.what;
+    EXPECT_EQ(linesOf(sale), c.lines) << c.what;
+    EXPECT_EQ(scalar(db, "SELECT id FROM invoices WHERE uid = 'u-1'"), sale) << c.what;
+  }
+  const RowMap grand = db.queryOne("SELECT grandTotal FROM invoices WHERE id = ?", {sale});
+  EXPECT_DOUBLE_EQ(grand["grandTotal"].get<double>(), 11.8 * 7.0);
+
+  // Another PC's sale under the same number is another document: both stay.
+  RowMap other = twoCompanySnapshot();
+  other[0]["invoices"] = {stamped(document("1", "sale", "Ravi", {line("Cement", 1.0)}), "u-2", "2026-02-03T09:00:00.000")};
+  const RowMap result = import(other);
+  EXPECT_EQ(result["invoicesImported"], 1);
+  EXPECT_EQ(result["keptLocal"], true) << "u-1 is not in that snapshot";
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE type = 'sale' AND invoiceNumber = '1'"), 2);
+}
+
+TEST_F(SnapshotImportTest, PaymentLinksAndMoneyRowsTravelWithTheirDocuments) {
+  RowMap snapshot = twoCompanySnapshot();
+  RowMap sale = stamped(document("S-1", "sale", "Ravi", {line("Cement", 2.0)}), "sale-1", "2026-02-01T10:00:00.000");
+  sale["paidAmount"] = 10.0;
+  RowMap payment = stamped(document("PAY-1", "paymentIn", "Ravi", RowMap::array()), "pay-1", "2026-02-02T10:00:00.000");
+  payment["paidAmount"] = 5.0;
+  payment["paymentMode"] = "bankTransfer";
+  snapshot[0]["invoices"] = {sale, payment};
+  snapshot[0]["paymentLinks"] = {{{"paymentUid", "pay-1"}, {"invoiceUid", "sale-1"}, {"amount", 5.0}, {"date", "2026-02-02"}}};
+  snapshot[0]["cashRows"] = {{{"invoiceUid", "sale-1"}, {"type", "sale"}, {"amount", 10.0}, {"partyName", "Ravi"},
+                              {"date", "2026-02-01"}, {"description", "SALE #S-1"}}};
+  snapshot[0]["bankRows"] = {{{"invoiceUid", "pay-1"}, {"type", "paymentIn"}, {"amount", 5.0}, {"partyName", "Ravi"},
+                              {"date", "2026-02-02"}, {"accountNumber", "111"}, {"accountDisplayName", "SBI"}}};
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(import(snapshot)["success"].get<bool>());
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM payment_links l JOIN invoices p ON p.id = l.paymentInvoiceId "
+                         "JOIN invoices s ON s.id = l.salesInvoiceId WHERE p.uid = 'pay-1' AND s.uid = 'sale-1'"),
+              1);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM cash_transactions c JOIN invoices i ON i.id = c.linkedInvoiceId "
+                         "WHERE i.uid = 'sale-1' AND c.amount = 10"),
+              1);
+    const long long sbi = scalar(db, "SELECT id FROM bank_accounts WHERE accountNumber = '111'");
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM bank_transactions WHERE bankAccountId = ?", {sbi}), 1);
+    // The account's balance is its opening balance and its rows, not the other PC's figure.
+    EXPECT_EQ(scalar(db, "SELECT CAST(currentBalance AS INTEGER) FROM bank_accounts WHERE id = ?", {sbi}), 5);
+  }
+}
+
+TEST_F(SnapshotImportTest, AMergeNeverChangesTheActiveCompany) {
+  db.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('Verma Foods', '1', 'Delhi', 'V-', '')");
+  db.exec("INSERT INTO app_settings (key, value) VALUES ('active_business_id', '2')");
   ASSERT_TRUE(import(twoCompanySnapshot())["success"].get<bool>());
-  RowMap changed = twoCompanySnapshot();
-  changed[0]["invoices"] = {document("1", "sale", "Ravi", {line("Nails", 7.0)})};
-  const RowMap result = import(changed);
-  ASSERT_TRUE(result["success"].get<bool>());
-  EXPECT_EQ(result["invoicesImported"], 0);
-  const RowMap sale = db.queryOne("SELECT id, grandTotal FROM invoices WHERE type = 'sale'");
-  const RowList lines = db.query("SELECT itemName, quantity, totalAmount FROM invoice_items WHERE invoiceId = ?", {sale["id"]});
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0]["itemName"], "Nails");
-  EXPECT_DOUBLE_EQ(lines[0]["totalAmount"].get<double>(), sale["grandTotal"].get<double>());
-  // The purchase bill with the same number is another document and keeps its line.
-  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoice_items l JOIN invoices i ON i.id = l.invoiceId "
-                       "WHERE i.type = 'purchase'"),
-            1);
+  EXPECT_EQ(setting(db, "active_business_id"), "2") << "the snapshot's active company is another PC's choice";
+}
+
+TEST_F(SnapshotImportTest, BooksFromBeforeIdentitiesGiveTheirDocumentsTheSameIdentityOnEveryPc) {
+  // Two PCs' copies of the same books, the second with its documents stored in another order.
+  sql::Connection other{":memory:"};
+  zelk::test::createBooksSchema(other);
+  auto fill = [](sql::Connection& books, bool reversed) {
+    books.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('Sharma Traders', '', 'Delhi', 'INV-', '')");
+    std::vector<std::pair<std::string, double>> documents{{"INV-1", 100}, {"INV-2", 250}, {"INV-2", 250}};
+    if (reversed) std::swap(documents[0], documents[1]);
+    for (const auto& [number, total] : documents)
+      books.execute("INSERT INTO invoices (invoiceNumber, type, partyName, date, subtotal, discountAmount, taxAmount, "
+                    "roundOff, grandTotal, paidAmount, balanceDue, paymentMode) VALUES (?, 'sale', 'Ravi', "
+                    "'2026-02-01', ?, 0, 0, 0, ?, 0, ?, 'cash')",
+                    {number, total, total, total});
+  };
+  db.exec("DELETE FROM businesses");
+  fill(db, false);
+  fill(other, true);
+  for (sql::Connection* books : {&db, &other}) {
+    document_identity::ensureSchema(*books);
+    EXPECT_EQ(document_identity::backfill(*books), 3);
+    EXPECT_FALSE(document_identity::anyWithout(*books));
+  }
+  auto identities = [](sql::Connection& books) {
+    std::multiset<std::string> out;
+    for (const auto& row : books.query("SELECT uid, updatedAt FROM invoices")) {
+      out.insert(row["uid"].get<std::string>());
+      EXPECT_TRUE(row["updatedAt"].is_null()) << "giving an identity is no change of the document";
+    }
+    return out;
+  };
+  EXPECT_EQ(identities(db), identities(other));
+  EXPECT_EQ(std::set<std::string>(identities(db).begin(), identities(db).end()).size(), 3u)
+      << "two alike documents still get two identities";
+
+  // From then on the books stamp every change, give new documents fresh identities and keep
+  // every identity once given.
+  db.exec("UPDATE invoices SET notes = 'x' WHERE invoiceNumber = 'INV-1'");
+  EXPECT_FALSE(db.queryOne("SELECT updatedAt FROM invoices WHERE invoiceNumber = 'INV-1'")["updatedAt"].is_null());
+  const std::string kept = db.queryOne("SELECT uid FROM invoices WHERE invoiceNumber = 'INV-1'")["uid"].get<std::string>();
+  db.exec("UPDATE invoices SET uid = 'other' WHERE invoiceNumber = 'INV-1'");
+  EXPECT_EQ(db.queryOne("SELECT uid FROM invoices WHERE invoiceNumber = 'INV-1'")["uid"], kept);
+  db.exec("INSERT INTO invoices (invoiceNumber, type, partyName, date, subtotal, discountAmount, taxAmount, roundOff, "
+          "grandTotal, paidAmount, balanceDue, paymentMode) VALUES ('INV-3', 'sale', 'Ravi', '2026-02-01', 1, 0, 0, 0, 1, "
+          "0, 1, 'cash')");
+  const RowMap fresh = db.queryOne("SELECT uid, updatedAt FROM invoices WHERE invoiceNumber = 'INV-3'");
+  EXPECT_EQ(fresh["uid"].get<std::string>().size(), 32u);
+  EXPECT_FALSE(fresh["updatedAt"].is_null());
 }
 
 TEST_F(SnapshotImportTest, CompanyMatchingAndTheActiveChoice) {

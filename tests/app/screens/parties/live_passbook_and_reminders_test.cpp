@@ -72,19 +72,8 @@ TEST(ReminderTexts, EachPagesWording) {
   EXPECT_FALSE(payment_reminders::isDue(-500));
 }
 
-// Remembers whether each upload was forced.
-class ForceRecordingSync : public ScriptedSyncService {
- public:
-  std::vector<bool> forced;
-  void backupToCloud(bool force, BoolCallback done) override {
-    forced.push_back(force);
-    ScriptedSyncService::backupToCloud(force, std::move(done));
-  }
-};
-
 class PassbookTest : public PartyDocumentsTest {
  protected:
-  ForceRecordingSync uploads;
   QStringList copied, opened, shared;
   bool openable = true;
 
@@ -94,7 +83,6 @@ class PassbookTest : public PartyDocumentsTest {
     h.canOpen = [this](const QString&) { return openable; };
     h.open = [this](const QString& u) { opened << u; };
     h.shareText = [this](const QString& t) { shared << t; };
-    h.sync = &uploads;
     return h;
   }
 
@@ -125,7 +113,9 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   post(p, InvoiceType::estimate, 999, 0, "2025-03-07");
   host(1280);
   LivePassbookDialog dialog(*state, stored(p), PassbookVariant::partiesPage, fakePassbook(), window.get());
-  EXPECT_EQ(uploads.forced, std::vector<bool>{true}) << "one forced upload per opening";
+  // Through the state's one push, after its look at the cloud's tag.
+  EXPECT_EQ(sync.pushForces, std::vector<bool>{true}) << "one forced upload per opening";
+  EXPECT_EQ(sync.etagPhones.size(), 1u);
   EXPECT_EQ(label(dialog, "passbook:chip"), "PAYMENT DUE");
   EXPECT_EQ(label(dialog, "passbook:balance"), "₹ 1234.50");
   EXPECT_EQ(label(dialog, "passbook:billed"), "₹ 2234.50") << "the estimate counts in neither total";
@@ -149,7 +139,7 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   EXPECT_EQ(opened, QStringList{dialog.summary().link}) << "a link that cannot open is left alone";
 
   LivePassbookDialog detail(*state, stored(p), PassbookVariant::detailPage, fakePassbook(), window.get());
-  EXPECT_EQ(uploads.forced.size(), 2u) << "each opening uploads again";
+  EXPECT_EQ(sync.pushForces.size(), 2u) << "each opening uploads again";
   detail.findChild<QPushButton*>("passbook:qrToggle")->click();
   EXPECT_EQ(detail.findChild<QPushButton*>("passbook:qrToggle")->text(), "Hide QR");
   EXPECT_EQ(label(detail, "passbook:scan"), "Scan to Pay ₹1234.50 via UPI");

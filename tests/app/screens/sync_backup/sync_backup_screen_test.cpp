@@ -124,13 +124,15 @@ TEST_F(SyncBackupPageTest, AManualSyncRunsBesideThePageAndAnswersOnIt) {
   bool leftThePage = false;
   QObject::connect(state.get(), &AppProvider::changed, [&] { leftThePage = leftThePage || state->isLoading(); });
   sync.holdRequests = true;
+  // Another PC stored a snapshot since: it is pulled and merged before the push.
+  sync.etagAnswer = QStringLiteral("cloud-2");
   child<QToolButton>("syncRefresh")->click();
   settle();
   EXPECT_TRUE(screen->isSyncing());
   EXPECT_TRUE(child<QProgressBar>("syncProgress")->isVisible());
   EXPECT_FALSE(child<QToolButton>("syncRefresh")->isEnabled()) << "one sync at a time";
   shot(QStringLiteral("sync_running"));
-  sync.answerRestore(false);
+  sync.answerRestore(true);
   sync.answerBackup(true);
   settle();
   EXPECT_FALSE(screen->isSyncing());
