@@ -21,7 +21,6 @@
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
-#include "widgets/page_escape.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -34,6 +33,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -78,7 +78,9 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   body_->addWidget(desktopBody_);
   body_->addWidget(narrowBody_);
   root->addWidget(body_, 1);
-  leaveOnEscape(this, [this] { closePage(); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, &CreateSaleScreen::closePage);
   slotLayout(Slot::party)->addWidget(new SalePartySection(*state_));
   slotLayout(Slot::items)->addWidget(new SaleItemsGrid(*state_));
   slotLayout(Slot::details)->addWidget(new SaleDetailsSection(*state_));

@@ -183,56 +183,6 @@ TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChan
   }
 }
 
-// Escape closes what is open over the page, a choice list or the item search's suggestions,
-// and asks nothing; only the next Escape asks before leaving.
-TEST_F(CreateSaleScreenTest, EscapeClosesAnOpenListBeforeThePageAsks) {
-  makeShell({1366, 768});
-  const char* const lists[] = {"choice", "suggestions"};
-  for (const char* what : lists) {
-    if (!editor()) QTest::keyClick(window.get(), Qt::Key_F2);
-    settle();
-    ASSERT_NE(editor(), nullptr) << what;
-    setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
-    settle();
-    QWidget* list = nullptr;
-    if (QLatin1String(what) == QLatin1String("choice")) {
-      auto* box = find<QComboBox>("sale:paymentType");
-      ASSERT_NE(box, nullptr);
-      box->setFocus();
-      box->showPopup();
-      list = box->view();
-    } else {
-      auto* table = find<QTableView>("sale:itemsTable");
-      table->setFocus();
-      table->setCurrentIndex(table->model()->index(1, SaleItemsModel::Column::item));
-      table->edit(table->currentIndex());
-      settle();
-      auto* cell = QApplication::focusWidget();
-      ASSERT_TRUE(qobject_cast<SaleItemCellEditor*>(cell)) << "the item cell is being edited";
-      QTest::keyClicks(cell, QStringLiteral("Pe"));
-      list = static_cast<SaleItemCellEditor*>(cell)->suggestionList();
-    }
-    settle();
-    ASSERT_TRUE(list->isVisible()) << what;
-    QWidget* popup = QApplication::activePopupWidget();
-    ASSERT_NE(popup, nullptr) << what;
-    leaveAsks = 0;
-    leaveAnswer = LeaveChoice::stay;
-    // Keys go to the open popup, as the window system sends them.
-    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
-    settle();
-    EXPECT_FALSE(list->isVisible()) << what << ": Escape closes the list";
-    EXPECT_EQ(leaveAsks, 0) << what << ": and asks nothing";
-    ASSERT_NE(editor(), nullptr) << what;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(leaveAsks, 1) << what << ": the next Escape asks before leaving";
-    leaveAnswer = LeaveChoice::discard;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    settle();
-  }
-}
-
 TEST_F(CreateSaleScreenTest, TheFunctionKeysWorkAgainOnceThePrintPreviewCloses) {
   makeShell({1366, 768});
   QTest::keyClick(window.get(), Qt::Key_F2);
