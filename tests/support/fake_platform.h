@@ -50,9 +50,12 @@ class FakeDesktopShell final : public DesktopShell {
     ++pickCalls;
     pickFilters << nameFilter;
     if (!pickAnswers.empty()) {
-      std::optional<QString> answer = pickAnswers.front();
+      // Taken apart rather than copied whole: GCC then sees no half-set optional.
+      const bool picked = pickAnswers.front().has_value();
+      QString path = pickAnswers.front().value_or(QString());
       pickAnswers.pop_front();
-      return answer;
+      if (!picked) return std::nullopt;
+      return path;
     }
     return pickAnswer;
   }

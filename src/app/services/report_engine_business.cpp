@@ -49,7 +49,7 @@ class CatalogueCost {
 };
 
 // A day the calendar has; "31/02/2024" names none and is never rolled into March.
-std::optional<QDate> realDay(int year, int month, int day) {
+std::optional<QDate> agingRealDay(int year, int month, int day) {
   const QDate d(year, month, day);
   return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
@@ -82,7 +82,7 @@ std::optional<QDate> agingDate(const QString& text) {
     if (parts.size() < 3 || !whole(parts[0], d) || !whole(parts[1], m) || !whole(parts[2], y)) return std::nullopt;
     // A four-digit first part is the year: 2024/01/15.
     if (parts[0].trimmed().size() == 4) std::swap(d, y);
-    return realDay(y, m, d);
+    return agingRealDay(y, m, d);
   }
   if (t.size() < 10) return std::nullopt;
   const QStringView iso = t.left(10);
@@ -94,7 +94,7 @@ std::optional<QDate> agingDate(const QString& text) {
   whole(iso.mid(0, 4), y);
   whole(iso.mid(5, 2), m);
   whole(iso.mid(8, 2), d);
-  return realDay(y, m, d);
+  return agingRealDay(y, m, d);
 }
 
 }  // namespace

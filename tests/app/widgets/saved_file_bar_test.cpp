@@ -130,7 +130,9 @@ TEST_F(SavedFileBarTest, AMessageHidesNoButtonOfTheWindow) {
     auto* message = window.findChild<QLabel*>("messageBar");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->geometry().bottom() + 1, c.bottom);
-    if (save) EXPECT_FALSE(message->geometry().intersects(save->geometry()));
+    if (save) {
+      EXPECT_FALSE(message->geometry().intersects(save->geometry()));
+    }
     delete save;
   }
 }

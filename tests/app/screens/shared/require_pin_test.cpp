@@ -388,7 +388,7 @@ TEST_F(RequirePinEntryTest, EnterClosesTheDetailsAndTheirCancelWaitsForThePin) {
   ASSERT_TRUE(dialog);
   answerNextPrompt(Answer::right);
   dialog->findChild<QPushButton*>(QStringLiteral("details:cancel"))->click();
-  QTest::qWaitFor([&] { return prompts > 0; }, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return prompts > 0; }, 3000));
   QApplication::processEvents();
   EXPECT_EQ(cancelAsks, 1);
   EXPECT_EQ(prompts, 1) << "cancelling from the details asks the PIN";
