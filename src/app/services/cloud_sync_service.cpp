@@ -340,21 +340,9 @@ void CloudSyncService::fetchCloudEtag(const QString& phone, TagCallback done) {
       return answer(std::nullopt);
     }
   }
-  const QString account = accountDigits(text);
-  if (account.size() < 10) return answer(std::nullopt);
-  HttpRequest request;
-  request.method = "HEAD";
-  request.url = QUrl(cfg->base + QStringLiteral("/api/sync/restore/") + account);
-  request.headers = {{"Authorization", cfg->bearer}, {"Cache-Control", "no-cache"}};
-  request.timeoutMs = sources_.timeouts.etagMs;
-  http().send(request, context_.get(), [answer](const HttpResponse& response) {
-    if (!response.ok()) {
-      debugLog(QStringLiteral("ZelkBooks: fetchCloudEtag note: ") + response.error);
-      return answer(std::nullopt);
-    }
-    if (response.status != 200) return answer(std::nullopt);
-    const QByteArray tag = response.header("etag");
-    answer(tag.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(tag)));
+  // The same question as the probe; only a tag that was found is an answer here.
+  probeCloudTag(text, [answer](TagOutcome outcome, std::optional<QString> tag) {
+    answer(outcome == TagOutcome::found ? std::move(tag) : std::nullopt);
   });
 }
 
