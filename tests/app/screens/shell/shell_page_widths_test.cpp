@@ -215,7 +215,10 @@ TEST_F(ShellTest, NamedLabelsShowWholeAt1366) {
   EXPECT_EQ(whole(shell, "topBarUserName"), "whole");
   auto* companion = shell->findChild<QPushButton*>(QStringLiteral("sidebar:companion"));
   ASSERT_NE(companion, nullptr);
-  EXPECT_EQ(companion->text().simplified(), "Staff Attendance & Payroll") << "on two lines rather than cut";
+  // "&&" is how a button shows one "&" rather than underlining the next letter.
+  EXPECT_EQ(companion->text().simplified().replace(QStringLiteral("&&"), QStringLiteral("&")),
+            "Staff Attendance & Payroll")
+      << "on two lines rather than cut";
 
   // The dashboard fits the window's width.
   EXPECT_EQ(pageScrollBars(shell->currentPage()).join(", ").toStdString(), "")

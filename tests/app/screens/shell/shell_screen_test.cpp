@@ -549,8 +549,11 @@ TEST_F(ShellPageWidthsTest, LongNamesAndWideListsFitAt1366AndAt600) {
       ASSERT_NE(companion, nullptr);
       auto* badge = companion->findChild<QWidget*>(QStringLiteral("badge"));
       ASSERT_NE(badge, nullptr);
-      const int textRight = companion->iconSize().width() + 10 + 3 + 4 +
-                            companion->fontMetrics().horizontalAdvance(companion->text());
+      // The label may take two lines: the wider one decides.
+      int widest = 0;
+      for (const QString& line : companion->text().replace(QStringLiteral("&&"), QStringLiteral("&")).split('\n'))
+        widest = std::max(widest, companion->fontMetrics().horizontalAdvance(line));
+      const int textRight = companion->iconSize().width() + 10 + 3 + 4 + widest;
       EXPECT_LT(textRight, badge->x()) << companion->text().toStdString();
       EXPECT_EQ(companion->toolTip().isEmpty(), false);
     }
