@@ -20,6 +20,7 @@
 #include "widgets/customize_columns_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
+#include "widgets/page_escape.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -37,7 +38,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -155,9 +155,7 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
       emit self->closeRequested();
     });
   }
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, this, &CreatePurchaseScreen::leave);
+  leaveOnEscape(this, [this] { leave(); });
   savedFingerprint_ = fingerprint();
 }
 

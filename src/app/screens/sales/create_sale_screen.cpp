@@ -21,6 +21,7 @@
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/page_escape.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -78,9 +78,7 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   body_->addWidget(desktopBody_);
   body_->addWidget(narrowBody_);
   root->addWidget(body_, 1);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, this, &CreateSaleScreen::closePage);
+  leaveOnEscape(this, [this] { closePage(); });
   slotLayout(Slot::party)->addWidget(new SalePartySection(*state_));
   slotLayout(Slot::items)->addWidget(new SaleItemsGrid(*state_));
   slotLayout(Slot::details)->addWidget(new SaleDetailsSection(*state_));

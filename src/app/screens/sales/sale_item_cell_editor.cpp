@@ -238,6 +238,9 @@ void SaleItemCellEditor::chooseSuggestion(int row) {
 
 void SaleItemCellEditor::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  // The focus coming back from the closed list is no new visit: reopening the list would undo
+  // the Escape that closed it.
+  if (event->reason() == Qt::PopupFocusReason) return;
   // Queued: the view places the editor after giving it focus.
   QMetaObject::invokeMethod(
       this,

@@ -188,7 +188,7 @@ static QLineEdit* editItemName(QTableView* grid, int row) {
 
 // Escape closes what is open over the page, a choice list or the item search's suggestions,
 // and asks nothing; only the next Escape asks before leaving.
-TEST_F(CreatePurchaseScreenTest, DISABLED_EscapeClosesAnOpenListBeforeThePageAsks) {
+TEST_F(CreatePurchaseScreenTest, EscapeClosesAnOpenListBeforeThePageAsks) {
   const char* const lists[] = {"choice", "suggestions"};
   for (const char* what : lists) {
     open(1366);
@@ -217,6 +217,13 @@ TEST_F(CreatePurchaseScreenTest, DISABLED_EscapeClosesAnOpenListBeforeThePageAsk
     QApplication::processEvents();
     EXPECT_FALSE(list->isVisible()) << what << ": Escape closes the list";
     EXPECT_EQ(leaveAsks, 0) << what << ": and asks nothing";
+    if (QLatin1String(what) == QLatin1String("suggestions")) {
+      // The cell is still being edited: its edit is the next thing Escape closes, keeping the text.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(leaveAsks, 0) << what << ": the cell's edit ends first";
+      EXPECT_EQ(screen->editor().rows()[1].name, QStringLiteral("Su"));
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(leaveAsks, 1) << what << ": the next Escape asks before leaving";
   }
@@ -224,7 +231,7 @@ TEST_F(CreatePurchaseScreenTest, DISABLED_EscapeClosesAnOpenListBeforeThePageAsk
 
 // Enter on the item search takes its first match, never the new-item option listed before it;
 // a row tied to no item is left only where no item matches what was typed.
-TEST_F(CreatePurchaseScreenTest, DISABLED_EnterOnTheItemSearchTakesItsFirstMatch) {
+TEST_F(CreatePurchaseScreenTest, EnterOnTheItemSearchTakesItsFirstMatch) {
   addItem(QStringLiteral("Basmati Rice"), 90, 5);
   const size_t items = state->items().size();
   struct Case {
@@ -233,23 +240,20 @@ TEST_F(CreatePurchaseScreenTest, DISABLED_EnterOnTheItemSearchTakesItsFirstMatch
     bool linked;
   };
   const Case cases[] = {{"Bas", "Basmati Rice", true}, {"Zzz", "Zzz", false}};
-  open(1366);
-  int r = 0;
   for (const Case& c : cases) {
-    QLineEdit* field = editItemName(find<QTableView>("purchase:grid"), r);
+    open(1366);
+    QLineEdit* field = editItemName(find<QTableView>("purchase:grid"), 0);
     ASSERT_NE(field, nullptr) << c.typed;
     QTest::keyClicks(field, QString::fromLatin1(c.typed));
     QWidget* popup = QApplication::activePopupWidget();
     QTest::keyClick(popup ? popup : QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    ASSERT_LT(r, static_cast<int>(screen->editor().rows().size()));
-    const auto& row = screen->editor().rows()[r];
+    ASSERT_FALSE(screen->editor().rows().empty());
+    const auto& row = screen->editor().rows()[0];
     EXPECT_EQ(row.name, QString::fromLatin1(c.rowName)) << c.typed;
     EXPECT_EQ(row.item.has_value(), c.linked) << c.typed;
     for (QWidget* w : QApplication::topLevelWidgets())
       EXPECT_FALSE(qobject_cast<AddItemDialog*>(w) && w->isVisible()) << c.typed << ": Enter opens no new item";
-    if (++r >= static_cast<int>(screen->editor().rows().size())) screen->editor().addNewRow();
-    screen->rowsModel()->reload();
   }
   EXPECT_EQ(state->items().size(), items);
 }

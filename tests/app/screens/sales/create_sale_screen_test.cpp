@@ -169,9 +169,19 @@ TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChan
         ASSERT_NE(target, nullptr) << "the item cell is being edited";
         target->setFocus();
         settle();
-        if (auto* list = static_cast<SaleItemCellEditor*>(target)->suggestionList()) list->hide();
+        // The cell shows its suggestions once it has the focus: the first Escape is theirs.
+        QAbstractItemView* list = static_cast<SaleItemCellEditor*>(target)->suggestionList();
+        ASSERT_TRUE(list && list->isVisible());
+        // Keys go to the open list, as the window system sends them.
+        QTest::keyClick(list, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(leaveAsks, 0) << "Escape closed the suggestions only";
       } else {
         table->closePersistentEditor(table->currentIndex());
+        settle();
+        // The closed cell's list goes with it, as it does when a click moves the focus.
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
         if (QWidget* open = QApplication::focusWidget(); open && open != table) table->setFocus();
       }
       settle();
@@ -180,6 +190,61 @@ TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChan
     }
     EXPECT_EQ(leaveAsks, 1) << c.how;
     EXPECT_EQ(editor() != nullptr, c.stays) << c.how;
+  }
+}
+
+// Escape closes what is open over the page, a choice list or the item search's suggestions,
+// and asks nothing; only the next Escape asks before leaving.
+TEST_F(CreateSaleScreenTest, EscapeClosesAnOpenListBeforeThePageAsks) {
+  makeShell({1366, 768});
+  const char* const lists[] = {"choice", "suggestions"};
+  for (const char* what : lists) {
+    if (!editor()) QTest::keyClick(window.get(), Qt::Key_F2);
+    settle();
+    ASSERT_NE(editor(), nullptr) << what;
+    setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    settle();
+    QWidget* list = nullptr;
+    if (QLatin1String(what) == QLatin1String("choice")) {
+      auto* box = find<QComboBox>("sale:paymentType");
+      ASSERT_NE(box, nullptr);
+      box->setFocus();
+      box->showPopup();
+      list = box->view();
+    } else {
+      auto* table = find<QTableView>("sale:itemsTable");
+      table->setFocus();
+      // A change of cell opens the item cell's editor afresh.
+      table->setCurrentIndex(table->model()->index(0, SaleItemsModel::Column::qty));
+      settle();
+      table->setCurrentIndex(table->model()->index(0, SaleItemsModel::Column::item));
+      settle();
+      auto* cell = find<QLineEdit>("sale:itemCell");
+      ASSERT_TRUE(qobject_cast<SaleItemCellEditor*>(cell)) << "the item cell is being edited";
+      cell->setFocus();
+      settle();
+      cell->selectAll();
+      QTest::keyClicks(cell, QStringLiteral("Pe"));
+      list = static_cast<SaleItemCellEditor*>(cell)->suggestionList();
+    }
+    settle();
+    ASSERT_TRUE(list->isVisible()) << what;
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << what;
+    leaveAsks = 0;
+    leaveAnswer = LeaveChoice::stay;
+    // Keys go to the open popup, as the window system sends them.
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(list->isVisible()) << what << ": Escape closes the list";
+    EXPECT_EQ(leaveAsks, 0) << what << ": and asks nothing";
+    ASSERT_NE(editor(), nullptr) << what;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(leaveAsks, 1) << what << ": the next Escape asks before leaving";
+    leaveAnswer = LeaveChoice::discard;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
   }
 }
 
