@@ -79,7 +79,7 @@ QVariant PurchaseRowsModel::data(const QModelIndex& index, int role) const {
     case Price: return row.rate;
     case Tax:
       if (role == Qt::EditRole) return row.taxRate;
-      return taxLabel(row.taxRate) + QStringLiteral("  ") + fixedDecimals(row.taxAmount, 1);
+      return taxLabel(row.taxRate) + QStringLiteral("  ") + formatIndianNumber(row.taxAmount, 2);
     case Amount: return fixedDecimals(row.total, 2);
     default: return {};
   }

@@ -12,7 +12,7 @@
 namespace zelk {
 
 int SaleItemsModel::width(int column) {
-  static constexpr int widths[columnTotal] = {36, 36, 36, 240, 90, 120, 90, 70, 60, 80, 120, 90, 80, 90, 40};
+  static constexpr int widths[columnTotal] = {36, 36, 36, 240, 120, 120, 90, 70, 60, 80, 120, 90, 80, 90, 40};
   return column >= 0 && column < columnTotal ? widths[column] : 0;
 }
 
@@ -105,8 +105,8 @@ QVariant SaleItemsModel::data(const QModelIndex& index, int role) const {
     case unit: return r.unit;
     case price: return r.rate;
     case taxRate: return role == Qt::EditRole ? QVariant(r.taxRate) : QVariant(taxRateLabel(r.taxRate));
-    case taxAmount: return fixedDecimals(r.taxAmount, 1);
-    case amount: return fixedDecimals(r.total, 1);
+    case taxAmount: return formatIndianNumber(r.taxAmount, 2);
+    case amount: return formatIndianNumber(r.total, 2);
     default: break;
   }
   return {};

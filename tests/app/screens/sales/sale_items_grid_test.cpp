@@ -201,16 +201,16 @@ TEST_F(SaleItemsGridTest, RowsAreBilledAsAUserTypesThem) {
   type(2, Column::price, QStringLiteral("118"));
   edit(2, Column::qty);  // the rate's editor closes
   EXPECT_EQ(cell(2, Column::taxRate), "GST@18%");
-  EXPECT_EQ(cell(2, Column::taxAmount), "18.0");
-  EXPECT_EQ(cell(2, Column::amount), "118.0");
+  EXPECT_EQ(cell(2, Column::taxAmount), "18.00");
+  EXPECT_EQ(cell(2, Column::amount), "118.00");
 
   EXPECT_EQ(grid()->header()->taxChoiceText(), "With Tax ▾");
   chooseTax(QStringLiteral("Without Tax"));
   EXPECT_EQ(grid()->header()->taxChoiceText(), "Without Tax ▾");
   // The price is converted into the new mode; the row's amount stays.
   EXPECT_EQ(cell(2, Column::price), "100.00");
-  EXPECT_EQ(cell(2, Column::taxAmount), "18.0");
-  EXPECT_EQ(cell(2, Column::amount), "118.0");
+  EXPECT_EQ(cell(2, Column::taxAmount), "18.00");
+  EXPECT_EQ(cell(2, Column::amount), "118.00");
   // Only the 118 row stays for the footer.
   state().removeRow(1);
   state().removeRow(0);
@@ -444,7 +444,7 @@ TEST_F(SaleItemsGridTest, DeletingTheOnlyRowLeavesAnEmptyOne) {
 TEST_F(SaleItemsGridTest, TheUnitAndGstDropDownsSetTheRow) {
   openPage();
   type(0, Column::item, QStringLiteral("Pen"));
-  EXPECT_EQ(cell(0, Column::amount), "100.0");
+  EXPECT_EQ(cell(0, Column::amount), "100.00");
   auto* unit = qobject_cast<QComboBox*>(edit(0, Column::unit));
   ASSERT_NE(unit, nullptr);
   ASSERT_EQ(unit->count(), 11);
@@ -453,7 +453,7 @@ TEST_F(SaleItemsGridTest, TheUnitAndGstDropDownsSetTheRow) {
   emit unit->activated(box);
   settle();
   EXPECT_EQ(row(0).unit, "Box");
-  EXPECT_EQ(cell(0, Column::amount), "100.0");
+  EXPECT_EQ(cell(0, Column::amount), "100.00");
 
   auto* gst = qobject_cast<QComboBox*>(edit(0, Column::taxRate));
   ASSERT_NE(gst, nullptr);
@@ -464,7 +464,7 @@ TEST_F(SaleItemsGridTest, TheUnitAndGstDropDownsSetTheRow) {
   emit gst->activated(five);
   settle();
   EXPECT_DOUBLE_EQ(row(0).taxRate, 5);
-  EXPECT_EQ(cell(0, Column::taxAmount), "4.8");
+  EXPECT_EQ(cell(0, Column::taxAmount), "4.76");
 }
 
 TEST_F(SaleItemsGridTest, ItemsCreatedFromTheGridGoIntoTheirRows) {
