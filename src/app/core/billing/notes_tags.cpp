@@ -75,6 +75,8 @@ QString appendSaleTags(const QString& notesText, const SaleNoteTags& tags) {
   if (tags.loyaltyDiscountAmount > 0) {
     appendTag(notes, QStringLiteral("[Loyalty Discount: ₹") + fixedDecimals(tags.loyaltyDiscountAmount, 2) + " (" +
                          fixedDecimals(tags.redeemedPoints, 0) + " pts redeemed)]");
+  } else if (!tags.keptLoyaltyTag.isEmpty()) {
+    appendTag(notes, QLatin1String(kLoyaltyTag) + tags.keptLoyaltyTag + ']');
   }
   return notes;
 }

@@ -34,6 +34,9 @@ struct SaleNoteTags {
   QString vehicle{};
   double loyaltyDiscountAmount = 0;
   double redeemedPoints = 0;
+  // The loyalty tag's text of the stored bill being edited, written again while this save
+  // redeems nothing itself (the stored discount still holds that redemption).
+  QString keptLoyaltyTag{};
 };
 QString appendSaleTags(const QString& notesText, const SaleNoteTags& tags);
 

@@ -72,7 +72,8 @@ Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalo
   doc.paymentMode = paymentModeFor(draft.paymentType, draft.isCashSale, totals.paidAmount);
 
   QString notes = appendSaleTags(draft.notes, {draft.paymentType, draft.billDescription, draft.vehicle,
-                                               totals.loyaltyDiscountAmount, totals.redeemedPoints});
+                                               totals.loyaltyDiscountAmount, totals.redeemedPoints,
+                                               draft.keptLoyaltyTag});
   appendChargeTags(notes,
                    {totals.freightCharges, draft.freightGstOption, totals.additionalCharges, totals.otherCharges});
   doc.notes = present(notes);
@@ -169,6 +170,10 @@ StoredBill loadStoredBill(const Invoice& stored, const std::vector<Item>& catalo
   // Read back into their fields, so the next save writes each once.
   bill.billDescription = takeTag(bill.notes, QLatin1String(kDescriptionTag));
   bill.vehicle = takeTag(bill.notes, QLatin1String(kVehicleTag)).value_or(QString());
+  // The payment type shows the bank and the save writes its tag again; the loyalty tag is kept
+  // aside. Neither belongs in the notes field the user edits.
+  takeTag(bill.notes, QLatin1String(kBankTag));
+  bill.loyaltyTag = takeTag(bill.notes, QLatin1String(kLoyaltyTag)).value_or(QString());
   if (read.charges.freight != 0) bill.freight = exactAmountText(read.charges.freight);
   bill.freightGstOption = read.charges.freightGstOption;
   if (read.charges.additionalCharges != 0) bill.additionalCharges = exactAmountText(read.charges.additionalCharges);

@@ -34,6 +34,7 @@ struct SaleDraft {
   bool isCashSale = false;
   std::optional<QString> billDescription{};
   QString vehicle{};
+  QString keptLoyaltyTag{};  // the edited bill's loyalty tag text (see `SaleNoteTags`)
   // As last recalculated (`recalculateAll`); rows without a name are left out.
   std::vector<BillRowData> rows{};
   QString billDiscountPercent{};
@@ -85,9 +86,10 @@ std::optional<QString> unregisteredParty(const SaleDraft& draft);
 struct StoredBill {
   std::vector<BillRowData> rows;  // one per line, linked to the catalogue and recalculated
   bool priceIncludesTax = true;
-  QString notes;               // the stored notes without the charge, description and vehicle tags
+  QString notes;  // the stored notes without the editors' tags (bank, charges, description, vehicle, loyalty)
   std::optional<QString> billDescription;  // the description tag's text; none without the tag
   QString vehicle;                         // the vehicle tag's text
+  QString loyaltyTag;                      // the loyalty tag's text, kept for the next save
   QString billDiscountAmount;  // includes any loyalty discount; redemption starts off
   QString freight;
   QString freightGstOption = QStringLiteral("GST@18%");

@@ -176,6 +176,7 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
   draft_.notes = bill.notes;
   draft_.billDescription = bill.billDescription;
   draft_.vehicle = bill.vehicle;
+  draft_.keptLoyaltyTag = bill.loyaltyTag;
   draft_.billDiscountAmount = bill.billDiscountAmount;
   draft_.freight = bill.freight;
   draft_.freightGstOption = bill.freightGstOption;

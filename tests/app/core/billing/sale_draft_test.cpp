@@ -213,7 +213,7 @@ TEST(StoredBill, AReopenedDocumentSavedUnchangedStoresTheSameRecord) {
   EXPECT_FALSE(loaded.roundOffEnabled);
   EXPECT_EQ(loaded.freightGstOption, "GST@12%");
   EXPECT_EQ(loaded.paymentType, "Bank: HDFC");
-  EXPECT_EQ(loaded.notes, "Thanks\n[Bank: HDFC]");
+  EXPECT_EQ(loaded.notes, "Thanks");  // the payment type names the bank; the save tags it again
   // The description and the vehicle come back into their fields, so a second save writes each once.
   EXPECT_EQ(loaded.billDescription, "Diwali order\nsecond shelf");
   EXPECT_EQ(loaded.vehicle, "MH12AB1234");
@@ -243,6 +243,35 @@ TEST(StoredBill, AReopenedDocumentSavedUnchangedStoresTheSameRecord) {
   if (const auto received = recalculateAll(again.rows, again.billInputs())) again.received = *received;
 
   expectSameRecord(buildSaleInvoice(again, catalogue), stored);
+}
+
+// The notes field shows what the user wrote: the bank and loyalty tags stay out of it, and a
+// save of the reopened bill writes both again as they were.
+TEST(StoredBill, TheBankAndLoyaltyTagsStayOutOfTheNotesFieldAndAreWrittenAgain) {
+  SaleDraft draft = richDraft();
+  draft.billDiscountPercent.clear();
+  draft.redeemLoyalty = true;
+  draft.redeemPoints = QStringLiteral("20");
+  draft.loyaltyRedeemRate = 0.5;
+  draft.received = *recalculateAll(draft.rows, draft.billInputs());
+  const Invoice stored = buildSaleInvoice(draft, {});
+  ASSERT_TRUE(stored.notes->contains(QStringLiteral("[Loyalty Discount: ₹10.00 (20 pts redeemed)]")));
+
+  const StoredBill loaded = loadStoredBill(stored, {});
+  EXPECT_EQ(loaded.notes, "Thanks");
+  EXPECT_EQ(loaded.paymentType, "Bank: HDFC");
+
+  SaleDraft again = draft;
+  again.redeemLoyalty = false;
+  again.redeemPoints.clear();
+  again.notes = loaded.notes;
+  again.keptLoyaltyTag = loaded.loyaltyTag;
+  again.billDiscountAmount = loaded.billDiscountAmount;
+  again.rows = loaded.rows;
+  recalculateAll(again.rows, again.billInputs());
+  const Invoice resaved = buildSaleInvoice(again, {});
+  EXPECT_EQ(resaved.notes, stored.notes);
+  EXPECT_EQ(billing::readableNotes(*resaved.notes).contains(QLatin1Char('[')), false);
 }
 
 TEST(StoredBill, PaymentTypeAndReceivedFollowTheStoredMode) {
