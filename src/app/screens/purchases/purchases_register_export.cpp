@@ -1,5 +1,6 @@
 #include "screens/purchases/purchases_register_export.h"
 
+#include "core/billing/notes_tags.h"
 #include "core/utils/date_format.h"
 #include "models/document_status.h"
 #include "screens/purchases/purchases_register_rows.h"
@@ -70,7 +71,8 @@ QString purchaseRegisterCsv(const std::vector<const Invoice*>& given, const QStr
       out.numberText(fixedDecimals(d->balanceDue, 2));
       out.bare(date);
       out.bare(status(*d));
-      out.bare(d->notes.value_or(QString()));
+      // As the bill reads: the editor's own tags (ITC, bank, charges) have columns or totals.
+      out.bare(billing::readableNotes(d->notes.value_or(QString())));
       out.empty();
       out.endRow();
       // A cancelled bill is no purchase: it stays out of the totals.

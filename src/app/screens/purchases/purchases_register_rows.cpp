@@ -176,6 +176,7 @@ QString purchaseCardBadge(const Invoice& d, bool expenses) {
 QString purchaseTablePaymentType(PaymentMode mode) {
   if (mode == PaymentMode::bankTransfer) return QStringLiteral("Bank");
   if (mode == PaymentMode::cheque) return QStringLiteral("Cheque");
+  if (mode == PaymentMode::upi) return QStringLiteral("UPI");
   if (mode == PaymentMode::credit) return QStringLiteral("Credit");
   return QStringLiteral("Cash");
 }
@@ -183,6 +184,7 @@ QString purchaseTablePaymentType(PaymentMode mode) {
 QString purchaseCardPaymentType(PaymentMode mode) {
   if (mode == PaymentMode::bankTransfer) return QStringLiteral("Bank Transfer");
   if (mode == PaymentMode::cheque) return QStringLiteral("Cheque");
+  if (mode == PaymentMode::upi) return QStringLiteral("UPI / QR");
   if (mode == PaymentMode::credit) return QStringLiteral("Credit");
   return QStringLiteral("Cash");
 }

@@ -2,6 +2,7 @@
 #include "screens/purchases/purchase_document_rules.h"
 #include "screens/purchases/purchase_draft.h"
 #include "screens/purchases/purchase_editor.h"
+#include "screens/purchases/purchases_register_rows.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -175,6 +176,24 @@ TEST(PurchaseRulesTest, PaymentModeByPaidAmountAndType) {
     const PaymentChoice choice = paymentChoice(c.type, c.paid, c.total, banks);
     EXPECT_EQ(choice.mode, c.mode) << c.type << " " << c.paid;
     EXPECT_EQ(choice.bank, QString::fromLatin1(c.bank)) << c.type << " " << c.paid;
+  }
+}
+
+// The register and the cards name each stored mode as the editor offers it; none reads as another.
+TEST(PurchaseRulesTest, EveryStoredModeHasItsOwnNameInTheRegister) {
+  struct Case {
+    PaymentMode mode;
+    const char* table;
+    const char* card;
+  };
+  const Case cases[] = {{PaymentMode::cash, "Cash", "Cash"},
+                        {PaymentMode::upi, "UPI", "UPI / QR"},
+                        {PaymentMode::bankTransfer, "Bank", "Bank Transfer"},
+                        {PaymentMode::cheque, "Cheque", "Cheque"},
+                        {PaymentMode::credit, "Credit", "Credit"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(zelk::purchaseTablePaymentType(c.mode).toStdString(), c.table);
+    EXPECT_EQ(zelk::purchaseCardPaymentType(c.mode).toStdString(), c.card);
   }
 }
 

@@ -360,7 +360,8 @@ TEST_F(PurchasesScreenTest, ScreenshotsWideAndNarrow) {
 }
 
 TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
-  const qint64 a = add(InvoiceType::purchase, "PUR-007", "2025-03-05", 1500, 500, PaymentMode::cash, "Cement, bags");
+  const qint64 a = add(InvoiceType::purchase, "PUR-007", "2025-03-05", 1500, 500, PaymentMode::cash,
+                       "Cement, bags\n[ITC: Ineligible]");  // the tag has no place in the register
   add(InvoiceType::purchase, "INV/22/7", "2025-03-06", 1000, 0, PaymentMode::bankTransfer);
   const qint64 c = add(InvoiceType::purchase, "PUR-009", "2025-03-01", 700, 700);
   state->cancelInvoice(c);
