@@ -144,6 +144,14 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   services.sync = cloud.get();
   AppProvider state(services);
   state.loadAllData();
+  // The active company holds nothing, so the load pulls first: it asks for the cloud's tag,
+  // hears that the cloud holds nothing, and keeps no tag.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !callsOf("HEAD").empty(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.cloudStatus() != AppProvider::CloudStatus::syncing; }, 15000));
+  const size_t probes = callsOf("HEAD").size();
+  EXPECT_EQ(probes, 1u);
+  EXPECT_TRUE(callsOf("GET").empty());
+  EXPECT_FALSE(helper.getSetting("last_synced_cloud_etag").has_value());
   Invoice sale;
   sale.invoiceNumber = "S-1";
   sale.date = "2025-03-05";
@@ -152,9 +160,7 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   timers.advance(299);
   QTest::qWait(100);
   EXPECT_TRUE(callsOf("POST").empty());
-  // The load asks the cloud nothing: a tag it has not merged is no tag of this PC's.
-  const size_t probes = callsOf("HEAD").size();
-  EXPECT_EQ(probes, 0u);
+  EXPECT_EQ(callsOf("HEAD").size(), probes);
   timers.advance(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return helper.getSetting("last_synced_cloud_etag").has_value(); }, 15000));
   ASSERT_EQ(callsOf("HEAD").size(), probes + 1);
@@ -600,6 +606,60 @@ std::optional<QString> legacyImage(DBHelper& db, const char* companyKey, const c
   return std::nullopt;
 }
 
+// The money rows of a company's documents as the store reads them, oldest first, each naming
+// its documents by identity; a row whose document is gone does not travel.
+struct LegacyMoney {
+  RowMap links = RowMap::array();
+  RowMap cash = RowMap::array();
+  RowMap bank = RowMap::array();
+};
+
+LegacyMoney legacyMoney(DBHelper& books, qint64 companyId, const std::map<qint64, std::string>& uidOf) {
+  auto uid = [&uidOf](const RowMap& id) -> std::optional<std::string> {
+    if (!id.is_number_integer()) return std::nullopt;
+    const auto found = uidOf.find(id.get<qint64>());
+    return found == uidOf.end() ? std::nullopt : std::optional<std::string>(found->second);
+  };
+  LegacyMoney money;
+  for (const RowMap& link : books.getAllPaymentLinks()) {
+    const auto payment = uid(link["paymentInvoiceId"]), sale = uid(link["salesInvoiceId"]);
+    if (link["business_id"] != companyId || !payment || !sale) continue;
+    money.links.push_back({{"paymentUid", *payment}, {"invoiceUid", *sale}, {"amount", link["amount"]},
+                           {"date", link["date"]}});
+  }
+  const qint64 active = books.getActiveBusinessId();
+  books.setActiveBusinessId(companyId);
+  RowList cash = books.getCashTransactions();
+  books.setActiveBusinessId(active);
+  for (auto row = cash.rbegin(); row != cash.rend(); ++row) {
+    const auto document = uid((*row)["linkedInvoiceId"]);
+    if (!document) continue;
+    money.cash.push_back({{"invoiceUid", *document}, {"type", (*row)["type"]}, {"amount", (*row)["amount"]},
+                          {"partyName", (*row)["partyName"]}, {"date", (*row)["date"]},
+                          {"description", (*row)["description"]}});
+  }
+  // Passbook rows as stored: the posting's own type names travel as they are.
+  std::map<qint64, BankAccount> accounts;
+  for (const BankAccount& account : books.getAllBankAccounts(companyId)) accounts[*account.id] = account;
+  for (const RowMap& row :
+       books.database().query("SELECT * FROM bank_transactions WHERE business_id = ? ORDER BY id", {companyId})) {
+    const auto document = uid(row["linkedInvoiceId"]);
+    if (!document) continue;
+    const auto account = accounts.find(row["bankAccountId"].get<qint64>());
+    const bool known = account != accounts.end();
+    money.bank.push_back({{"invoiceUid", *document},
+                          {"type", row["type"]},
+                          {"partyName", row["partyName"]},
+                          {"date", row["date"]},
+                          {"amount", row["amount"]},
+                          {"referenceNumber", row["referenceNumber"]},
+                          {"notes", row["notes"]},
+                          {"accountNumber", known ? legacyText(account->second.accountNumber) : RowMap()},
+                          {"accountDisplayName", known ? RowMap(account->second.accountDisplayName.toStdString()) : RowMap()}});
+  }
+  return money;
+}
+
 // The whole snapshot as one map, read with the store's list reads: what every push sent before
 // the body was streamed, and what it must still send byte for byte.
 std::string legacySnapshot(DBHelper& books, const QString& account, bool force, const std::string& timestamp,
@@ -612,6 +672,10 @@ std::string legacySnapshot(DBHelper& books, const QString& account, bool force, 
   RowMap entries = RowMap::array();
   std::map<qint64, size_t> entryOf;
   std::map<qint64, size_t> documentCount;
+  std::map<qint64, std::string> uidOf;
+  for (const Business& company : companies)
+    for (const Invoice& document : books.getAllInvoices(company.id.value_or(activeId)))
+      if (document.id && document.uid) uidOf[*document.id] = document.uid->toStdString();
   for (const Business& company : companies) {
     if (companies.size() > 1 && (company.name.trimmed().toLower() == QLatin1String(placeholder::kDemoStoreName) ||
                                  placeholder::hasPlaceholderEmail(company.email.value_or(QString()))))
@@ -631,6 +695,10 @@ std::string legacySnapshot(DBHelper& books, const QString& account, bool force, 
     entry["parties"] = legacyMaps(books.getAllParties(id));
     entry["items"] = legacyMaps(books.getAllItems(id));
     entry["invoices"] = legacyDocuments(companyDocuments);
+    LegacyMoney money = legacyMoney(books, id, uidOf);
+    entry["paymentLinks"] = std::move(money.links);
+    entry["cashRows"] = std::move(money.cash);
+    entry["bankRows"] = std::move(money.bank);
     entry["categories"] = std::move(categories);
     entry["bankAccounts"] = legacyMaps(books.getAllBankAccounts(id));
     entry["godowns"] = legacyMaps(books.getAllGodowns(id));
@@ -750,7 +818,8 @@ class StreamedSnapshot : public CloudSyncTest {
 };
 
 // Several companies (the owner's two, a foreign one, the demo store), texts that need escaping
-// or are not UTF-8 in the file, awkward numbers and documents whose order needs the full key.
+// or are not UTF-8 in the file, awkward numbers, documents whose order needs the full key, and
+// money rows of documents.
 TEST_F(StreamedSnapshot, TheStreamedBodyIsTheInMemorySnapshotByteForByte) {
   db().execute("UPDATE businesses SET phone = '+919876543210' WHERE id = 1");
   const qint64 retail = company("Sharma Retail", "9000000002", QString::fromLatin1(kAccount));
@@ -775,6 +844,25 @@ TEST_F(StreamedSnapshot, TheStreamedBodyIsTheInMemorySnapshotByteForByte) {
   db().execute("UPDATE parties SET address = CAST(X'4142FF43C3' AS TEXT) WHERE name = 'Zeta Traders'");
   db().execute("UPDATE items SET description = CAST(X'E282' AS TEXT) WHERE name = 'Sugar 1kg'");
   db().execute("UPDATE invoice_items SET business_id = 0 WHERE id = (SELECT MIN(id) FROM invoice_items)");
+  // Money rows of documents, one of them of a document that is gone.
+  auto idOf = [&](const char* number) {
+    return db().queryOne("SELECT id FROM invoices WHERE invoiceNumber = ?", {number})["id"].get<qint64>();
+  };
+  db().execute("INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) "
+               "VALUES (?, ?, 0.1, '05/03/2025', ?), (?, 999999, 5, 'd', ?)",
+               {idOf("INV-9"), idOf("INV-10"), retail, idOf("INV-9"), retail});
+  db().execute("INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedInvoiceId, business_id) "
+               "VALUES ('in', 12.5, 'Ramesh \"Bhai\"', '2025-03-05', 'SALE #INV-10', ?, ?), "
+               "('in', 3, NULL, '2025-03-05', 'gone', 999999, ?), ('out', 1, 'x', 'd', NULL, ?, 1)",
+               {idOf("INV-10"), retail, retail, idOf("S-1")});
+  db().execute("INSERT INTO bank_accounts (accountDisplayName, bankName, accountNumber, openingBalance, currentBalance, "
+               "createdAt, business_id) VALUES ('SBI ✓', 'SBI', NULL, 0, 0, 't', ?)",
+               {retail});
+  const qint64 account = db().queryOne("SELECT MAX(id) AS id FROM bank_accounts")["id"].get<qint64>();
+  db().execute("INSERT INTO bank_transactions (bankAccountId, type, partyName, date, amount, referenceNumber, notes, "
+               "linkedInvoiceId, business_id) VALUES (?, 'deposit', 'Ramesh', '2025-03-05', 7.25, 'UTR 1', NULL, ?, ?), "
+               "(?, 'withdrawal', NULL, 'd', 2, NULL, 'tab\there', ?, ?)",
+               {account, idOf("INV-2"), retail, account, idOf("INV-9"), retail});
   helper.setSetting("company_logo_base64_" + QString::number(retail), "iVBORw0KGgo=");
   helper.setSetting("signature_image_base64", "c2lnbg==");
   helper.setSetting("print_signature_text", "For Sharma & Sons");

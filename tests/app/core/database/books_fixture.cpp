@@ -29,7 +29,8 @@ CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceNumber TEXT 
   shippingAddress TEXT, stateOfSupply TEXT DEFAULT '', date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL,
   taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL,
   balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, isCancelled INTEGER NOT NULL DEFAULT 0,
-  invoiceTime TEXT, business_id INTEGER NOT NULL DEFAULT 1, FOREIGN KEY (partyId) REFERENCES parties (id) ON DELETE SET NULL);
+  invoiceTime TEXT, business_id INTEGER NOT NULL DEFAULT 1, uid TEXT, updatedAt TEXT,
+  FOREIGN KEY (partyId) REFERENCES parties (id) ON DELETE SET NULL);
 CREATE TABLE invoice_items (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceId INTEGER NOT NULL, itemId INTEGER,
   itemName TEXT NOT NULL, hsnCode TEXT, quantity REAL NOT NULL, unit TEXT NOT NULL, unitPrice REAL NOT NULL,
   discount REAL NOT NULL, taxRate REAL NOT NULL, taxAmount REAL NOT NULL, totalAmount REAL NOT NULL,

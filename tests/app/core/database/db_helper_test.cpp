@@ -81,7 +81,8 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
                                             "idx_payment_links_payment", "idx_parties_biz", "idx_items_biz",
                                             "idx_invoices_party", "idx_invoice_items_invoice",
                                             "idx_cash_transactions_invoice", "idx_bank_transactions_invoice",
-                                            "idx_bank_transactions_account"}));
+                                            "idx_bank_transactions_account", "idx_invoices_biz_number",
+                                            "idx_invoices_uid"}));
 
   EXPECT_EQ(scalar(conn, "PRAGMA user_version"), 2);
   EXPECT_EQ(conn.queryOne("PRAGMA journal_mode")["journal_mode"], "wal");
@@ -101,10 +102,16 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
   const char* seeds[] = {"General", "Hardware", "Grocery", "Electronics"};
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(categories[i]["name"], seeds[i]);
 
-  // Every scoped table carries the company key, and the creation-step tables have it last.
+  // Every scoped table carries the company key, and the creation-step tables have it last;
+  // documents then carry their identity and the stamp of their last change.
   for (const char* table : {"parties", "items", "invoices", "invoice_items", "godowns", "stock_transfers"}) {
     const RowList cols = conn.query(std::string("PRAGMA table_info(") + table + ")");
-    EXPECT_EQ(cols.back()["name"], "business_id") << table;
+    const bool documents = std::string(table) == "invoices";
+    ASSERT_GE(cols.size(), 3u) << table;
+    EXPECT_EQ(cols[cols.size() - (documents ? 3 : 1)]["name"], "business_id") << table;
+    if (!documents) continue;
+    EXPECT_EQ(cols[cols.size() - 2]["name"], "uid");
+    EXPECT_EQ(cols.back()["name"], "updatedAt");
   }
 
   EXPECT_EQ(scalar(conn, "SELECT COUNT(*) FROM godowns WHERE name = 'Main Godown' AND business_id = 1"), 1);

@@ -239,7 +239,8 @@ TEST_F(SnapshotImportTest, AMergeNeverChangesTheActiveCompany) {
 }
 
 TEST_F(SnapshotImportTest, BooksFromBeforeIdentitiesGiveTheirDocumentsTheSameIdentityOnEveryPc) {
-  // Two PCs' copies of the same books, the second with its documents stored in another order.
+  // Two PCs' copies of the same books, the second with its documents stored in another order
+  // and its company under another id.
   sql::Connection other{":memory:"};
   zelk::test::createBooksSchema(other);
   auto fill = [](sql::Connection& books, bool reversed) {
@@ -248,8 +249,8 @@ TEST_F(SnapshotImportTest, BooksFromBeforeIdentitiesGiveTheirDocumentsTheSameIde
     if (reversed) std::swap(documents[0], documents[1]);
     for (const auto& [number, total] : documents)
       books.execute("INSERT INTO invoices (invoiceNumber, type, partyName, date, subtotal, discountAmount, taxAmount, "
-                    "roundOff, grandTotal, paidAmount, balanceDue, paymentMode) VALUES (?, 'sale', 'Ravi', "
-                    "'2026-02-01', ?, 0, 0, 0, ?, 0, ?, 'cash')",
+                    "roundOff, grandTotal, paidAmount, balanceDue, paymentMode, business_id) VALUES (?, 'sale', "
+                    "'Ravi', '2026-02-01', ?, 0, 0, 0, ?, 0, ?, 'cash', (SELECT MAX(id) FROM businesses))",
                     {number, total, total, total});
   };
   db.exec("DELETE FROM businesses");
@@ -268,8 +269,9 @@ TEST_F(SnapshotImportTest, BooksFromBeforeIdentitiesGiveTheirDocumentsTheSameIde
     }
     return out;
   };
-  EXPECT_EQ(identities(db), identities(other));
-  EXPECT_EQ(std::set<std::string>(identities(db).begin(), identities(db).end()).size(), 3u)
+  const std::multiset<std::string> given = identities(db);
+  EXPECT_EQ(given, identities(other));
+  EXPECT_EQ(std::set<std::string>(given.begin(), given.end()).size(), 3u)
       << "two alike documents still get two identities";
 
   // From then on the books stamp every change, give new documents fresh identities and keep
