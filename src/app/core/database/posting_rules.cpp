@@ -250,16 +250,39 @@ void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date
     if (!invoiceId.is_number_integer() || !amountValue.is_number()) {
       throw std::invalid_argument("An allocation needs an integer invoiceId and a number amount.");
     }
-    const double wanted = amountValue.get<double>();
-    if (!(wanted > 0)) continue;
-    const RowMap settled =
-        db.queryOne("SELECT balanceDue, isCancelled FROM invoices WHERE id = ?", {invoiceId.get<qint64>()});
-    // Settling more than is due would leave money the party paid nowhere: the surplus stays
-    // the payment's unallocated rest. A cancelled document owes nothing.
-    if (settled.is_null() || numberOr0(settled["isCancelled"]) != 0) continue;
-    const double amount = std::min(wanted, numberOr0(settled["balanceDue"]));
-    if (!(amount > 0)) continue;
-    balances.watch(invoiceId.get<qint64>());
+  }
+  const RowMap payment = db.queryOne("SELECT type, partyId, paidAmount FROM invoices WHERE id = ?", {paymentId});
+  if (payment.is_null()) return;
+  const auto party = idOf(payment["partyId"]);
+  const InvoiceType paymentType =
+      invoiceTypeFromName(payment["type"].is_string() ? QString::fromStdString(payment["type"].get<std::string>())
+                                                      : QString());
+  // A receipt lowers what the party owes, a payment out what the business owes it: each settles
+  // only the documents that put the party on that side.
+  const double paymentMoves = partyBalanceChange(paymentType, false, 0, 1, 0);
+  if (paymentMoves == 0) return;
+  const int side = paymentMoves < 0 ? 1 : -1;
+  double unspent = numberOr0(payment["paidAmount"]);
+  for (const auto& allocation : allocations) {
+    const qint64 invoiceId = allocation["invoiceId"].get<qint64>();
+    const double wanted = allocation["amount"].get<double>();
+    if (!(wanted > 0) || !party) continue;
+    const RowMap settled = db.queryOne(
+        "SELECT type, partyId, balanceDue, isCancelled FROM invoices WHERE id = ? AND business_id = ?",
+        {invoiceId, company});
+    // A cancelled document owes nothing; another party's document is not this payment's to
+    // settle.
+    if (settled.is_null() || numberOr0(settled["isCancelled"]) != 0 || idOf(settled["partyId"]) != party) continue;
+    const InvoiceType settledType =
+        invoiceTypeFromName(settled["type"].is_string() ? QString::fromStdString(settled["type"].get<std::string>())
+                                                        : QString());
+    if (partyBalanceChange(settledType, false, 1, 0, 0) * side <= 0) continue;
+    // Settling more than is due, or more than was paid, would count money twice: the surplus of
+    // a link stays the payment's unallocated rest, and links past the payment settle nothing.
+    const double amount = std::min({wanted, numberOr0(settled["balanceDue"]), unspent});
+    if (!(amount > kPaidThreshold)) continue;
+    unspent -= amount;
+    balances.watch(invoiceId);
     db.execute(
         "INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) VALUES (?, ?, ?, ?, ?)",
         {paymentId, invoiceId, amount, date.toStdString(), company});

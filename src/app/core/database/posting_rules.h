@@ -47,12 +47,12 @@ std::optional<qint64> idOf(const RowMap& value);
 // bill kept on credit, which no one paid into a bank.
 bool paidInCash(PaymentMode mode);
 
+// What a non-cash payment without any bank account tells the user.
+QString noBankAccountMessage(PaymentMode mode);
 // The account a non-cash payment goes into, or why there is none. The notes' "Bank:" tag names
 // it by its exact display name, else its exact bank name: a name no account has, or that two
 // accounts answer to, finds none rather than the first of them. Without a tag it is the
 // company's receiving account, the first in invoice-print order.
-// What a non-cash payment without any bank account tells the user.
-QString noBankAccountMessage(PaymentMode mode);
 struct BankChoice {
   std::optional<qint64> account;
   QString problem;  // what the user must do; empty when an account was found
@@ -82,8 +82,11 @@ double allocatedTo(sql::Connection& db, qint64 invoiceId);
 // Gives back to each document that the payment settled its allocated amount and deletes the
 // payment's allocations; the documents touched are watched for their parties' balances.
 void undoAllocations(sql::Connection& db, qint64 paymentId, BalanceChange& balances);
-// Settles documents from the list of {invoiceId, amount} maps, never beyond each one's due at
-// this moment; what is left stays unallocated on the payment.
+// Settles documents from the list of {invoiceId, amount} maps, in their order: only live
+// documents of the payment's party and company on the side the payment settles (a receipt the
+// sales and debit notes, a payment out the purchases and credit notes), never beyond each one's
+// due at this moment nor beyond the payment's amount; what is left stays unallocated on the
+// payment. Throws std::invalid_argument, before writing anything, for a malformed entry.
 void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date, const RowList& allocations,
                       qint64 company, BalanceChange& balances);
 

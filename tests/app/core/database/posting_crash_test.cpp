@@ -47,7 +47,7 @@ TEST(PostingCrashChild, DISABLED_PostsUntilKilled) {
     }
     switch (random() % 4) {
       case 0: {
-        Invoice receipt = documentOf(InvoiceType::paymentIn, QStringLiteral("R-%1").arg(n), party, 30, 30);
+        Invoice receipt = documentOf(InvoiceType::paymentIn, QStringLiteral("R-%1-%2").arg(getpid()).arg(n), party, 30, 30);
         receipt.balanceDue = 0;
         books.createPaymentInWithLinks(receipt, allocations({{*sale.id, 30}}));
         break;
