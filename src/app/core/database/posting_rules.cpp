@@ -106,8 +106,13 @@ QString noBankAccountMessage(PaymentMode mode) {
       .arg(modeWords(mode));
 }
 
+QString severalAccountsMessage(PaymentMode mode) {
+  return QStringLiteral("Several bank accounts could have taken this %1: choose the account it went into, or Cash.")
+      .arg(modeWords(mode));
+}
+
 BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company,
-                             PaymentMode mode) {
+                             PaymentMode mode, std::optional<qint64> held) {
   const QString name = bankTagName(notes);
   if (!name.isEmpty()) {
     const std::string wanted = name.toStdString();
@@ -123,13 +128,18 @@ BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& 
     return {std::nullopt,
             QStringLiteral("No bank account is named \"%1\": choose another account, or Cash.").arg(name)};
   }
-  // Without a name, the company's receiving account: the one whose details its invoices print,
-  // the oldest such first.
-  const RowMap first = db.queryOne(
-      "SELECT id FROM bank_accounts WHERE business_id = ? ORDER BY printDetailsInInvoice DESC, id ASC LIMIT 1",
-      {company});
-  if (first.is_null()) return {std::nullopt, noBankAccountMessage(mode)};
-  return {idOf(first["id"]), {}};
+  // Without a name: the account the document's money was on before (an edit keeps it), else the
+  // company's only account, else the only one that prints its details on invoices. Of several
+  // that could all have taken it, none is guessed.
+  if (held && !db.queryOne("SELECT id FROM bank_accounts WHERE id = ? AND business_id = ?", {*held, company}).is_null())
+    return {held, {}};
+  const std::vector<qint64> all = idsOf(db.query("SELECT id FROM bank_accounts WHERE business_id = ?", {company}));
+  if (all.empty()) return {std::nullopt, noBankAccountMessage(mode)};
+  if (all.size() == 1) return {all.front(), {}};
+  const std::vector<qint64> printed = idsOf(
+      db.query("SELECT id FROM bank_accounts WHERE business_id = ? AND printDetailsInInvoice = 1", {company}));
+  if (printed.size() == 1) return {printed.front(), {}};
+  return {std::nullopt, severalAccountsMessage(mode)};
 }
 
 namespace {
@@ -168,7 +178,13 @@ void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, 
   }
 }
 
-void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount) {
+std::optional<qint64> linkedBankAccount(sql::Connection& db, qint64 invoiceId) {
+  return idOf(db.queryOne("SELECT bankAccountId FROM bank_transactions WHERE linkedInvoiceId = ? ORDER BY id LIMIT 1",
+                          {invoiceId})["bankAccountId"]);
+}
+
+void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount,
+               std::optional<qint64> held) {
   if (!(amount > kPaidThreshold)) return;
   const bool in = moneyComesIn(invoice.type);
   const std::string kind = invoiceTypeName(invoice.type).toUpper().toStdString();
@@ -180,7 +196,7 @@ void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qi
          kind + " #" + invoice.invoiceNumber.toStdString(), invoiceId, company});
     return;
   }
-  const BankChoice choice = chooseBankAccount(db, invoice.notes, company, invoice.paymentMode);
+  const BankChoice choice = chooseBankAccount(db, invoice.notes, company, invoice.paymentMode, held);
   if (!choice.account) throw std::runtime_error(choice.problem.toStdString());
   const qint64 account = *choice.account;
   const double balance = numberOr0(db.queryOne("SELECT currentBalance FROM bank_accounts WHERE id = ?",

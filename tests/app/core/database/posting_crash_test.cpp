@@ -133,6 +133,8 @@ TEST(PostingCrashTest, KilledMidPostingTheFileStaysWholeAndNoDocumentIsHalfWritt
   books.setDocumentsLookup([folder] { return folder; });
   const qint64 item = addItem("Widget", 1e6);
   addParty("Asha");
+  // The one account, in place of the new file's default, takes the UPI sales.
+  books.database().execute("DELETE FROM bank_accounts");
   addAccount("Main", "HDFC", 1000, true);
   books.closeDatabase();
 

@@ -274,6 +274,55 @@ TEST_F(PostingTest, NonCashMoneyGoesToTheAccountNamedOrIsRefused) {
   expectLedgersAgree();
 }
 
+// A bank payment that names no account goes where it can only have gone, or is refused: it
+// never lands on the first of several accounts. An edit keeps the account it was booked on.
+TEST_F(PostingTest, AnUntaggedBankPaymentTakesNoGuessedAccount) {
+  const qint64 a = addAccount("Current", "HDFC", 0);
+  const qint64 b = addAccount("Savings", "ICICI", 0);
+  int number = 0;
+  auto upiSale = [&](double amount) {
+    return documentOf(InvoiceType::sale, QStringLiteral("U-%1").arg(++number), std::nullopt, amount, amount,
+                      PaymentMode::upi);
+  };
+  auto refused = [&](const Invoice& doc) {
+    const long long documents = countOf("SELECT COUNT(*) FROM invoices");
+    try {
+      books.createInvoice(doc);
+      ADD_FAILURE() << "stored on a guessed account";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Several bank accounts could have taken this UPI payment: choose the account it went into, or Cash.");
+    }
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices"), documents);
+  };
+  refused(upiSale(100));  // two accounts, neither prints on invoices
+
+  db().execute("UPDATE bank_accounts SET printDetailsInInvoice = 1 WHERE id = ?", {b});
+  Invoice sale = upiSale(100);
+  sale.id = books.createInvoice(sale);
+  ASSERT_EQ(rowsLinkedTo("bank_transactions", *sale.id).size(), 1u);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], b);
+
+  db().execute("UPDATE bank_accounts SET printDetailsInInvoice = 1 WHERE id = ?", {a});
+  refused(upiSale(50));  // both print on invoices
+
+  // The edit still names no account: its money stays on the account it was booked on.
+  Invoice edited = sale;
+  edited.grandTotal = edited.subtotal = edited.paidAmount = 80;
+  books.updateInvoiceWithReversal(edited, sale);
+  ASSERT_EQ(rowsLinkedTo("bank_transactions", *sale.id).size(), 1u);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], b);
+  EXPECT_EQ(accountBalance(b), 80);
+  // Named, it moves.
+  Invoice moved = edited;
+  moved.notes = QStringLiteral("[Bank: Current]");
+  books.updateInvoiceWithReversal(moved, edited);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], a);
+  EXPECT_EQ(accountBalance(a), 80);
+  EXPECT_EQ(accountBalance(b), 0);
+  expectLedgersAgree();
+}
+
 TEST_F(PostingTest, TheReceivedPartOfACreditBillIsCash) {
   addAccount("Current", "HDFC", 5000, true);
   for (const InvoiceType type : {InvoiceType::sale, InvoiceType::purchase}) {
