@@ -263,8 +263,15 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void pushToCloudNow(bool force);
 
   // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
-  qint64 createInvoice(const Invoice& invoice);
-  qint64 updateInvoice(const Invoice& newVersion, const Invoice& oldVersion);
+  // What a sale does to its customer's points: it redeems `redeemed` of them (as far as the
+  // customer holds them and the minimum allows) and earns its own. Given to a save, the points
+  // are written in the bill's own transaction, so a bill never stands without them.
+  struct SalePoints {
+    double redeemed = 0;
+  };
+  qint64 createInvoice(const Invoice& invoice, const std::optional<SalePoints>& points = std::nullopt);
+  qint64 updateInvoice(const Invoice& newVersion, const Invoice& oldVersion,
+                       const std::optional<SalePoints>& points = std::nullopt);
   void deleteInvoice(qint64 id);
   void cancelInvoice(qint64 id);
   void resetAllTransactions();
@@ -490,11 +497,18 @@ class AppProvider : public QObject, public zelk::StateAccess {
   qint64 updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
                        const Invoice& oldVersion, const RowList& allocations);
   // Brings the points the bill earned to `earnedPoints`; `giveBackRedeemed` also returns what its
-  // redemptions took (a cancelled or deleted bill).
-  void settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, bool giveBackRedeemed = false);
+  // redemptions took (a cancelled or deleted bill). Answers the party's points balance after it.
+  double settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, bool giveBackRedeemed = false);
+  // Redeems and earns the bill's points from the party's `balance` (the one held in memory when
+  // none is given: nothing has moved it since the last load).
   void writeInvoiceLoyalty(Touched& touched, const QString& date, std::optional<qint64> invoiceId,
                            const QString& invoiceNumber, qint64 partyId, const QString& partyName, double saleAmount,
-                           double redeemedPoints);
+                           double redeemedPoints, std::optional<double> balance = std::nullopt);
+  // The sale's points written with it, inside its transaction.
+  void writeSalePoints(Touched& touched, const Invoice& sale, qint64 id, const SalePoints& points,
+                       std::optional<double> balance);
+  double heldLoyaltyPoints(qint64 partyId) const;
+  double redeemableFrom(double balance, double requested) const;
   double pointsEarnedFor(double saleAmount) const;
   void buildLocalNotifications();
   // Walks the documents for numbers used twice; after a write only while some are.

@@ -76,7 +76,7 @@ std::optional<Invoice> AppProvider::advanceOf(Invoice& document) {
   return advance;
 }
 
-qint64 AppProvider::createInvoice(const Invoice& invoice) {
+qint64 AppProvider::createInvoice(const Invoice& invoice, const std::optional<SalePoints>& points) {
   qint64 id = 0;
   Touched touched;
   touched.money = true;
@@ -88,6 +88,8 @@ qint64 AppProvider::createInvoice(const Invoice& invoice) {
     store_.inOneTransaction([&] {
       id = store_.createInvoice(stored);
       if (advance) t.documents.insert(store_.createInvoice(*advance));
+      // A bill that took a points discount never stands while the customer keeps the points.
+      if (points) writeSalePoints(t, stored, id, *points, std::nullopt);
     });
     t.wrote = true;
     t.documents.insert(id);
@@ -95,7 +97,8 @@ qint64 AppProvider::createInvoice(const Invoice& invoice) {
   return id;
 }
 
-qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldVersion) {
+qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldVersion,
+                                  const std::optional<SalePoints>& points) {
   qint64 id = 0;
   Touched touched;
   touched.money = true;
@@ -111,16 +114,20 @@ qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldV
     store_.inOneTransaction([&] {
       id = store_.updateInvoiceWithReversal(replacement, oldVersion);
       if (advance && id != 0) t.documents.insert(store_.createInvoice(*advance));
+      const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
+                            !newVersion.isCancelled;
+      std::optional<double> balance;
       if (id != 0 && oldVersion.type == InvoiceType::sale && oldVersion.partyId) {
         // Points stay with what the bill now says: a smaller bill earns fewer, a bill moved to
         // another party or made something else earns its old party nothing and gives it back
         // what it redeemed.
-        const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
-                              !newVersion.isCancelled;
         Invoice stored = oldVersion;
         stored.id = id;
-        settleLoyaltyOfBill(stored, sameSale ? pointsEarnedFor(newVersion.grandTotal) : 0.0, !sameSale);
+        const double left = settleLoyaltyOfBill(stored, sameSale ? pointsEarnedFor(newVersion.grandTotal) : 0.0,
+                                                !sameSale);
+        if (sameSale) balance = left;
       }
+      if (points && id != 0) writeSalePoints(t, replacement, id, *points, balance);
     });
     t.wrote = true;
   });

@@ -36,12 +36,19 @@ bool AppProvider::updateLoyaltySettings(bool enabled, double earnRate, double mi
                   {QStringLiteral("loyalty_min_redeem_points"), rateText(minRedeemPoints)}});
 }
 
-double AppProvider::redeemablePoints(qint64 partyId, double requested) const {
-  if (!(requested > 0)) return 0;
+double AppProvider::heldLoyaltyPoints(qint64 partyId) const {
   const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
-  const double balance = party == parties_.end() ? 0.0 : std::max(0.0, party->loyaltyPoints);
-  const double points = std::min(requested, balance);
+  return party == parties_.end() ? 0.0 : party->loyaltyPoints;
+}
+
+double AppProvider::redeemableFrom(double balance, double requested) const {
+  if (!(requested > 0)) return 0;
+  const double points = std::min(requested, std::max(0.0, balance));
   return points < loyaltyMinRedeemPoints() ? 0.0 : points;
+}
+
+double AppProvider::redeemablePoints(qint64 partyId, double requested) const {
+  return redeemableFrom(heldLoyaltyPoints(partyId), requested);
 }
 
 double AppProvider::pointsEarnedFor(double saleAmount) const {
@@ -68,13 +75,12 @@ void AppProvider::processInvoiceLoyalty(const QString& date, std::optional<qint6
 
 void AppProvider::writeInvoiceLoyalty(Touched& touched, const QString& date, std::optional<qint64> invoiceId,
                                       const QString& invoiceNumber, qint64 partyId, const QString& partyName,
-                                      double saleAmount, double redeemedPoints) {
-  const auto found = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
-  double balance = found == parties_.end() ? 0.0 : found->loyaltyPoints;
+                                      double saleAmount, double redeemedPoints, std::optional<double> start) {
+  double balance = start.value_or(heldLoyaltyPoints(partyId));
 
   // A bill cannot spend points the customer does not hold, nor fewer than the minimum; the
   // editor's discount is worked out with the same rule.
-  const double redeemed = redeemablePoints(partyId, redeemedPoints);
+  const double redeemed = redeemableFrom(balance, redeemedPoints);
   if (redeemed > 0) {
     balance = std::max(0.0, balance - redeemed);
     store_.recordLoyaltyTransaction({date, QStringLiteral("Redeemed on bill ") + invoiceNumber, partyId, partyName,
@@ -95,14 +101,20 @@ void AppProvider::writeInvoiceLoyalty(Touched& touched, const QString& date, std
   store_.updatePartyLoyaltyPoints(partyId, balance);
 }
 
-void AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, bool giveBackRedeemed) {
-  if (!bill.id || !bill.partyId) return;
+void AppProvider::writeSalePoints(Touched& touched, const Invoice& sale, qint64 id, const SalePoints& points,
+                                  std::optional<double> balance) {
+  if (sale.type != InvoiceType::sale || !sale.partyId || sale.isCancelled || id < 1) return;
+  writeInvoiceLoyalty(touched, sale.date, id, sale.invoiceNumber, *sale.partyId, sale.partyName, sale.grandTotal,
+                      points.redeemed, balance);
+}
+
+double AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, bool giveBackRedeemed) {
+  if (!bill.id || !bill.partyId) return 0;
   const qint64 partyId = *bill.partyId;
+  const double balance = heldLoyaltyPoints(partyId);
   const double delta = earnedPoints - store_.loyaltyPointsEarnedBy(*bill.id, partyId);
   const double givenBack = giveBackRedeemed ? store_.loyaltyPointsRedeemedBy(*bill.id, partyId) : 0.0;
-  if (std::abs(delta) < 1e-9 && !(givenBack > 1e-9)) return;
-  const auto party = std::find_if(parties_.begin(), parties_.end(), [partyId](const Party& p) { return p.id == partyId; });
-  const double balance = party == parties_.end() ? 0.0 : party->loyaltyPoints;
+  if (std::abs(delta) < 1e-9 && !(givenBack > 1e-9)) return balance;
   if (givenBack > 1e-9) {
     store_.recordLoyaltyTransaction({today(clock_), QStringLiteral("Redeemed points given back for bill ") +
                                          bill.invoiceNumber,
@@ -115,7 +127,9 @@ void AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, 
     store_.recordLoyaltyTransaction({today(clock_), notes, partyId, bill.partyName, QStringLiteral("adjusted"),
                                      std::abs(delta) * loyaltyRedeemRate(), delta, bill.id, bill.invoiceNumber});
   }
-  store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, balance + givenBack + delta));
+  const double after = std::max(0.0, balance + givenBack + delta);
+  store_.updatePartyLoyaltyPoints(partyId, after);
+  return after;
 }
 
 void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, double points) {

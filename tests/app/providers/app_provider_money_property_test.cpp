@@ -201,15 +201,22 @@ class MoneyPropertyTest : public DatabaseStateTest {
       Invoice d;
       fill(d, kinds[pick(static_cast<int>(std::size(kinds)))]);
       d.invoiceNumber = QStringLiteral("D-%1").arg(++counter);
-      const qint64 id = state->createInvoice(d);
       if (d.type == InvoiceType::sale && d.partyId && chance(70)) {
         double redeem = 0;
         const Party* party = nullptr;
         for (const Party& p : state->parties())
           if (p.id == d.partyId) party = &p;
         if (party && chance(60)) redeem = std::floor(std::max(0.0, party->loyaltyPoints - earnedByLiveBills(*d.partyId)));
-        state->processInvoiceLoyalty(d.date, id, d.invoiceNumber, *d.partyId, d.partyName, d.grandTotal, redeem);
+        // The editor's way (the points in the bill's own write), or the points written after it.
+        if (chance(50)) {
+          state->createInvoice(d, AppProvider::SalePoints{redeem});
+        } else {
+          const qint64 id = state->createInvoice(d);
+          state->processInvoiceLoyalty(d.date, id, d.invoiceNumber, *d.partyId, d.partyName, d.grandTotal, redeem);
+        }
+        return "create sale with points";
       }
+      state->createInvoice(d);
       return "create " + invoiceTypeName(d.type).toStdString();
     }
     if (kind < 42) {
@@ -461,6 +468,49 @@ TEST_F(MoneyPropertyTest, ACancelledOrDeletedBillGivesBackItsRedeemedPointsAndTa
   EXPECT_EQ(pointsOf(db(), customer), 10);
   state->deleteInvoice(first);
   EXPECT_EQ(pointsOf(db(), customer), 0);
+  EXPECT_TRUE(faults().empty());
+}
+
+// A bill that took a points discount and the points it spent are one write: when the point
+// ledger refuses the row, the bill is not stored either, new or edited.
+TEST_F(MoneyPropertyTest, ASaleIsStoredWithItsPointsOrNotAtAll) {
+  const qint64 customer = customers[0];
+  Invoice d;
+  fill(d, InvoiceType::sale);
+  d.invoiceNumber = QStringLiteral("S-1");
+  d.partyId = customer;
+  d.partyName = nameOf(customer);
+  d.paymentMode = PaymentMode::cash;
+  d.paidAmount = 0;
+  d.subtotal = d.grandTotal = d.balanceDue = 1000;
+  d.notes.reset();
+  d.id = state->createInvoice(d, AppProvider::SalePoints{0});
+  EXPECT_EQ(pointsOf(db(), customer), 10);
+
+  // Spent on an edit in the bill's own write: 10 held, 4 redeemed, the bill still earns its 10.
+  Invoice edited = d;
+  edited.grandTotal = edited.balanceDue = 996;
+  state->updateInvoice(edited, d, AppProvider::SalePoints{4});
+  EXPECT_EQ(pointsOf(db(), customer), 5);  // 9 earned for 996, 4 spent
+  EXPECT_TRUE(faults().empty());
+
+  db().exec("CREATE TRIGGER refuse_points BEFORE INSERT ON loyalty_transactions BEGIN SELECT RAISE(ABORT, 'the "
+            "ledger is full'); END");
+  const long long documents = db().queryOne("SELECT COUNT(*) AS n FROM invoices")["n"].get<long long>();
+  Invoice next = d;
+  next.id.reset();
+  next.invoiceNumber = QStringLiteral("S-2");
+  EXPECT_THROW(state->createInvoice(next, AppProvider::SalePoints{5}), std::exception);
+  EXPECT_EQ(db().queryOne("SELECT COUNT(*) AS n FROM invoices")["n"], documents);
+  EXPECT_EQ(pointsOf(db(), customer), 5);
+
+  const Invoice before = state->invoices().front();
+  Invoice smaller = before;
+  smaller.grandTotal = smaller.balanceDue = 300;
+  EXPECT_THROW(state->updateInvoice(smaller, before, AppProvider::SalePoints{5}), std::exception);
+  EXPECT_EQ(db().queryOne("SELECT grandTotal FROM invoices WHERE id = ?", {*d.id})["grandTotal"], 996.0);
+  EXPECT_EQ(pointsOf(db(), customer), 5);
+  db().exec("DROP TRIGGER refuse_points");
   EXPECT_TRUE(faults().empty());
 }
 

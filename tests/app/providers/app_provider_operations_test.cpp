@@ -218,6 +218,9 @@ TEST_F(OperationsTest, NoticeTextsFollowTheBooks) {
   cancelled.isCancelled = true;
   paid.id = 4;
   paid.balanceDue = 0;
+  // Placed in the books directly, each under a number of its own: two documents sharing one
+  // would add a notice of their own.
+  for (Invoice* placed : {&a, &b, &cancelled, &paid}) placed->invoiceNumber = QStringLiteral("INV-%1").arg(*placed->id);
   store.company(1).invoices = {a, b, cancelled, paid};
   loadedState();
 

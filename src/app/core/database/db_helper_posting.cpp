@@ -106,6 +106,8 @@ qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invo
     document_numbers::refuseTakenNumber(db, company, newVersion, id);
   posting::BalanceChange balances(db);
   balances.watch(id);
+  // Money the edit still takes by bank without naming an account stays where it was booked.
+  const std::optional<qint64> heldAccount = posting::linkedBankAccount(db, id);
   undoPostings(db, *stored);
 
   RowMap row = documentRow(newVersion, company);
@@ -115,7 +117,7 @@ qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invo
   posting::insertLines(db, newVersion, id, company);
   // Money that payments settled on this document is booked on those payments' own cash and
   // bank rows; only the rest was paid with the document itself.
-  posting::postMoney(db, newVersion, id, company, newVersion.paidAmount - posting::allocatedTo(db, id));
+  posting::postMoney(db, newVersion, id, company, newVersion.paidAmount - posting::allocatedTo(db, id), heldAccount);
 
   for (const auto& party : {newVersion.partyId, stored->partyId, oldVersion.partyId}) {
     if (party) balances.include(*party);

@@ -106,8 +106,13 @@ QString noBankAccountMessage(PaymentMode mode) {
       .arg(modeWords(mode));
 }
 
+QString severalAccountsMessage(PaymentMode mode) {
+  return QStringLiteral("Several bank accounts could have taken this %1: choose the account it went into, or Cash.")
+      .arg(modeWords(mode));
+}
+
 BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company,
-                             PaymentMode mode) {
+                             PaymentMode mode, std::optional<qint64> held) {
   const QString name = bankTagName(notes);
   if (!name.isEmpty()) {
     const std::string wanted = name.toStdString();
@@ -123,13 +128,18 @@ BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& 
     return {std::nullopt,
             QStringLiteral("No bank account is named \"%1\": choose another account, or Cash.").arg(name)};
   }
-  // Without a name, the company's receiving account: the one whose details its invoices print,
-  // the oldest such first.
-  const RowMap first = db.queryOne(
-      "SELECT id FROM bank_accounts WHERE business_id = ? ORDER BY printDetailsInInvoice DESC, id ASC LIMIT 1",
-      {company});
-  if (first.is_null()) return {std::nullopt, noBankAccountMessage(mode)};
-  return {idOf(first["id"]), {}};
+  // Without a name: the account the document's money was on before (an edit keeps it), else the
+  // company's only account, else the only one that prints its details on invoices. Of several
+  // that could all have taken it, none is guessed.
+  if (held && !db.queryOne("SELECT id FROM bank_accounts WHERE id = ? AND business_id = ?", {*held, company}).is_null())
+    return {held, {}};
+  const std::vector<qint64> all = idsOf(db.query("SELECT id FROM bank_accounts WHERE business_id = ?", {company}));
+  if (all.empty()) return {std::nullopt, noBankAccountMessage(mode)};
+  if (all.size() == 1) return {all.front(), {}};
+  const std::vector<qint64> printed = idsOf(
+      db.query("SELECT id FROM bank_accounts WHERE business_id = ? AND printDetailsInInvoice = 1", {company}));
+  if (printed.size() == 1) return {printed.front(), {}};
+  return {std::nullopt, severalAccountsMessage(mode)};
 }
 
 namespace {
@@ -168,7 +178,13 @@ void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, 
   }
 }
 
-void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount) {
+std::optional<qint64> linkedBankAccount(sql::Connection& db, qint64 invoiceId) {
+  return idOf(db.queryOne("SELECT bankAccountId FROM bank_transactions WHERE linkedInvoiceId = ? ORDER BY id LIMIT 1",
+                          {invoiceId})["bankAccountId"]);
+}
+
+void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount,
+               std::optional<qint64> held) {
   if (!(amount > kPaidThreshold)) return;
   const bool in = moneyComesIn(invoice.type);
   const std::string kind = invoiceTypeName(invoice.type).toUpper().toStdString();
@@ -180,7 +196,7 @@ void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qi
          kind + " #" + invoice.invoiceNumber.toStdString(), invoiceId, company});
     return;
   }
-  const BankChoice choice = chooseBankAccount(db, invoice.notes, company, invoice.paymentMode);
+  const BankChoice choice = chooseBankAccount(db, invoice.notes, company, invoice.paymentMode, held);
   if (!choice.account) throw std::runtime_error(choice.problem.toStdString());
   const qint64 account = *choice.account;
   const double balance = numberOr0(db.queryOne("SELECT currentBalance FROM bank_accounts WHERE id = ?",
@@ -250,16 +266,39 @@ void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date
     if (!invoiceId.is_number_integer() || !amountValue.is_number()) {
       throw std::invalid_argument("An allocation needs an integer invoiceId and a number amount.");
     }
-    const double wanted = amountValue.get<double>();
-    if (!(wanted > 0)) continue;
-    const RowMap settled =
-        db.queryOne("SELECT balanceDue, isCancelled FROM invoices WHERE id = ?", {invoiceId.get<qint64>()});
-    // Settling more than is due would leave money the party paid nowhere: the surplus stays
-    // the payment's unallocated rest. A cancelled document owes nothing.
-    if (settled.is_null() || numberOr0(settled["isCancelled"]) != 0) continue;
-    const double amount = std::min(wanted, numberOr0(settled["balanceDue"]));
-    if (!(amount > 0)) continue;
-    balances.watch(invoiceId.get<qint64>());
+  }
+  const RowMap payment = db.queryOne("SELECT type, partyId, paidAmount FROM invoices WHERE id = ?", {paymentId});
+  if (payment.is_null()) return;
+  const auto party = idOf(payment["partyId"]);
+  const InvoiceType paymentType =
+      invoiceTypeFromName(payment["type"].is_string() ? QString::fromStdString(payment["type"].get<std::string>())
+                                                      : QString());
+  // A receipt lowers what the party owes, a payment out what the business owes it: each settles
+  // only the documents that put the party on that side.
+  const double paymentMoves = partyBalanceChange(paymentType, false, 0, 1, 0);
+  if (paymentMoves == 0) return;
+  const int side = paymentMoves < 0 ? 1 : -1;
+  double unspent = numberOr0(payment["paidAmount"]);
+  for (const auto& allocation : allocations) {
+    const qint64 invoiceId = allocation["invoiceId"].get<qint64>();
+    const double wanted = allocation["amount"].get<double>();
+    if (!(wanted > 0) || !party) continue;
+    const RowMap settled = db.queryOne(
+        "SELECT type, partyId, balanceDue, isCancelled FROM invoices WHERE id = ? AND business_id = ?",
+        {invoiceId, company});
+    // A cancelled document owes nothing; another party's document is not this payment's to
+    // settle.
+    if (settled.is_null() || numberOr0(settled["isCancelled"]) != 0 || idOf(settled["partyId"]) != party) continue;
+    const InvoiceType settledType =
+        invoiceTypeFromName(settled["type"].is_string() ? QString::fromStdString(settled["type"].get<std::string>())
+                                                        : QString());
+    if (partyBalanceChange(settledType, false, 1, 0, 0) * side <= 0) continue;
+    // Settling more than is due, or more than was paid, would count money twice: the surplus of
+    // a link stays the payment's unallocated rest, and links past the payment settle nothing.
+    const double amount = std::min({wanted, numberOr0(settled["balanceDue"]), unspent});
+    if (!(amount > kPaidThreshold)) continue;
+    unspent -= amount;
+    balances.watch(invoiceId);
     db.execute(
         "INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) VALUES (?, ?, ?, ?, ?)",
         {paymentId, invoiceId, amount, date.toStdString(), company});

@@ -47,18 +47,24 @@ std::optional<qint64> idOf(const RowMap& value);
 // bill kept on credit, which no one paid into a bank.
 bool paidInCash(PaymentMode mode);
 
-// The account a non-cash payment goes into, or why there is none. The notes' "Bank:" tag names
-// it by its exact display name, else its exact bank name: a name no account has, or that two
-// accounts answer to, finds none rather than the first of them. Without a tag it is the
-// company's receiving account, the first in invoice-print order.
 // What a non-cash payment without any bank account tells the user.
 QString noBankAccountMessage(PaymentMode mode);
+// What a non-cash payment that names no account tells the user when several could take it.
+QString severalAccountsMessage(PaymentMode mode);
+// The account a non-cash payment goes into, or why there is none. The notes' "Bank:" tag names
+// it by its exact display name, else its exact bank name: a name no account has, or that two
+// accounts answer to, finds none rather than the first of them. Without a tag it is `held` (the
+// account of the document's own earlier passbook row, kept by an edit) while that account is
+// the company's, else the company's only account, else its only account that prints its details
+// on invoices; of several candidates none is guessed.
 struct BankChoice {
   std::optional<qint64> account;
   QString problem;  // what the user must do; empty when an account was found
 };
 BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company,
-                             PaymentMode mode = PaymentMode::bankTransfer);
+                             PaymentMode mode = PaymentMode::bankTransfer, std::optional<qint64> held = std::nullopt);
+// The account of the document's first passbook row, if it has one.
+std::optional<qint64> linkedBankAccount(sql::Connection& db, qint64 invoiceId);
 // The account name the notes' bank tag gives (`billing::bankTagName`), or an empty text.
 QString bankTagName(const std::optional<QString>& notes);
 
@@ -68,9 +74,11 @@ void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qi
 // Writes the document's lines under `invoiceId` and takes their stock moves.
 void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company);
 
-// Books `amount` of the document as one cash row or one bank row with the account's balance.
-// Throws std::runtime_error with `BankChoice::problem` when a non-cash amount has no account.
-void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount);
+// Books `amount` of the document as one cash row or one bank row with the account's balance;
+// `held` as for chooseBankAccount. Throws std::runtime_error with `BankChoice::problem` when a
+// non-cash amount has no account.
+void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount,
+               std::optional<qint64> held = std::nullopt);
 
 // Deletes the cash rows linked to the document.
 void removeLinkedCashRows(sql::Connection& db, qint64 invoiceId);
@@ -82,8 +90,11 @@ double allocatedTo(sql::Connection& db, qint64 invoiceId);
 // Gives back to each document that the payment settled its allocated amount and deletes the
 // payment's allocations; the documents touched are watched for their parties' balances.
 void undoAllocations(sql::Connection& db, qint64 paymentId, BalanceChange& balances);
-// Settles documents from the list of {invoiceId, amount} maps, never beyond each one's due at
-// this moment; what is left stays unallocated on the payment.
+// Settles documents from the list of {invoiceId, amount} maps, in their order: only live
+// documents of the payment's party and company on the side the payment settles (a receipt the
+// sales and debit notes, a payment out the purchases and credit notes), never beyond each one's
+// due at this moment nor beyond the payment's amount; what is left stays unallocated on the
+// payment. Throws std::invalid_argument, before writing anything, for a malformed entry.
 void applyAllocations(sql::Connection& db, qint64 paymentId, const QString& date, const RowList& allocations,
                       qint64 company, BalanceChange& balances);
 

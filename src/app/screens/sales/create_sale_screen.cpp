@@ -477,7 +477,6 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
   // From here the page edits the stored bill, and its tab says so.
   refresh();
   const Invoice& saved = *outcome.document;
-  const bool warned = !outcome.warning.isEmpty();
   QPointer<CreateSaleScreen> self(this);
   if (action == Action::saveAndPrint || action == Action::share) {
     const auto& business = app_.currentBusiness();
@@ -508,15 +507,10 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
       if (!self) return;
       state_->setSaving(false);
     }
-    if (warned) {
-      showOutcome(outcome);
-      return;
-    }
     closePage();
     return;
   }
   showOutcome(outcome);
-  if (warned) return;
   if (action == Action::saveAndNew) {
     if (confirmStartNew()) startNew();
     return;

@@ -488,14 +488,18 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   counted.redeemPoints = billInputs().redeemPoints;
   Invoice record = billing::buildSaleInvoice(counted, catalogue);
   record.time = formatTimeOfDay(display_.invoiceTime);
+  // A customer's sale redeems and earns its points with the bill, in one transaction.
+  const std::optional<Party>& party = draft_.selectedParty;
+  std::optional<AppProvider::SalePoints> points;
+  if (party && party->id && record.type == InvoiceType::sale) points = AppProvider::SalePoints{totals_.redeemedPoints};
   try {
     if (updating) {
       record.id = stored_->id;
       // The page shows the day only: a stored moment of that day stays as it was.
       if (stored_->date.size() > 10 && stored_->date.left(10) == record.date) record.date = stored_->date;
-      app_.updateInvoice(record, *stored_);
+      app_.updateInvoice(record, *stored_, points);
     } else {
-      record.id = app_.createInvoice(record);
+      record.id = app_.createInvoice(record, points);
     }
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Error saving bill: "), e);
@@ -518,21 +522,6 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
                               QStringLiteral(" successfully!");
   outcome.messageKind = static_cast<int>(MessageKind::Success);
 
-  const std::optional<Party>& party = draft_.selectedParty;
-  if (party && party->id && record.type == InvoiceType::sale) {
-    try {
-      const std::optional<qint64> id = record.id && *record.id >= 1 ? record.id : std::nullopt;
-      app_.processInvoiceLoyalty(record.date, id, record.invoiceNumber, *party->id, record.partyName, record.grandTotal,
-                                 totals_.redeemedPoints);
-    } catch (const std::exception& e) {
-      debugLog(QStringLiteral("Error processing loyalty points: "), e);
-      outcome.warning = kind + ' ' + record.invoiceNumber +
-                        QStringLiteral(" was saved, but its loyalty points were not updated: ") +
-                        QString::fromUtf8(e.what());
-      outcome.message = outcome.warning;
-      outcome.messageKind = static_cast<int>(MessageKind::Warning);
-    }
-  }
 
   FollowUps values;
   values.business = app_.currentBusiness();

@@ -300,7 +300,6 @@ class CreateSaleScreenState : public QObject {
     QString message;                  // to show; empty: nothing
     int messageKind = 0;              // a zelk::MessageKind
     QString deniedAction;             // set when the team user's role refused it
-    QString warning;                  // saved, but a step after the store failed
   };
   bool isSaving() const { return isSaving_; }
   // The one save of every action. A second call while one runs answers `busy`.

@@ -47,7 +47,7 @@ TEST(PostingCrashChild, DISABLED_PostsUntilKilled) {
     }
     switch (random() % 4) {
       case 0: {
-        Invoice receipt = documentOf(InvoiceType::paymentIn, QStringLiteral("R-%1").arg(n), party, 30, 30);
+        Invoice receipt = documentOf(InvoiceType::paymentIn, QStringLiteral("R-%1-%2").arg(getpid()).arg(n), party, 30, 30);
         receipt.balanceDue = 0;
         books.createPaymentInWithLinks(receipt, allocations({{*sale.id, 30}}));
         break;
@@ -133,6 +133,8 @@ TEST(PostingCrashTest, KilledMidPostingTheFileStaysWholeAndNoDocumentIsHalfWritt
   books.setDocumentsLookup([folder] { return folder; });
   const qint64 item = addItem("Widget", 1e6);
   addParty("Asha");
+  // The one account, in place of the new file's default, takes the UPI sales.
+  books.database().execute("DELETE FROM bank_accounts");
   addAccount("Main", "HDFC", 1000, true);
   books.closeDatabase();
 

@@ -39,6 +39,9 @@ class PostingPropertyTest : public ::testing::Test {
   double money() { return std::round(std::uniform_real_distribution<double>(0, 1000)(random) * 100) / 100; }
 
   void SetUp() override {
+    // A new file comes with a default account; each company here lays out its own two, one of
+    // them printed on invoices, which takes the bank payments that name no account.
+    books.database().execute("DELETE FROM bank_accounts");
     for (const qint64 id : {1, 2}) {
       useCompany(id);
       Company c;

@@ -239,9 +239,12 @@ TEST_F(PostingTest, NonCashMoneyGoesToTheAccountNamedOrIsRefused) {
       {"a name of no account", InvoiceType::expense, PaymentMode::upi, QStringLiteral("Bank: Nowhere]"), std::nullopt,
        ""},
   };
+  int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Invoice doc = documentOf(c.type, "B-7", std::nullopt, 1000, 1000, c.mode);
+    // Each case is a document of its own, under a number of its own.
+    const std::string docNumber = "B-" + std::to_string(++number);
+    Invoice doc = documentOf(c.type, QString::fromStdString(docNumber), std::nullopt, 1000, 1000, c.mode);
     doc.notes = c.notes;
     if (!c.account) {
       const long long documents = countOf("SELECT COUNT(*) FROM invoices");
@@ -258,7 +261,7 @@ TEST_F(PostingTest, NonCashMoneyGoesToTheAccountNamedOrIsRefused) {
     const double after = before + (std::string(c.rowType) == "deposit" ? 1000 : -1000);
     EXPECT_EQ(bank[0]["balanceAfter"], after);
     EXPECT_EQ(accountBalance(*c.account), after);
-    EXPECT_EQ(text(bank[0], "referenceNumber"), "B-7");
+    EXPECT_EQ(text(bank[0], "referenceNumber"), docNumber);
     EXPECT_EQ(text(bank[0], "notes"),
               (invoiceTypeName(c.type).toUpper() + " payment via " + paymentModeName(c.mode)).toStdString());
   }
@@ -268,6 +271,55 @@ TEST_F(PostingTest, NonCashMoneyGoesToTheAccountNamedOrIsRefused) {
   Invoice twin = documentOf(InvoiceType::sale, "S-9", std::nullopt, 10, 10, PaymentMode::upi);
   twin.notes = QStringLiteral("[Bank: ICICI Bank]");
   EXPECT_THROW(books.createInvoice(twin), std::runtime_error);
+  expectLedgersAgree();
+}
+
+// A bank payment that names no account goes where it can only have gone, or is refused: it
+// never lands on the first of several accounts. An edit keeps the account it was booked on.
+TEST_F(PostingTest, AnUntaggedBankPaymentTakesNoGuessedAccount) {
+  const qint64 a = addAccount("Current", "HDFC", 0);
+  const qint64 b = addAccount("Savings", "ICICI", 0);
+  int number = 0;
+  auto upiSale = [&](double amount) {
+    return documentOf(InvoiceType::sale, QStringLiteral("U-%1").arg(++number), std::nullopt, amount, amount,
+                      PaymentMode::upi);
+  };
+  auto refused = [&](const Invoice& doc) {
+    const long long documents = countOf("SELECT COUNT(*) FROM invoices");
+    try {
+      books.createInvoice(doc);
+      ADD_FAILURE() << "stored on a guessed account";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Several bank accounts could have taken this UPI payment: choose the account it went into, or Cash.");
+    }
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices"), documents);
+  };
+  refused(upiSale(100));  // two accounts, neither prints on invoices
+
+  db().execute("UPDATE bank_accounts SET printDetailsInInvoice = 1 WHERE id = ?", {b});
+  Invoice sale = upiSale(100);
+  sale.id = books.createInvoice(sale);
+  ASSERT_EQ(rowsLinkedTo("bank_transactions", *sale.id).size(), 1u);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], b);
+
+  db().execute("UPDATE bank_accounts SET printDetailsInInvoice = 1 WHERE id = ?", {a});
+  refused(upiSale(50));  // both print on invoices
+
+  // The edit still names no account: its money stays on the account it was booked on.
+  Invoice edited = sale;
+  edited.grandTotal = edited.subtotal = edited.paidAmount = 80;
+  books.updateInvoiceWithReversal(edited, sale);
+  ASSERT_EQ(rowsLinkedTo("bank_transactions", *sale.id).size(), 1u);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], b);
+  EXPECT_EQ(accountBalance(b), 80);
+  // Named, it moves.
+  Invoice moved = edited;
+  moved.notes = QStringLiteral("[Bank: Current]");
+  books.updateInvoiceWithReversal(moved, edited);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], a);
+  EXPECT_EQ(accountBalance(a), 80);
+  EXPECT_EQ(accountBalance(b), 0);
   expectLedgersAgree();
 }
 
@@ -503,11 +555,75 @@ TEST_F(PostingTest, AllocationsSettleNoMoreThanIsDue) {
   EXPECT_EQ(balanceOf(party), -200);
 
   receipt.id.reset();
+  receipt.invoiceNumber = QStringLiteral("R-2");
   RowList bad;
   bad.push_back(RowMap{{"invoiceId", "12"}, {"amount", 10}});
   EXPECT_THROW(books.createPaymentInWithLinks(receipt, bad), std::invalid_argument);
   EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices WHERE type = 'paymentIn'"), 1);
   expectLedgersAgree();
+}
+
+// A payment settles only what its own party owes on its own side of the books, and never more
+// than the payment itself: links beyond it would settle money no one paid.
+TEST_F(PostingTest, AllocationsSettleNoMoreThanThePaymentAndOnlyItsPartysDocuments) {
+  const qint64 party = addParty("A");
+  const qint64 other = addParty("B");
+  const qint64 supplier = addParty("S", 0, PartyType::supplier);
+  struct Case {
+    const char* name;
+    InvoiceType payment;
+    double amount;
+    std::vector<std::pair<std::string, double>> links;  // bill name → wanted amount
+    std::map<std::string, double> settled;              // what each bill is left settled by
+  };
+  const std::vector<Case> cases = {
+      {"two bills linked beyond the receipt", InvoiceType::paymentIn, 500, {{"sale1", 300}, {"sale2", 300}},
+       {{"sale1", 300}, {"sale2", 200}}},
+      {"links in their order until the receipt is spent", InvoiceType::paymentIn, 250,
+       {{"sale2", 300}, {"sale1", 300}}, {{"sale2", 250}, {"sale1", 0}}},
+      {"another party's bill", InvoiceType::paymentIn, 500, {{"otherSale", 100}, {"sale1", 100}},
+       {{"otherSale", 0}, {"sale1", 100}}},
+      {"a receipt settles no purchase", InvoiceType::paymentIn, 500, {{"purchase", 100}}, {{"purchase", 0}}},
+      {"a receipt settles the party's debit note", InvoiceType::paymentIn, 500, {{"debitNote", 80}},
+       {{"debitNote", 80}}},
+      {"a payment out settles no sale", InvoiceType::paymentOut, 500, {{"sale1", 100}}, {{"sale1", 0}}},
+      {"an estimate owes nothing", InvoiceType::paymentIn, 500, {{"estimate", 100}}, {{"estimate", 0}}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string run = std::to_string(++number);
+    auto bill = [&](InvoiceType type, const char* prefix, qint64 who, double total) {
+      return books.createInvoice(documentOf(type, QString::fromStdString(prefix + run), who, total, 0));
+    };
+    std::map<std::string, qint64> bills{{"sale1", bill(InvoiceType::sale, "S1-", party, 300)},
+                                        {"sale2", bill(InvoiceType::sale, "S2-", party, 300)},
+                                        {"otherSale", bill(InvoiceType::sale, "OS-", other, 300)},
+                                        {"estimate", bill(InvoiceType::estimate, "E-", party, 300)}};
+    const qint64 payer = c.payment == InvoiceType::paymentOut ? supplier : party;
+    // The purchase-side bills are the supplier's, or this party's when it pays in.
+    bills["purchase"] = bill(InvoiceType::purchase, "P-", payer, 300);
+    bills["debitNote"] = bill(InvoiceType::purchaseReturn, "DN-", payer, 80);
+    std::vector<std::pair<qint64, double>> links;
+    for (const auto& [name, amount] : c.links) links.emplace_back(bills.at(name), amount);
+    Invoice payment = documentOf(c.payment, QString::fromStdString("PAY-" + run), payer, c.amount, c.amount);
+    payment.balanceDue = 0;
+    const qint64 id = c.payment == InvoiceType::paymentIn ? books.createPaymentInWithLinks(payment, allocations(links))
+                                                          : books.createPaymentOutWithLinks(payment, allocations(links));
+    double total = 0;
+    for (const auto& [name, amount] : c.settled) {
+      SCOPED_TRACE(name);
+      const qint64 settledBill = bills.at(name);
+      EXPECT_EQ(countOf("SELECT COALESCE(SUM(amount), 0) FROM payment_links WHERE salesInvoiceId = ?", {settledBill}),
+                static_cast<long long>(amount));
+      EXPECT_EQ(documentRow(settledBill)["paidAmount"], amount);
+      total += amount;
+    }
+    EXPECT_LE(total, c.amount);
+    EXPECT_EQ(countOf("SELECT COALESCE(SUM(amount), 0) FROM payment_links WHERE paymentInvoiceId = ?", {id}),
+              static_cast<long long>(total));
+    expectLedgersAgree();
+  }
 }
 
 TEST_F(PostingTest, PaymentsOutMirrorPaymentsIn) {

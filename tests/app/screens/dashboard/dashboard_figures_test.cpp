@@ -59,7 +59,7 @@ TEST(DashboardFigures, PaymentStatusOfRecentSales) {
   const RecentRow row = recentRow(cash, dueDay);
   EXPECT_EQ(row.initial, "C");
   EXPECT_EQ(row.party, "Cash Customer");
-  EXPECT_EQ(row.subtitle, "#INV-5 • 2026-12-10");
+  EXPECT_EQ(row.subtitle, "#INV-5 • 10/12/2026");
   EXPECT_EQ(row.total, "₹ 1,25,000.00");
 }
 

@@ -250,7 +250,7 @@ TEST(MobileDashboardRows, PaymentHistoryOfASettledCashSale) {
   QStringList rows;
   for (const HistoryRow& r : paymentHistoryRows(d)) rows << (r.label.isEmpty() ? QStringLiteral("--") : r.label + "=" + r.value);
   EXPECT_EQ(rows, (QStringList{"Total Amount=₹ 1180.00", "--", "Paid Amount=₹ 1180.00", "Balance Due=₹ 0.00", "--",
-                               "Payment Mode=CASH", "Invoice Date=2026-12-12"}));
+                               "Payment Mode=CASH", "Invoice Date=12/12/2026"}));
   EXPECT_EQ(paymentHistoryRows(d)[3].tone, Tone::success);
   d.isCancelled = true;
   EXPECT_EQ(paymentHistoryRows(d)[3].value, "CANCELLED");

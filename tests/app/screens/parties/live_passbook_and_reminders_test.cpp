@@ -112,10 +112,14 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   post(p, InvoiceType::sale, 1234.5, 0, "2025-03-06");
   post(p, InvoiceType::estimate, 999, 0, "2025-03-07");
   host(1280);
+  // The shown window makes the application active, whose poll step may already push the
+  // pending writes; what follows counts only what the openings add.
+  const std::size_t pushesBefore = sync.pushForces.size(), probesBefore = sync.etagPhones.size();
   LivePassbookDialog dialog(*state, stored(p), PassbookVariant::partiesPage, fakePassbook(), window.get());
   // Through the state's one push, after its look at the cloud's tag.
-  EXPECT_EQ(sync.pushForces, std::vector<bool>{true}) << "one forced upload per opening";
-  EXPECT_EQ(sync.etagPhones.size(), 1u);
+  ASSERT_EQ(sync.pushForces.size(), pushesBefore + 1) << "one upload per opening";
+  EXPECT_TRUE(sync.pushForces.back()) << "the opening's upload is forced";
+  EXPECT_EQ(sync.etagPhones.size(), probesBefore + 1);
   EXPECT_EQ(label(dialog, "passbook:chip"), "PAYMENT DUE");
   EXPECT_EQ(label(dialog, "passbook:balance"), "₹ 1234.50");
   EXPECT_EQ(label(dialog, "passbook:billed"), "₹ 2234.50") << "the estimate counts in neither total";
@@ -139,7 +143,8 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   EXPECT_EQ(opened, QStringList{dialog.summary().link}) << "a link that cannot open is left alone";
 
   LivePassbookDialog detail(*state, stored(p), PassbookVariant::detailPage, fakePassbook(), window.get());
-  EXPECT_EQ(sync.pushForces.size(), 2u) << "each opening uploads again";
+  EXPECT_EQ(sync.pushForces.size(), pushesBefore + 2) << "each opening uploads again";
+  EXPECT_TRUE(sync.pushForces.back());
   detail.findChild<QPushButton*>("passbook:qrToggle")->click();
   EXPECT_EQ(detail.findChild<QPushButton*>("passbook:qrToggle")->text(), "Hide QR");
   EXPECT_EQ(label(detail, "passbook:scan"), "Scan to Pay ₹1234.50 via UPI");

@@ -389,20 +389,25 @@ TEST_F(SaleEditorTest, ABillEarnsItsLoyaltyPointsOnce) {
   EXPECT_DOUBLE_EQ(pointsOf(*asha.id), 10);
 }
 
-TEST_F(SaleEditorTest, AFailureAfterTheStoreWarnsAndTheNextSaveUpdates) {
+// The bill and its customer's points are one write: when the points cannot be written the bill
+// is not stored, the draft stays new, and the next save stores both.
+TEST_F(SaleEditorTest, APointsFailureStoresNoBillAndTheNextSaveStoresBoth) {
   db().exec("CREATE TRIGGER refuse_points BEFORE INSERT ON loyalty_transactions BEGIN SELECT RAISE(ABORT, 'full'); END");
   auto editor = openLabel(QStringLiteral("Sale Invoice"));
   choose(*editor, asha);
   setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("1062"));
   const auto first = saveAndSettle(*editor);
-  EXPECT_EQ(first.status, Status::saved);
-  EXPECT_EQ(first.messageKind, int(MessageKind::Warning));
-  EXPECT_TRUE(first.message.contains("INV-001")) << first.message.toStdString();
-  EXPECT_TRUE(editor->isEditingStored());
+  EXPECT_EQ(first.status, Status::refused);
+  EXPECT_EQ(first.messageKind, int(MessageKind::Error));
+  EXPECT_TRUE(first.message.contains("full")) << first.message.toStdString();
+  EXPECT_FALSE(editor->isEditingStored());
+  EXPECT_TRUE(app->sales().empty());
   db().exec("DROP TRIGGER refuse_points");
   const auto second = saveAndSettle(*editor);
-  EXPECT_TRUE(second.updated);
-  onlyDocument(InvoiceType::sale);
+  EXPECT_EQ(second.status, Status::saved);
+  EXPECT_FALSE(second.updated);
+  const Invoice& stored = onlyDocument(InvoiceType::sale);
+  EXPECT_EQ(db().queryOne("SELECT COUNT(*) AS n FROM loyalty_transactions WHERE invoiceId = ?", {*stored.id})["n"], 1);
 }
 
 TEST_F(SaleEditorTest, BlockingSettingsAndRightsStoreNothing) {

@@ -31,13 +31,12 @@ using report_cells::amount;
 //       = 2360, paid in cash
 //   P1  8000 received from Karnataka Traders against S1: S1 part paid, 4000 due
 //   B1  10 Cement from Shree Cement (27, intra-state), "With Tax", paid: 10000 = 9523.81
-//       + CGST 238.10 + SGST 238.10
+//       + CGST 238.10 + SGST 238.09
 //   Profit: sales 13428.57 taxable; cost 10 x 952.38 + 2 x 800 = 11123.80; gross 2304.77;
 //   GST collected 931.43, paid 476.19.
-//   3B: each head is rounded by itself, so the bill's credit is CGST 238.10 + SGST 238.10
-//   (476.190476 / 2 = 238.095238 each) = 476.20, a paisa above its rounded total; IGST 571.43
-//   less the CGST and SGST credit left after their own heads (2 x 58.10) = 455.23 payable;
-//   CGST and SGST 0.
+//   3B: the halves add up to the bill's rounded tax, the odd paisa to CGST, so the credit is
+//   CGST 238.10 + SGST 238.09 = 476.19; IGST 571.43 less the CGST and SGST credit left after
+//   their own heads (58.10 + 58.09) = 455.24 payable; CGST and SGST 0.
 class FirstDayWalkTest : public SaleEditorTest {
  protected:
   Item cement, paint;
@@ -214,11 +213,11 @@ TEST_F(FirstDayWalkTest, EveryScreenShowsWhatTheBooksOwe) {
 
   const GstReturnPage gstr3b = buildGstReturnPage(QStringLiteral("GSTR 3 B"), in);
   EXPECT_EQ(card(gstr3b, "Output Tax (Outward)"), amount(931.43));
-  EXPECT_EQ(card(gstr3b, "Eligible ITC (Inward)"), amount(476.20));
-  EXPECT_EQ(card(gstr3b, "Net IGST Payable"), amount(455.23));
+  EXPECT_EQ(card(gstr3b, "Eligible ITC (Inward)"), amount(476.19));
+  EXPECT_EQ(card(gstr3b, "Net IGST Payable"), amount(455.24));
   EXPECT_EQ(card(gstr3b, "Net CGST Payable"), amount(0));
   EXPECT_EQ(card(gstr3b, "Net SGST Payable"), amount(0));
-  EXPECT_EQ(card(gstr3b, "Total Net Tax Payable"), amount(455.23));
+  EXPECT_EQ(card(gstr3b, "Total Net Tax Payable"), amount(455.24));
 }
 
 }  // namespace

@@ -107,11 +107,12 @@ TEST(PosCart, CashModeTendersTheTotalOnlyWhenNothingWasTendered) {
 
 TEST(PosCart, SaleRecordAndCreditNeedsACustomer) {
   PosCart cart = sampleCart();
+  // 10 % off lowers the taxable value and its tax: 181.27 rounds to 181.
   cart.setDiscount(10, true);
   Invoice cash = cart.buildSale("POS-001", "15/12/2026");
   EXPECT_EQ(cash.partyName, "Cash Customer");
   EXPECT_FALSE(cash.partyId);
-  EXPECT_DOUBLE_EQ(cash.paidAmount, 183);
+  EXPECT_DOUBLE_EQ(cash.paidAmount, 181);
   EXPECT_DOUBLE_EQ(cash.balanceDue, 0);
   EXPECT_EQ(cash.date, "15/12/2026");
   EXPECT_EQ(cash.items.size(), 2u);
@@ -128,7 +129,7 @@ TEST(PosCart, SaleRecordAndCreditNeedsACustomer) {
   EXPECT_EQ(credit.partyId, 7);
   EXPECT_EQ(credit.partyPhone, "98765 12345");
   EXPECT_DOUBLE_EQ(credit.paidAmount, 0);
-  EXPECT_DOUBLE_EQ(credit.balanceDue, 183);
+  EXPECT_DOUBLE_EQ(credit.balanceDue, 181);
   EXPECT_EQ(credit.paymentMode, PaymentMode::credit);
   EXPECT_TRUE(PosCart().chargeRefusal().has_value());
 }
@@ -161,7 +162,7 @@ TEST(PosCart, HoldAndResumeKeepLinesCustomerAndDiscount) {
   ASSERT_TRUE(cart.customer());
   EXPECT_EQ(cart.customer()->id, 7);
   EXPECT_DOUBLE_EQ(cart.discountValue(), 10);
-  EXPECT_DOUBLE_EQ(cart.grandTotal(), 183);
+  EXPECT_DOUBLE_EQ(cart.grandTotal(), 181);
 
   EXPECT_EQ(cart.resume(3, "POS-003", at), std::nullopt);
   cart.removeHeld(0);

@@ -239,7 +239,9 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   ASSERT_TRUE(find<QCheckBox>("sale:roundOffBox")->isChecked());
   const auto expected = [this] { return billing::computeTotals(state().draft().rows, state().draft().billInputs()); };
   billing::BillTotals t = expected();
-  EXPECT_DOUBLE_EQ(t.discountAmount, 105);
+  // The percent is of the taxable value (1,050 with 5 % GST is 1,000 before it): 100 off, and
+  // the tax falls with it, 900 + 45 + 100 + 12.
+  EXPECT_DOUBLE_EQ(t.discountAmount, 100);
   EXPECT_DOUBLE_EQ(t.freightTaxAmount, 12);
   EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), formatIndianNumber(t.grandTotal, 0));
   EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "1,057");

@@ -57,7 +57,7 @@ TEST(GlobalSearchTest, FindsEachKindByItsFieldsAndKeepsAtMostFour) {
   EXPECT_EQ(sections[2].heading, "INVOICES");
   ASSERT_EQ(sections[2].rows.size(), 1u);
   EXPECT_EQ(sections[2].rows[0].title, "INV-25-26-001 • Ricemill Traders");
-  EXPECT_EQ(sections[2].rows[0].subtitle, "₹1181 • 2026-03-05");
+  EXPECT_EQ(sections[2].rows[0].subtitle, "₹1181 • 05/03/2026");
 
   const auto digits = searchBooks("1006", parties, items, sales);
   ASSERT_EQ(digits.size(), 1u);
