@@ -109,8 +109,10 @@ TEST_F(PrintedAmountsTest, TaxHalvesWithAnOddPaisaAddUpToThePrintedTax) {
     std::vector<const char*> expected;
   };
   const Case cases[] = {
+      // The line's cells hold the half over its rate, so the text layer reads the halves on
+      // one line and the rates on the next.
       {"GST Theme 2",
-       {"Rs. 11.91 (9.0%)", "Rs. 11.90 (9.0%)", "SGST Rs. 132.28 9.0% Rs. 11.90", "CGST Rs. 132.28 9.0% Rs. 11.91",
+       {"Rs. 11.91 Rs. 11.90\n", "(9.0%) (9.0%)", "SGST Rs. 132.28 9.0% Rs. 11.90", "CGST Rs. 132.28 9.0% Rs. 11.91",
         "Tax Amount Rs. 23.81", "Rs. 11.91 Rs. 11.90 Rs. 156.09"}},
       {"GST Theme 4", {"1006 Rs. 132.28 Rs. 11.91 Rs. 11.90 Rs. 23.81", "Total GST: Rs. 23.81"}},
   };
