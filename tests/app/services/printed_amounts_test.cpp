@@ -125,6 +125,35 @@ TEST_F(PrintedAmountsTest, TaxHalvesWithAnOddPaisaAddUpToThePrintedTax) {
   }
 }
 
+// Printed in whole rupees, halves rounded each by itself would read 1 + 1 beside a tax of 1 and
+// 12 + 12 beside 23: the halves are split from the tax as printed, the odd rupee on the central.
+TEST_F(PrintedAmountsTest, WholeRupeeHalvesAddUpToTheWholeRupeeTax) {
+  books.settings["print_amount_decimal"] = "false";
+  struct Case {
+    const char* what;
+    double price, rate;
+    const char* theme;
+    std::vector<const char*> expected;
+  };
+  const Case cases[] = {
+      {"tax 1.00", 20, 5, "GST Theme 2",
+       {"SGST Rs. 20 2.5% Rs. 0", "CGST Rs. 20 2.5% Rs. 1", "Tax Amount Rs. 1", "Rs. 1 Rs. 0 Rs. 21"}},
+      {"tax 1.00", 20, 5, "GST Theme 4", {"1006 Rs. 20 Rs. 1 Rs. 0 Rs. 1"}},
+      {"tax 22.86", 127, 18, "GST Theme 2",
+       {"SGST Rs. 127 9.0% Rs. 11", "CGST Rs. 127 9.0% Rs. 12", "Tax Amount Rs. 23", "Rs. 12 Rs. 11 Rs. 150"}},
+      {"tax 22.86", 127, 18, "GST Theme 4", {"1006 Rs. 127 Rs. 12 Rs. 11 Rs. 23"}},
+      {"tax 0.40", 8, 5, "GST Theme 2", {"SGST Rs. 8 2.5% Rs. 0", "CGST Rs. 8 2.5% Rs. 0", "Tax Amount Rs. 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " / " + c.theme);
+    Invoice inv = twoLineInvoice();
+    inv.items = {line("Rock Salt 1kg", 1, c.price, c.rate)};
+    totalUp(inv, 0);
+    const QString text = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, c.theme)));
+    for (const char* e : c.expected) EXPECT_TRUE(text.contains(e)) << e << "\n" << text.toStdString();
+  }
+}
+
 TEST_F(PrintedAmountsTest, ReportPdfsPrintTheirAmountsInTheIndianGrouping) {
   zelk::ReportPdfInput in;
   in.report = "Sale Report";

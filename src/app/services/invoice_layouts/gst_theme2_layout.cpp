@@ -3,7 +3,6 @@
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
-#include "utils/tax_halves.h"
 
 #include <map>
 
@@ -147,7 +146,7 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
     if (interState) {
       cells.push_back(gst2Cell(rupees(line.taxAmount) + "\n(" + rate(line.taxRate) + "%)", Qt::AlignRight));
     } else {
-      const TaxHalves halves = taxHalves(line.taxAmount);
+      const TaxHalves halves = printedHalves(line.taxAmount);
       const QString halfRate = "\n(" + rate(line.taxRate / 2) + "%)";
       cells.push_back(gst2Cell(rupees(halves.central) + halfRate, Qt::AlignRight));
       cells.push_back(gst2Cell(rupees(halves.state) + halfRate, Qt::AlignRight));
@@ -169,7 +168,7 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
     totals.push_back(gst2Cell(rupees(inv.taxAmount), Qt::AlignRight, true));
   } else {
     // The halves of the tax the bill stores, so that they add up to its "Tax Amount".
-    const TaxHalves halves = taxHalves(inv.taxAmount);
+    const TaxHalves halves = printedHalves(inv.taxAmount);
     totals.push_back(gst2Cell(rupees(halves.central), Qt::AlignRight, true));
     totals.push_back(gst2Cell(rupees(halves.state), Qt::AlignRight, true));
   }
@@ -211,7 +210,7 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
       continue;
     }
     const QString half = rate(r / 2) + "%";
-    const TaxHalves halves = taxHalves(g.tax);
+    const TaxHalves halves = printedHalves(g.tax);
     rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(halves.state)), {}, false});
     rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(halves.central)), {}, false});
   }

@@ -3,7 +3,6 @@
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
-#include "utils/tax_halves.h"
 
 using namespace zelk::pdf;
 
@@ -144,7 +143,7 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
     if (interState) {
       row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight));
     } else {
-      const TaxHalves halves = taxHalves(r.tax);
+      const TaxHalves halves = printedHalves(r.tax);
       row.cells.push_back(hsnCell(rupees(halves.central), Qt::AlignRight));
       row.cells.push_back(hsnCell(rupees(halves.state), Qt::AlignRight));
     }
