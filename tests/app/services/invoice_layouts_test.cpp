@@ -78,7 +78,7 @@ TEST_F(InvoiceLayoutTest, ThermalRollIsNarrowAndAsLongAsTheBill) {
   EXPECT_GT(b.pageSize.height(), a.pageSize.height() + 40);
 
   const QString text = squeezed(tools::text(two));
-  for (const char* expected : {"SHREE TRADERS", "Bill: INV-001", "Cust: Ramesh Kirana Store", "Mode: UPI", " 2.0 ", " 12.5 ", "GRAND TOTAL",
+  for (const char* expected : {"SHREE TRADERS", "Bill: INV-001", "Cust: Ramesh Kirana Store", "Mode: UPI", " 2.0 ", " 12.46 ", " 24.92", "GRAND TOTAL",
                                "Paid / Cash", "Balance Due", "Scan with GPay/PhonePe/Paytm", "Thank you! Visit again!", "Powered by Brenvale"}) {
     EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
   }

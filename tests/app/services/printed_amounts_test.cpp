@@ -90,6 +90,11 @@ TEST_F(PrintedAmountsTest, EveryLayoutPrintsLakhsAndCroresInTheIndianGrouping) {
             tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), amountBill(amount.value, layout.type), layout.theme));
         EXPECT_TRUE(text.contains(QString::fromLatin1(amount.*form.expected))) << text.toStdString();
         EXPECT_FALSE(text.contains(",,")) << text.toStdString();
+        // Below a crore an amount stands on one line with its currency, in every column.
+        if (std::abs(amount.value) < 1e7) {
+          static const QRegularExpression lonePrefix("(Rs\\.|INR)\\s+(?![-\\d])");
+          EXPECT_FALSE(text.contains(lonePrefix)) << text.toStdString();
+        }
       }
     }
   }
@@ -168,3 +173,4 @@ TEST_F(PrintedAmountsTest, ReportPdfsPrintTheirAmountsInTheIndianGrouping) {
 }
 
 }  // namespace
+

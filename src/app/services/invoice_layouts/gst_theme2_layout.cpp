@@ -118,7 +118,8 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
 NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   const Invoice& inv = doc.invoice;
   const PrintChoices& choices = doc.print;
-  std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
+  // The money columns hold an amount of lakhs on one line ("Rs. 12,34,567.00"); the name wraps.
+  std::vector<TableColumn> cols{{20, 0}, {-1, 3.0}, {-1, 1.4}, {-1, 1.3}, {-1, 2.1}, {-1, 1.7}, {-1, 2.0}, {-1, 2.0}, {-1, 2.3}};
   std::vector<const char*> headings = {"#",        "Item Name", "HSN/SAC", "Quantity", "Price/unit",
                                        "Discount", "CGST",      "SGST",    "Amount"};
   if (interState) {
@@ -218,9 +219,12 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
   style.gridWidth = 0;
   style.headerFill = kIndigoFill;
   style.cellPadding = Insets::symmetric(5, 2.5);
-  NodePtr left = choices.taxDetails ? std::make_shared<TableNode>(std::vector<TableColumn>(4, TableColumn{-1, 1}),
-                                                                std::vector<TableRow>{header}, rows, style)
-                                   : spacer(1, 1);
+  // Tax type, taxable amount, rate, tax amount: the amounts take the room the type and rate
+  // leave, so a taxable amount of lakhs stays on one line.
+  const std::vector<TableColumn> columns{{-1, 0.8}, {-1, 1.5}, {-1, 0.8}, {-1, 1.3}};
+  NodePtr left = choices.taxDetails
+                     ? std::make_shared<TableNode>(columns, std::vector<TableRow>{header}, rows, style)
+                     : spacer(1, 1);
 
   std::vector<NodePtr> summary{gst2SummaryRow("Sub Total", rupees(inv.subtotal))};
   if (inv.discountAmount > 0) summary.push_back(gst2SummaryRow("Discount", "-" + rupees(inv.discountAmount)));

@@ -124,7 +124,8 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
   ts.alternateFill = kBoxFill;
   ts.cellPadding = Insets::symmetric(5, 3.5);
   NodePtr items = std::make_shared<TableNode>(
-      std::vector<TableColumn>{{22, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.4}, {-1, 1.4}, {-1, 1.8}, {-1, 1.8}, {-1, 1.5}, {-1, 2.2}},
+      // The money columns hold an amount of lakhs on one line; the description wraps.
+      std::vector<TableColumn>{{22, 0}, {-1, 3.0}, {-1, 1.5}, {-1, 1.1}, {-1, 1.1}, {-1, 2.2}, {-1, 2.2}, {-1, 1.2}, {-1, 2.5}},
       std::vector<TableRow>{head}, body, ts);
 
   // An inter-state document's tax is integrated tax, in one column.

@@ -152,8 +152,6 @@ TaxHalves printedHalves(double tax);
 QString quantity(double value);
 // At least one decimal and up to three (9.0, 2.5, 0.125): a GST rate as stored.
 QString rate(double value);
-// One decimal, halves away from zero ("12.5").
-QString amount1(double value);
 // A whole number, halves away from zero ("3" for 2.5): the rounded forms some layouts print.
 QString whole(double value);
 // The grand total in words, the Indian or the international way as the print settings say.

@@ -108,7 +108,6 @@ AmountFormScope::~AmountFormScope() { amountForm = previous_; }
 
 QString amount2(double value) { return formedAmount(value, 2); }
 
-QString amount1(double value) { return formedAmount(value, 1); }
 
 QByteArray writeInvoice(const PreparedInvoiceDocument& doc, InvoiceBuild build) {
   const AmountFormScope form(doc.print);

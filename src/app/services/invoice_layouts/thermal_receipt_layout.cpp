@@ -13,28 +13,28 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 
 constexpr double kRollMarginMm = 3;
 
-// The two rolls: the printable width of an 80 mm and of a 58 mm roll, how many dashes of the
-// 7 pt rules fill it, the grand total's sizes, and whether an item's name takes a line of its
-// own above its quantity, rate and amount (the narrow roll has no room for four columns).
+// The two rolls: the printable width of an 80 mm and of a 58 mm roll, the grand total's sizes,
+// and whether an item's name takes a line of its own above its quantity, rate and amount (the
+// narrow roll has no room for four columns).
 struct Roll {
   double printMm;
-  int dashes;
   double totalLabelSize;
   double totalValueSize;
   bool nameAboveFigures;
 
   double contentWidth() const { return (printMm - 2 * kRollMarginMm) * kPointsPerMm; }
 };
-constexpr Roll kRoll80{72, 48, 10, 10.5, false};
-constexpr Roll kRoll58{48, 30, 8, 8.5, true};
+constexpr Roll kRoll80{72, 10, 10.5, false};
+constexpr Roll kRoll58{48, 8, 8.5, true};
 
 NodePtr centred(const QString& s, double size = 7, bool bold = false) { return text(s, sized(size, bold, Qt::AlignHCenter)); }
-NodePtr solidRule(const Roll& roll) { return centred(QString(roll.dashes, QLatin1Char('-'))); }
-NodePtr dottedRule(const Roll& roll) {
-  QStringList dashes;
-  for (int i = 0; i < roll.dashes / 2; ++i) dashes << "-";
-  return centred(dashes.join(' '));
+// Rules drawn across the whole roll, as tall as a line of 7 pt text so the receipt keeps its
+// rhythm (dashes typed as text end short of the edge in the document font).
+NodePtr receiptRule(bool dashed) {
+  return box(rule(0.6, Qt::black, dashed), BoxStyle{{}, {}, 0, 0, Insets::symmetric(0, 4)});
 }
+NodePtr solidRule() { return receiptRule(false); }
+NodePtr dottedRule() { return receiptRule(true); }
 
 constexpr double kEndsGap = 4;
 
@@ -68,7 +68,7 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
   if (b.gstin && !b.gstin->isEmpty()) parts.push_back(centred("GSTIN: " + *b.gstin, 7.5, true));
   // The roll has no title line, so a cancelled document says so in a line of its own.
   if (inv.isCancelled) parts.push_back(centred("*** CANCELLED ***", 9, true));
-  parts.push_back(solidRule(roll));
+  parts.push_back(solidRule());
   parts.push_back(
       ends(text("Bill: " + inv.invoiceNumber, sized(7.5, true)), text("Date: " + shownDate(inv.date), sized(7)), roll));
   const QString mode = doc.print.paymentMode ? "Mode: " + paymentModeName(inv.paymentMode).toUpper() : QString();
@@ -78,16 +78,16 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
   }
   const bool payment = inv.type == InvoiceType::paymentIn || inv.type == InvoiceType::paymentOut;
   if (!payment) parts.push_back(text("Place of Supply: " + supplyStateText(doc), sized(6.5)));
-  parts.push_back(solidRule(roll));
+  parts.push_back(solidRule());
 
   if (payment) {
     const bool in = inv.type == InvoiceType::paymentIn;
     parts.push_back(centred(in ? "PAYMENT RECEIPT" : "PAYMENT VOUCHER", 9, true));
-    parts.push_back(solidRule(roll));
+    parts.push_back(solidRule());
     parts.push_back(ends(text(in ? "Amount Received:" : "Amount Paid:", sized(8, true)),
                          text(inr(inv.grandTotal), sized(9, true)), roll));
     if (hasText(inv.notes)) parts.push_back(text("Notes: " + *inv.notes, sized(6.5, false, Qt::AlignHCenter)));
-    parts.push_back(solidRule(roll));
+    parts.push_back(solidRule());
   } else {
     if (roll.nameAboveFigures) {
       parts.push_back(ends(text("Item / Qty x Rate", sized(7, true)), text("Amt", sized(7, true)), roll));
@@ -95,28 +95,28 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
       parts.push_back(itemLine(text("Item", sized(7, true)), text("Qty", sized(7, true, Qt::AlignHCenter)),
                                text("Rate", sized(7, true, Qt::AlignRight)), text("Amt", sized(7, true, Qt::AlignRight))));
     }
-    parts.push_back(dottedRule(roll));
+    parts.push_back(dottedRule());
     for (const InvoiceItem& line : inv.items) {
       if (roll.nameAboveFigures) {
         parts.push_back(text(line.itemName, sized(7)));
-        parts.push_back(ends(text(rate(line.quantity) + " x " + amount1(line.unitPrice), sized(7)),
-                             text(amount1(line.totalAmount), sized(7, true)), roll));
+        parts.push_back(ends(text(rate(line.quantity) + " x " + amount2(line.unitPrice), sized(7)),
+                             text(amount2(line.totalAmount), sized(7, true)), roll));
         continue;
       }
       parts.push_back(itemLine(text(line.itemName, sized(7)), text(rate(line.quantity), sized(7, false, Qt::AlignHCenter)),
-                               text(amount1(line.unitPrice), sized(7, false, Qt::AlignRight)),
-                               text(amount1(line.totalAmount), sized(7, true, Qt::AlignRight))));
+                               text(amount2(line.unitPrice), sized(7, false, Qt::AlignRight)),
+                               text(amount2(line.totalAmount), sized(7, true, Qt::AlignRight))));
     }
-    parts.push_back(solidRule(roll));
+    parts.push_back(solidRule());
     parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal), roll));
     if (inv.taxAmount > 0) parts.push_back(thermalSummaryRow("Total GST", inr(inv.taxAmount), roll));
     for (const ChargeLine& c : chargeLines(inv)) parts.push_back(thermalSummaryRow(c.label, inr(c.amount), roll));
     if (inv.discountAmount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(inv.discountAmount), roll));
     if (std::abs(inv.roundOff) > 0.0000001) parts.push_back(thermalSummaryRow("Round Off", inr(inv.roundOff), roll));
-    parts.push_back(dottedRule(roll));
+    parts.push_back(dottedRule());
     parts.push_back(ends(text("GRAND TOTAL", sized(roll.totalLabelSize, true)),
                          text(inr(inv.grandTotal), sized(roll.totalValueSize, true)), roll));
-    parts.push_back(dottedRule(roll));
+    parts.push_back(dottedRule());
     if (doc.print.receivedAmount) parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount), roll));
     if (doc.print.balanceAmount && inv.balanceDue > 0 && showsAmountDue(inv))
       parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue), roll));
