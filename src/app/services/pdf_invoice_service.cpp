@@ -198,14 +198,11 @@ std::optional<QImage> productLogo() {
   static std::optional<QImage> kept;
   QMutexLocker lock(&mutex);
   if (kept) return kept;
-  for (const char* name : {":/assets/images/zelkbooks_official_logo.png", ":/assets/images/zelkbooks_logo.png"}) {
-    QImage img(QString::fromLatin1(name));
-    if (!img.isNull()) {
-      kept = img;
-      return kept;
-    }
-  }
-  return std::nullopt;
+  // The one logo the product ships.
+  QImage img(QStringLiteral(":/assets/images/zelkbooks_official_logo.png"));
+  if (img.isNull()) return std::nullopt;
+  kept = img;
+  return kept;
 }
 
 bool blank(const std::optional<QString>& s) { return !s || s->trimmed().isEmpty(); }

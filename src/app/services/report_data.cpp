@@ -859,7 +859,7 @@ ReportTable loansTable(const ReportInputs& in) {
                       l.type == LoanType::taken ? QStringLiteral("Loan Taken (Payable)")
                                                 : QStringLiteral("Loan Given (Receivable)"),
                       l.lenderBorrowerName, amount(l.principalAmount), plainNumber(l.interestRate) + u'%',
-                      amount(l.currentBalance), l.startDate});
+                      amount(l.currentBalance), shownDate(l.startDate)});
   return t;
 }
 

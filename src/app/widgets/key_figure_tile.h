@@ -17,8 +17,12 @@ class KeyFigureTile : public QFrame {
   // The value in `colour` at `pixelSize` (the page's default: dark text at 22 px).
   void setValueStyle(const QColor& colour, int pixelSize);
   QString value() const;
+  // The width that shows the caption, the value and the note whole. The caption gives way to a
+  // narrow tile and so counts for nothing in sizeHint(); whoever arranges tiles asks this.
+  int wholeWidth() const;
 
  private:
+  QLabel* caption_;
   QLabel* value_;
   QLabel* note_;
 };

@@ -15,7 +15,6 @@ TEST(InvoiceFormat, PrintedAmountsRoundAsTheScreensDo) {
   for (const auto& [value, text] : cases) EXPECT_EQ(invoice_layouts::amount2(value), text) << value;
   EXPECT_EQ(invoice_layouts::rupees(2.675), "Rs. 2.67");
   EXPECT_EQ(invoice_layouts::whole(2.5), "3");
-  EXPECT_EQ(invoice_layouts::amount1(0.25), "0.3");
   EXPECT_EQ(invoice_layouts::quantity(1.0005), "1");  // stored as 1.000499999…
   EXPECT_EQ(invoice_layouts::quantity(1.125), "1.125");
   EXPECT_EQ(invoice_layouts::rate(18), "18.0");

@@ -78,7 +78,7 @@ TEST_F(InvoiceLayoutTest, ThermalRollIsNarrowAndAsLongAsTheBill) {
   EXPECT_GT(b.pageSize.height(), a.pageSize.height() + 40);
 
   const QString text = squeezed(tools::text(two));
-  for (const char* expected : {"SHREE TRADERS", "Bill: INV-001", "Cust: Ramesh Kirana Store", "Mode: UPI", " 2.0 ", " 12.5 ", "GRAND TOTAL",
+  for (const char* expected : {"SHREE TRADERS", "Bill: INV-001", "Cust: Ramesh Kirana Store", "Mode: UPI", " 2.0 ", " 12.46 ", " 24.92", "GRAND TOTAL",
                                "Paid / Cash", "Balance Due", "Scan with GPay/PhonePe/Paytm", "Thank you! Visit again!", "Powered by Brenvale"}) {
     EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
   }
@@ -183,7 +183,7 @@ TEST_F(InvoiceLayoutTest, Theme4SummarisesTaxPerHsnCodeInFirstSeenOrder) {
   EXPECT_EQ(tools::info(pdf).pages, 1);
   const QString text = squeezed(tools::text(pdf));
   for (const char* expected : {"HSN/SAC Taxable Value CGST Amt SGST Amt Total Tax", "8471 Rs. 1,100.00 Rs. 96.00 Rs. 96.00 Rs. 192.00",
-                               "General Rs. 60.00 Rs. 0.00 Rs. 0.00 Rs. 0.00", "Rs. 10.00 Rs. 0.01 Rs. 0.01 Rs. 0.03", "Round Off: Rs. -0.40",
+                               "General Rs. 60.00 Rs. 0.00 Rs. 0.00 Rs. 0.00", "Rs. 10.00 Rs. 0.02 Rs. 0.01 Rs. 0.03", "Round Off: Rs. -0.40",
                                " 2.5 ", "0.25%", "Invoice No: INV-001", "Place of Supply: Maharashtra", "BILLED TO", "SHIPPED TO",
                                "AMOUNT IN WORDS", "GRAND TOTAL"}) {
     EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();

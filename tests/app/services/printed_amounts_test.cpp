@@ -90,6 +90,11 @@ TEST_F(PrintedAmountsTest, EveryLayoutPrintsLakhsAndCroresInTheIndianGrouping) {
             tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), amountBill(amount.value, layout.type), layout.theme));
         EXPECT_TRUE(text.contains(QString::fromLatin1(amount.*form.expected))) << text.toStdString();
         EXPECT_FALSE(text.contains(",,")) << text.toStdString();
+        // Below a crore an amount stands on one line with its currency, in every column.
+        if (std::abs(amount.value) < 1e7) {
+          static const QRegularExpression lonePrefix("(Rs\\.|INR)\\s+(?![-\\d])");
+          EXPECT_FALSE(text.contains(lonePrefix)) << text.toStdString();
+        }
       }
     }
   }
@@ -109,8 +114,10 @@ TEST_F(PrintedAmountsTest, TaxHalvesWithAnOddPaisaAddUpToThePrintedTax) {
     std::vector<const char*> expected;
   };
   const Case cases[] = {
+      // The line's cells hold the half over its rate, so the text layer reads the halves on
+      // one line and the rates on the next.
       {"GST Theme 2",
-       {"Rs. 11.91 (9.0%)", "Rs. 11.90 (9.0%)", "SGST Rs. 132.28 9.0% Rs. 11.90", "CGST Rs. 132.28 9.0% Rs. 11.91",
+       {"Rs. 11.91 Rs. 11.90\n", "(9.0%) (9.0%)", "SGST Rs. 132.28 9.0% Rs. 11.90", "CGST Rs. 132.28 9.0% Rs. 11.91",
         "Tax Amount Rs. 23.81", "Rs. 11.91 Rs. 11.90 Rs. 156.09"}},
       {"GST Theme 4", {"1006 Rs. 132.28 Rs. 11.91 Rs. 11.90 Rs. 23.81", "Total GST: Rs. 23.81"}},
   };
@@ -120,6 +127,35 @@ TEST_F(PrintedAmountsTest, TaxHalvesWithAnOddPaisaAddUpToThePrintedTax) {
     for (const char* e : c.expected) EXPECT_TRUE(text.contains(e)) << e << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("11.905"));
     EXPECT_EQ(text.count("Rs. 11.90"), text.count("Rs. 11.91")) << "every central half has its state half";
+  }
+}
+
+// Printed in whole rupees, halves rounded each by itself would read 1 + 1 beside a tax of 1 and
+// 12 + 12 beside 23: the halves are split from the tax as printed, the odd rupee on the central.
+TEST_F(PrintedAmountsTest, WholeRupeeHalvesAddUpToTheWholeRupeeTax) {
+  books.settings["print_amount_decimal"] = "false";
+  struct Case {
+    const char* what;
+    double price, rate;
+    const char* theme;
+    std::vector<const char*> expected;
+  };
+  const Case cases[] = {
+      {"tax 1.00", 20, 5, "GST Theme 2",
+       {"SGST Rs. 20 2.5% Rs. 0", "CGST Rs. 20 2.5% Rs. 1", "Tax Amount Rs. 1", "Rs. 1 Rs. 0 Rs. 21"}},
+      {"tax 1.00", 20, 5, "GST Theme 4", {"1006 Rs. 20 Rs. 1 Rs. 0 Rs. 1"}},
+      {"tax 22.86", 127, 18, "GST Theme 2",
+       {"SGST Rs. 127 9.0% Rs. 11", "CGST Rs. 127 9.0% Rs. 12", "Tax Amount Rs. 23", "Rs. 12 Rs. 11 Rs. 150"}},
+      {"tax 22.86", 127, 18, "GST Theme 4", {"1006 Rs. 127 Rs. 12 Rs. 11 Rs. 23"}},
+      {"tax 0.40", 8, 5, "GST Theme 2", {"SGST Rs. 8 2.5% Rs. 0", "CGST Rs. 8 2.5% Rs. 0", "Tax Amount Rs. 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " / " + c.theme);
+    Invoice inv = twoLineInvoice();
+    inv.items = {line("Rock Salt 1kg", 1, c.price, c.rate)};
+    totalUp(inv, 0);
+    const QString text = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, c.theme)));
+    for (const char* e : c.expected) EXPECT_TRUE(text.contains(e)) << e << "\n" << text.toStdString();
   }
 }
 
@@ -137,3 +173,4 @@ TEST_F(PrintedAmountsTest, ReportPdfsPrintTheirAmountsInTheIndianGrouping) {
 }
 
 }  // namespace
+

@@ -229,22 +229,25 @@ TEST(DetailedGstr1, RateGroupFigures) {
   struct Case {
     const char* what;
     QList<Line> lines;
-    QList<double> rates, taxables, cgsts;
+    QList<double> rates, taxables, cgsts, sgsts;
   };
   const Case cases[] = {
-      {"18 % group without tax", {{.name = "A", .rate = 18, .tax = 0, .total = 118}}, {18}, {100}, {9}},
+      {"18 % group without tax", {{.name = "A", .rate = 18, .tax = 0, .total = 118}}, {18}, {100}, {9}, {9}},
       {"12 % group, one line taxed",
        {{.name = "A", .rate = 12, .tax = 12, .total = 112}, {.name = "B", .rate = 12, .tax = 0, .total = 50}},
        {12},
        {150},
+       {6},
        {6}},
       {"5 % and 18 % lines",
        {{.name = "A", .rate = 5, .tax = 5, .total = 105}, {.name = "B", .rate = 18, .tax = 18, .total = 118},
         {.name = "C", .rate = 5, .tax = 10, .total = 210}},
        {5, 18},
        {300, 100},
+       {7.5, 9},
        {7.5, 9}},
-      {"odd tax halves are rounded", {{.name = "A", .rate = 5, .tax = 0.25, .total = 5.25}}, {5}, {5}, {0.13}},
+      // The halves add up to the tax: the odd paisa goes to the central one.
+      {"odd tax halves", {{.name = "A", .rate = 5, .tax = 0.25, .total = 5.25}}, {5}, {5}, {0.13}, {0.12}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,7 +259,7 @@ TEST(DetailedGstr1, RateGroupFigures) {
       EXPECT_DOUBLE_EQ(r.invoices[i].rate, c.rates[i]);
       EXPECT_DOUBLE_EQ(r.invoices[i].taxableValue, c.taxables[i]);
       EXPECT_DOUBLE_EQ(r.invoices[i].cgst, c.cgsts[i]);
-      EXPECT_DOUBLE_EQ(r.invoices[i].sgst, c.cgsts[i]);
+      EXPECT_DOUBLE_EQ(r.invoices[i].sgst, c.sgsts[i]);
       EXPECT_EQ(r.invoices[i].invoiceValue, r.invoices[0].invoiceValue);
     }
   }
@@ -272,7 +275,7 @@ TEST(DetailedGstr1, LinelessDocumentRule) {
       {0, 5, 5, 0, 18, 2.5},
       {0, 0, 0, 0, 0, 0},
       {1000, 50, 1050, 1000, 5.0, 25},
-      {0, 0.05, 1.05, 1, 5.0, 0.025},  // halves left unrounded on the sale side
+      {0, 0.05, 1.05, 1, 5.0, 0.03},  // the odd paisa on the central half
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QString("%1/%2/%3").arg(c.subtotal).arg(c.tax).arg(c.grandTotal).toStdString());
@@ -445,19 +448,21 @@ TEST(DetailedGstr2, SupplierClassification) {
   }
 }
 
-// Purchase-side halves are rounded exactly: 0.125 is a true half, 2.675 is stored below it.
+// Purchase-side halves are whole paise that add up to the tax, the odd paisa on the central
+// half: 5.35 is stored just below 5.35 and still splits as 2.68 and 2.67.
 TEST(DetailedGstr2, TaxHalvesRoundTheExactValue) {
   struct Case {
-    double tax, half;
+    double tax, central, state;
   };
-  const Case cases[] = {{0.25, 0.13}, {5.35, 2.67}, {0.05, 0.03}, {-0.25, -0.13}, {0.01, 0.01}};
+  const Case cases[] = {
+      {0.25, 0.13, 0.12}, {5.35, 2.68, 2.67}, {0.05, 0.03, 0.02}, {-0.25, -0.13, -0.12}, {0.01, 0.01, 0}, {0.5, 0.25, 0.25}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tax);
     const Gstr2DetailedReport r =
         gstr2({doc({.number = "B-1", .date = "2024-09-01", .subtotal = 100, .tax = c.tax, .grandTotal = 100 + c.tax})});
     ASSERT_EQ(r.invoices.size(), 1);
-    EXPECT_DOUBLE_EQ(r.invoices[0].cgst, c.half);
-    EXPECT_DOUBLE_EQ(r.invoices[0].sgst, c.half);
+    EXPECT_DOUBLE_EQ(r.invoices[0].cgst, c.central);
+    EXPECT_DOUBLE_EQ(r.invoices[0].sgst, c.state);
   }
 }
 

@@ -120,7 +120,7 @@ ReportView loansView(const ReportInputs& in) {
                                                 amount(l->principalAmount),
                                                 report_cells::plainNumber(l->interestRate) + u'%',
                                                 amount(l->currentBalance),
-                                                l->startDate};
+                                                shownDate(l->startDate)};
                            }));
   return v;
 }

@@ -53,7 +53,7 @@ void ReportFigureSection::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (compact_) return;
   int need = 0;
-  for (KeyFigureTile* tile : tiles_) need = std::max(need, tile->sizeHint().width());
+  for (KeyFigureTile* tile : tiles_) need = std::max(need, tile->wholeWidth());
   arrange(columnsFor(static_cast<int>(tiles_.size()), need, event->size().width(), kSpacing));
 }
 

@@ -79,7 +79,7 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   ts.headerFill = kTheme1Blue;
   ts.cellPadding = Insets::symmetric(4, 3);
   NodePtr items = box(std::make_shared<TableNode>(
-                          std::vector<TableColumn>{{22, 0}, {-1, 4}, {-1, 2}, {-1, 1.8}, {-1, 2.2}, {-1, 1.8}, {-1, 2.2}, {-1, 2.5}},
+                          std::vector<TableColumn>{{22, 0}, {-1, 3.4}, {-1, 1.6}, {-1, 1.5}, {-1, 2.3}, {-1, 1.5}, {-1, 3.0}, {-1, 2.6}},
                           std::vector<TableRow>{head}, body, ts),
                       BoxStyle{{}, kTheme1Blue, 0.8, 0, {}});
 

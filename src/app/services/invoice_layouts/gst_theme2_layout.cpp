@@ -3,7 +3,6 @@
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
-#include "utils/tax_halves.h"
 
 #include <map>
 
@@ -119,7 +118,8 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
 NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   const Invoice& inv = doc.invoice;
   const PrintChoices& choices = doc.print;
-  std::vector<TableColumn> cols{{20, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.5}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 1.8}, {-1, 2.0}};
+  // The money columns hold an amount of lakhs on one line ("Rs. 12,34,567.00"); the name wraps.
+  std::vector<TableColumn> cols{{20, 0}, {-1, 3.0}, {-1, 1.4}, {-1, 1.3}, {-1, 2.1}, {-1, 1.7}, {-1, 2.0}, {-1, 2.0}, {-1, 2.3}};
   std::vector<const char*> headings = {"#",        "Item Name", "HSN/SAC", "Quantity", "Price/unit",
                                        "Discount", "CGST",      "SGST",    "Amount"};
   if (interState) {
@@ -147,7 +147,7 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
     if (interState) {
       cells.push_back(gst2Cell(rupees(line.taxAmount) + "\n(" + rate(line.taxRate) + "%)", Qt::AlignRight));
     } else {
-      const TaxHalves halves = taxHalves(line.taxAmount);
+      const TaxHalves halves = printedHalves(line.taxAmount);
       const QString halfRate = "\n(" + rate(line.taxRate / 2) + "%)";
       cells.push_back(gst2Cell(rupees(halves.central) + halfRate, Qt::AlignRight));
       cells.push_back(gst2Cell(rupees(halves.state) + halfRate, Qt::AlignRight));
@@ -169,7 +169,7 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
     totals.push_back(gst2Cell(rupees(inv.taxAmount), Qt::AlignRight, true));
   } else {
     // The halves of the tax the bill stores, so that they add up to its "Tax Amount".
-    const TaxHalves halves = taxHalves(inv.taxAmount);
+    const TaxHalves halves = printedHalves(inv.taxAmount);
     totals.push_back(gst2Cell(rupees(halves.central), Qt::AlignRight, true));
     totals.push_back(gst2Cell(rupees(halves.state), Qt::AlignRight, true));
   }
@@ -211,7 +211,7 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
       continue;
     }
     const QString half = rate(r / 2) + "%";
-    const TaxHalves halves = taxHalves(g.tax);
+    const TaxHalves halves = printedHalves(g.tax);
     rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(halves.state)), {}, false});
     rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(halves.central)), {}, false});
   }
@@ -219,9 +219,12 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
   style.gridWidth = 0;
   style.headerFill = kIndigoFill;
   style.cellPadding = Insets::symmetric(5, 2.5);
-  NodePtr left = choices.taxDetails ? std::make_shared<TableNode>(std::vector<TableColumn>(4, TableColumn{-1, 1}),
-                                                                std::vector<TableRow>{header}, rows, style)
-                                   : spacer(1, 1);
+  // Tax type, taxable amount, rate, tax amount: the amounts take the room the type and rate
+  // leave, so a taxable amount of lakhs stays on one line.
+  const std::vector<TableColumn> columns{{-1, 0.8}, {-1, 1.5}, {-1, 0.8}, {-1, 1.3}};
+  NodePtr left = choices.taxDetails
+                     ? std::make_shared<TableNode>(columns, std::vector<TableRow>{header}, rows, style)
+                     : spacer(1, 1);
 
   std::vector<NodePtr> summary{gst2SummaryRow("Sub Total", rupees(inv.subtotal))};
   if (inv.discountAmount > 0) summary.push_back(gst2SummaryRow("Discount", "-" + rupees(inv.discountAmount)));

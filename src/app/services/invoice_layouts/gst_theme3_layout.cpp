@@ -73,7 +73,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   ts.headerFill = kGreen;
   ts.alternateFill = kPaleGreen;
   ts.cellPadding = Insets::symmetric(6, 4);
-  NodePtr items = box(std::make_shared<TableNode>(std::vector<TableColumn>{{20, 0}, {-1, 4}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}},
+  NodePtr items = box(std::make_shared<TableNode>(std::vector<TableColumn>{{20, 0}, {-1, 3.2}, {-1, 1.5}, {-1, 1.6}, {-1, 2.6}, {-1, 2.2}, {-1, 1.3}, {-1, 2.8}},
                                                   std::vector<TableRow>{head}, body, ts),
                       BoxStyle{{}, kMint, 1, 4, {}});
 

@@ -3,7 +3,6 @@
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
-#include "utils/tax_halves.h"
 
 using namespace zelk::pdf;
 
@@ -125,7 +124,8 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
   ts.alternateFill = kBoxFill;
   ts.cellPadding = Insets::symmetric(5, 3.5);
   NodePtr items = std::make_shared<TableNode>(
-      std::vector<TableColumn>{{22, 0}, {-1, 3.5}, {-1, 1.8}, {-1, 1.4}, {-1, 1.4}, {-1, 1.8}, {-1, 1.8}, {-1, 1.5}, {-1, 2.2}},
+      // The money columns hold an amount of lakhs on one line; the description wraps.
+      std::vector<TableColumn>{{22, 0}, {-1, 3.0}, {-1, 1.5}, {-1, 1.1}, {-1, 1.1}, {-1, 2.2}, {-1, 2.2}, {-1, 1.2}, {-1, 2.5}},
       std::vector<TableRow>{head}, body, ts);
 
   // An inter-state document's tax is integrated tax, in one column.
@@ -144,7 +144,7 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
     if (interState) {
       row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight));
     } else {
-      const TaxHalves halves = taxHalves(r.tax);
+      const TaxHalves halves = printedHalves(r.tax);
       row.cells.push_back(hsnCell(rupees(halves.central), Qt::AlignRight));
       row.cells.push_back(hsnCell(rupees(halves.state), Qt::AlignRight));
     }

@@ -9,6 +9,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "services/report_engine.h"
+#include "utils/tax_halves.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -143,12 +144,14 @@ QString inr(double value);
 zelk::pdf::TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft);
 // "Rs. " and two decimals.
 QString rupees(double value);
+// The central and state halves of an intra-state tax in the form amounts print in: whole paise,
+// or whole rupees where the print settings drop the decimals (a tax of 1 prints as 1 and 0),
+// that add up to the tax printed beside them, the odd unit on the central half.
+TaxHalves printedHalves(double tax);
 // Up to three decimals without trailing zeros (2.5, 3, 1.125): a quantity as entered.
 QString quantity(double value);
 // At least one decimal and up to three (9.0, 2.5, 0.125): a GST rate as stored.
 QString rate(double value);
-// One decimal, halves away from zero ("12.5").
-QString amount1(double value);
 // A whole number, halves away from zero ("3" for 2.5): the rounded forms some layouts print.
 QString whole(double value);
 // The grand total in words, the Indian or the international way as the print settings say.

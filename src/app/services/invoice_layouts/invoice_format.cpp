@@ -108,7 +108,6 @@ AmountFormScope::~AmountFormScope() { amountForm = previous_; }
 
 QString amount2(double value) { return formedAmount(value, 2); }
 
-QString amount1(double value) { return formedAmount(value, 1); }
 
 QByteArray writeInvoice(const PreparedInvoiceDocument& doc, InvoiceBuild build) {
   const AmountFormScope form(doc.print);
@@ -236,6 +235,16 @@ zelk::pdf::TextStyle sized(double size, bool bold, Qt::Alignment align) {
 }
 
 QString rupees(double value) { return QStringLiteral("Rs. ") + amount2(value); }
+
+TaxHalves printedHalves(double tax) {
+  if (amountForm.decimals) return taxHalves(tax);
+  // Each half rounded to rupees by itself would print 1 + 1 beside a tax of 1.
+  const double whole = roundToWhole(tax);
+  if (!std::isfinite(whole) || std::abs(whole) >= 1e15) return {whole / 2, whole / 2};
+  const long long units = std::llround(whole);
+  const long long central = units / 2 + units % 2;
+  return {static_cast<double>(central), static_cast<double>(units - central)};
+}
 
 QString amountInWords(const PreparedInvoiceDocument& doc) {
   return PdfInvoiceService::numberToWords(doc.invoice.grandTotal, doc.print.internationalWords);

@@ -11,31 +11,45 @@ namespace {
 const QColor kReceiptGrey("#555555");
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-// The two rolls: the printable width of an 80 mm and of a 58 mm roll, how many dashes of the
-// 7 pt rules fill it, and the grand total's sizes that keep it on one line.
+constexpr double kRollMarginMm = 3;
+
+// The two rolls: the printable width of an 80 mm and of a 58 mm roll, the grand total's sizes,
+// and whether an item's name takes a line of its own above its quantity, rate and amount (the
+// narrow roll has no room for four columns).
 struct Roll {
   double printMm;
-  int dashes;
   double totalLabelSize;
   double totalValueSize;
+  bool nameAboveFigures;
+
+  double contentWidth() const { return (printMm - 2 * kRollMarginMm) * kPointsPerMm; }
 };
-constexpr Roll kRoll80{72, 48, 10, 10.5};
-constexpr Roll kRoll58{48, 30, 8, 8.5};
+constexpr Roll kRoll80{72, 10, 10.5, false};
+constexpr Roll kRoll58{48, 8, 8.5, true};
 
 NodePtr centred(const QString& s, double size = 7, bool bold = false) { return text(s, sized(size, bold, Qt::AlignHCenter)); }
-NodePtr solidRule(const Roll& roll) { return centred(QString(roll.dashes, QLatin1Char('-'))); }
-NodePtr dottedRule(const Roll& roll) {
-  QStringList dashes;
-  for (int i = 0; i < roll.dashes / 2; ++i) dashes << "-";
-  return centred(dashes.join(' '));
+// Rules drawn across the whole roll, as tall as a line of 7 pt text so the receipt keeps its
+// rhythm (dashes typed as text end short of the edge in the document font).
+NodePtr receiptRule(bool dashed) {
+  return box(rule(0.6, Qt::black, dashed), BoxStyle{{}, {}, 0, 0, Insets::symmetric(0, 4)});
+}
+NodePtr solidRule() { return receiptRule(false); }
+NodePtr dottedRule() { return receiptRule(true); }
+
+constexpr double kEndsGap = 4;
+
+// A label at the left of a line and a value at its right. Where the two do not fit side by side
+// whole (a crore's total on the narrow roll), the value goes under the label, at the right, and
+// neither is broken.
+NodePtr ends(NodePtr left, NodePtr right, const Roll& roll) {
+  const double room = roll.contentWidth();
+  if (measureNode(left, room).width() + kEndsGap + measureNode(right, room).width() > room)
+    return column({std::move(left), row({flexSpacer(), std::move(right)})}, ColumnStyle{1, CrossAlign::Stretch, false});
+  return row({flexed(std::move(left), 1), std::move(right)}, RowStyle{kEndsGap, MainAlign::Start, CrossAlign::Center});
 }
 
-NodePtr ends(NodePtr left, NodePtr right) {
-  return row({flexed(std::move(left), 1), std::move(right)}, RowStyle{4, MainAlign::Start, CrossAlign::Center});
-}
-
-NodePtr thermalSummaryRow(const QString& label, const QString& value) {
-  return ends(text(label, sized(7.5)), text(value, sized(7.5)));
+NodePtr thermalSummaryRow(const QString& label, const QString& value, const Roll& roll) {
+  return ends(text(label, sized(7.5)), text(value, sized(7.5)), roll);
 }
 
 
@@ -54,46 +68,58 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
   if (b.gstin && !b.gstin->isEmpty()) parts.push_back(centred("GSTIN: " + *b.gstin, 7.5, true));
   // The roll has no title line, so a cancelled document says so in a line of its own.
   if (inv.isCancelled) parts.push_back(centred("*** CANCELLED ***", 9, true));
-  parts.push_back(solidRule(roll));
-  parts.push_back(ends(text("Bill: " + inv.invoiceNumber, sized(7.5, true)), text("Date: " + shownDate(inv.date), sized(7))));
+  parts.push_back(solidRule());
+  parts.push_back(
+      ends(text("Bill: " + inv.invoiceNumber, sized(7.5, true)), text("Date: " + shownDate(inv.date), sized(7)), roll));
   const QString mode = doc.print.paymentMode ? "Mode: " + paymentModeName(inv.paymentMode).toUpper() : QString();
-  parts.push_back(ends(text("Cust: " + inv.partyName, sized(7)), text(mode, sized(7))));
+  parts.push_back(ends(text("Cust: " + inv.partyName, sized(7)), text(mode, sized(7)), roll));
   if (hasText(doc.billToAddress)) {
     parts.push_back(text("Addr: " + doc.billToAddress->trimmed(), sized(6.5).withColor(QColor("#333333"))));
   }
   const bool payment = inv.type == InvoiceType::paymentIn || inv.type == InvoiceType::paymentOut;
   if (!payment) parts.push_back(text("Place of Supply: " + supplyStateText(doc), sized(6.5)));
-  parts.push_back(solidRule(roll));
+  parts.push_back(solidRule());
 
   if (payment) {
     const bool in = inv.type == InvoiceType::paymentIn;
     parts.push_back(centred(in ? "PAYMENT RECEIPT" : "PAYMENT VOUCHER", 9, true));
-    parts.push_back(solidRule(roll));
-    parts.push_back(ends(text(in ? "Amount Received:" : "Amount Paid:", sized(8, true)), text(inr(inv.grandTotal), sized(9, true))));
+    parts.push_back(solidRule());
+    parts.push_back(ends(text(in ? "Amount Received:" : "Amount Paid:", sized(8, true)),
+                         text(inr(inv.grandTotal), sized(9, true)), roll));
     if (hasText(inv.notes)) parts.push_back(text("Notes: " + *inv.notes, sized(6.5, false, Qt::AlignHCenter)));
-    parts.push_back(solidRule(roll));
+    parts.push_back(solidRule());
   } else {
-    parts.push_back(itemLine(text("Item", sized(7, true)), text("Qty", sized(7, true, Qt::AlignHCenter)),
-                             text("Rate", sized(7, true, Qt::AlignRight)), text("Amt", sized(7, true, Qt::AlignRight))));
-    parts.push_back(dottedRule(roll));
-    for (const InvoiceItem& line : inv.items) {
-      parts.push_back(itemLine(text(line.itemName, sized(7)), text(rate(line.quantity), sized(7, false, Qt::AlignHCenter)),
-                               text(amount1(line.unitPrice), sized(7, false, Qt::AlignRight)),
-                               text(amount1(line.totalAmount), sized(7, true, Qt::AlignRight))));
+    if (roll.nameAboveFigures) {
+      parts.push_back(ends(text("Item / Qty x Rate", sized(7, true)), text("Amt", sized(7, true)), roll));
+    } else {
+      parts.push_back(itemLine(text("Item", sized(7, true)), text("Qty", sized(7, true, Qt::AlignHCenter)),
+                               text("Rate", sized(7, true, Qt::AlignRight)), text("Amt", sized(7, true, Qt::AlignRight))));
     }
-    parts.push_back(solidRule(roll));
-    parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal)));
-    if (inv.taxAmount > 0) parts.push_back(thermalSummaryRow("Total GST", inr(inv.taxAmount)));
-    for (const ChargeLine& c : chargeLines(inv)) parts.push_back(thermalSummaryRow(c.label, inr(c.amount)));
-    if (inv.discountAmount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(inv.discountAmount)));
-    if (std::abs(inv.roundOff) > 0.0000001) parts.push_back(thermalSummaryRow("Round Off", inr(inv.roundOff)));
-    parts.push_back(dottedRule(roll));
+    parts.push_back(dottedRule());
+    for (const InvoiceItem& line : inv.items) {
+      if (roll.nameAboveFigures) {
+        parts.push_back(text(line.itemName, sized(7)));
+        parts.push_back(ends(text(rate(line.quantity) + " x " + amount2(line.unitPrice), sized(7)),
+                             text(amount2(line.totalAmount), sized(7, true)), roll));
+        continue;
+      }
+      parts.push_back(itemLine(text(line.itemName, sized(7)), text(rate(line.quantity), sized(7, false, Qt::AlignHCenter)),
+                               text(amount2(line.unitPrice), sized(7, false, Qt::AlignRight)),
+                               text(amount2(line.totalAmount), sized(7, true, Qt::AlignRight))));
+    }
+    parts.push_back(solidRule());
+    parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal), roll));
+    if (inv.taxAmount > 0) parts.push_back(thermalSummaryRow("Total GST", inr(inv.taxAmount), roll));
+    for (const ChargeLine& c : chargeLines(inv)) parts.push_back(thermalSummaryRow(c.label, inr(c.amount), roll));
+    if (inv.discountAmount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(inv.discountAmount), roll));
+    if (std::abs(inv.roundOff) > 0.0000001) parts.push_back(thermalSummaryRow("Round Off", inr(inv.roundOff), roll));
+    parts.push_back(dottedRule());
     parts.push_back(ends(text("GRAND TOTAL", sized(roll.totalLabelSize, true)),
-                         text(inr(inv.grandTotal), sized(roll.totalValueSize, true))));
-    parts.push_back(dottedRule(roll));
-    if (doc.print.receivedAmount) parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount)));
+                         text(inr(inv.grandTotal), sized(roll.totalValueSize, true)), roll));
+    parts.push_back(dottedRule());
+    if (doc.print.receivedAmount) parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount), roll));
     if (doc.print.balanceAmount && inv.balanceDue > 0 && showsAmountDue(inv))
-      parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue)));
+      parts.push_back(thermalSummaryRow("Balance Due", inr(inv.balanceDue), roll));
   }
   if (doc.upiPaymentLink) {
     parts.push_back(column({qr(*doc.upiPaymentLink, 50), text("Scan with GPay/PhonePe/Paytm", sized(6).withColor(kReceiptGrey))},
@@ -109,7 +135,7 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
   parts.push_back(spacer(1, 8));
   InvoicePage page;
   page.body = column(parts, ColumnStyle{2, CrossAlign::Stretch, false});
-  page.options.page = PageSetup::roll(roll.printMm, 3 * kPointsPerMm);
+  page.options.page = PageSetup::roll(roll.printMm, kRollMarginMm * kPointsPerMm);
   page.options.title = inv.invoiceNumber;
   return page;
 }

@@ -105,6 +105,13 @@ class PurchasesScreenTest : public DatabaseStateTest {
     }
     return state->createInvoice(d);
   }
+  // A payment naming "Bank: <name>" is refused unless an account carries that name.
+  void addBank(const QString& name) {
+    BankAccount account;
+    account.accountDisplayName = name;
+    account.bankName = QStringLiteral("HDFC");
+    state->addBankAccount(account);
+  }
   const Invoice* document(qint64 id) const {
     for (const auto& d : state->invoices())
       if (d.id == id) return &d;
@@ -241,6 +248,7 @@ TEST_F(PurchasesScreenTest, KeyFiguresLeaveCancelledOutAndSplitPendingFromOverdu
 }
 
 TEST_F(PurchasesScreenTest, SearchReadsTheModeNameAndKeepsAcrossKinds) {
+  addBank(QStringLiteral("Main"));
   add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1000, 0, PaymentMode::bankTransfer);
   add(InvoiceType::purchase, "PUR-002", "2025-03-02", 1000, 0, PaymentMode::upi);
   add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 1500, 0, PaymentMode::upi, "Bank: Main");
@@ -422,6 +430,7 @@ TEST_F(PurchasesScreenTest, TheRegisterPrintsAsOneJobNamedByTheLabel) {
 }
 
 TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
+  addBank(QStringLiteral("Main"));
   const qint64 bill = add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1500.5, 500.5, PaymentMode::credit, {}, 2.5);
   const qint64 bare = add(InvoiceType::purchase, "PUR-002", "2025-03-02", 800, 0);
   const qint64 order = add(InvoiceType::purchaseOrder, "PO-001", "2025-03-01", 800, 800);
@@ -437,7 +446,7 @@ TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
   };
   const std::vector<Case> cases{
       {"Purchase Bills", bill, "Purchase Bill PUR-001",
-       {"Supplier: Kumar Agencies", "Date: 2025-03-01", "Items List:", "Cement (2.5 Pcs)", "₹ 1500.50", "Balance Due:",
+       {"Supplier: Kumar Agencies", "Date: 01/03/2025", "Items List:", "Cement (2.5 Pcs)", "₹ 1500.50", "Balance Due:",
         "₹ 500.50"},
        {"Amount Paid:"},
        {"Close", "Print Bill"}},
@@ -637,6 +646,7 @@ TEST_F(PurchasesScreenTest, AnActionThatFailsSaysWhichInRedAndChangesNothing) {
 }
 
 TEST_F(PurchasesScreenTest, ScreenshotsOfTheDetailsDialogAndTheActionSheet) {
+  addBank(QStringLiteral("Main Current"));
   const qint64 bill =
       add(InvoiceType::purchase, "PUR-014", "2025-03-12", 23450.5, 3450.5, PaymentMode::credit, {}, 2.5);
   const qint64 payment =

@@ -57,20 +57,20 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
       {"Sale", {},
        {"Total Sales = ₹ 542.80", "Total Received/Paid = ₹ 536.00", "Balance Due = ₹ 6.80", "Total Tax GST = ₹ 82.80"},
        {"Sales Invoices (3)"},
-       {{0, 0, {"2026-03-10", "INV-3", "Asha Stores", "CANCELLED", "₹ 1,180.00", "₹ 0.00", "₹ 1,180.00"}},
+       {{0, 0, {"10/03/2026", "INV-3", "Asha Stores", "CANCELLED", "₹ 1,180.00", "₹ 0.00", "₹ 1,180.00"}},
         {0, 1, {"05/03/2026", "INV-2", "Chetan Kumar", "CASH", "₹ 306.80", "₹ 300.00", "₹ 6.80"}}}},
       {"Purchase", {},
        {"Total Purchases = ₹ 944.00", "Total Received/Paid = ₹ 400.00", "Balance Due = ₹ 544.00",
         "Total Tax GST = ₹ 144.00"},
        {"Purchase Invoices (1)"},
-       {{0, 0, {"2026-03-03", "PUR-1", "Bharat Supplies", "BANKTRANSFER", "₹ 944.00", "₹ 400.00", "₹ 544.00"}}}},
+       {{0, 0, {"03/03/2026", "PUR-1", "Bharat Supplies", "BANKTRANSFER", "₹ 944.00", "₹ 400.00", "₹ 544.00"}}}},
       // INV-2 brings only the 100 paid at the counter: the receipt REC-1 brings the rest.
       {"Day book", {},
        {"Total Money In = ₹ 836.00", "Total Money Out = ₹ 3,200.00", "Net Inflow / Outflow = ₹ -2,364.00"},
        {"Daily Transactions Book (9)"},
-       {{0, 0, {"2026-03-13", "Payment-Out: PAY-OUT-1", "Bharat Supplies", "-", "₹ 300.00"}},
+       {{0, 0, {"13/03/2026", "Payment-Out: PAY-OUT-1", "Bharat Supplies", "-", "₹ 300.00"}},
         // The cancelled INV-3 stays listed, marked, with no money and in no total.
-        {0, 1, {"2026-03-10", "Sale: INV-3 (Cancelled)", "Asha Stores", "-", "-"}},
+        {0, 1, {"10/03/2026", "Sale: INV-3 (Cancelled)", "Asha Stores", "-", "-"}},
         {0, 3, {"08/03/2026", "Payment-In: REC-1", "Chetan Kumar", "₹ 200.00", "-"}},
         {0, 5, {"05/03/2026", "Sale: INV-2", "Chetan Kumar", "₹ 100.00", "-"}}}},
       {"All Transactions", {}, {}, {"All Financial Transactions (9)"}, {}},
@@ -83,17 +83,18 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
         "Gross Profit on Bills = ₹ 100.00"},
        {"Bill-Wise Profit Breakdown (2 Invoices)"},
        {{0, 0, {"05/03/2026", "INV-2", "Chetan Kumar", "₹ 260.00", "₹ 200.00", "₹ 60.00", "23.1%"}}}},
-      // Every unpaid sale, whatever the period; an empty bucket shows "-".
+      // Every unpaid sale, whatever the period; an empty bucket shows "-". INV-X's "32/03/2026"
+      // names no day, so its 100 due is in no age and no total.
       {"Sale Aging", {},
-       {"Total Outstanding = ₹ 606.80", "0-30 Days (Current) = ₹ 106.80", "31-60 Days = ₹ 500.00",
+       {"Total Outstanding = ₹ 506.80", "0-30 Days (Current) = ₹ 6.80", "31-60 Days = ₹ 500.00",
         "61-90 Days = ₹ 0.00", "90+ Days (Critical) = ₹ 0.00"},
        {"Debtors Aging Breakdown (2 Customers Overdue)"},
        {{0, 0, {"Asha Stores", "-", "₹ 500.00", "-", "₹ 500.00", "-", "-"}}}},
       {"Cash flow", {},
        {"Cash In Hand = ₹ 3,500.00", "Total Bank Balances = ₹ 5,000.00", "Total Liquid Cash & Bank = ₹ 8,500.00"},
        {"Cash & Bank Movements (4 Transactions)"},
-       {{0, 0, {"2026-03-01", "Deposit", "-", "-", "₹ 5,000.00"}},
-        {0, 1, {"2026-03-03", "Purchase", "Bharat Supplies", "PUR-1", "₹ 400.00"}}}},
+       {{0, 0, {"01/03/2026", "Deposit", "-", "-", "₹ 5,000.00"}},
+        {0, 1, {"03/03/2026", "Purchase", "Bharat Supplies", "PUR-1", "₹ 400.00"}}}},
       {"Trial Balance Report", {}, {},
        {"Trial Balance As of Today (Total Debit: ₹ 83,086.80)"},
        {{0, 2, {"Bank OD: SBI Overdraft", "-", "₹ 1,200.00"}},
@@ -113,11 +114,11 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
       {"Party Statement", 1,
        {"Opening Balance = ₹ 1,000.00", "Closing Balance = ₹ 1,082.00", "Total Transactions = 5"},
        {"Party Statement: Asha Stores (6 entries)"},
-       {{0, 0, {"2026-02-15", "SALE", "INV-0", "₹ 500.00", "₹ 0.00", "-", "₹ 500.00", "₹ 1,500.00"}},
-        {0, 2, {"2026-03-09", "PAYMENTIN", "REC-2", "₹ 300.00", "₹ 300.00", "-", "₹ 0.00", "₹ 1,200.00"}},
+       {{0, 0, {"15/02/2026", "SALE", "INV-0", "₹ 500.00", "₹ 0.00", "-", "₹ 500.00", "₹ 1,500.00"}},
+        {0, 2, {"09/03/2026", "PAYMENTIN", "REC-2", "₹ 300.00", "₹ 300.00", "-", "₹ 0.00", "₹ 1,200.00"}},
         // The cancelled sale stays listed, marked, and moves no balance nor the count of transactions.
-        {0, 3, {"2026-03-10", "SALE (Cancelled)", "INV-3", "₹ 1,180.00", "-", "-", "-", "₹ 1,200.00"}},
-        {0, 5, {"2026-03-14", "SALEORDER", "SO-1", "₹ 542.80", "-", "-", "₹ 542.80", "₹ 1,082.00"}}}},
+        {0, 3, {"10/03/2026", "SALE (Cancelled)", "INV-3", "₹ 1,180.00", "-", "-", "-", "₹ 1,200.00"}},
+        {0, 5, {"14/03/2026", "SALEORDER", "SO-1", "₹ 542.80", "-", "-", "₹ 542.80", "₹ 1,082.00"}}}},
       {"All parties", {}, {}, {"Party Outstanding Ledger Balances (4)"}, {}},
       {"Party wise Profit & Loss", {}, {},
        {"Customer-Wise Profit & Loss Analysis (2 Customers)"},
@@ -164,7 +165,7 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
       {"Expense", {},
        {"Total Expenses = ₹ 2,500.00", "Direct Expenses (Trading) = ₹ 500.00", "Indirect Expenses (P&L) = ₹ 2,000.00"},
        {"Expenses Vouchers List (2)"},
-       {{0, 1, {"2026-03-04", "EXP-1", "Freight Charges", "DIRECT", "CASH", "₹ 500.00"}}}},
+       {{0, 1, {"04/03/2026", "EXP-1", "Freight Charges", "DIRECT", "CASH", "₹ 500.00"}}}},
       {"Expense Item Report", {}, {},
        {"Expense Category Totals (2 Categories)"},
        {{0, 0, {"Office Rent", "₹ 2,000.00", "Indirect Expense (Impacts Net Profit)"}},
@@ -173,16 +174,16 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
        {"Sale Orders Count = 1", "Sale Orders Value = ₹ 542.80", "Purchase Orders Count = 1",
         "Purchase Orders Value = ₹ 472.00"},
        {"Open Sale Orders (1)", "Open Purchase Orders (1)"},
-       {{0, 0, {"2026-03-14", "SO-1", "Asha Stores", "3", "₹ 542.80", "₹ 542.80"}},
-        {1, 0, {"2026-03-15", "PO-1", "Bharat Supplies", "1", "₹ 472.00", "₹ 472.00"}}}},
+       {{0, 0, {"14/03/2026", "SO-1", "Asha Stores", "3", "₹ 542.80", "₹ 542.80"}},
+        {1, 0, {"15/03/2026", "PO-1", "Bharat Supplies", "1", "₹ 472.00", "₹ 472.00"}}}},
       {"Loan Accounts", {},
        {"Total Loans Given (Asset) = ₹ 15,000.00", "Total Loans Taken (Liability) = ₹ 80,000.00",
         "Active Loan Accounts = 2"},
        {"Loans Summary & Ledger Accounts (2)"},
        {{0, 0, {"Business Loan", "Loan Taken (Payable)", "Canara Bank", "₹ 1,00,000.00", "10.5%", "₹ 80,000.00",
-                "2025-04-01"}},
+                "01/04/2025"}},
         {0, 1, {"Staff Advance", "Loan Given (Receivable)", "Ravi", "₹ 20,000.00", "12.0%", "₹ 15,000.00",
-                "2026-01-10"}}}},
+                "10/01/2026"}}}},
       // A name no view knows gets the sales register.
       {"No Such Report", {}, {}, {"Sales Invoices (3)"}, {}},
   };
@@ -206,7 +207,7 @@ TEST(ReportViewTest, EveryViewOfTheFixtureCompany) {
 }
 
 // A document whose date cannot be read is named above the reports that cover a period, and
-// above none of those that show current balances.
+// above none of those that show current balances, save the ageing that cannot age it.
 TEST(ReportViewTest, UnreadableDatesAreNamedAboveThePeriodReports) {
   const fixture::Company company;
   const auto clock = marchClock();
@@ -214,9 +215,10 @@ TEST(ReportViewTest, UnreadableDatesAreNamedAboveThePeriodReports) {
   for (const char* report : {"Sale", "Day book", "Profit And Loss", "Bill Wise Profit", "GSTR 1", "Sale Summary By HSN",
                              "GST Report", "Discount Report", "Item Wise Profit And Loss", "Party wise Profit & Loss"})
     EXPECT_EQ(buildReportView(report, in).notice, kNotice) << report;
-  for (const char* report : {"Purchase", "Balance Sheet", "Trial Balance Report", "Sale Aging", "Stock summary",
+  for (const char* report : {"Purchase", "Balance Sheet", "Trial Balance Report", "Stock summary",
                              "Bank Statement", "Loan Statement", "Party Statement", "Expense"})
     EXPECT_TRUE(buildReportView(report, in).notice.isEmpty()) << report;
+  EXPECT_EQ(buildReportView("Sale Aging", in).notice, "1 bill has a date that cannot be read and is in no age: INV-X");
 }
 
 TEST(ReportViewTest, StatementLinesFollowTheirSignRules) {
