@@ -219,6 +219,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
       return new PasscodeLockScreen(*provider, services);
     });
     putInWindow(window, root);
+    root->askBeforeClosing(window);
     return 0;
   } catch (const std::exception& e) {
     debugLog("ZelkBooks: the application could not start: ", e);

@@ -285,11 +285,31 @@ void ZelkBooksApp::resizeEvent(QResizeEvent* event) {
 }
 
 void ZelkBooksApp::closeEvent(QCloseEvent* event) {
-  if (!current_) return event->accept();
-  QCloseEvent asked;
-  QCoreApplication::sendEvent(current_, &asked);
-  if (asked.isAccepted()) event->accept();
-  else event->ignore();
+  for (QWidget* screen : {current_.data(), parked_.data()}) {
+    if (!screen) continue;
+    QCloseEvent asked;
+    QCoreApplication::sendEvent(screen, &asked);
+    if (!asked.isAccepted()) return event->ignore();
+  }
+  event->accept();
+}
+
+void ZelkBooksApp::askBeforeClosing(QWidget* window) {
+  if (guardedWindow_) guardedWindow_->removeEventFilter(this);
+  guardedWindow_ = window;
+  if (window) window->installEventFilter(this);
+}
+
+bool ZelkBooksApp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == guardedWindow_ && event->type() == QEvent::Close) {
+    QCloseEvent asked;
+    QCoreApplication::sendEvent(this, &asked);
+    if (!asked.isAccepted()) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace zelk

@@ -79,6 +79,11 @@ class ZelkBooksApp : public QWidget {
   // where the state asks for it.
   void showSignIn();
 
+  // Every close of `window` (its close button, the session's end, a signal, an installer that
+  // needs the program gone) asks this root first, so open editors are asked about what they
+  // hold unsaved; a close they refuse does not happen.
+  void askBeforeClosing(QWidget* window);
+
   RootScreen currentScreen() const { return currentScreen_; }
   QWidget* currentWidget() const { return current_; }
   QString currentKey() const { return currentKey_; }
@@ -90,8 +95,10 @@ class ZelkBooksApp : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  // The screen shown decides: the shell asks its open editors first.
+  // The screen shown decides, and a shell kept behind the passcode lock: the shell asks its
+  // open editors first.
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
@@ -118,6 +125,7 @@ class ZelkBooksApp : public QWidget {
   // The shell kept hidden behind the passcode lock, and where its keyboard focus was.
   QPointer<QWidget> parked_;
   QPointer<QWidget> parkedFocus_;
+  QPointer<QWidget> guardedWindow_;
   std::int64_t fadeStartMs_ = 0;
   std::unique_ptr<TimerHandle> fadeTimer_;
   std::unique_ptr<TimerHandle> fadeEnd_;

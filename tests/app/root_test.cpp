@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QCloseEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QShortcut>
 #include <QTest>
@@ -219,6 +221,60 @@ TEST_F(RootTest, UnlockingReturnsToTheShellAsItWasWithTheKeyboardInIt) {
       EXPECT_TRUE(shell.isNull()) << "the team user's shell is gone";
     }
   }
+}
+
+// A shell with an editor that holds unsaved work: it refuses to close while `unsaved` is set.
+class GuardedShell final : public QWidget {
+ public:
+  explicit GuardedShell(bool& unsaved, int& asked) : unsaved_(unsaved), asked_(asked) {
+    setObjectName(QStringLiteral("shellScreen"));
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++asked_;
+    if (unsaved_) event->ignore();
+  }
+
+ private:
+  bool& unsaved_;
+  int& asked_;
+};
+
+// The window's own close (its button, the session's end, SIGTERM, an installer's quit) asks
+// the shell first, also while the shell waits behind the passcode lock: unsaved work keeps
+// the window open.
+TEST_F(RootTest, EveryCloseOfTheWindowAsksTheShellShownOrLockedAway) {
+  registerUser();
+  state.passcodeEnabled = true;
+  state.unlocked = true;
+  bool unsaved = true;
+  int asked = 0;
+  QMainWindow window;
+  auto* root = new ZelkBooksApp(true, state, clock, timers);
+  root->setShellFactory([&] { return new GuardedShell(unsaved, asked); });
+  window.setCentralWidget(root);
+  root->askBeforeClosing(&window);
+  window.resize(1366, 768);
+  window.show();
+  timers.advance(500 + ZelkBooksApp::kCrossFadeMs);
+  ASSERT_EQ(root->currentScreen(), RootScreen::Shell);
+
+  EXPECT_FALSE(window.close());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window.isVisible());
+
+  state.unlocked = false;
+  state.notify();
+  ASSERT_EQ(root->currentScreen(), RootScreen::PasscodeLock);
+  EXPECT_FALSE(window.close()) << "the shell behind the lock is asked too";
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(window.isVisible());
+
+  unsaved = false;
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(RootTest, AfterATeamUserLeavesTheShellClosesUntilSomeoneSignsIn) {

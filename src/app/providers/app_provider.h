@@ -368,11 +368,11 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // The team user of this PC whose number ends in the same ten digits, or none. Throws when
   // the store cannot be read.
   std::optional<SyncUser> teamUserByPhone(const QString& phone);
-  // Lets the team user in for `phone`: stores it as "Joined", writes `signInSettings` in their
-  // order, keeps the number as the owner identity and makes the user current. Answers the user
-  // as stored. Throws when the store refuses; nobody is then let in.
-  SyncUser enterAsTeamUser(const SyncUser& user, const QString& phone,
-                           const std::vector<std::pair<QString, QString>>& signInSettings);
+  // Lets the team user in: stores it as "Joined" and makes it the current user with its
+  // session. The owner's sign-in keys, number and identity file stay as they are: the books,
+  // their companies and their cloud account remain the owner's. Answers the user as stored.
+  // Throws when the store refuses; nobody is then let in.
+  SyncUser enterAsTeamUser(const SyncUser& user);
   // Hands this PC to another number: removes the books, team users and logs, the team user's
   // session and the owner identity files, and reads the emptied books. Throws when the store
   // cannot be read afterwards.

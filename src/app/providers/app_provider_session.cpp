@@ -1,6 +1,7 @@
 #include "providers/app_provider.h"
 
 #include "core/utils/debug_log.h"
+#include "core/utils/durable_file.h"
 #include "services/backup_restore_service.h"
 #include "services/device_identity_service.h"
 #include "services/sync_service.h"
@@ -184,4 +185,6 @@ void AppProvider::saveBackupFile(const QString& path) {
       file.write(text) != text.size() || !file.commit()) {
     throw std::runtime_error("could not write " + path.toStdString() + ": " + file.errorString().toStdString());
   }
+  // The books may be cleared next: the backup's name must be on the disk first.
+  if (!zelk::syncFolderOf(path)) throw std::runtime_error("could not write " + path.toStdString() + " to the disk");
 }

@@ -11,8 +11,7 @@ std::optional<SyncUser> AppProvider::teamUserByPhone(const QString& phone) {
   return store_.getSyncUserByPhone(phone);
 }
 
-SyncUser AppProvider::enterAsTeamUser(const SyncUser& user, const QString& phone,
-                                      const std::vector<std::pair<QString, QString>>& signInSettings) {
+SyncUser AppProvider::enterAsTeamUser(const SyncUser& user) {
   SyncUser::Changes changes;
   changes.status = QStringLiteral("Joined");
   const SyncUser joined = user.copyWith(changes);
@@ -20,18 +19,7 @@ SyncUser AppProvider::enterAsTeamUser(const SyncUser& user, const QString& phone
   store_.setCurrentUserSession(joined);
   currentUser_ = joined;
   requiresSignIn_ = false;
-  // One notice for the whole entry: the settings' write tells listeners.
-  if (!updateSettings(signInSettings)) {
-    currentUser_.reset();
-    try {
-      store_.clearCurrentUserSession();
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("Error clearing current user session: "), error);
-    }
-    notifyListeners();
-    throw std::runtime_error("the sign-in settings could not be saved");
-  }
-  saveOwnerIdentity(phone);
+  notifyListeners();
   return joined;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/utils/debug_log.h"
 #include "core/utils/disk_write_back.h"
+#include "core/utils/durable_file.h"
 #include "platform/desktop_shell.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"
@@ -103,6 +104,8 @@ void FileDownloadService::writeWhole(const QString& path, const QByteArray& byte
     done += piece;
   }
   if (!file.commit()) fail();
+  // The file's bytes reached the disk in the commit; its name does only with its folder.
+  if (!syncFolderOf(path)) throw std::runtime_error(("Cannot write " + path + " to the disk").toStdString());
 }
 
 QString FileDownloadService::save(const QByteArray& bytes, const QString& fileName) {

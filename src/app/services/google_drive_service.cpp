@@ -7,6 +7,7 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/run_on_worker.h"
 #include "core/utils/device_only_settings.h"
+#include "core/utils/durable_file.h"
 #include "core/utils/settings_access.h"
 #include "services/http_client.h"
 
@@ -17,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -250,19 +250,31 @@ void GoogleDriveService::backupDatabase(bool background, BoolCallback done) {
       finish(false);
       return;
     }
-    // A consistent copy (write-ahead pages included) in a folder of this backup alone; the live
-    // file could change under a long upload, and its journal beside it would not travel. The
-    // copy is made on a worker through a connection of its own, so the window keeps answering
-    // while large books are copied; the upload's transfer runs on the client's worker too.
-    auto folder = std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("zelkbooks_drive_XXXXXX")));
-    const QString copy = folder->filePath(QLatin1String(kFileName));
+    // A consistent copy (write-ahead pages included) of this backup alone; the live file could
+    // change under a long upload, and its journal beside it would not travel. It lies beside
+    // the books under a name the next start removes, should this run end before the upload
+    // does. The copy is made on a worker through a connection of its own, so the window keeps
+    // answering while large books are copied; the upload's transfer runs on the client's
+    // worker too.
+    QString copy;
+    try {
+      copy = db().temporaryCopyPath(QStringLiteral("upload"));
+    } catch (const std::exception& error) {
+      noteFailure(QStringLiteral("Google Drive Backup Error: "), QString::fromUtf8(error.what()));
+      finish(false);
+      return;
+    }
+    // Removed with its journals however the backup ends.
+    auto removeCopy = std::shared_ptr<const QString>(new QString(copy), [](const QString* path) {
+      zelk::removeDatabaseFile(*path);
+      delete path;
+    });
     const std::string books = db().database().path();
     const DriveClient drive = *client;
     zelk::runOnWorker<QString>(
         context_.get(),
-        [folder, copy, books]() -> QString {
+        [removeCopy, copy, books]() -> QString {
           try {
-            if (!folder->isValid()) throw std::runtime_error("cannot create a private folder for the copy");
             sql::Connection source(books);
             copyDatabaseInto(source, copy);
             source.close();
@@ -277,19 +289,19 @@ void GoogleDriveService::backupDatabase(bool background, BoolCallback done) {
             return text.isEmpty() ? QStringLiteral("the copy of the books failed") : text;
           }
         },
-        [this, drive, copy, folder, finish](const QString& copyError) {
+        [this, drive, copy, removeCopy, finish](const QString& copyError) {
           if (!copyError.isEmpty()) {
             noteFailure(QStringLiteral("Google Drive Backup Error: "), copyError);
             finish(false);
             return;
           }
-          findBackupFile(drive, [this, drive, copy, folder, finish](bool ok, std::optional<QString> id) {
+          findBackupFile(drive, [this, drive, copy, removeCopy, finish](bool ok, std::optional<QString> id) {
             if (!ok) {
               noteFailure(QStringLiteral("Google Drive Backup Error: "), id.value_or(QString()));
               finish(false);
               return;
             }
-            upload(drive, copy, id, [folder, finish](bool uploaded) { finish(uploaded); });
+            upload(drive, copy, id, [removeCopy, finish](bool uploaded) { finish(uploaded); });
           });
         });
   });
@@ -376,13 +388,22 @@ void GoogleDriveService::restoreDatabase(BoolCallback done) {
 }
 
 void GoogleDriveService::download(const DriveClient& client, const QString& fileId, BoolCallback done) {
-  const QString target = db().getDbFile() + QStringLiteral(".tmp");
-  QFile::remove(target);
-  // Created fresh and readable by the owner only: it is a whole copy of the books.
-  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // A fresh name of this restore alone, made owner-only (it is a whole copy of the books): no
+  // journal of an earlier, interrupted restore can belong to it.
+  QString target;
+  try {
+    target = db().temporaryCopyPath(QStringLiteral("drive"));
+  } catch (const std::exception& error) {
+    noteFailure(QStringLiteral("Google Drive Restore Error: "), QString::fromUtf8(error.what()));
+    done(false);
+    return;
+  }
+  for (const char* suffix : zelk::kDatabaseSideSuffixes) QFile::remove(target + QLatin1String(suffix));
+  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   auto file = std::make_shared<QFile>();
   if (fd < 0 || !file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
     if (fd >= 0) ::close(fd);
+    zelk::removeDatabaseFile(target);
     noteFailure(QStringLiteral("Google Drive Restore Error: "), QStringLiteral("cannot write ") + target);
     done(false);
     return;
@@ -417,13 +438,13 @@ void GoogleDriveService::download(const DriveClient& client, const QString& file
           problem = QStringLiteral("the download ended after %1 of %2 bytes").arg(*written).arg(response.contentLength);
         }
         if (!problem.isEmpty()) {
-          QFile::remove(target);
+          zelk::removeDatabaseFile(target);
           noteFailure(QStringLiteral("Google Drive Restore Error: "), problem);
           done(false);
           return;
         }
         if (!swapInDownload(target)) {
-          QFile::remove(target);
+          zelk::removeDatabaseFile(target);
           done(false);
           return;
         }
@@ -465,25 +486,47 @@ bool GoogleDriveService::swapInDownload(const QString& downloaded) {
       tx.commit();
       copy.close();
     }
-    QFile::remove(downloaded + QStringLiteral("-wal"));
-    QFile::remove(downloaded + QStringLiteral("-shm"));
+    for (const char* suffix : zelk::kDatabaseSideSuffixes) QFile::remove(downloaded + QLatin1String(suffix));
+    // The checked copy is on the disk before its name can replace the books.
+    if (!zelk::syncFileAt(downloaded)) throw std::runtime_error("cannot write the Drive copy to the disk");
   } catch (const std::exception& error) {
     noteFailure(QStringLiteral("Google Drive Restore Error: "), QString::fromUtf8(error.what()));
     return false;
   }
 
   // From here the books are closed. Their journal is merged first, so removing its files after
-  // the close loses nothing, and the old journal can never be replayed into the new file.
+  // the close loses nothing, and the old journal can never be replayed into the new file. While
+  // another connection still reads or writes the books the merge cannot finish: the swap is
+  // refused then, since removing that journal would lose its commits.
   try {
-    db().database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    sql::Connection& live = db().database();
+    live.exec("PRAGMA busy_timeout = " + std::to_string(kCheckpointWaitMs));
+    RowMap checkpoint;
+    try {
+      checkpoint = live.queryOne("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (...) {
+      live.exec("PRAGMA busy_timeout = " + std::to_string(sql::kBusyTimeoutMs));
+      throw;
+    }
+    live.exec("PRAGMA busy_timeout = " + std::to_string(sql::kBusyTimeoutMs));
+    const bool merged = checkpoint.is_object() && checkpoint.value("busy", 1LL) == 0 &&
+                        checkpoint.value("log", 0LL) == checkpoint.value("checkpointed", 0LL);
+    if (!merged) throw std::runtime_error("the books are in use, so their latest changes could not be merged");
   } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Google Drive Restore: checkpoint before the swap: "), error);
+    noteFailure(QStringLiteral("Google Drive Restore Error: "),
+                QStringLiteral("the Drive copy was not put in place: ") + QString::fromUtf8(error.what()));
+    return false;
   }
   db().closeDatabase();
   QFile::remove(books + QStringLiteral("-wal"));
   QFile::remove(books + QStringLiteral("-shm"));
   const bool swapped = ::rename(QFile::encodeName(downloaded).constData(), QFile::encodeName(books).constData()) == 0;
-  if (!swapped) noteFailure(QStringLiteral("Google Drive Restore Error: "), QStringLiteral("cannot replace ") + books);
+  if (!swapped) {
+    noteFailure(QStringLiteral("Google Drive Restore Error: "), QStringLiteral("cannot replace ") + books);
+  } else if (!zelk::syncFolderOf(books)) {
+    // The new books are in place for this run; only a power cut could still bring back the old.
+    debugLog(QStringLiteral("Google Drive Restore: the folder of the books could not be synced"));
+  }
   try {
     db().reopenDatabase();
   } catch (const std::exception& error) {

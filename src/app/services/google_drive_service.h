@@ -85,6 +85,8 @@ class GoogleDriveService {
   void download(const DriveClient& client, const QString& fileId, BoolCallback done);
   // Checks the downloaded file and puts it in place of the books; false leaves them as they were.
   bool swapInDownload(const QString& downloaded);
+  // How long the swap waits for another connection to let go of the books.
+  static constexpr int kCheckpointWaitMs = 1000;
   void noteFailure(const QString& prefix, const QString& error);
   void storeAccount(const zelk::GoogleAccount& account);
   QString setting(const char* key, const char* fallback = "") const;

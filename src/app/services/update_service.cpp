@@ -8,7 +8,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/update_dialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -45,7 +45,16 @@ class RevealingLauncher final : public InstallerLauncher {
     return desktopShell().revealFile(file.fileName());
 #endif
   }
+  bool needsTheProgramToEnd() const override {
+#if defined(Q_OS_WIN)
+    return true;
+#else
+    // The user installs the package when it suits them; the program and its open work stay.
+    return false;
+#endif
+  }
 };
+
 
 QString readString(const nlohmann::json& doc, const char* key, const QString& fallback) {
   if (!doc.contains(key) || doc[key].is_null()) return fallback;
@@ -72,6 +81,12 @@ InstallerLauncher& systemInstallerLauncher() {
 
 UpdateService::UpdateService(Dependencies deps) : deps_(std::move(deps)) {}
 
+void UpdateService::closeTheProgramsWindows() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && !window->parentWidget() && !window->close()) return;
+  }
+}
+
 UpdateService& UpdateService::instance() {
   static UpdateService service([] {
     Dependencies d;
@@ -80,7 +95,7 @@ UpdateService& UpdateService::instance() {
     d.timers = &systemTimers();
     d.launcher = &systemInstallerLauncher();
     d.publisherKeyPem = QByteArray(kUpdatePublicKeyPem);
-    d.exitApplication = [](int code) { QCoreApplication::exit(code); };
+    d.exitApplication = [](int) { UpdateService::closeTheProgramsWindows(); };
     return d;
   }());
   return service;
@@ -189,6 +204,7 @@ struct UpdateService::Download {
   qint64 received = 0;
   std::function<void(double)> progress;
   std::function<void(const QString&)> failed;
+  std::function<void(bool)> handedOver;
   QPointer<QObject> context;
 
   void cleanUp() {
@@ -206,11 +222,13 @@ struct UpdateService::Download {
 };
 
 void UpdateService::downloadAndInstall(const QString& url, QObject* context, std::function<void(double)> progress,
-                                       std::function<void(const QString&)> failed) {
+                                       std::function<void(const QString&)> failed,
+                                       std::function<void(bool)> handedOver) {
   auto d = std::make_shared<Download>();
   d->url = url;
   d->progress = std::move(progress);
   d->failed = std::move(failed);
+  d->handedOver = std::move(handedOver);
   d->context = context;
 
   const QUrl target(url, QUrl::StrictMode);
@@ -276,6 +294,9 @@ void UpdateService::finishDownload(const std::shared_ptr<Download>& d) {
     }
     d->file->setPermissions(QFileDevice::ReadOwner);
     if (!deps_.launcher->launch(*d->file)) return d->fail(QStringLiteral("the installer could not be started"));
+    const bool ends = deps_.launcher->needsTheProgramToEnd();
+    if (d->handedOver) d->handedOver(ends);
+    if (!ends) return;
     exitTimer_ = deps_.timers->singleShot(1000, [this] {
       if (deps_.exitApplication) deps_.exitApplication(0);
     });

@@ -47,6 +47,9 @@ class InstallerLauncher {
  public:
   virtual ~InstallerLauncher() = default;
   virtual bool launch(QFile& file) = 0;
+  // Whether what was launched needs the program to end (an installer that replaces it) rather
+  // than waiting for the user.
+  virtual bool needsTheProgramToEnd() const { return true; }
 };
 InstallerLauncher& systemInstallerLauncher();
 
@@ -69,21 +72,31 @@ class UpdateService {
     QByteArray publisherKeyPem;
     // Where downloads go (a private folder is made inside); the system temporary folder when empty.
     QString tempRoot;
+    // Ends the program for an installer that replaces it. The default closes the program's
+    // windows as the user would, so open editors ask about unsaved work first and a refusal
+    // keeps the program running.
     std::function<void(int)> exitApplication;
   };
   explicit UpdateService(Dependencies deps);
 
   static UpdateService& instance();
 
+  // Closes the program's own windows as a click on their close buttons would: each asks its
+  // open editors first, and the first one that refuses keeps the program running. The
+  // default way the program ends for an installer.
+  static void closeTheProgramsWindows();
+
   bool isChecking() const { return isChecking_; }
   // Checks the update document; a check asked for while one runs is dropped. `context` is the
   // calling screen: nothing is shown once it is gone or hidden.
   void checkForUpdates(QWidget* context, bool silent, UpdatePresenter presenter = {});
 
-  // Downloads, verifies and hands over the installer; on success the application ends one
-  // second later. `failed` gets the error text.
+  // Downloads, verifies and hands over the installer, then tells `handedOver` whether the
+  // program ends for it; if so it ends one second later (through `exitApplication`), else it
+  // keeps running and the user installs by hand. `failed` gets the error text.
   void downloadAndInstall(const QString& url, QObject* context, std::function<void(double)> progress,
-                          std::function<void(const QString&)> failed);
+                          std::function<void(const QString&)> failed,
+                          std::function<void(bool programEnds)> handedOver = {});
 
   static bool isVersionHigher(const QString& published, const QString& running);
   // Throws on a body that is not a JSON object or a key of the wrong type.

@@ -1,11 +1,13 @@
 #include "services/xlsx_workbook.h"
 
+#include "core/utils/durable_file.h"
 #include "utils/money_format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace zelk {
 
@@ -219,8 +222,37 @@ void XlsxSheet::applyWidths() {
 
 // ---- Workbook -------------------------------------------------------------------------
 
+namespace {
+
+// The temporaries of the workbooks this program is writing now; any other of their names is
+// one an interrupted run left behind.
+std::mutex liveTemporariesLock;
+QSet<QString>& liveTemporaries() {
+  static QSet<QString> live;
+  return live;
+}
+
+void forgetTemporary(const QString& path) {
+  std::lock_guard lock(liveTemporariesLock);
+  liveTemporaries().remove(path);
+}
+
+}  // namespace
+
+void XlsxWorkbook::removeStaleTemporaries(const QString& folder, const QString& targetName) {
+  const QString pattern = QStringLiteral(".") + (targetName.isEmpty() ? QStringLiteral("*") : targetName) +
+                          QStringLiteral(".??????.tmp");
+  std::lock_guard lock(liveTemporariesLock);
+  for (const QFileInfo& entry : QDir(folder).entryInfoList({pattern}, QDir::Files | QDir::Hidden)) {
+    if (liveTemporaries().contains(entry.absoluteFilePath())) continue;
+    QFile::remove(entry.absoluteFilePath());
+  }
+}
+
 XlsxWorkbook::XlsxWorkbook(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath()) {
   const QFileInfo target(target_);
+  // What an export of the same file left when its run ended before the rename.
+  removeStaleTemporaries(target.absolutePath(), target.fileName());
   QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                            QStringLiteral(".XXXXXX.tmp"));
   temporary.setAutoRemove(false);
@@ -228,6 +260,10 @@ XlsxWorkbook::XlsxWorkbook(const QString& targetPath) : target_(QFileInfo(target
     throw XlsxError(("Cannot write in " + target.absolutePath() + ": " + temporary.errorString()).toStdString());
   temporary_ = temporary.fileName();
   temporary.close();
+  {
+    std::lock_guard lock(liveTemporariesLock);
+    liveTemporaries().insert(QFileInfo(temporary_).absoluteFilePath());
+  }
   lxw_workbook_options options{};
   // Rows go to disk as they are written, so a sheet's size never sits in memory.
   options.constant_memory = LXW_TRUE;
@@ -245,7 +281,10 @@ XlsxWorkbook::~XlsxWorkbook() {
 void XlsxWorkbook::discard() {
   if (workbook_) workbook_close(bookOf(workbook_));
   workbook_ = nullptr;
-  if (!temporary_.isEmpty()) QFile::remove(temporary_);
+  if (!temporary_.isEmpty()) {
+    QFile::remove(temporary_);
+    forgetTemporary(QFileInfo(temporary_).absoluteFilePath());
+  }
   temporary_.clear();
 }
 
@@ -323,14 +362,21 @@ void XlsxWorkbook::commit() {
     discard();
     throw XlsxError(("Cannot write " + target_ + ": " + QString::fromUtf8(lxw_strerror(error))).toStdString());
   }
-  // rename() puts the new file in place of the old one in one step.
+  // The bytes are on the disk before rename() puts the new file in place of the old one in one
+  // step, and the new name is on the disk before the export is said to be saved.
+  if (!syncFileAt(temporary_)) {
+    discard();
+    throw XlsxError(("Cannot write " + target_ + " to the disk").toStdString());
+  }
   if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
     const QString why = QString::fromLocal8Bit(std::strerror(errno));
     discard();
     throw XlsxError(("Cannot write " + target_ + ": " + why).toStdString());
   }
+  forgetTemporary(QFileInfo(temporary_).absoluteFilePath());
   temporary_.clear();
   committed_ = true;
+  if (!syncFolderOf(target_)) throw XlsxError(("Cannot write " + target_ + " to the disk").toStdString());
 }
 
 }  // namespace zelk

@@ -126,6 +126,10 @@ class XlsxWorkbook {
 
   const QString& targetPath() const { return target_; }
 
+  // Removes the temporary files that workbooks of `targetName` (any workbook when empty) in
+  // `folder` left when their run ended before the rename; those this program is writing stay.
+  static void removeStaleTemporaries(const QString& folder, const QString& targetName = {});
+
  private:
   friend class XlsxSheet;
   void* formatFor(const XlsxStyle& style);

@@ -89,8 +89,8 @@ UpdateDialog* UpdateDialog::present(QWidget* parent, const UpdateOffer& offer, U
 
 void UpdateDialog::reject() {
   // Escape and the close button stand for a tap outside: a mandatory update and a running
-  // download cannot be put off.
-  if (offer_.published.mandatory || downloading_) return;
+  // download cannot be put off; once the package is the user's, the dialog has done its part.
+  if (!handedOver_ && (offer_.published.mandatory || downloading_)) return;
   QDialog::reject();
 }
 
@@ -102,7 +102,7 @@ void UpdateDialog::startDownload() {
   refresh();
   service_.downloadAndInstall(
       offer_.published.downloadUrl, this, [this](double fraction) { setProgress(fraction); },
-      [this](const QString& error) { downloadFailed(error); });
+      [this](const QString& error) { downloadFailed(error); }, [this](bool ends) { handedOver(ends); });
 }
 
 void UpdateDialog::setProgress(double fraction) {
@@ -113,6 +113,20 @@ void UpdateDialog::setProgress(double fraction) {
 void UpdateDialog::downloadFailed(const QString& error) {
   downloading_ = false;
   status_->setText("Update failed: " + error + ". Please try again.");
+  refresh();
+}
+
+void UpdateDialog::handedOver(bool programEnds) {
+  if (programEnds) {
+    status_->setText(QStringLiteral("Installing the update: ZelkBooks closes in a moment (open work is asked about "
+                                    "first)."));
+    return;
+  }
+  downloading_ = false;
+  handedOver_ = true;
+  status_->setText(QStringLiteral("The verified update is shown in your file manager. Install it after closing "
+                                  "ZelkBooks; your work stays open until then."));
+  later_->setText(QStringLiteral("Close"));
   refresh();
 }
 
@@ -127,8 +141,8 @@ void UpdateDialog::refresh() {
     bar_->setRange(0, 0);
     progressText_->setText(QStringLiteral("Starting download..."));
   }
-  later_->setVisible(!offer_.published.mandatory && !downloading_);
-  updateNow_->setVisible(!downloading_);
+  later_->setVisible(handedOver_ || (!offer_.published.mandatory && !downloading_));
+  updateNow_->setVisible(!downloading_ && !handedOver_);
 }
 
 }  // namespace zelk

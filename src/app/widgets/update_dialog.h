@@ -25,11 +25,14 @@ class UpdateDialog : public QDialog {
  private:
   void setProgress(double fraction);
   void downloadFailed(const QString& error);
+  void handedOver(bool programEnds);
   void refresh();
 
   UpdateOffer offer_;
   UpdateService& service_;
   bool downloading_ = false;
+  // The verified package was handed to the user, who installs it when it suits them.
+  bool handedOver_ = false;
   double progress_ = 0;
   QLabel* status_ = nullptr;
   QProgressBar* bar_ = nullptr;

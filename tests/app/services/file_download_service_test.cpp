@@ -1,6 +1,7 @@
 #include "services/file_download_service.h"
 
 #include "support/fake_platform.h"
+#include "support/file_steps.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -34,6 +35,20 @@ TEST_F(FileDownloadTest, SameNameTwiceKeepsOneFileWithTheSecondContent) {
   EXPECT_EQ(readAll(second), "c,d\n");
   EXPECT_EQ(QDir(test::downloadsDir() + "/ZelkBooks").entryList(QDir::Files).size(), 1);
   EXPECT_EQ(desktop.shell.revealed, QStringList({first, second}));
+}
+
+// A saved file's name is on the disk before the save answers: a backup saved before the books
+// are cleared, or before older backups are removed, survives a power cut right after.
+TEST_F(FileDownloadTest, ASavedFilesNameIsOnTheDiskBeforeTheSaveAnswers) {
+  const QString folder = test::downloadsDir() + "/ZelkBooks";
+  QDir().mkpath(folder);
+  test::file_steps::startRecording();
+  FileDownloadService::writeWhole(folder + "/ZelkBooks_Backup_20260101_101010.bkp", "{}");
+  const auto steps = test::file_steps::stopRecording();
+  int named = test::file_steps::find(steps, "rename", "/ZelkBooks_Backup_20260101_101010.bkp");
+  if (named < 0) named = test::file_steps::find(steps, "link", "/ZelkBooks_Backup_20260101_101010.bkp");
+  ASSERT_GE(named, 0);
+  EXPECT_TRUE(test::file_steps::folderSyncedBetween(steps, QFileInfo(folder).canonicalFilePath().toStdString(), named));
 }
 
 TEST_F(FileDownloadTest, BytesAndUtf8TextAreWrittenExactly) {

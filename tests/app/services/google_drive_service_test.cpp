@@ -2,9 +2,14 @@
 
 #include "core/database/db_helper.h"
 #include "services/http_client.h"
+#include "support/child_run.h"
 #include "support/fake_google.h"
+#include "support/file_steps.h"
+#include "support/test_env.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +76,11 @@ class DriveTest : public ::testing::Test {
   void signedInBefore() { helper.setSetting("gdrive_refresh_token", FakeGoogle::kRefreshToken); }
 
   QString companyName() { return helper.getBusiness().name; }
+  // Copies of the books a restore or a backup left beside them.
+  QStringList leftovers() {
+    return QDir(QFileInfo(helper.getDbFile()).absolutePath())
+        .entryList(DBHelper::leftoverNamesOfACrash(), QDir::Files | QDir::Hidden | QDir::System);
+  }
   void renameCompany(const char* name) {
     helper.database().execute("UPDATE businesses SET name = ? WHERE id = ?", {name, helper.getActiveBusinessId()});
   }
@@ -203,12 +213,41 @@ TEST_F(DriveTest, RestoreSwapsInTheDriveBooksAndKeepsThisPcsKeys) {
   const QString books = helper.getDbFile();
 
   auto drive = service();
+  file_steps::startRecording();
   EXPECT_EQ(answer([&](auto done) { drive->restoreDatabase(done); }), true);
+  const auto steps = file_steps::stopRecording();
   EXPECT_EQ(companyName(), "Books On Drive");
   EXPECT_EQ(helper.getSetting("sync_api_token"), "token-of-this-pc");
   EXPECT_EQ(helper.getSetting("gdrive_refresh_token"), FakeGoogle::kRefreshToken);
-  EXPECT_FALSE(QFile::exists(books + ".tmp"));
+  EXPECT_EQ(leftovers(), QStringList());
   EXPECT_EQ(QFile::permissions(books) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+  // The new books' name is on the disk before they are opened again.
+  const int renamed = file_steps::find(steps, "rename", "/" + QFileInfo(books).fileName().toStdString());
+  ASSERT_GE(renamed, 0);
+  EXPECT_TRUE(file_steps::folderSyncedBetween(steps, QFileInfo(books).canonicalPath().toStdString(), renamed));
+}
+
+// While another connection still reads the books, their latest commits cannot be merged into
+// the file: removing their journal would lose them, so the swap is refused and nothing changes.
+TEST_F(DriveTest, ASwapWhileAnotherConnectionHoldsTheBooksIsRefused) {
+  signedInBefore();
+  renameCompany("Books On Drive");
+  google.addFile({"file-drive", GoogleDriveService::kFileName, false, booksFile().toStdString()});
+  renameCompany("Local Books");
+  sql::Connection reader(QFile::encodeName(helper.getDbFile()).toStdString());
+  reader.exec("BEGIN");
+  EXPECT_EQ(reader.queryOne("SELECT name FROM businesses WHERE id = ?", {helper.getActiveBusinessId()})["name"],
+            "Local Books");
+  sql::Connection* open = &helper.database();
+  auto drive = service();
+  EXPECT_EQ(answer([&](auto done) { drive->restoreDatabase(done); }), false);
+  EXPECT_EQ(&helper.database(), open) << "the books were never closed";
+  EXPECT_EQ(companyName(), "Local Books");
+  EXPECT_EQ(leftovers(), QStringList());
+  reader.exec("COMMIT");
+  reader.close();
+  EXPECT_EQ(answer([&](auto done) { drive->restoreDatabase(done); }), true);
+  EXPECT_EQ(companyName(), "Books On Drive");
 }
 
 TEST_F(DriveTest, ACopyThatIsNotWholeBooksChangesNothing) {
@@ -249,7 +288,7 @@ TEST_F(DriveTest, ACopyThatIsNotWholeBooksChangesNothing) {
     EXPECT_EQ(answer([&](auto done) { drive->restoreDatabase(done); }), false);
     EXPECT_EQ(&helper.database(), open);
     EXPECT_EQ(companyName(), "Local Books");
-    EXPECT_FALSE(QFile::exists(helper.getDbFile() + ".tmp"));
+    EXPECT_EQ(leftovers(), QStringList());
   }
 }
 
@@ -300,6 +339,77 @@ TEST_F(DriveTest, OneDriveFlowAtATime) {
   EXPECT_EQ(second, false);  // at once, before the backup has finished
   ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 20000));
   EXPECT_EQ(first, true);
+}
+
+constexpr const char* kChildFolderVariable = "ZELK_DRIVE_BOOKS_FOLDER";
+constexpr const char* kChildCopyVariable = "ZELK_DRIVE_COPY_FILE";
+
+// Run only inside the child that the crash test starts: restores the books of a folder from a
+// Drive copy until the crash point ends it.
+TEST(DriveRestoreChild, DISABLED_RestoresUntilKilled) {
+  DBHelper& helper = DBHelper::instance();
+  helper.setDocumentsLookup([folder = QString::fromLocal8Bit(std::getenv(kChildFolderVariable))] { return folder; });
+  FakeGoogle google;
+  ASSERT_TRUE(google.ok());
+  for (const auto& [key, value] : google.settings()) helper.setSetting(QString::fromStdString(key), value);
+  helper.setSetting("gdrive_refresh_token", FakeGoogle::kRefreshToken);
+  QFile copy(QString::fromLocal8Bit(std::getenv(kChildCopyVariable)));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  google.addFile({"file-drive", GoogleDriveService::kFileName, false, copy.readAll().toStdString()});
+  HttpClient http{google.policy()};
+  GoogleDriveService::Sources sources;
+  sources.http = &http;
+  GoogleDriveService drive(sources);
+  file_steps::killAtFromEnvironment();
+  std::optional<bool> result;
+  drive.restoreDatabase([&](bool ok) { result = ok; });
+  [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return result.has_value(); }, 20000);
+}
+
+// A restore that dies while it checks its download (the download's journal is on the disk,
+// its pages not yet written) leaves a whole copy of the books and a journal of it beside
+// them: the next start removes both, and the next restore brings exactly the Drive copy.
+TEST_F(DriveTest, ARestoreKilledMidCheckLeavesNothingThatTheNextRestoreMixesIn) {
+  const QString folder = QDir(zelk::test::homeDir()).filePath(QStringLiteral("drive-crash"));
+  QDir().mkpath(folder);
+  renameCompany("Local Books");
+  helper.backupDatabaseTo(QDir(folder).filePath(DBHelper::kFileName));
+  QTemporaryDir copies;
+  const QString first = copies.filePath("first.db");
+  renameCompany("First Drive Copy");
+  for (int i = 0; i < 200; ++i) {
+    helper.database().execute("INSERT INTO categories (name, business_id, createdAt) VALUES (?, 1, 't')",
+                              {"First copy " + std::to_string(i)});
+  }
+  helper.backupDatabaseTo(first);
+  helper.database().exec("DELETE FROM categories WHERE name LIKE 'First copy %'");
+  renameCompany("Second Drive Copy");
+  helper.database().execute("INSERT INTO categories (name, business_id, createdAt) VALUES ('Only in the second', 1, 't')");
+  const QByteArray second = booksFile();
+
+  const int status = zelk::test::runChildTests(
+      "DriveRestoreChild.*", {{kChildFolderVariable, folder.toStdString()},
+                              {kChildCopyVariable, first.toStdString()},
+                              {file_steps::kKillAtVariable, "sync:-journal:1"}});
+  ASSERT_TRUE(zelk::test::killedAtItsCrashPoint(status)) << "the restore never came to its check";
+
+  // The next start of the program on those books.
+  helper.setDocumentsLookup([folder] { return folder; });
+  helper.closeDatabase();
+  EXPECT_EQ(companyName(), "Local Books");
+  EXPECT_EQ(leftovers(), QStringList()) << "the copy and its journal are gone";
+
+  for (const auto& [key, value] : google.settings()) helper.setSetting(QString::fromStdString(key), value);
+  signedInBefore();
+  google.addFile({"file-drive", GoogleDriveService::kFileName, false, second.toStdString()});
+  auto drive = service();
+  EXPECT_EQ(answer([&](auto done) { drive->restoreDatabase(done); }), true);
+  sql::Connection& books = helper.database();
+  EXPECT_EQ(books.queryOne("PRAGMA integrity_check")["integrity_check"], "ok");
+  EXPECT_EQ(companyName(), "Second Drive Copy");
+  EXPECT_EQ(books.queryOne("SELECT COUNT(*) AS n FROM categories WHERE name LIKE 'First copy %'")["n"], 0);
+  EXPECT_EQ(books.queryOne("SELECT COUNT(*) AS n FROM categories WHERE name = 'Only in the second'")["n"], 1);
+  EXPECT_EQ(leftovers(), QStringList());
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+
 namespace zelk {
 namespace {
 
@@ -120,12 +122,14 @@ class RecordingLauncher final : public InstallerLauncher {
   QStringList launched;
   QByteArray content;
   bool answer = true;
+  bool ends = true;
   bool launch(QFile& file) override {
     launched << file.fileName();
     file.seek(0);
     content = file.readAll();
     return answer;
   }
+  bool needsTheProgramToEnd() const override { return ends; }
 };
 
 class UpdateServiceTest : public ::testing::Test {
@@ -332,6 +336,59 @@ TEST_F(UpdateServiceTest, DialogShowsTheFailureAndOffersTheButtonsAgain) {
   EXPECT_TRUE(later->isVisible());
   EXPECT_TRUE(updateNow->isVisible());
   EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// Where the package is only shown to the user (this desktop), "Update Now" ends nothing: the
+// program and its open work stay, and the dialog says how to go on.
+TEST_F(UpdateServiceTest, AShownPackageLeavesTheProgramRunningAndTheDialogCanClose) {
+#if !defined(Q_OS_WIN)
+  EXPECT_FALSE(systemInstallerLauncher().needsTheProgramToEnd());
+#endif
+  launcher.ends = false;
+  signature = signer.sign(installer);
+  UpdateOffer offer{"1.1.0", UpdateInfo{}};
+  offer.published.version = "1.2.0";
+  offer.published.mandatory = true;
+  offer.published.downloadUrl = installerUrl();
+  UpdateDialog dialog(offer, *service, &screen);
+  dialog.show();
+  auto* status = dialog.findChild<QLabel*>("statusLabel");
+  auto* later = dialog.findChild<QPushButton*>("laterButton");
+  dialog.findChild<QPushButton*>("updateNowButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !launcher.launched.isEmpty(); }, 10000));
+  QApplication::processEvents();
+  EXPECT_EQ(status->text(),
+            "The verified update is shown in your file manager. Install it after closing ZelkBooks; your work stays "
+            "open until then.");
+  timers.advance(5000);
+  EXPECT_TRUE(exitCodes.empty()) << "nothing ends the program";
+  EXPECT_FALSE(dialog.findChild<QPushButton*>("updateNowButton")->isVisible());
+  ASSERT_TRUE(later->isVisible());
+  EXPECT_EQ(later->text(), "Close");
+  dialog.reject();
+  EXPECT_FALSE(dialog.isVisible()) << "the package is the user's now, also of a mandatory update";
+}
+
+// The program ends for an installer only as a click on the window's close button would end
+// it: a window that refuses (an editor holding unsaved work) keeps the program running.
+TEST_F(UpdateServiceTest, EndingForTheInstallerClosesTheWindowsAndStopsAtOneThatRefuses) {
+  struct Window final : QWidget {
+    bool refuse = false;
+    int asked = 0;
+    void closeEvent(QCloseEvent* event) override {
+      ++asked;
+      if (refuse) event->ignore();
+    }
+  };
+  Window busy;
+  busy.refuse = true;
+  busy.show();
+  UpdateService::closeTheProgramsWindows();
+  EXPECT_GE(busy.asked, 1);
+  EXPECT_TRUE(busy.isVisible());
+  busy.refuse = false;
+  UpdateService::closeTheProgramsWindows();
+  EXPECT_FALSE(busy.isVisible());
 }
 
 TEST_F(UpdateServiceTest, MandatoryDialogCannotBePutOff) {

@@ -3,7 +3,9 @@
 #include "openpyxl_check.h"
 #include "services/file_download_service.h"
 #include "services/xlsx_reader.h"
+#include "support/child_run.h"
 #include "support/fake_platform.h"
+#include "support/file_steps.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -214,6 +216,60 @@ TEST_F(XlsxWorkbookTest, LibraryErrorsCarryItsTextAndLeaveNothing) {
   }
   EXPECT_TRUE(filesIn(folder).isEmpty());
   EXPECT_THROW(XlsxWorkbook(folder + "/no/such/folder/x.xlsx"), XlsxError);
+}
+
+// The workbook's bytes are on the disk before its name replaces the older file, and the new
+// name is on the disk before the export says it is saved.
+TEST_F(XlsxWorkbookTest, TheFileIsSyncedBeforeItsRenameAndTheFolderAfter) {
+  const QString target = folder + "/synced.xlsx";
+  XlsxWorkbook book(target);
+  fillSample(book);
+  test::file_steps::startRecording();
+  book.commit();
+  const auto steps = test::file_steps::stopRecording();
+  const int renamed = test::file_steps::find(steps, "rename", "/synced.xlsx");
+  ASSERT_GE(renamed, 0);
+  const std::string temporary = steps[static_cast<size_t>(renamed)].path;
+  bool fileSynced = false;
+  for (int i = 0; i < renamed; ++i) {
+    const auto& step = steps[static_cast<size_t>(i)];
+    fileSynced = fileSynced || (step.call == "sync" && !step.folder && step.path == temporary);
+  }
+  EXPECT_TRUE(fileSynced) << "the temporary file is synced before the rename";
+  EXPECT_TRUE(test::file_steps::folderSyncedBetween(steps, QFileInfo(folder).canonicalFilePath().toStdString(), renamed));
+}
+
+constexpr const char* kChildTargetVariable = "ZELK_XLSX_TARGET";
+
+// Run only inside the child that the crash test starts: writes a workbook until the crash
+// point ends it.
+TEST(XlsxWorkbookChild, DISABLED_WritesAWorkbook) {
+  test::file_steps::killAtFromEnvironment();
+  XlsxWorkbook book(QString::fromLocal8Bit(std::getenv(kChildTargetVariable)));
+  fillSample(book);
+  book.commit();
+}
+
+// An export that died before its rename leaves its temporary file: the next export of the
+// same file removes it, and one another workbook is still writing stays.
+TEST_F(XlsxWorkbookTest, AnExportKilledBeforeItsRenameLeavesNothingAfterTheNext) {
+  const QString target = folder + "/GSTR1.xlsx";
+  writeFile(target, "older");
+  const int status = test::runChildTests("XlsxWorkbookChild.*", {{kChildTargetVariable, target.toStdString()},
+                                                                 {test::file_steps::kKillAtVariable, "rename:/GSTR1.xlsx"}});
+  ASSERT_TRUE(test::killedAtItsCrashPoint(status)) << "the export never came to its rename";
+  EXPECT_EQ(readAll(target), "older");
+  ASSERT_EQ(filesIn(folder).size(), 2) << filesIn(folder).join(", ").toStdString();
+
+  XlsxWorkbook other(folder + "/GSTR1.xlsx");  // still writing while the next one starts
+  {
+    XlsxWorkbook next(target);
+    fillSample(next);
+    next.commit();
+  }
+  EXPECT_EQ(xlsx_reader::readWorkbook(readAll(target)).size(), 2u);
+  EXPECT_EQ(filesIn(folder).size(), 2) << "the file and the temporary of the workbook still open";
+  EXPECT_TRUE(filesIn(folder).contains("GSTR1.xlsx"));
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/disk_write_back.h"
+#include "core/utils/durable_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -269,19 +272,6 @@ std::optional<long long> lowestBusinessId(sql::Connection& db) {
   return row["id"].is_number_integer() ? row["id"].get<long long>() : 1;
 }
 
-// Copies the file with its write-ahead log, so pages not yet checkpointed into the file come
-// along; a stale log of the new name would otherwise be replayed onto the copy.
-bool copyWithJournal(const QString& from, const QString& to) {
-  QFile::remove(to + "-wal");
-  QFile::remove(to + "-shm");
-  if (!QFile::copy(from, to)) return false;
-  if (QFile::exists(from + "-wal") && !QFile::copy(from + "-wal", to + "-wal")) {
-    QFile::remove(to);
-    return false;
-  }
-  return true;
-}
-
 // The books and the service tokens in the settings are the owner's alone: the file is made
 // owner-only before the engine first opens it (its journal files take the same mode), and
 // files left by earlier versions are narrowed.
@@ -407,7 +397,44 @@ void DBHelper::adoptEarlierFile(const QString& folder) {
   const QDir dir(folder);
   const QString earlier = dir.filePath(kEarlierFileName);
   const QString current = dir.filePath(kFileName);
-  if (QFileInfo::exists(earlier) && !QFileInfo::exists(current)) copyWithJournal(earlier, current);
+  if (!QFileInfo::exists(earlier) || QFileInfo::exists(current)) return;
+  // The engine reads the earlier books as one moment, their write-ahead log included, into a
+  // file of their own; only the rename gives them the new name. A crash anywhere before it
+  // leaves no books under the new name, so the next start adopts the earlier ones again; the
+  // earlier file is only read.
+  try {
+    sql::Connection source(QFile::encodeName(earlier).toStdString(), sql::Connection::Access::readOnly);
+    copyDatabaseInto(source, current);
+  } catch (const std::exception& e) {
+    debugLog("Adopting the earlier books failed; they stay where they are: ", e);
+  }
+}
+
+QStringList DBHelper::leftoverNamesOfACrash() {
+  const QString books = QLatin1String(kFileName);
+  // Whole copies of the books on their way somewhere: the copy made under the books' own name
+  // before it is renamed, the Drive restore's download (and the name it had before), the
+  // Drive backup's upload copy, with the journals the engine keeps beside each.
+  return {books + QStringLiteral(".part*"), books + QStringLiteral(".tmp*"), books + QStringLiteral(".drive-*"),
+          books + QStringLiteral(".upload-*")};
+}
+
+void DBHelper::removeLeftoversOfACrash(const QString& folder) {
+  QDir dir(folder);
+  for (const QFileInfo& entry : dir.entryInfoList(leftoverNamesOfACrash(), QDir::Files | QDir::Hidden | QDir::System)) {
+    if (QFile::remove(entry.absoluteFilePath()))
+      debugLog(QStringLiteral("Removed a copy of the books left by an interrupted run: ") + entry.fileName());
+  }
+}
+
+QString DBHelper::temporaryCopyPath(const QString& purpose) {
+  const QString pattern = QDir(QFileInfo(getDbFile()).absolutePath())
+                              .filePath(QLatin1String(kFileName) + QLatin1Char('.') + purpose + QStringLiteral("-XXXXXX"));
+  // Made at once, owner-only, under a name nobody else holds; the copy then replaces it.
+  QTemporaryFile file(pattern);
+  file.setAutoRemove(false);
+  if (!file.open()) throw std::runtime_error("cannot make a file beside the books: " + file.errorString().toStdString());
+  return file.fileName();
 }
 
 std::optional<QString> DBHelper::booksFolderProblem(const QString& folder) {
@@ -430,6 +457,13 @@ std::unique_ptr<sql::Connection> DBHelper::openDatabase() {
   try {
     const QString folder = documentsFolder();
     if (const auto problem = booksFolderProblem(folder)) throw std::runtime_error(problem->toStdString());
+    // Once per run, before anything else writes beside the books: a later opening (after a
+    // Drive restore) would remove copies that this run is still using.
+    static QSet<QString> cleaned;
+    if (!cleaned.contains(QDir(folder).absolutePath())) {
+      cleaned.insert(QDir(folder).absolutePath());
+      removeLeftoversOfACrash(folder);
+    }
     adoptEarlierFile(folder);
     const QString path = QDir(folder).filePath(kFileName);
     makeOwnerOnly(path);
@@ -526,7 +560,8 @@ class CopySourceRead {
 
 void copyDatabaseInto(sql::Connection& from, const QString& path) {
   const QString partial = path + ".part";
-  QFile::remove(partial);
+  // A journal left by an interrupted copy would be rolled into the new one.
+  zelk::removeDatabaseFile(partial);
   makeOwnerOnly(partial);
   {
     CopySourceRead read(from);
@@ -548,15 +583,18 @@ void copyDatabaseInto(sql::Connection& from, const QString& path) {
     const int rc = sqlite3_backup_finish(backup);
     if (rc != SQLITE_OK) {
       target.close();
-      QFile::remove(partial);
+      zelk::removeDatabaseFile(partial);
       throw sql::Error(rc, std::string("backup: ") + sqlite3_errstr(rc));
     }
   }
-  QFile::remove(path);
-  if (!QFile::rename(partial, path)) {
-    QFile::remove(partial);
+  // The copy is on the disk before its name replaces the old file in one step, and the name
+  // is on the disk before the caller hears that the copy is made.
+  if (!zelk::syncFileAt(partial) ||
+      ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+    zelk::removeDatabaseFile(partial);
     throw std::runtime_error("cannot write " + path.toStdString());
   }
+  if (!zelk::syncFolderOf(path)) throw std::runtime_error("cannot write " + path.toStdString() + " to the disk");
 }
 
 void DBHelper::backupDatabaseTo(const QString& path) { copyDatabaseInto(database(), path); }

@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,15 @@ class DBHelper : public zelk::SettingsAccess {
   // Why the books cannot be opened in `folder`: it is read-only (or cannot be made), so not
   // even reading them would work. Nothing when the folder can hold the books.
   static std::optional<QString> booksFolderProblem(const QString& folder);
+
+  // A new, empty, owner-only file beside the books for a whole copy of them on its way in or
+  // out ("drive", "upload"); its name is one that the first opening of a later run removes,
+  // with its journals, should this run end before the copy is done with. Throws when the
+  // folder takes no file.
+  QString temporaryCopyPath(const QString& purpose);
+  // The names (patterns) of such copies; removed from `folder` at the first opening of a run.
+  static QStringList leftoverNamesOfACrash();
+  static void removeLeftoversOfACrash(const QString& folder);
 
   // A consistent copy of the open database (pending write-ahead pages included) written
   // whole to `path`, replacing a file there. Throws when the copy cannot be made.

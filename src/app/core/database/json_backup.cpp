@@ -216,7 +216,6 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
   try {
     const std::vector<std::string> known = schema::listTables(db_);
     RowMap summary = RowMap::object();
-    RowMap failed = RowMap::object();
     long long restored = 0;
 
     // Books of 100,000 documents rewrite most of the file's pages, the indexes in no order: a
@@ -235,6 +234,8 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
     } restoreCache{db_, cacheBefore};
     db_.exec("PRAGMA cache_size = -262144");
 
+    // One transaction for the whole file: a table that fails rolls every table back, so no
+    // restored line, link or cash row can end up attached by id to a document the books kept.
     sql::Transaction transaction(db_);
     for (const auto& [table, rows] : tables.items()) {
       try {
@@ -244,10 +245,8 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
         const std::vector<schema::Column> columns = schema::tableColumns(db_, table);
         const std::string quotedTable = sql::quoteIdentifier(table);
 
-        // One savepoint per table: a table that fails keeps the rows it had.
-        sql::Transaction tableStep(db_);
         // The table's own indexes are built again in one sorted pass after its rows are in,
-        // far quicker than upkeep row by row; the savepoint brings them back if the table fails.
+        // far quicker than upkeep row by row; the rollback brings them back if the restore fails.
         // Only plain indexes: a unique one must still turn a repeated key into a replacement.
         std::vector<std::string> rebuild;
         for (const auto& index : db_.query(
@@ -337,12 +336,16 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
           ++count;
         }
         for (const auto& text : rebuild) db_.exec(text);
-        tableStep.commit();
         summary[table] = count;
         restored += count;
       } catch (const std::exception& error) {
         debugLog(QString::fromStdString("Error restoring table " + table + ": "), error);
-        failed[table] = error.what();
+        const std::string reason = error.what();
+        RowMap result = failure("Restore failed: the table " + table + " could not be restored (" + reason +
+                                "). Nothing was changed.");
+        result["failedTable"] = table;
+        result["failedReason"] = reason;
+        return result;
       }
     }
     transaction.commit();
@@ -351,16 +354,8 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
     result["success"] = true;
     result["recordsRestored"] = restored;
     result["summary"] = summary;
-    result["failedTables"] = failed;
-    if (failed.empty()) {
-      result["message"] = "All " + std::to_string(restored) + " records restored successfully across " +
-                          std::to_string(summary.size()) + " tables.";
-    } else {
-      std::string names;
-      for (const auto& [table, error] : failed.items()) names += (names.empty() ? "" : ", ") + table;
-      result["message"] = std::to_string(restored) + " records restored across " + std::to_string(summary.size()) +
-                          " tables. Not restored (kept as they were): " + names + ".";
-    }
+    result["message"] = "All " + std::to_string(restored) + " records restored successfully across " +
+                        std::to_string(summary.size()) + " tables.";
     return result;
   } catch (const std::exception& error) {
     debugLog("Restore failed: ", error);

@@ -24,8 +24,9 @@ class JsonBackup {
   template <class Text>
   void appendFullDatabaseJson(const std::string& exportTimestamp, Text& out);
 
-  // Writes the tables of a backup text over the database; answers the result map
-  // (`success`, `message`, and on success `recordsRestored`, `summary`, `failedTables`).
+  // Writes the tables of a backup text over the database, all of them or, when any fails,
+  // none; answers the result map (`success`, `message`, on success `recordsRestored` and
+  // `summary`, and for a table that failed `failedTable` and `failedReason`).
   RowMap restoreDatabaseFromJson(std::string_view text);
 
   static const char* const kAppName;

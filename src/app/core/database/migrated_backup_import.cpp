@@ -46,13 +46,16 @@ class Writer {
   Writer(sql::Connection& db, long long& target) : db_(db), target_(target) {}
 
   // Writes a record that may carry the backup's id. The id is kept unless a row of another
-  // company holds it, or an earlier record of this backup took it: then the record gets a
-  // new id, and its carried id still maps to the row written for it.
-  long long writeCarried(TableWriter& writer, const char* table, RowMap row, std::set<long long>& used, IdMap* ids) {
+  // company holds it, a row that stays still names it (`referenced`: a line, a transfer, a
+  // cheque of the books, also one whose record was deleted long ago), or an earlier record of
+  // this backup took it: then the record gets a new id, and its carried id still maps to the
+  // row written for it.
+  long long writeCarried(TableWriter& writer, const char* table, RowMap row, std::set<long long>& used, IdMap* ids,
+                         const std::set<long long>& referenced) {
     row["business_id"] = target_;
     std::optional<long long> carried;
     if (row.contains("id") && row["id"].is_number_integer()) carried = row["id"].get<long long>();
-    bool keep = carried.has_value() && used.count(*carried) == 0;
+    bool keep = carried.has_value() && used.count(*carried) == 0 && referenced.count(*carried) == 0;
     if (keep) {
       const RowMap holder =
           db_.queryOne(std::string("SELECT business_id FROM ") + table + " WHERE id = ?", {*carried});
@@ -69,6 +72,15 @@ class Writer {
   sql::Connection& db_;
   long long& target_;
 };
+
+// The ids that the rows of `query` name, nulls left out.
+std::set<long long> idsNamedBy(sql::Connection& db, const std::string& query, const std::vector<RowMap>& params = {}) {
+  std::set<long long> ids;
+  for (const auto& row : db.query(query, params)) {
+    if (row["id"].is_number_integer()) ids.insert(row["id"].get<long long>());
+  }
+  return ids;
+}
 
 }  // namespace
 
@@ -114,6 +126,24 @@ RowMap MigratedBackupImport::importBackupMigratedData(const BackupMigratedData& 
       if (categories.insert(row, "IGNORE") != 0) ++categoriesImported;
     }
 
+    // What stays after the import and names items or parties by id: the documents of other
+    // companies, and this company's own when the backup brings none; stock transfers,
+    // cheques and loyalty entries always. A carried id one of them names would hand that row
+    // to another record.
+    const bool documentsStay = data.invoices.empty();
+    const std::vector<RowMap> company{target};
+    const std::set<long long> namedItems = idsNamedBy(
+        db_,
+        std::string("SELECT itemId AS id FROM invoice_items WHERE itemId IS NOT NULL") +
+            (documentsStay ? "" : " AND business_id <> ?") + " UNION SELECT itemId FROM stock_transfers",
+        documentsStay ? std::vector<RowMap>{} : company);
+    const std::set<long long> namedParties = idsNamedBy(
+        db_,
+        std::string("SELECT partyId AS id FROM invoices WHERE partyId IS NOT NULL") +
+            (documentsStay ? "" : " AND business_id <> ?") +
+            " UNION SELECT partyId FROM cheques UNION SELECT partyId FROM loyalty_transactions",
+        documentsStay ? std::vector<RowMap>{} : company);
+
     IdMap itemIds;
     NameIndex itemsByName;
     if (!data.items.empty()) {
@@ -121,7 +151,7 @@ RowMap MigratedBackupImport::importBackupMigratedData(const BackupMigratedData& 
       TableWriter items(db_, "items");
       std::set<long long> used;
       for (const Item& item : data.items) {
-        writer.writeCarried(items, "items", item.toMap(), used, &itemIds);
+        writer.writeCarried(items, "items", item.toMap(), used, &itemIds, namedItems);
         ++itemsImported;
       }
     }
@@ -133,7 +163,7 @@ RowMap MigratedBackupImport::importBackupMigratedData(const BackupMigratedData& 
       TableWriter parties(db_, "parties");
       std::set<long long> used;
       for (const Party& party : data.parties) {
-        writer.writeCarried(parties, "parties", party.toMap(), used, &partyIds);
+        writer.writeCarried(parties, "parties", party.toMap(), used, &partyIds, namedParties);
         ++partiesImported;
       }
     }
@@ -156,6 +186,13 @@ RowMap MigratedBackupImport::importBackupMigratedData(const BackupMigratedData& 
       }
       db_.execute("DELETE FROM invoice_items WHERE business_id = ?", {target});
       db_.execute("DELETE FROM invoices WHERE business_id = ?", {target});
+      // What still names a document id now (a loyalty entry, another company's row) keeps it
+      // from an imported document.
+      const std::set<long long> namedDocuments = idsNamedBy(
+          db_,
+          "SELECT invoiceId AS id FROM loyalty_transactions UNION SELECT paymentInvoiceId FROM payment_links "
+          "UNION SELECT salesInvoiceId FROM payment_links UNION SELECT linkedInvoiceId FROM cash_transactions "
+          "UNION SELECT linkedInvoiceId FROM bank_transactions");
 
       TableWriter invoices(db_, "invoices");
       TableWriter lines(db_, "invoice_items");
@@ -171,7 +208,7 @@ RowMap MigratedBackupImport::importBackupMigratedData(const BackupMigratedData& 
         } else if (const auto byName = find(partiesByName, keyOf(invoice.partyName))) {
           row["partyId"] = *byName;
         }
-        const long long id = writer.writeCarried(invoices, "invoices", row, used, nullptr);
+        const long long id = writer.writeCarried(invoices, "invoices", row, used, nullptr, namedDocuments);
         db_.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {id});
         for (const InvoiceItem& item : invoice.items) {
           RowMap line = item.toMap();

@@ -230,17 +230,18 @@ RowMap Statement::row() const {
   return map;
 }
 
-Connection::Connection(const std::string& path) { open(path); }
+Connection::Connection(const std::string& path, Access access) { open(path, access); }
 
 Connection::~Connection() { close(); }
 
-void Connection::open(const std::string& path) {
+void Connection::open(const std::string& path, Access access) {
   close();
   sqlite3* db = nullptr;
   // A connection and its statement cache belong to one thread at a time (the books are read
   // and written from the main thread; other processes get their own connections), so the
   // engine's own lock around every column read is pure cost: a full load makes millions.
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int mode = access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "cannot open database";
     sqlite3_close(db);

@@ -80,13 +80,17 @@ class Statement {
 // An open database connection. Not copyable; closed when destroyed.
 class Connection {
  public:
+  // Read-only leaves the file and its journal as they are: nothing is written, merged or
+  // removed, also when the connection closes.
+  enum class Access { readWrite, readOnly };
+
   Connection() = default;
-  explicit Connection(const std::string& path);
+  explicit Connection(const std::string& path, Access access = Access::readWrite);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  void open(const std::string& path);
+  void open(const std::string& path, Access access = Access::readWrite);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   sqlite3* handle() const { return db_; }

@@ -409,8 +409,17 @@ LoginOnboardingScreen::SettingList LoginOnboardingScreen::signInSettings(const Q
 }
 
 void LoginOnboardingScreen::enterAsTeamUser(const SyncUser& user, const QString& phone) {
+  // A team user works in the owner's books: the owner must be signed in on this PC, and the
+  // team user's own code and number never take the owner's place.
+  if (state_.getSetting(QString::fromLatin1(settings_keys::kUserPhone)).trimmed().isEmpty() ||
+      state_.getSetting(QString::fromLatin1(settings_keys::kIsRegistered)) != QLatin1String("true")) {
+    confirmed_.reset();
+    stopOnCodeStep(QStringLiteral("The owner of these books has not signed in on this PC yet. The owner signs in "
+                                  "first; then team users can sign in."));
+    return;
+  }
   try {
-    const SyncUser joined = state_.enterAsTeamUser(user, phone, signInSettings(phone));
+    const SyncUser joined = state_.enterAsTeamUser(user);
     confirmed_.reset();
     debugLog(QStringLiteral("LoginOnboarding: team user signed in for ") + SecurityHelper::maskPhone(phone));
     setBusy(false);

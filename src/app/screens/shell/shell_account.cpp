@@ -9,6 +9,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
+#include "widgets/unsaved_changes_prompt.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -83,6 +84,8 @@ void ShellScreen::logOut(bool staff) {
                                                      "device for another mobile number or user. Continue?"),
                                       Symbol::logout, theme::kDanger, QStringLiteral("Log Out"));
   if (!confirmed || !self) return;
+  // Signing out takes the shell away with every editor in it: each is asked first.
+  if (!mayLeavePages(fullPages_) || !self) return;
   if (!services_.operations) {
     notAvailable(QStringLiteral("Signing out"));
     return;

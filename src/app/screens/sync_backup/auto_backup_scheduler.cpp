@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/durable_file.h"
 #include "models/backup_log.h"
 #include "models/user_activity.h"
 #include "providers/app_provider.h"
@@ -269,6 +270,9 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
           const QString name =
               sync_backup::freeFileName(run->outcome.fileName, [&dir](const QString& n) { return dir.exists(n); });
           write(dir.filePath(name), run->text);
+          // Only once the new copy's name is on the disk do the oldest go, and the history
+          // says "Saved": a power cut now can no longer take the new one and leave none.
+          if (!syncFolder(folder)) throw std::runtime_error(("cannot write " + name + " to the disk").toStdString());
           run->writtenName = name;
           run->writtenPath = dir.filePath(name);
           // Only once the new copy is whole do the oldest go.

@@ -150,6 +150,22 @@ QDialog* computerBackupSummaryDialog(QWidget* parent, const QString& fileName, c
 }
 
 QDialog* jsonRestoreResultDialog(QWidget* parent, const RowMap& result) {
+  const auto text = [&result](const char* key) {
+    return result.is_object() && result.contains(key) && result[key].is_string()
+               ? QString::fromStdString(result[key].get<std::string>())
+               : QString();
+  };
+  if (!(result.is_object() && result.contains("success") && result["success"].is_boolean() &&
+        result["success"].get<bool>())) {
+    QStringList lines{QStringLiteral("Nothing was changed: the books are as they were before the restore.")};
+    if (!text("failedTable").isEmpty()) {
+      lines << QStringLiteral("• Table: ") + text("failedTable") << QStringLiteral("• Reason: ") + text("failedReason");
+    } else if (!text("message").isEmpty()) {
+      lines << text("message");
+    }
+    return linesDialog(parent, "restoreResultDialog", QStringLiteral("Backup Not Restored"), lines,
+                       QStringLiteral("OK"));
+  }
   const RowMap summary = result.is_object() && result.contains("summary") && result["summary"].is_object()
                              ? result["summary"]
                              : RowMap::object();

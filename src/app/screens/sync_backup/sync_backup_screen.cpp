@@ -887,6 +887,10 @@ void SyncBackupScreen::restoreJson(QPointer<SyncBackupScreen> self, const QStrin
   if (!self) return;
   if (succeeded(result)) {
     afterBooksRestored(self, result, true);
+  } else if (result.is_object() && result.contains("failedTable")) {
+    // A table of the file was refused: the dialog says which one and why.
+    finishRestore();
+    showDialog(jsonRestoreResultDialog(window(), result));
   } else {
     finishRestore();
     message(messageOf(result, "Failed to restore."), static_cast<int>(MessageKind::Error));

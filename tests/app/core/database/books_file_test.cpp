@@ -1,6 +1,9 @@
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
 
+#include "books_fixture.h"
+#include "support/child_run.h"
+#include "support/file_steps.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
 
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -209,3 +213,114 @@ TEST(BooksFileTest, ReadOnlyFolderIsNamedAndItsBooksAreLeftUntouched) {
 }
 
 }  // namespace
+
+// ---- Adopting the books of an earlier version ----------------------------------------------
+
+namespace {
+
+constexpr const char* kAdoptFolderVariable = "ZELK_ADOPT_FOLDER";
+constexpr int kRowsOnlyInTheLog = 40;
+
+// Books of the earlier version whose latest commits still wait in their write-ahead log, as a
+// program that ended without merging it leaves them.
+void writeEarlierBooks(const QString& folder) {
+  QDir().mkpath(folder);
+  sql::Connection old(QDir(folder).filePath(DBHelper::kEarlierFileName).toStdString());
+  zelk::test::createBooksSchema(old);
+  old.exec("PRAGMA user_version = 2; PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+  old.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('Old Shop', '', 'Goa', 'A-', '')");
+  old.exec("INSERT INTO parties (name, phone, type, openingBalance, currentBalance, createdAt, business_id) "
+           "VALUES ('In the file', '', 'customer', 0, 0, 't', 1)");
+  old.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  for (int i = 0; i < kRowsOnlyInTheLog; ++i) {
+    old.execute("INSERT INTO parties (name, phone, type, openingBalance, currentBalance, createdAt, business_id) "
+                "VALUES (?, '', 'customer', 0, 0, 't', 1)",
+                {"Only in the log " + std::to_string(i)});
+  }
+  sqlite3_db_config(old.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+// The names a folder may hold after an adoption: the earlier books, the adopted ones, the
+// engine's files beside each. Anything else is a copy an interrupted adoption left behind.
+std::vector<std::string> strayNames(const QString& folder) {
+  const QStringList allowed{"zelk.db", "zelk.db-wal", "zelk.db-shm", "zelkbooks.db", "zelkbooks.db-wal",
+                            "zelkbooks.db-shm"};
+  std::vector<std::string> stray;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (!allowed.contains(name)) stray.push_back(name.toStdString());
+  return stray;
+}
+
+}  // namespace
+
+// Run only inside the child that the adoption test starts: opens the books of a folder that
+// holds only the earlier version's file, until the crash point ends it.
+TEST(AdoptionChild, DISABLED_OpensTheBooks) {
+  zelk::test::file_steps::killAtFromEnvironment();
+  DBHelper& books = DBHelper::instance();
+  books.setDocumentsLookup([folder = QString::fromLocal8Bit(std::getenv(kAdoptFolderVariable))] { return folder; });
+  books.database();
+}
+
+// A crash at any step of the adoption loses nothing: either no books carry the new name and
+// the next start adopts the earlier ones again, or the new books hold every commit of the
+// earlier ones, those in their log too. The earlier file is only read, and nothing of the
+// interrupted copy stays behind.
+TEST(BooksFileTest, AnAdoptionKilledAtAnyStepLeavesNoBooksOrWholeOnes) {
+  struct Case {
+    const char* step;
+    const char* call;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {"reading the earlier log", "open", "/zelk.db-wal"},
+      {"putting the copy in place", "rename", "/zelkbooks.db"},
+  };
+  DBHelper& books = DBHelper::instance();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const QString folder = QDir(zelk::test::homeDir()).filePath(QStringLiteral("adopt-%1").arg(n++));
+    writeEarlierBooks(folder);
+    const QByteArray earlier = hashOf(QDir(folder).filePath("zelk.db"));
+    const QByteArray earlierLog = hashOf(QDir(folder).filePath("zelk.db-wal"));
+    ASSERT_FALSE(earlierLog.isEmpty()) << "the earlier books keep commits in their log";
+
+    const int status = zelk::test::runChildTests(
+        "AdoptionChild.*", {{kAdoptFolderVariable, folder.toStdString()},
+                            {zelk::test::file_steps::kKillAtVariable, std::string(c.call) + ":" + c.suffix}});
+    ASSERT_TRUE(zelk::test::killedAtItsCrashPoint(status)) << "the adoption never came to this step";
+
+    // The next start.
+    books.setDocumentsLookup([folder] { return folder; });
+    books.closeDatabase();
+    sql::Connection& db = books.database();
+    EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM parties WHERE name = 'In the file'")["n"], 1);
+    EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM parties WHERE name LIKE 'Only in the log %'")["n"],
+              kRowsOnlyInTheLog);
+    EXPECT_EQ(db.queryOne("SELECT name FROM businesses ORDER BY id LIMIT 1")["name"], "Old Shop");
+    books.closeDatabase();
+    EXPECT_EQ(hashOf(QDir(folder).filePath("zelk.db")), earlier);
+    EXPECT_EQ(hashOf(QDir(folder).filePath("zelk.db-wal")), earlierLog);
+    EXPECT_EQ(strayNames(folder), std::vector<std::string>{});
+  }
+}
+
+// The rename is the moment the adoption happens, and the folder's names reach the disk after
+// it, before the books are used.
+TEST(BooksFileTest, TheAdoptedBooksNameIsOnTheDiskBeforeTheyAreUsed) {
+  const QString folder = QDir(zelk::test::homeDir()).filePath(QStringLiteral("adopt-synced"));
+  writeEarlierBooks(folder);
+  DBHelper& books = DBHelper::instance();
+  books.setDocumentsLookup([folder] { return folder; });
+  books.closeDatabase();
+  zelk::test::file_steps::startRecording();
+  books.database();
+  const auto steps = zelk::test::file_steps::stopRecording();
+  const int renamed = zelk::test::file_steps::find(steps, "rename", "/zelkbooks.db");
+  ASSERT_GE(renamed, 0) << "the adopted books come into place by a rename";
+  EXPECT_TRUE(zelk::test::file_steps::folderSyncedBetween(steps, QFileInfo(folder).canonicalFilePath().toStdString(),
+                                                          renamed));
+  EXPECT_EQ(zelk::test::file_steps::find(steps, "open", "/zelk.db-wal", renamed), -1)
+      << "nothing of the earlier books is read after the rename";
+}

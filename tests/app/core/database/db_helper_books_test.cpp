@@ -377,6 +377,33 @@ TEST_F(DBHelperBooksTest, DeletingACompanyIsAllOrNothing) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM parties WHERE business_id = 2"), 1);
 }
 
+// The wipe for a new user clears every table or none: a delete that fails half-way leaves
+// the books and the sign-in as they were and tells the caller.
+TEST_F(DBHelperBooksTest, TheWipeForANewUserIsAllOrNothingAndPassesItsErrorOn) {
+  addInvoice(1, "INV-001", "2026-01-01");
+  addParty(1, "A party");
+  helper.setSetting("user_phone", "9000000001");
+  helper.setSetting("is_registered", "true");
+  // Documents and lines go before parties: the refusal comes after the first tables are cleared.
+  db().exec("CREATE TRIGGER refuse BEFORE DELETE ON parties BEGIN SELECT RAISE(ABORT, 'disk refused'); END;");
+  try {
+    helper.resetEntireDatabaseForNewUser();
+    FAIL() << "the refused wipe reported nothing";
+  } catch (const sql::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("disk refused"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM invoices"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM parties"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM businesses"), 2);
+  EXPECT_EQ(helper.getSetting("user_phone"), QString("9000000001"));
+  EXPECT_EQ(helper.getSetting("is_registered"), QString("true"));
+  EXPECT_FALSE(db().inTransaction());
+  db().exec("DROP TRIGGER refuse");
+  helper.resetEntireDatabaseForNewUser();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM invoices"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM businesses"), 1);
+}
+
 TEST_F(DBHelperBooksTest, ResetsForANewCompanyAndANewUser) {
   addParty(1, "Old party");
   helper.setActiveBusinessId(2);

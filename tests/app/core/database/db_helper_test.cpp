@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -225,6 +226,32 @@ TEST_F(DBHelperTest, EarlierVersionFileIsAdoptedCompletedAndRepaired) {
   reopen();
   EXPECT_EQ(dumpAll(db()), before);
   EXPECT_EQ(fileHash(earlier), earlierHash);
+}
+
+// Whole copies of the books that a run left on their way in or out (a copy under the books'
+// own name before its rename, the Drive restore's download of this and of earlier versions,
+// the Drive backup's upload copy), with their journals, go at the first opening of the next
+// run; what else lies beside the books stays. A later opening in the same run leaves the
+// copies the run is using.
+TEST_F(DBHelperTest, TheFirstOpeningRemovesCopiesOfTheBooksThatAnInterruptedRunLeft) {
+  const QStringList leftovers{"zelkbooks.db.part",       "zelkbooks.db.part-journal",     "zelkbooks.db.tmp",
+                              "zelkbooks.db.tmp-journal", "zelkbooks.db.drive-a1B2c3",     "zelkbooks.db.drive-a1B2c3-journal",
+                              "zelkbooks.db.upload-Zz9Yy8", "zelkbooks.db.upload-Zz9Yy8.part"};
+  const QStringList kept{"zelkbooks.db.lock", "notes.txt", "zelkbooks.db.bkp"};
+  for (const QString& name : leftovers + kept) {
+    QFile file(documentsFile(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  db();
+  for (const QString& name : leftovers) EXPECT_FALSE(QFile::exists(documentsFile(name))) << name.toStdString();
+  for (const QString& name : kept) EXPECT_TRUE(QFile::exists(documentsFile(name))) << name.toStdString();
+
+  const QString inUse = helper.temporaryCopyPath(QStringLiteral("drive"));
+  EXPECT_TRUE(QFileInfo(inUse).fileName().startsWith("zelkbooks.db.drive-")) << inUse.toStdString();
+  EXPECT_EQ(QFile::permissions(inUse) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+  reopen();
+  EXPECT_TRUE(QFile::exists(inUse)) << "the run's own copy stays";
 }
 
 TEST_F(DBHelperTest, EarlierFileIsIgnoredWhenTheCurrentOneExists) {

@@ -63,7 +63,6 @@ TEST_F(JsonBackupTest, RoundTripRestoresEveryTableRowByRowWithoutCredentials) {
   fresh.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('My Business', '', 'Bihar', 'INV-', '')");
   const RowMap result = JsonBackup(fresh).restoreDatabaseFromJson(text);
   ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
-  EXPECT_TRUE(result["failedTables"].empty());
   EXPECT_EQ(result["summary"].size(), 20u);
 
   long long expectedRows = 0;
@@ -181,14 +180,15 @@ TEST_F(JsonBackupTest, RestoreKeepsLocalCredentialsTheFileDoesNotCarry) {
       {"key": "whatsapp_access_token", "value": "EAAG-secret-wa"}])").get<RowList>());
 }
 
-// Each case is fed to the restore of a filled file. `whole` means nothing may change;
-// otherwise only `refused` is refused: it keeps its rows while `parties` is restored.
+// Each case is fed to the restore of a filled file, and each is refused whole: nothing of the
+// file is written, not even the good table beside the bad one. Where one table fails, the
+// message names it (`table`) and says why (`reason`).
 struct BadInput {
   const char* name;
   std::function<std::string()> text;
-  bool success;
   std::string messageStart;
-  std::string refused;
+  std::string table;
+  std::string reason;
 };
 
 std::string withParties(const std::string& badTable, const std::string& badRows) {
@@ -197,65 +197,83 @@ std::string withParties(const std::string& badTable, const std::string& badRows)
          badTable + R"(": )" + badRows + "}}";
 }
 
-TEST_F(JsonBackupTest, BadInputIsRefusedOrSkippedAndKeepsTheRows) {
+TEST_F(JsonBackupTest, BadInputIsRefusedWholeAndNamesTheTableAndTheReason) {
   zelk::test::fillEveryTable(db);
   const std::string good = JsonBackup(db).exportFullDatabaseJson();
   const std::string invalid = "Invalid backup file format. Missing \"tables\" data.";
+  const std::string failed = "Restore failed: ";
   const std::vector<BadInput> cases = {
-      {"truncated file", [&] { return good.substr(0, good.size() / 2); }, false, "Restore failed: ", ""},
-      {"empty text", [] { return std::string(); }, false, "Restore failed: ", ""},
-      {"not JSON", [] { return std::string("PK\x03\x04 zip bytes"); }, false, "Restore failed: ", ""},
-      {"tables missing", [] { return std::string(R"({"app": "ZelkBooks ERP", "tableCounts": {}})"); }, false, invalid, ""},
-      {"array at the top", [] { return std::string(R"([{"tables": {}}])"); }, false, invalid, ""},
-      {"tables is a list", [] { return std::string(R"({"tables": [["items"]]})"); }, false, "Restore failed: ", ""},
-      {"rows are not a list", [] { return withParties("items", R"({"id": 1})"); }, false, "Restore failed: ", ""},
+      {"truncated file", [&] { return good.substr(0, good.size() / 2); }, failed, "", ""},
+      {"empty text", [] { return std::string(); }, failed, "", ""},
+      {"not JSON", [] { return std::string("PK\x03\x04 zip bytes"); }, failed, "", ""},
+      {"tables missing", [] { return std::string(R"({"app": "ZelkBooks ERP", "tableCounts": {}})"); }, invalid, "", ""},
+      {"array at the top", [] { return std::string(R"([{"tables": {}}])"); }, invalid, "", ""},
+      {"tables is a list", [] { return std::string(R"({"tables": [["items"]]})"); }, failed, "", ""},
+      {"rows are not a list", [] { return withParties("items", R"({"id": 1})"); }, failed, "", ""},
       {"table name with a quote",
-       [] { return withParties(R"(items\" ; DROP TABLE parties; --)", R"([{"id": 1}])"); }, true, "", "-"},
-      {"table of the engine", [] { return withParties("sqlite_master", "[]"); }, true, "", "-"},
-      {"column not in the schema",
-       [] { return withParties("items", R"([{"id": 1, "name": "X", "colour\" TEXT); --": "red"}])"); }, true, "", "items"},
+       [] { return withParties(R"(items\" ; DROP TABLE parties; --)", R"([{"id": 1}])"); }, failed,
+       "items\" ; DROP TABLE parties; --", "no such table"},
+      {"table of the engine", [] { return withParties("sqlite_master", "[]"); }, failed, "sqlite_master", "no such table"},
+      {"column of a newer version",
+       [] { return withParties("items", R"([{"id": 1, "name": "X", "colour\" TEXT); --": "red"}])"); }, failed, "items",
+       "no column named colour"},
       {"text where a number belongs",
        [] {
          return withParties("items", R"([{"id": 1, "name": "X", "unit": "pcs", "salePrice": "cheap", "purchasePrice": 1.0,
              "taxRate": 0.0, "stockQuantity": 0.0, "lowStockThreshold": 0.0}])");
        },
-       true, "", "items"},
-      {"object as a value", [] { return withParties("items", R"([{"id": 1, "name": {"en": "X"}}])"); }, true, "", "items"},
-      {"row breaks a constraint", [] { return withParties("items", R"([{"id": 1}])"); }, true, "", "items"},
+       failed, "items", "salePrice of items holds a text where a number belongs"},
+      {"object as a value", [] { return withParties("items", R"([{"id": 1, "name": {"en": "X"}}])"); }, failed, "items",
+       "holds an object"},
+      {"null where a value is required",
+       [] {
+         return withParties("invoice_items", R"([{"id": 1, "invoiceId": 1, "itemName": null, "quantity": 1.0,
+             "unit": "pcs", "unitPrice": 1.0, "discount": 0.0, "taxRate": 0.0, "taxAmount": 0.0, "totalAmount": 1.0}])");
+       },
+       failed, "invoice_items", "NOT NULL constraint failed: invoice_items.itemName"},
+      {"row breaks a constraint", [] { return withParties("items", R"([{"id": 1}])"); }, failed, "items", "NOT NULL"},
       {"200 MB member",
        [] {
          return withParties("user_activities", R"([{"id": 5, "userName": "x", "action": "y", "timestamp": "t", "details": ")" +
                                                    std::string(200u * 1024u * 1024u, 'a') + R"("}])");
        },
-       true, "", "user_activities"},
+       failed, "user_activities", "too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sql::Transaction scratch(db);  // every case starts from the same filled file
     const auto before = snapshotOf(db);
     const RowMap result = JsonBackup(db).restoreDatabaseFromJson(c.text());
-    ASSERT_EQ(result["success"].get<bool>(), c.success) << result["message"];
+    ASSERT_FALSE(result["success"].get<bool>()) << result.dump().substr(0, 300);
     const std::string message = result["message"];
-    if (!c.success) {
-      EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
-      EXPECT_EQ(snapshotOf(db), before);
+    EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
+    EXPECT_EQ(snapshotOf(db), before) << "nothing of the file is written";
+    EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM sqlite_master WHERE name = 'parties'")["n"], 1);
+    if (c.table.empty()) {
+      EXPECT_FALSE(result.contains("failedTable"));
       continue;
     }
-    EXPECT_EQ(message.find("All "), std::string::npos) << message;
-    EXPECT_EQ(result["summary"], RowMap::parse(R"({"parties": 1})"));
-    EXPECT_EQ(result["failedTables"].size(), 1u);
-    EXPECT_EQ(rowCount(db, "parties"), 1);
-    for (const auto& table : kTwentyTables) {
-      if (table != "parties") {
-        EXPECT_EQ(allRows(db, table), before.at(table)) << table;
-      }
-    }
-    if (c.refused != "-") {
-      EXPECT_TRUE(result["failedTables"].contains(c.refused));
-      EXPECT_NE(message.find(c.refused), std::string::npos) << message;
-    }
-    EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM sqlite_master WHERE name = 'parties'")["n"], 1);
+    EXPECT_EQ(result["failedTable"], c.table);
+    EXPECT_NE(result["failedReason"].get<std::string>().find(c.reason), std::string::npos) << result["failedReason"];
+    EXPECT_NE(message.find(c.table), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_NE(message.find("Nothing was changed"), std::string::npos) << message;
   }
+}
+
+// A whole backup of which one late table fails: without the rollback, the lines, links and
+// cash rows restored before it would hang by id on documents the books kept.
+TEST_F(JsonBackupTest, ALateTableThatFailsLeavesTheEarlierTablesAsTheyWere) {
+  zelk::test::fillEveryTable(db);
+  RowMap backup = RowMap::parse(JsonBackup(db).exportFullDatabaseJson());
+  for (auto& line : backup["tables"]["invoice_items"]) line["itemName"] = "Restored " + line["itemName"].get<std::string>();
+  backup["tables"]["backup_logs"] = RowMap::parse(R"([{"id": 1, "type": "x", "fileName": null}])");
+  const auto before = snapshotOf(db);
+  const RowMap result = JsonBackup(db).restoreDatabaseFromJson(backup.dump());
+  ASSERT_FALSE(result["success"].get<bool>());
+  EXPECT_EQ(result["failedTable"], "backup_logs");
+  EXPECT_EQ(snapshotOf(db), before);
+  EXPECT_FALSE(db.inTransaction());
 }
 
 }  // namespace
@@ -284,11 +302,22 @@ TEST_F(JsonBackupTest, RestoreLeavesEveryIndexAndTheCacheSettingAsTheyWere) {
   RowMap backup = RowMap::object();
   backup["tables"]["parties"] = RowMap::array({party});
   backup["tables"]["items"] = RowMap::array({item, RowMap::parse(R"({"id": 9008, "nosuchcolumn": 1})")});
+  const RowList partiesBefore = allRows(db, "parties");
   const RowMap result = JsonBackup(db).restoreDatabaseFromJson(backup.dump());
-  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
-  EXPECT_TRUE(result["failedTables"].contains("items")) << result.dump();
+  ASSERT_FALSE(result["success"].get<bool>()) << result.dump();
+  EXPECT_EQ(result["failedTable"], "items") << result.dump();
   EXPECT_EQ(indexesOf(db), indexesBefore);
   EXPECT_EQ(allRows(db, "items"), itemsBefore);
+  EXPECT_EQ(allRows(db, "parties"), partiesBefore);
+  EXPECT_EQ(db.queryOne("PRAGMA integrity_check")["integrity_check"], "ok");
+  EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM parties INDEXED BY idx_check_parties_name WHERE name = 'Asha Traders'")["n"], 0);
+  EXPECT_EQ(db.queryOne("PRAGMA cache_size")["cache_size"], -3000);
+
+  // The same file without the bad row restores both tables, indexes and all.
+  backup["tables"]["items"] = RowMap::array({item});
+  const RowMap whole = JsonBackup(db).restoreDatabaseFromJson(backup.dump());
+  ASSERT_TRUE(whole["success"].get<bool>()) << whole.dump();
+  EXPECT_EQ(indexesOf(db), indexesBefore);
   EXPECT_EQ(db.queryOne("PRAGMA integrity_check")["integrity_check"], "ok");
   EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM parties INDEXED BY idx_check_parties_name WHERE name = 'Asha Traders'")["n"], 1);
   EXPECT_EQ(db.queryOne("PRAGMA cache_size")["cache_size"], -3000);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using zelk::test::allRows;
@@ -113,7 +115,9 @@ TEST_F(MigratedBackupImportTest, ReplacedDocumentsTakeTheirLinksAndCashAndBankRo
   ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
   EXPECT_EQ(result["invoicesImported"], 2);
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE business_id = 1"), 2);
-  EXPECT_EQ(db.queryOne("SELECT invoiceNumber FROM invoices WHERE id = 1")["invoiceNumber"], "B-1");
+  // Sale 1's loyalty entry stays and still names id 1: B-1 takes a new one, B-2 keeps 5.
+  EXPECT_TRUE(db.queryOne("SELECT id FROM invoices WHERE id = 1").is_null());
+  EXPECT_EQ(db.queryOne("SELECT invoiceNumber FROM invoices WHERE id = 5")["invoiceNumber"], "B-2");
   EXPECT_EQ(rowCount(db, "payment_links"), 0);
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM cash_transactions WHERE linkedInvoiceId IN (1, 5)"), 0);
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM bank_transactions WHERE linkedInvoiceId IN (1, 5)"), 0);
@@ -162,6 +166,58 @@ TEST_F(MigratedBackupImportTest, DocumentsAndLinesAreRelinkedThroughIdsAndNames)
   }
   EXPECT_EQ(itemIds, (std::vector<RowMap>{500, comb, 777, 500}));
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoice_items WHERE business_id = 1"), 4);
+}
+
+// Old documents, transfers, cheques and loyalty entries that stay name items and parties by
+// id, also ones deleted long ago: an imported record never takes such an id, so an old line
+// never names another product. Ids nothing names are kept.
+TEST_F(MigratedBackupImportTest, ACarriedIdThatRowsWhichStayStillNameIsNotReused) {
+  // Sale N-1's line once sold item 7, deleted since; the line still names it.
+  db.exec("UPDATE invoice_items SET itemId = 7 WHERE itemId IS NULL");
+  struct Case {
+    const char* name;
+    bool withDocuments;
+    std::vector<long long> itemIds;   // carried ids of the imported items
+    std::vector<long long> partyIds;  // and parties
+    std::set<long long> keptItems;    // the carried ids that stay
+    std::set<long long> keptParties;
+  };
+  const std::vector<Case> cases = {
+      {"items and parties without documents", false, {1, 7, 500}, {1, 600}, {500}, {600}},
+      // The company's own documents go, its stock transfer of item 1 and cheque and loyalty
+      // entry of party 1 stay; item 7 was named only by a replaced line.
+      {"with documents", true, {1, 7, 500}, {1, 600}, {7, 500}, {600}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql::Transaction scratch(db);
+    const RowList oldLines = db.query("SELECT id, itemId, itemName FROM invoice_items WHERE business_id = 1 ORDER BY id");
+    BackupMigratedData data;
+    for (long long id : c.itemIds) data.items.push_back(item(id, QStringLiteral("Imported item %1").arg(id)));
+    for (long long id : c.partyIds) data.parties.push_back(party(id, QStringLiteral("Imported party %1").arg(id)));
+    if (c.withDocuments) data.invoices = {invoice(std::nullopt, "B-1", 600, "Imported party 600", {line(500, "x")})};
+    const RowMap result = import(data);
+    ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+    for (long long id : c.itemIds) {
+      const long long written =
+          scalar(db, "SELECT id FROM items WHERE name = 'Imported item " + std::to_string(id) + "'");
+      EXPECT_EQ(written == id, c.keptItems.count(id) == 1) << "item " << id << " written as " << written;
+    }
+    for (long long id : c.partyIds) {
+      const long long written =
+          scalar(db, "SELECT id FROM parties WHERE name = 'Imported party " + std::to_string(id) + "'");
+      EXPECT_EQ(written == id, c.keptParties.count(id) == 1) << "party " << id << " written as " << written;
+    }
+    EXPECT_TRUE(db.queryOne("SELECT id FROM items WHERE id = 1").is_null()) << "the stock transfer names item 1";
+    EXPECT_TRUE(db.queryOne("SELECT id FROM parties WHERE id = 1").is_null()) << "the cheque names party 1";
+    if (!c.withDocuments) {
+      EXPECT_EQ(db.query("SELECT id, itemId, itemName FROM invoice_items WHERE business_id = 1 ORDER BY id"), oldLines);
+      // Every old line names its own product or none at all.
+      EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoice_items l JOIN items i ON i.id = l.itemId "
+                           "WHERE l.business_id = 1 AND i.name <> l.itemName"),
+                0);
+    }
+  }
 }
 
 TEST_F(MigratedBackupImportTest, CategoriesAreAddedOnlyWhereTheCompanyCannotSeeThem) {

@@ -210,13 +210,16 @@ TEST_F(SignInAfterCodeTest, ATeamUserOfThisPcEntersAsThatUserAndNothingIsCleared
   user.role = "Salesman";
   user.status = "Invited";
   helper.insertSyncUser(user);
+  signInSharmaTraders();
+  state->loadAllData(true);
+  const QStringList keysBefore = signInKeys();
   auto screen = confirmCode("9123456780");
   ASSERT_TRUE(state->currentUser().has_value());
   EXPECT_EQ(state->currentUser()->name, "Asha");
   EXPECT_EQ(helper.getSyncUserByPhone("9123456780")->status, "Joined");
   EXPECT_EQ(messageBarText(screen.get()), "Welcome, Asha! Logged in as Salesman.");
-  EXPECT_EQ(setting("firebase_auth_active"), "true");
-  EXPECT_EQ(setting("verified_phone"), "+919123456780");
+  EXPECT_EQ(signInKeys(), keysBefore) << "the owner's sign-in stays";
+  EXPECT_TRUE(identity.saved.isEmpty());
   EXPECT_EQ(parties(), 1);
   EXPECT_TRUE(sync.restorePhones.isEmpty());
 }

@@ -1,7 +1,9 @@
 #include "shell_fixture.h"
 
 #include "screens/shell/unsent_changes_dialog.h"
+#include "support/leave_question.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -98,6 +100,32 @@ TEST_F(ShellTest, AccountLogoutWithoutUnsentChangesSignsOutAtOnce) {
   settle();
   EXPECT_FALSE(answers.sawUnsentDialog);
   EXPECT_EQ(operations.logoutModes, std::vector<UnsentChanges>{UnsentChanges::pushFirst});
+  EXPECT_EQ(signedOut, 1);
+}
+
+// Signing out takes the shell away: an editor with typed entries is asked first, and Cancel
+// keeps the session and the editor.
+TEST_F(ShellTest, SigningOutAsksTheOpenEditorsFirst) {
+  makeState();
+  auto& screen = makeShell();
+  int signedOut = 0;
+  QObject::connect(&screen, &ShellScreen::signedOut, [&] { ++signedOut; });
+  screen.openPaymentIn(std::nullopt);
+  ASSERT_NE(screen.topFullPage(), nullptr);
+  screen.topFullPage()->findChild<QLineEdit*>(QStringLiteral("receivedAmount"))->setText("40");
+  DialogAnswers answers(window.get(), QStringLiteral("keepBooks"));
+  LeaveQuestion question("unsavedChanges:cancel");
+  screen.handleUserLogout();
+  settle();
+  EXPECT_EQ(question.asked(), 1);
+  EXPECT_EQ(signedOut, 0);
+  EXPECT_TRUE(operations.logoutModes.empty());
+  ASSERT_NE(screen.topFullPage(), nullptr) << "the editor stays with what was typed";
+
+  question.answer("unsavedChanges:discard");
+  screen.handleUserLogout();
+  settle();
+  EXPECT_EQ(question.asked(), 2);
   EXPECT_EQ(signedOut, 1);
 }
 

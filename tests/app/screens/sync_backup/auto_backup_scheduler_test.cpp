@@ -3,11 +3,13 @@
 #include "screens/sync_backup/sync_backup_store.h"
 #include "services/file_download_service.h"
 #include "support/fake_platform.h"
+#include "support/file_steps.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QThread>
 
@@ -265,10 +267,26 @@ TEST_F(AutoBackupSchedulerTest, AGoodCopyKeepsTheChosenNumberOfAutoBackupFiles) 
   helper.setSetting("auto_backup_keep", "5 Backups");
   setNow(5, 21, 0);
   startScheduler("Every 4 Hours");
+  file_steps::startRecording();
   ASSERT_TRUE(scheduler->run(AutoBackupScheduler::Trigger::manual, "Downloads Folder / Local Storage"));
   EXPECT_FALSE(scheduler->run(AutoBackupScheduler::Trigger::manual, "Downloads Folder / Local Storage"))
       << "one run at a time";
   waitForRun();
+  const auto steps = file_steps::stopRecording();
+  // The new backup's name reaches the disk before the oldest go and before the history says
+  // "Saved": a power cut in between cannot leave fewer backups than before.
+  const std::string fresh = "/ZelkBooks_AutoBackup_20240305_210000.bkp";
+  int named = file_steps::find(steps, "rename", fresh);
+  if (named < 0) named = file_steps::find(steps, "link", fresh);
+  ASSERT_GE(named, 0);
+  const int removed = file_steps::find(steps, "unlink", "/ZelkBooks_AutoBackup_20240201_200000.bkp");
+  ASSERT_GT(removed, named);
+  const std::string dir = QFileInfo(folder()).canonicalFilePath().toStdString();
+  EXPECT_TRUE(file_steps::folderSyncedBetween(steps, dir, named, removed));
+  const int historyWritten = file_steps::find(steps, "sync", std::string(DBHelper::kFileName) + "-wal", removed);
+  ASSERT_GT(historyWritten, removed);
+  EXPECT_EQ(autoRows().size(), 1u);
+  EXPECT_EQ(autoRows().front().status, "Success");
   EXPECT_EQ(
       files(),
       (QStringList{"ZelkBooks_AutoBackup_20240203_200000.bkp", "ZelkBooks_AutoBackup_20240204_200000.bkp",

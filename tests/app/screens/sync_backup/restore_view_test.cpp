@@ -82,6 +82,27 @@ TEST_F(RestoreViewTest, EachFileGoesTheWayItsFirstBytesSay) {
   EXPECT_EQ(count("parties"), 3) << "the import failed and changed nothing";
 }
 
+// A file whose second table is refused changes nothing, and the dialog says which table and
+// why instead of a success.
+TEST_F(RestoreViewTest, ARefusedTableRestoresNothingAndTheDialogNamesItAndTheReason) {
+  RowMap backup = RowMap::parse(partiesBackup(3).toStdString());
+  backup["tables"]["items"] = RowMap::parse(R"([{"id": 1, "name": "Soap", "colour": "red"}])");
+  write(downloadsDir() + "/ZelkBooks/newer.bkp", QByteArray::fromStdString(backup.dump()));
+  const qint64 parties = count("parties");
+  open(QStringLiteral("Restore Backup"));
+  screen->smartRestoreBackupFile(downloadsDir() + "/ZelkBooks/newer.bkp");
+  settle();
+  EXPECT_EQ(count("parties"), parties) << "the good table is not restored either";
+  QDialog* result = dialog("restoreResultDialog");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->windowTitle(), "Backup Not Restored");
+  const QStringList lines = dialogLines(result);
+  EXPECT_TRUE(lines.contains("• Table: items")) << lines.join("|").toStdString();
+  EXPECT_TRUE(lines.join("|").contains("• Reason: table items has no column named colour")) << lines.join("|").toStdString();
+  EXPECT_FALSE(lines.join("|").contains("restored across"));
+  EXPECT_FALSE(screen->isRestoring());
+}
+
 TEST_F(RestoreViewTest, APickedFileRestoresByPathOrBytes) {
   const QByteArray backup = partiesBackup(2);
   const QString onDisk = write(homeDir() + "/picked.bkp", backup);
