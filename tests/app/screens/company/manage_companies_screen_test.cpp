@@ -311,7 +311,11 @@ TEST_F(ManageCompaniesScreenTest, ARefusedSettingStopsTheSaveWithAMessageAndPush
   saveDialog();
   EXPECT_TRUE(dialog()->isVisible());
   EXPECT_EQ(messageIn(dialog()), QStringLiteral("The company was saved, but its logo and settings could not be written."));
-  EXPECT_EQ(store->writes.size(), from + 2);  // the business type, then the refused logo; nothing after it
+  // The company itself was saved, so it is marked as waiting for the cloud; then the business
+  // type and the refused logo, and nothing after it.
+  EXPECT_EQ(store->keysSince(from), (QStringList{QStringLiteral("cloud_changes_pending=true"),
+                                                 QStringLiteral("business_type_1=Retail"),
+                                                 QStringLiteral("company_logo_base64_1=iVBORw0KGgoA")}));
   EXPECT_EQ(stored("company_logo_base64"), QStringLiteral("<absent>"));
   EXPECT_EQ(sync.backupCalls, pushes);
 }

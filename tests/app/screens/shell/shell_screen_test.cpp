@@ -338,9 +338,18 @@ TEST_F(ShellTest, TheTopBarShowsTheProductsMarkBesideItsName) {
 TEST_F(ShellTest, TheCloudChipShowsWhatTheCloudCopyIsKnownToBe) {
   makeState();
   ASSERT_TRUE(state->updateSettings({{"user_phone", "9876543210"}, {"owner_verified", "9876543210"}}));
+  // Never in touch with the cloud, nothing says what the copy there is.
+  EXPECT_EQ(state->cloudStatus(), AppProvider::CloudStatus::offline);
+  // Shown, the window asks the cloud; it holds nothing, and neither do the books.
+  sync.holdProbes = true;
   auto& screen = makeShell();
   auto* chip = screen.findChild<QToolButton*>(QStringLiteral("cloudChip"));
-  EXPECT_EQ(chip->text(), QStringLiteral("Offline"));
+  EXPECT_EQ(chip->text(), QStringLiteral("Syncing…"));
+  sync.holdProbes = false;
+  ASSERT_FALSE(sync.pendingProbes.empty());
+  sync.pendingProbes.front()();
+  sync.pendingProbes.pop_front();
+  EXPECT_EQ(chip->text(), QStringLiteral("Cloud Synced"));
   sync.holdRequests = true;
   state->scheduleAutoCloudSync();
   EXPECT_EQ(chip->text(), QStringLiteral("Syncing…"));
