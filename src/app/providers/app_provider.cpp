@@ -737,8 +737,12 @@ void AppProvider::cloudCycleStep(bool push, bool force, int attempt) {
       }
       const bool wantsPush = push || self->hasPendingCloudChanges_;
       if (outcome == SyncService::TagOutcome::none) {
-        // The cloud holds nothing of the account: there is nothing to merge.
-        if (!wantsPush) return self->finishCloudCycle(true);
+        // The cloud holds nothing of the account: there is nothing to merge, and books that
+        // hold anything are not in the cloud until they are pushed, asked or not.
+        if (!force && !self->booksHoldRecords()) {
+          self->clearCloudChangesPending();
+          return self->finishCloudCycle(true);
+        }
         return self->pushInCycle(std::nullopt, force, attempt);
       }
       const QString local = self->lastSyncedCloudEtag_.value_or(QString());
@@ -848,6 +852,13 @@ void AppProvider::finishCloudCycle(bool succeeded) {
   }
   cloudStatusMayHaveMoved();
   for (auto& waiter : waiters) waiter(succeeded);
+}
+
+bool AppProvider::booksHoldRecords() {
+  if (!invoices_.empty() || !parties_.empty() || !items_.empty()) return true;
+  for (const Business& company : businesses_)
+    if (company.id && store_.companyHoldsRecords(*company.id)) return true;
+  return false;
 }
 
 void AppProvider::startRealtimeSyncPoller() {

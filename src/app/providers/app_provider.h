@@ -435,6 +435,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void pullInCycle(const QString& seenTag, bool push, bool force, int attempt);
   void pushInCycle(const std::optional<QString>& ifMatch, bool force, int attempt);
   void finishCloudCycle(bool succeeded);
+  // True when some company of the books holds a document, party or item.
+  bool booksHoldRecords();
   void markCloudChangesPending();
   void clearCloudChangesPending();
   void keepMergedCloudTag(const std::optional<QString>& tag);

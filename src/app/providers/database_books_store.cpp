@@ -81,10 +81,7 @@ std::vector<BankTransaction> DatabaseBooksStore::getBankTransactions(qint64 bank
   return db_.getBankTransactions(bankAccountId);
 }
 
-bool DatabaseBooksStore::companyHoldsRecords(qint64 businessId) {
-  return !db_.getAllInvoices(businessId).empty() || !db_.getAllParties(businessId).empty() ||
-         !db_.getAllItems(businessId).empty();
-}
+bool DatabaseBooksStore::companyHoldsRecords(qint64 businessId) { return db_.companyHoldsRecords(businessId); }
 
 void DatabaseBooksStore::deleteBusiness(qint64 businessId) { db_.deleteBusiness(businessId); }
 void DatabaseBooksStore::updateBusiness(const Business& business) { db_.updateBusiness(business); }

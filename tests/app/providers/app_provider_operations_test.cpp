@@ -164,6 +164,7 @@ TEST_F(OperationsTest, PollDecisionTable) {
     QString localTag;
     int pushes;
     int pulls;
+    bool emptyBooks = false;
   };
   const Case cases[] = {
       // The cycle started by the change pulls first and is still out: the poll adds nothing.
@@ -172,7 +173,9 @@ TEST_F(OperationsTest, PollDecisionTable) {
       // The cloud moved on: its snapshot is merged before anything goes up, and this pull fails.
       {"local changes pending", false, "9876543210", true, QStringLiteral("new"), "old", 0, 1},
       {"local changes pending, nothing new", false, "9876543210", true, QStringLiteral("same"), "same", 1, 0},
-      {"no tag from the cloud", false, "9876543210", false, QStringLiteral(""), "old", 0, 0},
+      {"no tag from the cloud, nothing in the books", false, "9876543210", false, QStringLiteral(""), "old", 0, 0, true},
+      // Books the cloud lacks are not in sync with it: they go up, asked or not.
+      {"no tag from the cloud, a party in the books", false, "9876543210", false, QStringLiteral(""), "old", 1, 0},
       {"equal tag", false, "9876543210", false, QStringLiteral("same"), "same", 0, 0},
       {"different tag", false, "9876543210", false, QStringLiteral("new"), "old", 0, 1},
   };
@@ -180,6 +183,7 @@ TEST_F(OperationsTest, PollDecisionTable) {
     SCOPED_TRACE(c.name);
     sync = ScriptedSyncService{};
     store.companies = {company(1, "Sharma Traders", c.phone, c.phone)};
+    store.company(1).parties = c.emptyBooks ? std::vector<Party>{} : std::vector<Party>{partyOf(1, "A")};
     store.settings = {{"user_phone", c.phone},
                       {"is_registered", "true"},
                       {"owner_verified", c.phone},
@@ -212,11 +216,12 @@ TEST_F(OperationsTest, NoticeTextsFollowTheBooks) {
     store.company(1).items.push_back(item);
   }
   Invoice a = sale(100.4), b = sale(200.4), cancelled = sale(50), paid = sale(70);
-  a.id = 1;
-  b.id = 2;
-  cancelled.id = 3;
+  qint64 id = 0;
+  for (Invoice* document : {&a, &b, &cancelled, &paid}) {
+    document->id = ++id;
+    document->invoiceNumber = QStringLiteral("INV-%1").arg(id);
+  }
   cancelled.isCancelled = true;
-  paid.id = 4;
   paid.balanceDue = 0;
   // Placed in the books directly, each under a number of its own: two documents sharing one
   // would add a notice of their own.

@@ -251,6 +251,12 @@ TEST_F(CloudBetweenPcs, RandomSavesOnTwoAndThreePcsWithRefusalsTimeOutsAndSlowTa
     }
     run(300);
     settle();
+    // Every PC saves at one moment over the same snapshot, and the first push is slow to be
+    // stored: another PC's lands first, so the slow one meets a snapshot it has not merged.
+    server->delay("POST", "/api/sync/backup", 700, 1);
+    for (auto& each : pcs) sell(*each, 150, 150);
+    run(400);
+    settle();
     expectEverythingEverywhere();
     EXPECT_GT(server->refusals(), 0) << "some pushes met a snapshot another PC had stored";
     // Both PCs numbered from their own books, so numbers repeat; each PC says which.

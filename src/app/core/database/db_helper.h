@@ -176,8 +176,11 @@ class DBHelper : public zelk::SettingsAccess {
 
   // The given company (default: the active one), else the lowest, else an unsaved default.
   Business getBusiness(std::optional<qint64> id = std::nullopt);
-  // Placeholder companies are left out when real ones are listed too.
+  // Placeholder companies are left out when real ones are listed too, unless they hold
+  // documents, parties or items: those are somebody's books under the default name.
   std::vector<Business> getAllBusinesses(const std::optional<QString>& ownerPhone = std::nullopt);
+  // True when the company has a document, party or item.
+  bool companyHoldsRecords(qint64 businessId);
   qint64 insertBusiness(const Business& business);
   int updateBusiness(const Business& business);
   // Removes the company with every row of its books, all or nothing.

@@ -59,8 +59,17 @@ std::vector<Business> DBHelper::getAllBusinesses(const std::optional<QString>& o
   std::vector<Business> list;
   for (const auto& row : rows) list.push_back(Business::fromMap(row));
   const bool anyReal = std::any_of(list.begin(), list.end(), [](const Business& b) { return !hasPlaceholderName(b); });
-  if (list.size() >= 2 && anyReal) std::erase_if(list, isPlaceholder);
+  if (list.size() >= 2 && anyReal)
+    std::erase_if(list, [this](const Business& b) { return isPlaceholder(b) && !(b.id && companyHoldsRecords(*b.id)); });
   return list;
+}
+
+bool DBHelper::companyHoldsRecords(qint64 businessId) {
+  sql::Connection& db = database();
+  for (const char* table : {"invoices", "parties", "items"})
+    if (!db.queryOne(std::string("SELECT 1 AS x FROM ") + table + " WHERE business_id = ? LIMIT 1", {businessId}).is_null())
+      return true;
+  return false;
 }
 
 namespace {

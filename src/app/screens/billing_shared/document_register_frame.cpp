@@ -151,7 +151,18 @@ void DocumentRegisterFrame::setColumns(std::vector<RegisterTableModel::Column> c
       std::move(columns),
       [this, cell = std::move(cell)](int source, int column, int role) -> QVariant {
         const Invoice* d = documentAt(source);
-        return d ? cell(*d, column, role) : QVariant();
+        if (!d) return QVariant();
+        // Two PCs may each have given one number to a document of this kind; the row stays
+        // marked until all but one of them are renumbered.
+        if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && d->id && state_.sharesItsNumber(*d->id)) {
+          if (role == Qt::ToolTipRole)
+            return QStringLiteral("Another document of this kind also carries number %1. Renumber one of them.")
+                .arg(d->invoiceNumber);
+          QColor tint = theme::kWarning;
+          tint.setAlphaF(0.16);
+          return tint;
+        }
+        return cell(*d, column, role);
       },
       [this](int source) -> qint64 {
         const Invoice* d = documentAt(source);

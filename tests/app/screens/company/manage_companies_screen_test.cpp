@@ -22,6 +22,15 @@ class ManageCompaniesScreenTest : public BrandingScreenTest {
   ManageCompaniesScreen* screen = nullptr;
   int saleEditors = 0;
 
+  // The settings written since `from` that are the company's own, without the mark of changes
+  // waiting for the cloud, which comes and goes with the pushes.
+  std::vector<RecordingStore::Write> companyWritesSince(size_t from) const {
+    std::vector<RecordingStore::Write> out;
+    for (size_t i = from; i < store->writes.size(); ++i)
+      if (store->writes[i].key != QLatin1String(AppProvider::kCloudChangesPendingKey)) out.push_back(store->writes[i]);
+    return out;
+  }
+
   ManageCompaniesScreen& open(QSize size = {1100, 860}) {
     host(size.width(), size.height());
     ManageCompaniesScreen::Services services;
@@ -133,7 +142,10 @@ TEST_F(ManageCompaniesScreenTest, AUserFillsTheFivePlacesAndTheLimitShowsAtEachS
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(messageIn(screen), QStringLiteral("Maximum limit reached: 1 mobile number can manage up to 5 companies."));
 
-  // "Switch & Bill" makes that card the active one and says so; "Cut Bill" opens the sale editor.
+  // "Switch & Bill" makes that card the active one and says so, and books that hold something
+  // go up; "Cut Bill" opens the sale editor.
+  db().execute("INSERT INTO parties (name, phone, type, openingBalance, currentBalance, createdAt, business_id) "
+               "VALUES ('Ravi', '', 'customer', 0, 0, '2026-01-01', 1)");
   const int pushes = sync.backupCalls;
   button(card(gupta), "cardPrimary")->click();
   settle();
@@ -208,11 +220,12 @@ TEST_F(ManageCompaniesScreenTest, EditingAnotherCompanyWritesOnlyItsOwnKeysAndBl
   saveDialog();
 
   const QString own = QString::number(gupta);
-  ASSERT_EQ(store->writes.size(), from + 3);
-  EXPECT_EQ(store->writes[from].key + "=" + store->writes[from].value, "business_type_" + own + "=Distributor");
-  EXPECT_EQ(store->writes[from + 1].key, "company_logo_base64_" + own);
-  EXPECT_EQ(colourOf(store->writes[from + 1].value), QColor(Qt::green));
-  EXPECT_EQ(store->writes[from + 2].key + "=" + store->writes[from + 2].value, "signature_image_base64_" + own + "=");
+  const auto written = companyWritesSince(from);
+  ASSERT_EQ(written.size(), 3u) << store->keysSince(from).join(" ").toStdString();
+  EXPECT_EQ(written[0].key + "=" + written[0].value, "business_type_" + own + "=Distributor");
+  EXPECT_EQ(written[1].key, "company_logo_base64_" + own);
+  EXPECT_EQ(colourOf(written[1].value), QColor(Qt::green));
+  EXPECT_EQ(written[2].key + "=" + written[2].value, "signature_image_base64_" + own + "=");
   EXPECT_FALSE(helper.getBusiness(gupta).email.has_value());
   EXPECT_EQ(currentId(), 1);
   EXPECT_EQ(colourOf(stored("company_logo_base64")), QColor(Qt::red));
@@ -311,7 +324,11 @@ TEST_F(ManageCompaniesScreenTest, ARefusedSettingStopsTheSaveWithAMessageAndPush
   saveDialog();
   EXPECT_TRUE(dialog()->isVisible());
   EXPECT_EQ(messageIn(dialog()), QStringLiteral("The company was saved, but its logo and settings could not be written."));
-  EXPECT_EQ(store->writes.size(), from + 2);  // the business type, then the refused logo; nothing after it
+  // The business type, then the refused logo; nothing after it.
+  const auto written = companyWritesSince(from);
+  ASSERT_EQ(written.size(), 2u) << store->keysSince(from).join(" ").toStdString();
+  EXPECT_EQ(written[0].key + "=" + written[0].value, QStringLiteral("business_type_1=Retail"));
+  EXPECT_EQ(written[1].key, QStringLiteral("company_logo_base64_1"));
   EXPECT_EQ(stored("company_logo_base64"), QStringLiteral("<absent>"));
   EXPECT_EQ(sync.backupCalls, pushes);
 }

@@ -336,11 +336,29 @@ TEST_F(ShellTest, TheTopBarShowsTheProductsMarkBesideItsName) {
 }
 
 TEST_F(ShellTest, TheCloudChipShowsWhatTheCloudCopyIsKnownToBe) {
+  Party ravi;
+  ravi.id = 1;
+  ravi.name = QStringLiteral("Ravi");
+  store.company(store.activeId).parties = {ravi};
   makeState();
   ASSERT_TRUE(state->updateSettings({{"user_phone", "9876543210"}, {"owner_verified", "9876543210"}}));
+  // Never in touch with the cloud, nothing says what the copy there is.
+  EXPECT_EQ(state->cloudStatus(), AppProvider::CloudStatus::offline);
+  // Back in front, the window asks the cloud; it holds nothing of the books, so they go up.
+  sync.holdProbes = true;
+  sync.backupResult = true;
   auto& screen = makeShell();
+  state->handleLifecycleState(AppLifecycleState::resumed);
   auto* chip = screen.findChild<QToolButton*>(QStringLiteral("cloudChip"));
-  EXPECT_EQ(chip->text(), QStringLiteral("Offline"));
+  EXPECT_EQ(chip->text(), QStringLiteral("Syncing…"));
+  sync.holdProbes = false;
+  ASSERT_FALSE(sync.pendingProbes.empty());
+  while (!sync.pendingProbes.empty()) {
+    auto answer = std::move(sync.pendingProbes.front());
+    sync.pendingProbes.pop_front();
+    answer();
+  }
+  EXPECT_EQ(chip->text(), QStringLiteral("Cloud Synced"));
   sync.holdRequests = true;
   state->scheduleAutoCloudSync();
   EXPECT_EQ(chip->text(), QStringLiteral("Syncing…"));
