@@ -296,14 +296,35 @@ void ZelkBooksApp::closeEvent(QCloseEvent* event) {
 
 void ZelkBooksApp::askBeforeClosing(QWidget* window) {
   if (guardedWindow_) guardedWindow_->removeEventFilter(this);
+  if (guardedHandle_) guardedHandle_->removeEventFilter(this);
   guardedWindow_ = window;
-  if (window) window->installEventFilter(this);
+  guardedHandle_ = nullptr;
+  if (!window) return;
+  window->installEventFilter(this);
+  if (window->windowHandle()) {
+    guardedHandle_ = window->windowHandle();
+    guardedHandle_->installEventFilter(this);
+  }
 }
 
 bool ZelkBooksApp::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == guardedWindow_ && event->type() == QEvent::Close) {
+  if (watched == guardedWindow_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) &&
+      guardedWindow_->windowHandle() && guardedWindow_->windowHandle() != guardedHandle_) {
+    // The platform window is asked first when the system closes it; it must wait too.
+    if (guardedHandle_) guardedHandle_->removeEventFilter(this);
+    guardedHandle_ = guardedWindow_->windowHandle();
+    guardedHandle_->installEventFilter(this);
+  }
+  if (event->type() != QEvent::Close) return QWidget::eventFilter(watched, event);
+  if (askingToClose_ && (watched == guardedWindow_ || watched == guardedHandle_)) {
+    event->ignore();
+    return true;
+  }
+  if (watched == guardedWindow_) {
+    askingToClose_ = true;
     QCloseEvent asked;
     QCoreApplication::sendEvent(this, &asked);
+    askingToClose_ = false;
     if (!asked.isAccepted()) {
       event->ignore();
       return true;

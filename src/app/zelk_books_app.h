@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "widgets/theme.h"
 
@@ -126,6 +127,10 @@ class ZelkBooksApp : public QWidget {
   QPointer<QWidget> parked_;
   QPointer<QWidget> parkedFocus_;
   QPointer<QWidget> guardedWindow_;
+  QPointer<QWindow> guardedHandle_;
+  // A close is being asked about: another one meanwhile (a second click, the session's end)
+  // waits for that answer instead of closing the window under the question.
+  bool askingToClose_ = false;
   std::int64_t fadeStartMs_ = 0;
   std::unique_ptr<TimerHandle> fadeTimer_;
   std::unique_ptr<TimerHandle> fadeEnd_;

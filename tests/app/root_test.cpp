@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QWindow>
 #include <QPainter>
 #include <QShortcut>
 #include <QTest>
@@ -229,10 +230,13 @@ class GuardedShell final : public QWidget {
   explicit GuardedShell(bool& unsaved, int& asked) : unsaved_(unsaved), asked_(asked) {
     setObjectName(QStringLiteral("shellScreen"));
   }
+  // Runs while the question is open, as a second request to close would arrive then.
+  std::function<void()> whileAsked;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     ++asked_;
+    if (whileAsked) whileAsked();
     if (unsaved_) event->ignore();
   }
 
@@ -252,7 +256,8 @@ TEST_F(RootTest, EveryCloseOfTheWindowAsksTheShellShownOrLockedAway) {
   int asked = 0;
   QMainWindow window;
   auto* root = new ZelkBooksApp(true, state, clock, timers);
-  root->setShellFactory([&] { return new GuardedShell(unsaved, asked); });
+  QPointer<GuardedShell> shell;
+  root->setShellFactory([&] { return shell = new GuardedShell(unsaved, asked); });
   window.setCentralWidget(root);
   root->askBeforeClosing(&window);
   window.resize(1366, 768);
@@ -264,16 +269,34 @@ TEST_F(RootTest, EveryCloseOfTheWindowAsksTheShellShownOrLockedAway) {
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(window.isVisible());
 
+  // The system's close (the title bar's button) is asked about; a second request meanwhile
+  // (SIGTERM, the session's end) neither asks again nor closes the window under the question.
+  ASSERT_NE(window.windowHandle(), nullptr);
+  int secondRequests = 0;
+  shell->whileAsked = [&] {
+    ++secondRequests;
+    window.close();
+  };
+  QCloseEvent systemClose;
+  QCoreApplication::sendEvent(window.windowHandle(), &systemClose);
+  EXPECT_FALSE(systemClose.isAccepted());
+  EXPECT_EQ(secondRequests, 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_NE(window.windowHandle(), nullptr);
+  EXPECT_TRUE(window.windowHandle()->isVisible()) << "the window is not taken away under the question";
+  shell->whileAsked = {};
+
   state.unlocked = false;
   state.notify();
   ASSERT_EQ(root->currentScreen(), RootScreen::PasscodeLock);
   EXPECT_FALSE(window.close()) << "the shell behind the lock is asked too";
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 3);
   EXPECT_TRUE(window.isVisible());
 
   unsaved = false;
   EXPECT_TRUE(window.close());
-  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(asked, 4);
   EXPECT_FALSE(window.isVisible());
 }
 
