@@ -196,6 +196,21 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   b.money(total, 12, r.totalCgst);
   b.money(total, 13, r.totalSgst);
   b.number(total, 14, 0);
+  if (!r.gstinsToCheck.isEmpty()) {
+    b.texts(total + 2, 1, {"GSTINs to check before filing"});
+    b.texts(total + 3, 1,
+            {"Document No.", "Document Date", "Document Type", "Party Name", "GSTIN/UIN", "What is wrong"});
+    row = total + 4;
+    for (const GstinToCheckEntry& e : r.gstinsToCheck) {
+      b.text(row, 1, e.documentNumber);
+      b.text(row, 2, e.documentDate);
+      b.text(row, 3, e.documentType);
+      b.text(row, 4, e.partyName);
+      b.text(row, 5, e.gstin);
+      b.text(row, 6, e.problem);
+      ++row;
+    }
+  }
 
   b.sheet("b2b,sez,de");
   b.texts(1, 1, {"Summary For B2B, SEZ, DE (4A, 4B, 6B, 6C)"});
@@ -343,7 +358,7 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
 // ---- The runs -------------------------------------------------------------------------
 
 Gstr1DetailedReport gstr1Of(const std::vector<const Invoice*>& sales) {
-  return ReportEngine::calculateDetailedGstr1("10AAACZ1234B1Z5", "Bench Traders", "FY 2024-25", sales, "Bench Traders");
+  return ReportEngine::calculateDetailedGstr1("10AAACZ1234B1Z8", "Bench Traders", "FY 2024-25", sales, "Bench Traders");
 }
 
 const Gstr1DetailedReport& yearReport() {

@@ -14,7 +14,8 @@ const std::vector<Invoice>& yearOfSales() {
     std::mt19937 random(20240401);
     const double rates[] = {5, 12, 18, 28};
     const char* units[] = {"Pcs", "Kg", "Box", "Nos", "Ltr"};
-    const char* gstins[] = {"27ABCDE1234F1Z5", "10BBBBB1234C1Z1", "", "", "URP", "29CCCCC1234D1Z2"};
+    // Registrations that pass the check, so the returns are the portal's tables alone.
+    const char* gstins[] = {"27ABCDE1234F1Z0", "10BBBBB1234C1ZS", "", "", "URP", "29CCCCC1234D1Z0"};
     const QDate first(2024, 4, 1);
     std::vector<Invoice> year;
     year.reserve(kInvoices);

@@ -3,6 +3,7 @@
 #include "core/database/sqlite.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 
 #include <QDateTime>
@@ -341,7 +342,10 @@ class VypReader {
       const QString phone = trimmedOf(row, "phone_number").value_or(QString());
       const auto email = nonEmpty(trimmedOf(row, "email"));
       const auto address = nonEmpty(trimmedOf(row, "address"));
-      const auto gstin = nonEmpty(trimmedOf(row, "name_gstin_number"));
+      // Kept in the form every GSTIN is kept in, whether or not it passes the check: one that
+      // fails is marked on the parties page and listed by the returns until it is mended.
+      std::optional<QString> gstin = nonEmpty(trimmedOf(row, "name_gstin_number"));
+      if (gstin) gstin = gst::normalisedGstin(*gstin);
       const qint64 nameType = idOf(row, "name_type").value_or(1);
       const qint64 customerType = idOf(row, "name_customer_type").value_or(0);
       const double amount = realOr(row, "amount", 0);

@@ -4,6 +4,7 @@
 #include "core/database/sqlite.h"
 #include "core/utils/debug_log.h"
 #include "services/xlsx_reader.h"
+#include "utils/gst_states.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -167,6 +168,7 @@ size_t firstRecordRow(const std::vector<SourceRow>& rows, const QString& preambl
   return 0;
 }
 
+// `build` turns the fields of line `line` into a record, or says why the line is skipped.
 template <typename Record, typename Build>
 ParsedImport<Record> parseWith(const QByteArray& bytes, const QString& preambleTitle, const QString& exportHeader,
                                const QStringList& headerWords, Build build) {
@@ -176,7 +178,7 @@ ParsedImport<Record> parseWith(const QByteArray& bytes, const QString& preambleT
   for (size_t i = firstRecordRow(rows, preambleTitle, exportHeader, headerWords, &layout); i < rows.size(); ++i) {
     if (rows[i].fields.isEmpty()) continue;
     QString reason;
-    if (auto record = build(rows[i].fields, layout, &reason)) {
+    if (auto record = build(rows[i].fields, layout, rows[i].line, parsed, &reason)) {
       parsed.records.push_back(std::move(*record));
     } else {
       parsed.skipped.push_back({rows[i].line, reason});
@@ -189,6 +191,7 @@ template <typename Record, typename Insert>
 ImportOutcome store(const ParsedImport<Record>& parsed, Insert insert, const char* logPrefix) {
   ImportOutcome outcome;
   outcome.skipped = parsed.skipped;
+  outcome.gstinsToCheck = parsed.gstinsToCheck;
   try {
     DBHelper& helper = DBHelper::instance();
     sql::Transaction transaction(helper.database());
@@ -255,8 +258,8 @@ QString itemsExportCsv(const std::vector<Item>& items, const QDateTime& now) {
 QString partiesTemplateCsv() {
   return kPartiesTemplateHeader + QStringLiteral(
                                       "\n"
-                                      "Agarwal Enterprises,9876543210,Customer,1500.00,07AABCA1234F1Z5,Delhi\n"
-                                      "Rathore Wholesale Suppliers,9812345678,Supplier,5000.00,08AACFR5678K1Z2,Jaipur\n"
+                                      "Agarwal Enterprises,9876543210,Customer,1500.00,07AABCA1234F1ZB,Delhi\n"
+                                      "Rathore Wholesale Suppliers,9812345678,Supplier,5000.00,08AACFR5678K1ZM,Jaipur\n"
                                       "Sunil Kumar,9934567812,Customer,0.00,,Patna\n");
 }
 
@@ -287,7 +290,8 @@ ParsedImport<Party> parseParties(const QByteArray& bytes) {
   return parseWith<Party>(
       bytes, kPartiesPreamble, kPartiesExportHeader,
       {QStringLiteral("party"), QStringLiteral("name"), QStringLiteral("phone")},
-      [](const QStringList& f, Layout layout, QString* reason) -> std::optional<Party> {
+      [](const QStringList& f, Layout layout, int line, ParsedImport<Party>& parsed,
+         QString* reason) -> std::optional<Party> {
         Party party;
         party.name = fieldAt(f, 0);
         party.phone = fieldAt(f, 1);
@@ -309,6 +313,13 @@ ParsedImport<Party> parseParties(const QByteArray& bytes) {
           party.gstin = noneIfBlank(fieldAt(f, 4));
           party.address = noneIfBlank(fieldAt(f, 5));
         }
+        // A GSTIN is kept as the file gives it, in the form every GSTIN is kept in; one that
+        // fails the check is reported, and the party marked, rather than the line refused.
+        if (party.gstin) {
+          party.gstin = gst::normalisedGstin(*party.gstin);
+          if (const std::optional<QString> problem = gst::gstinProblem(*party.gstin))
+            parsed.gstinsToCheck.push_back({line, party.name, *party.gstin, *problem});
+        }
         party.currentBalance = party.openingBalance;
         return party;
       });
@@ -318,7 +329,7 @@ ParsedImport<Item> parseItems(const QByteArray& bytes) {
   return parseWith<Item>(
       bytes, kItemsPreamble, kItemsExportHeader,
       {QStringLiteral("item"), QStringLiteral("name"), QStringLiteral("price")},
-      [](const QStringList& f, Layout layout, QString* reason) -> std::optional<Item> {
+      [](const QStringList& f, Layout layout, int, ParsedImport<Item>&, QString* reason) -> std::optional<Item> {
         Item item;
         item.name = fieldAt(f, 0);
         if (item.name.isEmpty()) {
@@ -368,6 +379,20 @@ QString importMessage(const ImportOutcome& outcome, const QString& noun, const Q
                            QStringLiteral(" from \"") + fileName + QStringLiteral("\"!")
                      : QStringLiteral("No ") + noun + QStringLiteral(" were imported from \"") + fileName +
                            (outcome.skipped.empty() ? QStringLiteral("\": it holds no rows to add.") : QStringLiteral("\"."));
+  if (!outcome.gstinsToCheck.empty()) {
+    constexpr size_t kNamed = 5;
+    QStringList named;
+    for (size_t i = 0; i < outcome.gstinsToCheck.size() && i < kNamed; ++i) {
+      const GstinToCheck& g = outcome.gstinsToCheck[i];
+      named << QStringLiteral("line %1: %2 (%3: %4)").arg(g.line).arg(g.partyName, g.gstin, g.problem);
+    }
+    if (outcome.gstinsToCheck.size() > kNamed)
+      named << QStringLiteral("and %1 more").arg(outcome.gstinsToCheck.size() - kNamed);
+    text += QStringLiteral("\n%1 added, %2 with a GSTIN to check (marked on the parties page): ")
+                .arg(outcome.added)
+                .arg(outcome.gstinsToCheck.size()) +
+            named.join(QStringLiteral("; "));
+  }
   if (!outcome.skipped.empty()) {
     QStringList lines;
     for (const SkippedLine& s : outcome.skipped)

@@ -42,10 +42,20 @@ struct SkippedLine {
   QString reason;
 };
 
+// A party whose GSTIN fails the check: it is kept as written (trimmed, in capitals) and the
+// party is marked on the parties page until it is mended.
+struct GstinToCheck {
+  int line = 0;
+  QString partyName;
+  QString gstin;
+  QString problem;
+};
+
 template <typename Record>
 struct ParsedImport {
   std::vector<Record> records;
   std::vector<SkippedLine> skipped;
+  std::vector<GstinToCheck> gstinsToCheck;  // parties only
 };
 
 // Rows of the picked file: a workbook's first sheet when the bytes are an .xlsx archive,
@@ -63,6 +73,7 @@ ParsedImport<Item> parseItems(const QByteArray& bytes);
 struct ImportOutcome {
   int added = 0;
   std::vector<SkippedLine> skipped;
+  std::vector<GstinToCheck> gstinsToCheck;
 };
 // Stores every good row in one transaction (all or nothing). Throws, after logging, when the
 // store refuses a row; nothing is then stored.
@@ -70,7 +81,8 @@ ImportOutcome storeParties(const ParsedImport<Party>& parsed);
 ImportOutcome storeItems(const ParsedImport<Item>& parsed);
 
 // "✓ Successfully imported N parties from "x"!" (or, when none was added, "No parties were
-// imported from "x"") followed by the skipped lines and why, if any.
+// imported from "x"") followed by the parties whose GSTIN is to be checked ("12 added, 2 with a
+// GSTIN to check ...") and the skipped lines and why, if any.
 QString importMessage(const ImportOutcome& outcome, const QString& noun, const QString& fileName);
 
 }  // namespace csv_transfer

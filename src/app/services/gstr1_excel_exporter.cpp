@@ -59,6 +59,22 @@ void Gstr1ExcelExporter::_buildGstr1ReportSheet(XlsxSheet& sheet, const Gstr1Det
              {M, report.totalSgst},
              {N, 0}},
             bold());
+
+  // Documents whose GSTIN fails the check, after one more empty row: the offline tool refuses
+  // their rows of the sheets after this one, and here each says why. Nothing is written when
+  // every GSTIN is good, so a clean return is the portal's workbook alone.
+  if (report.gstinsToCheck.isEmpty()) return;
+  const int title = total + 2;
+  sheet.writeText(title, A, QStringLiteral("GSTINs to check before filing"), bold());
+  texts(sheet, title + 1, A,
+        {QStringLiteral("Document No."), QStringLiteral("Document Date"), QStringLiteral("Document Type"),
+         QStringLiteral("Party Name"), QStringLiteral("GSTIN/UIN"), QStringLiteral("What is wrong")},
+        label());
+  using Check = GstinToCheckEntry;
+  writeRows<Check>(sheet, title + 2, report.gstinsToCheck,
+                   {textCell(A, &Check::documentNumber), textCell(B, &Check::documentDate),
+                    textCell(C, &Check::documentType), textCell(D, &Check::partyName), textCell(E, &Check::gstin),
+                    textCell(F, &Check::problem)});
 }
 
 void Gstr1ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {

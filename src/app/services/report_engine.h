@@ -191,6 +191,18 @@ struct Gstr1DocsSummary {
   int cancelled = 0;
 };
 
+// A document whose buyer's GSTIN on record fails the check. The offline tool refuses its row,
+// so the return lists it for the GSTIN to be mended before filing; its figures stay where the
+// registration rule puts them (a GSTIN of 10 or more characters keeps the row in B2B).
+struct GstinToCheckEntry {
+  QString documentNumber;
+  QString documentDate;  // dd/MM/yyyy
+  QString documentType;  // "Invoice" or "Credit Note"
+  QString partyName;
+  QString gstin;  // as on record, trimmed and upper-cased
+  QString problem;
+};
+
 struct Gstr1DetailedReport {
   QString period;
   QString gstin;
@@ -217,6 +229,8 @@ struct Gstr1DetailedReport {
   QList<Gstr1HsnEntry> itemSummary;
   Gstr1DocsSummary docs;
   QList<UnreadableDateEntry> unreadableDates;
+  // In return order, invoices first, then credit notes.
+  QList<GstinToCheckEntry> gstinsToCheck;
 };
 
 struct Gstr2InvoiceEntry {

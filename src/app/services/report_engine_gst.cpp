@@ -88,14 +88,16 @@ HomeState homeState(const QString& gstin, const QString& state) {
   HomeState home;
   const QString g = gstin.trimmed().toUpper();
   const bool noState = state.isEmpty() || state == QLatin1String("Local");
-  if (startsWithNumber(g)) {
+  // The code and the name always name one state: a GSTIN code outside the list decides
+  // nothing, and a state the list does not know is no home either.
+  const QString fromGstin = gst::stateName(g.left(2));
+  const gst::State* known = noState ? nullptr : gst::stateNamed(state);
+  if (!fromGstin.isEmpty()) {
     home.code = g.left(2);
-    const QString name = gst::stateName(home.code);
-    home.name = !name.isEmpty() ? name : (noState ? QStringLiteral("Bihar") : state);
-  } else if (!noState) {
-    const gst::State* known = gst::stateNamed(state);
-    home.code = known ? known->code : QStringLiteral("10");
-    home.name = known ? known->name : state;
+    home.name = fromGstin;
+  } else if (known) {
+    home.code = known->code;
+    home.name = known->name;
   } else {
     home.code = QStringLiteral("10");
     home.name = QStringLiteral("Bihar");
@@ -118,31 +120,41 @@ struct Counterparty {
   QString placeLabel;
   QString placeName;
   bool placeUnknown = false;
+  // Why the GSTIN on record is not one; empty when it is, or when the party has none. Nothing
+  // unchecked reaches a return unsaid: the GSTR-1 lists such a document.
+  QString gstinProblem;
 };
 
 const std::initializer_list<const char*> kSaleSideUnregistered = {"URP (CONSUMER)", "URP", "NONE"};
 const std::initializer_list<const char*> kPurchaseSideUnregistered = {"URP (SUPPLIER)", "URP", "NONE"};
 
-// The one place-of-supply rule: the GSTIN's state code when the party has a GSTIN, else the
-// state of supply recorded with the document, else (documents stored before it was recorded)
-// the notes' "interstate" mark.
+// The one place-of-supply rule: the GSTIN's state code when the party has a GSTIN whose code
+// names a state or territory, else the state of supply recorded with the document (it is how
+// the document was taxed, for sales and purchases alike), else (documents stored before it was
+// recorded) the notes' "interstate" mark. A GSTIN that fails the check keeps its registration
+// (a row is never moved between B2B and B2C by the check) and is reported to be mended.
 Counterparty classify(const Invoice& doc, const HomeState& home, std::initializer_list<const char*> rejected) {
   Counterparty party;
   if (doc.partyGstin) party.upperGstin = doc.partyGstin->trimmed().toUpper();
   const QString& p = party.upperGstin;
-  party.registered = p.size() >= 10;
+  bool onRecord = !p.isEmpty();
   for (const char* r : rejected)
-    if (party.registered && p == QLatin1String(r)) party.registered = false;
+    if (onRecord && p == QLatin1String(r)) onRecord = false;
+  if (onRecord)
+    if (std::optional<QString> problem = gst::gstinProblem(p)) party.gstinProblem = std::move(*problem);
+  party.registered = onRecord && p.size() >= 10;
   if (party.registered) party.gstin = p;
-  if (party.registered && startsWithNumber(p)) {
+  if (party.registered) {
     const QString code = p.left(2);
     const QString name = gst::stateName(code);
-    party.stateName = name.isEmpty() ? home.name : name;
-    party.label = gst::placeOfSupplyLabel(code, party.stateName);
-    party.interState = code != home.code;
-    party.placeLabel = party.label;
-    party.placeName = party.stateName;
-    return party;
+    if (!name.isEmpty()) {
+      party.stateName = name;
+      party.label = gst::placeOfSupplyLabel(code, name);
+      party.interState = code != home.code;
+      party.placeLabel = party.label;
+      party.placeName = party.stateName;
+      return party;
+    }
   }
   if (const gst::State* known = gst::stateNamed(doc.stateOfSupply)) {
     party.stateName = known->name;
@@ -719,6 +731,8 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
   const QString sale = QStringLiteral("Sale");
   const QString no = QStringLiteral("N");
   const QString regularB2b = QStringLiteral("Regular B2B");
+  const QString invoiceType = QStringLiteral("Invoice");
+  const QString creditNoteType = QStringLiteral("Credit Note");
 
   for (const DatedDocument& dated : ordered) {
     const Invoice& inv = *dated.doc;
@@ -726,6 +740,9 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     const double value = inv.grandTotal;
     report.totalInvoiceValue += value;
     const Counterparty party = classify(inv, home, kSaleSideUnregistered);
+    if (!party.gstinProblem.isEmpty())
+      report.gstinsToCheck.append({inv.invoiceNumber, dated.date->slash, invoiceType, inv.partyName, party.upperGstin,
+                                   party.gstinProblem});
     const QString rowState = party.registered ? party.stateName : QString();
     // B2C rows name the buyer's state, flagged when an inter-state buyer's is not on record.
     const QString& b2cLabel = party.placeLabel;
@@ -799,6 +816,9 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     const Invoice& note = *dated.doc;
     if (note.isCancelled) continue;
     const Counterparty party = classify(note, home, kSaleSideUnregistered);
+    if (!party.gstinProblem.isEmpty())
+      report.gstinsToCheck.append({note.invoiceNumber, dated.date->slash, creditNoteType, note.partyName,
+                                   party.upperGstin, party.gstinProblem});
     const double value = note.grandTotal;
     const bool large = !party.registered && party.interState && value > b2clLimit(dated.date->date);
     forEachRateGroup(note, grouping, [&](double rate, double taxable, double) {
@@ -980,6 +1000,8 @@ Gstr3BSetOff ReportEngine::setOffCredit(const TaxHeads& output, const TaxHeads& 
     available -= used;
     liability -= used;
   };
+  // Credit is set off across heads in the statutory order, and what no head took is carried
+  // forward (the second half of the result) rather than lost.
   use(left.igst, due.igst);
   use(left.igst, due.cgst);
   use(left.igst, due.sgst);

@@ -69,11 +69,26 @@ const QStringList& stateChoiceLabels() {
   return labels;
 }
 
+namespace {
+
+// Codes a GSTIN may start with that no choice offers as a place to sell in today: the
+// registrations outside any state, and the codes of earlier books (Daman & Diu's before it
+// joined 26, Andhra Pradesh's before 37).
+const State kOtherCodes[] = {
+    {"25", "Daman & Diu"},
+    {"28", "Andhra Pradesh (Before Division)"},
+    {"97", "Other Territory"},
+    {"99", "Centre Jurisdiction"},
+};
+
+}  // namespace
+
 QString stateName(const QString& code) {
   // Indexed by the two digits: the returns ask for every document, so no hashing.
   static const std::array<QString, 100> byCode = [] {
     std::array<QString, 100> names;
     for (const State& s : states()) names[static_cast<size_t>(s.code.toInt())] = s.name;
+    for (const State& s : kOtherCodes) names[static_cast<size_t>(s.code.toInt())] = s.name;
     return names;
   }();
   if (code.size() != 2 || !isDigit(code[0]) || !isDigit(code[1])) return QString();
@@ -140,21 +155,62 @@ QChar gstinCheckCharacter(QStringView firstFourteen) {
   return QChar::fromLatin1(kDigits[(36 - sum % 36) % 36]);
 }
 
+QString normalisedGstin(const QString& gstin) { return gstin.trimmed().toUpper(); }
+
+namespace {
+
+bool allLetters(QStringView s) {
+  for (const QChar c : s)
+    if (!isUpperLetter(c)) return false;
+  return true;
+}
+bool allDigits(QStringView s) {
+  for (const QChar c : s)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+// Characters 3 to 12 as each form holds them.
+bool panShaped(QStringView s) { return allLetters(s.mid(0, 5)) && allDigits(s.mid(5, 4)) && isUpperLetter(s[9]); }
+bool tanShaped(QStringView s) { return allLetters(s.mid(0, 4)) && allDigits(s.mid(4, 5)) && isUpperLetter(s[9]); }
+// A UIN's and a non-resident's: two digits, then three letters (a country or body), five digits.
+bool numberedShaped(QStringView s) { return allDigits(s.mid(0, 2)) && allLetters(s.mid(2, 3)) && allDigits(s.mid(5, 5)); }
+
+bool regularFourteenth(QChar c) { return c == u'Z' || (c >= u'1' && c <= u'9') || (c >= u'A' && c <= u'J'); }
+
+}  // namespace
+
 std::optional<QString> gstinProblem(const QString& gstin) {
-  const QString g = gstin.trimmed().toUpper();
+  const QString g = normalisedGstin(gstin);
   if (g.isEmpty()) return QStringLiteral("Enter the 15-character GSTIN");
   if (g.size() != 15)
     return QStringLiteral("A GSTIN has 15 characters; this one has %1").arg(g.size());
   for (const QChar c : g)
     if (base36Value(c) < 0) return QStringLiteral("A GSTIN holds only letters and digits");
   if (stateName(g.left(2)).isEmpty())
-    return QStringLiteral("A GSTIN starts with a state code (01 to 38); \"%1\" is none").arg(g.left(2));
-  const QStringView pan = QStringView(g).mid(2, 10);
-  bool panShape = true;
-  for (int i = 0; i < 10; ++i) panShape = panShape && (i >= 5 && i <= 8 ? isDigit(pan[i]) : isUpperLetter(pan[i]));
-  if (!panShape)
-    return QStringLiteral("Characters 3 to 12 of a GSTIN are the PAN: five letters, four digits and a letter");
-  if (g[12] == u'0') return QStringLiteral("The 13th character of a GSTIN is 1 to 9 or a letter, never 0");
+    return QStringLiteral("A GSTIN starts with a state code (01 to 38, 97 or 99); \"%1\" is none").arg(g.left(2));
+  const QStringView middle = QStringView(g).mid(2, 10);
+  const QChar entity = g[12], kind = g[13];
+  if (entity == u'N' && kind == u'R') {
+    if (!numberedShaped(middle))
+      return QStringLiteral("A non-resident's GSTIN (NR as its 13th and 14th characters) holds two digits, three "
+                            "letters and five digits as characters 3 to 12");
+  } else if ((entity == u'U' || entity == u'O') && kind == u'N') {
+    if (!numberedShaped(middle))
+      return QStringLiteral("A UIN (UN or ON as its 13th and 14th characters) holds two digits, three letters and "
+                            "five digits as characters 3 to 12");
+  } else if (panShaped(middle) || tanShaped(middle)) {
+    if (entity == u'0') return QStringLiteral("The 13th character of a GSTIN is 1 to 9 or a letter, never 0");
+    if (panShaped(middle) && !regularFourteenth(kind))
+      return QStringLiteral("The 14th character of a GSTIN is Z, 1 to 9 or A to J; \"%1\" is none").arg(kind);
+    if (!panShaped(middle) && kind != u'D' && kind != u'C')
+      return QStringLiteral("Characters 3 to 12 are a TAN, which only a TDS or TCS registration holds in place of "
+                            "the PAN: its 14th character is D (TDS) or C (TCS), not \"%1\"")
+          .arg(kind);
+  } else {
+    return QStringLiteral("Characters 3 to 12 of a GSTIN are the PAN (five letters, four digits and a letter), or "
+                          "for TDS or TCS a TAN (four letters, five digits and a letter)");
+  }
   if (gstinCheckCharacter(g) != g[14])
     return QStringLiteral("This GSTIN's last character does not match the rest: check it for a typing mistake");
   return std::nullopt;

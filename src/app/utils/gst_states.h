@@ -24,7 +24,9 @@ QString placeOfSupplyLabel(const QString& code, const QString& name);
 // The label of every state in choice order, for choices that show the code.
 const QStringList& stateChoiceLabels();
 
-// The state of a two-digit code; empty for any other text.
+// The state or territory a GST code names: one of the list, or 97 (Other Territory), 99 (Centre
+// Jurisdiction) and the 25 (Daman & Diu) and 28 (Andhra Pradesh before its division) that
+// registrations of earlier books still carry. Empty for any other text.
 QString stateName(const QString& code);
 // The entry a stored or typed name means, whichever of "&" or "and", case and spaces it
 // uses; also reads a "27-Maharashtra" label. Null for none.
@@ -46,9 +48,18 @@ QString registrationState(const QString& gstin, const QString& chosen);
 // code first (as the returns read it), else its chosen state; empty when neither names one.
 QString partySupplyState(const QString& gstin, const QString& partyState);
 
-// Why the text is not a GSTIN (15 characters: a state code, the holder's PAN, the entity
-// number, one more character and the check character); nothing when it is one. Blanks
-// around it and lower case are accepted.
+// A GSTIN as it is kept: without the blanks around it, in capitals.
+QString normalisedGstin(const QString& gstin);
+
+// Why the text is not a GSTIN; nothing when it is one. Blanks around it and lower case are
+// accepted. Fifteen letters and digits: a state code (stateName), then
+// - a regular registration: the holder's PAN (five letters, four digits, a letter), the entity
+//   number (1 to 9 or a letter) and Z, 1 to 9 or A to J;
+// - a TDS or TCS registration: a TAN (four letters, five digits, a letter) in place of the PAN,
+//   the entity number and D (TDS) or C (TCS);
+// - a UIN: two digits, three letters, five digits, then U or O and N;
+// - a non-resident taxable person's: two digits, three letters, five digits, then NR;
+// and last the check character of the other fourteen (gstinCheckCharacter).
 std::optional<QString> gstinProblem(const QString& gstin);
 inline bool isValidGstin(const QString& gstin) { return !gstinProblem(gstin); }
 // The check character the first fourteen characters call for; a null character when they

@@ -40,6 +40,23 @@ void selectState(QComboBox* box, const QString& name) {
   if (at >= 0) box->setCurrentIndex(at);
 }
 
+namespace {
+
+// A code that no choice offers (97 Other Territory, the old 25 and 28) is still shown as what
+// the registration names: the entry is added once, at the end.
+void showGstinState(QComboBox* box, const QString& name) {
+  selectState(box, name);
+  if (box->currentText() == name) return;
+  int at = box->findText(name);
+  if (at < 0) {
+    box->addItem(name);
+    at = box->count() - 1;
+  }
+  box->setCurrentIndex(at);
+}
+
+}  // namespace
+
 QString chosenState(const QComboBox* box) {
   const QString shown = box->currentText().trimmed();
   const QString spelled = gst::canonicalStateName(shown);
@@ -94,7 +111,7 @@ QWidget* followGstinState(QLineEdit* gstin, QComboBox* state) {
   column->addWidget(note);
   auto follow = [state, note](const QString& text) {
     const QString told = gstinStateNote(text);
-    if (!told.isEmpty()) selectState(state, gst::stateFromGstin(text));
+    if (!told.isEmpty()) showGstinState(state, gst::stateFromGstin(text));
     state->setEnabled(told.isEmpty());
     note->setText(told);
     note->setVisible(!told.isEmpty());
@@ -104,15 +121,11 @@ QWidget* followGstinState(QLineEdit* gstin, QComboBox* state) {
   return holder;
 }
 
-std::optional<QString> refusedGstin(QLineEdit* gstin) {
-  const QString text = gstin->text();
-  if (text.trimmed().isEmpty()) return std::nullopt;
-  const std::optional<QString> problem = gst::gstinProblem(text);
-  if (!problem) return std::nullopt;
+void markGstin(QLineEdit* gstin, const QString& problem) {
   gstin->setStyleSheet(QString::fromLatin1(kRefusedStyle));
-  gstin->setToolTip(*problem);
+  gstin->setToolTip(problem);
   // The mark goes as soon as the text is good or gone; one watch per field, however often it
-  // is refused.
+  // is marked.
   if (!gstin->property("gstinMarkWatched").toBool()) {
     gstin->setProperty("gstinMarkWatched", true);
     QObject::connect(gstin, &QLineEdit::textChanged, gstin, [gstin](const QString& typed) {
@@ -121,6 +134,14 @@ std::optional<QString> refusedGstin(QLineEdit* gstin) {
       gstin->setToolTip(QString());
     });
   }
+}
+
+std::optional<QString> refusedGstin(QLineEdit* gstin) {
+  const QString text = gstin->text();
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  const std::optional<QString> problem = gst::gstinProblem(text);
+  if (!problem) return std::nullopt;
+  markGstin(gstin, *problem);
   return QStringLiteral("GSTIN: ") + *problem;
 }
 

@@ -39,5 +39,8 @@ QString gstinStateNote(const QString& gstin);
 // Why a typed, optional GSTIN cannot be saved ("GSTIN: ..."); nothing for a blank field or a
 // valid GSTIN. The field is marked while the text is refused.
 std::optional<QString> refusedGstin(QLineEdit* gstin);
+// Marks the field as refusedGstin does, with `problem` as its tooltip: for a GSTIN kept from an
+// import or a restore that is shown to be mended rather than refused.
+void markGstin(QLineEdit* gstin, const QString& problem);
 
 }  // namespace zelk

@@ -152,7 +152,8 @@ TEST_F(ForeignBackupReading, PrefixFallbacks) {
 TEST_F(ForeignBackupReading, PartiesAndWhichSideTheyAreOn) {
   backup.row("kb_names", {{"name_id", 1}, {"full_name", "Ravi"}, {"amount", 150}})
       .row("kb_names", {{"name_id", 2}, {"full_name", "Owed Supplier"}, {"amount", -500}})
-      .row("kb_names", {{"name_id", 3}, {"full_name", "Mill"}, {"phone_number", " 9800000003 "}})
+      .row("kb_names", {{"name_id", 3}, {"full_name", "Mill"}, {"phone_number", " 9800000003 "},
+                        {"name_gstin_number", " 27aapfu0939f1zw "}})
       .row("kb_names", {{"name_id", 4}, {"full_name", "Proforma Only"}})
       .row("kb_names", {{"name_id", 5}, {"full_name", "Challan Only"}})
       .row("kb_names", {{"name_id", 6}, {"full_name", "Rent Account"}, {"name_type", 2}, {"phone_number", "98111"}})
@@ -182,6 +183,10 @@ TEST_F(ForeignBackupReading, PartiesAndWhichSideTheyAreOn) {
   EXPECT_EQ(party(data, 1)->openingBalance, 40);
   EXPECT_EQ(party(data, 1)->currentBalance, 150);
   EXPECT_EQ(party(data, 3)->phone, "9800000003");
+  // A GSTIN is kept in capitals without its blanks, failing the check or not, on the party and
+  // its documents alike.
+  EXPECT_EQ(party(data, 3)->gstin, QString("27AAPFU0939F1ZW"));
+  EXPECT_EQ(document(data, 2).partyGstin, QString("27AAPFU0939F1ZW"));
   EXPECT_FALSE(party(data, 7)->gstin);
   EXPECT_FALSE(party(data, 7)->email);
 

@@ -3,6 +3,7 @@
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
 #include "providers/csv_import.h"
+#include "app/utils/gstin_cases.h"
 #include "services/file_download_service.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
@@ -14,7 +15,9 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -89,6 +92,36 @@ TEST(CsvImportParseTest, PartyLinesFollowTheSampleColumns) {
   EXPECT_EQ(parsed.skipped[1].reason, "no party name");
 }
 
+TEST(CsvImportParseTest, GstinsAreKeptInCapitalsAndThoseThatFailTheCheckAreReported) {
+  QString file = "Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\n";
+  int n = 0;
+  for (const gstin_cases::Case& c : gstin_cases::kCases) {
+    file += QString("Party %1,98765%2,Customer,0,\"%3\",Pune\n").arg(n).arg(10000 + n).arg(c.text);
+    ++n;
+  }
+  const ParsedImport<Party> parsed = parseParties(file.toUtf8());
+  EXPECT_TRUE(parsed.skipped.empty()) << "a GSTIN refuses no line";
+  ASSERT_EQ(parsed.records.size(), std::size(gstin_cases::kCases));
+  size_t reported = 0;
+  for (size_t i = 0; i < parsed.records.size(); ++i) {
+    const gstin_cases::Case& c = gstin_cases::kCases[i];
+    SCOPED_TRACE(c.text);
+    const QString kept = QString::fromLatin1(c.text).trimmed().toUpper();
+    EXPECT_EQ(parsed.records[i].gstin, kept.isEmpty() ? std::nullopt : std::optional<QString>(kept));
+    const int line = static_cast<int>(i) + 2;
+    const auto found = std::find_if(parsed.gstinsToCheck.begin(), parsed.gstinsToCheck.end(),
+                                    [&](const GstinToCheck& g) { return g.line == line; });
+    const bool toCheck = c.problem && !kept.isEmpty();
+    ASSERT_EQ(found != parsed.gstinsToCheck.end(), toCheck);
+    if (!toCheck) continue;
+    ++reported;
+    EXPECT_EQ(found->partyName, parsed.records[i].name);
+    EXPECT_EQ(found->gstin, kept);
+    EXPECT_TRUE(found->problem.startsWith(QString::fromUtf8(c.problem))) << found->problem.toStdString();
+  }
+  EXPECT_EQ(parsed.gstinsToCheck.size(), reported);
+}
+
 TEST(CsvImportParseTest, ItemLinesFollowTheSampleColumns) {
   // The first line has "name" in it, so it is taken for a header even without one.
   const QByteArray file = "Nameless Sugar,1\r\nSugar\r\nRice,450,380,50,,,\rNoTax,1,1,1,BOX,1006,abc\n";
@@ -150,7 +183,11 @@ std::vector<Party> trickyParties() {
     p.name = names[i % names.size()] + ' ' + QString::number(i);
     p.phone = i % 7 == 0 ? "+91 98765 " + QString::number(i) : "98765" + QString::number(10000 + i);
     p.type = i % 3 == 0 ? PartyType::supplier : PartyType::customer;
-    if (i % 2) p.gstin = "07AABCA1234F1Z" + QString::number(i % 10);
+    // Registrations that pass the check, of ten entity numbers.
+    static const char* const kGstins[] = {"07AABCA1234F0ZC", "07AABCA1234F1ZB", "07AABCA1234F2ZA", "07AABCA1234F3Z9",
+                                          "07AABCA1234F4Z8", "07AABCA1234F5Z7", "07AABCA1234F6Z6", "07AABCA1234F7Z5",
+                                          "07AABCA1234F8Z4", "07AABCA1234F9Z3"};
+    if (i % 2) p.gstin = QString::fromLatin1(kGstins[i % 10]);
     if (i % 4) p.address = "Gali No. " + QString::number(i) + ", दिल्ली";
     p.currentBalance = p.openingBalance = (i % 5 == 0 ? -1 : 1) * (i * 10.25);
     parties.push_back(p);
@@ -298,6 +335,30 @@ TEST_F(CsvImportStateTest, ImportStoresAllGoodLinesAndReloadsOnce) {
   const ImportOutcome items = importItems(itemsExportCsv(trickyItems(), kNow).toUtf8(), *state);
   EXPECT_EQ(items.added, 200);
   EXPECT_EQ(state->items().size(), 200u);
+}
+
+TEST_F(CsvImportStateTest, PartiesWithAGstinToCheckAreStoredAndNamedInTheSummary) {
+  auto state = makeState();
+  state->loadAllData(true);
+  const QByteArray file =
+      "Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\n"
+      "Agarwal Enterprises,9876543210,Customer,0,07aabca1234f1zb,Delhi\n"
+      "Old Books Traders,9876543211,Customer,0, 27AAPFU0939F1ZW ,Pune\n"
+      "Embassy,9876543212,Customer,0,0717UNO00157UNO,Delhi\n"
+      "Typo & Co,9876543213,Supplier,0,29ABC,Mysuru\n";
+  const ImportOutcome outcome = importParties(file, *state);
+  EXPECT_EQ(outcome.added, 4);
+  EXPECT_EQ(importMessage(outcome, "parties", "p.csv"),
+            "✓ Successfully imported 4 parties from \"p.csv\"!\n4 added, 2 with a GSTIN to check (marked on the "
+            "parties page): line 3: Old Books Traders (27AAPFU0939F1ZW: This GSTIN's last character does not match "
+            "the rest: check it for a typing mistake); line 5: Typo & Co (29ABC: A GSTIN has 15 characters; this one "
+            "has 5)");
+  std::map<QString, std::optional<QString>> stored;
+  for (const Party& p : state->parties()) stored[p.name] = p.gstin;
+  EXPECT_EQ(stored["Agarwal Enterprises"], QString("07AABCA1234F1ZB"));
+  EXPECT_EQ(stored["Old Books Traders"], QString("27AAPFU0939F1ZW")) << "kept, not refused";
+  EXPECT_EQ(stored["Embassy"], QString("0717UNO00157UNO"));
+  EXPECT_EQ(stored["Typo & Co"], QString("29ABC"));
 }
 
 TEST_F(CsvImportStateTest, FailingImportLeavesNothingBehind) {

@@ -26,8 +26,10 @@ TEST(GstinOffline, TheTextAloneGivesStatePanAndConstitution) {
   } cases[] = {
       {"07AAAAA0000A1Z5", true, "Delhi", "AAAAA0000A", "Association of Persons (AOP)"},
       {"  27aapfu0939f1zv ", true, "Maharashtra", "AAPFU0939F", "Partnership / LLP"},
-      {"25ABCPE1234F1Z5", true, nullptr, "ABCPE1234F", "Individual / Proprietorship"},
-      {"28ABCCE1234F1Z5", true, nullptr, "ABCCE1234F", "Company (Pvt Ltd / Ltd)"},
+      // The codes of earlier books name their own states.
+      {"25ABCPE1234F1Z5", true, "Daman & Diu", "ABCPE1234F", "Individual / Proprietorship"},
+      {"28ABCCE1234F1Z5", true, "Andhra Pradesh (Before Division)", "ABCCE1234F", "Company (Pvt Ltd / Ltd)"},
+      {"45ABCCE1234F1Z5", true, nullptr, "ABCCE1234F", "Company (Pvt Ltd / Ltd)"},
       {"XYABCXE1234F1Z5", true, nullptr, "ABCXE1234F", "Registered Business"},
       {"29ABCDE1234", true, "Karnataka", nullptr, nullptr},  // 11 characters: no PAN
       {"2", false, nullptr, nullptr, nullptr},

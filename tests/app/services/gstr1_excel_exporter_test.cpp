@@ -166,6 +166,19 @@ TEST(Gstr1ExcelExporterTest, AMonthOfSalesGivesThePortalWorkbookCellForCell) {
   EXPECT_EQ(textAt(items, "A1"), "Summary For HSN(12)");
   EXPECT_EQ(number(items, "A3"), 5);  // codes, not the six items
 
+  // Below the totals, after an empty row, each document whose GSTIN fails the check and why;
+  // the cancelled INV-006 is in no table, so it is not asked after.
+  const int total = 12 + static_cast<int>(report.invoices.size());
+  EXPECT_EQ(main.at(total + 2, 1)->text, "GSTINs to check before filing");
+  EXPECT_TRUE(main.at(total + 2, 1)->style.bold);
+  EXPECT_EQ(main.at(total + 3, 6)->text, "What is wrong");
+  QStringList checked;
+  for (int row = total + 4; row <= main.lastRow; ++row)
+    checked << main.at(row, 1)->text + " " + main.at(row, 5)->text + " " + main.at(row, 3)->text;
+  EXPECT_EQ(checked, QStringList({"INV-001 27BBBBB1234B1Z5 Invoice", "INV-002 27BBBBB1234B1Z5 Invoice",
+                                   "INV-003 29ABC Invoice", "INV-005 33XYZ Invoice"}));
+  EXPECT_TRUE(main.at(total + 4, 6)->text.startsWith("This GSTIN's last character does not match the rest"));
+
   const xlsx_reader::Sheet& docs = w.sheet("docs");
   EXPECT_EQ(textAt(docs, "D3"), "6");
   EXPECT_EQ(textAt(docs, "E3"), "1");
@@ -201,7 +214,7 @@ TEST(Gstr1ExcelExporterTest, EverySectionOfASmallBookAsTheOfflineToolImportsIt) 
     documents.push_back(std::move(inv));
     list.entries().push_back(&documents.back());
   };
-  const QString asha = "27BBBBB1234B1Z5";
+  const QString asha = "27BBBBB1234B1ZF";  // passes the check, as every row the tool takes must
   add(sales, {.number = "INV-1", .date = "2026-03-02", .party = "Asha Stores", .gstin = asha,
               .lines = {{.name = "Widget", .hsn = "8471", .quantity = 2, .unitPrice = 500, .tax = 180, .total = 1180}}},
       "Maharashtra");
@@ -287,6 +300,11 @@ TEST(Gstr1ExcelExporterTest, EverySectionOfASmallBookAsTheOfflineToolImportsIt) 
   for (int row = 5; row <= hsnB2c.lastRow; ++row)
     if (!hsnB2c.at(row, 1) && hsnB2c.at(row, 2) && hsnB2c.at(row, 2)->text == "Gift Wrap") described = true;
   EXPECT_TRUE(described);
+
+  // Every GSTIN passes the check: nothing follows the totals.
+  const xlsx_reader::Sheet& main = w.sheet("GSTR1 Report");
+  ASSERT_TRUE(main.at(main.lastRow, 1));
+  EXPECT_EQ(main.at(main.lastRow, 1)->text, "Total");
 
   // Every row that needs a place of supply has one, in the tool's "NN-State Name" form.
   const QStringList& labels = gst::stateChoiceLabels();

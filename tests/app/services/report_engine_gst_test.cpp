@@ -1,6 +1,7 @@
 #include "services/report_engine.h"
 #include "utils/gst_states.h"
 
+#include "app/utils/gstin_cases.h"
 #include "golden.h"
 #include "report_fixtures.h"
 #include "report_json.h"
@@ -119,10 +120,11 @@ TEST(DetailedGstr1, HomeStateRule) {
       {" 27abcde1234f1z5 ", "Local", "27ABCDE1234F1Z5", "27-Maharashtra"},
       {"-", "Local", "-", "10-Bihar"},
       {"", "karnataka", "-", "29-Karnataka"},  // spelled as the state list spells it
-      {"", "Atlantis", "-", "10-Atlantis"},
+      {"", "Atlantis", "-", "10-Bihar"},  // a code is never paired with another state's name
       {"", "", "-", "10-Bihar"},
-      {"25ABCDE1234F1Z5", "Local", "25ABCDE1234F1Z5", "25-Bihar"},
-      {"25ABCDE1234F1Z5", "Gujarat", "25ABCDE1234F1Z5", "25-Gujarat"},
+      {"25ABCDE1234F1Z5", "Local", "25ABCDE1234F1Z5", "25-Daman & Diu"},
+      {"25ABCDE1234F1Z5", "Gujarat", "25ABCDE1234F1Z5", "25-Daman & Diu"},
+      {"45ABCDE1234F1Z5", "Gujarat", "45ABCDE1234F1Z5", "24-Gujarat"},  // a code outside the list decides nothing
       {"33ABCDE1234F1Z5", "Gujarat", "33ABCDE1234F1Z5", "33-Tamil Nadu"},
   };
   for (const Case& c : cases) {
@@ -149,7 +151,10 @@ TEST(DetailedGstr1, BuyerClassification) {
       {" 27abcde1234f1z5 ", std::nullopt, B2B, "27-Maharashtra", true},
       {"27ABCDE1234F1Z5", "intra-state job", B2B, "27-Maharashtra", true},
       {"10ABCDE1234F1Z5", "INTERSTATE", B2B, "10-Bihar", false},
-      {"99ABCDE1234F1Z5", std::nullopt, B2B, "99-Bihar", true},
+      {"99ABCDE1234F1Z5", std::nullopt, B2B, "99-Centre Jurisdiction", true},
+      {"97ABCDE1234F1ZT", std::nullopt, B2B, "97-Other Territory", true},
+      // A code that names no state is no place of supply: the document is taxed at home.
+      {"45ABCDE1234F1Z5", std::nullopt, B2B, "10-Bihar", false},
       {"URP (SUPPLIER)", std::nullopt, B2B, "10-Bihar", false},
       {"URP (SUPPLIER)", "InterState", B2B, "10-Bihar", true},
       {"URP (Consumer)", std::nullopt, B2CS, "10-Bihar", false},
@@ -182,6 +187,70 @@ TEST(DetailedGstr1, BuyerClassification) {
       EXPECT_EQ(row.placeOfSupply, "");
     }
   }
+}
+
+// Every form of GSTIN a buyer may hold, and the texts that are none, as sales of a company in
+// Maharashtra that recorded Karnataka as the state of supply.
+TEST(DetailedGstr1, NoGstinReachesTheReturnUnchecked) {
+  std::vector<Invoice> sales;
+  int n = 0;
+  for (const gstin_cases::Case& c : gstin_cases::kCases) {
+    Invoice inv = plainSale(QString("INV-%1").arg(++n, 2, 10, QChar('0')), "2024-09-01", QString::fromLatin1(c.text));
+    inv.stateOfSupply = "Karnataka";
+    sales.push_back(inv);
+  }
+  const Gstr1DetailedReport r = gstr1(sales, "27AAPFU0939F1ZV");
+  QStringList listed;
+  for (const GstinToCheckEntry& e : r.gstinsToCheck) listed << e.documentNumber;
+  for (size_t i = 0; i < sales.size(); ++i) {
+    const gstin_cases::Case& c = gstin_cases::kCases[i];
+    const Invoice& inv = sales[i];
+    SCOPED_TRACE(c.text);
+    const QString kept = QString::fromLatin1(c.text).trimmed().toUpper();
+    const auto b2b = std::find_if(r.b2b.begin(), r.b2b.end(),
+                                  [&](const Gstr1B2bEntry& e) { return e.invoiceNumber == inv.invoiceNumber; });
+    const auto row = std::find_if(r.invoices.begin(), r.invoices.end(),
+                                  [&](const Gstr1InvoiceEntry& e) { return e.invoiceNumber == inv.invoiceNumber; });
+    ASSERT_NE(row, r.invoices.end());
+    ASSERT_EQ(b2b != r.b2b.end(), c.b2bPlace != nullptr) << "a failed check moves no row between B2B and B2C";
+    if (c.b2bPlace) {
+      EXPECT_EQ(b2b->recipientGstin, kept);
+      EXPECT_EQ(b2b->placeOfSupply, QString::fromUtf8(c.b2bPlace));
+      EXPECT_EQ(row->gstin, kept);
+      // Whichever code decides, the label pairs it with its own state, and the tax follows it.
+      EXPECT_EQ(row->igst != 0, b2b->placeOfSupply.left(2) != "27");
+    } else {
+      EXPECT_EQ(row->gstin, "");
+    }
+    const qsizetype at = listed.indexOf(inv.invoiceNumber);
+    ASSERT_EQ(at >= 0, c.listed);
+    if (!c.listed) continue;
+    const GstinToCheckEntry& e = r.gstinsToCheck[at];
+    EXPECT_EQ(e.gstin, kept);
+    EXPECT_EQ(e.partyName, "Buyer");
+    EXPECT_EQ(e.documentDate, "01/09/2024");
+    EXPECT_EQ(e.documentType, "Invoice");
+    EXPECT_TRUE(e.problem.startsWith(QString::fromUtf8(c.problem))) << e.problem.toStdString();
+  }
+  EXPECT_EQ(listed.size(), std::count_if(std::begin(gstin_cases::kCases), std::end(gstin_cases::kCases),
+                                         [](const gstin_cases::Case& c) { return c.listed; }))
+      << "each document once";
+
+  // A credit note to such a buyer is listed after the invoices; a cancelled invoice is in no return.
+  const Invoice sale = plainSale("INV-W", "2024-09-02", QString("27AAPFU0939F1ZW"));
+  Invoice note = plainSale("CN-1", "2024-09-02", QString("27AAPFU0939F1ZW"));
+  note.type = InvoiceType::saleReturn;
+  Invoice cancelled = plainSale("INV-X", "2024-09-02", QString("27AAPFU0939F1ZW"));
+  cancelled.isCancelled = true;
+  const Gstr1DetailedReport withNote = ReportEngine::calculateDetailedGstr1(
+      "27AAPFU0939F1ZV", "Zelk Traders", "September 2024", std::vector<Invoice>{sale, cancelled}, "Zelk Traders",
+      "Local", std::vector<Invoice>{note});
+  ASSERT_EQ(withNote.gstinsToCheck.size(), 2);
+  EXPECT_EQ(withNote.gstinsToCheck[0].documentNumber, "INV-W");
+  EXPECT_EQ(withNote.gstinsToCheck[1].documentNumber, "CN-1");
+  EXPECT_EQ(withNote.gstinsToCheck[1].documentType, "Credit Note");
+  ASSERT_EQ(withNote.cdnr.size(), 1) << "its note stays a registered buyer's";
+  EXPECT_EQ(withNote.cdnr[0].placeOfSupply, "27-Maharashtra");
 }
 
 TEST(DetailedGstr1, B2clLimitFollowsTheInvoiceDate) {
@@ -490,7 +559,7 @@ TEST(GstTables, StateTableHoldsEveryCodeInOrder) {
     EXPECT_EQ(gst::stateName(s.code), s.name);
   }
   EXPECT_EQ(actual, expected);
-  for (const QString code : {"25", "28", "39", "00", "1", ""}) EXPECT_EQ(gst::stateName(code), "");
+  for (const QString code : {"39", "00", "1", ""}) EXPECT_EQ(gst::stateName(code), "");
   EXPECT_EQ(gst::placeOfSupplyLabel("10", "Bihar"), "10-Bihar");
 }
 

@@ -1,5 +1,7 @@
 #include "utils/gst_states.h"
 
+#include "app/utils/gstin_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,45 +50,39 @@ TEST(GstStates, AStoredNameFindsItsStateInEitherSpelling) {
   }
 }
 
-TEST(GstStates, TheGstinCheckNamesWhatIsWrong) {
-  const struct {
-    const char* gstin;
-    const char* problemStart;  // null: a valid GSTIN
-  } cases[] = {
-      {"27AAPFU0939F1ZV", nullptr},
-      {" 27aapfu0939f1zv ", nullptr},
-      {"33AAACH7409R1Z8", nullptr},
-      {"", "Enter the 15-character GSTIN"},
-      {"27AAPFU0939F1Z", "A GSTIN has 15 characters; this one has 14"},
-      {"27AAPFU0939F1ZVX", "A GSTIN has 15 characters; this one has 16"},
-      {"27AAPFU0939F1Z-", "A GSTIN holds only letters and digits"},
-      {"25AAPFU0939F1ZV", "A GSTIN starts with a state code (01 to 38); \"25\" is none"},
-      {"99AAPFU0939F1ZV", "A GSTIN starts with a state code"},
-      {"XYAAPFU0939F1ZV", "A GSTIN starts with a state code"},
-      {"27AAPF10939F1ZV", "Characters 3 to 12 of a GSTIN are the PAN"},
-      {"27AAPFU093XF1ZV", "Characters 3 to 12 of a GSTIN are the PAN"},
-      {"27AAPFU093991ZV", "Characters 3 to 12 of a GSTIN are the PAN"},
-      {"27AAPFU0939F0ZV", "The 13th character of a GSTIN is 1 to 9 or a letter"},
-      {"27AAPFU0939F1ZW", "This GSTIN's last character does not match the rest"},
-      {"27AAPFU0938F1ZV", "This GSTIN's last character does not match the rest"},  // one digit mistyped
-  };
-  for (const auto& c : cases) {
-    const std::optional<QString> problem = gst::gstinProblem(QString::fromLatin1(c.gstin));
-    if (!c.problemStart) {
-      EXPECT_FALSE(problem) << c.gstin << ": " << problem.value_or("").toStdString();
-      EXPECT_TRUE(gst::isValidGstin(QString::fromLatin1(c.gstin))) << c.gstin;
+TEST(GstStates, TheGstinCheckTakesEveryFormAndNamesWhatIsWrong) {
+  for (const gstin_cases::Case& c : gstin_cases::kCases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<QString> problem = gst::gstinProblem(QString::fromLatin1(c.text));
+    EXPECT_EQ(gst::isValidGstin(QString::fromLatin1(c.text)), c.problem == nullptr);
+    if (!c.problem) {
+      EXPECT_FALSE(problem) << problem.value_or("").toStdString();
     } else {
-      ASSERT_TRUE(problem) << c.gstin;
-      EXPECT_TRUE(problem->startsWith(QString::fromLatin1(c.problemStart))) << c.gstin << ": " << problem->toStdString();
+      ASSERT_TRUE(problem);
+      EXPECT_TRUE(problem->startsWith(QString::fromUtf8(c.problem))) << problem->toStdString();
     }
   }
   EXPECT_EQ(gst::gstinCheckCharacter(u"27AAPFU0939F1Z"), QChar(u'V'));
+  EXPECT_EQ(gst::gstinCheckCharacter(u"0717UNO00157UN"), QChar(u'O'));
   EXPECT_EQ(gst::gstinCheckCharacter(u"27AAPFU0939F1"), QChar()) << "too short";
+  EXPECT_EQ(gst::normalisedGstin(" 27aapfu 0939f1zv\t"), "27AAPFU 0939F1ZV");
+}
+
+TEST(GstStates, EveryCodeAGstinMayStartWithNamesItsOwnState) {
+  EXPECT_EQ(gst::stateName("97"), "Other Territory");
+  EXPECT_EQ(gst::stateName("99"), "Centre Jurisdiction");
+  EXPECT_EQ(gst::stateName("25"), "Daman & Diu");
+  EXPECT_EQ(gst::stateName("28"), "Andhra Pradesh (Before Division)");
+  for (const char* none : {"00", "39", "96", "98", "O7", "7", ""}) EXPECT_EQ(gst::stateName(none), "") << none;
+  // The codes outside the list are no choice of a place to sell in, and no typed name finds them.
+  EXPECT_EQ(gst::stateChoiceIndex("Other Territory"), -1);
+  EXPECT_EQ(gst::canonicalStateName("Daman & Diu"), "");
 }
 
 TEST(GstStates, TheStateOfAGstinAndOfARegistration) {
   EXPECT_EQ(gst::stateFromGstin(" 29ABCDE1234F1Z5"), "Karnataka") << "only the code is read";
-  EXPECT_EQ(gst::stateFromGstin("25ABCDE1234F1Z5"), "");
+  EXPECT_EQ(gst::stateFromGstin("25ABCDE1234F1Z5"), "Daman & Diu");
+  EXPECT_EQ(gst::stateFromGstin("45ABCDE1234F1Z5"), "");
   EXPECT_EQ(gst::stateFromGstin("2"), "");
   const struct {
     const char* gstin;

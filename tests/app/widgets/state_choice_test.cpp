@@ -75,6 +75,10 @@ TEST(StateChoice, AValidGstinLocksTheStateAndSaysWhy) {
     const char* note;
   } cases[] = {
       {"27AAPFU0939F1ZV", true, "Maharashtra", "The state follows the GSTIN: its code 27 is Maharashtra."},
+      {"0717UNO00157UNO", true, "Delhi", "The state follows the GSTIN: its code 07 is Delhi."},  // a UIN
+      {"07DELA12345B1DE", true, "Delhi", "The state follows the GSTIN: its code 07 is Delhi."},  // TDS
+      // A code that no choice offers is still shown as the registration names it.
+      {"97AAPFU0939F1ZO", true, "Other Territory", "The state follows the GSTIN: its code 97 is Other Territory."},
       {"29AAPFU0939F1ZV", false, "Manipur", ""},  // a wrong check character decides nothing
       {"", false, "Manipur", ""},
   };

@@ -139,6 +139,9 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
   if (shownState.isEmpty() && state.currentBusiness()) shownState = state.currentBusiness()->state;
   stateBox_ = newStateChoice(QStringLiteral("editParty:state"), shownState, QStringLiteral("Delhi"));
   QWidget* stateField = followGstinState(gstin_, stateBox_);
+  if (party.gstin && !party.gstin->trimmed().isEmpty())
+    if (const std::optional<QString> toCheck = gst::gstinProblem(*party.gstin))
+      markGstin(gstin_, QStringLiteral("GSTIN to check: ") + *toCheck);
   column->addWidget(labelledInput(QStringLiteral("Party Name *"), name_));
   column->addWidget(labelledInput(QStringLiteral("Phone Number"), phone_));
   if (page) {
@@ -213,7 +216,10 @@ std::optional<Party> EditPartyDialog::updatedParty(QString* problem) const {
     *problem = QStringLiteral("Credit Limit is not a valid amount: ") + creditText;
     return std::nullopt;
   }
-  if (const std::optional<QString> gstinProblem = refusedGstin(gstin_)) {
+  // A GSTIN kept from an import or a restore is marked until mended, but an edit of the other
+  // fields does not wait for it: only a changed GSTIN must be a valid one.
+  const bool gstinKept = gst::normalisedGstin(gstin_->text()) == gst::normalisedGstin(party_.gstin.value_or(QString()));
+  if (const std::optional<QString> gstinProblem = gstinKept ? std::nullopt : refusedGstin(gstin_)) {
     *problem = *gstinProblem;
     return std::nullopt;
   }

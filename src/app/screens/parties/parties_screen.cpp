@@ -8,6 +8,7 @@
 #include "screens/parties/party_ledger_view.h"
 #include "screens/parties/party_row_delegate.h"
 #include "services/party_ledger.h"
+#include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
 #include "widgets/chip.h"
@@ -481,7 +482,17 @@ void PartiesScreen::rebuildPanel() {
   };
   const QString gstin = party.gstin && !party.gstin->isEmpty() ? *party.gstin : QStringLiteral("-");
   const QString address = party.address && !party.address->isEmpty() ? *party.address : QStringLiteral("No address provided");
-  detailRow->addLayout(detail(QStringLiteral("GSTIN"), gstin, QStringLiteral("parties:gstin")), 3);
+  QVBoxLayout* gstinBox = detail(QStringLiteral("GSTIN"), gstin, QStringLiteral("parties:gstin"));
+  // A GSTIN kept from an import or a restore that fails the check says what is wrong with it;
+  // the returns list its documents until it is mended.
+  if (party.gstin && !party.gstin->trimmed().isEmpty())
+    if (const std::optional<QString> problem = gst::gstinProblem(*party.gstin)) {
+      auto* toCheck = plainLabel(QStringLiteral("GSTIN to check: ") + *problem, QStringLiteral("parties:gstinToCheck"));
+      toCheck->setWordWrap(true);
+      toCheck->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::kDanger.name()));
+      gstinBox->addWidget(toCheck);
+    }
+  detailRow->addLayout(gstinBox, 3);
   detailRow->addLayout(detail(QStringLiteral("Billing Address"), address, QStringLiteral("parties:address")), 7);
   column->addWidget(details);
 

@@ -9,7 +9,7 @@ QVariant PartyListModel::data(const QModelIndex& index, int role) const {
   if (!row || index.column() != 0) return {};
   switch (role) {
     case Qt::DisplayRole: return row->name;
-    case Qt::ToolTipRole: return row->name;
+    case Qt::ToolTipRole: return row->gstinToCheck ? row->name + QStringLiteral(" · GSTIN to check") : row->name;
     case IdRole: return row->id;
     case PhoneRole: return row->phone;
     case GroupRole: return row->group;
@@ -17,6 +17,7 @@ QVariant PartyListModel::data(const QModelIndex& index, int role) const {
     case BalanceRole: return row->balance;
     case LimitRole: return row->creditLimit;
     case PointsRole: return row->loyaltyPoints;
+    case GstinToCheckRole: return row->gstinToCheck;
     default: return {};
   }
 }

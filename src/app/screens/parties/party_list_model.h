@@ -12,7 +12,7 @@ namespace zelk {
 class PartyListModel : public RecordTableModel<PartyRow> {
   Q_OBJECT
  public:
-  enum Role { IdRole = roles::kIdRole, PhoneRole, GroupRole, TypeRole, BalanceRole, LimitRole, PointsRole };
+  enum Role { IdRole = roles::kIdRole, PhoneRole, GroupRole, TypeRole, BalanceRole, LimitRole, PointsRole, GstinToCheckRole };
   using RecordTableModel::RecordTableModel;
 
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }

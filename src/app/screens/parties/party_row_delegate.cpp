@@ -91,6 +91,21 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
   p->setFont(font);
   p->setPen(selected ? Qt::white : theme::kPrimary);
   p->drawText(avatar, Qt::AlignCenter, avatarLetter(name));
+  // A GSTIN to check marks the avatar, which every width shows; the chip below says it in
+  // words where the line has room.
+  const bool gstinToCheck = index.data(PartyListModel::GstinToCheckRole).toBool();
+  if (gstinToCheck) {
+    const QRect badge(avatar.right() - 11, avatar.top() - 2, 14, 14);
+    p->setPen(QPen(theme::kSurface, 2));
+    p->setBrush(theme::kDanger);
+    p->drawEllipse(badge);
+    QFont mark = option.font;
+    mark.setPixelSize(10);
+    mark.setBold(true);
+    p->setFont(mark);
+    p->setPen(Qt::white);
+    p->drawText(badge, Qt::AlignCenter, QStringLiteral("!"));
+  }
 
   const int textLeft = avatar.right() + 12;
   const int iconsLeft = r.right() - kBalanceWidth - 2 * kIcon - 14;
@@ -112,6 +127,8 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->drawText(QRect(x, lineY, 110, 16), Qt::AlignLeft | Qt::AlignVCenter, phone);
     x += QFontMetrics(small).horizontalAdvance(phone) + 8;
   }
+  // First on the line: the one mark that asks for something to be mended.
+  if (gstinToCheck) x += paintChip(p, x, lineY, iconsLeft, QStringLiteral("GSTIN to check"), theme::kDanger);
   const QString group = index.data(PartyListModel::GroupRole).toString();
   if (group != QLatin1String("General")) x += paintChip(p, x, lineY, iconsLeft, group, theme::kIndigo);
   const double points = index.data(PartyListModel::PointsRole).toDouble();

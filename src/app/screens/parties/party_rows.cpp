@@ -1,5 +1,7 @@
 #include "screens/parties/party_rows.h"
 
+#include "utils/gst_states.h"
+
 #include <algorithm>
 
 namespace zelk {
@@ -18,6 +20,7 @@ std::vector<PartyRow> partyRows(const std::vector<Party>& parties) {
     row.balance = p.currentBalance;
     row.creditLimit = p.creditLimit;
     row.loyaltyPoints = p.loyaltyPoints;
+    row.gstinToCheck = p.gstin && !p.gstin->trimmed().isEmpty() && !gst::isValidGstin(*p.gstin);
     rows.push_back(std::move(row));
   }
   return rows;

@@ -20,6 +20,8 @@ struct PartyRow {
   double balance = 0;
   double creditLimit = 0;
   double loyaltyPoints = 0;
+  // The GSTIN on record fails the check (kept from an import or a restore): marked until mended.
+  bool gstinToCheck = false;
 
   bool operator==(const PartyRow&) const = default;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,6 +70,26 @@ GstReturnPage gstr1Page(const ReportInputs& in) {
       b2csTaxable += e.taxableValue;
       ++b2csRows;
     }
+  // The offline tool refuses a row whose GSTIN fails the check, as it refuses one without a
+  // place of supply: such documents are named before anything is filed.
+  if (!r.gstinsToCheck.isEmpty()) {
+    QStringList documents, gstins;
+    QSet<QString> seenDocuments, seenGstins;
+    for (const GstinToCheckEntry& e : r.gstinsToCheck) {
+      if (!seenDocuments.contains(e.documentNumber)) {
+        seenDocuments.insert(e.documentNumber);
+        documents << e.documentNumber;
+      }
+      if (!seenGstins.contains(e.gstin)) {
+        seenGstins.insert(e.gstin);
+        gstins << e.gstin;
+      }
+    }
+    p.warnings << QStringLiteral("Documents whose buyer's GSTIN fails the check (") + named(gstins) +
+                      QStringLiteral("): ") + named(documents) +
+                      QStringLiteral(". The offline tool refuses them: mend the buyers' GSTINs before filing; the "
+                                     "workbook says what is wrong with each.");
+  }
   if (!b2cl.isEmpty())
     p.warnings << QStringLiteral("B2CL invoices without the buyer's state (place of supply): ") + named(b2cl) +
                       QStringLiteral(". Set the buyer's state before filing.");

@@ -188,10 +188,10 @@ void UtilityActions::importFile(CsvImportDialog::Kind kind) {
         items ? csv_transfer::importItems(bytes, state_) : csv_transfer::importParties(bytes, state_);
     if (shell)
       showMessageBar(shell, csv_transfer::importMessage(outcome, items ? QStringLiteral("items") : QStringLiteral("parties"), fileName),
-                     outcome.added == 0          ? MessageKind::Error
-                     : outcome.skipped.empty()   ? MessageKind::Success
-                                                 : MessageKind::Warning,
-                     outcome.skipped.empty() ? 4000 : 8000);
+                     outcome.added == 0 ? MessageKind::Error
+                     : outcome.skipped.empty() && outcome.gstinsToCheck.empty() ? MessageKind::Success
+                                                                                 : MessageKind::Warning,
+                     outcome.skipped.empty() && outcome.gstinsToCheck.empty() ? 4000 : 8000);
   } catch (const std::exception& error) {
     // Nothing is stored when the import fails (it is one transaction).
     if (shell) showMessageBar(shell, QStringLiteral("Import error: ") + QString::fromUtf8(error.what()), MessageKind::Error);

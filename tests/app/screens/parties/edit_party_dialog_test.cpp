@@ -113,6 +113,37 @@ TEST_F(EditPartyDialogTest, TheStateIsChosenStoredAndFollowsAValidGstin) {
   EXPECT_EQ(stored(p).gstin.value_or(""), "29ABCDE1234F1ZW");
 }
 
+// A GSTIN kept from an import that fails the check is marked, but only a changed GSTIN has to
+// pass it: the party's other fields can be edited meanwhile.
+TEST_F(EditPartyDialogTest, AKeptGstinToCheckIsMarkedAndOnlyAChangedOneMustPass) {
+  Party p;
+  p.name = "Old Books Traders";
+  p.phone = "9876500001";
+  p.gstin = "27AAPFU0939F1ZW";
+  p = state->addParty(p);
+  {
+    EditPartyDialog& d = dialog(stored(p));
+    QLineEdit* gstin = field(d, "editParty:gstin");
+    EXPECT_EQ(gstin->toolTip(), "GSTIN to check: This GSTIN's last character does not match the rest: check it for a "
+                                "typing mistake");
+    EXPECT_FALSE(gstin->styleSheet().isEmpty());
+    set(d, "editParty:name", "Old Books & Co");
+    update(d);
+  }
+  EXPECT_EQ(stored(p).name, "Old Books & Co");
+  EXPECT_EQ(stored(p).gstin, QString("27AAPFU0939F1ZW"));
+  {
+    EditPartyDialog& d = dialog(stored(p));
+    set(d, "editParty:gstin", "27AAPFU0939F1ZX");
+    update(d);
+    EXPECT_EQ(messageIn(&d), "GSTIN: This GSTIN's last character does not match the rest: check it for a typing mistake");
+    set(d, "editParty:gstin", "27aapfu0939f1zv");
+    EXPECT_TRUE(field(d, "editParty:gstin")->styleSheet().isEmpty()) << "the mark goes with the mistake";
+    update(d);
+  }
+  EXPECT_EQ(stored(p).gstin, QString("27AAPFU0939F1ZV"));
+}
+
 TEST_F(EditPartyDialogTest, AFailingUpdateShowsARedBarAndKeepsTheDialog) {
   const Party p = party("Mehta Stores", 100);
   db().execute("CREATE TRIGGER refuse BEFORE UPDATE ON parties BEGIN SELECT RAISE(ABORT, 'database is locked'); END");

@@ -3,6 +3,7 @@
 #include "parties_fixture.h"
 #include "screens/parties/party_ledger_narrow_delegate.h"
 #include "screens/parties/party_ledger_view.h"
+#include "screens/parties/party_list_model.h"
 #include "screens/parties/party_row_delegate.h"
 #include "screens/parties/party_rows.h"
 #include "services/file_download_service.h"
@@ -118,6 +119,47 @@ TEST_F(PartiesScreenTest, TheDesktopPageShowsTheSelectedPartysLedger) {
   EXPECT_EQ(ledger.rowCount(), 0) << "no number or total holds 1500";
   page.ledgerView()->setFilterText("");
   EXPECT_EQ(ledger.rowCount(), 3);
+}
+
+// A GSTIN kept from an import or a restore that fails the check marks its party's row and says
+// what is wrong in the panel, until it is mended.
+TEST_F(PartiesScreenTest, AGstinThatFailsTheCheckIsMarkedUntilMended) {
+  Party kept;
+  kept.name = "Old Books Traders";
+  kept.phone = "9876500001";
+  kept.gstin = "27AAPFU0939F1ZW";
+  kept = state->addParty(kept);
+  Party embassy;
+  embassy.name = "Embassy";
+  embassy.phone = "9876500002";
+  embassy.gstin = "0717UNO00157UNO";
+  embassy = state->addParty(embassy);
+  party("Arora Stores", 0);
+  PartiesScreen* shown = &open(1280);
+  PartiesScreen& page = *shown;
+  auto marked = [&](qint64 id) {
+    const PartyListModel& model = shown->partyModel();
+    return model.index(model.rowOf(id), 0).data(PartyListModel::GstinToCheckRole).toBool();
+  };
+  EXPECT_TRUE(marked(*kept.id));
+  EXPECT_FALSE(marked(*embassy.id)) << "a UIN is a GSTIN";
+  page.openParty(*kept.id);
+  const auto* note = page.findChild<QLabel*>("parties:gstinToCheck");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text(), "GSTIN to check: This GSTIN's last character does not match the rest: check it for a "
+                          "typing mistake");
+  screenshot(*window, "parties_gstin_to_check");
+  EXPECT_EQ(page.partyModel().index(page.partyModel().rowOf(*kept.id), 0).data(Qt::ToolTipRole).toString(),
+            "Old Books Traders · GSTIN to check");
+  page.openParty(*embassy.id);
+  EXPECT_EQ(page.findChild<QLabel*>("parties:gstinToCheck"), nullptr);
+
+  shown = &open(420);
+  screenshot(*window, "parties_gstin_to_check_narrow");
+  kept.gstin = "27AAPFU0939F1ZV";
+  state->updateParty(kept);
+  settle();
+  EXPECT_FALSE(marked(*kept.id));
 }
 
 // On the wide page's 330 px list a row's name has its line up to the balance, the actions

@@ -83,7 +83,10 @@ TEST_F(GstReturnPageTest, Gstr1ShowsWhoFilesTheFiguresThePillsAndTheInvoices) {
   }
   EXPECT_TRUE(kinds.contains("27BBBBB1234B1Z5|B2B|Maharashtra")) << kinds.join(", ").toStdString();
   EXPECT_TRUE(kinds.contains("URP (Consumer)|B2C|Local")) << kinds.join(", ").toStdString();
-  EXPECT_TRUE(p.warnings.isEmpty());
+  // Asha Stores' GSTIN fails the check: its documents are named, and stay B2B rows above.
+  ASSERT_EQ(p.warnings.size(), 1);
+  EXPECT_TRUE(p.warnings[0].startsWith("Documents whose buyer's GSTIN fails the check (27BBBBB1234B1Z5): INV-1"))
+      << p.warnings[0].toStdString();
 
   const GstReturnPage none = page("GSTR 1", empty);
   EXPECT_EQ(pillTexts(none.barPills), QStringList({"0 Items", "0 Buckets", "0 Items", "- - - (0)"}));
@@ -121,6 +124,35 @@ TEST_F(GstReturnPageTest, SuppliesWithoutABuyersStateAreNamedBeforeTheTables) {
   ASSERT_EQ(g3.warnings.size(), 1);
   EXPECT_TRUE(g3.warnings[0].contains("₹ 3,00,100.00 taxable value")) << g3.warnings[0].toStdString();
   EXPECT_TRUE(page("GSTR 3 B", march).warnings.isEmpty());
+}
+
+TEST_F(GstReturnPageTest, DocumentsWhoseGstinFailsTheCheckAreNamedBeforeTheTables) {
+  std::deque<Invoice> documents;
+  DocumentView sales;
+  auto sell = [&](const char* number, const char* gstin) {
+    Invoice inv = fixture::docWithLines({.number = number, .date = "2026-03-16", .party = "Buyer", .gstin = gstin,
+                                         .lines = {{.name = "Widget", .unitPrice = 100, .tax = 18, .total = 118}}});
+    inv.id = qint64(documents.size()) + 1;
+    documents.push_back(inv);
+    sales.entries().push_back(&documents.back());
+  };
+  sell("INV-UIN", "0717UNO00157UNO");
+  sell("INV-TDS", "07DELA12345B1DE");
+  sell("INV-A", "27AAPFU0939F1ZW");
+  sell("INV-B", "27AAPFU0939F1ZW");
+  sell("INV-C", "O7ABCPK1234D1ZN");
+  ReportInputs in;
+  in.business = company.business;
+  in.sales = &sales;
+  in.period = march;
+  in.clock = &clock;
+  const GstReturnPage g1 = buildGstReturnPage("GSTR 1", in);
+  ASSERT_EQ(g1.warnings.size(), 1) << g1.warnings.join("\n").toStdString();
+  EXPECT_EQ(g1.warnings[0],
+            "Documents whose buyer's GSTIN fails the check (27AAPFU0939F1ZW, O7ABCPK1234D1ZN): INV-A, INV-B, INV-C. "
+            "The offline tool refuses them: mend the buyers' GSTINs before filing; the workbook says what is wrong "
+            "with each.");
+  EXPECT_EQ(g1.barPills[0].value, "5 Items") << "every row stays B2B";
 }
 
 TEST_F(GstReturnPageTest, Gstr2CountsItsTablesAndShowsTheCreditTaken) {
