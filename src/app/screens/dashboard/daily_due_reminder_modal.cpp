@@ -93,7 +93,13 @@ DailyDueReminderModal::DailyDueReminderModal(QWidget* window, AppProvider& state
 }
 
 DailyDueReminderModal* DailyDueReminderModal::show(QWidget* context, AppProvider& state, Sender send) {
-  if (!context || mobile_dashboard::dueParties(state.parties()).empty()) return nullptr;
+  if (!context) return nullptr;
+  // The sheet shows every debtor's balance and phone: the parties' view right.
+  if (!state.canAccess(QStringLiteral("Parties"), QStringLiteral("view"))) {
+    showMessageBar(context, accessDeniedMessage(QStringLiteral("Daily Due Collection")), MessageKind::Error);
+    return nullptr;
+  }
+  if (mobile_dashboard::dueParties(state.parties()).empty()) return nullptr;
   auto* sheet = new DailyDueReminderModal(context->window(), state, std::move(send));
   sheet->open();
   return sheet;
@@ -150,6 +156,10 @@ void DailyDueReminderModal::remind(int row) {
   if (row < 0 || row >= static_cast<int>(parties_.size())) return;
   const Party party = parties_[static_cast<size_t>(row)];
   if (party.phone.trimmed().isEmpty()) return;
+  if (!state_.canAccess(QStringLiteral("Parties"), QStringLiteral("share"))) {
+    showMessageBar(parentWidget(), accessDeniedMessage(QStringLiteral("WhatsApp Reminder")), MessageKind::Error);
+    return;
+  }
   send_(mobile_dashboard::reminderMessage(party, state_.currentBusiness()), party.phone);
   showMessageBar(parentWidget(), QStringLiteral("Opening WhatsApp for ") + party.name + QStringLiteral("..."),
                  MessageKind::Success, 2000);

@@ -21,10 +21,11 @@ class DailyDueReminderModal : public BottomSheet {
 
   DailyDueReminderModal(QWidget* window, AppProvider& state, Sender send);
   // Opens the sheet over `context`'s window when some party owes money; otherwise nothing
-  // (answers null). `send` defaults to the click-to-chat link.
+  // (answers null). A user without the parties' view right gets the refusal and no sheet.
+  // `send` defaults to the click-to-chat link.
   static DailyDueReminderModal* show(QWidget* context, AppProvider& state, Sender send = {});
 
-  // Sends the reminder to the party at `row` of the list.
+  // Sends the reminder to the party at `row` of the list; refused without the parties' share right.
   void remind(int row);
 
  private:

@@ -63,9 +63,9 @@ void Draft::clearForNextItem() {
 Draft initialDraft(const QString& initialName) {
   Draft draft;
   draft.name = initialName;
-  // No category until one is chosen or the smart fill names one: the first of the list
-  // ("Electronics") would be a guess.
-  draft.category.clear();
+  // "General", the category the reports count an item without one under; the first of the
+  // list ("Electronics") would be a guess.
+  draft.category = QStringLiteral("General");
   return draft;
 }
 

@@ -73,7 +73,7 @@ struct Draft {
   void clearForNextItem();
 };
 
-// A new draft: the name given and no category.
+// A new draft: the name given, in "General".
 Draft initialDraft(const QString& initialName);
 
 // A number typed into a field: trimmed, Indian or western digit grouping allowed ("1,500").

@@ -14,6 +14,7 @@
 #include "screens/items/units_view.h"
 #include "screens/shared/barcode_label_dialog.h"
 #include "screens/shared/utility_actions.h"
+#include "services/csv_transfer_service.h"
 #include "services/file_download_service.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
@@ -201,7 +202,7 @@ void ItemsScreen::runStartAction(const QString& value) {
     UtilityActions(*this, state_, {{}, services_.deny, {}}).openImportItems();
   } else if (value == QLatin1String("export_items") || value == QLatin1String("export_excel")) {
     ++exportsRun_;
-    UtilityActions(*this, state_, {{}, services_.deny, {}}).exportItems();
+    exportInventoryCsv();
   } else if (value == QLatin1String("barcode_generator")) {
     openLabels();
   }
@@ -872,9 +873,28 @@ void ItemsScreen::downloadInventoryPdf() {
   showMessageBar(this, QStringLiteral("✓ Inventory (%1 items) downloaded as PDF successfully!").arg(items.size()), MessageKind::Success);
 }
 
+void ItemsScreen::exportInventoryCsv() {
+  if (!allowed(QStringLiteral("Items"), QStringLiteral("share"), QStringLiteral("Export Items"))) return;
+  const std::vector<Item> items = state_.items();
+  const Clock& clock = services_.clock ? *services_.clock : systemClock();
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
+  try {
+    const QString text = csv_transfer::itemsExportCsv(items, now);
+    const QString name = csv_transfer::itemsPageExportFileName(now);
+    services_.saveCsv ? services_.saveCsv(text, name) : FileDownloadService::downloadCsv(text, name);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Items export error: "), error);
+    showMessageBar(this, QStringLiteral("Could not export the items: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+    return;
+  }
+  showMessageBar(this, QStringLiteral("✓ Inventory (%1 items) exported to Excel/CSV successfully!").arg(items.size()),
+                 MessageKind::Success);
+}
+
 void ItemsScreen::openLabels() {
-  // Printing a label writes a code onto the item.
-  if (!allowed(QStringLiteral("Items"), QStringLiteral("edit"), QStringLiteral("Print Barcodes / Labels"))) return;
+  // Viewing an item is enough to print its label; only storing a missing code needs the edit
+  // right, which the print checks itself.
+  if (!allowed(QStringLiteral("Items"), QStringLiteral("view"), QStringLiteral("Print Barcodes / Labels"))) return;
   std::optional<Item> start = selected_;
   if (!start && !state_.items().empty()) start = state_.items().front();
   if (services_.labels) return services_.labels(start);

@@ -111,6 +111,8 @@ class ItemsScreen : public QWidget {
   void exportLedgerCsv();
   void downloadLedgerPdf();
   void downloadInventoryPdf();
+  // Every item of the company as "Item_Inventory_<stamp>.csv", an empty catalogue included.
+  void exportInventoryCsv();
   void openLabels();
   // The narrow layout's sheets and pages.
   void shareItem(qint64 id);

@@ -450,6 +450,45 @@ TEST_F(MobileDashboardTest, DueReminderListsDebtorsAndOpensTheirChats) {
   EXPECT_EQ(modal->findChild<QLabel*>("due:total")->text(), "₹3,500");
 }
 
+// A staff user's rights on the parties decide: without view no sheet opens (it lists every
+// debtor's balance and phone); without share the sheet opens but sends nothing.
+TEST_F(MobileDashboardTest, DueReminderFollowsTheStaffUsersPartyRights) {
+  struct Case {
+    const char* name;
+    bool view, share;
+    bool opens, sends;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"view and share", true, true, true, true, "Opening WhatsApp for Invicta Traders..."},
+      {"view only", true, false, true, false, "🔒 Access Denied: Your assigned role cannot perform \"WhatsApp Reminder\"."},
+      {"neither", false, false, false, false,
+       "🔒 Access Denied: Your assigned role cannot perform \"Daily Due Collection\"."},
+  };
+  makeScreen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyncUser user;
+    user.id = 9;
+    user.name = QStringLiteral("Ravi");
+    user.phone = QStringLiteral("9811122233");
+    user.permissions = PermissionMap{{QStringLiteral("Parties"),
+                                      ActionPermissions{{QStringLiteral("view"), c.view}, {QStringLiteral("share"), c.share}}}};
+    state->setCurrentUser(user);
+    links->launched.clear();
+    DailyDueReminderModal* modal = DailyDueReminderModal::show(screen, *state);
+    settle();
+    EXPECT_EQ(modal != nullptr, c.opens);
+    if (modal) {
+      modal->remind(0);
+      settle();
+      EXPECT_EQ(links->launched.size(), c.sends ? 1 : 0);
+      delete modal;
+    }
+    EXPECT_EQ(messageBarText(), QString::fromUtf8(c.message));
+  }
+}
+
 TEST_F(MobileDashboardTest, NobodyOwingOpensNoReminder) {
   for (Party& p : books().parties) p.currentBalance = std::min(0.0, p.currentBalance);
   makeScreen();

@@ -198,8 +198,8 @@ TEST_F(AddItemDialogTest, FullLayoutFillsTataSaltAndSavesItUnderItsOwnCode) {
   EXPECT_EQ(dialog->width(), 860);
   EXPECT_LE(dialog->height(), 704);
   EXPECT_EQ(dialog->findChild<QTabWidget*>("editorTabs")->tabText(0), "Pricing");
-  EXPECT_EQ(dialog->draft().category, "") << "no category is guessed";
-  EXPECT_EQ(dialog->findChild<QComboBox*>("category")->currentText(), "Select Category");
+  EXPECT_EQ(dialog->draft().category, "General") << "the reports' category, not the list's first";
+  EXPECT_EQ(dialog->findChild<QComboBox*>("category")->currentText(), "General");
   EXPECT_EQ(dialog->findChild<QPushButton*>("unitButton")->text(), "Unit (Pcs)");
 
   type(dialog, "itemName", "Tata Salt 1kg");
@@ -367,7 +367,7 @@ TEST_F(AddItemDialogTest, SaveAndNewGivesEveryItemItsOwnCode) {
   EXPECT_EQ(field(dialog, "itemCode")->text(), "");
   EXPECT_EQ(field(dialog, "hsnCode")->text(), "9608");
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(bar(dialog), "Item \"Pen\" saved successfully!");
+  EXPECT_EQ(bar(dialog), "Item \"Pen\" saved successfully in \"General\"!");
 
   // The same moment again: the drawn code moves past the one the first item took.
   click(dialog, "assignCode");
@@ -427,7 +427,8 @@ TEST_F(AddItemDialogTest, CategoriesAreCreatedFromTheList) {
   });
   choose(dialog, "category", "+ Add Category");
   QTest::qWait(50);
-  EXPECT_EQ(dialog->draft().category, "");
+  EXPECT_EQ(dialog->draft().category, "General");
+  EXPECT_EQ(dialog->findChild<QComboBox*>("category")->currentText(), "General");
   whenModal("createCategoryModal", [](QWidget* modal) {
     auto* name = modal->findChild<QLineEdit*>("categoryName");
     name->setText("  Toys  ");
@@ -598,7 +599,7 @@ TEST_F(AddItemDialogTest, ACategoryNeedsTheCreateRight) {
     modal->findChild<QPushButton*>("cancelCategory")->click();
   });
   click(dialog, "addCategory");
-  EXPECT_EQ(dialog->draft().category, "");
+  EXPECT_EQ(dialog->draft().category, "General");
   EXPECT_EQ(store.company(1).categories.size(), 4u);
 }
 

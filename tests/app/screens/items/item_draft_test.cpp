@@ -143,7 +143,7 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
 
 TEST(ItemEditorRules, SaveAndNewKeepsWhatTheNextItemShares) {
   Draft d = initialDraft("Pen");
-  EXPECT_EQ(d.category, "") << "the first category of the list is no guess to make";
+  EXPECT_EQ(d.category, "General") << "the first category of the list is no guess to make";
   d.salePrice = "10";
   d.itemCode = "PEN-1";
   d.hsnCode = "9608";

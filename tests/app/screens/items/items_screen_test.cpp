@@ -42,6 +42,8 @@ class ItemsScreenTest : public PartyBooksTest {
   std::vector<std::pair<QString, QString>> editorCalls;  // document number, editor label
   QStringList printed;
   QStringList openedPages;
+  std::vector<std::pair<QString, QString>> savedCsv;  // file name, text
+  QString csvFailure;  // set: a CSV save throws it
   qint64 ballPen = 0, penDrive = 0, stapler = 0, milk = 0, lamp = 0, curd = 0;
 
   QDate today() const { return QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date(); }
@@ -99,7 +101,11 @@ class ItemsScreenTest : public PartyBooksTest {
     services.initialFilter = initial;
     services.deny = [this](const QString& what) { denied << what; };
     services.labels = [this](const std::optional<Item>& item) { labelCalls.push_back(item); };
-    services.saveCsv = [](const QString&, const QString& name) { return name; };
+    services.saveCsv = [this](const QString& text, const QString& name) {
+      if (!csvFailure.isEmpty()) throw std::runtime_error(csvFailure.toStdString());
+      savedCsv.push_back({name, text});
+      return name;
+    };
     services.savePdf = [](const QByteArray&, const QString& name) { return name; };
     services.editDocument = [this](const Invoice& d, const item_documents::Editor& e) {
       editorCalls.push_back({d.invoiceNumber, e.label});
@@ -396,6 +402,33 @@ TEST_F(ItemsScreenTest, StartValuesRunOnceAndOpenTheirFilters) {
   EXPECT_EQ(labelCalls[0]->name, "ball pen");
 }
 
+TEST_F(ItemsScreenTest, InventoryExportWritesItsOwnFileAndSaysWhatHappened) {
+  clock.set(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)).toMSecsSinceEpoch());
+  ItemsScreen& page = open(1366);
+  const auto lastBar = [&] {
+    const auto bars = screen->window()->findChildren<QLabel*>("messageBar");
+    return bars.isEmpty() ? QString() : bars.last()->text();
+  };
+  page.findChild<QAction*>("export_excel")->trigger();
+  ASSERT_EQ(savedCsv.size(), 1u);
+  EXPECT_EQ(savedCsv[0].first, "Item_Inventory_20260309_140507.csv");
+  EXPECT_TRUE(savedCsv[0].second.contains("\"Stapler\",\"QX-PEN9\""));
+  EXPECT_EQ(lastBar(), "✓ Inventory (6 items) exported to Excel/CSV successfully!");
+
+  csvFailure = "Cannot write Item_Inventory_20260309_140507.csv: disk full";
+  page.exportInventoryCsv();
+  EXPECT_EQ(savedCsv.size(), 1u);
+  EXPECT_EQ(lastBar(), "Could not export the items: Cannot write Item_Inventory_20260309_140507.csv: disk full");
+  csvFailure.clear();
+
+  // An empty catalogue still writes the file, with its count of 0.
+  for (const Item& item : std::vector<Item>(state->items())) state->deleteItem(*item.id);
+  page.exportInventoryCsv();
+  ASSERT_EQ(savedCsv.size(), 2u);
+  EXPECT_TRUE(savedCsv[1].second.contains("Total Items: 0"));
+  EXPECT_EQ(lastBar(), "✓ Inventory (0 items) exported to Excel/CSV successfully!");
+}
+
 TEST_F(ItemsScreenTest, AdjustmentAddsToTheStoredStock) {
   open(1366);
   struct Case {
@@ -472,14 +505,28 @@ TEST_F(ItemsScreenTest, ViewOnlyStaffIsRefusedEveryWrite) {
   page.addItem();
   page.adjustSelected();
   page.deleteItem(ballPen);
-  page.openLabels();
   page.exportLedgerCsv();
   page.editItem(ballPen);
   page.downloadInventoryPdf();
-  EXPECT_EQ(denied, QStringList({"Add Item", "Adjust Stock", "Delete Item", "Print Barcodes / Labels",
-                                 "Export Stock Ledger", "Edit Item", "Download Inventory"}));
+  EXPECT_EQ(denied, QStringList({"Add Item", "Adjust Stock", "Delete Item", "Export Stock Ledger", "Edit Item",
+                                 "Download Inventory"}));
   EXPECT_TRUE(window->findChildren<EditItemDialog*>().isEmpty());
   EXPECT_EQ(state->items().size(), 6u);
+  // Viewing is enough to print a label (the print stores no code without the edit right).
+  page.openLabels();
+  EXPECT_EQ(labelCalls.size(), 1u);
+  EXPECT_EQ(denied.size(), 6);
+}
+
+TEST_F(ItemsScreenTest, StaffWithoutTheItemsViewRightPrintsNoLabel) {
+  ItemsScreen& page = open(1366);
+  SyncUser staff;
+  staff.id = 9;
+  staff.name = "Ravi";
+  staff.permissions = PermissionMap{{"Items", ActionPermissions{{"view", false}, {"edit", true}}}};
+  state->setCurrentUser(staff);
+  page.openLabels();
+  EXPECT_EQ(denied, QStringList{"Print Barcodes / Labels"});
   EXPECT_TRUE(labelCalls.empty());
 }
 
