@@ -589,8 +589,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // Per item id and per item name key: how many sale lines of each moment, for the analysis.
   QHash<qint64, std::map<qint64, int>> saleMomentsById_;
   QHash<QString, std::map<qint64, int>> saleMomentsByName_;
-  // The unpaid sales of the payment-due notice.
-  double dueTotal_ = 0;
+  // The unpaid sales of the payment-due notice. The total is kept in paise: added and taken
+  // away bill by bill it stays the sum a full load makes, whatever the order.
+  qint64 duePaise_ = 0;
   int dueCount_ = 0;
   QHash<QString, int> dueParties_;
   StateChange lastChange_;

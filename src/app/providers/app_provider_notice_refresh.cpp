@@ -121,7 +121,7 @@ void AppProvider::buildLocalNotifications() {
   }
 
   // Kept up to date by the loads and writes, so that a saved bill does not walk every sale.
-  const double due = dueTotal_;
+  const double due = static_cast<double>(duePaise_) / 100;
   const int unpaid = dueCount_;
   const auto& debtors = dueParties_;
   if (unpaid > 0) {

@@ -367,7 +367,7 @@ void AppProvider::rebuildDerivedAfterLoad() {
   cashRowsOfDocument_.clear();
   saleMomentsById_.clear();
   saleMomentsByName_.clear();
-  dueTotal_ = 0;
+  duePaise_ = 0;
   dueCount_ = 0;
   dueParties_.clear();
   for (const Invoice& sale : byKind(InvoiceType::sale)) {
@@ -411,7 +411,7 @@ void AppProvider::countSaleDates(const Invoice& document, int sign) {
 
 void AppProvider::countDue(const Invoice& document, int sign) {
   if (document.type != InvoiceType::sale || document.isCancelled || !(document.balanceDue > 0)) return;
-  dueTotal_ += sign * document.balanceDue;
+  duePaise_ += sign * std::llround(document.balanceDue * 100);
   dueCount_ += sign;
   int& parties = dueParties_[document.partyName];
   parties += sign;

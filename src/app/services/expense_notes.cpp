@@ -10,6 +10,7 @@ namespace {
 const QString kTypeTag = QStringLiteral("Type: ");
 const QString kCategoryTag = QStringLiteral("Category: ");
 const QString kRefTag = QStringLiteral("Ref: ");
+const QString kBankTag = QStringLiteral("Bank: ");
 
 QStringList parts(const Invoice& expense) {
   if (!expense.notes || expense.notes->isEmpty()) return {};
@@ -60,24 +61,27 @@ const QStringList& categoriesOf(const QString& type) {
 
 bool isFixedCategory(const QString& type, const QString& category) { return categoriesOf(type).contains(category); }
 
-QString newExpenseNotesArgument(const QString& type, const QString& freeNotes) {
+QString newExpenseNotesArgument(const QString& type, const QString& freeNotes, const QString& bank) {
   QStringList list{kTypeTag + type};
+  // Before the free notes, so that the books read this account and no "Bank:" typed in them.
+  if (!bank.isEmpty()) list << kBankTag + bank;
   if (!freeNotes.isEmpty()) list << freeNotes;
   return joinParts(list);
 }
 
 QString newExpenseNotes(const QString& category, const QString& reference, const QString& type,
-                        const QString& freeNotes) {
+                        const QString& freeNotes, const QString& bank) {
   QStringList list{kCategoryTag + category};
   if (!reference.isEmpty()) list << kRefTag + reference;
-  list << newExpenseNotesArgument(type, freeNotes);
+  list << newExpenseNotesArgument(type, freeNotes, bank);
   return joinParts(list);
 }
 
 QString editedExpenseNotes(const QString& type, const QString& category, const QString& reference,
-                           const QString& freeNotes) {
+                           const QString& freeNotes, const QString& bank) {
   QStringList list{kTypeTag + type, kCategoryTag + category};
   if (!reference.isEmpty()) list << kRefTag + reference;
+  if (!bank.isEmpty()) list << kBankTag + bank;
   if (!freeNotes.isEmpty()) list << freeNotes;
   return joinParts(list);
 }
@@ -101,6 +105,8 @@ Reading read(const Invoice& expense) {
     } else if (part.startsWith(kRefTag)) {
       if (!referenceFound) reading.reference = part.mid(kRefTag.size()).trimmed();
       referenceFound = true;
+    } else if (part.startsWith(kBankTag)) {
+      // The account paid from is the passbook's to show, not part of the description.
     } else {
       free << part;
     }
@@ -139,6 +145,8 @@ DialogFields restoreFields(const Invoice& expense, const QDate& today) {
       categoryRead = part.mid(kCategoryTag.size()).trimmed();
     } else if (part.startsWith(kRefTag)) {
       fields.reference = part.mid(kRefTag.size()).trimmed();
+    } else if (part.startsWith(kBankTag) && fields.bankAccount.isEmpty()) {
+      fields.bankAccount = part.mid(kBankTag.size()).trimmed();
     } else {
       free << part;
     }

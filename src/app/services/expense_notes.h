@@ -10,7 +10,8 @@
 
 // The one home of the expense notes text: an expense has no columns of its own for its type,
 // category and reference, so they live in `notes` as parts joined by " | ":
-// "Category: <category>", "Ref: <reference>", "Type: Direct|Indirect" and untagged free notes.
+// "Category: <category>", "Ref: <reference>", "Type: Direct|Indirect", "Bank: <account>" (the
+// account a bank payment was made from, by its display name) and untagged free notes.
 // The dialog writes it; the register, its exports and the profit and loss read it back through
 // `type` and the other readers, so the spelling of the tags never changes.
 namespace expense_notes {
@@ -25,15 +26,16 @@ const QStringList& categoriesOf(const QString& type);
 bool isFixedCategory(const QString& type, const QString& category);
 
 // What the dialog hands `AppProvider::recordExpense` as its notes argument: "Type: <type>",
-// then " | <notes>" when there are notes. recordExpense puts category and reference in front.
-QString newExpenseNotesArgument(const QString& type, const QString& freeNotes);
+// then " | Bank: <account>" when an account is named and " | <notes>" when there are notes.
+// recordExpense puts category and reference in front.
+QString newExpenseNotesArgument(const QString& type, const QString& freeNotes, const QString& bank = {});
 // The whole text of a new expense, as recordExpense stores it.
 QString newExpenseNotes(const QString& category, const QString& reference, const QString& type,
-                        const QString& freeNotes);
-// The text an edit writes: "Type: <type> | Category: <category>", then the reference and the
-// notes when present. It replaces the stored text whole.
+                        const QString& freeNotes, const QString& bank = {});
+// The text an edit writes: "Type: <type> | Category: <category>", then the reference, the
+// account and the notes when present. It replaces the stored text whole.
 QString editedExpenseNotes(const QString& type, const QString& category, const QString& reference,
-                           const QString& freeNotes);
+                           const QString& freeNotes, const QString& bank = {});
 
 // ---- Readers of the register and its exports -------------------------------------------
 // What the five readers below answer, from one pass over the notes: the register reads every
@@ -70,6 +72,7 @@ struct DialogFields {
   QString reference;
   QString freeNotes;
   QString paidTo;
+  QString bankAccount;  // the display name of the account paid from; empty: none named
   QDate date;
 
   bool operator==(const DialogFields&) const = default;

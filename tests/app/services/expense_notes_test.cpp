@@ -23,6 +23,11 @@ TEST(ExpenseNotesTest, TheWritersSpellTheNewAndTheEditedForms) {
   EXPECT_EQ(expense_notes::newExpenseNotesArgument("Indirect", "March rent"), "Type: Indirect | March rent");
   EXPECT_EQ(expense_notes::editedExpenseNotes("Indirect", "Office & Shop Rent", "R-17", "March rent"), kEdited);
   EXPECT_EQ(expense_notes::editedExpenseNotes("Direct", "Freight", "", ""), "Type: Direct | Category: Freight");
+  // The account paid from comes before the free notes, whose own "Bank:" the books never read.
+  EXPECT_EQ(expense_notes::newExpenseNotes("Office & Shop Rent", "R-17", "Indirect", "Bank: other", "HDFC Current"),
+            "Category: Office & Shop Rent | Ref: R-17 | Type: Indirect | Bank: HDFC Current | Bank: other");
+  EXPECT_EQ(expense_notes::editedExpenseNotes("Direct", "Freight", "", "van", "HDFC Current"),
+            "Type: Direct | Category: Freight | Bank: HDFC Current | van");
 }
 
 TEST(ExpenseNotesTest, ReadersTakeTaggedPartsInAnyOrderAndFallBackOnKeywords) {
@@ -42,6 +47,8 @@ TEST(ExpenseNotesTest, ReadersTakeTaggedPartsInAnyOrderAndFallBackOnKeywords) {
       {"Diesel for van", "Transport Co", "Transport Co", "Direct", "", "", "Diesel for van"},
       {"Diesel for van", "", "Miscellaneous Expense", "Indirect", "", "", "Diesel for van"},
       {"Category: Tea | paid | cash", "", "Tea", "Indirect", "", "", "paid | cash"},
+      // The account paid from is no part of the description.
+      {"Category: Tea | Type: Indirect | Bank: HDFC | paid", "", "Tea", "Indirect", "", "", "paid"},
       // An empty category value falls through to the next one.
       {"Category:  | Category: Rent | Ref:  ", "Rent", "Rent", "Indirect", "", "", ""},
       {QString(), "", "Miscellaneous Expense", "Indirect", "", "", ""},
@@ -66,6 +73,7 @@ TEST(ExpenseNotesTest, RestoreKeepsWhatItReads) {
     bool custom;
     QString customName, ref, notes, paidTo;
     QDate date;
+    QString bank = {};
   };
   const Case cases[] = {
       {"golden", expense(kGolden, "Office & Shop Rent", "05/03/2025"), "Indirect", "Office & Shop Rent", false, "",
@@ -83,6 +91,8 @@ TEST(ExpenseNotesTest, RestoreKeepsWhatItReads) {
        "Freight & Transportation (Inward)", true, "Machine Lubricants", "", "", "", QDate(2025, 3, 5)},
       {"an unreadable date opens on today", expense(kGolden, "", "yesterday"), "Indirect", "Office & Shop Rent", false,
        "", "R-17", "March rent", "", today},
+      {"the account paid from opens chosen", expense("Type: Indirect | Category: Tea | Bank: HDFC Current | paid"),
+       "Indirect", "Office & Shop Rent", true, "Tea", "", "paid", "", today, "HDFC Current"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,6 +105,7 @@ TEST(ExpenseNotesTest, RestoreKeepsWhatItReads) {
     EXPECT_EQ(f.freeNotes, c.notes);
     EXPECT_EQ(f.paidTo, c.paidTo);
     EXPECT_EQ(f.date, c.date);
+    EXPECT_EQ(f.bankAccount, c.bank);
   }
 }
 

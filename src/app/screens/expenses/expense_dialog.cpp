@@ -1,5 +1,6 @@
 #include "screens/expenses/expense_dialog.h"
 
+#include "core/database/posting_rules.h"
 #include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
@@ -226,6 +227,28 @@ ExpenseDialog::ExpenseDialog(AppProvider& state, std::optional<Invoice> fill, bo
   mode_->setCurrentIndex(mode_->findData(static_cast<int>(start.paymentMode)));
   form->addWidget(labelled(QStringLiteral("Payment Mode"), mode_));
 
+  account_ = new QComboBox;
+  account_->setObjectName(QStringLiteral("expense:account"));
+  account_->setPlaceholderText(QStringLiteral("Choose the account"));
+  for (const BankAccount& account : state_.bankAccounts())
+    account_->addItem(account.accountDisplayName + QStringLiteral(" (") + account.bankName + ')',
+                      account.accountDisplayName);
+  // A stored expense opens on the account its passbook row is on, else the one its notes name.
+  int shownAccount = -1;
+  if (expense_ && expense_->id) {
+    if (const std::optional<qint64> booked = state_.bankAccountOfDocument(*expense_->id)) {
+      const auto& accounts = state_.bankAccounts();
+      for (std::size_t i = 0; i < accounts.size(); ++i)
+        if (accounts[i].id == booked) shownAccount = static_cast<int>(i);
+    }
+  }
+  if (shownAccount < 0 && !start.bankAccount.isEmpty()) shownAccount = account_->findData(start.bankAccount);
+  account_->setCurrentIndex(shownAccount);
+  accountBox_ = labelled(QStringLiteral("Paid From Account"), account_);
+  form->addWidget(accountBox_);
+  connect(mode_, &QComboBox::currentIndexChanged, this, [this] { showAccountChoice(); });
+  showAccountChoice();
+
   notes_ = new QPlainTextEdit(start.freeNotes);
   notes_->setObjectName(QStringLiteral("expense:notes"));
   notes_->setPlaceholderText(QStringLiteral("Optional description of this expense..."));
@@ -272,6 +295,12 @@ void ExpenseDialog::reject() {
   }
   QDialog::reject();
 }
+
+bool ExpenseDialog::needsAccount() const {
+  return !posting::paidInCash(static_cast<PaymentMode>(mode_->currentData().toInt())) && account_->count() > 1;
+}
+
+void ExpenseDialog::showAccountChoice() { accountBox_->setVisible(needsAccount()); }
 
 void ExpenseDialog::chooseType(const QString& type) {
   type_ = type;
@@ -334,6 +363,7 @@ expense_notes::DialogFields ExpenseDialog::fields() const {
   f.reference = reference_->text().trimmed();
   f.freeNotes = notes_->toPlainText().trimmed();
   f.paidTo = paidTo_->text().trimmed();
+  if (needsAccount() && account_->currentIndex() >= 0) f.bankAccount = account_->currentData().toString();
   f.date = date_->date();
   return f;
 }
@@ -353,6 +383,10 @@ void ExpenseDialog::save() {
     showMessageBar(this, QString::fromLatin1(expense_notes::kInvalidAmountMessage), MessageKind::Error, 4000);
     return;
   }
+  if (needsAccount() && f.bankAccount.isEmpty()) {
+    showMessageBar(this, QStringLiteral("Choose the account this expense was paid from."), MessageKind::Error, 4000);
+    return;
+  }
   const QString category = expense_notes::savedCategory(f);
   const QString dateText = formatDayMonthYear(f.date);
   QPointer<ExpenseDialog> self(this);
@@ -360,7 +394,8 @@ void ExpenseDialog::save() {
   save_->setEnabled(false);
   try {
     if (!edit) {
-      state_.recordExpense(category, dateText, expense_notes::newExpenseNotesArgument(f.type, f.freeNotes), f.paidTo,
+      state_.recordExpense(category, dateText,
+                           expense_notes::newExpenseNotesArgument(f.type, f.freeNotes, f.bankAccount), f.paidTo,
                            f.paymentMode, *amount, f.reference);
       if (!self) return;
       report(QStringLiteral("%1 Expense of ₹%2 for %3 saved successfully!")
@@ -374,7 +409,7 @@ void ExpenseDialog::save() {
       changes.paidAmount = *amount;
       changes.balanceDue = 0.0;
       changes.paymentMode = f.paymentMode;
-      changes.notes = expense_notes::editedExpenseNotes(f.type, category, f.reference, f.freeNotes);
+      changes.notes = expense_notes::editedExpenseNotes(f.type, category, f.reference, f.freeNotes, f.bankAccount);
       state_.updateInvoice(expense_->copyWith(changes), *expense_);
       if (!self) return;
       report(QStringLiteral("%1 Expense %2 updated successfully!").arg(f.type, expense_->invoiceNumber));

@@ -51,6 +51,9 @@ class ExpenseDialog : public QDialog {
   void categoryChosen(int index);
   void arrangeFields();
   void report(const QString& text);
+  // Paid by bank while the company has several accounts: the books then need the account named.
+  bool needsAccount() const;
+  void showAccountChoice();
 
   AppProvider& state_;
   std::optional<Invoice> expense_;
@@ -69,6 +72,8 @@ class ExpenseDialog : public QDialog {
   QLineEdit* paidTo_ = nullptr;
   QLineEdit* reference_ = nullptr;
   QComboBox* mode_ = nullptr;
+  QComboBox* account_ = nullptr;
+  QWidget* accountBox_ = nullptr;
   QPlainTextEdit* notes_ = nullptr;
   QPushButton* save_ = nullptr;
   QBoxLayout* topPair_ = nullptr;

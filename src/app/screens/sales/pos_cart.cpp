@@ -145,6 +145,8 @@ Invoice PosCart::buildSale(const QString& number, const QString& date) const {
   sale.paidAmount = credit ? 0 : sale.grandTotal;
   sale.balanceDue = credit ? sale.grandTotal : 0;
   sale.paymentMode = mode_;
+  if ((mode_ == PaymentMode::upi || mode_ == PaymentMode::bankTransfer) && !receivingAccount_.isEmpty())
+    sale.notes = QStringLiteral("[Bank: ") + receivingAccount_ + QLatin1Char(']');
   sale.items = lines_;
   billing::spreadBillDiscount(sale.items, discountFactor());
   sale.isCancelled = false;

@@ -58,6 +58,11 @@ class PosCart {
   double cashReceived() const { return cashReceived_; }
   void setCashReceived(double amount) { cashReceived_ = amount; }
 
+  // The account (by display name) a UPI or bank payment of the counter goes into; empty: none
+  // named. It stays from bill to bill.
+  const QString& receivingAccount() const { return receivingAccount_; }
+  void setReceivingAccount(const QString& displayName) { receivingAccount_ = displayName; }
+
   // Totals, computed on every call. The discount never exceeds the subtotal, so the stored
   // subtotal − discount + tax + round-off is always the grand total. The discount lowers the
   // taxable value of every line in proportion, and the tax with it.
@@ -75,7 +80,8 @@ class PosCart {
 
   // The refusal that stops a charge, or none: a credit sale needs a named customer.
   std::optional<QString> chargeRefusal() const;
-  // The sale as it is stored under `number` on `date` (dd/MM/yyyy).
+  // The sale as it is stored under `number` on `date` (dd/MM/yyyy); paid by UPI or bank, its
+  // notes name the receiving account when one is chosen.
   Invoice buildSale(const QString& number, const QString& date) const;
 
   // ---- The queue of held bills.
@@ -100,6 +106,7 @@ class PosCart {
   double discountValue_ = 0;
   bool isPercent_ = false;
   double cashReceived_ = 0;
+  QString receivingAccount_;
   std::vector<HeldCart> held_;
 };
 

@@ -139,6 +139,7 @@ PosScreen::PosScreen(AppProvider& app, Services services, QWidget* parent)
   });
   catalog_->setItems(app_.items());
   refreshCustomers();
+  refreshAccounts();
   refreshCart();
   refreshLayout();
   QTimer::singleShot(0, this, [this] { takeNextBillNumber(); });
@@ -351,6 +352,14 @@ QWidget* PosScreen::buildCartSection() {
   connect(modes_, &QButtonGroup::idClicked, this, [this](int id) { setPaymentMode(static_cast<PaymentMode>(id)); });
   t->addLayout(modes);
 
+  account_ = new QComboBox;
+  account_->setObjectName(QStringLiteral("pos:account"));
+  account_->setPlaceholderText(QStringLiteral("Received in account"));
+  connect(account_, &QComboBox::activated, this, [this](int index) {
+    cart_.setReceivingAccount(account_->itemData(index).toString());
+  });
+  t->addWidget(account_);
+
   cashPanel_ = new QWidget;
   auto* cash = new QVBoxLayout(cashPanel_);
   cash->setContentsMargins(0, 0, 0, 0);
@@ -446,7 +455,27 @@ void PosScreen::refreshAll() {
   catalog_->setItems(app_.items());
   noMatch_->setVisible(catalog_->rowCount() == 0);
   refreshCustomers();
+  refreshAccounts();
   refreshCart();
+}
+
+void PosScreen::refreshAccounts() {
+  QSignalBlocker block(account_);
+  account_->clear();
+  int current = -1;
+  for (const BankAccount& account : app_.bankAccounts()) {
+    account_->addItem(account.accountDisplayName + QStringLiteral(" (") + account.bankName + ')',
+                      account.accountDisplayName);
+    if (account.accountDisplayName == cart_.receivingAccount()) current = account_->count() - 1;
+  }
+  // An account renamed or deleted meanwhile is chosen no more.
+  if (current < 0) cart_.setReceivingAccount({});
+  account_->setCurrentIndex(current);
+}
+
+bool PosScreen::needsAccount() const {
+  const PaymentMode mode = cart_.paymentMode();
+  return (mode == PaymentMode::upi || mode == PaymentMode::bankTransfer) && account_->count() > 1;
 }
 
 void PosScreen::refreshCustomers() {
@@ -494,6 +523,7 @@ void PosScreen::refreshCart() {
   cashPanel_->setVisible(mode == PaymentMode::cash);
   upiButton_->setVisible(mode == PaymentMode::upi);
   upiButton_->setEnabled(hasLines);
+  account_->setVisible(needsAccount());
   const double change = cart_.changeDue();
   change_->setText(QStringLiteral("Return Change:\n") + formatRupees(change));
   change_->setStyleSheet(change > 0 ? QStringLiteral("background:%1;color:%2;border-radius:6px;padding:6px;font-weight:bold;")
@@ -716,6 +746,11 @@ bool PosScreen::completeSale() {
   }
   if (const QString bad = markedFieldMessage({{QStringLiteral("Cash Received"), cash_}}); !bad.isEmpty()) {
     message(bad, int(MessageKind::Error));
+    return false;
+  }
+  // With several accounts the money's account is named, never guessed by the books.
+  if (needsAccount() && cart_.receivingAccount().isEmpty()) {
+    message(QStringLiteral("Choose the account the payment was received in."), int(MessageKind::Error));
     return false;
   }
   charging_ = true;

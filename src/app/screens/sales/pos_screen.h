@@ -85,6 +85,9 @@ class PosScreen : public QWidget {
   void refreshAll();
   void refreshCart();
   void refreshCustomers();
+  void refreshAccounts();
+  // Paid by UPI or bank while the company has several accounts: one must be named.
+  bool needsAccount() const;
   void refreshLayout();
   void setMobileTab(int tab);
   void takeNextBillNumber();
@@ -121,6 +124,8 @@ class PosScreen : public QWidget {
   QListView* grid_ = nullptr;
   QLabel* noMatch_ = nullptr;
   QComboBox* customer_ = nullptr;
+  // The account a UPI or bank payment goes into, offered while the company has several.
+  QComboBox* account_ = nullptr;
   QTableView* lines_ = nullptr;
   QWidget* emptyCart_ = nullptr;
   QScrollArea* totalsScroll_ = nullptr;

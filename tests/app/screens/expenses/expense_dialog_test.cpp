@@ -134,27 +134,47 @@ TEST_F(ExpenseDialogBooksTest, LeavingWithTypedEntriesAsksFirst) {
   }
 }
 
-TEST_F(ExpenseDialogBooksTest, AUpiExpenseMovesTheDefaultAccountOnceAndBackWhenItBecomesCash) {
+// Paid by UPI while the company has two accounts (the new file's default and SBI): the dialog
+// asks which, the expense moves that account once, and back when it becomes cash.
+TEST_F(ExpenseDialogBooksTest, AUpiExpenseMovesTheAccountItNamesOnceAndBackWhenItBecomesCash) {
   BankAccount account;
   account.accountDisplayName = "SBI Current";
   account.bankName = "SBI";
   account.openingBalance = 10000;
   state->addBankAccount(account);
-  ASSERT_FALSE(state->bankAccounts().empty());
-  const double opening = bankTotal();
+  ASSERT_EQ(state->bankAccounts().size(), 2u);
+  const auto balanceOf = [this](const char* name) {
+    for (const BankAccount& a : state->bankAccounts())
+      if (a.accountDisplayName == QLatin1String(name)) return a.currentBalance;
+    return -1.0;
+  };
+  const double opening = bankTotal(), sbi = balanceOf("SBI Current");
   auto d = dialog();
   field<QLineEdit>(*d, "expense:amount")->setText("700");
+  auto* box = field<QComboBox>(*d, "expense:account");
+  EXPECT_FALSE(box->isVisibleTo(d.get())) << "cash names no account";
   auto* mode = field<QComboBox>(*d, "expense:mode");
   mode->setCurrentIndex(mode->findText("UPI / QR"));
+  EXPECT_TRUE(box->isVisibleTo(d.get()));
   d->save();
+  EXPECT_EQ(messageText(), "Choose the account this expense was paid from.");
+  EXPECT_TRUE(state->expenses().empty());
+  box->setCurrentIndex(box->findData("SBI Current"));
+  d->save();
+  ASSERT_EQ(state->expenses().size(), 1u);
+  EXPECT_DOUBLE_EQ(balanceOf("SBI Current"), sbi - 700);
   EXPECT_DOUBLE_EQ(bankTotal(), opening - 700);
   EXPECT_EQ(cashRows("cash_out"), 0);
+  EXPECT_EQ(expense_notes::description(state->expenses().front()), "");
 
+  // Reopened, it shows its account; made cash, the account gets the money back.
   auto edit = dialog(state->expenses().front());
+  EXPECT_EQ(field<QComboBox>(*edit, "expense:account")->currentData().toString(), "SBI Current");
   auto* editMode = field<QComboBox>(*edit, "expense:mode");
   editMode->setCurrentIndex(editMode->findText("Cash"));
   edit->save();
   EXPECT_DOUBLE_EQ(bankTotal(), opening);
+  EXPECT_DOUBLE_EQ(balanceOf("SBI Current"), sbi);
   EXPECT_EQ(cashRows("cash_out"), 1);
 }
 

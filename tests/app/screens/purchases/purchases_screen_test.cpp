@@ -80,6 +80,15 @@ class PurchasesScreenTest : public DatabaseStateTest {
     itemId = state->addItem(cement);
   }
   void TearDown() override { state.reset(); }
+  // An account that payments name; not printed on invoices, so the new file's default account
+  // stays the one that takes bank payments naming none.
+  void addNamedAccount(const char* name) {
+    BankAccount account;
+    account.accountDisplayName = QString::fromLatin1(name);
+    account.bankName = QStringLiteral("HDFC");
+    account.printDetailsInInvoice = false;
+    state->addBankAccount(account);
+  }
 
   qint64 add(InvoiceType type, const QString& number, const QString& date, double total, double due,
              PaymentMode mode = PaymentMode::cash, const QString& notes = {}, double quantity = 0) {
@@ -251,6 +260,7 @@ TEST_F(PurchasesScreenTest, SearchReadsTheModeNameAndKeepsAcrossKinds) {
   addBank(QStringLiteral("Main"));
   add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1000, 0, PaymentMode::bankTransfer);
   add(InvoiceType::purchase, "PUR-002", "2025-03-02", 1000, 0, PaymentMode::upi);
+  addNamedAccount("Main");
   add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 1500, 0, PaymentMode::upi, "Bank: Main");
   auto page = open("Purchase Bills");
   page->setSearch("bank");
@@ -435,6 +445,7 @@ TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
   const qint64 bare = add(InvoiceType::purchase, "PUR-002", "2025-03-02", 800, 0);
   const qint64 order = add(InvoiceType::purchaseOrder, "PO-001", "2025-03-01", 800, 800);
   const qint64 expense = add(InvoiceType::expense, "EXP-001", "05/03/2025", 250, 0);
+  addNamedAccount("Main");
   const qint64 payment = add(InvoiceType::paymentOut, "PAY-001", "05/03/2025", 1500, 0, PaymentMode::upi, "Bank: Main");
   struct Case {
     const char* feature;
@@ -649,6 +660,7 @@ TEST_F(PurchasesScreenTest, ScreenshotsOfTheDetailsDialogAndTheActionSheet) {
   addBank(QStringLiteral("Main Current"));
   const qint64 bill =
       add(InvoiceType::purchase, "PUR-014", "2025-03-12", 23450.5, 3450.5, PaymentMode::credit, {}, 2.5);
+  addNamedAccount("Main Current");
   const qint64 payment =
       add(InvoiceType::paymentOut, "PAY-003", "14/03/2025", 4000, 0, PaymentMode::upi, "Advance | Bank: Main Current");
   {

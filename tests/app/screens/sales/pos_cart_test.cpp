@@ -132,6 +132,17 @@ TEST(PosCart, SaleRecordAndCreditNeedsACustomer) {
   EXPECT_DOUBLE_EQ(credit.balanceDue, 181);
   EXPECT_EQ(credit.paymentMode, PaymentMode::credit);
   EXPECT_TRUE(PosCart().chargeRefusal().has_value());
+
+  // The receiving account is named on a UPI or bank sale only, and stays for the next bill.
+  cart.setReceivingAccount(QStringLiteral("Main Current"));
+  EXPECT_FALSE(cart.buildSale("POS-003", "15/12/2026").notes);
+  for (const PaymentMode mode : {PaymentMode::upi, PaymentMode::bankTransfer}) {
+    cart.setPaymentMode(mode);
+    EXPECT_EQ(cart.buildSale("POS-003", "15/12/2026").notes, QStringLiteral("[Bank: Main Current]"));
+  }
+  cart.startNewBill();
+  EXPECT_EQ(cart.receivingAccount(), "Main Current");
+  EXPECT_FALSE(cash.notes);
 }
 
 TEST(PosCart, HoldAndResumeKeepLinesCustomerAndDiscount) {

@@ -341,7 +341,8 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
   }
   p.clearCart();
   setCompany("Tea & Snacks", "teashop@okbank");
-  // Three sales first, so the bill on the counter is POS-004.
+  // Three cash sales first, so the bill on the counter is POS-004.
+  p.setPaymentMode(PaymentMode::cash);
   for (int i = 0; i < 3; ++i) {
     p.addItem(teaId);
     ASSERT_TRUE(p.completeSale());
@@ -350,6 +351,17 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
   ringSample(p);
   p.setPaymentMode(PaymentMode::upi);
   EXPECT_EQ(p.billNumber(), "POS-004");
+  // Two accounts (the new file's default and "Main Current"): the counter names the one the
+  // money went into, and charges nothing until it is chosen.
+  auto* account = child<QComboBox>("pos:account");
+  EXPECT_FALSE(account->isHidden());
+  EXPECT_FALSE(p.completeSale());
+  EXPECT_EQ(p.lastMessage(), "Choose the account the payment was received in.");
+  EXPECT_EQ(sales().size(), 3u);
+  const int main = account->findData(QStringLiteral("Main Current"));
+  ASSERT_GE(main, 0);
+  account->setCurrentIndex(main);
+  emit account->activated(main);
   p.showUpiQrDialog();
   settle();
   auto* dialog = page->findChild<PosUpiQrDialog*>();
@@ -373,12 +385,11 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
                                 {*sale.id});
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["type"].get<std::string>(), "deposit");
-  // The company's default account: the posting takes the lowest id when none prints on bills.
-  qint64 defaultId = bankId;
-  for (const auto& account : state->bankAccounts())
-    if (account.id) defaultId = std::min(defaultId, *account.id);
-  EXPECT_EQ(rows[0]["bankAccountId"].get<qint64>(), defaultId);
+  EXPECT_EQ(rows[0]["bankAccountId"].get<qint64>(), bankId);
   EXPECT_DOUBLE_EQ(rows[0]["amount"].get<double>(), 181);
+  // Cash names no account.
+  p.setPaymentMode(PaymentMode::cash);
+  EXPECT_TRUE(account->isHidden());
 }
 
 TEST_F(PosScreenTest, NarrowCounterUsesTabsAndABottomBar) {
