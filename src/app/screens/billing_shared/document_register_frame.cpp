@@ -153,14 +153,14 @@ void DocumentRegisterFrame::setColumns(std::vector<RegisterTableModel::Column> c
         const Invoice* d = documentAt(source);
         if (!d) return QVariant();
         // Two PCs may each have given one number to a document of this kind; the row stays
-        // marked until all but one of them are renumbered.
-        if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && d->id && state_.sharesItsNumber(*d->id)) {
+        // marked (its plain texts in the warning colour, and a tip) until all but one of them
+        // are renumbered. The row's rule draws no background of the model's.
+        if ((role == Qt::ForegroundRole || role == Qt::ToolTipRole) && d->id && state_.sharesItsNumber(*d->id)) {
           if (role == Qt::ToolTipRole)
             return QStringLiteral("Another document of this kind also carries number %1. Renumber one of them.")
                 .arg(d->invoiceNumber);
-          QColor tint = theme::kWarning;
-          tint.setAlphaF(0.16);
-          return tint;
+          const QVariant own = cell(*d, column, role);
+          return own.isValid() ? own : QVariant(theme::kWarning);
         }
         return cell(*d, column, role);
       },

@@ -22,7 +22,8 @@ void SalesNumberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QRect upper(area.left(), area.top(), area.width(), area.height() / 2 + 2);
   const QRect lower(area.left(), upper.bottom(), area.width(), area.bottom() - upper.bottom());
   painter->setFont(option.font);
-  painter->setPen(theme::kText);
+  const QVariant colour = index.data(Qt::ForegroundRole);
+  painter->setPen(colour.canConvert<QColor>() ? colour.value<QColor>() : theme::kText);
   painter->drawText(upper, Qt::AlignLeft | Qt::AlignBottom,
                     option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, upper.width()));
   drawRegisterBadge(painter, lower, badge, badgeHighlighted(badge, query_), option.font);

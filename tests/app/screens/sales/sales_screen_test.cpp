@@ -247,6 +247,33 @@ TEST_F(SalesScreenTest, SaleInvoicesOfThisYearSumOnlyLiveDocumentsAndSearchFinds
   EXPECT_EQ(page->findChild<QLabel*>("sales:emptyText")->text(), "No Sale Invoices entries found");
 }
 
+TEST_F(SalesScreenTest, TwoDocumentsOfOneNumberAreMarkedUntilOneIsRenumbered) {
+  // As a merge of two PCs' books leaves them: the store refuses such a save itself.
+  db().execute("UPDATE invoices SET invoiceNumber = 'INV-001' WHERE id = ?", {inv2});
+  state->loadAllData(true);
+  auto page = open("Sale Invoices");
+  auto marked = [&](int row) {
+    return page->model()->index(row, sales_columns::docParty).data(Qt::ForegroundRole).value<QColor>() ==
+           theme::kWarning;
+  };
+  ASSERT_EQ(column(*page, sales_columns::docNumber), (QStringList{"INV-003", "INV-001", "INV-001"}));
+  for (int row : {1, 2}) {
+    EXPECT_TRUE(marked(row)) << row;
+    EXPECT_EQ(page->model()->index(row, sales_columns::docDate).data(Qt::ToolTipRole).toString(),
+              "Another document of this kind also carries number INV-001. Renumber one of them.");
+  }
+  EXPECT_FALSE(marked(0));
+
+  const Invoice stored = *std::find_if(state->invoices().begin(), state->invoices().end(),
+                                       [&](const Invoice& d) { return d.id == inv2; });
+  Invoice renumbered = stored;
+  renumbered.invoiceNumber = QStringLiteral("INV-002");
+  state->updateInvoice(renumbered, stored);
+  ASSERT_EQ(column(*page, sales_columns::docNumber), (QStringList{"INV-003", "INV-002", "INV-001"}));
+  for (int row : {0, 1, 2}) EXPECT_FALSE(marked(row)) << row;
+  EXPECT_TRUE(page->model()->index(1, sales_columns::docDate).data(Qt::ToolTipRole).toString().isEmpty());
+}
+
 TEST_F(SalesScreenTest, PaymentInOpensOnEveryPaymentWithTheChipAskingForADate) {
   auto page = open("Payment-In");
   EXPECT_EQ(page->findChild<QComboBox*>("sales:period")->currentText(), "All Payment-In Invoices");
