@@ -738,8 +738,10 @@ void AppProvider::cloudCycleStep(bool push, bool force, int attempt) {
       const bool wantsPush = push || self->hasPendingCloudChanges_;
       if (outcome == SyncService::TagOutcome::none) {
         // The cloud holds nothing of the account: there is nothing to merge, and books that
-        // hold anything are not in the cloud until they are pushed, asked or not.
-        if (!force && !self->booksHoldRecords()) {
+        // hold anything are not in the cloud until they are pushed, asked or not. A write
+        // since the last push goes up even when the books hold no document yet (a company's
+        // profile, a setting).
+        if (!force && !wantsPush && !self->booksHoldRecords()) {
           self->clearCloudChangesPending();
           return self->finishCloudCycle(true);
         }

@@ -144,14 +144,17 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   services.sync = cloud.get();
   AppProvider state(services);
   state.loadAllData();
-  // The active company holds nothing, so the load pulls first: it asks for the cloud's tag,
-  // hears that the cloud holds nothing, and keeps no tag.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !callsOf("HEAD").empty(); }, 15000));
+  // The cloud holds nothing while the books hold another company's documents: the load's
+  // cycle pushes them as the first snapshot, without pulling.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return callsOf("POST").size() == 1; }, 15000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.cloudStatus() != AppProvider::CloudStatus::syncing; }, 15000));
   const size_t probes = callsOf("HEAD").size();
   EXPECT_EQ(probes, 1u);
   EXPECT_TRUE(callsOf("GET").empty());
-  EXPECT_FALSE(helper.getSetting("last_synced_cloud_etag").has_value());
+  EXPECT_EQ(callsOf("POST")[0].header("If-None-Match"), "*");
+  EXPECT_EQ(callsOf("POST")[0].header("If-Match"), "");
+  const QString firstTag = helper.getSetting("last_synced_cloud_etag").value_or("");
+  ASSERT_FALSE(firstTag.isEmpty());
   Invoice sale;
   sale.invoiceNumber = "S-1";
   sale.date = "2025-03-05";
@@ -159,14 +162,14 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   state.createInvoice(sale);
   timers.advance(299);
   QTest::qWait(100);
-  EXPECT_TRUE(callsOf("POST").empty());
+  EXPECT_EQ(callsOf("POST").size(), 1u);
   EXPECT_EQ(callsOf("HEAD").size(), probes);
   timers.advance(1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return helper.getSetting("last_synced_cloud_etag").has_value(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return callsOf("POST").size() == 2; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.cloudStatus() != AppProvider::CloudStatus::syncing; }, 15000));
   ASSERT_EQ(callsOf("HEAD").size(), probes + 1);
 
-  const auto posts = callsOf("POST");
-  ASSERT_EQ(posts.size(), 1u);
+  const auto posts = std::vector<FakeSyncServer::Call>{callsOf("POST").back()};
   EXPECT_EQ(posts[0].path, "/api/sync/backup");
   EXPECT_EQ(posts[0].header("Authorization"), "Bearer tok-secret-1");
   EXPECT_EQ(posts[0].header("Content-Type"), "application/json");
@@ -196,10 +199,10 @@ TEST_F(CloudSyncTest, AnInvoiceOfTheStateIsPushedOnceAfterTheDebounceAndNotPulle
   EXPECT_EQ(body["invoices"].size(), 2u);
   (void)noOwner;
 
-  // The cloud held nothing: the push asked to be the first snapshot, and the tag kept is the
+  // The push after the write builds on the snapshot the load pushed, and the tag kept is the
   // one its own answer gave, not one asked for afterwards.
-  EXPECT_EQ(posts[0].header("If-None-Match"), "*");
-  EXPECT_EQ(posts[0].header("If-Match"), "");
+  EXPECT_EQ(posts[0].header("If-None-Match"), "");
+  EXPECT_FALSE(posts[0].header("If-Match").empty());
   EXPECT_EQ(helper.getSetting("last_synced_cloud_etag").value_or(""),
             QString::fromStdString(server->etagOf(kAccount)));
   EXPECT_EQ(callsOf("HEAD").back().path, std::string("/api/sync/restore/") + kAccount);

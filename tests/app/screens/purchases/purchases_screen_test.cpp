@@ -257,7 +257,6 @@ TEST_F(PurchasesScreenTest, KeyFiguresLeaveCancelledOutAndSplitPendingFromOverdu
 }
 
 TEST_F(PurchasesScreenTest, SearchReadsTheModeNameAndKeepsAcrossKinds) {
-  addBank(QStringLiteral("Main"));
   add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1000, 0, PaymentMode::bankTransfer);
   add(InvoiceType::purchase, "PUR-002", "2025-03-02", 1000, 0, PaymentMode::upi);
   addNamedAccount("Main");
@@ -267,7 +266,7 @@ TEST_F(PurchasesScreenTest, SearchReadsTheModeNameAndKeepsAcrossKinds) {
   EXPECT_EQ(numbers(*page), QStringList{"PUR-001"});
   page->setSearch("upi");
   EXPECT_EQ(numbers(*page), QStringList{"PUR-002"});
-  EXPECT_EQ(page->model()->index(0, 3).data().toString(), "Cash");
+  EXPECT_EQ(page->model()->index(0, 3).data().toString(), "UPI");
   page->setStatus("Paid");
   page->setFeature("Payment-Out");
   EXPECT_EQ(page->status(), "Paid");
