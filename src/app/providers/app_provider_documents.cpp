@@ -66,7 +66,8 @@ std::optional<Invoice> AppProvider::advanceOf(Invoice& document) {
   advance.partyPhone = document.partyPhone;
   advance.date = document.date;
   advance.subtotal = advance.grandTotal = advance.paidAmount = document.paidAmount;
-  advance.paymentMode = document.paymentMode;
+  // The received part of an order kept on credit is cash, as it is on a bill.
+  advance.paymentMode = posting::paidInCash(document.paymentMode) ? PaymentMode::cash : document.paymentMode;
   QString notes = QStringLiteral("Advance against ") + document.invoiceNumber;
   const QString bank = billing::bankTagName(document.notes);
   if (!bank.isEmpty()) billing::appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');

@@ -38,6 +38,11 @@ BillInputs SaleDraft::billInputs() const {
   in.isReceived = isReceived;
   in.received = received;
   in.priceIncludesTax = priceIncludesTax;
+  if (!posting::takesPayment(type)) {
+    in.isCashSale = false;
+    in.isReceived = heldPayment > posting::kPaidThreshold;
+    in.received = exactAmountText(heldPayment);
+  }
   return in;
 }
 

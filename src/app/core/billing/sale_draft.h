@@ -50,6 +50,10 @@ struct SaleDraft {
   bool priceIncludesTax = true;
   bool isReceived = false;
   QString received = QStringLiteral("0");
+  // What older books stored as paid on an order, estimate, proforma or challan being edited.
+  // Those kinds take no money: the received amount and the payment type count for nothing on
+  // them, and this amount is saved once more only to be handed to the party as its advance.
+  double heldPayment = 0;
 
   BillInputs billInputs() const;
 };

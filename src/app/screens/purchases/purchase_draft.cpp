@@ -51,7 +51,9 @@ billing::BillInputs PurchaseDraft::billInputs() const {
   in.otherCharges = otherCharges;
   in.roundOff = roundOffEnabled;
   in.isReceived = true;
-  in.isCashSale = fullyPaid;
+  // An order takes no money: "Paid" never makes it paid in full, and only what older books
+  // stored on it is saved once more, to become the supplier's advance.
+  in.isCashSale = fullyPaid && posting::takesPayment(type);
   in.received = paid;
   in.priceIncludesTax = priceIncludesTax;
   return in;

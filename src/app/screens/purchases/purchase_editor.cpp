@@ -73,6 +73,11 @@ void PurchaseEditor::open(const Invoice& stored, EditorMode mode, const std::vec
     draft_.billDate = today;
     draft_.billTime = QTime();  // the page gives a copy the time it is made at
     draft_.type = kindForLabel(label_);
+    // A copy made an order pays nothing; the money of the copied document stays where it is.
+    if (!posting::takesPayment(draft_.type)) {
+      draft_.paid = QStringLiteral("0");
+      draft_.fullyPaid = false;
+    }
   } else if (!draft_.billDate.isValid()) {
     draft_.billDate = today;
   }

@@ -187,6 +187,7 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
   draft_.isReceived = bill.isReceived;
   draft_.received = bill.received;
   draft_.paymentType = bill.paymentType;
+  if (mode_ == Mode::edit && !posting::takesPayment(stored.type)) draft_.heldPayment = stored.paidAmount;
   // A part paid was typed once: editing the rows keeps it instead of marking the bill paid in full.
   receivedTyped_ = bill.isReceived && stored.balanceDue > posting::kPaidThreshold;
 }
@@ -506,6 +507,12 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
     return refusal(QStringLiteral("Error: ") + QString::fromUtf8(e.what()), MessageKind::Error);
   }
 
+  // What older books held on an order went to the party as its advance with this save.
+  if (draft_.heldPayment > 0) {
+    draft_.heldPayment = 0;
+    record.paidAmount = 0;
+    record.balanceDue = record.grandTotal;
+  }
   // Stored: from here a save updates this document, whatever fails after it.
   stored_ = record;
   draft_.id = record.id;

@@ -225,8 +225,12 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   connect(paymentType_, &QComboBox::activated, this, [this](int index) {
     state_.chooseNarrowPaymentType(paymentType_->itemData(index).toString());
   });
-  p->addWidget(new QLabel(QStringLiteral("Payment Type")), 0, 0);
+  auto* paymentTypeLabel = new QLabel(QStringLiteral("Payment Type"));
+  p->addWidget(paymentTypeLabel, 0, 0);
   p->addWidget(paymentType_, 0, 1);
+  // An order, estimate, proforma or challan takes no money (its advance is a Payment-In).
+  paymentTypeLabel->setVisible(state_.takesPayment());
+  paymentType_->setVisible(state_.takesPayment());
   reference_ = new QLineEdit;
   reference_->setObjectName(QStringLiteral("sale:narrowReference"));
   reference_->setPlaceholderText(QStringLiteral("Reference No."));

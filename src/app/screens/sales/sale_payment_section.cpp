@@ -75,6 +75,10 @@ SalePaymentSection::SalePaymentSection(CreateSaleScreenState& state, QWidget* pa
                              .arg(theme::kPrimary.name()));
   layout->addWidget(addType);
   connect(addType, &QPushButton::clicked, this, &SalePaymentSection::openPaymentTypeDialog);
+  // An order, estimate, proforma or challan takes no money: what is paid against one is the
+  // customer's advance, a Payment-In of its own.
+  paymentType_->setVisible(state_.takesPayment());
+  addType->setVisible(state_.takesPayment());
 
   description_ = attachmentButton(QStringLiteral("sale:addDescription"));
   photo_ = attachmentButton(QStringLiteral("sale:addImage"));

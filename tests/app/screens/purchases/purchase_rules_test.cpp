@@ -143,6 +143,34 @@ TEST(PurchaseRulesTest, PaidFieldFollowsEveryChangeWhilePaidIsTicked) {
   EXPECT_EQ(editor.draft().paid, "0");
 }
 
+// An order takes no money: neither "Paid" nor a payment type makes it paid, and a paid bill
+// copied as an order leaves its money behind. What older books stored on an order is kept for
+// the save that hands it to the supplier as an advance.
+TEST(PurchaseRulesTest, AnOrderIsNeverPaid) {
+  PurchaseEditor order("Purchase Order", kNone);
+  order.draft().rows = {row("Sugar", "2", "118")};
+  order.setFullyPaid(true);
+  order.choosePaymentType("Cash");
+  EXPECT_EQ(order.totals().paidAmount, 0);
+  EXPECT_EQ(buildPurchaseInvoice(order.draft(), "PO-1", kNone, {}).paidAmount, 0);
+
+  Invoice bill = buildPurchaseInvoice(order.draft(), "PUR-1", kNone, {});
+  bill.type = InvoiceType::purchase;
+  bill.paidAmount = bill.grandTotal;
+  bill.balanceDue = 0;
+  PurchaseEditor copy("Purchase Order", kNone);
+  copy.open(bill, EditorMode::copy, {}, {}, QDate(2026, 4, 1));
+  EXPECT_EQ(copy.totals().paidAmount, 0);
+  EXPECT_EQ(copy.totals().balanceDue, bill.grandTotal);
+
+  Invoice older = bill;
+  older.type = InvoiceType::purchaseOrder;
+  older.paidAmount = 100;
+  PurchaseEditor edit("Purchase Order", kNone);
+  edit.open(older, EditorMode::edit, {}, {}, QDate(2026, 4, 1));
+  EXPECT_EQ(edit.totals().paidAmount, 100);
+}
+
 TEST(PurchaseRulesTest, PaymentModeByPaidAmountAndType) {
   BankAccount main;
   main.id = 1;

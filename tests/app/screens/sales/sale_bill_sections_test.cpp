@@ -353,6 +353,64 @@ TEST_F(SaleBillSectionsTest, OnlyASaleOffersItsCustomersPoints) {
   }
 }
 
+// An estimate, a proforma, a sale order or a challan takes no money: whatever the cash default,
+// the walk-in customer or a payment type says, it is stored unpaid and no receipt is made.
+TEST_F(SaleBillSectionsTest, ADocumentThatOwesNothingTakesNoMoney) {
+  app->updateSetting(QStringLiteral("tx_cash_sale_by_default"), QStringLiteral("true"));
+  const struct {
+    const char* label;
+    InvoiceType type;
+  } kinds[] = {{"Estimate / Quotation", InvoiceType::estimate},
+               {"Proforma Invoice", InvoiceType::proforma},
+               {"Sale Order", InvoiceType::saleOrder},
+               {"Delivery Challan", InvoiceType::deliveryChallan}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.label);
+    auto editor = openLabel(QString::fromLatin1(k.label));
+    EXPECT_FALSE(editor->takesPayment());
+    setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    editor->chooseWalkIn();
+    editor->choosePaymentType(QStringLiteral("Cash"));
+    EXPECT_DOUBLE_EQ(editor->totals().paidAmount, 0);
+    const auto saved = saveAndSettle(*editor);
+    ASSERT_EQ(saved.status, CreateSaleScreenState::SaveOutcome::Status::saved) << saved.message.toStdString();
+    const Invoice& doc = onlyDocument(k.type);
+    EXPECT_DOUBLE_EQ(doc.paidAmount, 0);
+    EXPECT_DOUBLE_EQ(doc.balanceDue, doc.grandTotal);
+  }
+  EXPECT_TRUE(app->invoicesOfKind(InvoiceType::paymentIn).empty());
+  EXPECT_DOUBLE_EQ(app->cashBalance(), 0);
+}
+
+// What older books stored as received on an estimate goes to its customer as an advance when
+// it is next saved, and only then: the cash stays counted once.
+TEST_F(SaleBillSectionsTest, MoneyOlderBooksHeldOnAnEstimateBecomesTheCustomersAdvanceOnce) {
+  auto editor = openLabel(QStringLiteral("Estimate / Quotation"));
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  editor->chooseCustomer(asha);
+  ASSERT_EQ(saveAndSettle(*editor).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  const qint64 id = *onlyDocument(InvoiceType::estimate).id;
+  db().execute("UPDATE invoices SET paidAmount = 50, balanceDue = grandTotal - 50 WHERE id = ?", {id});
+  db().execute(
+      "INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedInvoiceId, "
+      "business_id) VALUES ('cash_in', 50, 'Asha', '2026-04-01', 'ESTIMATE', ?, 1)",
+      {id});
+  app->loadAllData();
+  ASSERT_DOUBLE_EQ(app->cashBalance(), 50);
+
+  auto reopened = edit(onlyDocument(InvoiceType::estimate), QStringLiteral("Estimate / Quotation"));
+  EXPECT_DOUBLE_EQ(reopened->totals().paidAmount, 50);
+  for (int save = 0; save < 2; ++save) {
+    SCOPED_TRACE(save);
+    ASSERT_EQ(saveAndSettle(*reopened).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+    EXPECT_DOUBLE_EQ(onlyDocument(InvoiceType::estimate).paidAmount, 0);
+    const Invoice& advance = onlyDocument(InvoiceType::paymentIn);
+    EXPECT_EQ(advance.partyId, asha.id);
+    EXPECT_DOUBLE_EQ(advance.paidAmount, 50);
+    EXPECT_DOUBLE_EQ(app->cashBalance(), 50);
+  }
+}
+
 TEST_F(SaleBillSectionsTest, InvoiceSettingsWriteTheKindsOwnPrefixAndOnlyASaleTheCompanys) {
   const QString companyPrefix = app->currentBusiness()->invoicePrefix;
   auto estimate = openLabel(QStringLiteral("Estimate / Quotation"));
