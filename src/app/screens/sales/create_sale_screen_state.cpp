@@ -176,7 +176,8 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
   draft_.notes = bill.notes;
   draft_.billDescription = bill.billDescription;
   draft_.vehicle = bill.vehicle;
-  draft_.keptLoyaltyTag = bill.loyaltyTag;
+  // The tag stands for points this very bill redeemed: a copy redeemed none.
+  if (mode_ == Mode::edit && stored.type == InvoiceType::sale) draft_.keptLoyaltyTag = bill.loyaltyTag;
   draft_.billDiscountAmount = bill.billDiscountAmount;
   draft_.freight = bill.freight;
   draft_.freightGstOption = bill.freightGstOption;

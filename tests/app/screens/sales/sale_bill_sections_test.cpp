@@ -353,6 +353,30 @@ TEST_F(SaleBillSectionsTest, OnlyASaleOffersItsCustomersPoints) {
   }
 }
 
+// The loyalty tag of a bill stands for the points that bill redeemed: its edits keep it, a copy,
+// which redeems nothing, carries none.
+TEST_F(SaleBillSectionsTest, OnlyTheBillThatRedeemedPointsKeepsItsLoyaltyTag) {
+  auto editor = open();
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("5"), QStringLiteral("100"));
+  editor->chooseCustomer(rich);
+  editor->setRedeemLoyalty(true);
+  editor->setRedeemPointsText(QStringLiteral("100"));
+  ASSERT_EQ(saveAndSettle(*editor).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  const Invoice bill = onlyDocument(InvoiceType::sale);
+  ASSERT_TRUE(bill.notes.value_or(QString()).contains("Loyalty Discount"));
+
+  auto again = edit(bill);
+  ASSERT_EQ(saveAndSettle(*again).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  auto copy = edit(bill, QStringLiteral("Sale Invoice"), true);
+  ASSERT_EQ(saveAndSettle(*copy).status, CreateSaleScreenState::SaveOutcome::Status::saved);
+  const auto& sales = app->invoicesOfKind(InvoiceType::sale);
+  ASSERT_EQ(sales.size(), 2u);
+  for (const Invoice& d : sales) {
+    SCOPED_TRACE(d.invoiceNumber.toStdString());
+    EXPECT_EQ(d.notes.value_or(QString()).contains("Loyalty Discount"), d.id == bill.id);
+  }
+}
+
 // An estimate, a proforma, a sale order or a challan takes no money: whatever the cash default,
 // the walk-in customer or a payment type says, it is stored unpaid and no receipt is made.
 TEST_F(SaleBillSectionsTest, ADocumentThatOwesNothingTakesNoMoney) {
