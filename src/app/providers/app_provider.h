@@ -499,7 +499,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   qint64 updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
                        const Invoice& oldVersion, const RowList& allocations);
   // Brings the points the bill earned to `earnedPoints`; `giveBackRedeemed` also returns what its
-  // redemptions took (a cancelled or deleted bill). Answers the party's points balance after it.
+  // redemptions took (a cancelled or deleted bill). Points it takes back that the party has
+  // spent are written off in a row of their own. Answers the party's points balance after it.
   double settleLoyaltyOfBill(const Invoice& bill, double earnedPoints, bool giveBackRedeemed = false);
   // Redeems and earns the bill's points from the party's `balance` (the one held in memory when
   // none is given: nothing has moved it since the last load).

@@ -127,9 +127,18 @@ double AppProvider::settleLoyaltyOfBill(const Invoice& bill, double earnedPoints
     store_.recordLoyaltyTransaction({today(clock_), notes, partyId, bill.partyName, QStringLiteral("adjusted"),
                                      std::abs(delta) * loyaltyRedeemRate(), delta, bill.id, bill.invoiceNumber});
   }
-  const double after = std::max(0.0, balance + givenBack + delta);
-  store_.updatePartyLoyaltyPoints(partyId, after);
-  return after;
+  const double after = balance + givenBack + delta;
+  if (after < -1e-9) {
+    // The customer has already spent points this bill earned. The bill's own rows take back all
+    // it earned; what the customer no longer holds is written off apart from the bill, so the
+    // balance, never below 0, stays the sum of the ledger's rows.
+    store_.recordLoyaltyTransaction({today(clock_),
+                                     QStringLiteral("Spent points written off for bill ") + bill.invoiceNumber, partyId,
+                                     bill.partyName, QStringLiteral("adjusted"), -after * loyaltyRedeemRate(), -after,
+                                     std::nullopt, bill.invoiceNumber});
+  }
+  store_.updatePartyLoyaltyPoints(partyId, std::max(0.0, after));
+  return std::max(0.0, after);
 }
 
 void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, double points) {

@@ -164,16 +164,6 @@ class MoneyPropertyTest : public DatabaseStateTest {
     return allocations;
   }
 
-  // The points the bills of the party that still stand have earned; never to be spent, so
-  // that taking them back with a bill never needs more than the party holds.
-  double earnedByLiveBills(qint64 party) {
-    return db().queryOne(
-        "SELECT COALESCE(SUM(l.points), 0) AS p FROM loyalty_transactions l JOIN invoices i ON i.id = l.invoiceId "
-        "WHERE l.partyId = ? AND i.isCancelled = 0 AND l.type <> 'redeemed' AND COALESCE(l.notes, '') NOT LIKE "
-        "'Redeemed points given back%'",
-        {party})["p"].get<double>();
-  }
-
   std::string payment(bool in) {
     AppProvider::PaymentArgs args;
     args.partyId = oneOf(in ? customers : suppliers);
@@ -206,7 +196,8 @@ class MoneyPropertyTest : public DatabaseStateTest {
         const Party* party = nullptr;
         for (const Party& p : state->parties())
           if (p.id == d.partyId) party = &p;
-        if (party && chance(60)) redeem = std::floor(std::max(0.0, party->loyaltyPoints - earnedByLiveBills(*d.partyId)));
+        // Any of the points held, those that bills still standing earned included.
+        if (party && chance(60)) redeem = std::floor(party->loyaltyPoints * (chance(50) ? 1.0 : amount(0, 1)));
         // The editor's way (the points in the bill's own write), or the points written after it.
         if (chance(50)) {
           state->createInvoice(d, AppProvider::SalePoints{redeem});
@@ -281,7 +272,13 @@ class MoneyPropertyTest : public DatabaseStateTest {
       state->syncBankTransactionsFromInvoices(*account->id);
       return "rebuild passbook";
     }
-    if (kind < 90 && state->bankAccounts().size() < 4) {
+    if (kind < 90) {
+      // A hand adjustment, up or down (more than the customer holds is held to 0).
+      const qint64 customer = oneOf(customers);
+      state->adjustPartyLoyaltyPoints(customer, QString(), chance(50) ? amount(1, 20) : -amount(1, 30));
+      return "adjust points";
+    }
+    if (kind < 95 && state->bankAccounts().size() < 4) {
       // Names that contain each other, as real banks' do.
       const char* names[] = {"HDFC", "HDFC Bank", "SBI"};
       BankAccount account;
@@ -367,6 +364,13 @@ class MoneyPropertyTest : public DatabaseStateTest {
       const double ledger = number(
           db().queryOne("SELECT COALESCE(SUM(points), 0) AS s FROM loyalty_transactions WHERE partyId = ?", {id})["s"]);
       if (!near(number(p["loyaltyPoints"]), ledger)) say("party " + std::to_string(id) + " points are not its ledger");
+      // Earned less redeemed on the bills that stand, with the adjustments of no bill.
+      const double standing = number(db().queryOne(
+          "SELECT COALESCE(SUM(points), 0) AS s FROM loyalty_transactions WHERE partyId = ? AND (invoiceId IS NULL OR "
+          "invoiceId IN (SELECT id FROM invoices WHERE isCancelled = 0))",
+          {id})["s"]);
+      if (!near(number(p["loyaltyPoints"]), standing))
+        say("party " + std::to_string(id) + " points are not what its standing bills and adjustments give");
     }
     // A cancelled or deleted bill leaves no points behind, earned or redeemed.
     for (const RowMap& r : db().query(
@@ -469,6 +473,38 @@ TEST_F(MoneyPropertyTest, ACancelledOrDeletedBillGivesBackItsRedeemedPointsAndTa
   state->deleteInvoice(first);
   EXPECT_EQ(pointsOf(db(), customer), 0);
   EXPECT_TRUE(faults().empty());
+}
+
+// Points a bill earned and the customer has since spent cannot be taken back from a balance
+// that never goes below 0: the bill takes back all it earned, the rest is written off in a row
+// of no bill, and the balance stays the sum of the ledger.
+TEST_F(MoneyPropertyTest, ABillWhosePointsWereSpentWritesOffWhatTheCustomerNoLongerHolds) {
+  const qint64 customer = customers[0];
+  Invoice d;
+  fill(d, InvoiceType::sale);
+  d.partyId = customer;
+  d.partyName = nameOf(customer);
+  d.paymentMode = PaymentMode::cash;
+  d.paidAmount = 0;
+  d.subtotal = d.grandTotal = d.balanceDue = 1500;
+  d.notes.reset();
+  d.invoiceNumber = QStringLiteral("S-1");
+  const qint64 earning = state->createInvoice(d, AppProvider::SalePoints{0});
+  d.invoiceNumber = QStringLiteral("S-2");
+  d.subtotal = d.grandTotal = d.balanceDue = 50;
+  state->createInvoice(d, AppProvider::SalePoints{12});  // 15 held, 12 spent
+  ASSERT_EQ(pointsOf(db(), customer), 3);
+
+  state->cancelInvoice(earning);
+  EXPECT_EQ(pointsOf(db(), customer), 0);
+  const RowMap off = db().queryOne(
+      "SELECT points, invoiceId, invoiceNumber FROM loyalty_transactions WHERE notes = "
+      "'Spent points written off for bill S-1'");
+  ASSERT_FALSE(off.is_null());
+  EXPECT_EQ(off["points"], 12.0);
+  EXPECT_TRUE(off["invoiceId"].is_null());
+  EXPECT_EQ(off["invoiceNumber"], "S-1");
+  EXPECT_TRUE(faults().empty()) << faults().front();
 }
 
 // A bill that took a points discount and the points it spent are one write: when the point
