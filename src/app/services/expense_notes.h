@@ -50,9 +50,9 @@ struct Reading {
 Reading read(const Invoice& expense);
 // The first non-empty "Category: " value, else the party name, else "Miscellaneous Expense".
 QString category(const Invoice& expense);
-// "Direct" or "Indirect": an exact "Type: " value, else a fixed category's own type, else Direct
-// when the category or the payee holds a direct-cost word. The register and the profit and
-// loss both decide by it.
+// "Direct" or "Indirect": the first "Type: " part naming one of them (in any letter case), else
+// Direct when the category, the payee or the free notes hold a direct-cost word. The register,
+// the profit and loss, the trial balance and the expense reports all decide by it.
 QString type(const Invoice& expense);
 // The first "Ref: " value, trimmed; "" when there is none.
 QString reference(const Invoice& expense);

@@ -2,6 +2,7 @@
 
 #include "core/billing/item_rate.h"
 #include "core/utils/shown_date.h"
+#include "services/expense_notes.h"
 #include "services/report_period_text.h"
 
 #include "services/period_gst.h"
@@ -67,8 +68,6 @@ struct DaySpan {
 };
 
 QString capitals(const QString& storedName) { return report_cells::enumName(storedName); }
-
-QString lowerNotes(const Invoice& d) { return d.notes.value_or(QString()).toLower(); }
 
 bool isSaleOrPurchase(InvoiceType type) { return type == InvoiceType::sale || type == InvoiceType::purchase; }
 
@@ -239,7 +238,9 @@ RegisterTotals registerTotals(const DocumentList& documents) {
   return t;
 }
 
-bool taggedDirect(const Invoice& expense) { return lowerNotes(expense).contains(QLatin1String("type: direct")); }
+bool directExpense(const Invoice& expense) {
+  return expense_notes::type(expense) == QLatin1String(expense_notes::kDirect);
+}
 
 TrialBalance trialBalance(const ReportInputs& in) {
   TrialBalance tb;
@@ -272,7 +273,7 @@ TrialBalance trialBalance(const ReportInputs& in) {
   double direct = 0, indirect = 0;
   for (const Invoice& e : *in.expenses) {
     if (e.isCancelled) continue;
-    (taggedDirect(e) ? direct : indirect) += e.grandTotal;
+    (directExpense(e) ? direct : indirect) += e.grandTotal;
   }
   if (direct > 0) add(QStringLiteral("Direct Expenses"), true, direct);
   if (indirect > 0) add(QStringLiteral("Indirect Expenses"), true, indirect);
@@ -809,7 +810,7 @@ ReportTable expenseTable(const ReportInputs& in) {
   ReportTable t{{"Date", "Voucher No.", "Category / Account", "Type", "Payment Mode", "Amount"}, {}};
   for (const Invoice* e : inPeriod(*in.expenses, in.period))
     t.rows.push_back({shownDate(e->date), e->invoiceNumber, e->partyName,
-                      taggedDirect(*e) ? QStringLiteral("DIRECT") : QStringLiteral("INDIRECT"), modeCell(*e),
+                      directExpense(*e) ? QStringLiteral("DIRECT") : QStringLiteral("INDIRECT"), modeCell(*e),
                       amount(e->grandTotal)});
   return t;
 }

@@ -204,8 +204,9 @@ struct ExpenseCategory {
 };
 // Largest total first.
 std::vector<ExpenseCategory> expenseCategories(const ReportInputs& inputs);
-// The expense register's test: the notes hold "type: direct" in any letter case.
-bool taggedDirect(const Invoice& expense);
+// Whether the expense is Direct, as the expense register and the profit and loss decide it
+// (`expense_notes::type`).
+bool directExpense(const Invoice& expense);
 
 // ---- Tables and key figures ----------------------------------------------------------
 ReportTable getReportTableData(const QString& report, const ReportInputs& inputs);

@@ -1,4 +1,5 @@
 #include "services/report_data.h"
+#include "services/expense_notes.h"
 #include "services/report_period_text.h"
 
 #include "golden.h"
@@ -201,6 +202,43 @@ TEST(ReportDataTest, AnAllocatedReceiptIsNotCountedTwice) {
   EXPECT_EQ(kpis[0].value, "₹ 836.00");
   EXPECT_EQ(kpis[1].value, "₹ 3,200.00");
   EXPECT_EQ(kpis[2].value, "₹ -2,364.00");
+}
+
+// The trial balance and the expense reports call an expense Direct exactly when the expense
+// register and the profit and loss do, whether its notes name the type or only its words do.
+TEST(ReportDataTest, AnExpenseIsDirectInEveryReportExactlyWhenTheRegisterSaysSo) {
+  const struct {
+    const char* payee;
+    const char* notes;
+    bool direct;
+  } cases[] = {
+      {"Transport Co", "Diesel for van", true},
+      {"Landlord", "Category: Office & Shop Rent | Type: Indirect", false},
+      {"Loader", "Category: Hamali | type: direct", true},
+      {"Shop", "Category: Tea, Refreshment & Snacks", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payee);
+    Invoice expense;
+    expense.type = InvoiceType::expense;
+    expense.invoiceNumber = "EXP-1";
+    expense.date = "2026-03-04";
+    expense.partyName = QString::fromLatin1(c.payee);
+    expense.notes = QString::fromLatin1(c.notes);
+    expense.grandTotal = expense.paidAmount = 100;
+    DocumentView expenses;
+    expenses.entries().push_back(&expense);
+    ReportInputs in;
+    in.expenses = &expenses;
+    in.period = ReportDateFilter::allTime();
+    EXPECT_EQ(expense_notes::type(expense) == QLatin1String(expense_notes::kDirect), c.direct);
+    const ReportTable trial = report_data::getReportTableData("Trial Balance Report", in);
+    EXPECT_EQ(rowStartingWith(trial, "Direct Expenses") != nullptr, c.direct);
+    EXPECT_EQ(rowStartingWith(trial, "Indirect Expenses") != nullptr, !c.direct);
+    const ReportTable listed = report_data::getReportTableData("Expense", in);
+    ASSERT_EQ(listed.rows.size(), 1);
+    EXPECT_EQ(listed.rows[0][3], c.direct ? "DIRECT" : "INDIRECT");
+  }
 }
 
 // A party's own small book, for the statement cases.

@@ -24,7 +24,7 @@ ReportView expensesView(const ReportInputs& in) {
   double direct = 0, indirect = 0;
   for (const Invoice* e : expenses) {
     if (e->isCancelled) continue;
-    (report_data::taggedDirect(*e) ? direct : indirect) += e->grandTotal;
+    (report_data::directExpense(*e) ? direct : indirect) += e->grandTotal;
   }
   v.figures = {{"Total Expenses", amount(direct + indirect), report_colours::red()},
                {"Direct Expenses (Trading)", amount(direct), report_colours::amber()},
@@ -33,7 +33,7 @@ ReportView expensesView(const ReportInputs& in) {
   v.tables.push_back(table(title, {"Date", "Voucher No.", "Category / Account", "Type", "Payment Mode", "Amount"},
                            std::move(expenses), [](const Invoice* e) {
                              return QStringList{shownDate(e->date), e->invoiceNumber, e->partyName,
-                                                report_data::taggedDirect(*e) ? QStringLiteral("DIRECT")
+                                                report_data::directExpense(*e) ? QStringLiteral("DIRECT")
                                                                               : QStringLiteral("INDIRECT"),
                                                 modeCell(*e), amount(e->grandTotal)};
                            }));
