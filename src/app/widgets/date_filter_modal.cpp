@@ -1,5 +1,6 @@
 #include "widgets/date_filter_modal.h"
 
+#include "services/report_period_text.h"
 #include "widgets/date_range_picker.h"
 
 #include <QComboBox>
@@ -99,8 +100,12 @@ std::optional<ReportDateFilter> DateFilterModal::show(QWidget* context, const Re
 QList<int> DateFilterModal::monthSheetYears(const ReportDateFilter& current, int thisYear) {
   std::set<int, std::greater<int>> years = {thisYear + 1, thisYear,     thisYear - 1,
                                             thisYear - 2, thisYear - 3, thisYear - 4};
-  years.insert(current.startDate.date().year());
+  if (!unboundedPeriod(current)) years.insert(current.startDate.date().year());
   return QList<int>(years.begin(), years.end());
+}
+
+int DateFilterModal::monthSheetFirstYear(const ReportDateFilter& current, int thisYear) {
+  return unboundedPeriod(current) ? thisYear : current.startDate.date().year();
 }
 
 QDate DateFilterModal::lastSelectableDate(const QDate& today) {
@@ -120,9 +125,10 @@ void DateFilterModal::showMonthPickerSheet() {
   header->addWidget(new QLabel("Select Month & Year"), 1);
   auto* yearBox = new QComboBox;
   yearBox->setObjectName("yearBox");
-  const QList<int> years = monthSheetYears(currentFilter_, today(clock_).year());
+  const int thisYear = today(clock_).year();
+  const QList<int> years = monthSheetYears(currentFilter_, thisYear);
   for (const int y : years) yearBox->addItem(QString::number(y), y);
-  yearBox->setCurrentIndex(static_cast<int>(years.indexOf(currentFilter_.startDate.date().year())));
+  yearBox->setCurrentIndex(static_cast<int>(years.indexOf(monthSheetFirstYear(currentFilter_, thisYear))));
   header->addWidget(yearBox);
   layout->addLayout(header);
 

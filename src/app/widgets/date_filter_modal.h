@@ -22,8 +22,11 @@ class DateFilterModal : public QDialog {
 
   const std::optional<ReportDateFilter>& chosen() const { return chosen_; }
 
-  // The years the month sheet offers, newest first.
+  // The years the month sheet offers, newest first: the six around this year and the current
+  // period's own (a period without bounds, "All Time", adds none).
   static QList<int> monthSheetYears(const ReportDateFilter& current, int thisYear);
+  // The year the month sheet opens on: the current period's, or this year for "All Time".
+  static int monthSheetFirstYear(const ReportDateFilter& current, int thisYear);
   // The last day the date-range calendar lets the user pick: far enough ahead for
   // documents dated years from now.
   static QDate lastSelectableDate(const QDate& today);

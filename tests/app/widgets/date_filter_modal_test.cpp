@@ -44,6 +44,22 @@ TEST(DateFilterModal, ChoosingAugustIn2026GivesThatMonth) {
   EXPECT_EQ(chosen->endDate, QDateTime(QDate(2026, 8, 31), QTime(23, 59, 59)));
 }
 
+// While "All Time" is current the month sheet opens on this year and offers no year 1.
+TEST(DateFilterModal, TheMonthSheetOfAllTimeOpensOnThisYear) {
+  whenModal("DateFilterModal", [](QWidget* modal) {
+    modal->findChild<QPushButton*>("tile:Choose Month & Year")->click();
+  });
+  whenModal("monthSheet", [](QWidget* sheet) {
+    auto* years = sheet->findChild<QComboBox*>("yearBox");
+    EXPECT_EQ(years->currentData().toInt(), 2025);
+    EXPECT_EQ(years->findData(1), -1);
+    sheet->findChild<QPushButton*>("month:8")->click();
+  });
+  const std::optional<ReportDateFilter> chosen = DateFilterModal::show(nullptr, ReportDateFilter::allTime(), kClock);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->label, "August 2025");
+}
+
 TEST(DateFilterModal, PresetsAndClosing) {
   whenModal("DateFilterModal", [](QWidget* modal) { modal->findChild<QPushButton*>("preset:Last Month")->click(); });
   std::optional<ReportDateFilter> chosen = DateFilterModal::show(nullptr, ReportDateFilter::thisMonth(kClock), kClock);
@@ -78,8 +94,11 @@ TEST(DateFilterModal, FinancialYearSheetAndCalendarReach) {
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->label, "FY 2023-24");
 
+  // "All Time" has no year of its own to add.
   EXPECT_EQ(DateFilterModal::monthSheetYears(ReportDateFilter::allTime(), 2026),
-            (QList<int>{2027, 2026, 2025, 2024, 2023, 2022, 1}));
+            (QList<int>{2027, 2026, 2025, 2024, 2023, 2022}));
+  EXPECT_EQ(DateFilterModal::monthSheetFirstYear(ReportDateFilter::allTime(), 2026), 2026);
+  EXPECT_EQ(DateFilterModal::monthSheetFirstYear(ReportDateFilter::customMonth(2019, 5), 2026), 2019);
   EXPECT_EQ(DateFilterModal::monthSheetYears(ReportDateFilter::customMonth(2019, 5), 2026),
             (QList<int>{2027, 2026, 2025, 2024, 2023, 2022, 2019}));
   EXPECT_GE(DateFilterModal::lastSelectableDate(QDate(2031, 6, 1)), QDate(2041, 6, 1));
