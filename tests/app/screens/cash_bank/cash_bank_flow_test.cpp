@@ -8,6 +8,7 @@
 #include "widgets/confirmation_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTimer>
 
 namespace zelk::test {
@@ -170,6 +171,15 @@ TEST_F(CashBankFlowTest, AccountsMoneyAndTheRebuildFromAddingToDeleting) {
         {"DOC-" + std::to_string(++number), type, date, std::stod(amount), std::stod(amount), std::stod(amount)});
   }
   bank().confirmSync(accountNamed(QStringLiteral("Main")));
+  {
+    // The question says what the rebuild takes.
+    auto* question = openDialog<ConfirmationDialog>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->findChild<QLabel*>("confirmationText")->text(),
+              "This will take every document paid into this account by a non-cash mode and reconstruct the "
+              "complete passbook ledger for \"Main\".\n\nYour calculated bank balance from invoices will be "
+              "credited automatically.");
+  }
   confirmTheOpenQuestion();
   EXPECT_EQ(messageBarText(), QStringLiteral("Synced successfully! Current Bank Balance: ₹ 3,200.00"));
   EXPECT_EQ(balanceOf(QStringLiteral("Main")), 3200);

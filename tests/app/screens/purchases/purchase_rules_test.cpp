@@ -130,6 +130,54 @@ TEST(PurchaseRulesTest, TotalsEdgeCases) {
   }
 }
 
+// A discount on the bill lowers the taxable value of every line in proportion, and each line's
+// GST falls with it, as in the sale editor and at the counter: the stored tax is the lines' tax.
+TEST(PurchaseRulesTest, ABillDiscountLowersTheTaxOfEveryLine) {
+  struct Case {
+    const char* what;
+    std::vector<billing::BillRowData> rows;
+    bool includesTax;
+    const char* percent;
+    const char* amount;
+    double discount, taxable, tax, grandTotal;
+  };
+  const Case cases[] = {
+      // 99.50 at 18 % and 2 × 40.00 at 5 %, 10 % off: 21.91 of tax before the discount.
+      {"mixed rates, 10 % off", {row("Tea", "1", "99.5", 18), row("Sugar", "2", "40", 5)}, false, "10", "", 17.95,
+       161.55, 19.719, 181},
+      {"the same as an amount", {row("Tea", "1", "99.5", 18), row("Sugar", "2", "40", 5)}, false, "", "17.95", 17.95,
+       161.55, 19.719, 181},
+      {"prices with tax, mixed rates", {row("Tea", "1", "118", 18), row("Sugar", "1", "105", 5)}, true, "10", "", 20,
+       180, 20.7, 201},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PurchaseEditor editor("Purchase Bills", kNone);
+    PurchaseDraft& d = editor.draft();
+    d.rows = c.rows;
+    d.priceIncludesTax = c.includesTax;
+    d.discountPercent = c.percent;
+    d.discountAmount = c.amount;
+    d.roundOffEnabled = true;
+    editor.recalculateAll();
+    const billing::BillTotals& t = editor.totals();
+    EXPECT_NEAR(t.discountAmount, c.discount, 1e-9);
+    EXPECT_NEAR(t.totalGstAmount, c.tax, 1e-9);
+    EXPECT_DOUBLE_EQ(t.grandTotal, c.grandTotal);
+
+    const Invoice doc = buildPurchaseInvoice(d, "PUR-001", kNone, {});
+    EXPECT_NEAR(doc.taxAmount, c.tax, 1e-9);
+    double lineTax = 0, lineTaxable = 0;
+    for (const InvoiceItem& line : doc.items) {
+      lineTax += line.taxAmount;
+      lineTaxable += line.totalAmount - line.taxAmount;
+    }
+    EXPECT_NEAR(lineTax, doc.taxAmount, 1e-9);
+    EXPECT_NEAR(lineTaxable, c.taxable, 1e-9);
+    EXPECT_NEAR(doc.subtotal - doc.discountAmount + doc.taxAmount + doc.roundOff, doc.grandTotal, 1e-9);
+  }
+}
+
 TEST(PurchaseRulesTest, PaidFieldFollowsEveryChangeWhilePaidIsTicked) {
   PurchaseEditor editor("Purchase Bills", kNone);
   editor.draft().rows = {row("Sugar", "2", "118")};
