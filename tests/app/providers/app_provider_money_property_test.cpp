@@ -508,7 +508,8 @@ TEST_F(MoneyPropertyTest, ABillWhosePointsWereSpentWritesOffWhatTheCustomerNoLon
 }
 
 // A bill that took a points discount and the points it spent are one write: when the point
-// ledger refuses the row, the bill is not stored either, new or edited.
+// ledger refuses the row, the bill is not stored either, new or edited, nor cancelled or
+// deleted.
 TEST_F(MoneyPropertyTest, ASaleIsStoredWithItsPointsOrNotAtAll) {
   const qint64 customer = customers[0];
   Invoice d;
@@ -545,6 +546,13 @@ TEST_F(MoneyPropertyTest, ASaleIsStoredWithItsPointsOrNotAtAll) {
   smaller.grandTotal = smaller.balanceDue = 300;
   EXPECT_THROW(state->updateInvoice(smaller, before, AppProvider::SalePoints{5}), std::exception);
   EXPECT_EQ(db().queryOne("SELECT grandTotal FROM invoices WHERE id = ?", {*d.id})["grandTotal"], 996.0);
+  EXPECT_EQ(pointsOf(db(), customer), 5);
+
+  // Cancelled or deleted, the bill gives its points back in the same write, or stays.
+  EXPECT_THROW(state->cancelInvoice(*d.id), std::exception);
+  EXPECT_EQ(db().queryOne("SELECT isCancelled FROM invoices WHERE id = ?", {*d.id})["isCancelled"], 0);
+  EXPECT_THROW(state->deleteInvoice(*d.id), std::exception);
+  EXPECT_EQ(db().queryOne("SELECT COUNT(*) AS n FROM invoices WHERE id = ?", {*d.id})["n"], 1);
   EXPECT_EQ(pointsOf(db(), customer), 5);
   db().exec("DROP TRIGGER refuse_points");
   EXPECT_TRUE(faults().empty());
