@@ -412,8 +412,10 @@ void SaleNarrowTotalsSection::refresh() {
   setTextIfChanged(balance_, rupees(totals.balanceDue));
   showIf(changeRow_, totals.changeAmount > 0);
   setTextIfChanged(change_, rupees(totals.changeAmount));
-  const bool earns = app.getBoolSetting(QStringLiteral("loyalty_enabled"), true) && draft.selectedParty &&
-                     totals.grandTotal > 0 && app.loyaltyEarnRate() > 0;
+  // Points are earned by a registered customer's sale only.
+  const bool earns = draft.type == InvoiceType::sale && app.getBoolSetting(QStringLiteral("loyalty_enabled"), true) &&
+                     draft.selectedParty && draft.selectedParty->id && totals.grandTotal > 0 &&
+                     app.loyaltyEarnRate() > 0;
   showIf(earnNote_, earns);
   if (earns)
     setTextIfChanged(earnNote_, QStringLiteral("Customer will earn ") +

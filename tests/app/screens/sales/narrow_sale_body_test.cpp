@@ -407,6 +407,23 @@ TEST_F(NarrowSaleBodyTest, RedemptionIsHeldToThePartyAndTheBillAndDroppedOnAnoth
   EXPECT_FALSE(find<QWidget>("sale:narrowLoyalty")->isVisible());
 }
 
+// An estimate takes no money and earns no points: it shows neither a payment nor points to earn.
+TEST_F(NarrowSaleBodyTest, AnEstimateOffersNoPaymentAndEarnsNoPoints) {
+  for (const char* label : {"Sale Invoice", "Estimate / Quotation"}) {
+    SCOPED_TRACE(label);
+    SaleEditorInputs in;
+    in.documentLabel = QString::fromLatin1(label);
+    openEditor({400, 800}, in);
+    setRow(screen->state(), 0, "Pen", "5", "118");
+    screen->state().chooseCustomer(asha, false);
+    settle();
+    const bool sale = QString::fromLatin1(label) == "Sale Invoice";
+    EXPECT_EQ(find<QWidget>("sale:narrowPaymentType")->isVisible(), sale);
+    EXPECT_EQ(find<QWidget>("sale:narrowReceived")->isVisible(), sale);
+    EXPECT_EQ(find<QWidget>("sale:narrowEarnNote")->isVisible(), sale);
+  }
+}
+
 TEST_F(NarrowSaleBodyTest, TheTransportDialogChangesTheVehicleOnlyOnSave) {
   openEditor({400, 800});
   screen->state().draft().vehicle = "BR01 1234";
