@@ -359,6 +359,7 @@ QWidget* CreatePurchaseScreen::buildBottomMiddleSection() {
   addType->setStyleSheet(linkStyle());
   connect(addType, &QPushButton::clicked, this, &CreatePurchaseScreen::openAddPaymentTypeDialog);
   column->addWidget(addType, 0, Qt::AlignLeft);
+  addType->setVisible(posting::takesPayment(editor_->draft().type));
   column->addWidget(attachmentButton(QStringLiteral("purchase:description"), &descriptionButton_));
   column->addWidget(attachmentButton(QStringLiteral("purchase:photo"), &photoButton_));
   column->addWidget(attachmentButton(QStringLiteral("purchase:document"), &documentButton_));

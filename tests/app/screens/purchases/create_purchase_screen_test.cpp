@@ -419,6 +419,9 @@ TEST_F(CreatePurchaseScreenTest, TheStateOfSupplyFollowsTheSupplierAndIsStored) 
 TEST_F(CreatePurchaseScreenTest, AnOrderKeepsItsKindAndItsOwnNumbering) {
   open(1366, QStringLiteral("Purchase Order"));
   EXPECT_EQ(find<QLineEdit>("purchase:billNumber")->text(), "PO-001");
+  // An order takes no money: no payment is offered on it.
+  for (const char* payment : {"purchase:paymentType", "purchase:addPaymentType", "purchase:fullyPaid", "purchase:paid"})
+    EXPECT_FALSE(find<QWidget>(payment)->isVisible()) << payment;
   typeName(0, QStringLiteral("sugar"));
   click("purchase:save");
   EXPECT_EQ(message(), "Purchase Order PO-001 saved successfully!");
