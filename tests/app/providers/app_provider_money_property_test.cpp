@@ -269,7 +269,24 @@ class MoneyPropertyTest : public DatabaseStateTest {
     if (kind < 85) {
       const BankAccount* account = randomAccount();
       if (!account) return "none";
-      state->syncBankTransactionsFromInvoices(*account->id);
+      const qint64 id = *account->id;
+      const double balance = state->syncBankTransactionsFromInvoices(id);
+      // The rebuilt rows stand in calendar order, whichever form each date is stored in, and
+      // the last one ends on the balance the rebuild gives.
+      QDate previous;
+      double last = balance;
+      for (const RowMap& row : db().query("SELECT date, balanceAfter FROM bank_transactions WHERE bankAccountId = ? "
+                                          "AND linkedInvoiceId IS NOT NULL ORDER BY id",
+                                          {id})) {
+        const QString text = QString::fromStdString(row["date"].get<std::string>());
+        QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (day < previous) stepFaults.push_back("account " + std::to_string(id) + " was rebuilt out of date order");
+        previous = day;
+        last = row["balanceAfter"].get<double>();
+      }
+      if (std::abs(last - balance) > 0.005)
+        stepFaults.push_back("account " + std::to_string(id) + " was rebuilt to a balance its rows do not end on");
       return "rebuild passbook";
     }
     if (kind < 90) {
@@ -292,8 +309,12 @@ class MoneyPropertyTest : public DatabaseStateTest {
   }
 
   // Every fault of the books as a readable line; empty when the books add up.
+  // What a step itself found wrong, reported with the books' faults after it.
+  std::vector<std::string> stepFaults;
+
   std::vector<std::string> faults() {
-    std::vector<std::string> out;
+    std::vector<std::string> out = std::move(stepFaults);
+    stepFaults.clear();
     auto say = [&out](const std::string& text) { out.push_back(text); };
     auto number = [](const RowMap& v) { return v.is_number() ? v.get<double>() : 0.0; };
     auto near = [](double a, double b) { return std::abs(a - b) < 0.005; };
