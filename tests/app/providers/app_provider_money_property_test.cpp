@@ -315,6 +315,13 @@ class MoneyPropertyTest : public DatabaseStateTest {
   std::vector<std::string> faults() {
     std::vector<std::string> out = std::move(stepFaults);
     stepFaults.clear();
+    std::vector<qint64> accounts, printed;
+    for (const RowMap& a : db().query("SELECT id, printDetailsInInvoice FROM bank_accounts")) {
+      accounts.push_back(a["id"].get<qint64>());
+      if (a["printDetailsInInvoice"].is_number() && a["printDetailsInInvoice"].get<double>() != 0)
+        printed.push_back(a["id"].get<qint64>());
+    }
+    std::map<qint64, qint64> bookedNow;
     auto say = [&out](const std::string& text) { out.push_back(text); };
     auto number = [](const RowMap& v) { return v.is_number() ? v.get<double>() : 0.0; };
     auto near = [](double a, double b) { return std::abs(a - b) < 0.005; };
@@ -364,12 +371,20 @@ class MoneyPropertyTest : public DatabaseStateTest {
         const QString tag = namedBank(d["notes"].is_string() ? QString::fromStdString(d["notes"].get<std::string>())
                                                              : QString());
         for (const RowMap& r : bank) {
+          const qint64 on = r["bankAccountId"].get<qint64>();
           const RowMap account = db().queryOne("SELECT accountDisplayName, bankName FROM bank_accounts WHERE id = ?",
-                                               {r["bankAccountId"]});
+                                               {on});
           if (!tag.isEmpty() && !account.is_null() &&
               QString::fromStdString(account["accountDisplayName"].get<std::string>()) != tag &&
               QString::fromStdString(account["bankName"].get<std::string>()) != tag)
             say(name + " names " + tag.toStdString() + " but its row is on another account");
+          // Naming none, it went where it could only have gone: the one account, the one printed
+          // on invoices, or where it was before.
+          const auto before = bookedBefore.find(id);
+          if (tag.isEmpty() && accounts.size() != 1 && !(printed.size() == 1 && printed.front() == on) &&
+              (before == bookedBefore.end() || before->second != on))
+            say(name + " names no account but its row is on a guessed one");
+          bookedNow[id] = on;
         }
         for (const RowMap& line : db().query("SELECT itemId, quantity FROM invoice_items WHERE invoiceId = ?", {id}))
           if (line["itemId"].is_number_integer())
@@ -403,8 +418,11 @@ class MoneyPropertyTest : public DatabaseStateTest {
       const qint64 id = i["id"].get<qint64>();
       if (openingStock.count(id) && !near(number(i["stockQuantity"]), stock[id])) say("item " + std::to_string(id) + " stock is off");
     }
+    bookedBefore = std::move(bookedNow);
     return out;
   }
+  // The account each document's money was on after the last step.
+  std::map<qint64, qint64> bookedBefore;
 };
 
 TEST_F(MoneyPropertyTest, EveryRupeeLandsInOnePlaceAndEveryBalanceAddsUp) {
