@@ -116,9 +116,10 @@ class OnlineStoreTest : public DatabaseStateTest {
     app->loadAllData();
   }
   void TearDown() override {
-    // No push of the test's is left under way: its worker would still be sending while the
-    // server, the books and at last the application go.
+    // Nothing the test started is left under way (a push, the orders' fetch): its transfer
+    // would still be running while the server, the books and at last the application go.
     if (app) (void)waitForPushes();
+    if (screen && window) (void)waitForOrders();
     window.reset();
     editor.reset();
     app.reset();
