@@ -259,8 +259,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void switchBusiness(qint64 id);
   // Starts a push of the books now (after a pull and merge when the cloud moved on), without
   // waiting; its failure shows in the cloud status. Without force nothing goes up for empty
-  // books.
-  void pushToCloudNow(bool force);
+  // books. `done`, when given, answers whether the cloud took the books as they stand now: a
+  // push asked while another runs goes after it, and answers for itself.
+  void pushToCloudNow(bool force, std::function<void(bool)> done = {});
 
   // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
   // What a sale does to its customer's points: it redeems `redeemed` of them (as far as the
@@ -429,7 +430,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void performAutoCloudPush();
   // The one way the books reach the cloud (see app_provider.cpp): with `push` false it only
   // pulls when the cloud moved on (and pushes what only this PC holds, or changes waiting).
-  // `done` runs once, with whether the cycle succeeded.
+  // `done` runs once, with whether the cycle succeeded; a push asked while a cycle runs is
+  // answered by the cycle that carries it.
   void runCloudCycle(bool push, bool force, std::function<void(bool)> done);
   void cloudCycleStep(bool push, bool force, int attempt);
   void pullInCycle(const QString& seenTag, bool push, bool force, int attempt);
@@ -543,6 +545,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   bool cloudPushQueued_ = false;
   bool cloudPushQueuedForced_ = false;
   std::vector<std::function<void(bool)>> cycleWaiters_;
+  // Waiting for the queued push: the running cycle read the books before they were asked for.
+  std::vector<std::function<void(bool)>> queuedPushWaiters_;
   // Counts the changes of the books, so a push clears the pending mark only when nothing
   // changed while it ran.
   int pendingGeneration_ = 0;

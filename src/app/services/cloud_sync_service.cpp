@@ -576,22 +576,6 @@ void CloudSyncService::updateStoreOrderStatus(const QString& orderId, const QStr
   });
 }
 
-void CloudSyncService::syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) {
-  // The rules go up inside the whole account's snapshot, in the entry of the company they are
-  // of, and every later push carries them: a body of the active company alone, posted to the
-  // snapshot address, would replace the account's other companies on the server.
-  try {
-    settings().setSetting(QString::fromLatin1(settings_keys::kStoreDeliverySettings) + QLatin1Char('_') +
-                              QString::number(db().getActiveBusinessId()),
-                          QString::fromStdString(deliverySettings.dump()));
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("ZelkBooks: Store rules not kept: "), error);
-    if (done) done(false);
-    return;
-  }
-  backupToCloud(false, std::move(done));
-}
-
 std::optional<RowMap> CloudSyncService::storedDeliverySettings(qint64 companyId, qint64 activeId) {
   const QString key = QString::fromLatin1(settings_keys::kStoreDeliverySettings);
   std::optional<QString> text = setting((key + QLatin1Char('_') + QString::number(companyId)).toLatin1().constData());

@@ -21,8 +21,8 @@ inline constexpr const char* kSyncApiToken = "sync_api_token";
 inline constexpr const char* kAppLoginPhone = "app_login_phone";
 inline constexpr const char* kWhatsAppApiBaseUrl = "whatsapp_api_base_url";
 inline constexpr const char* kPublicWebBaseUrl = "public_web_base_url";
-// The online store's rules (JSON) of one company as last pushed, under the key followed by the
-// company's id, so the first push after a restart carries them. The key alone is where earlier
+// The online store's rules (JSON) of one company as the store page last sent them, under the key
+// followed by the company's id, so every later push (the first after a restart too) carries them. The key alone is where earlier
 // versions kept the rules of whichever company was active; it is read as the active company's.
 inline constexpr const char* kStoreDeliverySettings = "store_delivery_settings";
 }  // namespace settings_keys
@@ -71,7 +71,6 @@ class CloudSyncService final : public SyncService {
   void fetchStoreOrders(const QString& storeId, OrdersCallback done) override;
   void updateStoreOrderStatus(const QString& orderId, const QString& status, const QString& storeId,
                               const std::optional<QString>& paymentStatus, BoolCallback done) override;
-  void syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) override;
 
   // The last 10 digits of the text's digits, or all of them when there are fewer.
   static QString accountDigits(const QString& text);

@@ -517,6 +517,9 @@ ReportTable dayBookTable(const ReportInputs& in) {
 }
 
 ReportTable profitAndLossTable(const ReportInputs& in) {
+  // The accounts above stand at taxable values; the GST stands below them in lines of its own,
+  // since what was collected is owed to the government and what was paid comes back as credit:
+  // neither is the business's income or cost.
   const ProfitLossReport r = profitAndLoss(in);
   const PeriodGst gst = periodGst(in);
   const double grossMargin = margin(r.grossProfit, r.netSales);

@@ -541,7 +541,9 @@ struct B2clLimit {
 };
 
 // Inter-state supplies to unregistered buyers above these values are reported invoice by
-// invoice; the limit in force on the invoice date applies.
+// invoice. An invoice is judged by the limit in force on its own date, not on the day the
+// return is made: a period that spans the change, or an earlier one filed late, reports each
+// invoice as the rule stood when it was issued.
 const B2clLimit kB2clLimits[] = {
     {QDate(1, 1, 1), 250000.0},
     {QDate(2024, 8, 1), 100000.0},
@@ -1000,8 +1002,10 @@ Gstr3BSetOff ReportEngine::setOffCredit(const TaxHeads& output, const TaxHeads& 
     available -= used;
     liability -= used;
   };
-  // Credit is set off across heads in the statutory order, and what no head took is carried
-  // forward (the second half of the result) rather than lost.
+  // Credit is set off across heads in the order the law fixes, so the cash the return asks for
+  // is what the portal will ask for; central and state credit never meet, as each is owed to
+  // a different government. What no head took stays the business's to use next period, so it
+  // is carried forward (the second half of the result) rather than lost.
   use(left.igst, due.igst);
   use(left.igst, due.cgst);
   use(left.igst, due.sgst);

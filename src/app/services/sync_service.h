@@ -105,9 +105,4 @@ class SyncService {
     (void)orderId, (void)status, (void)storeId, (void)paymentStatus;
     if (done) done(false);
   }
-  // Pushes the store rules with the active company's catalogue; true when accepted.
-  virtual void syncStoreSettingsToCloud(const RowMap& deliverySettings, BoolCallback done) {
-    (void)deliverySettings;
-    if (done) done(false);
-  }
 };

@@ -87,6 +87,28 @@ TEST_F(OperationsTest, WritesDuringAPushGiveExactlyOneMore) {
   EXPECT_EQ(sync.backupCalls, 2);
 }
 
+// A page that asks for a push while another runs learns the outcome of the push that carries
+// what it asked for, not of the one that read the books before.
+TEST_F(OperationsTest, APushAskedDuringAnotherIsAnsweredByItsOwn) {
+  loadedState();
+  sync.holdRequests = true;
+  std::vector<bool> first, second, third;
+  state->pushToCloudNow(false, [&](bool taken) { first.push_back(taken); });
+  ASSERT_EQ(sync.backupCalls, 1);
+  state->pushToCloudNow(false, [&](bool taken) { second.push_back(taken); });
+  state->pushToCloudNow(false, [&](bool taken) { third.push_back(taken); });
+  EXPECT_EQ(sync.backupCalls, 1) << "one push at a time";
+  sync.answerBackup(false);
+  EXPECT_EQ(first, std::vector<bool>{false});
+  EXPECT_TRUE(second.empty());
+  ASSERT_EQ(sync.backupCalls, 2) << "the two asked meanwhile go up as one";
+  sync.answerBackup(true);
+  EXPECT_EQ(second, std::vector<bool>{true});
+  EXPECT_EQ(third, std::vector<bool>{true});
+  EXPECT_EQ(first.size(), 1u);
+  EXPECT_EQ(sync.backupCalls, 2);
+}
+
 TEST_F(OperationsTest, AFailedWriteNeitherReloadsNorPushes) {
   loadedState();
   const int reads = store.readCount;

@@ -490,7 +490,11 @@ TEST_F(CloudSyncTest, OrderStatusIsTakenOnlyWith200AndItsPathIsEncoded) {
 TEST_F(CloudSyncTest, StoreRulesRideInTheWholeAccountSnapshotAndTake201) {
   server->script("POST", "/api/sync/backup", {201, "{}", {}, 0});
   const RowMap rules = {{"isActive", true}, {"minOrderAmount", 100}};
-  auto storePush = [&] { return await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(rules, done); }); };
+  // The rules as the store page keeps them for the active company before it asks for a push.
+  auto storePush = [&] {
+    helper.setSetting("store_delivery_settings_1", QString::fromStdString(rules.dump()));
+    return push(false);
+  };
   // A PC with no records sends no snapshot that would empty the account's cloud copy, the
   // rules' push neither; they wait for the next push that goes.
   EXPECT_EQ(storePush(), false);
@@ -513,7 +517,8 @@ TEST_F(CloudSyncTest, StoreRulesRideInTheWholeAccountSnapshotAndTake201) {
 TEST_F(CloudSyncTest, TheStoreRulesRideInTheFirstPushAfterARestart) {
   document(helper.getActiveBusinessId(), "R-1");
   const RowMap rules = {{"isActive", false}, {"hiddenItemIds", RowMap::array({4, 7})}, {"storeNotice", "Closed Sunday"}};
-  EXPECT_EQ(await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(rules, done); }), true);
+  helper.setSetting("store_delivery_settings_1", QString::fromStdString(rules.dump()));
+  EXPECT_EQ(push(false), true);
 
   start(FakeSyncServer::Certificate::trusted);  // a new run of the program over the same books
   EXPECT_EQ(push(false), true);
@@ -534,7 +539,8 @@ TEST_F(CloudSyncTest, EachCompanysStoreRulesTravelInItsOwnEntry) {
   helper.setSetting("store_delivery_settings", R"({"minOrderAmount":50})");
   const RowMap retailRules = {{"isActive", true}, {"hiddenItemIds", RowMap::array({9})}};
   helper.setActiveBusinessId(retail);
-  EXPECT_EQ(await<bool>([&](auto done) { cloud->syncStoreSettingsToCloud(retailRules, done); }), true);
+  helper.setSetting(QStringLiteral("store_delivery_settings_%1").arg(retail), QString::fromStdString(retailRules.dump()));
+  EXPECT_EQ(push(false), true);
   const RowMap body = json(callsOf("POST").back().body);
   std::map<std::string, RowMap> rulesOf;
   for (const RowMap& entry : body["businesses"])

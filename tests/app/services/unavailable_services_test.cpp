@@ -19,8 +19,7 @@ TEST(UnavailableServicesTest, EveryRequestIsAnsweredAtOnceWithNothing) {
   sync.fetchStoreOrders(QStringLiteral("9876543210"), [&](RowList orders) { answers += orders.empty(); });
   sync.updateStoreOrderStatus(QStringLiteral("A1"), QStringLiteral("CONFIRMED"), QStringLiteral("9876543210"),
                               QStringLiteral("PAID"), [&](bool ok) { answers += !ok; });
-  sync.syncStoreSettingsToCloud(RowMap::object(), [&](bool ok) { answers += !ok; });
-  EXPECT_EQ(answers, 8);
+  EXPECT_EQ(answers, 7);
   EXPECT_EQ(sync.lastPullOutcome(), SyncService::PullOutcome::failed);
   EXPECT_FALSE(sync.lastEtag());
   EXPECT_FALSE(sync.importSnapshotData(RowMap::object()));

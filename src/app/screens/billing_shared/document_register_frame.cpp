@@ -106,7 +106,15 @@ QTableView* DocumentRegisterFrame::buildTable(int rowHeight) {
   return table_;
 }
 
-QListView* DocumentRegisterFrame::buildCardList(QListView* list, QStyledItemDelegate* cards) {
+QListView* DocumentRegisterFrame::buildCardList(QListView* list, const RegisterCardLook& look,
+                                                std::function<RegisterCard(const Invoice&)> card) {
+  auto* cards = new RegisterCardDelegate(look, [this, card = std::move(card)](int source) -> std::optional<RegisterCard> {
+    const Invoice* d = documentAt(source);
+    if (!d) return std::nullopt;
+    RegisterCard shown = card(*d);
+    shown.sharesNumber = d->id && state_.sharesItsNumber(*d->id);
+    return shown;
+  });
   list_ = list;
   list_->setObjectName(prefix_ + QStringLiteral("list"));
   list_->setModel(model_);

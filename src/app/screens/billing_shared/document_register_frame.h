@@ -4,6 +4,7 @@
 #include "models/business.h"
 #include "models/document_view.h"
 #include "models/invoice.h"
+#include "screens/billing_shared/register_card_delegate.h"
 #include "widgets/register_table_model.h"
 #include "widgets/symbols.h"
 
@@ -27,7 +28,6 @@ class QListView;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
-class QStyledItemDelegate;
 class QTableView;
 class QVBoxLayout;
 
@@ -99,8 +99,11 @@ class DocumentRegisterFrame : public QWidget {
   QLineEdit* buildSearch(const QString& placeholder);
   // The table of `rowHeight` rows with the actions delegate on the column `setColumns` names.
   QTableView* buildTable(int rowHeight);
-  // The card list; a click on a card opens its sheet. `list` may be a subclass of QListView.
-  QListView* buildCardList(QListView* list, QStyledItemDelegate* cards);
+  // The card list, one card of `look` per document as `card` words it, marked like the table's
+  // row when its number is shared; a click on a card opens its sheet. `list` may be a subclass
+  // of QListView.
+  QListView* buildCardList(QListView* list, const RegisterCardLook& look,
+                           std::function<RegisterCard(const Invoice&)> card);
   // An empty page: the receipt mark of `iconSize`, a heading, and under it `under` (the add
   // button or a hint) when given.
   QWidget* buildEmptyPage(int iconSize, QLabel* text, QWidget* under);

@@ -57,10 +57,11 @@ void RegisterCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   // Top line: the number chip, the badge, the date and the status chip.
   painter->setFont(small);
   const QRect chip(left, card.top() + 10, sm.horizontalAdvance(c.number) + 14, 20);
+  const QColor numberColour = c.sharesNumber ? theme::kWarning : look_.numberColour;
   painter->setPen(Qt::NoPen);
-  painter->setBrush(theme::tint(look_.numberColour, look_.numberTint));
+  painter->setBrush(theme::tint(numberColour, look_.numberTint));
   painter->drawRoundedRect(chip, 6, 6);
-  painter->setPen(look_.numberColour);
+  painter->setPen(numberColour);
   painter->drawText(chip, Qt::AlignCenter, c.number);
   int x = chip.right() + 8;
   if (!c.badge.isEmpty()) {
@@ -88,7 +89,7 @@ void RegisterCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   const QFontMetrics bm(bold);
   const int amountWidth = bm.horizontalAdvance(c.amount);
   const QRect partyLine(left, card.top() + look_.partyTop, right - left - amountWidth - 12, 20);
-  painter->setPen(theme::kText);
+  painter->setPen(c.sharesNumber ? theme::kWarning : theme::kText);
   painter->drawText(partyLine, Qt::AlignLeft | Qt::AlignVCenter, bm.elidedText(c.party, Qt::ElideRight, partyLine.width()));
   painter->drawText(QRect(right - amountWidth, partyLine.top(), amountWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
                     c.amount);

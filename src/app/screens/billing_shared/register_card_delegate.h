@@ -22,6 +22,9 @@ struct RegisterCard {
   QString paymentType;
   // "Due: ..." in red at the right of the payment type; none when empty.
   QString due;
+  // Another document of its kind carries the same number: the number chip, the party and the
+  // amount are drawn in the warning colour until one of them is renumbered.
+  bool sharesNumber = false;
 };
 
 // Where a register's cards put their lines; the same for every card of one register.

@@ -193,11 +193,8 @@ PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks
   look.partyTop = 36;
   look.paymentTypeTop = 56;
   // The free space lets the last card scroll clear of the floating buttons of the narrow frame.
-  buildCardList(new CardListView(84), new RegisterCardDelegate(look, [this](int source) -> std::optional<RegisterCard> {
-    const Invoice* d = documentAt(source);
-    if (!d) return std::nullopt;
-    return purchaseCard(*d, feature_ == QLatin1String(kExpensesLabel));
-  }));
+  buildCardList(new CardListView(84), look,
+                [this](const Invoice& d) { return purchaseCard(d, feature_ == QLatin1String(kExpensesLabel)); });
   buildStack({empty_, table_, list_});
 
   refreshPickers();

@@ -122,11 +122,7 @@ SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, 
   look.statusAtRight = true;
   look.partyTop = 38;
   look.paymentTypeTop = 60;
-  buildCardList(new QListView, new RegisterCardDelegate(look, [this](int source) -> std::optional<RegisterCard> {
-    const Invoice* d = documentAt(source);
-    if (!d) return std::nullopt;
-    return salesCard(*d, query_);
-  }));
+  buildCardList(new QListView, look, [this](const Invoice& d) { return salesCard(d, query_); });
   buildStack({desktopEmpty_, mobileEmpty_, table_, list_});
 
   refreshPickers();

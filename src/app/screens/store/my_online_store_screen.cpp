@@ -934,8 +934,17 @@ void MyOnlineStoreScreen::push(std::function<void(bool)> done) {
     done(false);
     return;
   }
+  // The rules go up in their company's entry of the books' snapshot, kept so that every later
+  // push carries them too, and by the state's one push: a push of the page's own, sent while
+  // another is under way, would name the snapshot that one replaces and be refused.
+  const qint64 company = companyId_.value_or(0);
+  const QString rules = QString::fromStdString(deliverySettings(rules_, effectiveHidden()).dump());
+  if (!state_.updateSetting(storeKey(settings_keys::kStoreDeliverySettings, company), rules)) {
+    done(false);
+    return;
+  }
   QPointer<MyOnlineStoreScreen> self(this);
-  sync().syncStoreSettingsToCloud(deliverySettings(rules_, effectiveHidden()), [self, done](bool ok) {
+  state_.pushToCloudNow(false, [self, done](bool ok) {
     if (self) done(ok);
   });
 }

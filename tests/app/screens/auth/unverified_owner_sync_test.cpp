@@ -99,10 +99,9 @@ TEST_F(UnverifiedOwnerSyncTest, SendsNothingForAMinuteOfTimersAndAManualSyncThen
   int answered = 0;
   cloud->fetchStoreOrders("9876543210", [&](RowList orders) { answered += orders.empty(); });
   cloud->updateStoreOrderStatus("order-1", "ACCEPTED", "9876543210", std::nullopt, [&](bool ok) { answered += !ok; });
-  cloud->syncStoreSettingsToCloud(RowMap::object(), [&](bool ok) { answered += !ok; });
   cloud->restoreFromCloud(std::nullopt, std::nullopt, [&](bool ok) { answered += !ok; });
   cloud->backupToCloud(true, [&](bool ok) { answered += !ok; });
-  EXPECT_EQ(answered, 5) << "every call answers its neutral result at once";
+  EXPECT_EQ(answered, 4) << "every call answers its neutral result at once";
   std::optional<RowMap> manual;
   state->syncWithCloud([&](const RowMap& result) { manual = result; });
   ASSERT_TRUE(manual.has_value());

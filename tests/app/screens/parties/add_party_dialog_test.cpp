@@ -81,17 +81,22 @@ TEST_F(AddPartyDialogTest, BadNamesAndAmountsAreRefusedAndChangeNothing) {
   const struct {
     const char* name;
     const char* opening;
+    const char* gstin;
     const char* message;
   } cases[] = {
-      {"   ", "0", "Please enter Party Name"},
-      {"ALPHA TRADERS", "0", "Party \"ALPHA TRADERS\" already exists!"},
-      {"Beta", "abc", "Opening Balance is not a valid amount: abc"},
-      {"Beta", "1.500,00", "Opening Balance is not a valid amount: 1.500,00"},
+      {"   ", "0", "", "Please enter Party Name"},
+      {"ALPHA TRADERS", "0", "", "Party \"ALPHA TRADERS\" already exists!"},
+      {"Beta", "abc", "", "Opening Balance is not a valid amount: abc"},
+      {"Beta", "1.500,00", "", "Opening Balance is not a valid amount: 1.500,00"},
+      {"Beta", "0", "27AAPFU0939F1KP", "GSTIN: The 14th character of a GSTIN is Z, 1 to 9 or A to J; \"K\" is none"},
+      {"Beta", "0", "27aapfu0939f1zw",
+       "GSTIN: This GSTIN's last character does not match the rest: check it for a typing mistake"},
   };
   for (const auto& c : cases) {
     AddPartyDialog& d = dialog(1000);
     type(d, "party:name", c.name);
     type(d, "party:opening", c.opening);
+    type(d, "party:gstin", c.gstin);
     click(d, "party:save");
     EXPECT_EQ(messageIn(&d), c.message) << c.name;
     EXPECT_TRUE(d.isVisible()) << c.name;

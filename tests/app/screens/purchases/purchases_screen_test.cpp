@@ -376,6 +376,72 @@ TEST_F(PurchasesScreenTest, ScreenshotsWideAndNarrow) {
   }
 }
 
+// As a merge of two PCs' books leaves them (the store refuses such a save itself): both rows
+// and both cards are marked, with the tip, until one of the two is renumbered.
+TEST_F(PurchasesScreenTest, TwoBillsOfOneNumberAreMarkedInTheTableAndTheCardsUntilOneIsRenumbered) {
+  add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1000, 0);
+  const qint64 second = add(InvoiceType::purchase, "PUR-002", "2025-03-02", 2000, 500);
+  add(InvoiceType::purchase, "PUR-003", "2025-03-03", 3000, 0);
+  db().execute("UPDATE invoices SET invoiceNumber = 'PUR-001' WHERE id = ?", {second});
+  state->loadAllData(true);
+  const QString tip = "Another document of this kind also carries number PUR-001. Renumber one of them.";
+  auto rowOf = [](const PurchasesScreen& page, qint64 id) {
+    const std::vector<const Invoice*> listed = page.listedDocuments();
+    for (size_t r = 0; r < listed.size(); ++r)
+      if (listed[r]->id == id) return static_cast<int>(r);
+    return -1;
+  };
+  std::vector<qint64> ids;
+  for (const Invoice& d : state->purchases()) ids.push_back(*d.id);
+  ASSERT_EQ(ids.size(), 3u);
+  auto shared = [&](qint64 id) { return document(id)->invoiceNumber == "PUR-001"; };
+
+  auto wide = open("Purchase Bills");
+  for (const qint64 id : ids) {
+    const int row = rowOf(*wide, id);
+    SCOPED_TRACE(document(id)->invoiceNumber.toStdString() + " " + std::to_string(id));
+    ASSERT_GE(row, 0);
+    const QModelIndex party = wide->model()->index(row, 2);
+    EXPECT_EQ(party.data(Qt::ForegroundRole).value<QColor>() == theme::kWarning, shared(id));
+    EXPECT_EQ(party.data(Qt::ToolTipRole).toString(), shared(id) ? tip : QString());
+    EXPECT_EQ(wide->model()->index(row, 5).data(Qt::ForegroundRole).value<QColor>(),
+              document(id)->balanceDue > 0 ? theme::kDanger : theme::kSuccess)
+        << "a cell of its own colour keeps it";
+  }
+
+  auto narrow = open("Purchase Bills", 600, 900);
+  auto* list = narrow->findChild<QListView*>("purchases:list");
+  ASSERT_TRUE(list && list->isVisible());
+  const QColor warned = theme::tint(theme::kWarning, 0.10);  // the chip's fill, as purchase cards tint it
+  auto chipWarned = [&](qint64 id) {
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect card = list->visualRect(list->model()->index(rowOf(*narrow, id), 0));
+    int pixels = 0;
+    for (int y = std::max(card.top(), 0); y <= card.bottom() && y < shown.height(); ++y)
+      for (int x = std::max(card.left(), 0); x <= card.right() && x < shown.width(); ++x)
+        if (shown.pixelColor(x, y).rgb() == warned.rgb()) ++pixels;
+    return pixels > 40;
+  };
+  for (const qint64 id : ids) {
+    EXPECT_EQ(chipWarned(id), shared(id)) << id;
+    EXPECT_EQ(list->model()->index(rowOf(*narrow, id), 0).data(Qt::ToolTipRole).toString(),
+              shared(id) ? tip : QString())
+        << id;
+  }
+  screenshot(*narrow, "register_cards_shared_number");
+
+  const Invoice stored = *document(second);
+  Invoice renumbered = stored;
+  renumbered.invoiceNumber = QStringLiteral("PUR-002");
+  state->updateInvoice(renumbered, stored);
+  QApplication::processEvents();
+  for (const qint64 id : ids) {
+    EXPECT_FALSE(chipWarned(id)) << id;
+    EXPECT_TRUE(list->model()->index(rowOf(*narrow, id), 0).data(Qt::ToolTipRole).toString().isEmpty()) << id;
+    EXPECT_NE(wide->model()->index(rowOf(*wide, id), 2).data(Qt::ForegroundRole).value<QColor>(), theme::kWarning);
+  }
+}
+
 TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
   const qint64 a = add(InvoiceType::purchase, "PUR-007", "2025-03-05", 1500, 500, PaymentMode::cash,
                        "Cement, bags\n[ITC: Ineligible]");  // the tag has no place in the register

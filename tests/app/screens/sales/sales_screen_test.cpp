@@ -274,6 +274,46 @@ TEST_F(SalesScreenTest, TwoDocumentsOfOneNumberAreMarkedUntilOneIsRenumbered) {
   EXPECT_TRUE(page->model()->index(1, sales_columns::docDate).data(Qt::ToolTipRole).toString().isEmpty());
 }
 
+// The narrow page's cards mark them too: the number chip in the warning colour, and the tip.
+TEST_F(SalesScreenTest, TheCardsOfTwoDocumentsOfOneNumberAreMarkedUntilOneIsRenumbered) {
+  db().execute("UPDATE invoices SET invoiceNumber = 'INV-001' WHERE id = ?", {inv2});
+  state->loadAllData(true);
+  auto page = open("Sale Invoices", 800, 900);
+  auto* list = page->findChild<QListView*>("sales:list");
+  ASSERT_TRUE(list && list->isVisible());
+  // The chip's fill, as the sales cards tint their number.
+  const QColor warned = theme::tint(theme::kWarning, 0.08);
+  auto chipWarned = [&](int row) {
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect card = list->visualRect(list->model()->index(row, 0));
+    int pixels = 0;
+    for (int y = card.top(); y <= card.bottom() && y < shown.height(); ++y)
+      for (int x = card.left(); x <= card.right() && x < shown.width(); ++x)
+        if (shown.pixelColor(x, y).rgb() == warned.rgb()) ++pixels;
+    return pixels > 40;
+  };
+  auto tip = [&](int row) { return list->model()->index(row, 0).data(Qt::ToolTipRole).toString(); };
+  ASSERT_EQ(column(*page, sales_columns::docNumber), (QStringList{"INV-003", "INV-001", "INV-001"}));
+  for (int row : {1, 2}) {
+    EXPECT_TRUE(chipWarned(row)) << row;
+    EXPECT_EQ(tip(row), "Another document of this kind also carries number INV-001. Renumber one of them.");
+  }
+  EXPECT_FALSE(chipWarned(0));
+  EXPECT_TRUE(tip(0).isEmpty());
+  shoot(*page, "register_cards_shared_number");
+
+  const Invoice stored = document(inv2);
+  Invoice renumbered = stored;
+  renumbered.invoiceNumber = QStringLiteral("INV-002");
+  state->updateInvoice(renumbered, stored);
+  QApplication::processEvents();
+  ASSERT_EQ(column(*page, sales_columns::docNumber), (QStringList{"INV-003", "INV-002", "INV-001"}));
+  for (int row : {0, 1, 2}) {
+    EXPECT_FALSE(chipWarned(row)) << row;
+    EXPECT_TRUE(tip(row).isEmpty()) << row;
+  }
+}
+
 TEST_F(SalesScreenTest, PaymentInOpensOnEveryPaymentWithTheChipAskingForADate) {
   auto page = open("Payment-In");
   EXPECT_EQ(page->findChild<QComboBox*>("sales:period")->currentText(), "All Payment-In Invoices");

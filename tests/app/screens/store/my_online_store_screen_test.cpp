@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -108,10 +109,17 @@ class OnlineStoreTest : public DatabaseStateTest {
     registry.add(std::move(owned));
     setPlatformRegistry(&registry);
     desktop.shell.systemOpens = false;
-    app = std::make_unique<AppProvider>(databaseServices());
+    // The page's pushes are the state's one push of the books, against the same server.
+    AppProvider::Services services = databaseServices();
+    services.sync = cloud.get();
+    app = std::make_unique<AppProvider>(services);
     app->loadAllData();
   }
   void TearDown() override {
+    // Nothing the test started is left under way (a push, the orders' fetch): its transfer
+    // would still be running while the server, the books and at last the application go.
+    if (app) (void)waitForPushes();
+    if (screen && window) (void)waitForOrders();
     window.reset();
     editor.reset();
     app.reset();
@@ -197,6 +205,11 @@ class OnlineStoreTest : public DatabaseStateTest {
   }
   bool waitForMessage(const QString& expected) {
     return QTest::qWaitFor([&] { return messageBar() == expected; }, 5000);
+  }
+  // Waits until no push of the books is under way; true when the cloud took the last one.
+  bool waitForPushes() {
+    const bool idle = QTest::qWaitFor([&] { return app->cloudStatus() != AppProvider::CloudStatus::syncing; }, 5000);
+    return idle && app->cloudStatus() == AppProvider::CloudStatus::synced;
   }
   // The pushes of the store rules the server received, as the JSON they carried.
   RowMap lastDeliverySettings() const {
@@ -387,10 +400,17 @@ TEST_F(OnlineStoreTest, TheCatalogueFollowsTheRulesAndSavingSendsTheRulesInTheSe
   EXPECT_EQ(text("catalogChip:OUT_OF_STOCK"), "Out of Stock (2)");
   EXPECT_EQ(text("catalogChip:LOW_STOCK"), "Low Stock (1)");
 
-  // Soap and Sugar hidden by hand, then the low-stock rule on.
+  // Soap and Sugar hidden by hand, the second while the server still answers the first: each
+  // push goes over the snapshot the one before it stored, and none is refused.
+  ASSERT_TRUE(waitForPushes());
+  server->delay("POST", "/api/sync/backup", 300, 1);
   clickItemSwitch(*soap.id);
   clickItemSwitch(*sugar.id);
-  ASSERT_TRUE(waitForCalls("POST", "/api/sync/backup", 3));
+  ASSERT_TRUE(waitForPushes());
+  EXPECT_EQ(server->refusals(), 0);
+  EXPECT_EQ(lastDeliverySettings()["hiddenItemIds"].get<std::vector<qint64>>(), (std::vector<qint64>{*soap.id, *sugar.id}));
+  EXPECT_EQ(server->snapshotOf("9876543210"), calls("POST", "/api/sync/backup").back().body) << "the server holds it";
+  EXPECT_TRUE(messageBar().isEmpty()) << messageBar().toStdString();
   EXPECT_EQ(app->getSetting("store_manually_hidden_items_1"),
             QString::number(*soap.id) + "," + QString::number(*sugar.id));
   screen->selectTab(MyOnlineStoreScreen::kStoreTab);
@@ -481,7 +501,7 @@ TEST_F(OnlineStoreTest, PushMessagesFollowTheServersAnswer) {
   EXPECT_FALSE(app->settings().contains("store_is_active_1"));
 
   // Taken: the message, the stored value and the paused card.
-  server->script("POST", "/api/sync/backup", {201, "{}", {}, 0});
+  server->clearScripts();
   toggle->click();
   ASSERT_TRUE(waitForMessage("Store is now offline / paused."));
   EXPECT_FALSE(toggle->isChecked());
@@ -507,6 +527,7 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
       {{"store_hidden_items", QString::number(*app->items().front().id)}, {"store_delivery_charge", "30"}}));
   open();
   ASSERT_TRUE(waitForOrders());
+  ASSERT_TRUE(waitForPushes());  // the page's push on opening, of the first company's rules
   EXPECT_EQ(screen->rules().manuallyHidden.ids().size(), 1u);
   EXPECT_EQ(screen->rules().deliveryCharge, 30.0);
   EXPECT_EQ(app->getSetting("store_bare_keys_owner"), "1");
@@ -543,12 +564,13 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
   screen->fetchOrders();
   screen->saveSettings();
   settle();
-  // The account's own check for a newer cloud copy, started by the company's push, may
-  // arrive in this window; it is not the store's.
+  // Neither a store call nor a push of the page's rules. The account's own calls (its check
+  // for a newer cloud copy, the notices of its number) may arrive in this window; they are
+  // not the store's.
   std::vector<std::string> sent;
   const auto all = server->calls();
   for (size_t i = before; i < all.size(); ++i)
-    if (!(all[i].method == "HEAD" && all[i].path.rfind("/api/sync/restore/", 0) == 0))
+    if (all[i].path.rfind("/api/store/", 0) == 0 || (all[i].method == "POST" && all[i].path == "/api/sync/backup"))
       sent.push_back(all[i].method + " " + all[i].target);
   EXPECT_TRUE(sent.empty()) << sent.front();
   screen->selectTab(MyOnlineStoreScreen::kOrdersTab);
@@ -616,6 +638,11 @@ TEST_F(OnlineStoreTest, ARoleWithoutTheRightsChangesNothing) {
   ASSERT_FALSE(app->canAccess("Settings", "edit"));
   open();
   ASSERT_TRUE(waitForOrders());
+  ASSERT_TRUE(waitForPushes());  // the page's own push on opening, of the rules as they stand
+  QHash<QString, QString> kept;
+  for (auto it = app->settings().cbegin(); it != app->settings().cend(); ++it)
+    if (it.key().startsWith("store_")) kept.insert(it.key(), it.value());
+  const size_t pushes = calls("POST", "/api/sync/backup").size();
   screen->selectTab(MyOnlineStoreScreen::kOrdersTab);
   settle();
   clickOrder("A1", StoreOrderDelegate::Button::convert);
@@ -636,8 +663,14 @@ TEST_F(OnlineStoreTest, ARoleWithoutTheRightsChangesNothing) {
   EXPECT_TRUE(child<QCheckBox>("store:switch")->isChecked());
   EXPECT_TRUE(child<QCheckBox>("store:autoLowStock")->isChecked());
   EXPECT_TRUE(screen->rules().manuallyHidden.ids().empty());
+  QHash<QString, QString> after;
   for (auto it = app->settings().cbegin(); it != app->settings().cend(); ++it)
-    EXPECT_FALSE(it.key().startsWith("store_") && it.key() != "store_bare_keys_owner") << it.key().toStdString();
+    if (it.key().startsWith("store_")) after.insert(it.key(), it.value());
+  EXPECT_EQ(after, kept);
+  EXPECT_EQ(calls("POST", "/api/sync/backup").size(), pushes);
+  // No rule was ever stored: the page sent the defaults.
+  for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+    EXPECT_TRUE(it.key() == "store_bare_keys_owner" || it.key() == "store_delivery_settings_1") << it.key().toStdString();
 }
 
 }  // namespace
