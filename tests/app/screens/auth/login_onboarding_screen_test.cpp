@@ -97,6 +97,14 @@ TEST_F(LoginOnboardingTest, ANewOwnerStartsOnThisPcWithTheDefaultCompanyAndAPinR
   EXPECT_TRUE(phone->isReadOnly());
   EXPECT_NE(setting("is_registered"), "true") << "nothing is registered before the company is saved";
 
+  // A typed GSTIN that fails the check is refused with the reason.
+  setField(*screen, "gstin", "07AAPFU0939F1ZW");
+  child<QPushButton>(screen->profileForm(), "profileSave")->click();
+  EXPECT_EQ(messageBarText(screen.get()),
+            "GSTIN: This GSTIN's last character does not match the rest: check it for a typing mistake");
+  EXPECT_FALSE(screen->isFlowRunning());
+  setField(*screen, "gstin", "");
+
   child<QPushButton>(screen->profileForm(), "profileSave")->click();
   EXPECT_EQ(messageBarText(screen.get()), "Business Email is required");
   // The field asked for is marked as required beside its label.

@@ -60,6 +60,15 @@ TEST_F(BusinessProfileDialogTest, EmptyOrBlankFieldsSaveTheDefaultsAndSpacesAreT
   EXPECT_EQ(state->currentBusiness()->name, QStringLiteral("Gupta Stores"));
   EXPECT_EQ(storedCompany(1).gstin, QStringLiteral("10ABCDE1234F1ZF"));
   EXPECT_EQ(storedCompany(1).terms, QStringLiteral("1. Cash only.\n2. No returns."));
+
+  // A typed GSTIN that fails the check is refused with the reason, and nothing is stored.
+  open(state->currentBusiness());
+  field("profile:name")->setText(QStringLiteral("Gupta & Sons"));
+  field("profile:gstin")->setText(QStringLiteral("10ABCDE1234F1KF"));
+  EXPECT_FALSE(dialog->save());
+  EXPECT_EQ(messageIn(dialog.get()), QStringLiteral("GSTIN: The 14th character of a GSTIN is Z, 1 to 9 or A to J; \"K\" is none"));
+  EXPECT_EQ(storedCompany(1).name, QStringLiteral("Gupta Stores"));
+  EXPECT_EQ(storedCompany(1).gstin, QStringLiteral("10ABCDE1234F1ZF"));
 }
 
 // A company numbering without a prefix opens as "None" and an unchanged save keeps it so.
