@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -61,14 +62,17 @@ void ensureCurlGlobal() {
   (void)done;
 }
 
-// What one transfer collects on its worker thread.
+// What one transfer collects on its worker thread. The caller's callbacks live here and die
+// with it; the worker hands its last reference to the final delivery, so they are released on
+// the UI thread, never on the worker.
 struct Transfer {
   HttpRequest request;
   ConnectionPolicy policy;
   std::shared_ptr<std::atomic<bool>> cancelled;
   QPointer<QObject> context;
   bool hasContext = false;
-  HttpClient::Chunk onChunk;
+  QMetaObject::Connection contextGone;
+  std::shared_ptr<const HttpClient::Chunk> onChunk;
   HttpClient::Done done;
   HttpResponse response;
   CURL* curl = nullptr;
@@ -76,16 +80,21 @@ struct Transfer {
   qint64 expected = 0;
   QString sourceError;
 
-  void deliver(std::function<void()> fn) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard = context, hasContext = hasContext, flag = cancelled, fn = std::move(fn)] {
-          if ((hasContext && !guard) || flag->load()) return;
-          fn();
-        },
-        Qt::QueuedConnection);
-  }
+  ~Transfer() { QObject::disconnect(contextGone); }
 };
+
+// Runs `fn` on the UI thread, unless the context has gone or the call was cancelled by then.
+// Called on the worker while the application object is known to live (its end joins every
+// worker first).
+void deliver(const Transfer& t, std::function<void()> fn) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [guard = t.context, hasContext = t.hasContext, flag = t.cancelled, fn = std::move(fn)] {
+        if ((hasContext && !guard) || flag->load()) return;
+        fn();
+      },
+      Qt::QueuedConnection);
+}
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -116,8 +125,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     t->lengthKnown = true;
   }
   QByteArray chunk(data, static_cast<qsizetype>(n));
-  t->deliver([onChunk = t->onChunk, chunk, expected = t->expected, flag = t->cancelled] {
-    if (!onChunk(chunk, expected)) flag->store(true);
+  deliver(*t, [onChunk = t->onChunk, chunk, expected = t->expected, flag = t->cancelled] {
+    if (!(*onChunk)(chunk, expected)) flag->store(true);
   });
   return n;
 }
@@ -363,6 +372,87 @@ HttpCall HttpClient::stream(const HttpRequest& request, QObject* context, Chunk 
   return start(request, context, std::move(onChunk), std::move(done));
 }
 
+namespace {
+
+// Every transfer's worker thread, so that the end of the application object stops and joins
+// them: no request outlives it, posts to it while it goes or uses libcurl and OpenSSL while
+// the process tears them down. Never destroyed, since a worker reports its end here.
+class Workers {
+ public:
+  static Workers& instance() {
+    static auto* workers = new Workers;
+    return *workers;
+  }
+
+  // Runs `body` on a thread of its own, which cancelling `flag` cuts short. False when there is
+  // no application object, which no answer could then reach, or it is already ending.
+  bool launch(std::shared_ptr<std::atomic<bool>> flag, std::function<void()> body) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown()) return false;
+    std::vector<std::thread> ended;
+    {
+      std::lock_guard lock(mutex_);
+      if (hookedTo_ != app) {
+        // Post routines run as the application object goes, while it still answers; the list
+        // is emptied then, so each application object is hooked once.
+        qAddPostRoutine([] { Workers::instance().stopAll(); });
+        hookedTo_ = app;
+      }
+      ended.swap(ended_);
+      const quint64 id = ++lastId_;
+      // Held while the thread is stored, so that a quick worker finds itself on the list.
+      running_.emplace(id, Running{flag, std::thread([this, id, body = std::move(body)]() mutable {
+                                     body();
+                                     body = nullptr;
+                                     finished(id);
+                                   })});
+    }
+    for (auto& thread : ended) thread.join();
+    return true;
+  }
+
+ private:
+  struct Running {
+    std::shared_ptr<std::atomic<bool>> cancelled;
+    std::thread thread;
+  };
+
+  // On the worker, as its last step: its thread is joined by the next launch or at the end.
+  void finished(quint64 id) {
+    std::lock_guard lock(mutex_);
+    if (auto it = running_.find(id); it != running_.end()) {
+      ended_.push_back(std::move(it->second.thread));
+      running_.erase(it);
+    }
+  }
+
+  // Cancels every running transfer (libcurl's progress callback aborts it within about a
+  // second) and waits for all of them.
+  void stopAll() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mutex_);
+      hookedTo_ = nullptr;
+      for (auto& [id, running] : running_) {
+        running.cancelled->store(true);
+        threads.push_back(std::move(running.thread));
+      }
+      running_.clear();
+      for (auto& thread : ended_) threads.push_back(std::move(thread));
+      ended_.clear();
+    }
+    for (auto& thread : threads) thread.join();
+  }
+
+  std::mutex mutex_;
+  QCoreApplication* hookedTo_ = nullptr;
+  quint64 lastId_ = 0;
+  std::map<quint64, Running> running_;
+  std::vector<std::thread> ended_;
+};
+
+}  // namespace
+
 HttpCall HttpClient::start(const HttpRequest& request, QObject* context, Chunk onChunk, Done done) {
   HttpCall call;
   auto transfer = std::make_shared<Transfer>();
@@ -371,18 +461,21 @@ HttpCall HttpClient::start(const HttpRequest& request, QObject* context, Chunk o
   transfer->cancelled = call.flag();
   transfer->context = context;
   transfer->hasContext = context != nullptr;
-  transfer->onChunk = std::move(onChunk);
+  if (onChunk) transfer->onChunk = std::make_shared<const Chunk>(std::move(onChunk));
   transfer->done = std::move(done);
   if (context) {
-    QObject::connect(context, &QObject::destroyed, [flag = call.flag()] { flag->store(true); });
+    transfer->contextGone =
+        QObject::connect(context, &QObject::destroyed, [flag = call.flag()] { flag->store(true); });
   }
-  std::thread([transfer] {
+  Workers::instance().launch(call.flag(), [transfer]() mutable {
     perform(*transfer);
     releaseSource(*transfer);
-    transfer->deliver([transfer] {
+    const Transfer& t = *transfer;
+    // The delivery takes the last reference: the callbacks die on the UI thread.
+    deliver(t, [transfer = std::move(transfer)] {
       if (transfer->done) transfer->done(transfer->response);
     });
-  }).detach();
+  });
   return call;
 }
 

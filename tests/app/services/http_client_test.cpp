@@ -1,9 +1,12 @@
 #include "services/http_client.h"
 
+#include "support/child_run.h"
 #include "support/loopback_server.h"
 #include "support/test_tls.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -11,8 +14,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace zelk {
 namespace {
@@ -261,6 +266,64 @@ TEST(HttpClient, GoneContextGetsNoCallback) {
   }
   QTest::qWait(800);
   EXPECT_FALSE(called);
+}
+
+constexpr const char* kChildPortVariable = "ZELK_HTTP_CHILD_PORT";
+constexpr const char* kChildCaVariable = "ZELK_HTTP_CHILD_CA";
+constexpr const char* kChildReportVariable = "ZELK_HTTP_CHILD_REPORT";
+
+// Held by a request's callback: writes where it was released when the callback goes.
+struct ReleaseReport {
+  std::thread::id uiThread = std::this_thread::get_id();
+  ~ReleaseReport() {
+    QFile report(QString::fromLocal8Bit(std::getenv(kChildReportVariable)));
+    if (report.open(QIODevice::WriteOnly)) report.write(std::this_thread::get_id() == uiThread ? "ui" : "worker");
+  }
+};
+
+// Run in a child by the test below: leaves a request without a context under way as the
+// program ends.
+TEST(HttpClientChild, DISABLED_EndsWithARequestUnderWay) {
+  ConnectionPolicy policy;
+  policy.caBundlePath = QString::fromLocal8Bit(std::getenv(kChildCaVariable));
+  HttpClient client(policy);
+  HttpRequest request;
+  request.url = QUrl(QString("https://localhost:%1/held").arg(std::getenv(kChildPortVariable)));
+  auto report = std::make_shared<ReleaseReport>();
+  client.send(request, nullptr, [report](const HttpResponse&) {});
+  // Until the server has the request, then the program ends.
+  QTest::qWait(500);
+}
+
+TEST(HttpClient, TheApplicationsEndStopsAndJoinsARunningRequest) {
+  auto server = httpsServer("localhost");
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false, asked = false;
+  server->routes().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    asked = true;
+    released.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+    res.set_content("late", "text/plain");
+  });
+  ASSERT_TRUE(server->start());
+  QTemporaryDir folder;
+  const QString reportPath = folder.filePath("released");
+
+  const int status = test::runChildTests("HttpClientChild.*", {{kChildPortVariable, std::to_string(server->port())},
+                                                               {kChildCaVariable, sharedPki().caCertPath().toStdString()},
+                                                               {kChildReportVariable, reportPath.toStdString()}});
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+    released.notify_all();
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+  EXPECT_TRUE(asked) << "the request reached the server";
+  QFile report(reportPath);
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "the request's callback was never released: its worker outlived the "
+                                                   "application";
+  EXPECT_EQ(report.readAll(), "ui") << "the callback was released on the worker thread";
 }
 
 TEST(HttpClient, RefusesSchemesOtherThanHttp) {
