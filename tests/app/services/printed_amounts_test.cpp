@@ -159,6 +159,36 @@ TEST_F(PrintedAmountsTest, WholeRupeeHalvesAddUpToTheWholeRupeeTax) {
   }
 }
 
+// The rolls' item lines print a line's rate and amount whole, a crore's among them, in the
+// grouping: the 80 mm roll's columns are too narrow for them, so such a line takes two.
+TEST_F(PrintedAmountsTest, ThermalItemLinesPrintLakhsAndCroresWhole) {
+  struct Case {
+    double qty, price;
+    const char* rate;
+    const char* amount;
+  };
+  const Case cases[] = {
+      {3, 125000.25, "1,25,000.25", "3,75,000.75"},
+      {2, 5171000.33, "51,71,000.33", "1,03,42,000.66"},
+      {1, 123456789.99, "12,34,56,789.99", "12,34,56,789.99"},
+      {1250, 99.5, "99.50", "1,24,375.00"},
+  };
+  for (const char* theme : {"Thermal Receipt", "Thermal 2-Inch (58mm)"}) {
+    Invoice inv = twoLineInvoice();
+    inv.items.clear();
+    for (const Case& c : cases) inv.items.push_back(line("Steel Almirah", c.qty, c.price, 0));
+    totalUp(inv, 0);
+    const QString text = tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, theme));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(theme) + " / " + c.amount);
+      // Words of the text layer are whole figures; a figure broken over two lines reads as two.
+      const QStringList words = text.split(QRegularExpression("\\s+"));
+      EXPECT_TRUE(words.contains(c.rate)) << text.toStdString();
+      EXPECT_TRUE(words.contains(c.amount)) << text.toStdString();
+    }
+  }
+}
+
 TEST_F(PrintedAmountsTest, ReportPdfsPrintTheirAmountsInTheIndianGrouping) {
   zelk::ReportPdfInput in;
   in.report = "Sale Report";

@@ -53,9 +53,23 @@ NodePtr thermalSummaryRow(const QString& label, const QString& value, const Roll
 }
 
 
+// The four columns of an item line share the roll's width in these parts.
+constexpr double kItemGap = 2;
+constexpr double kNameParts = 4, kQtyParts = 1, kFigureParts = 2;
+
 NodePtr itemLine(NodePtr name, NodePtr qty, NodePtr price, NodePtr amount) {
-  return row({flexed(std::move(name), 4), flexed(std::move(qty), 1), flexed(std::move(price), 2), flexed(std::move(amount), 2)},
-             RowStyle{2, MainAlign::Start, CrossAlign::Start});
+  return row({flexed(std::move(name), kNameParts), flexed(std::move(qty), kQtyParts), flexed(std::move(price), kFigureParts),
+              flexed(std::move(amount), kFigureParts)},
+             RowStyle{kItemGap, MainAlign::Start, CrossAlign::Start});
+}
+
+// Whether a line's quantity, rate and amount each fit their column whole; a crore's amount does
+// not, and a figure is never broken across lines.
+bool figuresFitColumns(const NodePtr& qty, const NodePtr& price, const NodePtr& amount, const Roll& roll) {
+  const double room = roll.contentWidth();
+  const double part = (room - 3 * kItemGap) / (kNameParts + kQtyParts + 2 * kFigureParts);
+  return measureNode(qty, room).width() <= part * kQtyParts && measureNode(price, room).width() <= part * kFigureParts &&
+         measureNode(amount, room).width() <= part * kFigureParts;
 }
 
 InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& roll) {
@@ -97,15 +111,18 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
     }
     parts.push_back(dottedRule());
     for (const InvoiceItem& line : inv.items) {
-      if (roll.nameAboveFigures) {
+      NodePtr qty = text(rate(line.quantity), sized(7, false, Qt::AlignHCenter));
+      NodePtr price = text(amount2(line.unitPrice), sized(7, false, Qt::AlignRight));
+      NodePtr amount = text(amount2(line.totalAmount), sized(7, true, Qt::AlignRight));
+      // A line whose figures do not fit the columns is printed as the narrow roll prints every
+      // line: its name, then quantity x rate and the amount.
+      if (roll.nameAboveFigures || !figuresFitColumns(qty, price, amount, roll)) {
         parts.push_back(text(line.itemName, sized(7)));
         parts.push_back(ends(text(rate(line.quantity) + " x " + amount2(line.unitPrice), sized(7)),
                              text(amount2(line.totalAmount), sized(7, true)), roll));
         continue;
       }
-      parts.push_back(itemLine(text(line.itemName, sized(7)), text(rate(line.quantity), sized(7, false, Qt::AlignHCenter)),
-                               text(amount2(line.unitPrice), sized(7, false, Qt::AlignRight)),
-                               text(amount2(line.totalAmount), sized(7, true, Qt::AlignRight))));
+      parts.push_back(itemLine(text(line.itemName, sized(7)), std::move(qty), std::move(price), std::move(amount)));
     }
     parts.push_back(solidRule());
     parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal), roll));
