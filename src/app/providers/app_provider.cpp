@@ -710,12 +710,15 @@ void AppProvider::runCloudCycle(bool push, bool force, std::function<void(bool)>
     return;
   }
   if (isCloudPushing_) {
-    // One cycle at a time; a push asked for meanwhile runs once the current one ends.
+    // One cycle at a time; a push asked for meanwhile runs once the current one ends, and its
+    // waiter learns that push's outcome, not the running cycle's.
     if (push) {
       cloudPushQueued_ = true;
       cloudPushQueuedForced_ = cloudPushQueuedForced_ || force;
+      if (done) queuedCycleWaiters_.push_back(std::move(done));
+    } else if (done) {
+      cycleWaiters_.push_back(std::move(done));
     }
-    if (done) cycleWaiters_.push_back(std::move(done));
     return;
   }
   isCloudPushing_ = true;
@@ -844,16 +847,21 @@ void AppProvider::finishCloudCycle(bool succeeded) {
   cloudOutcome_ = succeeded ? CloudOutcome::succeeded : CloudOutcome::failed;
   auto waiters = std::move(cycleWaiters_);
   cycleWaiters_.clear();
+  auto queued = std::move(queuedCycleWaiters_);
+  queuedCycleWaiters_.clear();
   if (cloudPushQueued_ && !disposed_) {
     cloudPushQueued_ = false;
     const bool forced = cloudPushQueuedForced_;
     cloudPushQueuedForced_ = false;
     for (auto& waiter : waiters) waiter(succeeded);
-    runCloudCycle(true, forced, {});
+    runCloudCycle(true, forced, [queued = std::move(queued)](bool pushed) {
+      for (const auto& waiter : queued) waiter(pushed);
+    });
     return;
   }
   cloudStatusMayHaveMoved();
   for (auto& waiter : waiters) waiter(succeeded);
+  for (auto& waiter : queued) waiter(false);
 }
 
 bool AppProvider::booksHoldRecords() {

@@ -259,8 +259,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void switchBusiness(qint64 id);
   // Starts a push of the books now (after a pull and merge when the cloud moved on), without
   // waiting; its failure shows in the cloud status. Without force nothing goes up for empty
-  // books.
-  void pushToCloudNow(bool force);
+  // books. `done`, when given, learns once whether this push (not one already running) went up.
+  void pushToCloudNow(bool force, std::function<void(bool accepted)> done = {});
 
   // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
   // What a sale does to its customer's points: it redeems `redeemed` of them (as far as the
@@ -542,6 +542,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   bool cloudPushQueued_ = false;
   bool cloudPushQueuedForced_ = false;
   std::vector<std::function<void(bool)>> cycleWaiters_;
+  // Waiters of the push queued behind the running cycle: they learn that push's outcome.
+  std::vector<std::function<void(bool)>> queuedCycleWaiters_;
   // Counts the changes of the books, so a push clears the pending mark only when nothing
   // changed while it ran.
   int pendingGeneration_ = 0;

@@ -243,9 +243,9 @@ void AppProvider::showCompanyImagesOf(qint64 incoming) {
   }
 }
 
-void AppProvider::pushToCloudNow(bool force) {
+void AppProvider::pushToCloudNow(bool force, std::function<void(bool accepted)> done) {
   // Through the cycle: merged first when the cloud moved on, and on its condition.
-  runCloudCycle(true, force, {});
+  runCloudCycle(true, force, std::move(done));
 }
 
 qint64 AppProvider::addBusiness(const Business& business) {
