@@ -162,9 +162,9 @@ QWidget* ItemSettingsPage::buildItemSettings() {
   quantityLabels->addWidget(places);
   quantity->setContentsMargins(24, 2, 0, 2);
   quantity->addLayout(quantityLabels);
-  // The page shows the places bills use; nothing here changes them.
+  // The page shows the places quantities keep everywhere; nothing here changes them.
   auto* decimals =
-      new QLabel(QStringLiteral("2   <span style='color:%1'>e.g. 0.00</span>").arg(theme::kMutedText.name()));
+      new QLabel(QStringLiteral("3   <span style='color:%1'>e.g. 0.000</span>").arg(theme::kMutedText.name()));
   decimals->setObjectName(QStringLiteral("quantityPlaces"));
   decimals->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 3px 8px;")
                               .arg(theme::kBorder.name())

@@ -68,9 +68,9 @@ ServiceRemindersPage::ServiceRemindersPage(SettingsSession& session, QWidget* pa
   connect(message, &QPushButton::clicked, this, [this] { ServiceReminderMessageDialog(this).exec(); });
   indentedPart_->addWidget(message);
   card->content()->addLayout(indentedPart_);
-  card->content()->addWidget(note(QStringLiteral("Service Reminders automatically notify customers about upcoming AMC, "
-                                                 "periodic equipment service, oil change, or warranty expiration based "
-                                                 "on your configured lead time."),
+  card->content()->addWidget(note(QStringLiteral("ZelkBooks keeps no service schedules and sends no service reminder on "
+                                                 "its own: these choices and the reminder text are kept for when you "
+                                                 "message a customer yourself."),
                                   theme::kInfo, QStringLiteral("reminderNote")));
   column->addWidget(card);
   column->addStretch(1);
@@ -96,13 +96,13 @@ AccountingPage::AccountingPage(SettingsSession& session, QWidget* parent) : Sett
       switchRow(QStringLiteral("Direct GST / TDS / TCS Ledger Posting"), QStringLiteral("acc_tax_posting")));
   auto* noteRow = new QHBoxLayout;
   auto* mark = new QLabel;
-  mark->setPixmap(symbolPixmap(Symbol::verified, theme::kSuccess, 20, devicePixelRatioF()));
+  mark->setPixmap(symbolPixmap(Symbol::info, theme::kInfo, 20, devicePixelRatioF()));
   noteRow->addWidget(mark, 0, Qt::AlignTop);
   noteRow->addWidget(
-      note(QStringLiteral("Automated Bookkeeping Active: ZelkBooks automatically synchronizes your double-entry accounts "
-                          "(Assets, Liabilities, Income, Expenses, Debtors & Creditors) on every transaction. Real-time "
-                          "Profit & Loss, Balance Sheet, and Cash Flow reports are always available in the Reports Hub."),
-           theme::kSuccess, QStringLiteral("accountingNote")),
+      note(QStringLiteral("ZelkBooks keeps no double-entry ledger of its own: every transaction updates the party "
+                          "balances, the stock, cash in hand and the bank accounts, and the Profit And Loss, Balance "
+                          "Sheet and Cash flow reports in Reports are worked out from the transactions when they open."),
+           theme::kInfo, QStringLiteral("accountingNote")),
       1);
   card->content()->addLayout(noteRow);
   column->addWidget(card);

@@ -212,7 +212,8 @@ void PartySettingsPage::showReminderMessage() {
   // Fixed text: nothing keeps or sends it, so the dialog offers no save.
   auto* dialog = new FixedMessageDialog(
       this, QStringLiteral("Payment Due Reminder Message"),
-      QStringLiteral("This message is automatically sent to parties when an invoice payment becomes due:"),
+      QStringLiteral("The text of a payment due reminder. ZelkBooks sends it to nobody on its own; reminders go "
+                     "out when you send them from a party's page:"),
       QString::fromUtf8(kReminderTemplate));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();

@@ -3,6 +3,7 @@
 #include "screens/settings/help_support_dialog.h"
 #include "screens/settings/item_settings_page.h"
 #include "screens/settings/other_category_pages.h"
+#include "screens/settings/service_reminder_message_dialog.h"
 #include "screens/settings/settings_categories.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/section_card.h"
@@ -175,6 +176,33 @@ TEST_F(BusinessProfileScreenTest, TheHelpDialogSaysWhetherTheBooksAreOpen) {
   screenshot(dialog, QStringLiteral("help_dialog"));
   EXPECT_EQ(HelpSupportDialog::statusText(false), "Offline Engine Active (Zero Latency) • SQLite DB Not Open");
   dialog->findChild<QPushButton*>(QStringLiteral("helpClose"))->click();
+}
+
+// The pages say only what the program does: nothing sends reminders on its own, no
+// double-entry ledger is kept, a reset returns parties to their opening balances, quantities
+// keep three decimals.
+TEST_F(BusinessProfileScreenTest, ThePagesClaimNothingTheProgramDoesNotDo) {
+  const char* untrue[] = {"automatically notify", "automatically sent", "double-entry accounts", "Automated Bookkeeping",
+                          "party balances and stock to 0", "synced when you exit"};
+  for (const char* category : {"GENERAL", "PARTY", "ITEM", "SERVICE REMINDERS", "ACCOUNTING"}) {
+    open({1366, 1000}, QString::fromLatin1(category));
+    QString said;
+    for (QLabel* label : window->findChildren<QLabel*>()) said += label->text() + '\n';
+    for (const char* claim : untrue) EXPECT_FALSE(said.contains(QString::fromLatin1(claim))) << category << ": " << claim;
+    if (QString(category) == "ITEM") {
+      const QString places = find<QLabel>(QStringLiteral("quantityPlaces"))->text();
+      EXPECT_TRUE(places.startsWith("3 ")) << places.toStdString();
+      EXPECT_TRUE(places.contains("e.g. 0.000")) << places.toStdString();
+    }
+    if (QString(category) == "ACCOUNTING") {
+      EXPECT_TRUE(find<QLabel>(QStringLiteral("accountingNote"))->text().startsWith("ZelkBooks keeps no double-entry ledger"));
+    }
+  }
+  ServiceReminderMessageDialog service(window.get());
+  QString intro;
+  for (QLabel* label : service.findChildren<QLabel*>()) intro += label->text();
+  EXPECT_TRUE(intro.contains("ZelkBooks sends it to nobody on its own")) << intro.toStdString();
+  EXPECT_FALSE(intro.contains("automatically"));
 }
 
 TEST_F(BusinessProfileScreenTest, AWriteTheStoreRefusesIsShownInRed) {

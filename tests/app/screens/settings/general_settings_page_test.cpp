@@ -357,7 +357,7 @@ TEST_F(GeneralSettingsPageTest, CancellingTheRealQuestionsChangesNothing) {
   find<QPushButton>(QStringLiteral("resetAllTransactions"))->click();
   EXPECT_EQ(seen, QStringList({"RESTORE", "RESET ALL DATA"}));
   EXPECT_EQ(scriptedDrive.restores, 0);
-  EXPECT_NE(message().first, "All transaction data has been reset to zero.");
+  EXPECT_NE(message().first, "All transactions deleted: party and bank balances are back at their opening balances, stock at 0.");
 }
 
 TEST_F(GeneralSettingsPageTest, ATeamUserNeedsTheRightsOfEachAction) {
@@ -436,7 +436,7 @@ TEST_F(ResetTransactionsTest, ConfirmedResetClearsTheDocumentsAndKeepsTheMasterD
       continue;
     }
     ASSERT_FALSE(bars.isEmpty());
-    EXPECT_EQ(bars.last()->text(), "All transaction data has been reset to zero.");
+    EXPECT_EQ(bars.last()->text(), "All transactions deleted: party and bank balances are back at their opening balances, stock at 0.");
   }
   EXPECT_EQ(count("SELECT COUNT(*) AS n FROM cash_transactions WHERE business_id = 1"), 0);
   EXPECT_TRUE(state.sales().empty());
