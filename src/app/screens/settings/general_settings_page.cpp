@@ -494,8 +494,15 @@ void GeneralSettingsPage::backupToDrive() {
   drive().backupDatabase(false, [self](bool ok) {
     if (!self) return;
     self->setDriveBusy(false);
-    if (ok) showMessageBar(self, QStringLiteral("Backup to Google Drive successful!"), MessageKind::Success);
-    else showMessageBar(self, QStringLiteral("Google Drive backup failed. Please sign in to Google again and try once more."), MessageKind::Error);
+    if (ok) {
+      showMessageBar(self, QStringLiteral("Backup to Google Drive successful!"), MessageKind::Success);
+      return;
+    }
+    const QString why = self->drive().lastBackupFailure();
+    showMessageBar(self,
+                   QStringLiteral("Google Drive backup failed: ") +
+                       (why.isEmpty() ? QStringLiteral("the upload did not go through") : why) + QLatin1Char('.'),
+                   MessageKind::Error);
   });
 }
 

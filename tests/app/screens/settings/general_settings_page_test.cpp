@@ -305,11 +305,17 @@ TEST_F(GeneralSettingsPageTest, DriveBackupAndRestoreReportTheirOutcome) {
 
   page();
   EXPECT_TRUE(find<QPushButton>(QStringLiteral("backupToDrive"))->toolTip().isEmpty());
+  // A failure names its own cause, not the sign-in whatever happened.
   scriptedDrive.answer = false;
-  find<QPushButton>(QStringLiteral("backupToDrive"))->click();
-  EXPECT_EQ(message(),
-            std::make_pair(QStringLiteral("Google Drive backup failed. Please sign in to Google again and try once more."),
-                           kindOf(MessageKind::Error)));
+  for (const auto& [cause, shown] :
+       {std::pair{"Google Drive could not be reached (Connection refused)",
+                  "Google Drive backup failed: Google Drive could not be reached (Connection refused)."},
+        std::pair{"the Google sign-in did not complete", "Google Drive backup failed: the Google sign-in did not complete."},
+        std::pair{"", "Google Drive backup failed: the upload did not go through."}}) {
+    scriptedDrive.failure = QString::fromUtf8(cause);
+    find<QPushButton>(QStringLiteral("backupToDrive"))->click();
+    EXPECT_EQ(message(), std::make_pair(QString::fromUtf8(shown), kindOf(MessageKind::Error)));
+  }
   scriptedDrive.answer = true;
   find<QPushButton>(QStringLiteral("backupToDrive"))->click();
   EXPECT_EQ(message().first, "Backup to Google Drive successful!");
