@@ -8,6 +8,8 @@
 #include "screens/settings/terms_conditions_dialog.h"
 #include "screens/settings/three_section_view.h"
 #include "screens/settings/transaction_settings_page.h"
+#include "screens/settings/settings_keys.h"
+#include "utils/item_settings_keys.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/elided_label.h"
 
@@ -240,6 +242,18 @@ TEST_F(TransactionSettingsPageTest, DependentControlsShowAndHideWithTheirSwitch)
   }
   EXPECT_FALSE(find<CheckboxRow>(QStringLiteral("setting:tx_print_time_on_invoices"))->value());
   EXPECT_EQ(find<QComboBox>(QStringLiteral("setting:round_off_type"))->currentText(), "Upward");
+}
+
+TEST_F(TransactionSettingsPageTest, DisplayPurchasePriceStartsOffAsTheSaleEditorReadsIt) {
+  open({1366, 1000}, QStringLiteral("TRANSACTION"));
+  auto* row = find<CheckboxRow>(QStringLiteral("setting:item_display_purchase_price"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->value()) << "a fresh install";
+  EXPECT_EQ(findSettingKey("item_display_purchase_price")->defaultValue.toBool(),
+            item_settings::kDisplayPurchasePrice.defaultValue);
+  row->box()->click();
+  settle();
+  EXPECT_EQ(store.settings.value("item_display_purchase_price"), "true");
 }
 
 TEST_F(TransactionSettingsPageTest, PickersAndBillingTypeStoreTheirTexts) {
