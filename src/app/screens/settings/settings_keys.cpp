@@ -78,7 +78,10 @@ std::vector<SettingKey> buildRegistry() {
          {"prefix_estimate", "None"},
          {"prefix_proforma", "None"},
          {"prefix_delivery_challan", "None"},
-         {"prefix_payment_in", "None"}});
+         {"prefix_payment_in", "None"},
+         {"prefix_purchase", "None"},
+         {"prefix_debit_note", "None"},
+         {"prefix_job_work", "None"}});
 
   // ---- PRINT
   toggles(k, P::print, true,

@@ -250,6 +250,10 @@ QWidget* TransactionSettingsPage::radioRow(const QString& label) {
 QString TransactionSettingsPage::shownPrefix(const QString& kind) const {
   const PrefixKind* entry = findPrefixKind(kind);
   if (!entry) return QString();
+  // The Sale prefix is the active company's, which the company profile or a switch of company
+  // may have changed since the screen opened: it is read each time it is shown.
+  if (const SettingKey* key = findSettingKey(entry->key); key && key->rule == LoadRule::salePrefix)
+    return loadSettingValue(*key, session_.state()).toString();
   return session_.text(entry->key);
 }
 
