@@ -12,6 +12,7 @@
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
+#include "widgets/click_beside.h"
 #include "widgets/document_status_color.h"
 #include "widgets/message_bar.h"
 #include "widgets/plain_label.h"
@@ -490,7 +491,7 @@ void LivePassbookDialog::shareWhatsApp() {
 void showLivePassbook(QWidget* page, AppProvider& state, const Party& party, PassbookVariant variant,
                       const LivePassbookHooks& hooks) {
   auto* dialog = new LivePassbookDialog(state, party, variant, hooks, page ? page->window() : nullptr);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

@@ -8,6 +8,7 @@
 #include "services/file_download_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
+#include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -133,7 +134,7 @@ void showWhatsAppReminder(QWidget* page, const Party& party, const std::optional
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
   column->addWidget(close, 0, Qt::AlignRight);
   dialog->resize(440, dialog->sizeHint().height());
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void sendSmsReminder(QWidget* page, const Party& party, const std::optional<Business>& company, const Hooks& hooks) {
@@ -206,7 +207,7 @@ void showDetailReminder(QWidget* page, AppProvider& state, const Party& party, c
     if (anchor) showMessageBar(anchor, QStringLiteral("✓ Reminder text copied to clipboard!"), MessageKind::Success);
   });
   dialog->resize(520, dialog->sizeHint().height());
-  dialog->open();
+  openClosingBeside(dialog);
   // The link goes out only once the cloud holds the books it shows; the text is copied once it
   // is known.
   const QString name = party.name;

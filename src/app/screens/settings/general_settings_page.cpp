@@ -11,6 +11,7 @@
 #include "services/google_drive_service.h"
 #include "services/google_sign_in.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/section_card.h"
@@ -410,7 +411,7 @@ bool GeneralSettingsPage::allowed(const QString& module, const QString& action, 
 
 bool GeneralSettingsPage::ask(const QString& title, const QString& text, const QString& confirmLabel) {
   if (services_.confirm) return services_.confirm(this, title, text, confirmLabel);
-  return ConfirmationDialog::ask(this, title, text, Symbol::block, theme::kDanger, confirmLabel);
+  return ConfirmationDialog::askClosingBeside(this, title, text, Symbol::block, theme::kDanger, confirmLabel);
 }
 
 GoogleDriveService& GeneralSettingsPage::drive() const {
@@ -444,7 +445,7 @@ void GeneralSettingsPage::openPasscodeDialogFor(int mode) {
   connect(dialog, &PasscodePinDialog::succeeded, this,
           [this](const QString& message) { showMessageBar(this, message, MessageKind::Success); });
   connect(dialog, &PasscodePinDialog::forgotRequested, this, &GeneralSettingsPage::forgotPin, Qt::QueuedConnection);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void GeneralSettingsPage::forgotPin() {

@@ -7,6 +7,7 @@
 #include "screens/settings/three_section_view.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/sub_feature_button.h"
@@ -309,7 +310,7 @@ void ItemSettingsPage::editLabel(const QString& key) {
     showMessageBar(this, QStringLiteral("✓ ") + title + QStringLiteral(" updated to \"") + text + "\"",
                    MessageKind::Success);
   });
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void ItemSettingsPage::editCustomFields() {
@@ -325,7 +326,7 @@ void ItemSettingsPage::editCustomFields() {
       QStringLiteral("✓ Item custom fields saved successfully!")};
   auto* dialog = new SwitchGroupDialog(this, session_, std::move(contents));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

@@ -4,6 +4,7 @@
 #include "screens/settings/settings_keys.h"
 #include "screens/settings/settings_session.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/section_card.h"
 #include "widgets/sub_feature_button.h"
 #include "widgets/symbols.h"
@@ -65,7 +66,10 @@ ServiceRemindersPage::ServiceRemindersPage(SettingsSession& session, QWidget* pa
   indentedPart_->addLayout(days);
   auto* message = new SubFeatureButton(QStringLiteral("Reminder Message >"));
   message->setObjectName(QStringLiteral("reminderMessage"));
-  connect(message, &QPushButton::clicked, this, [this] { ServiceReminderMessageDialog(this).exec(); });
+  connect(message, &QPushButton::clicked, this, [this] {
+    ServiceReminderMessageDialog dialog(this);
+    execClosingBeside(&dialog);
+  });
   indentedPart_->addWidget(message);
   card->content()->addLayout(indentedPart_);
   card->content()->addWidget(note(QStringLiteral("ZelkBooks keeps no service schedules and sends no service reminder on "

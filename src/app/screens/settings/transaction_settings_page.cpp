@@ -12,6 +12,7 @@
 #include "screens/settings/three_section_view.h"
 #include "screens/settings/transaction_prefixes.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/sub_feature_button.h"
@@ -292,7 +293,7 @@ void TransactionSettingsPage::showFirm() {
 
 void TransactionSettingsPage::open(QDialog* dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void TransactionSettingsPage::editPrefix(const QString& kind) {

@@ -297,7 +297,7 @@ TEST_F(PassbookTest, TheDetailRemindersLinkComesOnlyWithTheUpload) {
   hooks.open = [this](const QString& u) { opened << u; };
   const auto open = [&] {
     payment_reminders::showDetailReminder(window.get(), *state, stored(p), hooks);
-    return QApplication::activeModalWidget();
+    return shownDialog();
   };
   const QString withLink = payment_reminders::detailText(stored(p), state->currentBusiness());
   const QString without = payment_reminders::detailTextWithoutLink(stored(p), state->currentBusiness());
@@ -351,12 +351,12 @@ TEST_F(PassbookTest, RemindersCopyTheirTextAndTheDetailPageOpensTheChatLink) {
 
   payment_reminders::showWhatsAppReminder(window.get(), stored(p), state->currentBusiness(), hooks);
   EXPECT_EQ(copied.last(), payment_reminders::whatsAppText(stored(p), state->currentBusiness()));
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  if (QWidget* modal = shownDialog()) modal->close();
   payment_reminders::sendSmsReminder(window.get(), stored(p), state->currentBusiness(), hooks);
   EXPECT_TRUE(messageIn(window.get()).startsWith("✓ SMS text copied for 98765 43210: \"Dear Ravi Kumar, "));
 
   payment_reminders::showDetailReminder(window.get(), *state, stored(p), hooks);
-  QWidget* dialog = QApplication::activeModalWidget();
+  QWidget* dialog = shownDialog();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->findChild<QPlainTextEdit*>("reminder:text")->toPlainText(), copied.last());
   dialog->findChild<QPushButton*>("reminder:send")->click();
@@ -365,7 +365,7 @@ TEST_F(PassbookTest, RemindersCopyTheirTextAndTheDetailPageOpensTheChatLink) {
 
   openable = false;
   payment_reminders::showDetailReminder(window.get(), *state, stored(p), hooks);
-  QApplication::activeModalWidget()->findChild<QPushButton*>("reminder:send")->click();
+  shownDialog()->findChild<QPushButton*>("reminder:send")->click();
   EXPECT_EQ(opened.size(), 1);
   EXPECT_EQ(messageIn(window.get()), "✓ Reminder text copied to clipboard!");
 }
@@ -384,9 +384,9 @@ TEST_F(PassbookTest, TheReminderControlsAreOfferedOnlyWhenSomethingIsDue) {
   page.findChild<QPushButton*>("parties:whatsapp")->click();
   ASSERT_EQ(copied.size(), 1);
   EXPECT_EQ(copied[0], payment_reminders::whatsAppText(stored(owes), state->currentBusiness()));
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  if (QWidget* modal = shownDialog()) modal->close();
   page.findChild<QPushButton*>("parties:liveKhata")->click();
-  QWidget* passbook = QApplication::activeModalWidget();
+  QWidget* passbook = shownDialog();
   ASSERT_TRUE(passbook);
   EXPECT_EQ(passbook->findChild<QLabel*>("passbook:name")->text(), "Arora Stores");
   passbook->close();

@@ -13,6 +13,7 @@
 #include "support/scripted_barcode_scanner.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
+#include "support/shown_dialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -438,6 +439,12 @@ TEST_F(SaleItemsGridTest, ItemEntryWithAFakeScanner) {
   button->click();
   settle();
   EXPECT_EQ(grid()->findChildren<VoiceBillingDialog*>().size(), 1);
+  // A click beside it closes it, adding nothing.
+  const int rows = int(state().draft().rows.size());
+  clickBeside(window.get());
+  settle();
+  EXPECT_TRUE(grid()->findChildren<VoiceBillingDialog*>().isEmpty());
+  EXPECT_EQ(int(state().draft().rows.size()), rows);
 }
 
 TEST_F(SaleItemsGridTest, WithEveryOptionalColumnOffTheHeaderHasElevenCellsAndStaysWide) {
