@@ -500,7 +500,7 @@ QWidget* MyOnlineStoreScreen::buildOrdersTab() {
   emptyText_ = label(QString(), muted());
   emptyText_->setObjectName(QStringLiteral("store:ordersEmptyText"));
   emptyText_->setAlignment(Qt::AlignCenter);
-  emptyText_->setMaximumWidth(420);
+  emptyText_->setFixedWidth(420);
   e->addWidget(emptyText_, 0, Qt::AlignHCenter);
   auto* refresh = new QPushButton(QStringLiteral("Refresh Orders"));
   refresh->setObjectName(QStringLiteral("store:ordersEmptyRefresh"));
@@ -756,6 +756,8 @@ void MyOnlineStoreScreen::refreshOrders() {
       emptyTitle_->setText(QStringLiteral("No Orders in this category"));
       emptyText_->setText(QStringLiteral("Try selecting a different filter above to see other orders."));
     }
+    // Centred, the wrapped text would keep the height of one guessed width and lose lines.
+    emptyText_->setMinimumHeight(emptyText_->heightForWidth(emptyText_->width()));
   }
   refreshTabTexts();
 }
