@@ -297,6 +297,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   qint64 recordExpense(const QString& category, const QString& date, const QString& notes, const QString& payee,
                        PaymentMode paymentMode, double amount, const QString& reference);
   QString getNextInvoiceNumber(const QString& prefix);
+  // The number prefix of a payment: the receipt prefix of the settings for money in, "PAY-"
+  // for money out.
+  QString paymentNumberPrefix(bool moneyIn) const;
   RowList getPaymentLinksForInvoice(qint64 invoiceId);
   // The bank account that holds the document's passbook row (a payment's deposit account),
   // whichever account is selected; none when no passbook row is linked to it.

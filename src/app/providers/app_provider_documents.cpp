@@ -1,6 +1,7 @@
 #include "providers/app_provider.h"
 
 #include "core/billing/notes_tags.h"
+#include "core/billing/sale_document_rules.h"
 #include "core/database/posting_rules.h"
 
 #include <QStringList>
@@ -48,6 +49,11 @@ void noteLines(QSet<qint64>& items, const Invoice& document) {
 
 }  // namespace
 
+QString AppProvider::paymentNumberPrefix(bool moneyIn) const {
+  if (!moneyIn) return QStringLiteral("PAY-");
+  return billing::paymentInPrefix([this](const QString& key) { return getSetting(key); });
+}
+
 std::optional<Invoice> AppProvider::advanceOf(Invoice& document) {
   if (posting::takesPayment(document.type) || !(document.paidAmount > posting::kPaidThreshold)) return std::nullopt;
   const bool fromSupplier = document.type == InvoiceType::purchaseOrder;
@@ -60,7 +66,7 @@ std::optional<Invoice> AppProvider::advanceOf(Invoice& document) {
   }
   Invoice advance;
   advance.type = fromSupplier ? InvoiceType::paymentOut : InvoiceType::paymentIn;
-  advance.invoiceNumber = getNextInvoiceNumber(fromSupplier ? QStringLiteral("PAY-") : QStringLiteral("REC-"));
+  advance.invoiceNumber = getNextInvoiceNumber(paymentNumberPrefix(!fromSupplier));
   advance.partyId = document.partyId;
   advance.partyName = document.partyName;
   advance.partyPhone = document.partyPhone;
@@ -194,7 +200,7 @@ qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
   Invoice payment;
   payment.invoiceNumber = args.invoiceNumber && !args.invoiceNumber->isEmpty()
                               ? *args.invoiceNumber
-                              : getNextInvoiceNumber(moneyIn ? QStringLiteral("REC-") : QStringLiteral("PAY-"));
+                              : getNextInvoiceNumber(paymentNumberPrefix(moneyIn));
   payment.type = moneyIn ? InvoiceType::paymentIn : InvoiceType::paymentOut;
   payment.partyId = args.partyId;
   payment.partyName = args.partyName;

@@ -3,6 +3,7 @@
 #include "core/utils/owner_verification.h"
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
+#include "services/cloud_sync_service.h"
 #include "services/google_sign_in.h"
 
 #include <stdexcept>
@@ -28,6 +29,17 @@ bool hasGoogleClient(const AppProvider& state) {
 
 bool cloudWaitsForVerification(const AppProvider& state) {
   return hasCloudAddress(state) && state.ownerAccountPhone().size() == 10 && !isOwnerVerified(state);
+}
+
+QString cloudOffReason(const AppProvider& state) {
+  if (!hasCloudAddress(state)) return QStringLiteral("no cloud address is set on this PC");
+  if (state.getSetting(QString::fromLatin1(::settings_keys::kSyncApiToken)).trimmed().isEmpty())
+    return QStringLiteral("this PC holds no access token for the cloud");
+  if (state.ownerAccountPhone().size() != 10) return QStringLiteral("no owner's number is signed in on this PC");
+  if (!isOwnerVerified(state))
+    return QStringLiteral("your number is not verified yet (click the cloud status at the top to confirm it with a "
+                          "code)");
+  return {};
 }
 
 void markOwnerVerified(AppProvider& state, const QString& phone) {

@@ -24,6 +24,10 @@ bool hasGoogleClient(const AppProvider& state);
 // Whether the cloud only waits for a code: an address is set and the owner's number is known
 // but unverified.
 bool cloudWaitsForVerification(const AppProvider& state);
+// Why nothing of the owner's reaches the cloud from this PC ("no cloud address is set on this
+// PC", ...), to follow "… needs cloud sync: "; empty while the address, the access token and a
+// number a code confirmed are all there.
+QString cloudOffReason(const AppProvider& state);
 // A code has just confirmed `phone`: stores the fact and, when it is the owner's number, starts
 // the cloud sync as for any signed-in owner. Throws when the number is not 10 digits or the
 // store refuses.

@@ -169,8 +169,17 @@ void GoogleDriveService::noteFailure(const QString& prefix, const QString& error
   debugLog(prefix + error);
 }
 
+QString GoogleDriveService::driveProblem(const HttpResponse& response) {
+  if (!response.ok()) return QStringLiteral("Google Drive could not be reached (%1)").arg(response.error);
+  if (response.status == 401) return QStringLiteral("Google Drive did not accept the sign-in (HTTP 401): sign in to Google again");
+  if (response.status == 403) return QStringLiteral("Google Drive refused this program (HTTP 403)");
+  return QStringLiteral("Google Drive answered HTTP %1").arg(response.status);
+}
+
 void GoogleDriveService::driveClient(bool background, ClientCallback done) {
   if (isSigningIn_ || (background && isApiDisabled_)) {
+    clientFailure_ = isSigningIn_ ? QStringLiteral("a Google sign-in is still open")
+                                  : QStringLiteral("Google Drive refused this program earlier in this run");
     done(std::nullopt);
     return;
   }
@@ -178,6 +187,7 @@ void GoogleDriveService::driveClient(bool background, ClientCallback done) {
   auto withAccount = [this, done](std::optional<GoogleAccount> account) {
     isSigningIn_ = false;
     if (!account) {
+      clientFailure_ = QStringLiteral("the Google sign-in did not complete");
       done(std::nullopt);
       return;
     }
@@ -202,6 +212,7 @@ void GoogleDriveService::driveClient(bool background, ClientCallback done) {
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Google Drive Auth Error: "), error);
     isSigningIn_ = false;
+    clientFailure_ = QStringLiteral("the Google sign-in could not start (%1)").arg(QString::fromUtf8(error.what()));
     done(std::nullopt);
   }
 }
@@ -220,9 +231,11 @@ void GoogleDriveService::findBackupFile(const DriveClient& client,
     done(false, *problem);
     return;
   }
-  http().send(client.authorised(request), context_.get(), [done](const HttpResponse& response) {
+  http().send(client.authorised(request), context_.get(), [this, done](const HttpResponse& response) {
     if (!succeeded(response)) {
-      done(false, errorOf(response));
+      // The details (which may tell that the interface is off for this program) go to the log.
+      noteFailure(QStringLiteral("Google Drive file search failed: "), errorOf(response));
+      done(false, driveProblem(response));
       return;
     }
     const QJsonArray files = QJsonDocument::fromJson(response.body).object().value(QStringLiteral("files")).toArray();
@@ -233,20 +246,26 @@ void GoogleDriveService::findBackupFile(const DriveClient& client,
 
 void GoogleDriveService::backupDatabase(bool background, BoolCallback done) {
   if (flowRunning_) {
+    lastBackupFailure_ = QStringLiteral("another Google Drive backup or restore is still running");
     if (done) done(false);
     return;
   }
   flowRunning_ = true;
+  lastBackupFailure_.clear();
   auto finish = [this, done](bool ok) {
     flowRunning_ = false;
+    if (ok) lastBackupFailure_.clear();
+    else if (lastBackupFailure_.isEmpty()) lastBackupFailure_ = QStringLiteral("the upload did not go through");
     if (done) done(ok);
   };
   driveClient(background, [this, finish](std::optional<DriveClient> client) {
     if (!client) {
+      lastBackupFailure_ = clientFailure_;
       finish(false);
       return;
     }
     if (!QFileInfo::exists(db().getDbFile())) {
+      lastBackupFailure_ = QStringLiteral("the books file was not found");
       finish(false);
       return;
     }
@@ -261,6 +280,7 @@ void GoogleDriveService::backupDatabase(bool background, BoolCallback done) {
       copy = db().temporaryCopyPath(QStringLiteral("upload"));
     } catch (const std::exception& error) {
       noteFailure(QStringLiteral("Google Drive Backup Error: "), QString::fromUtf8(error.what()));
+      lastBackupFailure_ = QStringLiteral("no copy of the books could be made for the upload (%1)").arg(QString::fromUtf8(error.what()));
       finish(false);
       return;
     }
@@ -292,12 +312,14 @@ void GoogleDriveService::backupDatabase(bool background, BoolCallback done) {
         [this, drive, copy, removeCopy, finish](const QString& copyError) {
           if (!copyError.isEmpty()) {
             noteFailure(QStringLiteral("Google Drive Backup Error: "), copyError);
+            lastBackupFailure_ = QStringLiteral("no copy of the books could be made for the upload (%1)").arg(copyError);
             finish(false);
             return;
           }
           findBackupFile(drive, [this, drive, copy, removeCopy, finish](bool ok, std::optional<QString> id) {
             if (!ok) {
               noteFailure(QStringLiteral("Google Drive Backup Error: "), id.value_or(QString()));
+              lastBackupFailure_ = id.value_or(QString());
               finish(false);
               return;
             }
@@ -320,6 +342,7 @@ void GoogleDriveService::upload(const DriveClient& client, const QString& copyPa
   const qint64 size = QFileInfo(copyPath).size();
   if (!body->isOpen()) {
     noteFailure(QStringLiteral("Google Drive Backup Error: "), QStringLiteral("the backup copy could not be opened"));
+    lastBackupFailure_ = QStringLiteral("the copy of the books could not be read for the upload");
     done(false);
     return;
   }
@@ -336,6 +359,7 @@ void GoogleDriveService::upload(const DriveClient& client, const QString& copyPa
   request.timeoutMs = sources_.transferTimeoutMs;
   if (const auto problem = zelk::serviceAddressProblem(request.url)) {
     noteFailure(QStringLiteral("Google Drive Backup Error: "), *problem);
+    lastBackupFailure_ = *problem;
     done(false);
     return;
   }
@@ -343,6 +367,7 @@ void GoogleDriveService::upload(const DriveClient& client, const QString& copyPa
   http().send(client.authorised(request), context_.get(), [this, done](const HttpResponse& response) {
     if (!succeeded(response)) {
       noteFailure(QStringLiteral("Google Drive Backup Error: "), errorOf(response));
+      lastBackupFailure_ = driveProblem(response);
       done(false);
       return;
     }

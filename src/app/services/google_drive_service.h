@@ -13,6 +13,7 @@ class DBHelper;
 
 namespace zelk {
 class HttpClient;
+struct HttpResponse;
 class SettingsAccess;
 }  // namespace zelk
 
@@ -65,6 +66,9 @@ class GoogleDriveService {
   // True when the file was uploaded. In the background only a silent sign-in is tried, and
   // nothing at all once the Drive interface refused this program.
   virtual void backupDatabase(bool background, BoolCallback done);
+  // Why the last backup answered false, in words for the user ("the Google sign-in did not
+  // complete", "Google Drive could not be reached (…)"); empty after one that went up.
+  virtual QString lastBackupFailure() const { return lastBackupFailure_; }
   // True when the books were replaced by the Drive copy and opened again; the caller reloads
   // the state. A copy that is not whole, or not books of this program, changes nothing.
   virtual void restoreDatabase(BoolCallback done);
@@ -88,6 +92,8 @@ class GoogleDriveService {
   // How long the swap waits for another connection to let go of the books.
   static constexpr int kCheckpointWaitMs = 1000;
   void noteFailure(const QString& prefix, const QString& error);
+  // What a failed Drive answer means for the user; the details go to the log.
+  static QString driveProblem(const zelk::HttpResponse& response);
   void storeAccount(const zelk::GoogleAccount& account);
   QString setting(const char* key, const char* fallback = "") const;
 
@@ -102,4 +108,7 @@ class GoogleDriveService {
   bool isSigningIn_ = false;
   bool isApiDisabled_ = false;
   bool flowRunning_ = false;
+  QString lastBackupFailure_;
+  // Why driveClient answered none.
+  QString clientFailure_;
 };

@@ -90,6 +90,12 @@ inline constexpr BoolKey kCustomWarranty{"item_custom_warranty", true};
 inline constexpr BoolKey kCustomColor{"item_custom_color", false};
 inline constexpr BoolKey kCustomRack{"item_custom_rack", false};
 
+// ---- The items table of the transaction settings -----------------------------------------
+
+// The cost price beside the sale price in the sale editor's item suggestions. Off until the
+// user turns it on, on the settings page and in the editor alike.
+inline constexpr BoolKey kDisplayPurchasePrice{"item_display_purchase_price", false};
+
 // Addresses of the smart fill's outside sources; empty (the default) leaves a source unused.
 inline constexpr const char* kSmartFillProductDbUrl = "smart_fill_product_db_url";
 inline constexpr const char* kSmartFillSuggestionUrl = "smart_fill_suggestion_url";

@@ -1,5 +1,6 @@
 #include "widgets/confirmation_dialog.h"
 
+#include "widgets/click_beside.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,12 @@ bool ConfirmationDialog::ask(QWidget* parent, const QString& title, const QStrin
                              const QColor& color, const QString& confirmLabel) {
   ConfirmationDialog dialog(parent, title, text, symbol, color, confirmLabel);
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool ConfirmationDialog::askClosingBeside(QWidget* parent, const QString& title, const QString& text, Symbol symbol,
+                                          const QColor& color, const QString& confirmLabel) {
+  ConfirmationDialog dialog(parent, title, text, symbol, color, confirmLabel);
+  return execClosingBeside(&dialog) == QDialog::Accepted;
 }
 
 }  // namespace zelk

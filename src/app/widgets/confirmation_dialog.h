@@ -21,6 +21,9 @@ class ConfirmationDialog : public QDialog {
   // Shows the dialog modally; true only when the user confirmed.
   static bool ask(QWidget* parent, const QString& title, const QString& text, Symbol symbol, const QColor& color,
                   const QString& confirmLabel);
+  // The same, where a click beside the dialog answers no (widgets/click_beside.h).
+  static bool askClosingBeside(QWidget* parent, const QString& title, const QString& text, Symbol symbol,
+                               const QColor& color, const QString& confirmLabel);
 
  private:
   QPushButton* confirm_;

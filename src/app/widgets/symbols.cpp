@@ -95,6 +95,8 @@ const char* shape(Symbol s) {
     case Symbol::camera:
       return "<path d='M4 8h3l2-3h6l2 3h3v11H4z'/><circle cx='12' cy='13' r='3.5'/>";
     case Symbol::upload: return "<path d='M12 16V4M7 9l5-5 5 5M5 20h14'/>";
+    case Symbol::bellOff:
+      return "<path d='M6 17V11a6 6 0 0 1 12 0v6l2 2H4z'/><path d='M10 21h4'/><path d='M3 3l18 18'/>";
   }
   return "";
 }

@@ -304,6 +304,38 @@ TEST_F(DriveTest, ADisabledDriveStopsBackgroundBackups) {
   EXPECT_EQ(google.driveCalls() + google.tokenCalls(), calls);
 }
 
+TEST_F(DriveTest, AFailedBackupSaysWhy) {
+  {
+    // No grant from an earlier run: in the background only the silent sign-in is tried.
+    auto drive = service();
+    EXPECT_EQ(answer([&](auto done) { drive->backupDatabase(true, done); }), false);
+    EXPECT_EQ(drive->lastBackupFailure(), "the Google sign-in did not complete");
+  }
+  signedInBefore();
+  const struct {
+    int status;
+    const char* failure;
+  } cases[] = {{500, "Google Drive answered HTTP 500"},
+               {401, "Google Drive did not accept the sign-in (HTTP 401): sign in to Google again"},
+               {403, "Google Drive refused this program (HTTP 403)"}};
+  for (const auto& c : cases) {
+    google.driveFailure = FakeGoogle::Reply{c.status, R"({"error":{"code":0,"message":"no"}})"};
+    auto drive = service();
+    EXPECT_EQ(answer([&](auto done) { drive->backupDatabase(false, done); }), false) << c.status;
+    EXPECT_EQ(drive->lastBackupFailure(), c.failure);
+  }
+  google.driveFailure.reset();
+  auto drive = service();
+  std::optional<bool> first, second;
+  drive->backupDatabase(false, [&](bool ok) { first = ok; });
+  drive->backupDatabase(false, [&](bool ok) { second = ok; });
+  EXPECT_EQ(second, false);
+  EXPECT_EQ(drive->lastBackupFailure(), "another Google Drive backup or restore is still running");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 20000));
+  EXPECT_EQ(first, true);
+  EXPECT_EQ(drive->lastBackupFailure(), "") << "a backup that went up leaves no failure";
+}
+
 TEST_F(DriveTest, QuotaAndConnectedAccount) {
   signedInBefore();
   auto drive = service();

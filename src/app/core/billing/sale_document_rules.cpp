@@ -71,6 +71,11 @@ QString salePrefix(const QString& label, const SettingLookup& setting, const std
   return row ? QLatin1String(row->defaultPrefix) : QStringLiteral("INV-");
 }
 
+QString paymentInPrefix(const SettingLookup& setting) {
+  const QString stored = setting ? setting(QStringLiteral("prefix_payment_in")).trimmed() : QString();
+  return usable(stored) ? stored : QStringLiteral("REC-");
+}
+
 NumberParts splitNextNumber(const QString& fullNumber, const QString& prefix) {
   if (!prefix.isEmpty() && fullNumber.startsWith(prefix)) return {prefix, fullNumber.mid(prefix.size())};
   return {prefix, fullNumber};

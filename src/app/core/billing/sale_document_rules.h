@@ -35,6 +35,9 @@ bool isSaleReturnLabel(const QString& label);
 // company's invoice prefix `companyPrefix`, the one place the sale prefix is kept (empty: no
 // prefix); without a company, `prefix_sale` when usable, else "INV-".
 QString salePrefix(const QString& label, const SettingLookup& setting, const std::optional<QString>& companyPrefix);
+// The number prefix of a payment in (a receipt): `prefix_payment_in` when it is neither empty
+// nor "None", else "REC-".
+QString paymentInPrefix(const SettingLookup& setting);
 
 struct NumberParts {
   QString prefix;

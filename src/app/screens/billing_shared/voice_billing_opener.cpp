@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "providers/app_provider.h"
 #include "screens/billing_shared/voice_billing_dialog.h"
+#include "widgets/click_beside.h"
 
 namespace zelk {
 
@@ -11,7 +12,7 @@ void openVoiceBillingDialog(QWidget* context, AppProvider& app,
                             TimerSource* timers) {
   auto* dialog = new VoiceBillingDialog(app.items(), std::move(onConfirm), timers ? *timers : systemTimers(), context);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

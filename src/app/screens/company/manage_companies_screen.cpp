@@ -6,6 +6,7 @@
 #include "screens/company/company_dialog.h"
 #include "screens/company/company_form.h"
 #include "screens/shared/require_pin.h"
+#include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
@@ -378,7 +379,7 @@ void ManageCompaniesScreen::addCompany() {
   if (dialog_) dialog_->close();
   dialog_ = new CompanyDialog(this, state_, companiesOwnerNumber(state_), std::nullopt, services_.pickFile);
   dialog_->setAttribute(Qt::WA_DeleteOnClose);
-  dialog_->open();
+  openClosingBeside(dialog_);
 }
 
 void ManageCompaniesScreen::editCompany(const Business& company) {
@@ -389,7 +390,7 @@ void ManageCompaniesScreen::editCompany(const Business& company) {
   if (dialog_) dialog_->close();
   dialog_ = new CompanyDialog(this, state_, companiesOwnerNumber(state_), company, services_.pickFile);
   dialog_->setAttribute(Qt::WA_DeleteOnClose);
-  dialog_->open();
+  openClosingBeside(dialog_);
 }
 
 void ManageCompaniesScreen::switchTo(const Business& company) {
@@ -417,7 +418,7 @@ void ManageCompaniesScreen::confirmDelete(const Business& company) {
     return;
   }
   QPointer<ManageCompaniesScreen> self(this);
-  const bool confirmed = ConfirmationDialog::ask(
+  const bool confirmed = ConfirmationDialog::askClosingBeside(
       this, QStringLiteral("Delete Company?"),
       QStringLiteral("Are you sure you want to delete \"%1\"? This action cannot be undone.").arg(company.name),
       Symbol::info, theme::kDanger, QStringLiteral("Delete"));

@@ -297,6 +297,14 @@ LoyaltyPointsScreen::LoyaltyPointsScreen(AppProvider& state, Services services, 
   tiles_[2]->setNote(QStringLiteral("Used for sale discounts"));
   tiles_[3]->setNote(QStringLiteral("Customers with points > 0"));
   column->addLayout(grid);
+  figuresFailed_ = new QLabel;
+  figuresFailed_->setObjectName(QStringLiteral("loyalty:figuresFailed"));
+  figuresFailed_->setWordWrap(true);
+  figuresFailed_->setTextFormat(Qt::PlainText);
+  figuresFailed_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
+                                    .arg(theme::tint(theme::kDanger, 0.08).name(), theme::kDanger.name()));
+  figuresFailed_->hide();
+  column->addWidget(figuresFailed_);
 
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QStringLiteral("loyalty:tabs"));
@@ -378,7 +386,10 @@ LoyaltyPointsScreen::LoyaltyPointsScreen(AppProvider& state, Services services, 
   passbookColumn->addWidget(noRows_, 1);
   loadFailed_ = new QLabel;
   loadFailed_->setObjectName(QStringLiteral("loyalty:loadFailed"));
-  loadFailed_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kDanger.name()));
+  loadFailed_->setWordWrap(true);
+  loadFailed_->setTextFormat(Qt::PlainText);
+  loadFailed_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
+                                 .arg(theme::tint(theme::kDanger, 0.08).name(), theme::kDanger.name()));
   loadFailed_->hide();
   passbookColumn->addWidget(loadFailed_);
   tabs->addTab(passbookTab, symbolIcon(Symbol::receipt, theme::kText, 16), QStringLiteral("Points Passbook"));
@@ -407,7 +418,10 @@ void LoyaltyPointsScreen::rebuild() {
   customerList_->setVisible(!none);
   noCustomers_->setVisible(none);
   const double circulating = numberOf(metrics_, "circulatingPoints");
-  tiles_[0]->setNote(QStringLiteral("Worth ₹") + fixedDecimals(circulating * rate, 0) + QStringLiteral(" in discount"));
+  // Unread figures are not zeros: no worth is claimed for them.
+  tiles_[0]->setNote(figuresFailed_->isHidden()
+                         ? QStringLiteral("Worth ₹") + fixedDecimals(circulating * rate, 0) + QStringLiteral(" in discount")
+                         : QStringLiteral("Not read"));
 }
 
 void LoyaltyPointsScreen::setSearchText(const QString& text) {
@@ -425,8 +439,14 @@ void LoyaltyPointsScreen::setPassbookFilter(const QString& filter) {
 void LoyaltyPointsScreen::loadMetrics() {
   try {
     metrics_ = state_.getLoyaltyMetrics();
+    figuresFailed_->hide();
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Loyalty figures could not be read: "), error);
+    metrics_ = RowMap::object();
+    figuresFailed_->setText(QStringLiteral("Could not read the loyalty figures: ") + QString::fromUtf8(error.what()));
+    figuresFailed_->show();
+    for (KeyFigureTile* tile : tiles_) tile->setValue(QStringLiteral("—"));
+    rebuild();
     return;
   }
   const char* keys[] = {"circulatingPoints", "totalEarned", "totalRedeemed", "activeCustomers"};
@@ -459,7 +479,7 @@ void LoyaltyPointsScreen::loadTransactions() {
   passbook_->reset(rows_);
   const bool none = rows_.empty();
   passbookList_->setVisible(!none);
-  noRows_->setVisible(none && !loadFailed_->isVisible());
+  noRows_->setVisible(none && loadFailed_->isHidden());
 }
 
 void LoyaltyPointsScreen::adjustPoints(qint64 partyId) {

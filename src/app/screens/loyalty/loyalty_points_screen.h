@@ -76,6 +76,7 @@ class LoyaltyPointsScreen : public QWidget {
   std::unique_ptr<PassbookModel> passbook_;
   QLabel* banner_ = nullptr;
   QList<KeyFigureTile*> tiles_;
+  QLabel* figuresFailed_ = nullptr;  // why the figures are not shown
   QLineEdit* search_field_ = nullptr;
   QListView* customerList_ = nullptr;
   QLabel* noCustomers_ = nullptr;

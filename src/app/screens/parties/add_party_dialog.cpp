@@ -6,6 +6,7 @@
 #include "utils/money_format.h"
 #include "widgets/chip.h"
 #include "utils/gst_states.h"
+#include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/state_choice.h"
@@ -105,7 +106,7 @@ void showAddPartyDialog(QWidget* context, AppProvider& state, const QString& ini
   }
   auto* dialog = new AddPartyDialog(context, state, initialName, initialType, std::move(onPartyAdded));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QString& initialName, PartyType initialType,

@@ -6,6 +6,7 @@
 #include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "widgets/chip.h"
+#include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
@@ -311,7 +312,7 @@ void showEditPartyDialog(QWidget* context, AppProvider& state, const Party& part
   }
   auto* dialog = new EditPartyDialog(context, state, party, variant, std::move(onUpdated));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void confirmDeleteParty(QWidget* context, AppProvider& state, const Party& party, std::function<void()> onDeleted) {
@@ -320,8 +321,8 @@ void confirmDeleteParty(QWidget* context, AppProvider& state, const Party& party
     return;
   }
   if (!party.id) return;
-  if (!ConfirmationDialog::ask(context, QStringLiteral("Delete Party?"), deletePartyQuestion(party), Symbol::trash,
-                               theme::kDanger, QStringLiteral("Delete")))
+  if (!ConfirmationDialog::askClosingBeside(context, QStringLiteral("Delete Party?"), deletePartyQuestion(party),
+                                            Symbol::trash, theme::kDanger, QStringLiteral("Delete")))
     return;
   try {
     state.deleteParty(*party.id);

@@ -7,10 +7,12 @@
 #include "platform/share_plugin.h"
 #include "platform/url_launcher_plugin.h"
 #include "providers/app_provider.h"
+#include "providers/verified_owner.h"
 #include "services/file_download_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
+#include "widgets/click_beside.h"
 #include "widgets/document_status_color.h"
 #include "widgets/message_bar.h"
 #include "widgets/plain_label.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
@@ -128,7 +131,7 @@ class RowDelegate : public QStyledItemDelegate {
 }  // namespace
 
 PassbookSummary passbookSummary(const Party& party, const std::optional<Business>& company,
-                                const party_ledger::Ledger& ledger, PassbookVariant variant) {
+                                const party_ledger::Ledger& ledger) {
   PassbookSummary s;
   const std::optional<QString> phone = company ? std::optional<QString>(company->phone) : std::nullopt;
   const std::optional<QString> name = company ? std::optional<QString>(company->name) : std::nullopt;
@@ -149,13 +152,34 @@ PassbookSummary passbookSummary(const Party& party, const std::optional<Business
     }
   }
   s.balance = party.currentBalance;
-  s.supplier = variant == PassbookVariant::detailPage && supplierBooks;
+  s.supplier = supplierBooks;
   if (company && company->upiId) s.upiId = company->upiId->trimmed();
   if (!s.upiId.isEmpty() && s.balance > 0 && !s.supplier) {
     const QString payee = company && !company->name.isEmpty() ? company->name : QStringLiteral("Merchant");
     s.upiLink = upiPaymentUri(s.upiId, payee, s.balance, QStringLiteral("Khata payment to ") + payee).value_or(QString());
   }
   return s;
+}
+
+void uploadForLivePassbook(AppProvider& state, QObject* context, std::function<void(const QString& refusal)> done) {
+  const QString needs = QStringLiteral("The live passbook needs cloud sync: ");
+  const QString off = cloudOffReason(state);
+  if (!off.isEmpty()) {
+    done(needs + off + QStringLiteral("."));
+    return;
+  }
+  QPointer<QObject> alive(context);
+  try {
+    state.pushToCloudNow(true, [alive, done, needs](bool accepted) {
+      if (!alive) return;
+      done(accepted ? QString()
+                    : needs + QStringLiteral("the upload of the books did not go through, so its link is not offered. "
+                                             "Open it again to try once more."));
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Live passbook upload could not start: "), error);
+    done(needs + QStringLiteral("the upload of the books could not start."));
+  }
 }
 
 PassbookStanding passbookStanding(double balance, bool supplier) {
@@ -171,9 +195,6 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   setObjectName(QStringLiteral("passbook:dialog"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
-  // The page the link opens reads the cloud copy: every opening sends a fresh one, unawaited,
-  // through the state's one push.
-  state_.pushToCloudNow(true);
   std::vector<int> mine;
   const DocumentView& invoices = state_.invoices();
   if (party_.id) {
@@ -181,7 +202,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
       if (invoices[i].partyId == party_.id) mine.push_back(i);
   }
   summary_ = passbookSummary(party_, state_.currentBusiness(),
-                             party_ledger::buildLedger(party_, invoices, mine, {&state_.paymentAllocations(), &state_.paymentLinks()}), variant_);
+                             party_ledger::buildLedger(party_, invoices, mine, {&state_.paymentAllocations(), &state_.paymentLinks()}));
   const bool detail = variant_ == PassbookVariant::detailPage;
   const bool supplier = summary_.supplier;
   setWindowTitle(party_.name);
@@ -197,7 +218,8 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   name->setText(name->fontMetrics().elidedText(party_.name, Qt::ElideRight, 420));
   const bool phone = !party_.phone.isEmpty() && party_.phone != QLatin1String("-");
   QString subtitle;
-  if (!detail) subtitle = phone ? QStringLiteral("+91 ") + party_.phone : QStringLiteral("Customer Khata Statement");
+  if (!detail && phone) subtitle = QStringLiteral("+91 ") + party_.phone;
+  else if (!detail) subtitle = supplier ? QStringLiteral("Supplier Khata Statement") : QStringLiteral("Customer Khata Statement");
   else if (phone) subtitle = QStringLiteral("+91 ") + party_.phone + QStringLiteral(" • ") + (supplier ? "Supplier" : "Customer");
   else subtitle = supplier ? QStringLiteral("Supplier Khata Statement") : QStringLiteral("Customer Khata Statement");
   auto* sub = plainLabel(subtitle, QStringLiteral("passbook:subtitle"));
@@ -256,26 +278,38 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   panelColumn->addLayout(totals);
   rows->addWidget(panel);
 
-  if (!detail) rows->addWidget(plainLabel(QStringLiteral("Share Live Khata Statement")));
+  QLabel* shareHeading = nullptr;
+  if (!detail) {
+    shareHeading = plainLabel(QStringLiteral("Share Live Khata Statement"));
+    rows->addWidget(shareHeading);
+    linkWidgets_.push_back(shareHeading);
+  }
+  linkNote_ = plainLabel(QString::fromUtf8(kPassbookUploading), QStringLiteral("passbook:linkNote"));
+  linkNote_->setWordWrap(true);
+  linkNote_->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 8px;")
+                               .arg(theme::tint(theme::kInfo, 0.08).name(), theme::tint(theme::kInfo, 0.3).name()));
+  rows->addWidget(linkNote_);
   auto* buttons = new QHBoxLayout;
-  auto button = [&](const QString& text, const QString& objectName, void (LivePassbookDialog::*run)()) {
+  auto button = [&](const QString& text, const QString& objectName, void (LivePassbookDialog::*run)(), bool link) {
     auto* b = new QPushButton(text);
     b->setObjectName(objectName);
     connect(b, &QPushButton::clicked, this, run);
     buttons->addWidget(b);
+    if (link) linkWidgets_.push_back(b);
     return b;
   };
-  button(QStringLiteral("WhatsApp Share"), QStringLiteral("passbook:whatsapp"), &LivePassbookDialog::shareWhatsApp)
+  button(QStringLiteral("WhatsApp Share"), QStringLiteral("passbook:whatsapp"), &LivePassbookDialog::shareWhatsApp, true)
       ->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; border: none;"
                                      " border-radius: 8px; padding: 6px 10px; }")
                           .arg(theme::kSuccess.name()));
-  button(QStringLiteral("Share Link"), QStringLiteral("passbook:share"), &LivePassbookDialog::shareLink);
-  button(QStringLiteral("Copy Link"), QStringLiteral("passbook:copy"), &LivePassbookDialog::copyLink);
+  button(QStringLiteral("Share Link"), QStringLiteral("passbook:share"), &LivePassbookDialog::shareLink, true);
+  button(QStringLiteral("Copy Link"), QStringLiteral("passbook:copy"), &LivePassbookDialog::copyLink, true);
   button(detail ? QStringLiteral("Open in Browser") : QStringLiteral("Open Web View"), QStringLiteral("passbook:open"),
-         &LivePassbookDialog::openLink);
+         &LivePassbookDialog::openLink, true);
   const bool offerQr = !summary_.upiLink.isEmpty();
   if (detail && offerQr)
-    qrToggle_ = button(QStringLiteral("UPI QR Code"), QStringLiteral("passbook:qrToggle"), &LivePassbookDialog::toggleQr);
+    qrToggle_ = button(QStringLiteral("UPI QR Code"), QStringLiteral("passbook:qrToggle"), &LivePassbookDialog::toggleQr, false);
+  buttons->addStretch(1);
   rows->addLayout(buttons);
 
   if (!detail) {
@@ -285,7 +319,9 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
     linkBox->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 8px;")
                                .arg(theme::kBackground.name(), theme::kBorder.name()));
     rows->addWidget(linkBox);
+    linkWidgets_.push_back(linkBox);
   }
+  for (QWidget* w : linkWidgets_) w->hide();
 
   if (offerQr) {
     qrPanel_ = new QWidget;
@@ -318,8 +354,9 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
   listHead->addWidget(count);
   rows->addLayout(listHead);
   if (summary_.documents.empty()) {
-    auto* none = plainLabel(detail ? QStringLiteral("No transactions recorded yet.")
-                              : QStringLiteral("No transactions recorded for this customer yet."),
+    auto* none = plainLabel(detail     ? QStringLiteral("No transactions recorded yet.")
+                            : supplier ? QStringLiteral("No transactions recorded for this supplier yet.")
+                                       : QStringLiteral("No transactions recorded for this customer yet."),
                        QStringLiteral("passbook:empty"));
     theme::setRole(none, "muted");
     rows->addWidget(none);
@@ -351,8 +388,34 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(closeButton, 0, Qt::AlignRight);
   }
-  const int width = detail ? 600 : 580;
-  resize(width, std::min(parent ? int(parent->window()->height() * 0.9) : 760, body->sizeHint().height() + 120));
+  body_ = body;
+  resize(detail ? 600 : 580, 0);
+  fitHeight();
+  // The page the link opens reads the cloud copy: every opening sends a fresh one first.
+  QPointer<LivePassbookDialog> self(this);
+  uploadForLivePassbook(state_, this, [self](const QString& refusal) {
+    if (self) self->uploadAnswered(refusal);
+  });
+}
+
+void LivePassbookDialog::fitHeight() {
+  const int most = parentWidget() ? int(parentWidget()->window()->height() * 0.9) : 760;
+  body_->layout()->invalidate();
+  // Wrapped texts (the link) are as tall as the width the scroll area gives them.
+  const int inside = width() - 40;
+  const int wanted = body_->hasHeightForWidth() ? body_->heightForWidth(inside) : body_->sizeHint().height();
+  resize(width(), std::min(most, wanted + 150));
+}
+
+void LivePassbookDialog::uploadAnswered(const QString& refusal) {
+  linkOffered_ = refusal.isEmpty();
+  linkNote_->setText(refusal);
+  linkNote_->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 8px;")
+                               .arg(theme::tint(theme::kWarning, 0.1).name(), theme::kWarning.darker(140).name(),
+                                    theme::tint(theme::kWarning, 0.4).name()));
+  linkNote_->setVisible(!linkOffered_);
+  for (QWidget* w : linkWidgets_) w->setVisible(linkOffered_);
+  fitHeight();
 }
 
 void LivePassbookDialog::toggleQr() {
@@ -366,6 +429,7 @@ void LivePassbookDialog::toggleQr() {
 }
 
 void LivePassbookDialog::copyLink() {
+  if (!linkOffered_) return;
   if (hooks_.copy) hooks_.copy(summary_.link);
   else if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(summary_.link);
   showMessageBar(this,
@@ -375,6 +439,7 @@ void LivePassbookDialog::copyLink() {
 }
 
 void LivePassbookDialog::shareLink() {
+  if (!linkOffered_) return;
   if (!state_.canAccess(QStringLiteral("Parties"), QStringLiteral("share"))) {
     showMessageBar(this, accessDeniedMessage(QStringLiteral("Share Live Khata")), MessageKind::Error);
     return;
@@ -393,6 +458,7 @@ void LivePassbookDialog::shareLink() {
 }
 
 void LivePassbookDialog::openLink() {
+  if (!linkOffered_) return;
   try {
     const bool can = hooks_.canOpen ? hooks_.canOpen(summary_.link) : [this] {
       auto* launcher = platformRegistry().get<UrlLauncherPlugin>(QString::fromLatin1(channels::kUrlLauncher));
@@ -407,6 +473,7 @@ void LivePassbookDialog::openLink() {
 }
 
 void LivePassbookDialog::shareWhatsApp() {
+  if (!linkOffered_) return;
   if (!state_.canAccess(QStringLiteral("Parties"), QStringLiteral("share"))) {
     showMessageBar(this, accessDeniedMessage(QStringLiteral("Share Live Khata")), MessageKind::Error);
     return;
@@ -424,7 +491,7 @@ void LivePassbookDialog::shareWhatsApp() {
 void showLivePassbook(QWidget* page, AppProvider& state, const Party& party, PassbookVariant variant,
                       const LivePassbookHooks& hooks) {
   auto* dialog = new LivePassbookDialog(state, party, variant, hooks, page ? page->window() : nullptr);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

@@ -36,8 +36,17 @@ struct PassbookSummary {
 
 enum class PassbookVariant { partiesPage, detailPage };
 
+// The live passbook's page reads the cloud copy of the books, so its link is handed out only
+// once an upload of this opening has gone through.
+inline constexpr const char* kPassbookUploading = "Uploading the books for the live passbook…";
+// Starts that upload. `done` gets, on the UI thread and only while `context` lives, an empty
+// text once the books went up, else why the link is not offered (cloud sync off and why, or the
+// upload not gone through). While cloud sync is off it answers at once and uploads nothing.
+void uploadForLivePassbook(AppProvider& state, QObject* context, std::function<void(const QString& refusal)> done);
+
+// A supplier's passbook shows the supplier texts and offers no UPI payment link on both pages.
 PassbookSummary passbookSummary(const Party& party, const std::optional<Business>& company,
-                                const party_ledger::Ledger& ledger, PassbookVariant variant);
+                                const party_ledger::Ledger& ledger);
 
 // The balance panel's chip ("PAYMENT DUE", "ALL CLEAR", "ADVANCE", "YOU'LL GIVE") and colour.
 struct PassbookStanding {
@@ -57,7 +66,9 @@ struct LivePassbookHooks {
 };
 
 // The party's live passbook link with its standing, documents and, for a customer who owes
-// money to a company with a UPI id, the UPI payment QR. Modal; it deletes itself when closed.
+// money to a company with a UPI id, the UPI payment QR. The link and the buttons that hand it
+// out come once the opening's upload went up; until then, and when it did not, a note says why.
+// Modal; it deletes itself when closed.
 class LivePassbookDialog : public QDialog {
   Q_OBJECT
  public:
@@ -66,6 +77,8 @@ class LivePassbookDialog : public QDialog {
 
   const PassbookSummary& summary() const { return summary_; }
   bool isQrShown() const { return qrShown_; }
+  // The link (and the buttons that hand it out) is offered: the opening's upload went up.
+  bool isLinkOffered() const { return linkOffered_; }
   void toggleQr();
   QrCodeView* qrView() const { return qr_; }
 
@@ -74,6 +87,10 @@ class LivePassbookDialog : public QDialog {
   void shareLink();
   void openLink();
   void shareWhatsApp();
+  // The upload's answer: the link's buttons, or the note saying why there are none.
+  void uploadAnswered(const QString& refusal);
+  // As tall as the content, up to 90 % of the window.
+  void fitHeight();
 
   AppProvider& state_;
   Party party_;
@@ -81,6 +98,10 @@ class LivePassbookDialog : public QDialog {
   LivePassbookHooks hooks_;
   PassbookSummary summary_;
   bool qrShown_ = false;
+  bool linkOffered_ = false;
+  QLabel* linkNote_ = nullptr;
+  QWidget* body_ = nullptr;
+  std::vector<QWidget*> linkWidgets_;
   QWidget* qrPanel_ = nullptr;
   QrCodeView* qr_ = nullptr;
   QPushButton* qrToggle_ = nullptr;

@@ -167,7 +167,7 @@ void PartyDetailScreen::openPassbook() {
 void PartyDetailScreen::remind() {
   if (!payment_reminders::isDue(party_.currentBalance)) return;
   if (!allowed(QStringLiteral("Parties"), QStringLiteral("share"), QStringLiteral("WhatsApp Reminder"))) return;
-  payment_reminders::showDetailReminder(this, party_, state_.currentBusiness(), services_.reminders);
+  payment_reminders::showDetailReminder(this, state_, party_, services_.reminders);
 }
 
 bool PartyDetailScreen::allowed(const QString& module, const QString& action, const QString& refused) {

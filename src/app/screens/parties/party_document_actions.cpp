@@ -11,6 +11,7 @@
 #include "services/pdf_invoice_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
+#include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
@@ -477,7 +478,7 @@ void PartyDocumentActions::confirmCancelFromParty(const Invoice& d) {
 void PartyDocumentActions::showDetails(const Invoice& d) {
   std::optional<Party> party = partySource_ ? partySource_() : std::nullopt;
   auto* dialog = new PartyDocumentDetailsDialog(*this, state_, d, std::move(party), page_ ? page_->window() : nullptr);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void PartyDocumentActions::sendInvoiceNotice(const Invoice& d) {

@@ -3,9 +3,12 @@
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"
+#include "providers/app_provider.h"
+#include "screens/parties/live_passbook_dialog.h"
 #include "services/file_download_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
+#include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -52,6 +55,14 @@ static std::optional<QString> companyPhone(const std::optional<Business>& compan
 QString detailText(const Party& party, const std::optional<Business>& company) {
   return WhatsAppService::formatPaymentReminderMessage(companyName(company), companyPhone(company), party.name,
                                                        party.phone, party.currentBalance);
+}
+
+QString detailTextWithoutLink(const Party& party, const std::optional<Business>& company) {
+  QStringList lines = detailText(party, company).split(QLatin1Char('\n'));
+  // The link line and the line that announces it, and the blank line before them.
+  const qsizetype at = lines.indexOf(QStringLiteral("🔗 View Live Khata & 1-Click Pay:"));
+  if (at > 0) lines.remove(at - 1, 3);
+  return lines.join(QLatin1Char('\n'));
 }
 
 QString link(const Party& party, const std::optional<Business>& company) {
@@ -123,7 +134,7 @@ void showWhatsAppReminder(QWidget* page, const Party& party, const std::optional
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
   column->addWidget(close, 0, Qt::AlignRight);
   dialog->resize(440, dialog->sizeHint().height());
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void sendSmsReminder(QWidget* page, const Party& party, const std::optional<Business>& company, const Hooks& hooks) {
@@ -135,28 +146,34 @@ void sendSmsReminder(QWidget* page, const Party& party, const std::optional<Busi
                    MessageKind::Warning);
 }
 
-void showDetailReminder(QWidget* page, const Party& party, const std::optional<Business>& company, const Hooks& hooks) {
-  const QString text = detailText(party, company);
-  copyText(hooks, text);
+void showDetailReminder(QWidget* page, AppProvider& state, const Party& party, const Hooks& hooks) {
+  const std::optional<Business> company = state.currentBusiness();
+  const QString withLink = detailText(party, company);
+  const QString withoutLink = detailTextWithoutLink(party, company);
   const QString reminderLink = link(party, company);
   QDialog* dialog = dialogOver(page, QStringLiteral("reminder:detailDialog"), Symbol::chat,
                                QStringLiteral("WhatsApp Reminder & Passbook"));
   auto* column = static_cast<QVBoxLayout*>(dialog->layout());
-  column->addWidget(plain(QStringLiteral("Reminder message for ") + party.name +
-                              QStringLiteral(" (includes Live Khata link & UPI pay):"),
-                          QStringLiteral("reminder:for")));
-  auto* box = new QPlainTextEdit(text);
+  QLabel* forLine = plain(QStringLiteral("Reminder message for ") + party.name + QStringLiteral(":"),
+                          QStringLiteral("reminder:for"));
+  column->addWidget(forLine);
+  auto* box = new QPlainTextEdit(withoutLink);
   box->setObjectName(QStringLiteral("reminder:text"));
   box->setReadOnly(true);
   box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   box->setMinimumHeight(160);
   column->addWidget(box);
+  QLabel* note = plain(QString::fromUtf8(kPassbookUploading), QStringLiteral("reminder:linkNote"));
+  note->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
+                          .arg(theme::tint(theme::kWarning, 0.1).name(), theme::kWarning.darker(140).name()));
+  column->addWidget(note);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   auto* close = new QPushButton(QStringLiteral("Close"));
   close->setObjectName(QStringLiteral("reminder:close"));
   auto* copy = new QPushButton(QStringLiteral("Copy Link"));
   copy->setObjectName(QStringLiteral("reminder:copyLink"));
+  copy->hide();
   auto* send = new QPushButton(QStringLiteral("Send on WhatsApp"));
   send->setObjectName(QStringLiteral("reminder:send"));
   send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; border: none;"
@@ -173,7 +190,8 @@ void showDetailReminder(QWidget* page, const Party& party, const std::optional<B
     if (anchor) showMessageBar(anchor, QStringLiteral("✓ Live Khata Link copied!"), MessageKind::Success);
   });
   const QString phone = party.phone;
-  QObject::connect(send, &QPushButton::clicked, dialog, [dialog, hooks, text, phone, anchor] {
+  QObject::connect(send, &QPushButton::clicked, dialog, [dialog, box, hooks, phone, anchor] {
+    const QString text = box->toPlainText();
     dialog->accept();
     // The same number rule as every click-to-chat link: digits only, "91" before ten of them.
     const QString url = WhatsAppService::directSendLink(text, phone);
@@ -185,10 +203,24 @@ void showDetailReminder(QWidget* page, const Party& party, const std::optional<B
     } catch (const std::exception& error) {
       debugLog(QStringLiteral("Reminder link failed: "), error);
     }
+    copyText(hooks, text);
     if (anchor) showMessageBar(anchor, QStringLiteral("✓ Reminder text copied to clipboard!"), MessageKind::Success);
   });
   dialog->resize(520, dialog->sizeHint().height());
-  dialog->open();
+  openClosingBeside(dialog);
+  // The link goes out only once the cloud holds the books it shows; the text is copied once it
+  // is known.
+  const QString name = party.name;
+  uploadForLivePassbook(state, dialog, [box, note, copy, forLine, hooks, withLink, withoutLink, name](const QString& refusal) {
+    const bool linked = refusal.isEmpty();
+    box->setPlainText(linked ? withLink : withoutLink);
+    forLine->setText(QStringLiteral("Reminder message for ") + name +
+                     (linked ? QStringLiteral(" (includes Live Khata link & UPI pay):") : QStringLiteral(":")));
+    note->setText(refusal + (linked ? QString() : QStringLiteral(" The reminder goes without it.")));
+    note->setVisible(!linked);
+    copy->setVisible(linked);
+    copyText(hooks, box->toPlainText());
+  });
 }
 
 }  // namespace zelk::payment_reminders

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class AppProvider;
 class QWidget;
 
 namespace zelk {
@@ -25,6 +26,8 @@ QString whatsAppText(const Party& party, const std::optional<Business>& company)
 QString smsText(const Party& party, const std::optional<Business>& company);
 // The detail page's text, with the passbook link of `link`.
 QString detailText(const Party& party, const std::optional<Business>& company);
+// The same text without the passbook link and its line, for when the link cannot be offered.
+QString detailTextWithoutLink(const Party& party, const std::optional<Business>& company);
 // The passbook link of the detail page's reminder: the phones and the party's name only.
 QString link(const Party& party, const std::optional<Business>& company);
 
@@ -41,9 +44,10 @@ void showWhatsAppReminder(QWidget* page, const Party& party, const std::optional
 // The parties page: the SMS text goes to the clipboard, an amber notice says so.
 void sendSmsReminder(QWidget* page, const Party& party, const std::optional<Business>& company,
                      const Hooks& hooks = {});
-// The detail page: the text goes to the clipboard and a dialog offers the link and WhatsApp.
-void showDetailReminder(QWidget* page, const Party& party, const std::optional<Business>& company,
-                        const Hooks& hooks = {});
+// The detail page, for the active company: a dialog offers the text and WhatsApp, and the
+// passbook link (in the text and to copy) once the books' upload went up; the text goes to the
+// clipboard once it is known.
+void showDetailReminder(QWidget* page, AppProvider& state, const Party& party, const Hooks& hooks = {});
 
 }  // namespace payment_reminders
 

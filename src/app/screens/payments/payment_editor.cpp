@@ -93,7 +93,7 @@ PaymentEditor::PaymentEditor(AppProvider& state, const PaymentSide& side, std::o
   if (existing_) load(*existing_);
   if (!isEdit()) {
     try {
-      receipt_->setText(state_.getNextInvoiceNumber(side_.numberPrefix));
+      receipt_->setText(state_.getNextInvoiceNumber(state_.paymentNumberPrefix(side_.moneyIn)));
     } catch (const std::exception& e) {
       debugLog(side_.kindTitle + QStringLiteral(" number could not be read: "), e);
     }
@@ -155,7 +155,7 @@ void PaymentEditor::leave() {
 bool PaymentEditor::owed(double balance) const { return side_.owedWhenNegative ? balance < 0 : balance > 0; }
 
 void PaymentEditor::load(const Invoice& payment) {
-  receipt_->setText(saveAsNew_ ? side_.firstNumber() : payment.invoiceNumber);
+  receipt_->setText(saveAsNew_ ? state_.paymentNumberPrefix(side_.moneyIn) + QStringLiteral("001") : payment.invoiceNumber);
   // The stored amount as it is, paise and all, so that an unchanged save changes no amount.
   amount_->setText(payment.grandTotal > 0 ? exactAmountText(payment.grandTotal) : QString());
   mode_ = payment.paymentMode == PaymentMode::credit ? PaymentMode::cash : payment.paymentMode;
@@ -435,7 +435,7 @@ QWidget* PaymentEditor::buildRightColumn() {
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(6);
   right->addWidget(fieldLabel(side_.numberLabel));
-  receipt_ = new QLineEdit(side_.firstNumber());
+  receipt_ = new QLineEdit(state_.paymentNumberPrefix(side_.moneyIn) + QStringLiteral("001"));
   receipt_->setObjectName(side_.numberObject);
   // An existing payment keeps its number.
   receipt_->setReadOnly(isEdit());

@@ -10,7 +10,6 @@ const PaymentSide& PaymentSide::received() {
     s.moneyIn = true;
     s.module = QStringLiteral("Payment In");
     s.kindTitle = QStringLiteral("Payment-In");
-    s.numberPrefix = QStringLiteral("REC-");
     s.numberLabel = QStringLiteral("Receipt No");
     s.numberBadge = QStringLiteral("Receipt: ");
     s.numberObject = QStringLiteral("receiptNumber");
@@ -92,7 +91,6 @@ const PaymentSide& PaymentSide::paid() {
     s.moneyIn = false;
     s.module = QStringLiteral("Payment Out");
     s.kindTitle = QStringLiteral("Payment-Out");
-    s.numberPrefix = QStringLiteral("PAY-");
     s.numberLabel = QStringLiteral("Voucher No");
     s.numberBadge = QStringLiteral("Voucher: ");
     s.numberObject = QStringLiteral("voucherNumber");

@@ -16,7 +16,6 @@ struct PaymentSide {
   bool moneyIn = true;
   QString module;     // the rights row: "Payment In"
   QString kindTitle;  // "Payment-In": page title, refusals, messages, logs
-  QString numberPrefix;
   QString numberLabel;   // "Receipt No"
   QString numberBadge;   // "Receipt: "
   QString numberObject;  // object names tests find the fields by
@@ -87,7 +86,6 @@ struct PaymentSide {
   bool jobNameKeepsBlanks = false;
 
   QString editTitle() const { return QStringLiteral("Edit ") + kindTitle; }
-  QString firstNumber() const { return numberPrefix + QStringLiteral("001"); }
 
   static const PaymentSide& received();
   static const PaymentSide& paid();

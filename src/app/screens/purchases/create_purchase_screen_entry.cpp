@@ -15,6 +15,7 @@
 #include "screens/purchases/purchase_rows_model.h"
 #include "services/file_download_service.h"
 #include "utils/barcode_helper.h"
+#include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
 
 #include <QLineEdit>
@@ -224,7 +225,7 @@ void CreatePurchaseScreen::openSacDialog() {
 void CreatePurchaseScreen::openCalculatorDialog() {
   auto* dialog = new CalculatorDialog(this, CalculatorDialog::Keypad::purchase);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

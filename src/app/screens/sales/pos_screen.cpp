@@ -14,6 +14,7 @@
 #include "utils/number_field.h"
 #include "utils/responsive.h"
 #include "utils/upi_link.h"
+#include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
@@ -731,7 +732,7 @@ void PosScreen::showUpiQrDialog() {
     cart_.setPaymentMode(PaymentMode::upi);
     QTimer::singleShot(0, this, [this] { completeSale(); });
   });
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 bool PosScreen::completeSale() {

@@ -1,6 +1,7 @@
 #include "screens/sales/sale_item_cell_editor.h"
 
 #include "providers/app_provider.h"
+#include "utils/item_settings_keys.h"
 #include "utils/money_format.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -52,6 +53,7 @@ class SuggestionModel : public QAbstractListModel {
     if (!s) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole) return s->text;
     if (role == SaleItemCellEditor::IdRole) return s->id;
+    if (role == SaleItemCellEditor::CostRole && s->cost) return *s->cost;
     return {};
   }
 
@@ -169,8 +171,8 @@ QAbstractItemView* SaleItemCellEditor::suggestionList() const { return completer
 void SaleItemCellEditor::refreshSuggestions() {
   const QString typed = text().trimmed();
   const QString needle = typed.toLower();
-  const bool showCost =
-      app_.getSetting(QStringLiteral("item_display_purchase_price"), QStringLiteral("false")) == QLatin1String("true");
+  const bool showCost = app_.getBoolSetting(QString::fromLatin1(item_settings::kDisplayPurchasePrice.key),
+                                            item_settings::kDisplayPurchasePrice.defaultValue);
   // Items named exactly as typed come first, before the create entry, so that the highlighted
   // first entry is never a duplicate of an item that exists.
   std::vector<Suggestion> exact;

@@ -24,6 +24,9 @@ class SaleItemCellEditor : public QLineEdit {
   static constexpr int kListWidth = 280;
   static constexpr int kListMaxHeight = 260;
   static constexpr int IdRole = roles::kIdRole;  // the item's id; -1 on the create entry
+  // The item's cost price shown beside its sale price; none while "Display Purchase Price of
+  // Items" is off.
+  static constexpr int CostRole = roles::kIdRole + 1;
 
   // `createShown` answers, when asked, whether the create entry and the add icon are offered.
   SaleItemCellEditor(AppProvider& app, std::function<bool()> createShown, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/shared/brand_image_block.h"
 #include "utils/gst_states.h"
+#include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
@@ -124,7 +125,7 @@ void showBusinessProfileDialog(QWidget* context, AppProvider& state, const std::
   }
   auto* dialog = new BusinessProfileDialog(context, state, company, std::move(pickFile));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 BusinessProfileDialog::BusinessProfileDialog(QWidget* context, AppProvider& state,

@@ -15,6 +15,7 @@
 #include "screens/settings/transaction_settings_page.h"
 #include "utils/responsive.h"
 #include "widgets/card.h"
+#include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -146,7 +147,7 @@ void BusinessProfileScreen::showHelp() {
   if (services_.databaseOpen) open = services_.databaseOpen();
   auto* dialog = new HelpSupportDialog(this, open);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void BusinessProfileScreen::editCompanyProfile() {

@@ -4,8 +4,8 @@
 
 namespace zelk {
 
-// Shows a fixed message text that the system sends; nothing in it can be changed or stored,
-// so it offers only "Close".
+// Shows a fixed message text; nothing in it can be changed or stored, so it offers only
+// "Close".
 class FixedMessageDialog : public QDialog {
   Q_OBJECT
  public:

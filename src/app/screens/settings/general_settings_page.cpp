@@ -11,6 +11,7 @@
 #include "services/google_drive_service.h"
 #include "services/google_sign_in.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/section_card.h"
@@ -298,8 +299,9 @@ SectionCard* GeneralSettingsPage::buildCustomizeView() {
 
 SectionCard* GeneralSettingsPage::buildDataBackup() {
   SectionCard* card = section(QStringLiteral("Data & Backup"));
-  card->content()->addWidget(bodyText(QStringLiteral("Secure your data by backing it up to your Google Drive and VPS "
-                                                     "Cloud. It will automatically be synced when you exit the app.")));
+  card->content()->addWidget(bodyText(QStringLiteral("Secure your data by backing it up to your Google Drive. Each time "
+                                                     "the ZelkBooks window loses focus, a Drive backup runs once Drive is "
+                                                     "connected, and changes go to the cloud while cloud sync is on.")));
   backup_ = new QPushButton(symbolIcon(Symbol::backup, Qt::white, 16), QStringLiteral("Backup to Drive"));
   backup_->setObjectName(QStringLiteral("backupToDrive"));
   theme::setRole(backup_, "primary");
@@ -320,8 +322,10 @@ SectionCard* GeneralSettingsPage::buildDataBackup() {
 SectionCard* GeneralSettingsPage::buildDangerZone() {
   SectionCard* card = section(QStringLiteral("Danger Zone"));
   card->titleLabel()->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(theme::kDanger.name()));
-  card->content()->addWidget(bodyText(QStringLiteral("Reset all transaction data (Invoices, Cash, Bank, Party Balances, "
-                                                     "Stock) to zero. Settings, Items, and Parties will remain intact.")));
+  card->content()->addWidget(bodyText(QStringLiteral("Delete every transaction of the active company (invoices, payments, "
+                                                     "cash and bank entries, loyalty points); party and bank balances "
+                                                     "return to their opening balances and stock to 0. Settings, Items, "
+                                                     "and Parties will remain intact.")));
   auto* reset = new QPushButton(symbolIcon(Symbol::trash, Qt::white, 16), QStringLiteral("Reset All Transaction Data"));
   reset->setObjectName(QStringLiteral("resetAllTransactions"));
   theme::setRole(reset, "danger");
@@ -407,7 +411,7 @@ bool GeneralSettingsPage::allowed(const QString& module, const QString& action, 
 
 bool GeneralSettingsPage::ask(const QString& title, const QString& text, const QString& confirmLabel) {
   if (services_.confirm) return services_.confirm(this, title, text, confirmLabel);
-  return ConfirmationDialog::ask(this, title, text, Symbol::block, theme::kDanger, confirmLabel);
+  return ConfirmationDialog::askClosingBeside(this, title, text, Symbol::block, theme::kDanger, confirmLabel);
 }
 
 GoogleDriveService& GeneralSettingsPage::drive() const {
@@ -441,7 +445,7 @@ void GeneralSettingsPage::openPasscodeDialogFor(int mode) {
   connect(dialog, &PasscodePinDialog::succeeded, this,
           [this](const QString& message) { showMessageBar(this, message, MessageKind::Success); });
   connect(dialog, &PasscodePinDialog::forgotRequested, this, &GeneralSettingsPage::forgotPin, Qt::QueuedConnection);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void GeneralSettingsPage::forgotPin() {
@@ -491,8 +495,15 @@ void GeneralSettingsPage::backupToDrive() {
   drive().backupDatabase(false, [self](bool ok) {
     if (!self) return;
     self->setDriveBusy(false);
-    if (ok) showMessageBar(self, QStringLiteral("Backup to Google Drive successful!"), MessageKind::Success);
-    else showMessageBar(self, QStringLiteral("Google Drive backup failed. Please sign in to Google again and try once more."), MessageKind::Error);
+    if (ok) {
+      showMessageBar(self, QStringLiteral("Backup to Google Drive successful!"), MessageKind::Success);
+      return;
+    }
+    const QString why = self->drive().lastBackupFailure();
+    showMessageBar(self,
+                   QStringLiteral("Google Drive backup failed: ") +
+                       (why.isEmpty() ? QStringLiteral("the upload did not go through") : why) + QLatin1Char('.'),
+                   MessageKind::Error);
   });
 }
 
@@ -528,8 +539,10 @@ void GeneralSettingsPage::resetAllTransactions() {
   if (!allowed(QStringLiteral("Settings"), QStringLiteral("delete"), QStringLiteral("Reset All Transaction Data"))) return;
   QPointer<GeneralSettingsPage> self(this);
   const bool yes = ask(QStringLiteral("Reset All Transactions?"),
-                       QStringLiteral("This will delete ALL invoices, cash transactions, and bank transactions. It will "
-                                      "set all party balances and stock to 0. This cannot be undone. Are you sure?"),
+                       QStringLiteral("This will delete ALL invoices, payments, cash transactions, bank transactions "
+                                      "and loyalty points of the active company. Party and bank balances return to "
+                                      "their opening balances and stock goes to 0. This cannot be undone. Are you "
+                                      "sure?"),
                        QStringLiteral("RESET ALL DATA"));
   if (!yes || !self || !requirePin(this, session_.state(), PinAction::resetTransactions) || !self) return;
   try {
@@ -541,7 +554,11 @@ void GeneralSettingsPage::resetAllTransactions() {
                      MessageKind::Error);
     return;
   }
-  if (self) showMessageBar(self, QStringLiteral("All transaction data has been reset to zero."), MessageKind::Success);
+  if (self)
+    showMessageBar(self,
+                   QStringLiteral("All transactions deleted: party and bank balances are back at their opening "
+                                  "balances, stock at 0."),
+                   MessageKind::Success);
 }
 
 }  // namespace zelk

@@ -7,6 +7,7 @@
 #include "screens/settings/three_section_view.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/sub_feature_button.h"
@@ -162,9 +163,9 @@ QWidget* ItemSettingsPage::buildItemSettings() {
   quantityLabels->addWidget(places);
   quantity->setContentsMargins(24, 2, 0, 2);
   quantity->addLayout(quantityLabels);
-  // The page shows the places bills use; nothing here changes them.
+  // The page shows the places quantities keep everywhere; nothing here changes them.
   auto* decimals =
-      new QLabel(QStringLiteral("2   <span style='color:%1'>e.g. 0.00</span>").arg(theme::kMutedText.name()));
+      new QLabel(QStringLiteral("3   <span style='color:%1'>e.g. 0.000</span>").arg(theme::kMutedText.name()));
   decimals->setObjectName(QStringLiteral("quantityPlaces"));
   decimals->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 3px 8px;")
                               .arg(theme::kBorder.name())
@@ -309,7 +310,7 @@ void ItemSettingsPage::editLabel(const QString& key) {
     showMessageBar(this, QStringLiteral("✓ ") + title + QStringLiteral(" updated to \"") + text + "\"",
                    MessageKind::Success);
   });
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void ItemSettingsPage::editCustomFields() {
@@ -325,7 +326,7 @@ void ItemSettingsPage::editCustomFields() {
       QStringLiteral("✓ Item custom fields saved successfully!")};
   auto* dialog = new SwitchGroupDialog(this, session_, std::move(contents));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

@@ -4,6 +4,7 @@
 #include "screens/settings/settings_keys.h"
 #include "screens/settings/settings_session.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/section_card.h"
 #include "widgets/sub_feature_button.h"
 #include "widgets/symbols.h"
@@ -65,12 +66,15 @@ ServiceRemindersPage::ServiceRemindersPage(SettingsSession& session, QWidget* pa
   indentedPart_->addLayout(days);
   auto* message = new SubFeatureButton(QStringLiteral("Reminder Message >"));
   message->setObjectName(QStringLiteral("reminderMessage"));
-  connect(message, &QPushButton::clicked, this, [this] { ServiceReminderMessageDialog(this).exec(); });
+  connect(message, &QPushButton::clicked, this, [this] {
+    ServiceReminderMessageDialog dialog(this);
+    execClosingBeside(&dialog);
+  });
   indentedPart_->addWidget(message);
   card->content()->addLayout(indentedPart_);
-  card->content()->addWidget(note(QStringLiteral("Service Reminders automatically notify customers about upcoming AMC, "
-                                                 "periodic equipment service, oil change, or warranty expiration based "
-                                                 "on your configured lead time."),
+  card->content()->addWidget(note(QStringLiteral("ZelkBooks keeps no service schedules and sends no service reminder on "
+                                                 "its own: these choices and the reminder text are kept for when you "
+                                                 "message a customer yourself."),
                                   theme::kInfo, QStringLiteral("reminderNote")));
   column->addWidget(card);
   column->addStretch(1);
@@ -96,13 +100,13 @@ AccountingPage::AccountingPage(SettingsSession& session, QWidget* parent) : Sett
       switchRow(QStringLiteral("Direct GST / TDS / TCS Ledger Posting"), QStringLiteral("acc_tax_posting")));
   auto* noteRow = new QHBoxLayout;
   auto* mark = new QLabel;
-  mark->setPixmap(symbolPixmap(Symbol::verified, theme::kSuccess, 20, devicePixelRatioF()));
+  mark->setPixmap(symbolPixmap(Symbol::info, theme::kInfo, 20, devicePixelRatioF()));
   noteRow->addWidget(mark, 0, Qt::AlignTop);
   noteRow->addWidget(
-      note(QStringLiteral("Automated Bookkeeping Active: ZelkBooks automatically synchronizes your double-entry accounts "
-                          "(Assets, Liabilities, Income, Expenses, Debtors & Creditors) on every transaction. Real-time "
-                          "Profit & Loss, Balance Sheet, and Cash Flow reports are always available in the Reports Hub."),
-           theme::kSuccess, QStringLiteral("accountingNote")),
+      note(QStringLiteral("ZelkBooks keeps no double-entry ledger of its own: every transaction updates the party "
+                          "balances, the stock, cash in hand and the bank accounts, and the Profit And Loss, Balance "
+                          "Sheet and Cash flow reports in Reports are worked out from the transactions when they open."),
+           theme::kInfo, QStringLiteral("accountingNote")),
       1);
   card->content()->addLayout(noteRow);
   column->addWidget(card);

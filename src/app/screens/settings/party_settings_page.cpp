@@ -6,6 +6,7 @@
 #include "screens/settings/settings_session.h"
 #include "screens/settings/three_section_view.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/sub_feature_button.h"
@@ -205,17 +206,18 @@ void PartySettingsPage::editFieldName(int field) {
     if (name.isEmpty() || !session_.save(key, name)) return;
     showMessageBar(this, QStringLiteral("✓ Field name updated to \"") + name + "\"", MessageKind::Success);
   });
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void PartySettingsPage::showReminderMessage() {
   // Fixed text: nothing keeps or sends it, so the dialog offers no save.
   auto* dialog = new FixedMessageDialog(
       this, QStringLiteral("Payment Due Reminder Message"),
-      QStringLiteral("This message is automatically sent to parties when an invoice payment becomes due:"),
+      QStringLiteral("The text of a payment due reminder. ZelkBooks sends it to nobody on its own; reminders go "
+                     "out when you send them from a party's page:"),
       QString::fromUtf8(kReminderTemplate));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

@@ -1,5 +1,6 @@
 #include "screens/settings/print_text_dialog.h"
 
+#include "widgets/click_beside.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/theme.h"
 
@@ -58,7 +59,7 @@ QString PrintTextDialog::enteredText() const {
 
 std::optional<QString> PrintTextDialog::ask(QWidget* parent, const Form& form) {
   PrintTextDialog dialog(form, parent);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (execClosingBeside(&dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.enteredText();
 }
 

@@ -4,8 +4,8 @@ namespace zelk {
 
 ServiceReminderMessageDialog::ServiceReminderMessageDialog(QWidget* parent)
     : FixedMessageDialog(parent, QStringLiteral("Service Due Reminder Message"),
-                         QStringLiteral("This message is automatically sent to customers when a periodic service, AMC, "
-                                        "or maintenance becomes due:"),
+                         QStringLiteral("The text of a service due reminder. ZelkBooks sends it to nobody on its own; "
+                                        "copy it when you message a customer about a service, AMC or maintenance:"),
                          QString::fromUtf8(kTemplate)) {}
 
 }  // namespace zelk

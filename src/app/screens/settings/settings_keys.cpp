@@ -53,7 +53,7 @@ std::vector<SettingKey> buildRegistry() {
   toggles(k, P::transaction, true,
           {"tx_invoice_bill_no", "tx_add_time_on_tx", "tx_print_time_on_invoices", "tx_billing_name_parties",
            "tx_customer_po_details", "tx_do_not_show_preview", "tx_link_payments_invoices", "tx_due_dates_payment_terms",
-           "tx_terms_conditions", "item_tax_inclusive", "item_display_purchase_price", "tax_tx_wise_discount",
+           "tx_terms_conditions", "item_tax_inclusive", "tax_tx_wise_discount",
            "tax_round_off_total", "addl_field_vehicle_no", "addl_field_delivery_date", "addl_field_po_ref_no",
            "addl_field_remarks", "transp_transporter_name", "transp_vehicle_no", "transp_lr_number",
            "transp_date_of_supply", "charge_shipping", "charge_packaging", "charge_gst_on_charges"});
@@ -62,6 +62,7 @@ std::vector<SettingKey> buildRegistry() {
            "tx_discount_during_payments", "tx_show_profit_sale_invoice", "tx_show_wholesale_price",
            "item_show_last_5_sale_price", "item_show_last_5_purchase_price", "item_free_quantity", "item_count_enabled",
            "tax_tx_wise_tax", "addl_field_agent_name", "charge_insurance"});
+  itemToggles(k, P::transaction, {item_settings::kDisplayPurchasePrice});
   texts(k, P::transaction,
         {{"item_count_text", "Count"},
          {"default_payment_term", "Due on Receipt"},
@@ -77,7 +78,10 @@ std::vector<SettingKey> buildRegistry() {
          {"prefix_estimate", "None"},
          {"prefix_proforma", "None"},
          {"prefix_delivery_challan", "None"},
-         {"prefix_payment_in", "None"}});
+         {"prefix_payment_in", "None"},
+         {"prefix_purchase", "None"},
+         {"prefix_debit_note", "None"},
+         {"prefix_job_work", "None"}});
 
   // ---- PRINT
   toggles(k, P::print, true,

@@ -2,6 +2,7 @@
 
 #include "screens/settings/tax_list_dialog.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/section_card.h"
 #include "widgets/sub_feature_button.h"
 #include "widgets/theme.h"
@@ -49,7 +50,7 @@ TaxesGstSettingsPage::TaxesGstSettingsPage(SettingsSession& session, QWidget* pa
 void TaxesGstSettingsPage::showTaxList() {
   auto* dialog = new TaxListDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 }  // namespace zelk

@@ -12,6 +12,9 @@ const std::vector<PrefixKind>& prefixKinds() {
       {QStringLiteral("Proforma Invoice"), QStringLiteral("prefix_proforma"), {"PI-", kNoPrefix}},
       {QStringLiteral("Delivery Challan"), QStringLiteral("prefix_delivery_challan"), {"DC-", kNoPrefix}},
       {QStringLiteral("Payment In"), QStringLiteral("prefix_payment_in"), {"REC-", "PAY-", kNoPrefix}},
+      {QStringLiteral("Purchase Bill"), QStringLiteral("prefix_purchase"), {"PUR-", kNoPrefix}},
+      {QStringLiteral("Debit Note"), QStringLiteral("prefix_debit_note"), {"DN-", kNoPrefix}},
+      {QStringLiteral("Job Work Out"), QStringLiteral("prefix_job_work"), {"JWO-", kNoPrefix}},
   };
   return kinds;
 }

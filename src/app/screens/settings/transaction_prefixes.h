@@ -17,7 +17,8 @@ struct PrefixKind {
 
 inline const QString kNoPrefix = QStringLiteral("None");
 
-// The eight kinds in page order (two to a row).
+// The kinds in page order (two to a row): every prefix a document editor numbers with, and
+// none that no editor reads.
 const std::vector<PrefixKind>& prefixKinds();
 // None when the label names no kind.
 const PrefixKind* findPrefixKind(const QString& label);

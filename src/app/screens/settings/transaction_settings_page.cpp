@@ -12,6 +12,7 @@
 #include "screens/settings/three_section_view.h"
 #include "screens/settings/transaction_prefixes.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/sub_feature_button.h"
@@ -250,6 +251,10 @@ QWidget* TransactionSettingsPage::radioRow(const QString& label) {
 QString TransactionSettingsPage::shownPrefix(const QString& kind) const {
   const PrefixKind* entry = findPrefixKind(kind);
   if (!entry) return QString();
+  // The Sale prefix is the active company's, which the company profile or a switch of company
+  // may have changed since the screen opened: it is read each time it is shown.
+  if (const SettingKey* key = findSettingKey(entry->key); key && key->rule == LoadRule::salePrefix)
+    return loadSettingValue(*key, session_.state()).toString();
   return session_.text(entry->key);
 }
 
@@ -288,7 +293,7 @@ void TransactionSettingsPage::showFirm() {
 
 void TransactionSettingsPage::open(QDialog* dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void TransactionSettingsPage::editPrefix(const QString& kind) {

@@ -102,8 +102,10 @@ void CsvImportDialog::downloadTemplate() {
                                      QString::fromLatin1(items ? csv_transfer::kItemsTemplateFileName
                                                                : csv_transfer::kPartiesTemplateFileName));
   } catch (const std::exception& error) {
-    // A failed save shows nothing; the dialog stays open for another try.
+    // The dialog stays open for another try.
     debugLog(QStringLiteral("Template download error: "), error);
+    showMessageBar(this, QStringLiteral("Could not save the sample template: ") + QString::fromUtf8(error.what()),
+                   MessageKind::Error);
     return;
   }
   showMessageBar(this, QString::fromUtf8(textsOf(kind_).templateMessage), MessageKind::Success, 4000);
@@ -211,6 +213,9 @@ void UtilityActions::exportItems() {
     FileDownloadService::downloadCsv(csv_transfer::itemsExportCsv(items, now), fileName);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Items export error: "), error);
+    if (shell_)
+      showMessageBar(shell_, QStringLiteral("Could not export the items: ") + QString::fromUtf8(error.what()),
+                     MessageKind::Error);
     return;
   }
   if (shell_)
@@ -231,6 +236,9 @@ void UtilityActions::exportParties() {
     FileDownloadService::downloadCsv(csv_transfer::partiesExportCsv(parties, now), csv_transfer::partiesExportFileName(now));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Parties export error: "), error);
+    if (shell_)
+      showMessageBar(shell_, QStringLiteral("Could not export the parties: ") + QString::fromUtf8(error.what()),
+                     MessageKind::Error);
     return;
   }
   if (shell_)

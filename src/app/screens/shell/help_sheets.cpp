@@ -484,15 +484,15 @@ void showDesktopSoftwareSheet(QWidget* context) {
   auto* bannerTitle = text(QStringLiteral("Power Your Billing Counter on PC"), nullptr, true);
   bannerTitle->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(theme::kFontTitle));
   bannerColumn->addWidget(bannerTitle);
-  bannerColumn->addWidget(text(QStringLiteral("Superfast POS keyboard billing, thermal label printing, multi-godown stock "
-                                              "management & real-time sync with your mobile app."),
+  bannerColumn->addWidget(text(QStringLiteral("Superfast POS keyboard billing, thermal and barcode label printing, "
+                                              "godowns with logged stock transfers & cloud sync between your PCs."),
                                nullptr, true));
   content->addWidget(banner);
 
   for (const char* point : {"High-Speed Counter POS with Keyboard Shortcuts (F2, F3, F4)",
                             "Thermal (2 inch / 3 inch) & Barcode Label Sticker Printing",
-                            "Multi-Godown / Warehouse Inventory Tracking",
-                            "Simultaneous Login: Changes on PC reflect on Mobile instantly"}) {
+                            "Godowns with Logged Stock Transfers",
+                            "Cloud Sync: changes made on one PC reach your other PCs with the next sync"}) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(symbol(Symbol::check, theme::kSuccess, 18, sheet), 0, Qt::AlignTop);

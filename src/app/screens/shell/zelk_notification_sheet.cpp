@@ -129,11 +129,24 @@ void ZelkNotificationSheet::fill(QVBoxLayout* list, bool unreadOnly) {
     ++shown;
   }
   if (shown == 0) {
+    list->addStretch(1);
+    auto* bell = new QLabel;
+    bell->setObjectName(QStringLiteral("noNotificationsBell"));
+    bell->setFixedSize(72, 72);
+    bell->setAlignment(Qt::AlignCenter);
+    bell->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(theme::kBorder.lighter(104).name()));
+    bell->setPixmap(symbolPixmap(Symbol::bellOff, theme::kMutedText, 34, devicePixelRatioF()));
+    list->addWidget(bell, 0, Qt::AlignHCenter);
     auto* empty = new QLabel(QStringLiteral("No notifications here"));
     empty->setObjectName(QStringLiteral("noNotifications"));
     empty->setAlignment(Qt::AlignCenter);
-    theme::setRole(empty, "muted");
+    empty->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     list->addWidget(empty);
+    auto* upToDate = new QLabel(QStringLiteral("Everything is up to date."));
+    upToDate->setObjectName(QStringLiteral("noNotificationsLine"));
+    upToDate->setAlignment(Qt::AlignCenter);
+    theme::setRole(upToDate, "muted");
+    list->addWidget(upToDate);
   }
   list->addStretch(1);
 }

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/product_info.h"
 #include "providers/app_provider.h"
+#include "providers/verified_owner.h"
 #include "screens/store/store_catalog_delegate.h"
 #include "screens/store/store_catalog_model.h"
 #include "screens/store/store_orders_model.h"
@@ -157,7 +158,7 @@ MyOnlineStoreScreen::MyOnlineStoreScreen(AppProvider& state, Services services, 
   });
 
   companyId_ = state_.currentBusiness() ? state_.currentBusiness()->id : std::nullopt;
-  companyStore_ = storeId();
+  companyStore_ = runningStore();
   loadRules();
   refreshTopBar();
   refreshStoreTab();
@@ -177,7 +178,18 @@ SyncService& MyOnlineStoreScreen::sync() const { return services_.sync ? *servic
 
 QString MyOnlineStoreScreen::storeId() const { return storeIdOf(state_.currentBusiness()); }
 
+QString MyOnlineStoreScreen::storeOffNote() const {
+  if (storeId().isEmpty()) return QString::fromLatin1(kNoStoreNote);
+  const QString reason = cloudOffReason(state_);
+  if (reason.isEmpty()) return {};
+  return QStringLiteral("The online store is off: it needs cloud sync, and ") + reason +
+         QStringLiteral(". The store link, its QR code and the orders are offered once cloud sync is on.");
+}
+
+QString MyOnlineStoreScreen::runningStore() const { return storeOffNote().isEmpty() ? storeId() : QString(); }
+
 QString MyOnlineStoreScreen::storeLink() const {
+  if (runningStore().isEmpty()) return {};
   QString base = state_.getSetting(QString::fromLatin1(::settings_keys::kPublicWebBaseUrl)).trimmed();
   // The same site as the live passbook page.
   if (base.isEmpty()) base = QString::fromLatin1(product::kWebsite);
@@ -488,7 +500,7 @@ QWidget* MyOnlineStoreScreen::buildOrdersTab() {
   emptyText_ = label(QString(), muted());
   emptyText_->setObjectName(QStringLiteral("store:ordersEmptyText"));
   emptyText_->setAlignment(Qt::AlignCenter);
-  emptyText_->setMaximumWidth(420);
+  emptyText_->setFixedWidth(420);
   e->addWidget(emptyText_, 0, Qt::AlignHCenter);
   auto* refresh = new QPushButton(QStringLiteral("Refresh Orders"));
   refresh->setObjectName(QStringLiteral("store:ordersEmptyRefresh"));
@@ -604,9 +616,10 @@ QWidget* MyOnlineStoreScreen::buildCatalogTab() {
 
 void MyOnlineStoreScreen::followState() {
   const std::optional<qint64> company = state_.currentBusiness() ? state_.currentBusiness()->id : std::nullopt;
-  const QString store = storeId();
+  const QString store = runningStore();
   if (company != companyId_ || store != companyStore_) {
-    // Another company (or a new phone): its own rules, its own store's orders.
+    // Another company (or a new phone, or cloud sync turned on or off): its own rules, its own
+    // store's orders.
     const bool otherCompany = company != companyId_;
     companyId_ = company;
     companyStore_ = store;
@@ -647,23 +660,29 @@ void MyOnlineStoreScreen::loadRules() {
 
 void MyOnlineStoreScreen::refreshTopBar() {
   storeNameLabel_->setText(storeName());
-  // Without a store nothing is online, whatever the stored switch says.
-  const bool online = rules_.isActive && !storeId().isEmpty();
+  // A store that cannot run is not online, whatever the stored switch says.
+  const bool runs = !runningStore().isEmpty();
+  const bool online = rules_.isActive && runs;
   stateLabel_->setText(online ? QStringLiteral("Online") : QStringLiteral("Offline"));
   stateLabel_->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;")
                                  .arg((online ? theme::kSuccess : theme::kMutedText).name()));
   storeSwitch_->setChecked(rules_.isActive);
-  storeSwitch_->setEnabled(!storeId().isEmpty());
+  // Pausing is always offered; going live only where the store can run.
+  storeSwitch_->setEnabled(runs || rules_.isActive);
+  storeSwitch_->setToolTip(runs ? QStringLiteral("Store Online / Offline") : storeOffNote());
 }
 
 void MyOnlineStoreScreen::refreshStoreTab() {
   const QString link = storeLink();
   const bool hasStore = !link.isEmpty();
-  livePill_->setText(QStringLiteral("● ") +
-                     (rules_.isActive ? QStringLiteral("STORE LIVE") : QStringLiteral("STORE PAUSED")));
+  const bool live = hasStore && rules_.isActive;
+  livePill_->setText(QStringLiteral("● ") + (!hasStore ? QStringLiteral("STORE OFF")
+                                             : live    ? QStringLiteral("STORE LIVE")
+                                                       : QStringLiteral("STORE PAUSED")));
   livePill_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 3px 10px; "
                                           "font-size: 11px; font-weight: 800;")
-                               .arg((rules_.isActive ? theme::kSuccess : QColor("#334155")).name()));
+                               .arg((live ? theme::kSuccess : QColor("#334155")).name()));
+  noStoreNote_->setText(storeOffNote());
   cardName_->setText(storeName());
   linkLabel_->setText(link);
   linkLabel_->setToolTip(link);
@@ -671,7 +690,8 @@ void MyOnlineStoreScreen::refreshStoreTab() {
   linkButtons_->setVisible(hasStore);
   openButton_->setVisible(hasStore);
   noStoreNote_->setVisible(!hasStore);
-  livePill_->setVisible(hasStore);
+  // A company with a phone sees its store is off; one without has no store to speak of.
+  livePill_->setVisible(!storeId().isEmpty());
   autoOutOfStock_->setChecked(rules_.stock.autoDisableOutOfStock);
   autoLowStock_->setChecked(rules_.stock.autoDisableLowStock);
 }
@@ -686,7 +706,7 @@ void MyOnlineStoreScreen::refreshTabTexts() {
 // ---- Orders ------------------------------------------------------------------------------
 
 void MyOnlineStoreScreen::fetchOrders() {
-  const QString store = storeId();
+  const QString store = runningStore();
   if (store.isEmpty()) {
     loadingOrders_ = false;
     refreshOrders();
@@ -699,7 +719,7 @@ void MyOnlineStoreScreen::fetchOrders() {
     if (!self) return;
     self->loadingOrders_ = false;
     // An answer for a store the page no longer shows is dropped.
-    if (store != self->storeId()) {
+    if (store != self->runningStore()) {
       self->refreshOrders();
       return;
     }
@@ -724,9 +744,9 @@ void MyOnlineStoreScreen::refreshOrders() {
     ordersStack_->setCurrentIndex(1);
   } else {
     ordersStack_->setCurrentIndex(2);
-    if (storeId().isEmpty()) {
+    if (runningStore().isEmpty()) {
       emptyTitle_->setText(QStringLiteral("No Online Orders Yet"));
-      emptyText_->setText(QString::fromLatin1(kNoStoreNote));
+      emptyText_->setText(storeOffNote());
     } else if (all.empty()) {
       emptyTitle_->setText(QStringLiteral("No Online Orders Yet"));
       emptyText_->setText(
@@ -736,6 +756,8 @@ void MyOnlineStoreScreen::refreshOrders() {
       emptyTitle_->setText(QStringLiteral("No Orders in this category"));
       emptyText_->setText(QStringLiteral("Try selecting a different filter above to see other orders."));
     }
+    // Centred, the wrapped text would keep the height of one guessed width and lose lines.
+    emptyText_->setMinimumHeight(emptyText_->heightForWidth(emptyText_->width()));
   }
   refreshTabTexts();
 }
@@ -794,7 +816,7 @@ void MyOnlineStoreScreen::chooseOrderStatus(const QString& orderId, const QStrin
 void MyOnlineStoreScreen::updateOrderStatus(int source, const QString& status,
                                             const std::optional<QString>& paymentStatus) {
   if (!allowed(QStringLiteral("Sale"), QStringLiteral("edit"), QStringLiteral("Update Online Order Status"))) return;
-  const QString store = storeId();
+  const QString store = runningStore();
   if (store.isEmpty()) return;
   const QString id = orderIdOf(orders_->orders()[size_t(source)]);
   orders_->setStatus(source, status, paymentStatus);
@@ -929,8 +951,9 @@ void MyOnlineStoreScreen::setAllItemsVisibility(bool show) {
 // ---- Rules, switch and link --------------------------------------------------------------
 
 void MyOnlineStoreScreen::push(std::function<void(bool)> done) {
-  // No store, no call: a company without its own number never reaches another shop's store.
-  if (storeId().isEmpty()) {
+  // No store, no call: a company without its own number never reaches another shop's store,
+  // and nothing is sent while cloud sync is off.
+  if (runningStore().isEmpty()) {
     done(false);
     return;
   }
@@ -950,31 +973,59 @@ void MyOnlineStoreScreen::push(std::function<void(bool)> done) {
 }
 
 void MyOnlineStoreScreen::flipStore(bool on) {
-  if (!allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Change Online Store Status")) ||
-      storeId().isEmpty()) {
+  if (!allowed(QStringLiteral("Settings"), QStringLiteral("edit"), QStringLiteral("Change Online Store Status"))) {
     storeSwitch_->setChecked(rules_.isActive);
     return;
   }
+  const bool runs = !runningStore().isEmpty();
+  if (on && !runs) {
+    storeSwitch_->setChecked(rules_.isActive);
+    showMessageBar(this, storeOffNote(), MessageKind::Error, 6000);
+    return;
+  }
   const bool before = rules_.isActive;
+  const qint64 company = companyId_.value_or(0);
+  const QString key = storeKey(store_keys::kIsActive, company);
+  QPointer<MyOnlineStoreScreen> self(this);
+  auto putBack = [self, before] {
+    if (!self) return;
+    self->rules_.isActive = before;
+    self->refreshTopBar();
+    self->refreshStoreTab();
+  };
   rules_.isActive = on;
   refreshTopBar();
   refreshStoreTab();
-  QPointer<MyOnlineStoreScreen> self(this);
-  const qint64 company = companyId_.value_or(0);
-  push([self, on, before, company](bool ok) {
+  if (!on) {
+    // Pausing is this PC's own choice: it is stored at once, and the server learns it with the
+    // push that follows or, when that fails, with the next one.
+    if (!state_.updateSetting(key, QStringLiteral("false"))) {
+      putBack();
+      showMessageBar(this, QStringLiteral("Could not save the store status on this PC."), MessageKind::Error);
+      return;
+    }
+    if (!runs) {
+      showMessageBar(this, QString::fromLatin1(kPausedHere), MessageKind::Success, 2000);
+      return;
+    }
+    push([self](bool ok) {
+      if (!self) return;
+      if (ok)
+        showMessageBar(self, QStringLiteral("Store is now offline / paused."), MessageKind::Success, 2000);
+      else
+        showMessageBar(self, QString::fromLatin1(kPausedNotSent), MessageKind::Warning, 6000);
+    });
+    return;
+  }
+  push([self, key, putBack](bool ok) {
     if (!self) return;
-    // The switch shows what the store server holds: a refused push puts it back.
-    if (!ok || !self->state_.updateSetting(storeKey(store_keys::kIsActive, company),
-                                           on ? QStringLiteral("true") : QStringLiteral("false"))) {
-      self->rules_.isActive = before;
-      self->refreshTopBar();
-      self->refreshStoreTab();
+    // Live only once the store server holds it: a refused push puts the switch back.
+    if (!ok || !self->state_.updateSetting(key, QStringLiteral("true"))) {
+      putBack();
       showMessageBar(self, QString::fromLatin1(kPushFailed), MessageKind::Error);
       return;
     }
-    showMessageBar(self,
-                   on ? QStringLiteral("Store is now LIVE online!") : QStringLiteral("Store is now offline / paused."),
-                   MessageKind::Success, 2000);
+    showMessageBar(self, QStringLiteral("Store is now LIVE online!"), MessageKind::Success, 2000);
   });
 }
 
@@ -988,7 +1039,7 @@ void MyOnlineStoreScreen::saveSettings() {
     showMessageBar(this, QStringLiteral("Could not save the store settings on this PC."), MessageKind::Error);
     return;
   }
-  if (storeId().isEmpty()) {
+  if (runningStore().isEmpty()) {
     showMessageBar(this, QStringLiteral("✓ Store settings saved locally!"), MessageKind::Success);
     return;
   }

@@ -41,7 +41,9 @@ class TimerSource;
 // The owner's side of the company's online store: the store link with its QR code and the
 // store rules, the incoming orders with their status changes and the conversion into a sale
 // invoice, and which items the store shows. Orders live on the store server only. A company
-// without phone digits has no store: the page says so and makes no store call.
+// without phone digits has no store, and while cloud sync is off (no address or access on this
+// PC, or a number no code confirmed) the store is off: the page says which and why, offers no
+// link, QR code or share, and makes no store call.
 class MyOnlineStoreScreen : public QWidget {
   Q_OBJECT
  public:
@@ -61,6 +63,10 @@ class MyOnlineStoreScreen : public QWidget {
       "Add your company phone number in Business Profile to open your online store. "
       "The store link, its QR code and the orders use that number.";
   static constexpr const char* kPushFailed = "Online store not updated. Check the connection and try again.";
+  static constexpr const char* kPausedHere = "Store paused on this PC.";
+  static constexpr const char* kPausedNotSent =
+      "Store paused on this PC, but the store server could not be reached: customers still see the store "
+      "until the next successful sync.";
 
   MyOnlineStoreScreen(AppProvider& state, Services services, QWidget* parent = nullptr);
   ~MyOnlineStoreScreen() override;
@@ -75,7 +81,11 @@ class MyOnlineStoreScreen : public QWidget {
   const StoreRules& rules() const { return rules_; }
   // Of the active company: the digits of its phone; empty when it has no store.
   QString storeId() const;
-  // Empty without a store.
+  // Why the store is off (no phone, cloud sync off and why); empty while it can run.
+  QString storeOffNote() const;
+  // The store id while the store can run, else empty: what the order calls and pushes use.
+  QString runningStore() const;
+  // Empty while the store cannot run.
   QString storeLink() const;
   QString storeName() const;
   bool isLoadingOrders() const { return loadingOrders_; }

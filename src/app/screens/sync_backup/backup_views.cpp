@@ -290,8 +290,9 @@ void DriveBackupView::refresh() {
   status_->setStyleSheet(connected ? QStringLiteral("color: %1; font-weight: 600;").arg(theme::kSuccess.name())
                                    : QStringLiteral("color: %1;").arg(theme::kMutedText.name()));
   backupNow_->setEnabled(!screen_.isBackingUp());
-  // The copy runs beside the window; the button says so while it lasts.
-  backupNow_->setText(screen_.autoBackup().isRunning() ? QStringLiteral("Backing up…") : QStringLiteral("Backup Now"));
+  // The upload runs beside the window; the button says so while it lasts.
+  backupNow_->setText(screen_.isBackingUp() ? QStringLiteral("Backing up…")
+                                            : QStringLiteral("Backup to Google Drive Now"));
   logs_->refresh(narrow);
 }
 

@@ -769,9 +769,10 @@ void SyncBackupScreen::backupToGoogleDrive() {
       return;
     }
     if (!ok) {
-      self->message(
-          QStringLiteral("Google Drive backup failed (") + size + QStringLiteral("): the upload did not go through."),
-          static_cast<int>(MessageKind::Error));
+      const QString why = self->drive().lastBackupFailure();
+      self->message(QStringLiteral("Google Drive backup failed (") + size + QStringLiteral("): ") +
+                        (why.isEmpty() ? QStringLiteral("the upload did not go through") : why) + QLatin1Char('.'),
+                    static_cast<int>(MessageKind::Error));
       return;
     }
     self->drive().getStorageQuota([self](std::optional<DriveQuota> quota) {

@@ -5,6 +5,7 @@
 #include "screens/shared/brand_image_block.h"
 #include "services/pdf_invoice_service.h"
 #include "support/pdf_tools.h"
+#include "support/shown_dialog.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace zelk::test {
@@ -71,7 +73,7 @@ class ManageCompaniesScreenTest : public BrandingScreenTest {
   }
   static void confirmNextQuestion() {
     QTimer::singleShot(0, [] {
-      if (auto* question = qobject_cast<ConfirmationDialog*>(QApplication::activeModalWidget()))
+      if (auto* question = qobject_cast<ConfirmationDialog*>(shownDialog()))
         question->confirmButton()->click();
     });
   }
@@ -460,6 +462,35 @@ TEST_F(ManageCompaniesScreenTest, EachCompanysInvoicesAndProfileShowItsOwnLogo) 
     EXPECT_FALSE(pageHolds(s.other)) << s.company;
     EXPECT_EQ(profileLogo(), s.own) << s.company;
   }
+}
+
+TEST_F(ManageCompaniesScreenTest, TheCompanyDialogAndTheDeleteQuestionCloseOnAClickBeside) {
+  Business second;
+  second.name = QStringLiteral("Second");
+  const qint64 secondId = state->addBusiness(second);
+  state->switchBusiness(1);
+  open();
+  addButton()->click();
+  settle();
+  ASSERT_NE(dialog(), nullptr);
+  ASSERT_TRUE(dialog()->isVisible());
+  QPointer<CompanyDialog> added(dialog());
+  clickBeside(window.get());
+  settle();
+  EXPECT_TRUE(!added || !added->isVisible());
+  EXPECT_EQ(state->businesses().size(), 2u) << "no company added";
+
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    if (!qobject_cast<ConfirmationDialog*>(shownDialog())) return;
+    asked = true;
+    clickBeside(window.get());
+  });
+  card(secondId)->findChild<QToolButton*>(QStringLiteral("cardDelete"))->click();
+  settle();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(state->businesses().size(), 2u) << "a click beside answers no";
+  EXPECT_NE(card(secondId), nullptr);
 }
 
 }  // namespace

@@ -92,5 +92,40 @@ TEST_F(LoyaltyPageTest, ShowsTheProgrammeItsFiguresAndOpensAProfile) {
   EXPECT_EQ(opened, std::vector<qint64>{*a.id});
 }
 
+TEST_F(LoyaltyPageTest, FiguresAndPassbookThatCannotBeReadSayWhyInsteadOfShowingZeros) {
+  theme::apply();
+  Party a = party("Amit Traders");
+  state->adjustPartyLoyaltyPoints(*a.id, "Festival bonus", 20);
+  db().exec("ALTER TABLE loyalty_transactions RENAME TO loyalty_transactions_away");
+  window = std::make_unique<QWidget>();
+  window->resize(1100, 760);
+  new QVBoxLayout(window.get());
+  auto* page = new LoyaltyPointsScreen(*state, {});
+  window->layout()->addWidget(page);
+  window->show();
+  QApplication::processEvents();
+  auto* figures = page->findChild<QLabel*>("loyalty:figuresFailed");
+  ASSERT_NE(figures, nullptr);
+  EXPECT_FALSE(figures->isHidden());
+  EXPECT_TRUE(figures->text().startsWith("Could not read the loyalty figures: ")) << figures->text().toStdString();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(page->findChild<KeyFigureTile*>(QString("loyalty:figure%1").arg(i))->value(), "—") << i;
+  auto* passbook = page->findChild<QLabel*>("loyalty:loadFailed");
+  EXPECT_FALSE(passbook->isHidden());
+  EXPECT_TRUE(passbook->text().startsWith("Could not read the points passbook: "));
+  EXPECT_TRUE(page->findChild<QLabel*>("loyalty:noRows")->isHidden()) << "no claim of an empty passbook";
+  const QImage shot = window->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  shot.save(outputDir() + "/loyalty_page_unread.png");
+
+  // Readable again: the figures come back at the next reading.
+  db().exec("ALTER TABLE loyalty_transactions_away RENAME TO loyalty_transactions");
+  page->loadMetrics();
+  page->setPassbookFilter("earned");
+  page->setPassbookFilter("All");
+  EXPECT_TRUE(figures->isHidden());
+  EXPECT_TRUE(passbook->isHidden());
+  EXPECT_EQ(page->findChild<KeyFigureTile*>("loyalty:figure1")->value(), "20");
+}
+
 }  // namespace
 }  // namespace zelk::test

@@ -77,6 +77,13 @@ class PassbookTest : public PartyDocumentsTest {
   QStringList copied, opened, shared;
   bool openable = true;
 
+  // Cloud sync is on and the passbook's upload goes through, unless a test says otherwise.
+  void SetUp() override {
+    PartyDocumentsTest::SetUp();
+    ASSERT_TRUE(state->updateSettings({{"api_base_url", "https://cloud.zelk.test"}, {"sync_api_token", "tok-1"}}));
+    sync.backupResult = true;
+  }
+
   LivePassbookHooks fakePassbook() {
     LivePassbookHooks h;
     h.copy = [this](const QString& t) { copied << t; };
@@ -165,7 +172,7 @@ TEST_F(PassbookTest, TheStandingOfEachCaseAndNoQrWithoutAUpiId) {
       {PartyType::customer, -200, PassbookVariant::detailPage, "ADVANCE"},
       {PartyType::supplier, 300, PassbookVariant::detailPage, "YOU'LL GIVE"},
       {PartyType::supplier, -300, PassbookVariant::detailPage, "YOU'LL GIVE"},
-      {PartyType::supplier, -300, PassbookVariant::partiesPage, "ADVANCE"},
+      {PartyType::supplier, -300, PassbookVariant::partiesPage, "YOU'LL GIVE"},
       {PartyType::customer, 500, PassbookVariant::detailPage, "PAYMENT DUE"},
   };
   host(1280);
@@ -182,6 +189,154 @@ TEST_F(PassbookTest, TheStandingOfEachCaseAndNoQrWithoutAUpiId) {
   }
 }
 
+TEST_F(PassbookTest, ASupplierReadsTheSupplierTextsOnBothPagesAndGetsNoQr) {
+  setCompany("shop@okbank");
+  const Party p = party("Gupta Wholesale", 0, PartyType::supplier);
+  post(p, InvoiceType::purchase, 800, 300);
+  host(1280);
+  for (PassbookVariant variant : {PassbookVariant::partiesPage, PassbookVariant::detailPage}) {
+    LivePassbookDialog dialog(*state, stored(p), variant, fakePassbook(), window.get());
+    SCOPED_TRACE(variant == PassbookVariant::detailPage ? "detail page" : "parties page");
+    EXPECT_TRUE(dialog.summary().supplier);
+    EXPECT_EQ(label(dialog, "passbook:chip"), "YOU'LL GIVE");
+    QStringList captions;
+    for (QLabel* l : dialog.findChildren<QLabel*>()) captions << l->text();
+    for (const char* text : {"OUTSTANDING PAYABLE (YOU'LL GIVE)", "Total Purchases", "Total Paid (You Gave)"})
+      EXPECT_TRUE(captions.contains(text)) << text;
+    for (const char* text : {"TOTAL OUTSTANDING BALANCE", "Total Invoiced (Bills)", "Total Received (Paid)"})
+      EXPECT_FALSE(captions.contains(text)) << text;
+    EXPECT_EQ(label(dialog, "passbook:billed"), "₹ 800.00");
+    EXPECT_EQ(label(dialog, "passbook:received"), "₹ 300.00");
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("passbook:qrToggle")) << "no payment asked of a supplier";
+    if (variant == PassbookVariant::partiesPage) {
+      dialog.show();
+      screenshot(dialog, "passbook_parties_page_supplier");
+    }
+  }
+}
+
+TEST_F(PassbookTest, TheLinkIsOfferedOnlyOnceTheOpeningsUploadWentUp) {
+  const Party p = party("Mehta Stores", 500);
+  host(1280);
+  const auto linkShown = [](LivePassbookDialog& dialog) {
+    QStringList shown;
+    for (const char* name : {"passbook:whatsapp", "passbook:share", "passbook:copy", "passbook:open"})
+      if (!dialog.findChild<QPushButton*>(name)->isHidden()) shown << name;
+    if (auto* box = dialog.findChild<QLabel*>("passbook:link"); box && !box->isHidden()) shown << "passbook:link";
+    return shown;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<QString, QString>> settings;
+    bool uploadTaken;
+    PassbookVariant variant;
+    const char* note;  // empty: the link is offered
+    bool uploads;
+  } cases[] = {
+      {"taken upload", {}, true, PassbookVariant::partiesPage, "", true},
+      {"no cloud address", {{"api_base_url", ""}}, true, PassbookVariant::partiesPage,
+       "The live passbook needs cloud sync: no cloud address is set on this PC.", false},
+      {"unverified number", {{"owner_verified", ""}}, true, PassbookVariant::detailPage,
+       "The live passbook needs cloud sync: your number is not verified yet", false},
+      {"refused upload", {}, false, PassbookVariant::detailPage,
+       "The live passbook needs cloud sync: the upload of the books did not go through", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<QString, QString>> before;
+    for (const auto& [key, value] : c.settings) before.push_back({key, state->getSetting(key)});
+    ASSERT_TRUE(state->updateSettings(c.settings));
+    sync.backupResult = c.uploadTaken;
+    const std::size_t pushes = sync.pushForces.size();
+    copied.clear();
+    LivePassbookDialog dialog(*state, stored(p), c.variant, fakePassbook(), window.get());
+    EXPECT_EQ(sync.pushForces.size(), pushes + (c.uploads ? 1 : 0));
+    auto* note = dialog.findChild<QLabel*>("passbook:linkNote");
+    if (QString(c.note).isEmpty()) {
+      EXPECT_TRUE(dialog.isLinkOffered());
+      EXPECT_TRUE(note->isHidden());
+      EXPECT_EQ(linkShown(dialog).size(), 5);
+    } else {
+      EXPECT_FALSE(dialog.isLinkOffered());
+      EXPECT_FALSE(note->isHidden());
+      EXPECT_TRUE(note->text().startsWith(c.note)) << note->text().toStdString();
+      EXPECT_TRUE(linkShown(dialog).isEmpty()) << linkShown(dialog).join(' ').toStdString();
+      dialog.findChild<QPushButton*>("passbook:copy")->click();
+      EXPECT_TRUE(copied.isEmpty());
+      if (c.variant == PassbookVariant::partiesPage) {
+        dialog.show();
+        screenshot(dialog, "passbook_without_cloud");
+      }
+    }
+    ASSERT_TRUE(state->updateSettings(before));
+  }
+
+  // While the upload runs the link waits; it comes once the upload went up.
+  sync.holdRequests = true;
+  LivePassbookDialog waiting(*state, stored(p), PassbookVariant::partiesPage, fakePassbook(), window.get());
+  EXPECT_EQ(waiting.findChild<QLabel*>("passbook:linkNote")->text(), QString::fromUtf8(kPassbookUploading));
+  EXPECT_FALSE(waiting.isLinkOffered());
+  ASSERT_EQ(sync.pendingBackups.size(), 1u);
+  sync.answerBackup(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(waiting.isLinkOffered());
+  EXPECT_EQ(linkShown(waiting).size(), 5);
+  sync.holdRequests = false;
+}
+
+TEST_F(PassbookTest, TheDetailRemindersLinkComesOnlyWithTheUpload) {
+  Party p;
+  p.name = "Ravi Kumar";
+  p.phone = "98765 43210";
+  p.openingBalance = p.currentBalance = 250.5;
+  p = state->addParty(p);
+  host(1280);
+  payment_reminders::Hooks hooks;
+  hooks.copy = [this](const QString& t) { copied << t; };
+  hooks.canOpen = [this](const QString&) { return openable; };
+  hooks.open = [this](const QString& u) { opened << u; };
+  const auto open = [&] {
+    payment_reminders::showDetailReminder(window.get(), *state, stored(p), hooks);
+    return shownDialog();
+  };
+  const QString withLink = payment_reminders::detailText(stored(p), state->currentBusiness());
+  const QString without = payment_reminders::detailTextWithoutLink(stored(p), state->currentBusiness());
+  EXPECT_EQ(without,
+            "Dear Ravi Kumar,\nYour outstanding balance with Sharma Traders is ₹250.50. Kindly clear the pending dues."
+            "\n\nThank you!\nSharma Traders\n9876543210");
+
+  ASSERT_TRUE(state->updateSettings({{"api_base_url", ""}}));
+  QWidget* dialog = open();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->findChild<QPlainTextEdit*>("reminder:text")->toPlainText(), without);
+  EXPECT_EQ(copied.last(), without);
+  EXPECT_TRUE(dialog->findChild<QPushButton*>("reminder:copyLink")->isHidden());
+  EXPECT_EQ(dialog->findChild<QLabel*>("reminder:linkNote")->text(),
+            "The live passbook needs cloud sync: no cloud address is set on this PC. The reminder goes without it.");
+  EXPECT_EQ(dialog->findChild<QLabel*>("reminder:for")->text(), "Reminder message for Ravi Kumar:");
+  screenshot(*dialog, "reminder_without_cloud");
+  dialog->close();
+  QApplication::processEvents();
+
+  ASSERT_TRUE(state->updateSettings({{"api_base_url", "https://cloud.zelk.test"}}));
+  sync.holdRequests = true;
+  copied.clear();
+  dialog = open();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->findChild<QPlainTextEdit*>("reminder:text")->toPlainText(), without) << "no link before the upload";
+  EXPECT_TRUE(copied.isEmpty()) << "the text is copied once it is known";
+  sync.answerBackup(true);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->findChild<QPlainTextEdit*>("reminder:text")->toPlainText(), withLink);
+  EXPECT_EQ(copied.last(), withLink);
+  EXPECT_FALSE(dialog->findChild<QPushButton*>("reminder:copyLink")->isHidden());
+  EXPECT_TRUE(dialog->findChild<QLabel*>("reminder:linkNote")->isHidden());
+  EXPECT_EQ(dialog->findChild<QLabel*>("reminder:for")->text(),
+            "Reminder message for Ravi Kumar (includes Live Khata link & UPI pay):");
+  dialog->close();
+  sync.holdRequests = false;
+}
+
 TEST_F(PassbookTest, RemindersCopyTheirTextAndTheDetailPageOpensTheChatLink) {
   Party p;
   p.name = "Ravi Kumar";
@@ -196,12 +351,12 @@ TEST_F(PassbookTest, RemindersCopyTheirTextAndTheDetailPageOpensTheChatLink) {
 
   payment_reminders::showWhatsAppReminder(window.get(), stored(p), state->currentBusiness(), hooks);
   EXPECT_EQ(copied.last(), payment_reminders::whatsAppText(stored(p), state->currentBusiness()));
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  if (QWidget* modal = shownDialog()) modal->close();
   payment_reminders::sendSmsReminder(window.get(), stored(p), state->currentBusiness(), hooks);
   EXPECT_TRUE(messageIn(window.get()).startsWith("✓ SMS text copied for 98765 43210: \"Dear Ravi Kumar, "));
 
-  payment_reminders::showDetailReminder(window.get(), stored(p), state->currentBusiness(), hooks);
-  QWidget* dialog = QApplication::activeModalWidget();
+  payment_reminders::showDetailReminder(window.get(), *state, stored(p), hooks);
+  QWidget* dialog = shownDialog();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->findChild<QPlainTextEdit*>("reminder:text")->toPlainText(), copied.last());
   dialog->findChild<QPushButton*>("reminder:send")->click();
@@ -209,8 +364,8 @@ TEST_F(PassbookTest, RemindersCopyTheirTextAndTheDetailPageOpensTheChatLink) {
   EXPECT_TRUE(opened[0].contains("phone=919876543210&text=Dear%20Ravi%20Kumar%2C%0AYour")) << opened[0].toStdString();
 
   openable = false;
-  payment_reminders::showDetailReminder(window.get(), stored(p), state->currentBusiness(), hooks);
-  QApplication::activeModalWidget()->findChild<QPushButton*>("reminder:send")->click();
+  payment_reminders::showDetailReminder(window.get(), *state, stored(p), hooks);
+  shownDialog()->findChild<QPushButton*>("reminder:send")->click();
   EXPECT_EQ(opened.size(), 1);
   EXPECT_EQ(messageIn(window.get()), "✓ Reminder text copied to clipboard!");
 }
@@ -229,9 +384,9 @@ TEST_F(PassbookTest, TheReminderControlsAreOfferedOnlyWhenSomethingIsDue) {
   page.findChild<QPushButton*>("parties:whatsapp")->click();
   ASSERT_EQ(copied.size(), 1);
   EXPECT_EQ(copied[0], payment_reminders::whatsAppText(stored(owes), state->currentBusiness()));
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  if (QWidget* modal = shownDialog()) modal->close();
   page.findChild<QPushButton*>("parties:liveKhata")->click();
-  QWidget* passbook = QApplication::activeModalWidget();
+  QWidget* passbook = shownDialog();
   ASSERT_TRUE(passbook);
   EXPECT_EQ(passbook->findChild<QLabel*>("passbook:name")->text(), "Arora Stores");
   passbook->close();

@@ -2,6 +2,7 @@
 
 #include "../../services/party_books.h"
 #include "screens/parties/parties_screen.h"
+#include "support/shown_dialog.h"
 #include "support/test_env.h"
 #include "widgets/theme.h"
 
@@ -77,7 +78,7 @@ class PartiesPageTest : public PartyBooksTest {
   template <class F>
   static void whenModal(F answer) {
     QTimer::singleShot(0, [answer] {
-      if (QWidget* modal = QApplication::activeModalWidget()) answer(modal);
+      if (QWidget* modal = shownDialog()) answer(modal);
     });
   }
 };

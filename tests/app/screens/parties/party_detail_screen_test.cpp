@@ -1,6 +1,11 @@
 #include "party_documents_fixture.h"
 #include "screens/parties/party_detail_rows.h"
+#include "screens/parties/add_party_dialog.h"
+#include "screens/parties/edit_party_dialog.h"
+#include "screens/parties/live_passbook_dialog.h"
 #include "screens/parties/party_document_details_dialog.h"
+#include "screens/parties/payment_reminders.h"
+#include "support/shown_dialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -192,6 +197,59 @@ TEST_F(PartyDetailScreenTest, DeletingThePartyFromThePageClosesIt) {
   turn();
   EXPECT_EQ(closed, 1);
   for (const Party& q : state->parties()) EXPECT_NE(q.id, p.id);
+}
+
+// The party editor, its edit and delete dialogs, the document details, the passbook and the
+// reminders all close on a click beside them, like their cancel: nothing is written.
+TEST_F(PartyDetailScreenTest, ThePartyDialogsCloseOnAClickBesideThem) {
+  const Party p = party("Ganesh Traders", 300);
+  post(p, InvoiceType::sale, 700);
+  PartyDetailScreen& page = openDetail(stored(p));
+  turn();
+  const auto partiesBefore = state->parties().size();
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } openers[] = {
+      {"add party", [&] { showAddPartyDialog(&page, *state, QStringLiteral("Someone New")); }},
+      {"edit party", [&] { showEditPartyDialog(&page, *state, stored(p), EditPartyDialog::Variant::detailPage, {}); }},
+      {"document details",
+       [&] {
+         QListView* list = page.list();
+         const QRect row = list->visualRect(page.model().index(0, 0));
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center() - QPoint(0, 30));
+       }},
+      {"live passbook", [&] { showLivePassbook(&page, *state, stored(p), PassbookVariant::detailPage, {}); }},
+      {"WhatsApp reminder", [&] { payment_reminders::showWhatsAppReminder(&page, stored(p), state->currentBusiness(), reminderHooks); }},
+      {"detail reminder", [&] { payment_reminders::showDetailReminder(&page, *state, stored(p), reminderHooks); }},
+  };
+  reminderHooks.copy = [](const QString&) {};
+  for (const auto& o : openers) {
+    SCOPED_TRACE(o.name);
+    o.open();
+    turn();
+    QPointer<QWidget> dialog = shownDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("clickBesideCover")), nullptr);
+    clickBeside(window.get());
+    turn();
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("clickBesideCover")), nullptr);
+    EXPECT_EQ(shownDialog(), nullptr);
+  }
+
+  // The delete question waits for its answer: a click beside it answers no.
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    if (shownDialog()) {
+      clickBeside(window.get());
+      clicked = true;
+    }
+  });
+  confirmDeleteParty(&page, *state, stored(p));
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(state->parties().size(), partiesBefore) << "nothing deleted";
+  EXPECT_EQ(stored(p).name, "Ganesh Traders");
 }
 
 }  // namespace

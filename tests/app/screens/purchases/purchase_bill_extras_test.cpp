@@ -9,6 +9,7 @@
 #include "screens/purchases/supplier_search_model.h"
 #include "services/file_download_service.h"
 #include "support/scripted_barcode_scanner.h"
+#include "support/shown_dialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -407,6 +408,15 @@ TEST_F(PurchaseExtrasTest, TheCalculatorEvaluatesLikeEveryEditorAndCopiesItsResu
   QApplication::processEvents();
   EXPECT_EQ(QApplication::clipboard()->text(), "0");
   EXPECT_EQ(message(), "Result 0 copied!");
+
+  // A click beside the calculator closes it without copying.
+  find<QToolButton>("purchase:calculator")->click();
+  QPointer<CalculatorDialog> again = dialog<CalculatorDialog>("purchase:calculatorDialog");
+  ASSERT_NE(again, nullptr);
+  QApplication::clipboard()->setText("untouched");
+  clickBeside(screen);
+  EXPECT_TRUE(!again || !again->isVisible());
+  EXPECT_EQ(QApplication::clipboard()->text(), "untouched");
 }
 
 TEST_F(PurchaseExtrasTest, TheWidePageShowsTheCardAndThreeBottomSections) {

@@ -329,6 +329,33 @@ TEST_F(PaymentInScreenTest, AFailedStoreKeepsThePageAndItsFields) {
   EXPECT_EQ(payments().size(), 1u);
 }
 
+TEST_F(PaymentInScreenTest, TheReceiptNumberTakesThePaymentInPrefixOfTheSettings) {
+  test::ScopedFakePlatform platform;
+  for (const auto& [stored, prefix] : {std::pair{"RCPT-", "RCPT-"}, std::pair{"None", "REC-"}}) {
+    SCOPED_TRACE(stored);
+    ASSERT_TRUE(state->updateSetting("prefix_payment_in", stored));
+    const std::size_t before = payments().size();
+    fillReceipt(open(party()));
+    const QString first = field("receiptNumber")->text();
+    EXPECT_TRUE(first.startsWith(prefix)) << first.toStdString();
+    ASSERT_TRUE(page->save());
+    // A payment recorded elsewhere without a number of its own is numbered the same way.
+    AppProvider::PaymentArgs args;
+    args.partyId = partyId;
+    args.partyName = party().name;
+    args.amount = 10;
+    args.date = QStringLiteral("05/03/2026");
+    state->recordPaymentIn(args);
+    ASSERT_EQ(payments().size(), before + 2);
+    QStringList numbers;
+    for (const Invoice& pay : payments())
+      if (pay.invoiceNumber.startsWith(prefix)) numbers << pay.invoiceNumber;
+    numbers.sort();
+    EXPECT_EQ(numbers, QStringList({QString(prefix) + "001", QString(prefix) + "002"}));
+    EXPECT_TRUE(numbers.contains(first));
+  }
+}
+
 TEST_F(PaymentInScreenTest, ACopyTakesANewNumberAndNoLinks) {
   test::ScopedFakePlatform platform;
   fillReceipt(open(party()));

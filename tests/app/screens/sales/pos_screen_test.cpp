@@ -9,6 +9,7 @@
 #include "support/test_env.h"
 #include "widgets/qr_code_view.h"
 #include "widgets/theme.h"
+#include "support/shown_dialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -374,6 +375,18 @@ TEST_F(PosScreenTest, UpiQrCarriesTheBillAndRefusesIdsThatAreNoAddress) {
   const QString path = outputDir() + "/sales/pos_upi_dialog.png";
   QDir().mkpath(outputDir() + "/sales");
   dialog->grab().save(path);
+  // A click beside it closes it and charges nothing; opened again, "Received" charges.
+  QPointer<PosUpiQrDialog> first(dialog);
+  clickBeside(page);
+  settle();
+  EXPECT_TRUE(!first || !first->isVisible());
+  EXPECT_EQ(sales().size(), 3u);
+  p.showUpiQrDialog();
+  settle();
+  dialog = nullptr;
+  for (auto* d : page->findChildren<PosUpiQrDialog*>())
+    if (d->isVisible()) dialog = d;
+  ASSERT_TRUE(dialog);
   dialog->findChild<QPushButton*>("pos:upiReceived")->click();
   settle();
   ASSERT_EQ(sales().size(), 4u);

@@ -13,6 +13,7 @@
 #include "support/scripted_barcode_scanner.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
+#include "support/shown_dialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -265,6 +266,39 @@ TEST_F(SaleItemsGridTest, TheItemCellListsTheCreateEntryThenEveryItem) {
   EXPECT_TRUE(!open || !open->isVisible()) << "a chosen item ends the edit, so the list lets go of clicks";
 }
 
+// The cost price shows only once "Display Purchase Price of Items" is turned on: a fresh
+// install shows it off on the settings page and hides it here alike.
+TEST_F(SaleItemsGridTest, TheCostPriceShowsOnlyOnceItsSwitchIsOn) {
+  Item tea;
+  tea.name = QStringLiteral("Tea");
+  tea.salePrice = 120;
+  tea.purchasePrice = 95;
+  app->addItem(tea);
+  for (const char* stored : {"", "true", "false"}) {
+    SCOPED_TRACE(stored);
+    if (*stored) {
+      ASSERT_TRUE(app->updateSetting("item_display_purchase_price", stored));
+    }
+    openPage();
+    auto* field = qobject_cast<SaleItemCellEditor*>(edit(0, Column::item));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("tea"));
+    settle();
+    QAbstractItemModel* list = field->suggestions();
+    int at = -1;
+    for (int r = 0; r < list->rowCount(); ++r)
+      if (list->index(r, 0).data().toString() == "Tea") at = r;
+    ASSERT_GE(at, 0);
+    const QVariant cost = list->index(at, 0).data(SaleItemCellEditor::CostRole);
+    if (std::string(stored) == "true")
+      EXPECT_EQ(cost.toDouble(), 95.0);
+    else
+      EXPECT_FALSE(cost.isValid());
+    window.reset();
+    settle();
+  }
+}
+
 // Enter on a search takes its first match, never the create entry before it; a line tied to no
 // item is left only where no item matches what was typed.
 TEST_F(SaleItemsGridTest, EnterTakesTheSearchsFirstMatchWithoutCreatingAnItem) {
@@ -405,6 +439,12 @@ TEST_F(SaleItemsGridTest, ItemEntryWithAFakeScanner) {
   button->click();
   settle();
   EXPECT_EQ(grid()->findChildren<VoiceBillingDialog*>().size(), 1);
+  // A click beside it closes it, adding nothing.
+  const int rows = int(state().draft().rows.size());
+  clickBeside(window.get());
+  settle();
+  EXPECT_TRUE(grid()->findChildren<VoiceBillingDialog*>().isEmpty());
+  EXPECT_EQ(int(state().draft().rows.size()), rows);
 }
 
 TEST_F(SaleItemsGridTest, WithEveryOptionalColumnOffTheHeaderHasElevenCellsAndStaysWide) {

@@ -1,9 +1,12 @@
 #include "settings_screen_fixture.h"
 
+#include "screens/settings/business_profile_dialog.h"
 #include "screens/settings/help_support_dialog.h"
 #include "screens/settings/item_settings_page.h"
 #include "screens/settings/other_category_pages.h"
+#include "screens/settings/service_reminder_message_dialog.h"
 #include "screens/settings/settings_categories.h"
+#include "support/shown_dialog.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/section_card.h"
 #include "widgets/unavailable_page.h"
@@ -12,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace zelk::test {
@@ -177,6 +181,33 @@ TEST_F(BusinessProfileScreenTest, TheHelpDialogSaysWhetherTheBooksAreOpen) {
   dialog->findChild<QPushButton*>(QStringLiteral("helpClose"))->click();
 }
 
+// The pages say only what the program does: nothing sends reminders on its own, no
+// double-entry ledger is kept, a reset returns parties to their opening balances, quantities
+// keep three decimals.
+TEST_F(BusinessProfileScreenTest, ThePagesClaimNothingTheProgramDoesNotDo) {
+  const char* untrue[] = {"automatically notify", "automatically sent", "double-entry accounts", "Automated Bookkeeping",
+                          "party balances and stock to 0", "synced when you exit"};
+  for (const char* category : {"GENERAL", "PARTY", "ITEM", "SERVICE REMINDERS", "ACCOUNTING"}) {
+    open({1366, 1000}, QString::fromLatin1(category));
+    QString said;
+    for (QLabel* label : window->findChildren<QLabel*>()) said += label->text() + '\n';
+    for (const char* claim : untrue) EXPECT_FALSE(said.contains(QString::fromLatin1(claim))) << category << ": " << claim;
+    if (QString(category) == "ITEM") {
+      const QString places = find<QLabel>(QStringLiteral("quantityPlaces"))->text();
+      EXPECT_TRUE(places.startsWith("3 ")) << places.toStdString();
+      EXPECT_TRUE(places.contains("e.g. 0.000")) << places.toStdString();
+    }
+    if (QString(category) == "ACCOUNTING") {
+      EXPECT_TRUE(find<QLabel>(QStringLiteral("accountingNote"))->text().startsWith("ZelkBooks keeps no double-entry ledger"));
+    }
+  }
+  ServiceReminderMessageDialog service(window.get());
+  QString intro;
+  for (QLabel* label : service.findChildren<QLabel*>()) intro += label->text();
+  EXPECT_TRUE(intro.contains("ZelkBooks sends it to nobody on its own")) << intro.toStdString();
+  EXPECT_FALSE(intro.contains("automatically"));
+}
+
 TEST_F(BusinessProfileScreenTest, AWriteTheStoreRefusesIsShownInRed) {
   store.failingSettingKeys << QStringLiteral("audit_trail");
   open({1366, 900});
@@ -192,6 +223,69 @@ TEST_F(BusinessProfileScreenTest, AWriteTheStoreRefusesIsShownInRed) {
   QTest::mouseClick(gstin, Qt::LeftButton, {}, QPoint(gstin->width() / 2, gstin->height() / 2));
   EXPECT_FALSE(gstin->value());
   EXPECT_EQ(store.settings.value("gstin_number"), "false");
+}
+
+// Every dialog of the settings pages closes on a click beside it, as "Cancel" does: nothing is
+// stored, and the page behind took no click.
+TEST_F(BusinessProfileScreenTest, TheSettingsDialogsCloseOnAClickBesideThem) {
+  realQuestions = true;
+  const auto press = [this](const QString& name) {
+    return [this, name] {
+      auto* button = find<QAbstractButton>(name);
+      ASSERT_NE(button, nullptr) << name.toStdString();
+      button->click();
+    };
+  };
+  const struct {
+    const char* category;
+    std::function<void()> open;
+    const char* what;
+  } cases[] = {
+      {"GENERAL", press("settings:help"), "help and support"},
+      // The screen here hands the profile to a test hook; the dialog itself is opened directly.
+      {"GENERAL", [this] { showBusinessProfileDialog(screen, *state, state->currentBusiness()); }, "company profile"},
+      {"GENERAL", press("resetAllTransactions"), "reset question"},
+      {"GENERAL",
+       [this] {
+         auto* row = find<CheckboxRow>(QStringLiteral("setting:enable_passcode"));
+         ASSERT_NE(row, nullptr);
+         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+       },
+       "passcode"},
+      {"TRANSACTION", press("prefix:Sale"), "prefix"},
+      {"TRANSACTION", press("countTextLink"), "count text"},
+      {"TRANSACTION", press("paymentTermsLink"), "payment terms"},
+      {"TRANSACTION", press("termsLink"), "terms and conditions"},
+      {"TRANSACTION", press("subFeature:Additional Fields >"), "additional fields"},
+      {"TRANSACTION", press("subFeature:Transportation Details >"), "transportation"},
+      {"TRANSACTION", press("subFeature:Additional Charges >"), "additional charges"},
+      {"PRINT", press("brandDesignationEdit"), "signature designation"},
+      {"TAXES & GST", press("taxListButton"), "tax list"},
+      {"PARTY", press("partyFieldName:1"), "field name"},
+      {"PARTY", press("partyReminderMessage"), "payment reminder text"},
+      {"ITEM", press("labelChip:item_mrp_text"), "item label"},
+      {"ITEM", press("itemCustomFields"), "item custom fields"},
+      {"SERVICE REMINDERS", press("reminderMessage"), "service reminder text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open({1366, 1000}, QString::fromUtf8(c.category));
+    const auto before = store.settings;
+    const auto companies = store.companies.size();
+    bool seen = false;
+    // Queued, so a dialog that waits for its answer is answered from inside its wait.
+    QTimer::singleShot(0, [&] {
+      if (!shownDialog()) return;
+      seen = window->findChild<QWidget*>(QStringLiteral("clickBesideCover")) != nullptr;
+      clickBeside(window.get());
+    });
+    c.open();
+    settle();
+    EXPECT_TRUE(seen) << "a dialog with its cover opened";
+    EXPECT_EQ(shownDialog(), nullptr);
+    EXPECT_EQ(store.settings, before);
+    EXPECT_EQ(store.companies.size(), companies);
+  }
 }
 
 }  // namespace

@@ -305,11 +305,17 @@ TEST_F(GeneralSettingsPageTest, DriveBackupAndRestoreReportTheirOutcome) {
 
   page();
   EXPECT_TRUE(find<QPushButton>(QStringLiteral("backupToDrive"))->toolTip().isEmpty());
+  // A failure names its own cause, not the sign-in whatever happened.
   scriptedDrive.answer = false;
-  find<QPushButton>(QStringLiteral("backupToDrive"))->click();
-  EXPECT_EQ(message(),
-            std::make_pair(QStringLiteral("Google Drive backup failed. Please sign in to Google again and try once more."),
-                           kindOf(MessageKind::Error)));
+  for (const auto& [cause, shown] :
+       {std::pair{"Google Drive could not be reached (Connection refused)",
+                  "Google Drive backup failed: Google Drive could not be reached (Connection refused)."},
+        std::pair{"the Google sign-in did not complete", "Google Drive backup failed: the Google sign-in did not complete."},
+        std::pair{"", "Google Drive backup failed: the upload did not go through."}}) {
+    scriptedDrive.failure = QString::fromUtf8(cause);
+    find<QPushButton>(QStringLiteral("backupToDrive"))->click();
+    EXPECT_EQ(message(), std::make_pair(QString::fromUtf8(shown), kindOf(MessageKind::Error)));
+  }
   scriptedDrive.answer = true;
   find<QPushButton>(QStringLiteral("backupToDrive"))->click();
   EXPECT_EQ(message().first, "Backup to Google Drive successful!");
@@ -357,7 +363,7 @@ TEST_F(GeneralSettingsPageTest, CancellingTheRealQuestionsChangesNothing) {
   find<QPushButton>(QStringLiteral("resetAllTransactions"))->click();
   EXPECT_EQ(seen, QStringList({"RESTORE", "RESET ALL DATA"}));
   EXPECT_EQ(scriptedDrive.restores, 0);
-  EXPECT_NE(message().first, "All transaction data has been reset to zero.");
+  EXPECT_NE(message().first, "All transactions deleted: party and bank balances are back at their opening balances, stock at 0.");
 }
 
 TEST_F(GeneralSettingsPageTest, ATeamUserNeedsTheRightsOfEachAction) {
@@ -436,7 +442,7 @@ TEST_F(ResetTransactionsTest, ConfirmedResetClearsTheDocumentsAndKeepsTheMasterD
       continue;
     }
     ASSERT_FALSE(bars.isEmpty());
-    EXPECT_EQ(bars.last()->text(), "All transaction data has been reset to zero.");
+    EXPECT_EQ(bars.last()->text(), "All transactions deleted: party and bank balances are back at their opening balances, stock at 0.");
   }
   EXPECT_EQ(count("SELECT COUNT(*) AS n FROM cash_transactions WHERE business_id = 1"), 0);
   EXPECT_TRUE(state.sales().empty());

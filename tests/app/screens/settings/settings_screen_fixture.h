@@ -26,8 +26,10 @@ class ScriptedDrive : public GoogleDriveService {
  public:
   bool hold = false;
   bool answer = false;
+  QString failure;  // why a failed backup failed
   int backups = 0, restores = 0;
   BoolCallback pending;
+  QString lastBackupFailure() const override { return answer ? QString() : failure; }
   void backupDatabase(bool, BoolCallback done) override {
     ++backups;
     settle(std::move(done));

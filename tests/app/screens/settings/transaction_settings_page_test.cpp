@@ -1,13 +1,18 @@
 #include "settings_screen_fixture.h"
 #include "support/qt_printers.h"
 
+#include "core/billing/sale_document_rules.h"
+#include "screens/purchases/purchase_document_rules.h"
 #include "screens/settings/label_edit_dialog.h"
 #include "screens/settings/payment_terms_dialog.h"
 #include "screens/settings/prefix_edit_dialog.h"
 #include "screens/settings/switch_group_dialog.h"
 #include "screens/settings/terms_conditions_dialog.h"
+#include "screens/settings/transaction_prefixes.h"
 #include "screens/settings/three_section_view.h"
 #include "screens/settings/transaction_settings_page.h"
+#include "screens/settings/settings_keys.h"
+#include "utils/item_settings_keys.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/elided_label.h"
 
@@ -157,6 +162,8 @@ TEST_F(TransactionSettingsPageTest, EachKindOffersItsOwnChipsAndAChipOnlyFillsTh
       {"Sale Order", {"SO-", "ORD-", "None"}},    {"Purchase Order", {"PO-", "None"}},
       {"Estimate", {"EST-", "QUOT-", "None"}},    {"Proforma Invoice", {"PI-", "None"}},
       {"Delivery Challan", {"DC-", "None"}},      {"Payment In", {"REC-", "PAY-", "None"}},
+      {"Purchase Bill", {"PUR-", "None"}},        {"Debit Note", {"DN-", "None"}},
+      {"Job Work Out", {"JWO-", "None"}},
   };
   open({1366, 1000}, QStringLiteral("TRANSACTION"));
   for (const auto& [kind, chips] : cases) {
@@ -180,6 +187,78 @@ TEST_F(TransactionSettingsPageTest, EachKindOffersItsOwnChipsAndAChipOnlyFillsTh
   }
   for (const PrefixKind& kind : prefixKinds())
     EXPECT_FALSE(store.settings.contains(kind.key)) << "chips and Cancel store nothing: " << kind.key.toStdString();
+}
+
+TEST_F(TransactionSettingsPageTest, TheSaleBoxReadsTheCompanysPrefixEachTimeItIsShown) {
+  Business other = company(2, QStringLiteral("Verma Stores"), QStringLiteral("9811122233"));
+  other.invoicePrefix = QStringLiteral("VS-");
+  store.companies.push_back(other);
+  open({1366, 1000}, QStringLiteral("TRANSACTION"));
+  EXPECT_EQ(shownPrefix("Sale"), "SHR-");
+
+  // Changed in the company profile while the page is open: the box follows, and saving the
+  // box unchanged keeps what the profile set.
+  Business changed = *state->currentBusiness();
+  changed.invoicePrefix = QStringLiteral("SHREE-");
+  state->updateBusiness(changed);
+  settle();
+  EXPECT_EQ(shownPrefix("Sale"), "SHREE-");
+  click(QStringLiteral("prefix:Sale"));
+  auto* d = dialog<PrefixEditDialog>();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->field()->text(), "SHREE-");
+  d->findChild<QPushButton*>(QStringLiteral("prefixSave"))->click();
+  settle();
+  EXPECT_EQ(state->currentBusiness()->invoicePrefix, "SHREE-");
+
+  // Another company made active: its own prefix, which an unchanged save keeps too.
+  state->switchBusiness(2);
+  settle();
+  EXPECT_EQ(shownPrefix("Sale"), "VS-");
+  savePrefix("Sale", "VS-");
+  EXPECT_EQ(state->currentBusiness()->invoicePrefix, "VS-");
+  for (const Business& b : store.companies)
+    EXPECT_EQ(b.invoicePrefix, b.id == 1 ? "SHREE-" : "VS-") << b.name.toStdString();
+}
+
+// The page offers exactly the prefixes the document editors number with, and each editor
+// reads the box of its kind.
+TEST(TransactionPrefixes, EachBoxIsTheOneItsEditorReads) {
+  QHash<QString, QString> stored;
+  for (const PrefixKind& kind : prefixKinds()) stored.insert(kind.key, kind.label.left(3).toUpper() + "X-");
+  const billing::SettingLookup lookup = [&stored](const QString& key) { return stored.value(key); };
+  const struct {
+    const char* box;
+    QString editorReads;
+  } readers[] = {
+      {"Sale", billing::salePrefix("Sale Invoice", lookup, std::nullopt)},
+      {"Credit Note", billing::salePrefix("Sale Return / Credit Note", lookup, std::nullopt)},
+      {"Sale Order", billing::salePrefix("Sale Order", lookup, std::nullopt)},
+      {"Estimate", billing::salePrefix("Estimate / Quotation", lookup, std::nullopt)},
+      {"Proforma Invoice", billing::salePrefix("Proforma Invoice", lookup, std::nullopt)},
+      {"Delivery Challan", billing::salePrefix("Delivery Challan", lookup, std::nullopt)},
+      {"Job Work Out", billing::salePrefix("Job Work Out (Challan)", lookup, std::nullopt)},
+      {"Purchase Bill", purchase::prefixForKind(InvoiceType::purchase, lookup)},
+      {"Purchase Order", purchase::prefixForKind(InvoiceType::purchaseOrder, lookup)},
+      {"Debit Note", purchase::prefixForKind(InvoiceType::purchaseReturn, lookup)},
+      {"Payment In", billing::paymentInPrefix(lookup)},
+  };
+  QStringList boxes;
+  for (const PrefixKind& kind : prefixKinds()) boxes << kind.label;
+  QStringList read;
+  for (const auto& r : readers) {
+    read << QString::fromLatin1(r.box);
+    const PrefixKind* kind = findPrefixKind(QString::fromLatin1(r.box));
+    ASSERT_NE(kind, nullptr) << r.box;
+    EXPECT_EQ(r.editorReads, stored.value(kind->key)) << r.box;
+    EXPECT_NE(findSettingKey(kind->key), nullptr) << "the settings screen loads " << kind->key.toStdString();
+  }
+  boxes.sort();
+  read.sort();
+  EXPECT_EQ(boxes, read);
+  // "None" leaves each editor its own prefix.
+  EXPECT_EQ(billing::paymentInPrefix([](const QString&) { return QStringLiteral("None"); }), "REC-");
+  EXPECT_EQ(purchase::prefixForKind(InvoiceType::purchase, [](const QString&) { return QStringLiteral("None"); }), "PUR-");
 }
 
 TEST_F(TransactionSettingsPageTest, ARefusedSalePrefixLeavesBothKeysAsTheyWere) {
@@ -240,6 +319,18 @@ TEST_F(TransactionSettingsPageTest, DependentControlsShowAndHideWithTheirSwitch)
   }
   EXPECT_FALSE(find<CheckboxRow>(QStringLiteral("setting:tx_print_time_on_invoices"))->value());
   EXPECT_EQ(find<QComboBox>(QStringLiteral("setting:round_off_type"))->currentText(), "Upward");
+}
+
+TEST_F(TransactionSettingsPageTest, DisplayPurchasePriceStartsOffAsTheSaleEditorReadsIt) {
+  open({1366, 1000}, QStringLiteral("TRANSACTION"));
+  auto* row = find<CheckboxRow>(QStringLiteral("setting:item_display_purchase_price"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->value()) << "a fresh install";
+  EXPECT_EQ(findSettingKey("item_display_purchase_price")->defaultValue.toBool(),
+            item_settings::kDisplayPurchasePrice.defaultValue);
+  row->box()->click();
+  settle();
+  EXPECT_EQ(store.settings.value("item_display_purchase_price"), "true");
 }
 
 TEST_F(TransactionSettingsPageTest, PickersAndBillingTypeStoreTheirTexts) {

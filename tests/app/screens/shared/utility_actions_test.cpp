@@ -5,6 +5,7 @@
 
 #include "core/database/db_helper.h"
 #include "screens/shared/financial_year_utility.h"
+#include "widgets/message_bar.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -199,6 +200,56 @@ TEST_F(UtilityActionsTest, TemplateDownloadKeepsTheDialogOpen) {
   EXPECT_EQ(templateMessage, QStringLiteral("✓ Sample parties template downloaded!"));
   ASSERT_EQ(desktop.shell.revealed.size(), 1);
   EXPECT_TRUE(desktop.shell.revealed[0].endsWith("ZelkBooks_Sample_Parties_Template.csv"));
+}
+
+TEST_F(UtilityActionsTest, AFailedWriteShowsARedMessageNamingWhatFailed) {
+  // The downloads folder is a file: nothing can be written under it.
+  const QString blocked = QDir::homePath() + "/not-a-folder";
+  {
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  desktop.shell.downloads = blocked;
+  Item sugar;
+  sugar.name = QStringLiteral("Sugar");
+  state->addItem(sugar);
+  Party ravi;
+  ravi.name = QStringLiteral("Ravi");
+  state->addParty(ravi);
+  makeShell();
+  const auto lastBar = [this]() -> QLabel* {
+    const auto bars = window->findChildren<QLabel*>(QStringLiteral("messageBar"));
+    return bars.isEmpty() ? nullptr : bars.last();
+  };
+  for (const auto& [key, start] : {std::pair{"export_items_excel", "Could not export the items: "},
+                                   std::pair{"export_parties_excel", "Could not export the parties: "}}) {
+    tapSidebarUtility(QString::fromLatin1(key));
+    QLabel* bar = lastBar();
+    ASSERT_NE(bar, nullptr) << key;
+    EXPECT_TRUE(bar->text().startsWith(QString::fromLatin1(start))) << bar->text().toStdString();
+    EXPECT_TRUE(bar->text().contains("Cannot write")) << bar->text().toStdString();
+    EXPECT_EQ(bar->property("kind").toInt(), int(MessageKind::Error)) << key;
+  }
+  EXPECT_TRUE(desktop.shell.revealed.isEmpty());
+
+  QString templateMessage;
+  int templateKind = -1;
+  auto* timer = new QTimer(window.get());
+  QObject::connect(timer, &QTimer::timeout, [&] {
+    auto* dialog = window->findChild<CsvImportDialog*>();
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    dialog->templateButton()->click();
+    if (auto* bar = dialog->findChild<QLabel*>(QStringLiteral("messageBar"))) {
+      templateMessage = bar->text();
+      templateKind = bar->property("kind").toInt();
+    }
+    dialog->cancelButton()->click();
+  });
+  timer->start(10);
+  tapSidebarUtility(QStringLiteral("import_items_excel"));
+  EXPECT_TRUE(templateMessage.startsWith("Could not save the sample template: ")) << templateMessage.toStdString();
+  EXPECT_EQ(templateKind, int(MessageKind::Error));
 }
 
 TEST_F(UtilityActionsTest, MenuOpensAndClosesAFinancialYear) {

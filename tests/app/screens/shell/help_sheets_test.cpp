@@ -309,6 +309,12 @@ TEST_F(HelpSheetsTest, DesktopShareGoesToNoRecipientWithTheExactLines) {
   BottomSheet* s = sheet("desktopSoftwareSheet");
   ASSERT_NE(s, nullptr);
   shoot(&window, QStringLiteral("help_desktop_sheet.png"));
+  // Only what the program does: one stock figure per item, and sync between PCs, no mobile app.
+  QString said;
+  for (QLabel* label : s->findChildren<QLabel*>()) said += label->text() + '\n';
+  for (const char* claim : {"Multi-Godown", "Warehouse Inventory Tracking", "mobile app", "Mobile instantly"})
+    EXPECT_FALSE(said.contains(QString::fromUtf8(claim), Qt::CaseInsensitive)) << claim;
+  EXPECT_TRUE(said.contains("Godowns with Logged Stock Transfers"));
   named<QPushButton>(s, QStringLiteral("desktopShareWhatsApp"))->click();
   ASSERT_EQ(recorder.events.size(), 2);
   EXPECT_EQ(recorder.events[0], "closed");

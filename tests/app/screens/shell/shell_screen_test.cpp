@@ -266,7 +266,17 @@ TEST_F(ShellTest, EmptySheetSaysSoInBothTabs) {
   auto* sheet = window->findChild<ZelkNotificationSheet*>();
   EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("notificationCount"))->text(), QStringLiteral("0 updates active"));
   EXPECT_FALSE(sheet->findChild<QToolButton*>(QStringLiteral("notificationMenu"))->isVisibleTo(sheet));
-  EXPECT_EQ(sheet->findChildren<QLabel*>(QStringLiteral("noNotifications")).size(), 2);
+  // Each tab: the crossed-out bell in its circle, the heading and the line under it.
+  const auto headings = sheet->findChildren<QLabel*>(QStringLiteral("noNotifications"));
+  ASSERT_EQ(headings.size(), 2);
+  for (QLabel* heading : headings) EXPECT_EQ(heading->text(), "No notifications here");
+  const auto lines = sheet->findChildren<QLabel*>(QStringLiteral("noNotificationsLine"));
+  ASSERT_EQ(lines.size(), 2);
+  for (QLabel* line : lines) EXPECT_EQ(line->text(), "Everything is up to date.");
+  const auto bells = sheet->findChildren<QLabel*>(QStringLiteral("noNotificationsBell"));
+  ASSERT_EQ(bells.size(), 2);
+  EXPECT_FALSE(bells[0]->pixmap().isNull());
+  screenshot(window.get(), QStringLiteral("notifications_sheet_empty"));
   EXPECT_EQ(ZelkNotificationSheet::timeText(QDateTime(QDate(2026, 12, 14), QTime(21, 5))), QStringLiteral("09:05 PM, 14 Dec"));
 }
 

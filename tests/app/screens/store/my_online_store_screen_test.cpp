@@ -490,23 +490,37 @@ TEST_F(OnlineStoreTest, PushMessagesFollowTheServersAnswer) {
   auto* toggle = child<QCheckBox>("store:switch");
   ASSERT_TRUE(toggle->isChecked());
 
-  // Refused: the switch goes back and nothing is stored.
+  // A pause the server did not take is still this PC's choice: stored, and said as it is.
   server->script("POST", "/api/sync/backup", {500, "{}", {}, 0});
   toggle->click();
   ASSERT_TRUE(waitForCalls("POST", "/api/sync/backup", 2));
+  ASSERT_TRUE(waitForMessage(MyOnlineStoreScreen::kPausedNotSent));
+  EXPECT_EQ(messageKind(), int(MessageKind::Warning));
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_EQ(text("store:state"), "Offline");
+  EXPECT_EQ(text("store:livePill"), "● STORE PAUSED");
+  EXPECT_EQ(app->getSetting("store_is_active_1"), "false");
+
+  // Going live needs the server: refused, the switch goes back and the pause stays stored.
+  server->script("POST", "/api/sync/backup", {500, "{}", {}, 0});
+  toggle->click();
+  ASSERT_TRUE(waitForCalls("POST", "/api/sync/backup", 3));
   ASSERT_TRUE(waitForMessage(MyOnlineStoreScreen::kPushFailed));
   EXPECT_EQ(messageKind(), int(MessageKind::Error));
-  EXPECT_TRUE(toggle->isChecked());
-  EXPECT_EQ(text("store:state"), "Online");
-  EXPECT_FALSE(app->settings().contains("store_is_active_1"));
-
-  // Taken: the message, the stored value and the paused card.
-  server->clearScripts();
-  toggle->click();
-  ASSERT_TRUE(waitForMessage("Store is now offline / paused."));
   EXPECT_FALSE(toggle->isChecked());
   EXPECT_EQ(app->getSetting("store_is_active_1"), "false");
-  EXPECT_EQ(text("store:livePill"), "● STORE PAUSED");
+
+  // Taken: the message, the stored value and the live card; then a pause the server takes.
+  server->clearScripts();
+  toggle->click();
+  ASSERT_TRUE(waitForMessage("Store is now LIVE online!"));
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_EQ(app->getSetting("store_is_active_1"), "true");
+  EXPECT_EQ(text("store:livePill"), "● STORE LIVE");
+  EXPECT_EQ(lastDeliverySettings()["isActive"], true);
+  toggle->click();
+  ASSERT_TRUE(waitForMessage("Store is now offline / paused."));
+  EXPECT_EQ(app->getSetting("store_is_active_1"), "false");
   EXPECT_EQ(lastDeliverySettings()["isActive"], false);
 
   // A refused push after an item switch says so; the choice stays stored on this PC.
@@ -558,9 +572,15 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
   EXPECT_TRUE(child<QLabel>("store:noStoreNote")->isVisible());
   EXPECT_FALSE(screenshot(window.get(), "store_tab_without_phone").isNull());
   EXPECT_FALSE(child<QLabel>("store:link")->isVisible());
-  EXPECT_FALSE(child<QCheckBox>("store:switch")->isEnabled());
   EXPECT_EQ(text("store:state"), "Offline");
   EXPECT_EQ(screen->showStoreQr(), nullptr);
+  // The stored switch is on: it can be paused on this PC, but not put live again.
+  auto* toggle = child<QCheckBox>("store:switch");
+  ASSERT_TRUE(toggle->isEnabled());
+  toggle->click();
+  EXPECT_EQ(messageBar(), MyOnlineStoreScreen::kPausedHere);
+  EXPECT_EQ(app->getSetting("store_is_active_3"), "false");
+  EXPECT_FALSE(toggle->isEnabled());
   screen->fetchOrders();
   screen->saveSettings();
   settle();
@@ -576,6 +596,86 @@ TEST_F(OnlineStoreTest, EachCompanyHasItsOwnStoreAndACompanyWithoutPhoneHasNone)
   screen->selectTab(MyOnlineStoreScreen::kOrdersTab);
   settle();
   EXPECT_EQ(text("store:ordersEmptyText"), MyOnlineStoreScreen::kNoStoreNote);
+}
+
+TEST_F(OnlineStoreTest, WhileCloudSyncIsOffTheStoreSaysWhyAndOffersNoLink) {
+  server->setStoreOrders("9876543210", kOrders);
+  const struct {
+    const char* name;
+    const char* key;
+    const char* value;
+    const char* reason;
+  } cases[] = {
+      {"no cloud address", "api_base_url", "", "no cloud address is set on this PC"},
+      {"no access token", "sync_api_token", " ", "this PC holds no access token for the cloud"},
+      {"a number no code confirmed", "owner_verified", "", "your number is not verified yet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString before = app->getSetting(c.key);
+    ASSERT_TRUE(app->updateSettings({{c.key, c.value}, {"store_is_active_1", "true"}}));
+    const size_t start = server->calls().size();
+    open();
+    settle();
+    const QString note = child<QLabel>("store:noStoreNote")->text();
+    EXPECT_TRUE(child<QLabel>("store:noStoreNote")->isVisible());
+    EXPECT_TRUE(note.startsWith("The online store is off: it needs cloud sync, and ")) << note.toStdString();
+    EXPECT_TRUE(note.contains(c.reason)) << note.toStdString();
+    EXPECT_EQ(text("store:livePill"), "● STORE OFF");
+    EXPECT_EQ(text("store:state"), "Offline");
+    for (const char* name : {"store:share", "store:qr"}) EXPECT_FALSE(child<QPushButton>(name)->isVisible()) << name;
+    EXPECT_FALSE(child<QToolButton>("store:open")->isVisible());
+    EXPECT_FALSE(child<QLabel>("store:link")->isVisible());
+    EXPECT_TRUE(screen->storeLink().isEmpty());
+    EXPECT_EQ(screen->showStoreQr(), nullptr);
+    QGuiApplication::clipboard()->setText("untouched");
+    screen->copyStoreLink();
+    screen->shareStoreOnWhatsApp();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
+    EXPECT_TRUE(launcher->launched.isEmpty());
+    screen->selectTab(MyOnlineStoreScreen::kOrdersTab);
+    settle();
+    EXPECT_EQ(text("store:ordersEmptyText"), note);
+    if (c.key == std::string("api_base_url")) {
+      EXPECT_FALSE(screenshot(window.get(), "orders_tab_cloud_off").isNull());
+      screen->selectTab(MyOnlineStoreScreen::kStoreTab);
+      settle();
+      EXPECT_FALSE(screenshot(window.get(), "store_tab_cloud_off").isNull());
+    }
+    // The switch pauses the store on this PC, and offers no way back to live.
+    auto* toggle = child<QCheckBox>("store:switch");
+    ASSERT_TRUE(toggle->isChecked());
+    ASSERT_TRUE(toggle->isEnabled());
+    toggle->click();
+    settle();
+    EXPECT_EQ(messageBar(), MyOnlineStoreScreen::kPausedHere);
+    EXPECT_EQ(app->getSetting("store_is_active_1"), "false");
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(toggle->isEnabled());
+    screen->saveSettings();
+    settle();
+    EXPECT_EQ(messageBar(), "✓ Store settings saved locally!");
+    EXPECT_EQ(messageKind(), int(MessageKind::Success));
+    std::vector<std::string> sent;
+    const auto all = server->calls();
+    for (size_t i = start; i < all.size(); ++i)
+      if (all[i].path.rfind("/api/store/", 0) == 0 || all[i].path.rfind("/api/sync/backup", 0) == 0)
+        sent.push_back(all[i].method + " " + all[i].target);
+    EXPECT_TRUE(sent.empty()) << sent.front();
+    ASSERT_TRUE(app->updateSetting(c.key, before));
+  }
+
+  // Cloud sync on again: the page follows at once, with the store's link and orders.
+  settle();
+  ASSERT_TRUE(waitForOrders());
+  ASSERT_TRUE(waitForCalls("GET", "/api/store/", 1));
+  ASSERT_TRUE(waitForOrders());
+  settle();
+  EXPECT_FALSE(child<QLabel>("store:noStoreNote")->isVisible());
+  EXPECT_EQ(screen->storeLink(), "https://shop.zelk.test/store/9876543210");
+  EXPECT_EQ(text("store:livePill"), "● STORE PAUSED");
+  EXPECT_TRUE(child<QCheckBox>("store:switch")->isEnabled());
+  EXPECT_EQ(screen->ordersModel()->rowCount(), 4);
 }
 
 TEST_F(OnlineStoreTest, TheStoreLinkIsCopiedSharedAndShownAsAQrCode) {

@@ -208,6 +208,7 @@ TEST_F(BackupViewsTest, DriveConnectQuotaBackupAndDisconnect) {
   pageDrive.quota = DriveQuota{1234, 15LL * 1024 * 1024 * 1024, std::nullopt};
   open(QStringLiteral("Backup To Drive"));
   EXPECT_EQ(child<QLabel>("driveStatus")->text(), "Status: Not Connected");
+  EXPECT_EQ(child<QPushButton>("driveBackupNow")->text(), "Backup to Google Drive Now");
   EXPECT_EQ(child<QProgressBar>("quotaBar")->property("fraction").toDouble(), 0.0);
 
   // Backup while not connected signs in first; a cancelled sign-in writes nothing.
