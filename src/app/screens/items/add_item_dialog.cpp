@@ -7,6 +7,7 @@
 #include "screens/items/create_category_modal.h"
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/price_tax_mode_box.h"
@@ -205,6 +206,7 @@ AddItemDialog::AddItemDialog(AppProvider& state, const QSize& windowSize, AddIte
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->addWidget(compact ? buildCompactLayout() : buildFullLayout());
+  setMainButton(*this, findChild<QPushButton*>(QStringLiteral("save")));
   refresh();
 }
 
