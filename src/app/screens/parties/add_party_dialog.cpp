@@ -5,6 +5,7 @@
 #include "providers/app_provider.h"
 #include "utils/money_format.h"
 #include "widgets/chip.h"
+#include "widgets/dialog_keys.h"
 #include "utils/gst_states.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
@@ -148,6 +149,7 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
     setFixedWidth(layout_.width);
     setMaximumHeight(int(windowHeight * 0.88));
   }
+  setMainButton(*this, findChild<QPushButton*>(QStringLiteral("party:save")));
   name_->setFocus();
 }
 
