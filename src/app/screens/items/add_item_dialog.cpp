@@ -207,6 +207,9 @@ AddItemDialog::AddItemDialog(AppProvider& state, const QSize& windowSize, AddIte
   root->setContentsMargins(0, 0, 0, 0);
   root->addWidget(compact ? buildCompactLayout() : buildFullLayout());
   setMainButton(*this, findChild<QPushButton*>(QStringLiteral("save")));
+  // Typing starts in the name, in both layouts, not on the product switch before it.
+  if (auto* name = findChild<QLineEdit*>(QStringLiteral("itemName")))
+    QTimer::singleShot(0, name, [name] { name->setFocus(); });
   refresh();
 }
 
@@ -756,7 +759,6 @@ QWidget* AddItemDialog::buildCompactLayout() {
   nameRow->addWidget(name, 1);
   nameRow->addWidget(smartFillIcon(this));
   column->addWidget(labelled(QStringLiteral("Item Name *"), nameBox));
-  QTimer::singleShot(0, name, [name] { name->setFocus(); });
 
   column->addWidget(pictureBox(true));
   column->addWidget(

@@ -256,8 +256,8 @@ TEST_F(AddItemDialogTest, TheWithTaxBesideTheSalePriceIsDrawnAsALabel) {
   EXPECT_TRUE(inked.isEmpty()) << "a frame is drawn at " << inked.mid(0, 5).join(' ').toStdString();
 }
 
-// Enter in a one-line field does what "Save" does, in both layouts, and never "Save & New",
-// "Cancel" or another button of the editor.
+// The editor opens with the focus in the name; Enter in a one-line field does what "Save" does,
+// in both layouts, and never "Save & New", "Cancel" or another button of the editor.
 TEST_F(AddItemDialogTest, EnterInAFieldSavesTheItem) {
   for (const QSize window : {QSize(1200, 800), QSize(700, 900)}) {
     SCOPED_TRACE(window.width());
@@ -266,6 +266,8 @@ TEST_F(AddItemDialogTest, EnterInAFieldSavesTheItem) {
     loaded(window);
     AddItemDialog* dialog = open();
     QPointer<AddItemDialog> guard(dialog);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->focusWidget(), field(dialog, "itemName")) << "typing starts in the name";
     type(dialog, "itemName", "Rice");
     type(dialog, "salePrice", "60");
     QTest::keyClick(field(dialog, "salePrice"), Qt::Key_Return);
