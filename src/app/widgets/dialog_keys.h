@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+
+class QAbstractItemView;
 class QDialog;
+class QLineEdit;
+class QModelIndex;
 class QPushButton;
 
 namespace zelk {
@@ -10,5 +15,11 @@ namespace zelk {
 // focused field, which may be "Cancel" or a preset. With no `main`, Enter presses nothing.
 // Call it once the dialog's buttons exist.
 void setMainButton(QDialog& dialog, QPushButton* main);
+
+// Lets the keyboard pick from `list` while the focus stays in `search`: a changed search
+// highlights its first entry (none while the search is empty), Up and Down move the highlight,
+// and Enter hands the highlighted entry to `pick`, or does nothing while none is highlighted.
+// Call it after the list has been made to follow the search, so the highlight sees the new rows.
+void pickFromSearch(QLineEdit* search, QAbstractItemView* list, std::function<void(const QModelIndex&)> pick);
 
 }  // namespace zelk

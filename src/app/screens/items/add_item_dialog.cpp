@@ -7,6 +7,7 @@
 #include "screens/items/create_category_modal.h"
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/price_tax_mode_box.h"
@@ -205,6 +206,10 @@ AddItemDialog::AddItemDialog(AppProvider& state, const QSize& windowSize, AddIte
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->addWidget(compact ? buildCompactLayout() : buildFullLayout());
+  setMainButton(*this, findChild<QPushButton*>(QStringLiteral("save")));
+  // Typing starts in the name, in both layouts, not on the product switch before it.
+  if (auto* name = findChild<QLineEdit*>(QStringLiteral("itemName")))
+    QTimer::singleShot(0, name, [name] { name->setFocus(); });
   refresh();
 }
 
@@ -754,7 +759,6 @@ QWidget* AddItemDialog::buildCompactLayout() {
   nameRow->addWidget(name, 1);
   nameRow->addWidget(smartFillIcon(this));
   column->addWidget(labelled(QStringLiteral("Item Name *"), nameBox));
-  QTimer::singleShot(0, name, [name] { name->setFocus(); });
 
   column->addWidget(pictureBox(true));
   column->addWidget(

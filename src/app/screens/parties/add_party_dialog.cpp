@@ -5,6 +5,7 @@
 #include "providers/app_provider.h"
 #include "utils/money_format.h"
 #include "widgets/chip.h"
+#include "widgets/dialog_keys.h"
 #include "utils/gst_states.h"
 #include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
@@ -149,6 +150,7 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
     setFixedWidth(layout_.width);
     setMaximumHeight(int(windowHeight * 0.88));
   }
+  setMainButton(*this, findChild<QPushButton*>(QStringLiteral("party:save")));
   name_->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include "utils/money_format.h"
 #include "widgets/chip.h"
 #include "widgets/click_beside.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
@@ -197,11 +198,11 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
   updateButton_->setObjectName(QStringLiteral("editParty:update"));
   theme::setRole(updateButton_, "primary");
   connect(updateButton_, &QPushButton::clicked, this, &EditPartyDialog::update);
-  updateButton_->setDefault(true);
   resize(width(), std::min(int(windowHeight * 0.85), 660));
   buttons->addWidget(cancel);
   buttons->addWidget(updateButton_);
   outer->addLayout(buttons);
+  setMainButton(*this, updateButton_);
 }
 
 std::optional<Party> EditPartyDialog::updatedParty(QString* problem) const {

@@ -266,11 +266,13 @@ void SalePartySection::openCustomerSearch() {
     showEmpty();
   });
   showEmpty();
-  connect(list, &QListView::clicked, &dialog, [this, model, &dialog](const QModelIndex& index) {
+  const auto pick = [this, model, &dialog](const QModelIndex& index) {
     const Party chosen = model->at(index.row());
     dialog.accept();
     state_.chooseCustomer(chosen, true);
-  });
+  };
+  connect(list, &QListView::clicked, &dialog, pick);
+  pickFromSearch(query, list, pick);
   connect(walkIn, &QPushButton::clicked, &dialog, [this, &dialog] {
     dialog.accept();
     state_.chooseWalkIn();
@@ -278,7 +280,8 @@ void SalePartySection::openCustomerSearch() {
   bool addAsked = false;
   connect(addNew, &QPushButton::clicked, &dialog, [&] { addAsked = true; dialog.reject(); });
   connect(create, &QPushButton::clicked, &dialog, [&] { addAsked = true; dialog.reject(); });
-  // Enter in the search picks nothing: the walk-in entry and the add buttons are chosen by hand.
+  // Enter in the search picks the highlighted customer or nothing: the walk-in entry and the add
+  // buttons are chosen by hand.
   setMainButton(dialog, nullptr);
   query->setFocus();
   dialog.exec();

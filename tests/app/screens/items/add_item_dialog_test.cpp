@@ -256,6 +256,29 @@ TEST_F(AddItemDialogTest, TheWithTaxBesideTheSalePriceIsDrawnAsALabel) {
   EXPECT_TRUE(inked.isEmpty()) << "a frame is drawn at " << inked.mid(0, 5).join(' ').toStdString();
 }
 
+// The editor opens with the focus in the name; Enter in a one-line field does what "Save" does,
+// in both layouts, and never "Save & New", "Cancel" or another button of the editor.
+TEST_F(AddItemDialogTest, EnterInAFieldSavesTheItem) {
+  for (const QSize window : {QSize(1200, 800), QSize(700, 900)}) {
+    SCOPED_TRACE(window.width());
+    store.company(1).items.clear();
+    store.inserted.clear();
+    loaded(window);
+    AddItemDialog* dialog = open();
+    QPointer<AddItemDialog> guard(dialog);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->focusWidget(), field(dialog, "itemName")) << "typing starts in the name";
+    type(dialog, "itemName", "Rice");
+    type(dialog, "salePrice", "60");
+    QTest::keyClick(field(dialog, "salePrice"), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(store.inserted.size(), 1u);
+    EXPECT_EQ(store.inserted.front().name, "Rice");
+    EXPECT_EQ(store.inserted.front().salePrice, 60);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible()) << "Save closes the editor; Save & New would keep it";
+  }
+}
+
 TEST_F(AddItemDialogTest, CompactLayoutFollowsTheItemSwitches) {
   for (const auto& key : item_settings::kCompactEditorSwitches) store.settings.insert(key.key, "false");
   loaded({700, 900});

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -74,6 +75,24 @@ TEST_F(AddPartyDialogTest, SavingStoresTheFormAndHandsTheNewPartyBackOnce) {
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].id, p->id);
   EXPECT_TRUE(messageIn(window.get()).contains("saved successfully"));
+}
+
+// Enter in a one-line field saves, in both layouts; it never presses the GSTIN's fetch that
+// stands next to the name.
+TEST_F(AddPartyDialogTest, EnterInAFieldSavesTheParty) {
+  for (const auto& [width, name] : {std::pair{1000, "Ramesh Kumar"}, {600, "Suresh Patel"}}) {
+    SCOPED_TRACE(width);
+    AddPartyDialog& d = dialog(width);
+    QPointer<AddPartyDialog> guard(&d);
+    type(d, "party:name", QString::fromLatin1(name));
+    QTest::keyClick(find(d, "party:name"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(storedNamed(QString::fromLatin1(name)));
+    if (guard) {
+      EXPECT_EQ(messageIn(guard.data()).toStdString(), "") << "the fetch was pressed";
+    }
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+  }
 }
 
 TEST_F(AddPartyDialogTest, BadNamesAndAmountsAreRefusedAndChangeNothing) {

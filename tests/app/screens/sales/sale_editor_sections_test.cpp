@@ -420,6 +420,50 @@ TEST_F(SaleEditorSectionsTest, EnterInADialogFieldDoesWhatItsMainButtonDoes) {
   }
 }
 
+// The keyboard alone picks a customer: the search highlights its first match, the arrows move
+// the highlight and Enter picks the highlighted one; with nothing highlighted Enter picks nothing.
+TEST_F(SaleEditorSectionsTest, TheCustomerSearchPicksTheHighlightedCustomerWithTheKeys) {
+  openPage();
+  struct Case {
+    const char* typed;
+    std::vector<Qt::Key> keys;
+    int row;  // the listed row picked, -1 when Enter picks nothing
+  };
+  const Case cases[] = {{"B", {Qt::Key_Return}, 0},
+                        {"9812", {Qt::Key_Enter}, 0},
+                        {"a", {Qt::Key_Down, Qt::Key_Return}, 1},
+                        {"a", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, 0},
+                        {"", {Qt::Key_Return}, -1},
+                        {"Zed", {Qt::Key_Down, Qt::Key_Return}, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    choose(state(), b);
+    settle();
+    bool closedByKeys = false;
+    QString expected = QStringLiteral("B");
+    whenOpen<QDialog>(
+        [&](QDialog* d) {
+          auto* field = d->findChild<QLineEdit*>(QStringLiteral("sale:customerQuery"));
+          auto* list = d->findChild<QListView*>(QStringLiteral("sale:customerList"));
+          ASSERT_TRUE(field && list);
+          QTest::keyClicks(field, QString::fromLatin1(c.typed));
+          if (c.row >= 0) {
+            ASSERT_GT(list->model()->rowCount(), c.row);
+            expected = list->model()->index(c.row, 0).data().toString().section('\n', 0, 0);
+          }
+          for (Qt::Key key : c.keys) QTest::keyClick(field, key);
+          closedByKeys = !d->isVisible();
+          if (!closedByKeys) d->reject();
+        },
+        QStringLiteral("sale:customerSearch"));
+    find<QPushButton>("sale:partyPicker")->click();
+    settle();
+    EXPECT_EQ(closedByKeys, c.row >= 0);
+    ASSERT_TRUE(state().draft().selectedParty.has_value());
+    EXPECT_EQ(state().draft().selectedParty->name.toStdString(), expected.toStdString());
+  }
+}
+
 TEST_F(SaleEditorSectionsTest, AnOverpaymentShowsItsChangeAndStoresTheTotal) {
   openPage();
   choose(state(), a);
