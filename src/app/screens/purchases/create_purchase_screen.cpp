@@ -18,6 +18,7 @@
 #include "utils/money_format.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
+#include "widgets/full_screen_toggle.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/page_escape.h"
@@ -278,6 +279,9 @@ QWidget* CreatePurchaseScreen::buildHeader() {
       showMessageBar(this, QStringLiteral("Purchase settings available!"), MessageKind::Info, 4000);
     });
     auto* fullscreen = symbolButton(Symbol::desktop, QStringLiteral("Fullscreen"), QStringLiteral("purchase:fullscreen"));
+    // The toggle outlives the header, which a change of width makes anew.
+    if (!fullScreen_) fullScreen_ = new FullScreenToggle(this);
+    fullScreen_->setButton(fullscreen);
     auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("purchase:close"));
     connect(close, &QToolButton::clicked, this, &CreatePurchaseScreen::leave);
     row->addWidget(settings);

@@ -27,6 +27,7 @@ class QToolButton;
 namespace zelk {
 
 class Clock;
+class FullScreenToggle;
 class TimerSource;
 struct PickedFile;
 class PurchaseCardsModel;
@@ -192,6 +193,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   bool narrow_ = false;
   int layoutKey_ = -1;
   QPointer<AddItemToPurchaseScreen> addItemPage_;
+  FullScreenToggle* fullScreen_ = nullptr;
 
   // Rebuilt with the layout.
   QWidget* content_ = nullptr;

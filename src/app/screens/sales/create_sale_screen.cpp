@@ -20,6 +20,7 @@
 #include "services/pdf_invoice_service.h"
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/full_screen_toggle.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_escape.h"
 #include "widgets/symbols.h"
@@ -166,9 +167,7 @@ QWidget* CreateSaleScreen::buildTabStrip() {
   auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("sale:close"));
   connect(calculator, &QToolButton::clicked, this, &CreateSaleScreen::openCalculator);
   connect(settings, &QToolButton::clicked, this, &CreateSaleScreen::openSettings);
-  connect(fullscreen, &QToolButton::clicked, this, [this] {
-    showMessageBar(this, QStringLiteral("Fullscreen mode toggled (F11 in browser)."), MessageKind::Info);
-  });
+  new FullScreenToggle(this, fullscreen);
   connect(close, &QToolButton::clicked, this, &CreateSaleScreen::closePage);
   for (QToolButton* b : {calculator, settings, fullscreen, close}) row->addWidget(b, 0, Qt::AlignVCenter);
   return strip;

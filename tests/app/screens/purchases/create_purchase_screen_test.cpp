@@ -629,6 +629,24 @@ TEST_F(CreatePurchaseScreenTest, StartNewClearsTheBillAndTakesTheNextNumber) {
   EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Purchase Bill #1");
 }
 
+TEST_F(CreatePurchaseScreenTest, FullscreenTogglesTheWindowAcrossAHeaderMadeAnew) {
+  open(1366);
+  auto* first = find<QToolButton>("purchase:fullscreen");
+  first->click();
+  EXPECT_TRUE(window->isFullScreen());
+  // The full screen has another width, for which the header is made anew; its button still
+  // knows the state.
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* button = find<QToolButton>("purchase:fullscreen");
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_FALSE(window->isFullScreen());
+  button->click();
+  screen->hide();
+  EXPECT_FALSE(window->isFullScreen()) << "a closed editor gives the window its frame back";
+}
+
 TEST_F(CreatePurchaseScreenTest, RightsAreCheckedForTheKindAndMode) {
   EXPECT_FALSE(CreatePurchaseScreen::refusedAction(*state, "Purchase Bills", std::nullopt, false));
   SyncUser clerk;
