@@ -12,6 +12,7 @@
 #include "screens/shared/require_pin.h"
 #include "services/pdf_invoice_service.h"
 #include "services/private_share_folder.h"
+#include "widgets/share_notice.h"
 #include "widgets/theme.h"
 
 #include <QBuffer>
@@ -118,7 +119,8 @@ void DashboardDocumentActions::shareAsPdf(const Invoice& d) {
   const auto& company = state_.currentBusiness();
   if (!company) return;
   try {
-    documents_->hooks().shareInvoice(*company, d, state_.selectedPrintTheme());
+    const private_share_folder::Shared shared = documents_->hooks().shareInvoice(*company, d, state_.selectedPrintTheme());
+    if (page_ && page_->isVisible()) showShareNotice(page_, shared, PdfInvoiceService::shareMessage(d, shared));
   } catch (const std::exception& e) {
     message(QStringLiteral("Could not share invoice: ") + errorText(e), MessageKind::Error);
   }
@@ -139,7 +141,8 @@ bool DashboardDocumentActions::shareAsImage(const Invoice& d) {
     buffer.open(QIODevice::WriteOnly);
     if (!page->save(&buffer, "PNG")) throw std::runtime_error("the page could not be written as PNG");
     const QString name = mobile_dashboard::invoiceImageName(d.invoiceNumber);
-    private_share_folder::shareFile(name, png, QStringLiteral("Invoice #") + d.invoiceNumber, name);
+    const private_share_folder::Shared shared = private_share_folder::shareFile(name, png, PdfInvoiceService::shareText(d));
+    if (page_ && page_->isVisible()) showShareNotice(page_, shared, PdfInvoiceService::shareMessage(d, shared));
     return true;
   } catch (const std::exception& e) {
     message(QStringLiteral("Could not share image: ") + errorText(e), MessageKind::Error);

@@ -4,10 +4,10 @@
 #include "core/utils/shown_date.h"
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
-#include "platform/share_plugin.h"
 #include "platform/url_launcher_plugin.h"
 #include "providers/app_provider.h"
 #include "services/file_download_service.h"
+#include "services/private_share_folder.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
@@ -15,6 +15,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/plain_label.h"
 #include "widgets/qr_code_view.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -383,13 +384,9 @@ void LivePassbookDialog::shareLink() {
                                                                 : QStringLiteral("Live Khata Passbook & Statement for ")) +
                        party_.name + QStringLiteral(":\n") + summary_.link;
   if (hooks_.shareText) return hooks_.shareText(text);
-  if (auto* share = platformRegistry().get<SharePlugin>(QString::fromLatin1(channels::kShare))) {
-    try {
-      share->shareText(text, QStringLiteral("Live Khata Passbook"));
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("Passbook share failed: "), error);
-    }
-  }
+  // This desktop has no share sheet: the text waits on the clipboard for wherever it is sent.
+  const private_share_folder::Shared shared = private_share_folder::shareText(text);
+  showShareNotice(this, shared, shared.message(QStringLiteral("The Live Khata link with its text")));
 }
 
 void LivePassbookDialog::openLink() {

@@ -23,6 +23,7 @@
 #include "widgets/full_screen_toggle.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_escape.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -486,8 +487,11 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
           if (!app_.canAccess(rightsModuleFor(saved.type), QStringLiteral("share"))) {
             throw std::runtime_error("your role cannot share documents");
           }
-          PdfInvoiceService::sharePdf(saved, PdfInvoiceService::generateTaxInvoicePdf(*business, saved, app_.selectedPrintTheme(),
-                                                                                      std::nullopt, state_->display().copyLabel));
+          const private_share_folder::Shared shared = PdfInvoiceService::sharePdf(
+              saved, PdfInvoiceService::generateTaxInvoicePdf(*business, saved, app_.selectedPrintTheme(), std::nullopt,
+                                                              state_->display().copyLabel));
+          // Told in the window: the page closes next.
+          showShareNotice(window(), shared, PdfInvoiceService::shareMessage(saved, shared));
         } else {
           PdfInvoiceService::printInvoice(*business, saved, app_.selectedPrintTheme(), this, &app_, state_->display().copyLabel);
         }

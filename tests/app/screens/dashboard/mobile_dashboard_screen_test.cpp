@@ -10,6 +10,7 @@
 #include "widgets/card_list_view.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
@@ -299,21 +300,25 @@ TEST_F(MobileDashboardTest, ShareAsImageWritesOnePagePngIntoThePrivateFolder) {
   ASSERT_EQ(printing->rendered.size(), 1);
   EXPECT_EQ(printing->rendered[0].page, 0);
   EXPECT_EQ(printing->rendered[0].dpi, 200);
-  ASSERT_EQ(sharing->sharedFiles.size(), 1);
-  const QString path = sharing->sharedFiles[0].value(0);
+  ASSERT_EQ(desktop.shell.revealed.size(), 1) << "the folder opens once, the file selected";
+  const QString path = desktop.shell.revealed[0];
   EXPECT_EQ(QFileInfo(path).fileName(), "Invoice_INV_24_7.png");
   EXPECT_TRUE(path.startsWith(private_share_folder::folderPath()));
   EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-  EXPECT_EQ(sharing->fileTexts[0], "Invoice #INV/24:7");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invoice #INV/24:7");
+  settle();
+  EXPECT_EQ(messageBarText(), "The text \"Invoice #INV/24:7\" is on the clipboard and Invoice_INV_24_7.png is shown in "
+                              "its folder.");
   QImageReader reader(path);
   EXPECT_EQ(reader.format(), "png");
   EXPECT_EQ(reader.size(), QSize(1653, 2339));
 
   printing->renders = false;
+  QGuiApplication::clipboard()->clear();
   EXPECT_FALSE(body().documents()->shareAsImage(sale));
   settle();
-  EXPECT_EQ(sharing->sharedFiles.size(), 1);
-  EXPECT_EQ(messageBarText(), "");
+  EXPECT_EQ(desktop.shell.revealed.size(), 1);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 }
 
 TEST_F(MobileDashboardTest, ShareSheetRemembersTheChosenFormat) {
@@ -338,7 +343,7 @@ TEST_F(MobileDashboardTest, ShareSheetRemembersTheChosenFormat) {
   sheet->findChild<QPushButton*>("share:image")->click();
   settle();
   EXPECT_EQ(state->getSetting(DashboardDocumentActions::kShareFormatKey), "");
-  EXPECT_EQ(sharing->sharedFiles.size(), 1);
+  EXPECT_EQ(desktop.shell.revealed.size(), 1);
 }
 
 TEST_F(MobileDashboardTest, ActionsSheetCancelsDeletesAndPrintsAChallan) {
