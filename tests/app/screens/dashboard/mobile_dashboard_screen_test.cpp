@@ -6,6 +6,7 @@
 #include "screens/dashboard/dashboard_transactions_model.h"
 #include "screens/dashboard/transaction_actions_sheet.h"
 #include "screens/dashboard/transaction_details_sheet.h"
+#include "core/utils/settings_access.h"
 #include "services/private_share_folder.h"
 #include "widgets/card_list_view.h"
 
@@ -321,28 +322,38 @@ TEST_F(MobileDashboardTest, ShareAsImageWritesOnePagePngIntoThePrivateFolder) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 }
 
-TEST_F(MobileDashboardTest, ShareSheetRemembersTheChosenFormat) {
+TEST_F(MobileDashboardTest, AFormatMadeTheDefaultSkipsTheShareSheet) {
   makeScreen();
   const Invoice sale = state->invoices()[0];
+  const QString key = QString::fromLatin1(settings_keys::kTransactionShareFormat);
   body().documents()->showShareSheet(sale);
   settle();
   auto* sheet = window->findChild<TransactionShareSheet*>();
   ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->defaultBox()->isChecked());
   sheet->defaultBox()->setChecked(true);
   sheet->findChild<QPushButton*>("share:pdf")->click();
   settle();
   EXPECT_EQ(sharedPdfs, QStringList{"INV-001"});
-  EXPECT_EQ(state->getSetting(DashboardDocumentActions::kShareFormatKey), "pdf");
-  // It still opens each time, the stored choice marked and ticked.
+  EXPECT_EQ(state->getSetting(key), "pdf");
+
+  // The next share goes straight out in that format.
+  body().documents()->showShareSheet(sale);
+  settle();
+  EXPECT_EQ(window->findChild<TransactionShareSheet*>(), nullptr);
+  EXPECT_EQ(sharedPdfs, (QStringList{"INV-001", "INV-001"}));
+
+  // Cleared (as the transaction settings page does), the sheet asks again, unticked; an
+  // unticked choice stores nothing.
+  ASSERT_TRUE(state->updateSetting(key, QString()));
   body().documents()->showShareSheet(sale);
   settle();
   sheet = window->findChild<TransactionShareSheet*>();
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(sheet->defaultBox()->isChecked());
-  sheet->defaultBox()->setChecked(false);
+  EXPECT_FALSE(sheet->defaultBox()->isChecked());
   sheet->findChild<QPushButton*>("share:image")->click();
   settle();
-  EXPECT_EQ(state->getSetting(DashboardDocumentActions::kShareFormatKey), "");
+  EXPECT_EQ(state->getSetting(key), "");
   EXPECT_EQ(desktop.shell.revealed.size(), 1);
 }
 
