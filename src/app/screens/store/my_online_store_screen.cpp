@@ -7,6 +7,7 @@
 #include "screens/store/store_catalog_model.h"
 #include "screens/store/store_orders_model.h"
 #include "screens/store/store_qr_dialog.h"
+#include "screens/shared/online_order_checks.h"
 #include "services/cloud_sync_service.h"
 #include "services/file_download_service.h"
 #include "services/sync_service.h"
@@ -814,9 +815,14 @@ void MyOnlineStoreScreen::convertOrder(int source) {
   if (!canConvertOrder(orderStatusOf(order))) return;
   if (!allowed(QStringLiteral("Sale"), QStringLiteral("create"), QStringLiteral("Convert Online Order to Sale")))
     return;
+  const QVariantMap converted = toVariantMap(order);
+  if (const QString problem = orderConversionProblem(converted); !problem.isEmpty()) {
+    showMessageBar(this, problem, MessageKind::Error);
+    return;
+  }
   if (!services_.openSaleEditor) return;
   QPointer<MyOnlineStoreScreen> self(this);
-  services_.openSaleEditor(toVariantMap(order), [self] {
+  services_.openSaleEditor(converted, [self] {
     if (self) self->fetchOrders();
   });
 }
