@@ -3,6 +3,7 @@
 #include "core/utils/owner_verification.h"
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
+#include "services/cloud_sync_service.h"
 #include "services/google_sign_in.h"
 
 #include <stdexcept>
@@ -28,6 +29,20 @@ bool hasGoogleClient(const AppProvider& state) {
 
 bool cloudWaitsForVerification(const AppProvider& state) {
   return hasCloudAddress(state) && state.ownerAccountPhone().size() == 10 && !isOwnerVerified(state);
+}
+
+std::optional<QString> cloudOffReason(const AppProvider& state) {
+  if (!hasCloudAddress(state))
+    return QStringLiteral("The cloud is off on this PC: no cloud address (api_base_url) is set.");
+  if (state.getSetting(QString::fromLatin1(::settings_keys::kSyncApiToken)).trimmed().isEmpty())
+    return QStringLiteral("The cloud is off on this PC: no cloud access key (sync_api_token) is set.");
+  if (state.ownerAccountPhone().size() != 10)
+    return QStringLiteral("The cloud is off: no owner's mobile number is signed in on this PC.");
+  if (!isOwnerVerified(state))
+    return QString::fromLatin1(kVerifyToSyncText) +
+           QStringLiteral(": the cloud stays off until you click the cloud status at the top and confirm the code "
+                          "sent to your WhatsApp.");
+  return std::nullopt;
 }
 
 void markOwnerVerified(AppProvider& state, const QString& phone) {

@@ -24,6 +24,10 @@ bool hasGoogleClient(const AppProvider& state);
 // Whether the cloud only waits for a code: an address is set and the owner's number is known
 // but unverified.
 bool cloudWaitsForVerification(const AppProvider& state);
+// Why nothing can be pushed to or pulled from the cloud for these books now, as a sentence to
+// show (no cloud address, no cloud access key, no owner's number, a number no code confirmed),
+// or none when the cloud can be asked.
+std::optional<QString> cloudOffReason(const AppProvider& state);
 // A code has just confirmed `phone`: stores the fact and, when it is the owner's number, starts
 // the cloud sync as for any signed-in owner. Throws when the number is not 10 digits or the
 // store refuses.
