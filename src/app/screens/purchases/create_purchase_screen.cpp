@@ -1050,8 +1050,9 @@ void CreatePurchaseScreen::share() {
   QAction* pdf = menu->addAction(symbolIcon(Symbol::upload, theme::kText, 16), QStringLiteral("Save && Share PDF"), this,
                                  &CreatePurchaseScreen::saveAndSharePdf);
   pdf->setObjectName(QStringLiteral("purchase:saveAndSharePdf"));
+  // Above the button: the action bar stands at the foot of the page.
   QWidget* anchor = findChild<QPushButton*>(QStringLiteral("purchase:share"));
-  menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+  menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, -menu->sizeHint().height())) : QCursor::pos());
 }
 
 namespace {
