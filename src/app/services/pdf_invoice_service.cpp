@@ -527,7 +527,9 @@ private_share_folder::Shared PdfInvoiceService::sharePdf(const Invoice& invoice,
   return private_share_folder::shareFile(sharedFileName(invoice), pdf, shareText(invoice));
 }
 
-QString PdfInvoiceService::shareText(const Invoice& invoice) { return QStringLiteral("Invoice #") + invoice.invoiceNumber; }
+QString PdfInvoiceService::shareText(const Invoice& invoice) {
+  return QStringLiteral("Invoice #") + invoice.invoiceNumber;
+}
 
 QString PdfInvoiceService::shareMessage(const Invoice& invoice, const private_share_folder::Shared& shared) {
   return shared.message(QStringLiteral("The text \"") + shareText(invoice) + '"');

@@ -87,7 +87,8 @@ QString Shared::message(const QString& text) const {
   }
   const QFileInfo file(path);
   if (textCopied && folderShown)
-    return text + QStringLiteral(" is on the clipboard and ") + file.fileName() + QStringLiteral(" is shown in its folder.");
+    return text + QStringLiteral(" is on the clipboard and ") + file.fileName() +
+           QStringLiteral(" is shown in its folder.");
   if (textCopied)
     return text + QStringLiteral(" is on the clipboard; ") + file.fileName() + QStringLiteral(" is saved in ") +
            QDir::toNativeSeparators(file.absolutePath()) + QStringLiteral(", but its folder could not be opened.");

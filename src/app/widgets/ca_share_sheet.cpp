@@ -159,10 +159,13 @@ void CaShareSheet::shareNow() {
   const bool chatOpened = !phone.isEmpty() && GstCaShareService::openWhatsAppChat(summary, phone);
   // The chat, when one opened, carries the summary; the file is attached there by hand.
   QString chat;
-  if (chatOpened) chat = QStringLiteral("WhatsApp opens a chat with ") + phone + QStringLiteral(" holding the summary. ");
-  else if (!phone.isEmpty()) chat = QStringLiteral("WhatsApp could not be opened for ") + phone + QStringLiteral(". ");
+  if (chatOpened)
+    chat = QStringLiteral("WhatsApp opens a chat with ") + phone + QStringLiteral(" holding the summary. ");
+  else if (!phone.isEmpty())
+    chat = QStringLiteral("WhatsApp could not be opened for ") + phone + QStringLiteral(". ");
   try {
-    const private_share_folder::Shared shared = GstCaShareService::shareGstrReportFileAndText(workbook, fileName, summary);
+    const private_share_folder::Shared shared =
+        GstCaShareService::shareGstrReportFileAndText(workbook, fileName, summary);
     if (!context) return;
     const QString text = chat + shared.message(summaryName);
     if (!phone.isEmpty() && !chatOpened) showMessageBar(context, text, MessageKind::Warning, 6000);

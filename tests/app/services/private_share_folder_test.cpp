@@ -54,7 +54,8 @@ TEST(PrivateShareFolderTest, ASharePutsTheTextOnTheClipboardAndShowsTheFileOnce)
   EXPECT_FALSE(hidden.complete());
   EXPECT_EQ(hidden.message(QStringLiteral("The GSTR-1 summary")),
             "The GSTR-1 summary is on the clipboard; GSTR1.xlsx is saved in " +
-                QDir::toNativeSeparators(QFileInfo(hidden.path).absolutePath()) + ", but its folder could not be opened.");
+                QDir::toNativeSeparators(QFileInfo(hidden.path).absolutePath()) +
+                ", but its folder could not be opened.");
 }
 
 TEST(PrivateShareFolderTest, EveryOutcomeIsToldAsItIs) {

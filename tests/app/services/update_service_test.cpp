@@ -264,7 +264,8 @@ TEST_F(UpdateServiceTest, AFailedCheckIsToldOnlyWhenAsked) {
   https.reset();
   const auto unreachable = check(false);
   ASSERT_EQ(unreachable.failures.size(), 1);
-  EXPECT_TRUE(unreachable.failures[0].startsWith("Could not check for updates: ")) << unreachable.failures[0].toStdString();
+  EXPECT_TRUE(unreachable.failures[0].startsWith("Could not check for updates: "))
+      << unreachable.failures[0].toStdString();
 
   // No address: nothing is asked, and the user is told why.
   settings.values.remove("api_base_url");

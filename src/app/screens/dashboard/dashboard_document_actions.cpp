@@ -126,7 +126,8 @@ void DashboardDocumentActions::shareAsPdf(const Invoice& d) {
   const auto& company = state_.currentBusiness();
   if (!company) return;
   try {
-    const private_share_folder::Shared shared = documents_->hooks().shareInvoice(*company, d, state_.selectedPrintTheme());
+    const private_share_folder::Shared shared =
+        documents_->hooks().shareInvoice(*company, d, state_.selectedPrintTheme());
     if (page_ && page_->isVisible()) showShareNotice(page_, shared, PdfInvoiceService::shareMessage(d, shared));
   } catch (const std::exception& e) {
     message(QStringLiteral("Could not share invoice: ") + errorText(e), MessageKind::Error);
@@ -148,7 +149,8 @@ bool DashboardDocumentActions::shareAsImage(const Invoice& d) {
     buffer.open(QIODevice::WriteOnly);
     if (!page->save(&buffer, "PNG")) throw std::runtime_error("the page could not be written as PNG");
     const QString name = mobile_dashboard::invoiceImageName(d.invoiceNumber);
-    const private_share_folder::Shared shared = private_share_folder::shareFile(name, png, PdfInvoiceService::shareText(d));
+    const private_share_folder::Shared shared =
+        private_share_folder::shareFile(name, png, PdfInvoiceService::shareText(d));
     if (page_ && page_->isVisible()) showShareNotice(page_, shared, PdfInvoiceService::shareMessage(d, shared));
     return true;
   } catch (const std::exception& e) {

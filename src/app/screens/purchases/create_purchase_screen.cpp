@@ -1047,8 +1047,8 @@ void CreatePurchaseScreen::share() {
                                    state_.tr(QStringLiteral("save_and_print")).replace('&', QLatin1String("&&")), this,
                                    &CreatePurchaseScreen::saveAndPrint);
   print->setObjectName(QStringLiteral("purchase:saveAndPrint"));
-  QAction* pdf = menu->addAction(symbolIcon(Symbol::upload, theme::kText, 16), QStringLiteral("Save && Share PDF"), this,
-                                 &CreatePurchaseScreen::saveAndSharePdf);
+  QAction* pdf = menu->addAction(symbolIcon(Symbol::upload, theme::kText, 16), QStringLiteral("Save && Share PDF"),
+                                 this, &CreatePurchaseScreen::saveAndSharePdf);
   pdf->setObjectName(QStringLiteral("purchase:saveAndSharePdf"));
   // Above the button: the action bar stands at the foot of the page.
   QWidget* anchor = findChild<QPushButton*>(QStringLiteral("purchase:share"));

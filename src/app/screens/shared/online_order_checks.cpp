@@ -24,8 +24,9 @@ QString onlineOrderNumber(const QVariantMap& order) {
 }
 
 QString orderConversionProblem(const QVariantMap& order) {
-  const QString problem = QStringLiteral("Order #%1 has an amount that is not a valid number, so it cannot become a sale.")
-                              .arg(onlineOrderNumber(order));
+  const QString problem =
+      QStringLiteral("Order #%1 has an amount that is not a valid number, so it cannot become a sale.")
+          .arg(onlineOrderNumber(order));
   const auto bad = [](const QVariantMap& map, const QString& key) {
     const QVariant v = map.value(key);
     if (!v.isValid() || v.isNull()) return false;  // absent: the editor's default

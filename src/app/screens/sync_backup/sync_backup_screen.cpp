@@ -1023,7 +1023,8 @@ void SyncBackupScreen::restoreFromCloud() {
         failed = QStringLiteral("⚠️ Failed to restore from Cloud: the cloud could not be reached or its copy could not "
                                 "be read.");
     }
-    if (guard) return guard->restoreDone(QStringLiteral("✓ Database successfully restored from Cloud!"), failed)(restored);
+    if (guard)
+      return guard->restoreDone(QStringLiteral("✓ Database successfully restored from Cloud!"), failed)(restored);
     if (restored) state->loadAllData(true);
   });
 }

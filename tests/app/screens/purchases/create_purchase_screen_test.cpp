@@ -742,7 +742,8 @@ TEST_F(PurchaseSharingTest, WithoutTheShareRightNeitherChoiceStoresTheBill) {
   typeName(0, QStringLiteral("sugar"));
   SyncUser buyer;
   buyer.role = QStringLiteral("Custom");
-  buyer.permissions = PermissionMap{{"Purchase", ActionPermissions{{"view", true}, {"create", true}, {"share", false}}}};
+  buyer.permissions =
+      PermissionMap{{"Purchase", ActionPermissions{{"view", true}, {"create", true}, {"share", false}}}};
   state->setCurrentUser(buyer);
   screen->saveAndSharePdf();
   EXPECT_EQ(message(), accessDeniedMessage("Share Purchase Bill"));
@@ -760,7 +761,8 @@ TEST_F(PurchaseSharingTest, TheGearOpensTheTransactionSettingsItIsGiven) {
   CreatePurchaseScreen::Services services;
   services.clock = &clock;
   services.openTransactionSettings = [&] { ++opened; };
-  screen = new CreatePurchaseScreen(*state, QStringLiteral("Purchase Bills"), std::nullopt, false, services, window.get());
+  screen =
+      new CreatePurchaseScreen(*state, QStringLiteral("Purchase Bills"), std::nullopt, false, services, window.get());
   screen->resize(1366, 768);
   window->show();
   QApplication::processEvents();

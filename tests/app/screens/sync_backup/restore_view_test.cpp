@@ -230,8 +230,8 @@ TEST_F(RestoreViewTest, AnOffCloudSaysWhyBeforeThePin) {
       {{{"api_base_url", "https://cloud.example.test"}},
        "The cloud is off on this PC: no cloud access key (sync_api_token) is set. Nothing was restored."},
       {{{"sync_api_token", "t0ken"}, {"owner_verified", ""}},
-       "Verify your number to sync: the cloud stays off until you click the cloud status at the top and confirm the code "
-       "sent to your WhatsApp. Nothing was restored."},
+       "Verify your number to sync: the cloud stays off until you click the cloud status at the top and confirm the "
+       "code sent to your WhatsApp. Nothing was restored."},
   };
   for (const Case& c : cases) {
     for (const auto& [key, value] : c.settings) helper.setSetting(key, value);
