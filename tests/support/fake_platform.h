@@ -3,7 +3,6 @@
 #include "platform/desktop_shell.h"
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
-#include "platform/share_plugin.h"
 #include "platform/speech_plugin.h"
 #include "platform/url_launcher_plugin.h"
 #include "platform/web_view_plugin.h"
@@ -122,24 +121,6 @@ class FakePrinting final : public PrintingPlugin {
   }
 };
 
-class FakeShare final : public SharePlugin {
- public:
-  QList<QStringList> sharedFiles;
-  QStringList sharedTexts;
-  // The text and subject of each file share, in order.
-  QStringList fileTexts, fileSubjects;
-  bool shareFiles(const QStringList& paths, const QString& text, const QString& subject) override {
-    sharedFiles << paths;
-    fileTexts << text;
-    fileSubjects << subject;
-    return true;
-  }
-  bool shareText(const QString& text, const QString&) override {
-    sharedTexts << text;
-    return true;
-  }
-};
-
 // A scripted recogniser: each listen plays `script` (delay after the previous event, words,
 // final) on `timers` when set, else when `play()` is called. It can be unavailable, throw on
 // initialise or listen, or report an error or a stop while listening.
@@ -236,7 +217,7 @@ class ScopedFakePlatform {
     add(std::make_unique<InertPlugin>(channels::kFirebaseCore));
     add(std::make_unique<InertPlugin>(channels::kPermissions));
     printing = add(std::make_unique<FakePrinting>());
-    share = add(std::make_unique<FakeShare>());
+    add(std::make_unique<InertPlugin>(channels::kShare));
     speech = add(std::make_unique<FakeSpeech>());
     urls = add(std::make_unique<FakeUrlLauncher>());
     webView = add(std::make_unique<FakeWebView>());
@@ -245,7 +226,6 @@ class ScopedFakePlatform {
   ~ScopedFakePlatform() { setPlatformRegistry(nullptr); }
   PlatformRegistry registry;
   FakePrinting* printing = nullptr;
-  FakeShare* share = nullptr;
   FakeSpeech* speech = nullptr;
   FakeUrlLauncher* urls = nullptr;
   FakeWebView* webView = nullptr;

@@ -1,6 +1,10 @@
 #include "platform/desktop_shell.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -10,15 +14,39 @@
 namespace zelk {
 namespace {
 
+// The file managers of the freedesktop desktops (Files, Dolphin, Nemo, Thunar…) open a file's
+// folder with the file selected. False when none answers on the session bus.
+bool showSelectedInFileManager(const QString& path) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  const QString service = QStringLiteral("org.freedesktop.FileManager1");
+  QDBusConnectionInterface* names = bus.interface();
+  bool offered = names && names->isServiceRegistered(service).value();
+  if (!offered) {
+    // One that is not running yet starts on the call.
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    const QDBusReply<QStringList> activatable = bus.call(ask, QDBus::Block, 2000);
+    offered = activatable.isValid() && activatable.value().contains(service);
+  }
+  if (!offered) return false;
+  QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"), service,
+                                                     QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+  return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
 class QtDesktopShell final : public DesktopShell {
  public:
   QString downloadsFolder() override { return existing(QStandardPaths::DownloadLocation); }
   QString documentsFolder() override { return existing(QStandardPaths::DocumentsLocation); }
 
   bool revealFile(const QString& path) override {
-    // The desktop offers no portable "select this file"; opening its folder comes closest.
     const QFileInfo info(path);
     if (!info.exists()) return false;
+    if (showSelectedInFileManager(info.absoluteFilePath())) return true;
+    // Without such a file manager the folder itself is the closest.
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
   }
 

@@ -16,7 +16,8 @@ class DesktopShell {
   // Empty when the desktop has no such folder.
   virtual QString downloadsFolder() = 0;
   virtual QString documentsFolder() = 0;
-  // Shows the file in the file manager; false when that could not be started.
+  // Shows the file in the file manager: its folder with the file selected where the file
+  // manager can, else the folder. False when that could not be started.
   virtual bool revealFile(const QString& path) = 0;
   // The system's own handler for a link, the last resort after the URL launcher.
   virtual bool openWithSystem(const QUrl& url) = 0;

@@ -31,7 +31,7 @@ bool cloudWaitsForVerification(const AppProvider& state) {
   return hasCloudAddress(state) && state.ownerAccountPhone().size() == 10 && !isOwnerVerified(state);
 }
 
-QString cloudOffReason(const AppProvider& state) {
+QString cloudOffCause(const AppProvider& state) {
   if (!hasCloudAddress(state)) return QStringLiteral("no cloud address is set on this PC");
   if (state.getSetting(QString::fromLatin1(::settings_keys::kSyncApiToken)).trimmed().isEmpty())
     return QStringLiteral("this PC holds no access token for the cloud");
@@ -40,6 +40,12 @@ QString cloudOffReason(const AppProvider& state) {
     return QStringLiteral("your number is not verified yet (click the cloud status at the top to confirm it with a "
                           "code)");
   return {};
+}
+
+std::optional<QString> cloudOffReason(const AppProvider& state) {
+  const QString cause = cloudOffCause(state);
+  if (cause.isEmpty()) return std::nullopt;
+  return QStringLiteral("The cloud is off: %1.").arg(cause);
 }
 
 void markOwnerVerified(AppProvider& state, const QString& phone) {

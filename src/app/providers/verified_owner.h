@@ -27,7 +27,9 @@ bool cloudWaitsForVerification(const AppProvider& state);
 // Why nothing of the owner's reaches the cloud from this PC ("no cloud address is set on this
 // PC", ...), to follow "… needs cloud sync: "; empty while the address, the access token and a
 // number a code confirmed are all there.
-QString cloudOffReason(const AppProvider& state);
+QString cloudOffCause(const AppProvider& state);
+// The same as a sentence to show ("The cloud is off: …."), or none when the cloud can be asked.
+std::optional<QString> cloudOffReason(const AppProvider& state);
 // A code has just confirmed `phone`: stores the fact and, when it is the owner's number, starts
 // the cloud sync as for any signed-in owner. Throws when the number is not 10 digits or the
 // store refuses.

@@ -1,8 +1,5 @@
 #include "services/gst_ca_share_service.h"
 
-#include "platform/desktop_shell.h"
-#include "platform/platform_plugin.h"
-#include "platform/share_plugin.h"
 #include "services/private_share_folder.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
@@ -125,15 +122,11 @@ CaShareSheet* GstCaShareService::showCaShareModal(QWidget* context, const QByteA
   return sheet;
 }
 
-QString GstCaShareService::shareGstrReportFileAndText(const QByteArray& workbook, const QString& fileName,
-                                                      const QString& subject, const QString& text) {
+private_share_folder::Shared GstCaShareService::shareGstrReportFileAndText(const QByteArray& workbook,
+                                                                           const QString& fileName,
+                                                                           const QString& text) {
   // Never a guessable name in the shared temporary folder: a new owner-only file of this run.
-  const QString path = private_share_folder::writeFile(fileName, workbook);
-  desktopShell().revealFile(path);
-  auto* share = platformRegistry().get<SharePlugin>(channels::kShare);
-  if (!share) throw std::runtime_error("sharing is not available");
-  if (!share->shareFiles({path}, text, subject)) throw std::runtime_error("the file was not handed over");
-  return path;
+  return private_share_folder::shareFile(fileName, workbook, text);
 }
 
 bool GstCaShareService::openWhatsAppChat(const QString& text, const QString& phone) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/business.h"
+#include "services/private_share_folder.h"
 #include "services/report_engine.h"
 
 #include <QByteArray>
@@ -34,11 +35,10 @@ class GstCaShareService {
                                         const QString& periodLabel, const QString& returnName,
                                         const QString& summary);
 
-  // Writes the workbook into the run's private folder (a new owner-only file), shows it in
-  // the file manager and hands it to the share hand-over with the subject and text. Answers
-  // the file's path. Throws when the file cannot be written or nothing takes the hand-over.
-  static QString shareGstrReportFileAndText(const QByteArray& workbook, const QString& fileName,
-                                            const QString& subject, const QString& text);
+  // Writes the workbook into the run's private folder (a new owner-only file), puts `text` on
+  // the clipboard and shows the file once in its folder. Throws when the file cannot be written.
+  static private_share_folder::Shared shareGstrReportFileAndText(const QByteArray& workbook, const QString& fileName,
+                                                                 const QString& text);
 
   // Opens the click-to-chat link to `phone` with `text` filled in (ten digits get "91").
   // False when it could not be handed on.

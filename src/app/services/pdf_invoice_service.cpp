@@ -7,7 +7,6 @@
 #include "core/pdf/pdf_document.h"
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
-#include "platform/share_plugin.h"
 #include "services/file_download_service.h"
 #include "widgets/invoice_print_preview_dialog.h"
 
@@ -518,14 +517,22 @@ void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& busin
   dialog.exec();
 }
 
-void PdfInvoiceService::shareInvoice(const Business& business, const Invoice& invoice, const QString& theme) {
-  sharePdf(invoice, generateTaxInvoicePdf(business, invoice, theme));
+private_share_folder::Shared PdfInvoiceService::shareInvoice(const Business& business, const Invoice& invoice,
+                                                             const QString& theme) {
+  return sharePdf(invoice, generateTaxInvoicePdf(business, invoice, theme));
 }
 
-void PdfInvoiceService::sharePdf(const Invoice& invoice, const QByteArray& pdf) {
+private_share_folder::Shared PdfInvoiceService::sharePdf(const Invoice& invoice, const QByteArray& pdf) {
   // The desktop shares files, not bytes: the document goes to the run's private folder first.
-  private_share_folder::shareFile(sharedFileName(invoice), pdf, QStringLiteral("Invoice #") + invoice.invoiceNumber,
-                                  sharedFileName(invoice));
+  return private_share_folder::shareFile(sharedFileName(invoice), pdf, shareText(invoice));
+}
+
+QString PdfInvoiceService::shareText(const Invoice& invoice) {
+  return QStringLiteral("Invoice #") + invoice.invoiceNumber;
+}
+
+QString PdfInvoiceService::shareMessage(const Invoice& invoice, const private_share_folder::Shared& shared) {
+  return shared.message(QStringLiteral("The text \"") + shareText(invoice) + '"');
 }
 
 QString PdfInvoiceService::downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme) {

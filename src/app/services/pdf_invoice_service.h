@@ -5,6 +5,7 @@
 #include "models/party.h"
 #include "platform/printing_plugin.h"
 #include "services/invoice_layouts/invoice_document.h"
+#include "services/private_share_folder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -100,9 +101,16 @@ class PdfInvoiceService {
   static void showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice,
                                const QString& theme, zelk::StateAccess* state = nullptr,
                                const std::optional<QString>& copy = std::nullopt);
-  static void shareInvoice(const Business& business, const Invoice& invoice, const QString& theme);
+  // Shares the document's PDF as a file named after its number, with the text "Invoice #" and
+  // the number on the clipboard (shareMessage tells what happened).
+  static private_share_folder::Shared shareInvoice(const Business& business, const Invoice& invoice,
+                                                   const QString& theme);
   // The same for bytes already made (a preview's, a chosen copy's).
-  static void sharePdf(const Invoice& invoice, const QByteArray& pdf);
+  static private_share_folder::Shared sharePdf(const Invoice& invoice, const QByteArray& pdf);
+  // The text that goes with a shared document: "Invoice #" and its number.
+  static QString shareText(const Invoice& invoice);
+  // What to tell the user after sharing the document.
+  static QString shareMessage(const Invoice& invoice, const private_share_folder::Shared& shared);
   static QString downloadPdf(const Invoice& invoice, const QByteArray& pdf);
   // Saves into the product folder of Downloads and reveals it; returns the path.
   static QString downloadInvoice(const Business& business, const Invoice& invoice, const QString& theme);

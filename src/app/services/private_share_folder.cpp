@@ -1,10 +1,12 @@
 #include "services/private_share_folder.h"
 
-#include "platform/share_plugin.h"
+#include "platform/desktop_shell.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -64,12 +66,54 @@ QString writeFile(const QString& fileName, const QByteArray& bytes) {
   return path;
 }
 
-QString shareFile(const QString& fileName, const QByteArray& bytes, const QString& text, const QString& subject) {
-  const QString path = writeFile(fileName, bytes);
-  auto* share = zelk::platformRegistry().get<zelk::SharePlugin>(zelk::channels::kShare);
-  if (!share) throw std::runtime_error("sharing is not available");
-  if (!share->shareFiles({path}, text, subject)) throw std::runtime_error("the file was not shared");
-  return path;
+namespace {
+
+// Whether the clipboard holds `text` now: a desktop without one (or one that refused it)
+// keeps what it had.
+bool copyToClipboard(const QString& text) {
+  QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                                        : nullptr;
+  if (!clipboard) return false;
+  clipboard->setText(text);
+  return clipboard->text() == text;
+}
+
+}  // namespace
+
+QString Shared::message(const QString& text) const {
+  if (path.isEmpty()) {
+    return textCopied ? text + QStringLiteral(" is on the clipboard.")
+                      : QStringLiteral("The clipboard could not be used, so nothing was shared.");
+  }
+  const QFileInfo file(path);
+  if (textCopied && folderShown)
+    return text + QStringLiteral(" is on the clipboard and ") + file.fileName() +
+           QStringLiteral(" is shown in its folder.");
+  if (textCopied)
+    return text + QStringLiteral(" is on the clipboard; ") + file.fileName() + QStringLiteral(" is saved in ") +
+           QDir::toNativeSeparators(file.absolutePath()) + QStringLiteral(", but its folder could not be opened.");
+  if (folderShown)
+    return file.fileName() + QStringLiteral(" is shown in its folder, but the clipboard could not be used.");
+  return file.fileName() + QStringLiteral(" is saved in ") + QDir::toNativeSeparators(file.absolutePath()) +
+         QStringLiteral(", but neither its folder nor the clipboard could be opened.");
+}
+
+Shared shareWrittenFile(const QString& path, const QString& text) {
+  Shared shared;
+  shared.path = path;
+  shared.textCopied = copyToClipboard(text);
+  shared.folderShown = zelk::desktopShell().revealFile(path);
+  return shared;
+}
+
+Shared shareFile(const QString& fileName, const QByteArray& bytes, const QString& text) {
+  return shareWrittenFile(writeFile(fileName, bytes), text);
+}
+
+Shared shareText(const QString& text) {
+  Shared shared;
+  shared.textCopied = copyToClipboard(text);
+  return shared;
 }
 
 }  // namespace private_share_folder

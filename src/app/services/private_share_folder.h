@@ -12,10 +12,27 @@ namespace private_share_folder {
 // and readable by the owner only. Throws std::runtime_error when it cannot be written.
 QString writeFile(const QString& fileName, const QByteArray& bytes);
 
-// Writes `bytes` as above and hands that one file to the share sheet with `text` and `subject`;
-// answers its path. Throws std::runtime_error when it cannot be written, sharing is not
-// available or the share sheet refused it.
-QString shareFile(const QString& fileName, const QByteArray& bytes, const QString& text, const QString& subject);
+// What a share did on this desktop, which has no share sheet: the text meant to go with the
+// file is put on the clipboard, to be pasted wherever the file is sent, and the file is shown
+// once in its folder (selected where the file manager can).
+struct Shared {
+  QString path;  // the file; empty when a text alone was shared
+  bool textCopied = false;
+  bool folderShown = false;
+
+  // Everything the share meant to do happened.
+  bool complete() const { return textCopied && (path.isEmpty() || folderShown); }
+  // What to tell the user, `text` naming what went on the clipboard ("The GSTR-1 summary").
+  QString message(const QString& text) const;
+};
+
+// Writes the file as writeFile does, then shares it with `text`. Throws std::runtime_error
+// when it cannot be written.
+Shared shareFile(const QString& fileName, const QByteArray& bytes, const QString& text);
+// The same for a file written before.
+Shared shareWrittenFile(const QString& path, const QString& text);
+// A text alone: it goes on the clipboard.
+Shared shareText(const QString& text);
 
 // The private folder itself; empty when it cannot be made.
 QString folderPath();

@@ -154,18 +154,36 @@ void UpdateService::checkForUpdates(QWidget* context, bool silent, UpdatePresent
     isChecking_ = false;
     return;
   }
+  // Only a check the user asked for tells why it found nothing out.
+  const auto tellFailure = [silent, shown, screen, presenter](const QString& text) {
+    if (silent || !shown()) return;
+    if (presenter.failed) presenter.failed(text);
+    else showMessageBar(screen, text, MessageKind::Error);
+  };
+  const auto base = deps_.settings->getSetting(settings_keys::kApiBaseUrl);
+  if (!base || base->trimmed().isEmpty()) {
+    debugLog("[UpdateService] check skipped: no api_base_url is set");
+    tellFailure(QStringLiteral("Updates cannot be checked: no update address (api_base_url) is set on this PC."));
+    isChecking_ = false;
+    return;
+  }
   try {
-    const auto base = deps_.settings->getSetting(settings_keys::kApiBaseUrl);
-    if (!base || base->trimmed().isEmpty()) throw std::runtime_error("no api_base_url is set");
     HttpRequest request;
     request.url = QUrl(base->trimmed() + QStringLiteral("/updates/windows.json"));
     request.timeoutMs = kCheckTimeoutMs;
     const AppVersion running = deps_.version;
-    deps_.http->send(request, nullptr, [this, alive = std::weak_ptr<int>(alive_), shown, screen, silent, presenter, running](const HttpResponse& r) {
+    deps_.http->send(request, nullptr, [this, alive = std::weak_ptr<int>(alive_), shown, screen, silent, presenter,
+                                        running, tellFailure](const HttpResponse& r) {
       if (alive.expired()) return;
-      try {
-        if (!r.ok()) throw std::runtime_error(r.error.toStdString());
-        if (r.status == 200) {
+      const QString prefix = QStringLiteral("Could not check for updates: ");
+      if (!r.ok()) {
+        debugLog(QStringLiteral("[UpdateService] check error: ") + r.error);
+        tellFailure(prefix + r.error + '.');
+      } else if (r.status != 200) {
+        debugLog(QStringLiteral("[UpdateService] check answered %1").arg(r.status));
+        tellFailure(prefix + QStringLiteral("the update server answered %1.").arg(r.status));
+      } else {
+        try {
           const UpdateInfo info = parseUpdateDocument(r.body);
           if (isOffered(info, running)) {
             if (shown()) {
@@ -184,14 +202,16 @@ void UpdateService::checkForUpdates(QWidget* context, bool silent, UpdatePresent
               showMessageBar(screen, text, MessageKind::Success);
             }
           }
+        } catch (const std::exception& e) {
+          debugLog("[UpdateService] update document error: ", e);
+          tellFailure(prefix + QStringLiteral("the update server's answer could not be read."));
         }
-      } catch (const std::exception& e) {
-        if (!silent) debugLog("[UpdateService] Desktop check error: ", e);
       }
       isChecking_ = false;
     });
   } catch (const std::exception& e) {
     debugLog("[UpdateService] check error: ", e);
+    tellFailure(QStringLiteral("Could not check for updates: ") + QString::fromUtf8(e.what()) + '.');
     isChecking_ = false;
   }
 }

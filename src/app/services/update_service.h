@@ -54,10 +54,12 @@ class InstallerLauncher {
 InstallerLauncher& systemInstallerLauncher();
 
 // What a screen gives the check to show its outcome; empty members get the defaults (the
-// update dialog; no message).
+// update dialog; a green or red message bar).
 struct UpdatePresenter {
   std::function<void(const UpdateOffer&)> offer;
   std::function<void(const QString&)> upToDate;
+  // Why a check the user asked for found nothing out (no address, no answer, a bad answer).
+  std::function<void(const QString&)> failed;
 };
 
 class UpdateService {
@@ -88,7 +90,9 @@ class UpdateService {
 
   bool isChecking() const { return isChecking_; }
   // Checks the update document; a check asked for while one runs is dropped. `context` is the
-  // calling screen: nothing is shown once it is gone or hidden.
+  // calling screen: nothing is shown once it is gone or hidden. A silent check shows only an
+  // offer; one the user asked for also says that the program is up to date, or why the check
+  // failed.
   void checkForUpdates(QWidget* context, bool silent, UpdatePresenter presenter = {});
 
   // Downloads, verifies and hands over the installer, then tells `handedOver` whether the

@@ -3,6 +3,7 @@
 #include "core/utils/debug_log.h"
 #include "services/gst_ca_share_service.h"
 #include "widgets/message_bar.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -151,17 +152,28 @@ void CaShareSheet::shareNow() {
   const QString phone = number_->text().trimmed();
   const QByteArray workbook = workbook_;
   const QString fileName = fileName_;
-  const QString subject = returnName_ + QStringLiteral(" Return - ") + periodLabel_;
+  const QString summaryName = QStringLiteral("The ") + returnName_ + QStringLiteral(" summary");
   const QString summary = summary_;
   const QPointer<QWidget> context = context_;
   dismiss();
-  if (!phone.isEmpty()) GstCaShareService::openWhatsAppChat(summary, phone);
+  const bool chatOpened = !phone.isEmpty() && GstCaShareService::openWhatsAppChat(summary, phone);
+  // The chat, when one opened, carries the summary; the file is attached there by hand.
+  QString chat;
+  if (chatOpened)
+    chat = QStringLiteral("WhatsApp opens a chat with ") + phone + QStringLiteral(" holding the summary. ");
+  else if (!phone.isEmpty())
+    chat = QStringLiteral("WhatsApp could not be opened for ") + phone + QStringLiteral(". ");
   try {
-    GstCaShareService::shareGstrReportFileAndText(workbook, fileName, subject, summary);
+    const private_share_folder::Shared shared =
+        GstCaShareService::shareGstrReportFileAndText(workbook, fileName, summary);
+    if (!context) return;
+    const QString text = chat + shared.message(summaryName);
+    if (!phone.isEmpty() && !chatOpened) showMessageBar(context, text, MessageKind::Warning, 6000);
+    else showShareNotice(context, shared, text);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("CA share error: "), e);
     if (context)
-      showMessageBar(context, QStringLiteral("Could not share ") + fileName + QStringLiteral(": ") +
+      showMessageBar(context, chat + QStringLiteral("Could not share ") + fileName + QStringLiteral(": ") +
                                   QString::fromLocal8Bit(e.what()),
                      MessageKind::Error);
   }

@@ -8,6 +8,7 @@
 #include "utils/money_format.h"
 #include "widgets/message_bar.h"
 #include "widgets/pdf_pages.h"
+#include "widgets/share_notice.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -162,9 +163,14 @@ bool InvoicePrintPreviewDialog::mayShare() {
 void InvoicePrintPreviewDialog::share() {
   if (!mayShare()) return;
   try {
-    PdfInvoiceService::sharePdf(invoice_, PdfInvoiceService::generateTaxInvoicePdf(business_, invoice_, selectedTheme_, std::nullopt, copy_));
+    const private_share_folder::Shared shared = PdfInvoiceService::sharePdf(
+        invoice_, PdfInvoiceService::generateTaxInvoicePdf(business_, invoice_, selectedTheme_, std::nullopt, copy_));
+    const QString text = PdfInvoiceService::shareMessage(invoice_, shared);
+    status_->setText(text);
+    zelk::showShareNotice(this, shared, text);
   } catch (const std::exception& e) {
     debugLog("Invoice share failed: ", e);
+    message(QStringLiteral("Could not share the invoice: ") + QString::fromUtf8(e.what()), true);
   }
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
-#include "platform/share_plugin.h"
 #include "services/private_share_folder.h"
 #include "widgets/message_bar.h"
 #include "widgets/pdf_pages.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -117,17 +117,17 @@ bool PdfPreviewDialog::printNow() {
 }
 
 bool PdfPreviewDialog::share() {
-  auto* sharing = platformRegistry().get<SharePlugin>(channels::kShare);
-  if (!sharing) {
-    showMessageBar(this, QStringLiteral("Sharing is not available on this computer."), MessageKind::Error);
-    return false;
-  }
+  // What goes with the file is the document's name, without the preview's word.
+  QString text = texts_.title;
+  if (text.endsWith(QLatin1String(" Preview"))) text.chop(8);
   try {
-    const QString path = private_share_folder::writeFile(texts_.jobName, pdf_);
-    return sharing->shareFiles({path}, texts_.title, texts_.jobName);
+    const private_share_folder::Shared shared = private_share_folder::shareFile(texts_.jobName, pdf_, text);
+    showShareNotice(this, shared, shared.message(QStringLiteral("The title \"") + text + '"'));
+    return true;
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Register share failed: "), error);
-    showMessageBar(this, QStringLiteral("Could not share the document."), MessageKind::Error);
+    showMessageBar(this, QStringLiteral("Could not share the document: ") + QString::fromUtf8(error.what()),
+                   MessageKind::Error);
     return false;
   }
 }

@@ -19,7 +19,6 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QUrlQuery>
 
 namespace zelk::host {
 
@@ -177,28 +176,6 @@ std::optional<QImage> DesktopPrinting::renderPage(const QByteArray& pdf, int pag
   return flat;
 }
 
-bool DesktopShare::shareFiles(const QStringList& paths, const QString& text, const QString& subject) {
-  if (paths.isEmpty()) return shareText(text, subject);
-  bool shown = false;
-  QStringList folders;
-  for (const auto& path : paths) {
-    const QFileInfo info(path);
-    if (!info.exists() || folders.contains(info.absolutePath())) continue;
-    folders << info.absolutePath();
-    shown = QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath())) || shown;
-  }
-  return shown;
-}
-
-bool DesktopShare::shareText(const QString& text, const QString& subject) {
-  QUrl mail(QStringLiteral("mailto:"));
-  QUrlQuery query;
-  if (!subject.isEmpty()) query.addQueryItem(QStringLiteral("subject"), QString::fromLatin1(QUrl::toPercentEncoding(subject)));
-  query.addQueryItem(QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(text)));
-  mail.setQuery(query);
-  return QDesktopServices::openUrl(mail);
-}
-
 bool DesktopUrlLauncher::canLaunch(const QUrl& url) {
   // Only schemes every Linux desktop hands to a program; others (an app store's own scheme)
   // are reported as not launchable so callers take their web fallback.
@@ -222,7 +199,9 @@ void registerAllPlugins(PlatformRegistry& registry) {
   registry.add(std::make_unique<InertPlugin>(channels::kFirebaseCore));
   registry.add(std::make_unique<InertPlugin>(channels::kPermissions));
   registry.add(std::make_unique<DesktopPrinting>());
-  registry.add(std::make_unique<DesktopShare>());
+  // No share sheet on this desktop: the application puts the text on the clipboard and shows
+  // the file in its folder itself.
+  registry.add(std::make_unique<InertPlugin>(channels::kShare));
   registry.add(makeSpeechPlugin());
   registry.add(std::make_unique<DesktopUrlLauncher>());
   registry.add(std::make_unique<UnavailableWebView>());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/printing_plugin.h"
-#include "platform/share_plugin.h"
 #include "platform/speech_plugin.h"
 #include "platform/url_launcher_plugin.h"
 #include "platform/web_view_plugin.h"
@@ -31,14 +30,6 @@ class DesktopPrinting final : public PrintingPlugin {
   PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, const PrintFormat& format) override;
   PrintOutcome previewPdf(const QByteArray& pdf, const QString& title) override;
   std::optional<QImage> renderPage(const QByteArray& pdf, int page, int dpi) override;
-};
-
-// The desktop has no share sheet: shared files are shown in the file manager, shared text
-// goes into a new mail.
-class DesktopShare final : public SharePlugin {
- public:
-  bool shareFiles(const QStringList& paths, const QString& text, const QString& subject) override;
-  bool shareText(const QString& text, const QString& subject) override;
 };
 
 // No speech engine on this desktop; voice billing then takes typed text only.

@@ -1,5 +1,7 @@
 #include "state_fixture.h"
 
+#include "providers/verified_owner.h"
+
 #include <QtGlobal>
 
 namespace zelk::test {
@@ -48,6 +50,45 @@ TEST(OwnerAccountPhoneTest, FirstKnownSourceWins) {
       user->phone = *c.teamUserPhone;
     }
     EXPECT_EQ(AppProvider::ownerAccountPhoneOf(c.settings, user, c.businesses, c.active), c.expected);
+  }
+}
+
+class CloudOffReasonTest : public StateTest {};
+
+// Why the cloud is off is told in the order a user would set it up.
+TEST_F(CloudOffReasonTest, NamesTheFirstMissingStep) {
+  struct Case {
+    QMap<QString, QString> settings;
+    const char* reason;  // none: the cloud can be asked
+  };
+  const QMap<QString, QString> full{{"api_base_url", "https://cloud.example.test"},
+                                     {"sync_api_token", "t0ken"},
+                                     {"user_phone", "9876543210"},
+                                     {"owner_verified", "9876543210"}};
+  const auto without = [&full](std::initializer_list<const char*> keys) {
+    QMap<QString, QString> settings = full;
+    for (const char* key : keys) settings.remove(QString::fromLatin1(key));
+    return settings;
+  };
+  const Case cases[] = {
+      {{}, "The cloud is off: no cloud address is set on this PC."},
+      {without({"sync_api_token"}), "The cloud is off: this PC holds no access token for the cloud."},
+      {without({"user_phone"}), "The cloud is off: no owner's number is signed in on this PC."},
+      {without({"owner_verified"}),
+       "The cloud is off: your number is not verified yet (click the cloud status at the top to confirm it with a "
+       "code)."},
+      {full, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason ? c.reason : "on");
+    store.settings = c.settings;
+    const std::optional<QString> reason = cloudOffReason(loadedState());
+    if (c.reason) {
+      ASSERT_TRUE(reason.has_value());
+      EXPECT_EQ(*reason, c.reason);
+    } else {
+      EXPECT_FALSE(reason.has_value()) << reason.value_or(QString()).toStdString();
+    }
   }
 }
 

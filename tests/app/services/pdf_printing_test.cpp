@@ -103,10 +103,14 @@ TEST_F(InvoicePrintingTest, DirectPrintHandsTheBytesWithJobNameAndPaper) {
 TEST_F(InvoicePrintingTest, ShareWritesTheNamedFileAndDownloadSavesIntoDownloads) {
   Invoice inv = twoLineInvoice();
   inv.invoiceNumber = "INV/24-25/007";
-  PdfInvoiceService::shareInvoice(shreeTraders(), inv, "GST Theme 2");
-  ASSERT_EQ(platform.share->sharedFiles.size(), 1);
-  const QString shared = platform.share->sharedFiles[0].value(0);
+  zelk::test::ScopedDesktop desktop;
+  desktop.shell.downloads = zelk::test::downloadsDir();
+  const auto outcome = PdfInvoiceService::shareInvoice(shreeTraders(), inv, "GST Theme 2");
+  ASSERT_EQ(desktop.shell.revealed, QStringList{outcome.path});
+  const QString shared = outcome.path;
   EXPECT_EQ(QFileInfo(shared).fileName(), "INV_24-25_007.pdf");
+  EXPECT_EQ(PdfInvoiceService::shareMessage(inv, outcome),
+            "The text \"Invoice #INV/24-25/007\" is on the clipboard and INV_24-25_007.pdf is shown in its folder.");
   QFile file(shared);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().startsWith("%PDF"));

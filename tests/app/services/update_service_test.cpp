@@ -174,12 +174,14 @@ class UpdateServiceTest : public ::testing::Test {
   struct Outcome {
     std::vector<UpdateOffer> offers;
     QStringList messages;
+    QStringList failures;
   };
   Outcome check(bool silent) {
     Outcome out;
     UpdatePresenter presenter;
     presenter.offer = [&](const UpdateOffer& o) { out.offers.push_back(o); };
     presenter.upToDate = [&](const QString& m) { out.messages << m; };
+    presenter.failed = [&](const QString& m) { out.failures << m; };
     service->checkForUpdates(&screen, silent, presenter);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !service->isChecking(); }, 10000));
     return out;
@@ -234,19 +236,44 @@ TEST_F(UpdateServiceTest, UpToDateIsSaidOnlyWhenAsked) {
   EXPECT_EQ(asked.messages, QStringList{"ZelkBooks is up to date (v1.1.0)."});
 }
 
-TEST_F(UpdateServiceTest, BadAnswersShowNothing) {
+// A check the user asked for says why it found nothing out; the silent check at start-up
+// says nothing.
+TEST_F(UpdateServiceTest, AFailedCheckIsToldOnlyWhenAsked) {
   struct Case {
     int status;
     const char* body;
+    const char* message;
   };
-  for (const Case& c : {Case{404, "{}"}, Case{500, R"({"build_number":99,"download_url":"https://x"})"},
-                        Case{200, "<html>"}, Case{200, R"({"build_number":"13","download_url":"https://x"})"}}) {
+  for (const Case& c :
+       {Case{404, "{}", "Could not check for updates: the update server answered 404."},
+        Case{500, R"({"build_number":99,"download_url":"https://x"})",
+             "Could not check for updates: the update server answered 500."},
+        Case{200, "<html>", "Could not check for updates: the update server's answer could not be read."},
+        Case{200, R"({"build_number":"13","download_url":"https://x"})",
+             "Could not check for updates: the update server's answer could not be read."}}) {
     documentStatus = c.status;
     document = c.body;
+    EXPECT_TRUE(check(true).failures.isEmpty()) << c.body;
     const auto out = check(false);
     EXPECT_TRUE(out.offers.empty()) << c.body;
     EXPECT_TRUE(out.messages.isEmpty()) << c.body;
+    EXPECT_EQ(out.failures, QStringList{c.message}) << c.body;
   }
+
+  // No answer at all: the connection's own error.
+  https.reset();
+  const auto unreachable = check(false);
+  ASSERT_EQ(unreachable.failures.size(), 1);
+  EXPECT_TRUE(unreachable.failures[0].startsWith("Could not check for updates: "))
+      << unreachable.failures[0].toStdString();
+
+  // No address: nothing is asked, and the user is told why.
+  settings.values.remove("api_base_url");
+  const int asked = documentRequests;
+  EXPECT_EQ(check(false).failures,
+            QStringList{"Updates cannot be checked: no update address (api_base_url) is set on this PC."});
+  EXPECT_TRUE(check(true).failures.isEmpty());
+  EXPECT_EQ(documentRequests, asked);
 }
 
 TEST_F(UpdateServiceTest, CheckWhileOneRunsIsDropped) {

@@ -27,6 +27,7 @@ class PrintPreviewTest : public zelk::test::StateTest {
   void TearDown() override { PdfInvoiceService::resetSources(); }
   FakeBooks books;
   zelk::test::ScopedFakePlatform platform;
+  zelk::test::ScopedDesktop desktop;
 };
 
 TEST_F(PrintPreviewTest, OpensOnTheGivenThemeAndRerendersWhenSwitched) {
@@ -110,7 +111,7 @@ TEST_F(PrintPreviewTest, TeamUserWithoutTheShareRightNeitherSharesNorSaves) {
   InvoicePrintPreviewDialog sale(shreeTraders(), twoLineInvoice(), "GST Theme 2", &state);
   sale.share();
   sale.download();
-  EXPECT_TRUE(platform.share->sharedFiles.isEmpty());
+  EXPECT_TRUE(desktop.shell.revealed.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(zelk::test::downloadsDir() + "/ZelkBooks/Invoice_INV-001.pdf"));
 
   Invoice payment = twoLineInvoice();
@@ -118,7 +119,8 @@ TEST_F(PrintPreviewTest, TeamUserWithoutTheShareRightNeitherSharesNorSaves) {
   payment.items.clear();
   InvoicePrintPreviewDialog receipt(shreeTraders(), payment, "GST Theme 2", &state);
   receipt.share();
-  EXPECT_EQ(platform.share->sharedFiles.size(), 1);
+  ASSERT_EQ(desktop.shell.revealed.size(), 1);
+  EXPECT_EQ(QFileInfo(desktop.shell.revealed[0]).fileName(), "INV-001.pdf");
 }
 
 

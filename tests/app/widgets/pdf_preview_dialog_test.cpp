@@ -4,8 +4,10 @@
 #include "support/fake_platform.h"
 #include "widgets/register_export.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -26,14 +28,11 @@ class PdfPreviewDialogTest : public ::testing::Test {
  protected:
   PlatformRegistry registry;
   FakePrinting* printing = nullptr;
-  FakeShare* share = nullptr;
+  ScopedDesktop desktop;
   void SetUp() override {
     auto p = std::make_unique<FakePrinting>();
     printing = p.get();
     registry.add(std::move(p));
-    auto s = std::make_unique<FakeShare>();
-    share = s.get();
-    registry.add(std::move(s));
     setPlatformRegistry(&registry);
   }
   void TearDown() override { setPlatformRegistry(nullptr); }
@@ -56,8 +55,9 @@ TEST_F(PdfPreviewDialogTest, ShowsEveryPageAndPrintsAndSharesUnderTheJobName) {
   EXPECT_EQ(printing->printed[0], pdf);
 
   ASSERT_TRUE(dialog.share());
-  ASSERT_EQ(share->sharedFiles.size(), 1);
-  const QString path = share->sharedFiles[0].value(0);
+  ASSERT_EQ(desktop.shell.revealed.size(), 1);
+  const QString path = desktop.shell.revealed[0];
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Sale Invoices Register");
   EXPECT_EQ(QFileInfo(path).fileName(), "Sale_Invoices_Register.pdf");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

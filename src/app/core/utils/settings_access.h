@@ -30,6 +30,9 @@ inline constexpr const char* kPasscodePin = "passcode_pin";
 inline constexpr const char* kRatingHasRated = "rating_service_has_rated";
 inline constexpr const char* kRatingInvoiceCount = "rating_service_invoice_count";
 inline constexpr const char* kRatingLastDismissed = "rating_service_last_dismissed";
+// The format the dashboard shares a document in without asking ("image", "pdf"); empty or
+// absent: its share sheet asks each time.
+inline constexpr const char* kTransactionShareFormat = "transaction_share_format";
 }  // namespace settings_keys
 
 }  // namespace zelk

@@ -5,6 +5,7 @@
 #include "models/document_view.h"
 #include "models/invoice.h"
 #include "screens/billing_shared/register_card_delegate.h"
+#include "services/private_share_folder.h"
 #include "widgets/register_table_model.h"
 #include "widgets/symbols.h"
 
@@ -49,7 +50,8 @@ struct DocumentRegisterHooks {
   std::function<std::optional<std::pair<QDate, QDate>>(QWidget* parent, QDate start, QDate end, QDate first, QDate last)>
       pickRange;
   std::function<void(QWidget* context, const Business&, const Invoice&, const QString& theme)> printInvoice;
-  std::function<void(const Business&, const Invoice&, const QString& theme)> shareInvoice;
+  // Throws on failure; answers what the share did.
+  std::function<private_share_folder::Shared(const Business&, const Invoice&, const QString& theme)> shareInvoice;
   std::function<void(const Business&, const Invoice&, const QString& theme)> downloadInvoice;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/billing/document_editors.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/settings_access.h"
 #include "models/document_rights.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
@@ -12,6 +13,7 @@
 #include "screens/shared/require_pin.h"
 #include "services/pdf_invoice_service.h"
 #include "services/private_share_folder.h"
+#include "widgets/share_notice.h"
 #include "widgets/theme.h"
 
 #include <QBuffer>
@@ -77,16 +79,22 @@ void DashboardDocumentActions::print(const Invoice& d) {
 
 void DashboardDocumentActions::showShareSheet(const Invoice& d) {
   if (!allowed(d, QStringLiteral("share"), QStringLiteral("Share ") + what(d)) || !window()) return;
-  const QString stored = state_.getSetting(QString::fromLatin1(kShareFormatKey));
-  std::optional<TransactionShareSheet::Format> format;
-  if (stored == QLatin1String("image")) format = TransactionShareSheet::Format::image;
-  if (stored == QLatin1String("pdf")) format = TransactionShareSheet::Format::pdf;
+  const QString key = QString::fromLatin1(settings_keys::kTransactionShareFormat);
+  // A default format skips the question; the transaction settings page clears it.
+  const QString stored = state_.getSetting(key);
+  if (stored == QLatin1String("image")) {
+    shareAsImage(d);
+    return;
+  }
+  if (stored == QLatin1String("pdf")) {
+    shareAsPdf(d);
+    return;
+  }
   QPointer<DashboardDocumentActions> self(this);
-  auto* sheet = new TransactionShareSheet(window(), format, [self, d, stored](TransactionShareSheet::Format f, bool tick) {
+  auto* sheet = new TransactionShareSheet(window(), [self, d, key](TransactionShareSheet::Format f, bool tick) {
     if (!self) return;
     const QString name = f == TransactionShareSheet::Format::image ? QStringLiteral("image") : QStringLiteral("pdf");
-    const QString wanted = tick ? name : QString();
-    if (wanted != stored && !self->state_.updateSetting(QString::fromLatin1(kShareFormatKey), wanted))
+    if (tick && !self->state_.updateSetting(key, name))
       self->message(QStringLiteral("Could not save the default share format."), MessageKind::Error);
     if (f == TransactionShareSheet::Format::image) self->shareAsImage(d);
     else self->shareAsPdf(d);
@@ -118,7 +126,9 @@ void DashboardDocumentActions::shareAsPdf(const Invoice& d) {
   const auto& company = state_.currentBusiness();
   if (!company) return;
   try {
-    documents_->hooks().shareInvoice(*company, d, state_.selectedPrintTheme());
+    const private_share_folder::Shared shared =
+        documents_->hooks().shareInvoice(*company, d, state_.selectedPrintTheme());
+    if (page_ && page_->isVisible()) showShareNotice(page_, shared, PdfInvoiceService::shareMessage(d, shared));
   } catch (const std::exception& e) {
     message(QStringLiteral("Could not share invoice: ") + errorText(e), MessageKind::Error);
   }
@@ -139,7 +149,9 @@ bool DashboardDocumentActions::shareAsImage(const Invoice& d) {
     buffer.open(QIODevice::WriteOnly);
     if (!page->save(&buffer, "PNG")) throw std::runtime_error("the page could not be written as PNG");
     const QString name = mobile_dashboard::invoiceImageName(d.invoiceNumber);
-    private_share_folder::shareFile(name, png, QStringLiteral("Invoice #") + d.invoiceNumber, name);
+    const private_share_folder::Shared shared =
+        private_share_folder::shareFile(name, png, PdfInvoiceService::shareText(d));
+    if (page_ && page_->isVisible()) showShareNotice(page_, shared, PdfInvoiceService::shareMessage(d, shared));
     return true;
   } catch (const std::exception& e) {
     message(QStringLiteral("Could not share image: ") + errorText(e), MessageKind::Error);

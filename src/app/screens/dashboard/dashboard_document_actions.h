@@ -40,8 +40,6 @@ class DashboardDocumentActions : public QObject {
   void confirmDelete(const Invoice& document);
   void showPaymentHistory(const Invoice& document);
 
-  static constexpr const char* kShareFormatKey = "transaction_share_format";
-
  private:
   bool allowed(const Invoice& document, const QString& action, const QString& refusal);
   void message(const QString& text, MessageKind kind, int durationMs = 4000);

@@ -2,6 +2,7 @@
 
 #include "core/utils/shown_date.h"
 #include "providers/app_provider.h"
+#include "screens/shared/online_order_checks.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
 
@@ -124,10 +125,7 @@ bool isPaidOrder(const QVariantMap& order) {
          order.value(QStringLiteral("paymentStatus")).toString() == QLatin1String("PAID");
 }
 
-QString orderNumber(const QVariantMap& order) {
-  const QVariant number = order.value(QStringLiteral("orderNo"));
-  return number.isNull() || !number.isValid() ? QStringLiteral("ORD") : number.toString();
-}
+QString orderNumber(const QVariantMap& order) { return onlineOrderNumber(order); }
 
 QString orderId(const QVariantMap& order) {
   const QVariant id = order.value(QStringLiteral("id"));
@@ -152,24 +150,6 @@ QString orderItemsText(const QVariantMap& order) {
     parts << item.value(QStringLiteral("name")).toString() + QStringLiteral(" (") + count + QStringLiteral(")");
   }
   return QStringLiteral("Items: ") + parts.join(QStringLiteral(", "));
-}
-
-QString orderConversionProblem(const QVariantMap& order) {
-  const QString problem = QStringLiteral("Order #%1 has an amount that is not a valid number, so it cannot become a sale.")
-                              .arg(orderNumber(order));
-  const auto bad = [](const QVariantMap& map, const QString& key) {
-    const QVariant v = map.value(key);
-    if (!v.isValid() || v.isNull()) return false;  // absent: the editor's default
-    const auto number = orderNumberValue(v);
-    return !number || *number < 0;
-  };
-  if (bad(order, QStringLiteral("grandTotal"))) return problem;
-  for (const QVariant& entry : order.value(QStringLiteral("items")).toList()) {
-    const QVariantMap item = entry.toMap();
-    for (const char* key : {"quantity", "qty", "price", "taxRate"})
-      if (bad(item, QString::fromLatin1(key))) return problem;
-  }
-  return {};
 }
 
 QString pendingBannerText(int pending) { return QString::number(pending) + QStringLiteral(" NEW ONLINE ORDER(S) RECEIVED"); }

@@ -78,9 +78,6 @@ QString orderNumber(const QVariantMap& order);
 QString orderId(const QVariantMap& order);
 QString orderAmountText(const QVariantMap& order);
 QString orderItemsText(const QVariantMap& order);
-// Why the order cannot become a sale (a quantity, price, tax rate or total that is not a finite
-// number at or above 0), or empty when it can.
-QString orderConversionProblem(const QVariantMap& order);
 QString pendingBannerText(int pending);
 
 }  // namespace zelk::dashboard

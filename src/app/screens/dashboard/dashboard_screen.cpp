@@ -7,6 +7,7 @@
 #include "screens/dashboard/mobile_dashboard_body.h"
 #include "screens/dashboard/online_orders_poll.h"
 #include "screens/dashboard/sales_chart_widget.h"
+#include "screens/shared/online_order_checks.h"
 #include "services/sync_service.h"
 #include "utils/money_format.h"
 #include "widgets/document_status_color.h"
@@ -826,7 +827,7 @@ void DashboardScreen::printRecent(qint64 invoiceId) {
 
 void DashboardScreen::convertOrder(const QVariantMap& order) {
   if (!allowed(QStringLiteral("Sale"), QStringLiteral("create"), QStringLiteral("Create Sale Invoice"))) return;
-  const QString problem = dashboard::orderConversionProblem(order);
+  const QString problem = orderConversionProblem(order);
   if (!problem.isEmpty()) {
     showMessageBar(this, problem, MessageKind::Error);
     return;

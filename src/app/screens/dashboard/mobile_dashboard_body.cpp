@@ -8,9 +8,11 @@
 #include "screens/dashboard/online_order_card.h"
 #include "screens/dashboard/online_orders_poll.h"
 #include "screens/parties/add_party_dialog.h"
+#include "screens/shared/online_order_checks.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/card_list_view.h"
 #include "widgets/date_filter_modal.h"
+#include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -877,6 +879,10 @@ void MobileDashboardBody::refreshOrders() {
     auto* card = new OnlineOrderCard(order);
     connect(card, &OnlineOrderCard::convertRequested, this, [this](const QVariantMap& o) {
       if (!allowed(QStringLiteral("Sale"), QStringLiteral("create"), QStringLiteral("Create Sale Invoice"))) return;
+      if (const QString problem = orderConversionProblem(o); !problem.isEmpty()) {
+        showMessageBar(this, problem, MessageKind::Error);
+        return;
+      }
       if (!ctx_.hooks.openOrderSale) return;
       OnlineOrdersPoll* poll = ctx_.orders;
       QPointer<QObject> alive(poll);

@@ -176,8 +176,7 @@ bool TransactionDetailsSheet::eventFilter(QObject* watched, QEvent* event) {
   return BottomSheet::eventFilter(watched, event);
 }
 
-TransactionShareSheet::TransactionShareSheet(QWidget* window, std::optional<Format> stored,
-                                             std::function<void(Format, bool)> chosen)
+TransactionShareSheet::TransactionShareSheet(QWidget* window, std::function<void(Format, bool)> chosen)
     : BottomSheet(window, 0.5, 560) {
   setObjectName(QStringLiteral("shareTransaction"));
   body()->addWidget(detailsText(QStringLiteral("Share transaction"),
@@ -186,13 +185,12 @@ TransactionShareSheet::TransactionShareSheet(QWidget* window, std::optional<Form
   auto* row = new QHBoxLayout;
   box_ = new QCheckBox(QStringLiteral("Make this as default"));
   box_->setObjectName(QStringLiteral("share:default"));
-  box_->setChecked(stored.has_value());
   QPointer<QWidget> owner(window);
   const auto button = [&](const QString& label, const char* name, Format format) {
     auto* b = new QPushButton(label);
     b->setObjectName(QString::fromLatin1(name));
     b->setMinimumHeight(44);
-    theme::setRole(b, stored == format ? "primary" : "outline");
+    theme::setRole(b, "outline");
     connect(b, &QPushButton::clicked, this, [this, owner, format, chosen] {
       const bool tick = box_->isChecked();
       dismiss();

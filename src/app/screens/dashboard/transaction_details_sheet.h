@@ -34,9 +34,9 @@ class TransactionShareSheet : public BottomSheet {
   Q_OBJECT
  public:
   enum class Format { image, pdf };
-  // `stored` is the default format as stored, if any; `chosen` gets the format and whether the
-  // box was ticked, after the sheet closed.
-  TransactionShareSheet(QWidget* window, std::optional<Format> stored, std::function<void(Format, bool)> chosen);
+  // `chosen` gets the format and whether the box was ticked, after the sheet closed. The box
+  // starts unticked: a format stored as the default skips the sheet.
+  TransactionShareSheet(QWidget* window, std::function<void(Format, bool)> chosen);
   QCheckBox* defaultBox() const { return box_; }
 
  protected:

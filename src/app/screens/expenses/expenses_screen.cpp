@@ -20,6 +20,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/key_figure_tile.h"
 #include "widgets/message_bar.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -493,7 +494,10 @@ void ExpensesScreen::shareVoucher(qint64 id) {
   const QString number = e->invoiceNumber;
   QPointer<ExpensesScreen> self(this);
   try {
-    hooks_.shareVoucher(*state_.currentBusiness(), *e, state_.selectedPrintTheme());
+    const Invoice voucher = *e;
+    const private_share_folder::Shared shared =
+        hooks_.shareVoucher(*state_.currentBusiness(), voucher, state_.selectedPrintTheme());
+    if (self) showShareNotice(this, shared, PdfInvoiceService::shareMessage(voucher, shared));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Expense share failed: "), error);
     if (self) failed(QStringLiteral("Failed to share expense voucher %1: ").arg(number), error);

@@ -4,6 +4,7 @@
 #include "models/business.h"
 #include "models/invoice.h"
 #include "screens/expenses/expense_register_rows.h"
+#include "services/private_share_folder.h"
 
 #include <QSet>
 #include <QWidget>
@@ -41,7 +42,8 @@ struct ExpensesScreenHooks {
   // Opens the expense dialog (none: new). Defaults to a modal ExpenseDialog.
   std::function<void(QWidget* parent, std::optional<Invoice> expense)> openDialog;
   std::function<void(QWidget* context, const Business&, const Invoice&, const QString& theme)> printVoucher;
-  std::function<void(const Business&, const Invoice&, const QString& theme)> shareVoucher;
+  // Throws on failure; answers what the share did.
+  std::function<private_share_folder::Shared(const Business&, const Invoice&, const QString& theme)> shareVoucher;
 };
 
 // Page 13: the expense register with its figures, filters, category breakdown, the actions on

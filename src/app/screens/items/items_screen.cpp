@@ -22,6 +22,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 #include "widgets/unavailable_page.h"
@@ -955,7 +956,9 @@ void ItemsScreen::shareDocument(const Invoice& document) {
   if (!company) return;
   if (services_.shareDocument) return services_.shareDocument(document);
   try {
-    PdfInvoiceService::shareInvoice(*company, document, state_.selectedPrintTheme());
+    const private_share_folder::Shared shared =
+        PdfInvoiceService::shareInvoice(*company, document, state_.selectedPrintTheme());
+    showShareNotice(this, shared, PdfInvoiceService::shareMessage(document, shared));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Bill share error: "), error);
     showMessageBar(this, QStringLiteral("Could not share the bill: ") + QString::fromUtf8(error.what()),

@@ -4,11 +4,11 @@
 #include "core/utils/shown_date.h"
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
-#include "platform/share_plugin.h"
 #include "platform/url_launcher_plugin.h"
 #include "providers/app_provider.h"
 #include "providers/verified_owner.h"
 #include "services/file_download_service.h"
+#include "services/private_share_folder.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/upi_link.h"
@@ -17,6 +17,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/plain_label.h"
 #include "widgets/qr_code_view.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -163,7 +164,7 @@ PassbookSummary passbookSummary(const Party& party, const std::optional<Business
 
 void uploadForLivePassbook(AppProvider& state, QObject* context, std::function<void(const QString& refusal)> done) {
   const QString needs = QStringLiteral("The live passbook needs cloud sync: ");
-  const QString off = cloudOffReason(state);
+  const QString off = cloudOffCause(state);
   if (!off.isEmpty()) {
     done(needs + off + QStringLiteral("."));
     return;
@@ -448,13 +449,9 @@ void LivePassbookDialog::shareLink() {
                                                                 : QStringLiteral("Live Khata Passbook & Statement for ")) +
                        party_.name + QStringLiteral(":\n") + summary_.link;
   if (hooks_.shareText) return hooks_.shareText(text);
-  if (auto* share = platformRegistry().get<SharePlugin>(QString::fromLatin1(channels::kShare))) {
-    try {
-      share->shareText(text, QStringLiteral("Live Khata Passbook"));
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("Passbook share failed: "), error);
-    }
-  }
+  // This desktop has no share sheet: the text waits on the clipboard for wherever it is sent.
+  const private_share_folder::Shared shared = private_share_folder::shareText(text);
+  showShareNotice(this, shared, shared.message(QStringLiteral("The Live Khata link with its text")));
 }
 
 void LivePassbookDialog::openLink() {

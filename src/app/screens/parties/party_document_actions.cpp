@@ -14,6 +14,7 @@
 #include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/share_notice.h"
 #include "widgets/theme.h"
 
 #include <QDialog>
@@ -361,7 +362,8 @@ void PartyDocumentActions::shareDocument(const Invoice& d) {
   const std::optional<Business>& business = state_.currentBusiness();
   if (!business) return;
   try {
-    hooks_.shareInvoice(*business, d, state_.selectedPrintTheme());
+    const private_share_folder::Shared shared = hooks_.shareInvoice(*business, d, state_.selectedPrintTheme());
+    if (page_ && page_->isVisible()) showShareNotice(page_, shared, PdfInvoiceService::shareMessage(d, shared));
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Party document share failed: "), error);
     message(QStringLiteral("Failed to share invoice: ") + QString::fromUtf8(error.what()), int(MessageKind::Error));

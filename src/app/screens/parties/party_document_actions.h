@@ -4,6 +4,7 @@
 #include "models/invoice.h"
 #include "models/party.h"
 #include "screens/shared/sale_editor_inputs.h"
+#include "services/private_share_folder.h"
 #include "widgets/symbols.h"
 
 #include <QColor>
@@ -79,8 +80,8 @@ struct PartyDocumentHooks {
   std::function<void(std::optional<Party> party, std::optional<Invoice> payment, bool saveAsNew)> openPaymentOut;
   // The print preview of a document (print and preview are the same dialog). Throws on failure.
   std::function<void(QWidget* context, const Business&, const Invoice&, const QString& theme)> previewInvoice;
-  // Throws on failure.
-  std::function<void(const Business&, const Invoice&, const QString& theme)> shareInvoice;
+  // Throws on failure; answers what the share did.
+  std::function<private_share_folder::Shared(const Business&, const Invoice&, const QString& theme)> shareInvoice;
   // Answers the saved path; throws on failure.
   std::function<QString(const Business&, const Invoice&, const QString& theme)> downloadInvoice;
   // The personal click-to-chat route; answers whether the link was handed on.

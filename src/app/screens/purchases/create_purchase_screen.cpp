@@ -18,9 +18,11 @@
 #include "utils/money_format.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
+#include "widgets/full_screen_toggle.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/page_escape.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -274,10 +276,14 @@ QWidget* CreatePurchaseScreen::buildHeader() {
     connect(calculator, &QToolButton::clicked, this, &CreatePurchaseScreen::openCalculatorDialog);
     row->addWidget(calculator);
     auto* settings = symbolButton(Symbol::gear, QStringLiteral("Settings"), QStringLiteral("purchase:settings"));
+    settings->setVisible(bool(services_.openTransactionSettings));
     connect(settings, &QToolButton::clicked, this, [this] {
-      showMessageBar(this, QStringLiteral("Purchase settings available!"), MessageKind::Info, 4000);
+      if (services_.openTransactionSettings) services_.openTransactionSettings();
     });
     auto* fullscreen = symbolButton(Symbol::desktop, QStringLiteral("Fullscreen"), QStringLiteral("purchase:fullscreen"));
+    // The toggle outlives the header, which a change of width makes anew.
+    if (!fullScreen_) fullScreen_ = new FullScreenToggle(this);
+    fullScreen_->setButton(fullscreen);
     auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("purchase:close"));
     connect(close, &QToolButton::clicked, this, &CreatePurchaseScreen::leave);
     row->addWidget(settings);
@@ -1032,14 +1038,72 @@ void CreatePurchaseScreen::saveBill() {
 }
 
 void CreatePurchaseScreen::share() {
+  if (saving_ || saved_) return;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("purchase:shareMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // "&&": an ampersand of the texts is shown, not taken as a shortcut mark.
+  QAction* print = menu->addAction(symbolIcon(Symbol::receipt, theme::kText, 16),
+                                   state_.tr(QStringLiteral("save_and_print")).replace('&', QLatin1String("&&")), this,
+                                   &CreatePurchaseScreen::saveAndPrint);
+  print->setObjectName(QStringLiteral("purchase:saveAndPrint"));
+  QAction* pdf = menu->addAction(symbolIcon(Symbol::upload, theme::kText, 16), QStringLiteral("Save && Share PDF"),
+                                 this, &CreatePurchaseScreen::saveAndSharePdf);
+  pdf->setObjectName(QStringLiteral("purchase:saveAndSharePdf"));
+  // Above the button: the action bar stands at the foot of the page.
+  QWidget* anchor = findChild<QPushButton*>(QStringLiteral("purchase:share"));
+  menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, -menu->sizeHint().height())) : QCursor::pos());
+}
+
+namespace {
+
+// Printing and sharing a document are the "share" right of its kind; a refusal is told before
+// anything is stored.
+bool maySharePurchase(AppProvider& state, QWidget* page, InvoiceType kind, const QString& action) {
+  if (state.canAccess(rightsModuleFor(kind), QStringLiteral("share"))) return true;
+  showMessageBar(page, accessDeniedMessage(action), MessageKind::Error);
+  return false;
+}
+
+}  // namespace
+
+void CreatePurchaseScreen::saveAndPrint() {
+  const InvoiceType kind = kindOf(label_, original_, editor_->mode() == purchase::EditorMode::copy);
+  if (!maySharePurchase(state_, this, kind, QStringLiteral("Print ") + purchase::shortLabel(kind))) return;
+  const std::optional<Invoice> doc = savePurchaseInvoice();
+  if (!doc) return;
+  QPointer<CreatePurchaseScreen> self(this);
+  if (const std::optional<Business>& business = state_.currentBusiness()) {
+    try {
+      // The preview, as the sale editor's "Save & Print" opens it; the page closes after it.
+      PdfInvoiceService::printInvoice(*business, *doc, state_.selectedPrintTheme(), this, &state_, page_.copyType);
+    } catch (const std::exception& e) {
+      debugLog("Purchase print error: ", e);
+      if (self)
+        showMessageBar(this, purchase::shortLabel(doc->type) + ' ' + doc->invoiceNumber +
+                                 QStringLiteral(" is saved, but printing failed: ") + QString::fromUtf8(e.what()),
+                       MessageKind::Error);
+    }
+  }
+  if (self) finishSave(QString());
+}
+
+void CreatePurchaseScreen::saveAndSharePdf() {
+  const InvoiceType kind = kindOf(label_, original_, editor_->mode() == purchase::EditorMode::copy);
+  if (!maySharePurchase(state_, this, kind, QStringLiteral("Share ") + purchase::shortLabel(kind))) return;
   const std::optional<Invoice> doc = savePurchaseInvoice();
   if (!doc) return;
   if (const std::optional<Business>& business = state_.currentBusiness()) {
     try {
-      PdfInvoiceService::printInvoice(*business, *doc, state_.selectedPrintTheme(), nullptr, nullptr, page_.copyType);
+      const private_share_folder::Shared shared = PdfInvoiceService::sharePdf(
+          *doc, PdfInvoiceService::generateTaxInvoicePdf(*business, *doc, state_.selectedPrintTheme(), std::nullopt,
+                                                         page_.copyType));
+      // Told in the window: the page closes next.
+      showShareNotice(window(), shared, PdfInvoiceService::shareMessage(*doc, shared));
     } catch (const std::exception& e) {
-      debugLog("Purchase print error: ", e);
-      showMessageBar(this, QStringLiteral("Purchase saved, but printing failed: ") + QString::fromUtf8(e.what()),
+      debugLog("Purchase share error: ", e);
+      showMessageBar(window(), purchase::shortLabel(doc->type) + ' ' + doc->invoiceNumber +
+                                   QStringLiteral(" is saved, but sharing failed: ") + QString::fromUtf8(e.what()),
                      MessageKind::Error);
     }
   }

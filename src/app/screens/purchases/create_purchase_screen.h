@@ -27,6 +27,7 @@ class QToolButton;
 namespace zelk {
 
 class Clock;
+class FullScreenToggle;
 class TimerSource;
 struct PickedFile;
 class PurchaseCardsModel;
@@ -42,6 +43,8 @@ struct CreatePurchaseServices {
       addItem;
   // Asked before the page is left with unsaved changes; the shared prompt when empty.
   std::function<LeaveChoice(QWidget* editor)> askToLeave;
+  // Opens the transaction settings over the page; without it the header has no "Settings".
+  std::function<void()> openTransactionSettings;
 };
 
 // The full page on which purchase bills, purchase orders and debit notes are written and
@@ -123,10 +126,13 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   bool mayLeave() override;
   // Stores the page's document; the record, or none when it stopped (a message says why).
   std::optional<Invoice> savePurchaseInvoice();
-  // The action bar's buttons: "Save" (wide), "Save Bill" (narrow), "Share", "Save & Share".
+  // The action bar's buttons: "Save" (wide), "Save Bill" (narrow), "Share ▾" (its menu of
+  // saveAndPrint and saveAndSharePdf), "Save & Share" (narrow).
   void save();
   void saveBill();
   void share();
+  void saveAndPrint();
+  void saveAndSharePdf();
   void saveAndShare();
   // "Start New" after its question; `startNew` is the confirmed reset.
   void resetNewPurchase();
@@ -192,6 +198,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   bool narrow_ = false;
   int layoutKey_ = -1;
   QPointer<AddItemToPurchaseScreen> addItemPage_;
+  FullScreenToggle* fullScreen_ = nullptr;
 
   // Rebuilt with the layout.
   QWidget* content_ = nullptr;

@@ -8,6 +8,7 @@
 #include "screens/billing_shared/register_words.h"
 #include "screens/purchases/purchases_register_export.h"
 #include "services/file_download_service.h"
+#include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
 #include "widgets/card_list_view.h"
@@ -21,6 +22,7 @@
 #include "widgets/register_filter_bar.h"
 #include "widgets/register_key_figures.h"
 #include "widgets/register_table_model.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 #include "core/utils/date_format.h"
@@ -557,7 +559,9 @@ void PurchasesScreen::shareDocument(qint64 id) {
   runOnDocument(id, "share", {QStringLiteral("Share %1"), QStringLiteral("Purchase share failed: "),
                               QStringLiteral("Failed to share %1: "), {}},
                 [this](const Business& b, const Invoice& d) {
-                  if (hooks_.shareInvoice) hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
+                  if (!hooks_.shareInvoice) return;
+                  const private_share_folder::Shared shared = hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
+                  showShareNotice(this, shared, PdfInvoiceService::shareMessage(d, shared));
                 });
 }
 

@@ -20,8 +20,10 @@
 #include "services/pdf_invoice_service.h"
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/full_screen_toggle.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_escape.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -166,9 +168,7 @@ QWidget* CreateSaleScreen::buildTabStrip() {
   auto* close = symbolButton(Symbol::close, QStringLiteral("Close"), QStringLiteral("sale:close"));
   connect(calculator, &QToolButton::clicked, this, &CreateSaleScreen::openCalculator);
   connect(settings, &QToolButton::clicked, this, &CreateSaleScreen::openSettings);
-  connect(fullscreen, &QToolButton::clicked, this, [this] {
-    showMessageBar(this, QStringLiteral("Fullscreen mode toggled (F11 in browser)."), MessageKind::Info);
-  });
+  new FullScreenToggle(this, fullscreen);
   connect(close, &QToolButton::clicked, this, &CreateSaleScreen::closePage);
   for (QToolButton* b : {calculator, settings, fullscreen, close}) row->addWidget(b, 0, Qt::AlignVCenter);
   return strip;
@@ -487,8 +487,11 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
           if (!app_.canAccess(rightsModuleFor(saved.type), QStringLiteral("share"))) {
             throw std::runtime_error("your role cannot share documents");
           }
-          PdfInvoiceService::sharePdf(saved, PdfInvoiceService::generateTaxInvoicePdf(*business, saved, app_.selectedPrintTheme(),
-                                                                                      std::nullopt, state_->display().copyLabel));
+          const private_share_folder::Shared shared = PdfInvoiceService::sharePdf(
+              saved, PdfInvoiceService::generateTaxInvoicePdf(*business, saved, app_.selectedPrintTheme(), std::nullopt,
+                                                              state_->display().copyLabel));
+          // Told in the window: the page closes next.
+          showShareNotice(window(), shared, PdfInvoiceService::shareMessage(saved, shared));
         } else {
           PdfInvoiceService::printInvoice(*business, saved, app_.selectedPrintTheme(), this, &app_, state_->display().copyLabel);
         }

@@ -6,11 +6,13 @@
 #include "screens/sales/sales_register_export.h"
 #include "screens/sales/sales_screen.h"
 #include "services/file_download_service.h"
+#include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 #include "widgets/document_action_sheet.h"
 #include "widgets/document_details_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/register_export.h"
+#include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -81,9 +83,13 @@ void SalesScreen::printDocument(qint64 id) {
 }
 
 void SalesScreen::shareDocument(qint64 id) {
-  runOnDocument(id, "share", {QStringLiteral("Share Invoice"), QStringLiteral("Register share failed: "), {}, {}},
+  runOnDocument(id, "share",
+                {QStringLiteral("Share Invoice"), QStringLiteral("Register share failed: "),
+                 QStringLiteral("Could not share %1: "), {}},
                 [this](const Business& b, const Invoice& d) {
-                  if (hooks_.shareInvoice) hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
+                  if (!hooks_.shareInvoice) return;
+                  const private_share_folder::Shared shared = hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
+                  showShareNotice(this, shared, PdfInvoiceService::shareMessage(d, shared));
                 });
 }
 

@@ -87,9 +87,6 @@ GeneralSettingsPage::GeneralSettingsPage(SettingsSession& session, SettingsServi
   setObjectName(QStringLiteral("settingsPage:GENERAL"));
   cards_[static_cast<int>(GeneralCard::application)] = buildApplication();
   cards_[static_cast<int>(GeneralCard::multiFirm)] = buildMultiFirm();
-  SectionCard* audit = section(QStringLiteral("History & Audit"));
-  audit->content()->addWidget(switchRow(QStringLiteral("Audit Trail"), QStringLiteral("audit_trail")));
-  cards_[static_cast<int>(GeneralCard::historyAudit)] = audit;
   cards_[static_cast<int>(GeneralCard::moreTransactions)] = buildMoreTransactions();
   cards_[static_cast<int>(GeneralCard::stockTransfer)] = buildStockTransfer();
   cards_[static_cast<int>(GeneralCard::customizeView)] = buildCustomizeView();

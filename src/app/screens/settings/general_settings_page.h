@@ -69,7 +69,7 @@ class GeneralSettingsPage : public SettingsPage {
   GoogleDriveService& drive() const;
 
   SettingsServices services_;
-  std::array<SectionCard*, 8> cards_{};
+  std::array<SectionCard*, 7> cards_{};
   QVBoxLayout* rows_ = nullptr;
   int arrangedFor_ = -1;
   std::vector<std::vector<GeneralCard>> shown_;

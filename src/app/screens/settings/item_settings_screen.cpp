@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zelk {
@@ -91,6 +92,8 @@ const std::vector<ItemSettingsTile>& itemSettingsTiles() {
        T::Navigation, kNoFlag},
       {"Item Custom Fields", "Add up to 4 custom fields for items (e.g., Color, Size, Brand, Location).", T::Navigation,
        kNoFlag},
+      {"Online Smart Auto-Fill", "Let Smart Auto-Fill also ask an online product database and search suggestions.",
+       T::Navigation, kNoFlag},
       {"Description", "Add detailed notes or specifications to items that appear on invoices.", T::Description,
        ks::kDescription},
       {"HSN/SAC Code", "Add HSN code for goods and SAC code for services for GST compliance.", T::Switch, ks::kHsnSacCode,
@@ -112,6 +115,15 @@ int itemDecimalPlaces(const QString& stored) {
   bool ok = false;
   const int value = stored.trimmed().toInt(&ok);
   return ok ? value : QString::fromLatin1(ks::kDecimalPlaces.defaultValue).toInt();
+}
+
+std::optional<QString> smartFillSourceProblem(const QString& typed, const QString& name) {
+  const QString address = typed.trimmed();
+  if (address.isEmpty()) return std::nullopt;
+  const QUrl url(address, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    return name + QStringLiteral(" must be an https:// address, or empty to leave it unused.");
+  return std::nullopt;
 }
 
 QString shownItemType(const QString& stored) {
@@ -272,9 +284,9 @@ QWidget* ItemSettingsScreen::buildTile(const ItemSettingsTile& tile) {
       open->setObjectName(QStringLiteral("itemSettings:open:") + title);
       open->setIcon(symbolIcon(Symbol::chevronRight, theme::kMutedText, 18));
       open->setAutoRaise(true);
-      const bool additional = title == QLatin1String("Additional Item Fields");
-      connect(open, &QToolButton::clicked, this, [this, additional] {
-        if (additional) showAdditionalFields();
+      connect(open, &QToolButton::clicked, this, [this, title] {
+        if (title == QLatin1String("Additional Item Fields")) showAdditionalFields();
+        else if (title == QLatin1String("Online Smart Auto-Fill")) showSmartFillSources();
         else showCustomFields();
       });
       QWidget* head = tileHead(tile, open);
@@ -544,6 +556,70 @@ BottomSheet* ItemSettingsScreen::showCustomFields() {
   s->body()->addStretch(1);
   s->open();
   return s;
+}
+
+BottomSheet* ItemSettingsScreen::showSmartFillSources() {
+  BottomSheet* s = sheet(QStringLiteral("itemSettings:smartFillSources"), QStringLiteral("Online Smart Auto-Fill"));
+  auto* intro = new QLabel(QStringLiteral(
+      "Smart Auto-Fill works on this PC alone. With an address set here it also asks that service: the typed item "
+      "name or the scanned barcode is sent to it. Leave an address empty to keep that source off."));
+  intro->setWordWrap(true);
+  s->body()->addWidget(intro);
+  const auto field = [this, s](const QString& caption, const char* name, const char* key) {
+    s->body()->addWidget(new QLabel(caption));
+    auto* edit = new QLineEdit(state_.getSetting(QString::fromLatin1(key)));
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(QStringLiteral("https://"));
+    s->body()->addWidget(edit);
+    return edit;
+  };
+  QLineEdit* productDb = field(QStringLiteral("Product database (looked up by barcode)"), "itemSettings:productDbUrl",
+                               ks::kSmartFillProductDbUrl);
+  QLineEdit* suggestions = field(QStringLiteral("Search suggestions (for the typed name)"),
+                                 "itemSettings:suggestionUrl", ks::kSmartFillSuggestionUrl);
+  auto* save = new QPushButton(QStringLiteral("Save"));
+  save->setObjectName(QStringLiteral("itemSettings:smartFillSave"));
+  theme::setRole(save, "primary");
+  save->setDefault(true);
+  QPointer<BottomSheet> shown(s);
+  connect(save, &QPushButton::clicked, this, [this, shown, productDb, suggestions] {
+    if (saveSmartFillSources(productDb->text(), suggestions->text()) && shown) shown->dismiss();
+  });
+  for (QLineEdit* edit : {productDb, suggestions}) connect(edit, &QLineEdit::returnPressed, save, &QPushButton::click);
+  s->body()->addWidget(save);
+  s->body()->addStretch(1);
+  s->open();
+  return s;
+}
+
+bool ItemSettingsScreen::saveSmartFillSources(const QString& productDbUrl, const QString& suggestionUrl) {
+  const QString title = QStringLiteral("Online Smart Auto-Fill");
+  for (const auto& [typed, name] : {std::pair{productDbUrl, QStringLiteral("The product database")},
+                                    std::pair{suggestionUrl, QStringLiteral("The search suggestions")}}) {
+    if (const std::optional<QString> problem = smartFillSourceProblem(typed, name)) {
+      showMessageBar(window(), *problem, MessageKind::Error);
+      return false;
+    }
+  }
+  if (!state_.canAccess(QStringLiteral("Settings"), QStringLiteral("edit"))) {
+    const QString action = QStringLiteral("Change ") + title;
+    if (services_.deny) services_.deny(action);
+    else showMessageBar(window(), accessDeniedMessage(action), MessageKind::Error);
+    return false;
+  }
+  const QString product = productDbUrl.trimmed();
+  const QString suggestion = suggestionUrl.trimmed();
+  if (!state_.updateSettings({{QString::fromLatin1(ks::kSmartFillProductDbUrl), product},
+                              {QString::fromLatin1(ks::kSmartFillSuggestionUrl), suggestion}})) {
+    showMessageBar(window(), QStringLiteral("Could not save \"%1\". Please try again.").arg(title), MessageKind::Error);
+    return false;
+  }
+  showMessageBar(window(),
+                 product.isEmpty() && suggestion.isEmpty()
+                     ? QStringLiteral("✓ Smart Auto-Fill asks no online service.")
+                     : QStringLiteral("✓ Smart Auto-Fill also asks the online sources you set."),
+                 MessageKind::Success);
+  return true;
 }
 
 }  // namespace zelk

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AppProvider;
@@ -41,6 +42,9 @@ bool itemSettingsTileShown(const ItemSettingsTile& tile, const QString& query);
 int itemDecimalPlaces(const QString& stored);
 // The item type the dropdown shows: the stored one when it is an option, else the first.
 QString shownItemType(const QString& stored);
+// Why a typed address of an online smart-fill source cannot be kept ("<name> must be …"), or
+// none when it can: empty (no such source) or an https address with a host.
+std::optional<QString> smartFillSourceProblem(const QString& typed, const QString& name);
 
 // The page on which the item features are switched on and off: every control reads and
 // writes one setting through the state, which keeps alias partners equal. Changes need the
@@ -72,6 +76,11 @@ class ItemSettingsScreen : public QWidget {
   void showDescriptionDialog();
   BottomSheet* showAdditionalFields();
   BottomSheet* showCustomFields();
+  // The opt-in to Smart Auto-Fill's online sources: their two addresses, empty by default.
+  BottomSheet* showSmartFillSources();
+  // Keeps both addresses (trimmed) when each is empty or an https address; answers whether
+  // they were stored (a message says why not).
+  bool saveSmartFillSources(const QString& productDbUrl, const QString& suggestionUrl);
 
  private:
   QWidget* buildBar();

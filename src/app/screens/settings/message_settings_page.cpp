@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace zelk {
 namespace {
 
@@ -131,11 +133,10 @@ QWidget* MessageSettingsPage::buildSettings() {
   });
   track(kCopyToSelf, copyRow);
   QWidget* recipients[] = {
-      switchRow(QStringLiteral("Send Message to Party"), QStringLiteral("msg_send_to_party")),
-      switchRow(QStringLiteral("Send Transaction Update Message"), QStringLiteral("msg_send_update")), copyRow,
+      switchRow(QStringLiteral("Send Message to Party"), QStringLiteral("msg_send_to_party")), copyRow,
       switchRow(QStringLiteral("Auto Share Invoices on ZelkBooks Network"), QStringLiteral("msg_auto_share_network"))};
   auto* recipientGrid = new QGridLayout;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < int(std::size(recipients)); ++i) {
     if (desktop_)
       recipientGrid->addWidget(recipients[i], i / 2, i % 2);
     else

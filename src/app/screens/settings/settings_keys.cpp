@@ -38,7 +38,7 @@ std::vector<SettingKey> buildRegistry() {
   std::vector<SettingKey> k;
   // ---- GENERAL
   toggles(k, P::general, true,
-          {"gstin_number", "multi_firm", "audit_trail", "estimate_quotation", "proforma_invoice", "sale_purchase_order",
+          {"gstin_number", "multi_firm", "estimate_quotation", "proforma_invoice", "sale_purchase_order",
            "delivery_challan", "goods_return_challan", "godown_management"});
   toggles(k, P::general, false,
           {"enable_passcode", "stop_sale_negative_stock", "block_new_items_txn", "block_new_parties_txn", "other_income",
@@ -129,7 +129,7 @@ std::vector<SettingKey> buildRegistry() {
   k.push_back({QStringLiteral("message_type"), P::message, SettingKind::choice, QStringLiteral("ZelkBooks"),
                {QStringLiteral("ZelkBooks"), QStringLiteral("WhatsApp")}});
   toggles(k, P::message, true,
-          {"msg_send_to_party", "msg_send_update", "msg_party_balance", "msg_web_invoice_link", "msg_trigger_sales",
+          {"msg_send_to_party", "msg_party_balance", "msg_web_invoice_link", "msg_trigger_sales",
            "msg_trigger_purchase", "msg_trigger_sales_return", "msg_trigger_purchase_return", "msg_trigger_payment_in",
            "msg_trigger_payment_out", "msg_trigger_estimate"});
   toggles(k, P::message, false,

@@ -7,6 +7,7 @@
 #include "screens/settings/prefix_edit_dialog.h"
 #include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
+#include "screens/settings/share_format_row.h"
 #include "screens/settings/switch_group_dialog.h"
 #include "screens/settings/terms_conditions_dialog.h"
 #include "screens/settings/three_section_view.h"
@@ -234,6 +235,10 @@ QWidget* TransactionSettingsPage::buildColumnC() {
   addTitle(rows, QStringLiteral("Billing Type"));
   rows->addWidget(radioRow(QStringLiteral("Lite Sale")));
   rows->addWidget(radioRow(QStringLiteral("Full Sale")));
+  rows->addSpacing(8);
+  addTitle(rows, QStringLiteral("Sharing"));
+  shareFormat_ = new ShareFormatRow(session_);
+  rows->addWidget(shareFormat_);
   rows->addStretch(1);
   return column;
 }
@@ -280,6 +285,7 @@ void TransactionSettingsPage::valueShown(const QString&) {
             .arg(chosen ? theme::kPrimary.name() : theme::kMutedText.name())
             .arg(chosen ? 700 : 400));
   }
+  shareFormat_->showStored();
   showFirm();
 }
 

@@ -12,6 +12,7 @@ namespace zelk {
 
 class CheckboxRow;
 class ElidedLabel;
+class ShareFormatRow;
 class ThreeSectionView;
 
 // "TRANSACTION": header fields, features, the items table's columns, the document-number
@@ -63,6 +64,7 @@ class TransactionSettingsPage : public SettingsPage {
   QComboBox* firm_ = nullptr;
   QHash<QString, ElidedLabel*> prefixValues_;  // by kind
   QHash<QString, QPushButton*> billingRows_;
+  ShareFormatRow* shareFormat_ = nullptr;
 };
 
 }  // namespace zelk

@@ -9,6 +9,7 @@
 #include "screens/purchases/create_purchase_screen.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/sales/pos_screen.h"
+#include "screens/settings/business_profile_screen.h"
 #include "screens/shell/mobile_frame.h"
 #include "screens/store/my_online_store_screen.h"
 #include "widgets/theme.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The stack of full pages the shell opens over its frame (editors, registers, the pages of
@@ -180,12 +182,40 @@ void ShellScreen::openOnlineStore(std::function<void()> closed) {
 }
 
 void ShellScreen::openPurchaseEditor(const QString& label, std::optional<Invoice> document, bool saveAsNew) {
-  auto* editor = new CreatePurchaseScreen(state_, label, std::move(document), saveAsNew);
   QPointer<ShellScreen> self(this);
+  CreatePurchaseScreen::Services services;
+  services.openTransactionSettings = [self] {
+    if (self) self->openTransactionSettingsOver();
+  };
+  auto* editor = new CreatePurchaseScreen(state_, label, std::move(document), saveAsNew, std::move(services));
   connect(editor, &CreatePurchaseScreen::closeRequested, this, [self] {
     if (self) self->popFullPage();
   }, Qt::QueuedConnection);
   pushFullPage(editor);
+}
+
+void ShellScreen::openTransactionSettingsOver() {
+  if (!canViewPage(state_, kPageSettings)) {
+    showAccessDenied(QStringLiteral("View Settings"));
+    return;
+  }
+  QPointer<ShellScreen> self(this);
+  SettingsServices services = services_.settings;
+  services.signOut = [self] {
+    if (self) self->signOut();
+  };
+  services.deny = [self](const QString& action) {
+    if (self) self->showAccessDenied(action);
+  };
+  const auto back = [self] {
+    // Queued: the control that asks is inside the page.
+    QTimer::singleShot(0, self, [self] {
+      if (self) self->popFullPage();
+    });
+  };
+  // Under a back row: the wide settings screen has no back of its own.
+  pushFramedPage(QStringLiteral("Transaction Settings"),
+                 new BusinessProfileScreen(state_, QStringLiteral("TRANSACTION"), back, services));
 }
 
 void ShellScreen::openManageCompanies() {

@@ -198,6 +198,9 @@ class ShellScreen : public QWidget {
   // The purchase editor over the shell: a new document of `label`, or `document` to edit (to
   // copy when `saveAsNew`).
   void openPurchaseEditor(const QString& label, std::optional<Invoice> document, bool saveAsNew);
+  // The TRANSACTION settings as a page over the open pages (an editor's gear); its back
+  // arrow returns to them.
+  void openTransactionSettingsOver();
   // A page of the shell over the shell, under a back row titled `title`.
   void pushPageOver(int index, const QString& title);
   // The online store page's services: with the shell's back step on page 15 (`onPage`).

@@ -8,6 +8,7 @@
 #include "screens/store/store_catalog_model.h"
 #include "screens/store/store_orders_model.h"
 #include "screens/store/store_qr_dialog.h"
+#include "screens/shared/online_order_checks.h"
 #include "services/cloud_sync_service.h"
 #include "services/file_download_service.h"
 #include "services/sync_service.h"
@@ -180,7 +181,7 @@ QString MyOnlineStoreScreen::storeId() const { return storeIdOf(state_.currentBu
 
 QString MyOnlineStoreScreen::storeOffNote() const {
   if (storeId().isEmpty()) return QString::fromLatin1(kNoStoreNote);
-  const QString reason = cloudOffReason(state_);
+  const QString reason = cloudOffCause(state_);
   if (reason.isEmpty()) return {};
   return QStringLiteral("The online store is off: it needs cloud sync, and ") + reason +
          QStringLiteral(". The store link, its QR code and the orders are offered once cloud sync is on.");
@@ -836,9 +837,14 @@ void MyOnlineStoreScreen::convertOrder(int source) {
   if (!canConvertOrder(orderStatusOf(order))) return;
   if (!allowed(QStringLiteral("Sale"), QStringLiteral("create"), QStringLiteral("Convert Online Order to Sale")))
     return;
+  const QVariantMap converted = toVariantMap(order);
+  if (const QString problem = orderConversionProblem(converted); !problem.isEmpty()) {
+    showMessageBar(this, problem, MessageKind::Error);
+    return;
+  }
   if (!services_.openSaleEditor) return;
   QPointer<MyOnlineStoreScreen> self(this);
-  services_.openSaleEditor(toVariantMap(order), [self] {
+  services_.openSaleEditor(converted, [self] {
     if (self) self->fetchOrders();
   });
 }

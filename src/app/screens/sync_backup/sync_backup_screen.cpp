@@ -999,13 +999,35 @@ void SyncBackupScreen::confirmAndRestoreBackup() {
 
 void SyncBackupScreen::restoreFromCloud() {
   if (isRestoring_ || !allowed(kSyncModule, QStringLiteral("edit"), QStringLiteral("Restore Backup"))) return;
+  // Said before the PIN is asked: no PIN can turn the cloud on.
+  if (const std::optional<QString> off = cloudOffReason(state_)) {
+    message(*off + QStringLiteral(" Nothing was restored."), static_cast<int>(MessageKind::Error), 6000);
+    return;
+  }
   QPointer<SyncBackupScreen> guard(this);
   if (!requirePin(this, state_, PinAction::restoreBackup) || !guard || isRestoring_) return;
   startRestore();
   message(QStringLiteral("Restoring latest snapshot from Cloud..."), static_cast<int>(MessageKind::Info), 2000);
-  sync().restoreFromCloud(std::nullopt, std::nullopt,
-                          restoreDone(QStringLiteral("✓ Database successfully restored from Cloud!"),
-                                      QStringLiteral("⚠️ Failed to restore from Cloud or no backup found.")));
+  SyncService* service = &sync();
+  AppProvider* state = &state_;
+  service->restoreFromCloud(std::nullopt, std::nullopt, [guard, state, service](bool restored) {
+    // Which of the ways a restore ends it was.
+    QString failed;
+    switch (service->lastPullOutcome()) {
+      case SyncService::PullOutcome::noSnapshot:
+        failed = QStringLiteral("⚠️ No backup of these books is in the cloud yet; nothing was restored.");
+        break;
+      case SyncService::PullOutcome::refused:
+        failed = QStringLiteral("⚠️ The cloud's copy holds no documents while these books do, so it was not restored.");
+        break;
+      default:
+        failed = QStringLiteral("⚠️ Failed to restore from Cloud: the cloud could not be reached or its copy could not "
+                                "be read.");
+    }
+    if (guard)
+      return guard->restoreDone(QStringLiteral("✓ Database successfully restored from Cloud!"), failed)(restored);
+    if (restored) state->loadAllData(true);
+  });
 }
 
 void SyncBackupScreen::restoreFromDrive() {

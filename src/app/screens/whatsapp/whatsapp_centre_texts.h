@@ -66,7 +66,6 @@ inline constexpr std::array<AutoSendKind, 7> kAutoSendKinds{{{"Sales", "wa_auto_
 struct MessageSettings {
   QString route = QStringLiteral("ZelkBooks");  // or "DizaDivaruz"
   bool sendToParty = true;
-  bool sendUpdate = true;
   bool copyToSelf = false;
   QString selfPhone;
   bool showBalance = true;

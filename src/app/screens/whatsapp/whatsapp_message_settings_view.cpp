@@ -127,9 +127,7 @@ QWidget* WhatsAppMessageSettingsView::buildSettingsPane() {
   v->addWidget(heading(QStringLiteral("Message Recipient Settings:")));
   auto* recipients = new QHBoxLayout;
   sendToParty_ = addCheck(QStringLiteral("Send Message to Party"), QStringLiteral("whatsapp:sendToParty"));
-  sendUpdate_ = addCheck(QStringLiteral("Send Transaction Update Message"), QStringLiteral("whatsapp:sendUpdate"));
   recipients->addWidget(sendToParty_);
-  recipients->addWidget(sendUpdate_);
   recipients->addStretch();
   v->addLayout(recipients);
   copyToSelf_ = addCheck(QStringLiteral("Send Message Copy to Self"), QStringLiteral("whatsapp:copyToSelf"));
@@ -195,7 +193,6 @@ QWidget* WhatsAppMessageSettingsView::buildSettingsPane() {
     });
   };
   bind(sendToParty_, {QStringLiteral("msg_send_to_party")});
-  bind(sendUpdate_, {QStringLiteral("msg_send_update")});
   bind(copyToSelf_, {QStringLiteral("msg_send_copy_to_self"), QStringLiteral("wa_copy_to_self")});
   bind(showBalance_, {QStringLiteral("msg_party_balance")});
   bind(showWebLink_, {QStringLiteral("msg_web_invoice_link")});
@@ -259,7 +256,6 @@ void WhatsAppMessageSettingsView::reload() {
     return *it;
   });
   sendToParty_->setChecked(shown_.sendToParty);
-  sendUpdate_->setChecked(shown_.sendUpdate);
   copyToSelf_->setChecked(shown_.copyToSelf);
   if (!selfPhone_->hasFocus()) selfPhone_->setText(shown_.selfPhone);
   showBalance_->setChecked(shown_.showBalance);

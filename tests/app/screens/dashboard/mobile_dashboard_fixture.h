@@ -55,7 +55,8 @@ class MobileDashboardTest : public DatabaseStateTest {
   DashboardScreen* screen = nullptr;
   PlatformRegistry registry;
   FakePrinting* printing = nullptr;
-  FakeShare* sharing = nullptr;
+  // Where shared files are shown.
+  ScopedDesktop desktop;
   FakeUrlLauncher* links = nullptr;
 
   QStringList denied, created, editors, previews, sharedPdfs, whatsApps, opened;
@@ -70,9 +71,6 @@ class MobileDashboardTest : public DatabaseStateTest {
     auto p = std::make_unique<FakePrinting>();
     printing = p.get();
     registry.add(std::move(p));
-    auto s = std::make_unique<FakeShare>();
-    sharing = s.get();
-    registry.add(std::move(s));
     auto l = std::make_unique<FakeUrlLauncher>();
     links = l.get();
     registry.add(std::move(l));
@@ -176,7 +174,11 @@ class MobileDashboardTest : public DatabaseStateTest {
     d.previewInvoice = [this](QWidget*, const Business&, const Invoice& doc, const QString& theme) {
       previews << doc.invoiceNumber + QStringLiteral(" / ") + theme;
     };
-    d.shareInvoice = [this](const Business&, const Invoice& doc, const QString&) { sharedPdfs << doc.invoiceNumber; };
+    d.shareInvoice = [this](const Business&, const Invoice& doc, const QString&) {
+      sharedPdfs << doc.invoiceNumber;
+      return private_share_folder::Shared{QStringLiteral("/shared/") + doc.invoiceNumber + QStringLiteral(".pdf"), true,
+                                          true};
+    };
     d.confirm = [this](QWidget*, const PartyDocumentHooks::Question& q) {
       questions.push_back(q);
       return confirmAnswer;

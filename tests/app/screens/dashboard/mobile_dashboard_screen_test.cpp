@@ -6,10 +6,12 @@
 #include "screens/dashboard/dashboard_transactions_model.h"
 #include "screens/dashboard/transaction_actions_sheet.h"
 #include "screens/dashboard/transaction_details_sheet.h"
+#include "core/utils/settings_access.h"
 #include "services/private_share_folder.h"
 #include "widgets/card_list_view.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
@@ -299,46 +301,60 @@ TEST_F(MobileDashboardTest, ShareAsImageWritesOnePagePngIntoThePrivateFolder) {
   ASSERT_EQ(printing->rendered.size(), 1);
   EXPECT_EQ(printing->rendered[0].page, 0);
   EXPECT_EQ(printing->rendered[0].dpi, 200);
-  ASSERT_EQ(sharing->sharedFiles.size(), 1);
-  const QString path = sharing->sharedFiles[0].value(0);
+  ASSERT_EQ(desktop.shell.revealed.size(), 1) << "the folder opens once, the file selected";
+  const QString path = desktop.shell.revealed[0];
   EXPECT_EQ(QFileInfo(path).fileName(), "Invoice_INV_24_7.png");
   EXPECT_TRUE(path.startsWith(private_share_folder::folderPath()));
   EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-  EXPECT_EQ(sharing->fileTexts[0], "Invoice #INV/24:7");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invoice #INV/24:7");
+  settle();
+  EXPECT_EQ(messageBarText(), "The text \"Invoice #INV/24:7\" is on the clipboard and Invoice_INV_24_7.png is shown in "
+                              "its folder.");
   QImageReader reader(path);
   EXPECT_EQ(reader.format(), "png");
   EXPECT_EQ(reader.size(), QSize(1653, 2339));
 
   printing->renders = false;
+  QGuiApplication::clipboard()->clear();
   EXPECT_FALSE(body().documents()->shareAsImage(sale));
   settle();
-  EXPECT_EQ(sharing->sharedFiles.size(), 1);
-  EXPECT_EQ(messageBarText(), "");
+  EXPECT_EQ(desktop.shell.revealed.size(), 1);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 }
 
-TEST_F(MobileDashboardTest, ShareSheetRemembersTheChosenFormat) {
+TEST_F(MobileDashboardTest, AFormatMadeTheDefaultSkipsTheShareSheet) {
   makeScreen();
   const Invoice sale = state->invoices()[0];
+  const QString key = QString::fromLatin1(settings_keys::kTransactionShareFormat);
   body().documents()->showShareSheet(sale);
   settle();
   auto* sheet = window->findChild<TransactionShareSheet*>();
   ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->defaultBox()->isChecked());
   sheet->defaultBox()->setChecked(true);
   sheet->findChild<QPushButton*>("share:pdf")->click();
   settle();
   EXPECT_EQ(sharedPdfs, QStringList{"INV-001"});
-  EXPECT_EQ(state->getSetting(DashboardDocumentActions::kShareFormatKey), "pdf");
-  // It still opens each time, the stored choice marked and ticked.
+  EXPECT_EQ(state->getSetting(key), "pdf");
+
+  // The next share goes straight out in that format.
+  body().documents()->showShareSheet(sale);
+  settle();
+  EXPECT_EQ(window->findChild<TransactionShareSheet*>(), nullptr);
+  EXPECT_EQ(sharedPdfs, (QStringList{"INV-001", "INV-001"}));
+
+  // Cleared (as the transaction settings page does), the sheet asks again, unticked; an
+  // unticked choice stores nothing.
+  ASSERT_TRUE(state->updateSetting(key, QString()));
   body().documents()->showShareSheet(sale);
   settle();
   sheet = window->findChild<TransactionShareSheet*>();
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(sheet->defaultBox()->isChecked());
-  sheet->defaultBox()->setChecked(false);
+  EXPECT_FALSE(sheet->defaultBox()->isChecked());
   sheet->findChild<QPushButton*>("share:image")->click();
   settle();
-  EXPECT_EQ(state->getSetting(DashboardDocumentActions::kShareFormatKey), "");
-  EXPECT_EQ(sharing->sharedFiles.size(), 1);
+  EXPECT_EQ(state->getSetting(key), "");
+  EXPECT_EQ(desktop.shell.revealed.size(), 1);
 }
 
 TEST_F(MobileDashboardTest, ActionsSheetCancelsDeletesAndPrintsAChallan) {

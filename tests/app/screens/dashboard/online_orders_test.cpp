@@ -203,5 +203,30 @@ TEST_F(OnlineOrdersTest, ConvertOpensTheSaleEditorOnlyForSoundOrders) {
   EXPECT_TRUE(waitForFetches(2));
 }
 
+// The narrow dashboard's order cards convert through the same check as the wide banner.
+TEST_F(OnlineOrdersTest, TheNarrowOrderCardsConvertOnlySoundOrders) {
+  server->script("GET", "/api/store/", {200, kThreeOrders, {}, 0});
+  makeScreen(cloud.get(), {420, 800});
+  ASSERT_TRUE(waitForFetches(1));
+  settle();
+  const auto cardOf = [this](const QString& number) -> OnlineOrderCard* {
+    for (OnlineOrderCard* card : window->findChildren<OnlineOrderCard*>())
+      if (card->order().value("orderNo").toString() == number) return card;
+    return nullptr;
+  };
+  OnlineOrderCard* bad = cardOf("ORD-3");
+  ASSERT_NE(bad, nullptr);
+  bad->findChild<QPushButton*>("convertOrder")->click();
+  settle();
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(bars().contains("Order #ORD-3 has an amount that is not a valid number, so it cannot become a sale."))
+      << bars().join(" | ").toStdString();
+  OnlineOrderCard* sound = cardOf("ORD-2");
+  ASSERT_NE(sound, nullptr);
+  sound->findChild<QPushButton*>("convertOrder")->click();
+  settle();
+  EXPECT_EQ(opened, QStringList{"sale:ORD-2"});
+}
+
 }  // namespace
 }  // namespace zelk::test

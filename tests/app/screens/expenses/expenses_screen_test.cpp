@@ -229,7 +229,7 @@ TEST_F(ExpensesScreenTest, AShareThatFailsSaysSoInRed) {
   ExpensesScreen::Hooks hooks;
   hooks.clock = &clock;
   hooks.timers = &timers;
-  hooks.shareVoucher = [](const Business&, const Invoice&, const QString&) {
+  hooks.shareVoucher = [](const Business&, const Invoice&, const QString&) -> private_share_folder::Shared {
     throw std::runtime_error("no space left on device");
   };
   ExpensesScreen page(*state, [] {}, hooks);

@@ -47,7 +47,10 @@ class RecordedDocumentHooks {
       payments.push_back({false, std::move(p), std::move(d), copy});
     };
     h.previewInvoice = [this](QWidget*, const Business&, const Invoice& d, const QString&) { previews.push_back(d); };
-    h.shareInvoice = [this](const Business&, const Invoice& d, const QString&) { shares.push_back(d); };
+    h.shareInvoice = [this](const Business&, const Invoice& d, const QString&) {
+      shares.push_back(d);
+      return private_share_folder::Shared{};
+    };
     h.downloadInvoice = [this](const Business&, const Invoice& d, const QString&) {
       if (!downloadFailure.isEmpty()) throw std::runtime_error(downloadFailure.toStdString());
       downloads.push_back(d);

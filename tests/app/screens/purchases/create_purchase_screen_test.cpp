@@ -6,12 +6,19 @@
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
 #include "screens/purchases/purchases_register_rows.h"
+#include "widgets/message_bar.h"
 #include "widgets/time_picker.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -632,6 +639,24 @@ TEST_F(CreatePurchaseScreenTest, StartNewClearsTheBillAndTakesTheNextNumber) {
   EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Purchase Bill #1");
 }
 
+TEST_F(CreatePurchaseScreenTest, FullscreenTogglesTheWindowAcrossAHeaderMadeAnew) {
+  open(1366);
+  auto* first = find<QToolButton>("purchase:fullscreen");
+  first->click();
+  EXPECT_TRUE(window->isFullScreen());
+  // The full screen has another width, for which the header is made anew; its button still
+  // knows the state.
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* button = find<QToolButton>("purchase:fullscreen");
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_FALSE(window->isFullScreen());
+  button->click();
+  screen->hide();
+  EXPECT_FALSE(window->isFullScreen()) << "a closed editor gives the window its frame back";
+}
+
 TEST_F(CreatePurchaseScreenTest, RightsAreCheckedForTheKindAndMode) {
   EXPECT_FALSE(CreatePurchaseScreen::refusedAction(*state, "Purchase Bills", std::nullopt, false));
   SyncUser clerk;
@@ -674,15 +699,81 @@ class PurchaseSharingTest : public PurchaseScreenTest {
   }
 };
 
-TEST_F(PurchaseSharingTest, ShareSavesThenPrintsWithoutAPreview) {
+// "Share ▾" offers what the sale editor offers: its "Save & Print" (the preview) and a save
+// that shares the PDF.
+TEST_F(PurchaseSharingTest, ShareOffersSaveAndPrintAndSaveAndSharePdf) {
+  ScopedDesktop desktop;
   open(1366);
   typeName(0, QStringLiteral("sugar"));
   click("purchase:share");
+  auto* menu = screen->findChild<QMenu*>("purchase:shareMenu");
+  ASSERT_NE(menu, nullptr) << "a menu opens; nothing is saved yet";
+  EXPECT_TRUE(docs(InvoiceType::purchase).empty());
+  QStringList labels;
+  for (QAction* action : menu->actions()) labels << action->text().replace("&&", "&");
+  EXPECT_EQ(labels, QStringList({"Save & Print", "Save & Share PDF"}));
+  menu->findChild<QAction*>("purchase:saveAndSharePdf")->trigger();
+  QApplication::processEvents();
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
-  ASSERT_EQ(platform->printing->jobNames.size(), 1);
-  EXPECT_EQ(platform->printing->jobNames[0], "Invoice_PUR-001.pdf");
-  EXPECT_TRUE(platform->printing->previewed.isEmpty());
+  ASSERT_EQ(desktop.shell.revealed.size(), 1);
+  EXPECT_EQ(QFileInfo(desktop.shell.revealed[0]).fileName(), "PUR-001.pdf");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invoice #PUR-001");
+  EXPECT_EQ(message(), "The text \"Invoice #PUR-001\" is on the clipboard and PUR-001.pdf is shown in its folder.");
+  EXPECT_TRUE(platform->printing->jobNames.isEmpty());
   EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PurchaseSharingTest, SaveAndPrintOpensThePreviewThenCloses) {
+  open(1366);
+  typeName(0, QStringLiteral("sugar"));
+  QString previewed;
+  QTimer::singleShot(0, [&] {
+    if (auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      previewed = preview->metaObject()->className();
+      preview->reject();
+    }
+  });
+  screen->saveAndPrint();
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  EXPECT_EQ(previewed, "InvoicePrintPreviewDialog");
+  EXPECT_TRUE(platform->printing->jobNames.isEmpty()) << "closing the preview prints nothing";
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PurchaseSharingTest, WithoutTheShareRightNeitherChoiceStoresTheBill) {
+  open(1366);
+  typeName(0, QStringLiteral("sugar"));
+  SyncUser buyer;
+  buyer.role = QStringLiteral("Custom");
+  buyer.permissions =
+      PermissionMap{{"Purchase", ActionPermissions{{"view", true}, {"create", true}, {"share", false}}}};
+  state->setCurrentUser(buyer);
+  screen->saveAndSharePdf();
+  EXPECT_EQ(message(), accessDeniedMessage("Share Purchase Bill"));
+  screen->saveAndPrint();
+  EXPECT_EQ(message(), accessDeniedMessage("Print Purchase Bill"));
+  EXPECT_TRUE(docs(InvoiceType::purchase).empty());
+  EXPECT_EQ(closes, 0);
+}
+
+TEST_F(PurchaseSharingTest, TheGearOpensTheTransactionSettingsItIsGiven) {
+  open(1366);
+  EXPECT_FALSE(find<QToolButton>("purchase:settings")->isVisibleTo(screen)) << "no gear that does nothing";
+  int opened = 0;
+  window = std::make_unique<QWidget>();
+  CreatePurchaseScreen::Services services;
+  services.clock = &clock;
+  services.openTransactionSettings = [&] { ++opened; };
+  screen =
+      new CreatePurchaseScreen(*state, QStringLiteral("Purchase Bills"), std::nullopt, false, services, window.get());
+  screen->resize(1366, 768);
+  window->show();
+  QApplication::processEvents();
+  auto* gear = screen->findChild<QToolButton*>("purchase:settings");
+  ASSERT_TRUE(gear->isVisibleTo(screen));
+  gear->click();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(message(), "") << "no message stands in for the settings";
 }
 
 TEST_F(PurchaseSharingTest, SaveAndShareSendsTheBillToTheTypedPhone) {

@@ -685,7 +685,7 @@ TEST_F(PurchasesScreenTest, DownloadsReportTheirCountAndAFolderThatRefusesThemRe
 TEST_F(PurchasesScreenTest, AnActionThatFailsSaysWhichInRedAndChangesNothing) {
   const qint64 bill = add(InvoiceType::purchase, "PUR-021", "2025-03-05", 1200, 1200);
   adjustHooks = [](PurchasesScreen::Hooks& hooks) {
-    hooks.shareInvoice = [](const Business&, const Invoice&, const QString&) {
+    hooks.shareInvoice = [](const Business&, const Invoice&, const QString&) -> private_share_folder::Shared {
       throw std::runtime_error("no space left on device");
     };
     hooks.downloadInvoice = hooks.shareInvoice;

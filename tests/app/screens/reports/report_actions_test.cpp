@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -268,14 +269,16 @@ TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePriva
   EXPECT_EQ(link.scheme(), "https");
   EXPECT_TRUE(link.toString().contains("919876543210")) << link.toString().toStdString();
   EXPECT_EQ(QUrlQuery(link).queryItemValue("text", QUrl::FullyDecoded), summary);
-  ASSERT_EQ(platform.share->sharedFiles.size(), 1);
-  const QString path = platform.share->sharedFiles[0].value(0);
+  // The folder opens once, the file selected; the summary waits on the clipboard for the chat.
+  ASSERT_EQ(desktop.shell.revealed.size(), 1);
+  const QString path = desktop.shell.revealed[0];
   EXPECT_TRUE(path.startsWith(private_share_folder::folderPath() + "/")) << path.toStdString();
   EXPECT_TRUE(path.endsWith("/GSTR1_Report_This_Month.xlsx"));
   EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-  EXPECT_EQ(platform.share->fileSubjects, QStringList({"GSTR-1 Return - This Month"}));
-  EXPECT_EQ(platform.share->fileTexts, QStringList({summary}));
-  EXPECT_EQ(desktop.shell.revealed, QStringList({path}));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), summary);
+  EXPECT_EQ(message(), "WhatsApp opens a chat with 98765 43210 holding the summary. The GSTR-1 summary is on the "
+                       "clipboard and GSTR1_Report_This_Month.xlsx is shown in its folder.");
+  EXPECT_EQ(messageKind(), int(MessageKind::Success));
   QFile shared(path);
   ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
   EXPECT_EQ(xlsx_reader::readWorkbook(shared.readAll()).at(0).name, "GSTR1 Report");
@@ -293,7 +296,9 @@ TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePriva
   sheet()->shareButton()->click();
   flush();
   EXPECT_EQ(platform.urls->launched.size(), 1);
-  EXPECT_EQ(platform.share->fileSubjects.last(), "GSTR-2 Return - This Month");
+  EXPECT_EQ(desktop.shell.revealed.size(), 2);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), gstr2);
+  EXPECT_TRUE(message().startsWith("The GSTR-2 summary is on the clipboard and ")) << message().toStdString();
 
   // GSTR-9 has no accountant summary.
   page->selectReport("GSTR 9");
@@ -301,7 +306,7 @@ TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePriva
   flush();
   EXPECT_EQ(sheet(), nullptr);
   EXPECT_EQ(message(), "Please select GSTR-1, GSTR-2, or GSTR-3B to share with CA.");
-  EXPECT_EQ(platform.share->sharedFiles.size(), 2);
+  EXPECT_EQ(desktop.shell.revealed.size(), 2);
 }
 
 TEST_F(ReportActionsTest, AStaffUserWithoutTheShareRightIsRefusedEveryAction) {
@@ -324,7 +329,7 @@ TEST_F(ReportActionsTest, AStaffUserWithoutTheShareRightIsRefusedEveryAction) {
   EXPECT_EQ(sheet(), nullptr);
   EXPECT_TRUE(exported().isEmpty());
   EXPECT_TRUE(platform.printing->previewed.isEmpty());
-  EXPECT_TRUE(platform.share->sharedFiles.isEmpty());
+  EXPECT_TRUE(desktop.shell.revealed.isEmpty());
 }
 
 }  // namespace

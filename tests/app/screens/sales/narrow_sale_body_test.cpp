@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -497,16 +500,20 @@ TEST_F(NarrowSaleBodyTest, SaveAndNewStartsAFreshBill) {
 
 TEST_F(NarrowSaleBodyTest, ShareSavesSharesFromThePrivateFolderAndCloses) {
   ScopedFakePlatform platform;
+  ScopedDesktop desktop;
   openEditor({400, 800});
   setRow(screen->state(), 0, "Pen", "1", "100");
   find<QPushButton>("sale:narrowShare")->click();
   settle();
   EXPECT_EQ(app->sales().size(), 1u);
-  ASSERT_EQ(platform.share->sharedFiles.size(), 1);
-  ASSERT_EQ(platform.share->sharedFiles[0].size(), 1);
-  const QString path = platform.share->sharedFiles[0][0];
+  ASSERT_EQ(desktop.shell.revealed.size(), 1);
+  const QString path = desktop.shell.revealed[0];
   EXPECT_TRUE(path.endsWith("/INV-001.pdf")) << path.toStdString();
   EXPECT_TRUE(path.startsWith(private_share_folder::folderPath())) << path.toStdString();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invoice #INV-001");
+  auto* bar = window->findChild<QLabel*>(QStringLiteral("messageBar"));
+  ASSERT_NE(bar, nullptr) << "the window tells it after the page closed";
+  EXPECT_EQ(bar->text(), "The text \"Invoice #INV-001\" is on the clipboard and INV-001.pdf is shown in its folder.");
   EXPECT_EQ(closed, 1);
 }
 

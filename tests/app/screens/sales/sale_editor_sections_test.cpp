@@ -589,6 +589,19 @@ TEST_F(SaleEditorSectionsTest, CalculatorKeysClearAndRubOut) {
   EXPECT_EQ(calculator.findChild<QLabel*>(QStringLiteral("sale:calculatorExpression"))->text(), "0");
 }
 
+TEST_F(SaleEditorSectionsTest, FullscreenPutsTheWindowInFullScreenAndTheClosedPageTakesItOut) {
+  openPage();
+  auto* button = find<QToolButton>("sale:fullscreen");
+  button->click();
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_EQ(message(), "") << "no message stands in for the toggle";
+  button->click();
+  EXPECT_FALSE(window->isFullScreen());
+  button->click();
+  page->hide();
+  EXPECT_FALSE(window->isFullScreen());
+}
+
 TEST_F(SaleEditorSectionsTest, InvoiceSettingsInAnEstimate) {
   const QString companyPrefix = app->currentBusiness()->invoicePrefix;
   openPage(QStringLiteral("Estimate / Quotation"));

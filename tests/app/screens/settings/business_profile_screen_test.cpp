@@ -209,9 +209,9 @@ TEST_F(BusinessProfileScreenTest, ThePagesClaimNothingTheProgramDoesNotDo) {
 }
 
 TEST_F(BusinessProfileScreenTest, AWriteTheStoreRefusesIsShownInRed) {
-  store.failingSettingKeys << QStringLiteral("audit_trail");
+  store.failingSettingKeys << QStringLiteral("estimate_quotation");
   open({1366, 900});
-  auto* row = find<CheckboxRow>(QStringLiteral("setting:audit_trail"));
+  auto* row = find<CheckboxRow>(QStringLiteral("setting:estimate_quotation"));
   ASSERT_TRUE(row->value());
   QTest::mouseClick(row->box(), Qt::LeftButton);
   settle();

@@ -54,16 +54,16 @@ class GeneralSettingsPageTest : public SettingsScreenTest {
 };
 
 TEST_F(GeneralSettingsPageTest, CardsFollowTheWidthThePageIsGiven) {
-  const std::vector<std::vector<GeneralCard>> three{{C::application, C::multiFirm, C::historyAudit},
-                                                    {C::moreTransactions, C::stockTransfer, C::customizeView},
-                                                    {C::dataBackup, C::dangerZone}};
+  const std::vector<std::vector<GeneralCard>> three{{C::application, C::multiFirm, C::moreTransactions},
+                                                    {C::stockTransfer, C::customizeView, C::dataBackup},
+                                                    {C::dangerZone}};
   const std::vector<std::vector<GeneralCard>> two{{C::application, C::multiFirm},
-                                                  {C::historyAudit, C::moreTransactions},
-                                                  {C::stockTransfer, C::customizeView},
-                                                  {C::dataBackup, C::dangerZone}};
+                                                  {C::moreTransactions, C::stockTransfer},
+                                                  {C::customizeView, C::dataBackup},
+                                                  {C::dangerZone}};
   std::vector<std::vector<GeneralCard>> one;
   for (C c : {C::application, C::multiFirm, C::moreTransactions, C::stockTransfer, C::customizeView, C::dataBackup,
-              C::historyAudit, C::dangerZone})
+              C::dangerZone})
     one.push_back({c});
   // The page on its own, so that nothing but the test decides its width.
   loadedState();
@@ -75,9 +75,11 @@ TEST_F(GeneralSettingsPageTest, CardsFollowTheWidthThePageIsGiven) {
     p.resize(width, 3000);
     EXPECT_EQ(p.shownRows(), rows);
   }
-  // The third row of the wide arrangement keeps 9 of 17 parts empty.
+  // The third row of the wide arrangement keeps 9 of 13 parts empty.
   EXPECT_EQ(generalCardRows(1050)[2].back().card, C::space);
   EXPECT_EQ(generalCardRows(1050)[2].back().stretch, 9);
+  // No switch stands for an audit trail that nothing keeps.
+  EXPECT_EQ(p.findChild<QWidget*>(QStringLiteral("setting:audit_trail")), nullptr);
 }
 
 TEST_F(GeneralSettingsPageTest, TheGeneralPageAsAUserSeesIt) {
@@ -86,7 +88,7 @@ TEST_F(GeneralSettingsPageTest, TheGeneralPageAsAUserSeesIt) {
   EXPECT_EQ(general()->shownRows().size(), 3u) << "three cards a row beside the column";
   open({600, 1800}, QStringLiteral("GENERAL"));
   screenshot(window.get(), QStringLiteral("general_600"));
-  EXPECT_EQ(general()->shownRows().size(), 8u);
+  EXPECT_EQ(general()->shownRows().size(), 7u);
   EXPECT_TRUE(find(QStringLiteral("resetAllTransactions"))->isVisible());
 }
 
@@ -377,7 +379,7 @@ TEST_F(GeneralSettingsPageTest, ATeamUserNeedsTheRightsOfEachAction) {
   loadedState();
   state->setCurrentUser(user);
   page();
-  find<CheckboxRow>(QStringLiteral("setting:audit_trail"))->box()->click();
+  find<CheckboxRow>(QStringLiteral("setting:estimate_quotation"))->box()->click();
   tapPasscode();
   find<QPushButton>(QStringLiteral("backupToDrive"))->click();
   find<QPushButton>(QStringLiteral("restoreData"))->click();
@@ -387,7 +389,7 @@ TEST_F(GeneralSettingsPageTest, ATeamUserNeedsTheRightsOfEachAction) {
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(scriptedDrive.backups + scriptedDrive.restores, 0);
   EXPECT_TRUE(questions.isEmpty());
-  EXPECT_TRUE(find<CheckboxRow>(QStringLiteral("setting:audit_trail"))->value());
+  EXPECT_TRUE(find<CheckboxRow>(QStringLiteral("setting:estimate_quotation"))->value());
 }
 
 TEST_F(GeneralSettingsPageTest, AFailedResetShowsItsErrorInRed) {

@@ -1,6 +1,7 @@
 #include "screens/settings/item_settings_screen.h"
 
 #include "app/providers/state_fixture.h"
+#include "services/smart_item_filler_service.h"
 #include "support/test_env.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/message_bar.h"
@@ -74,7 +75,7 @@ TEST_F(ItemSettingsScreenTest, FreshStoreShowsTheDefaults) {
   EXPECT_EQ(page->findChild<QLabel*>("itemSettings:decimals")->text(), "2");
   EXPECT_TRUE(page->findChild<QRadioButton*>("itemSettings:scanner:camera")->isChecked());
   EXPECT_TRUE(visible("itemSettings:barcodeExtras"));
-  EXPECT_EQ(p.shownTitles().size(), 21) << "twenty tiles and the GST header";
+  EXPECT_EQ(p.shownTitles().size(), 22) << "twenty-one tiles and the GST header";
   QApplication::processEvents();
   window->grab().toImage().save(outputDir() + "/item_settings_page.png");
   EXPECT_TRUE(store.settings.isEmpty()) << "showing writes nothing";
@@ -155,7 +156,7 @@ TEST_F(ItemSettingsScreenTest, SearchShowsTheTilesWhoseTitlesMatch) {
   page->findChild<QToolButton*>("itemSettings:searchToggle")->click();
   EXPECT_FALSE(p.searchMode());
   EXPECT_EQ(page->findChild<QLineEdit*>("itemSettings:search")->text(), "");
-  EXPECT_EQ(p.shownTitles().size(), 21);
+  EXPECT_EQ(p.shownTitles().size(), 22);
 }
 
 TEST_F(ItemSettingsScreenTest, StoredTextsReadAsTheirControlsShowThem) {
@@ -227,6 +228,39 @@ TEST_F(ItemSettingsScreenTest, InformationWindowsOpenFromTheirTiles) {
   QApplication::processEvents();
   window->grab().toImage().save(outputDir() + "/item_settings_additional_fields.png");
   EXPECT_TRUE(store.settings.isEmpty()) << "the information windows write nothing";
+}
+
+// The online sources of Smart Auto-Fill are off until the user types their addresses here.
+TEST_F(ItemSettingsScreenTest, TheOnlineSmartFillSourcesAreAnOptIn) {
+  open();
+  page->findChild<QToolButton*>("itemSettings:open:Online Smart Auto-Fill")->click();
+  auto* sheet = window->findChild<BottomSheet*>("itemSettings:smartFillSources");
+  ASSERT_NE(sheet, nullptr);
+  auto* productDb = sheet->findChild<QLineEdit*>("itemSettings:productDbUrl");
+  auto* suggestions = sheet->findChild<QLineEdit*>("itemSettings:suggestionUrl");
+  EXPECT_EQ(productDb->text(), "");
+  EXPECT_EQ(suggestions->text(), "");
+
+  // A plain http address is refused and nothing is stored.
+  productDb->setText(QStringLiteral("http://products.example.test"));
+  sheet->findChild<QPushButton*>("itemSettings:smartFillSave")->click();
+  EXPECT_EQ(messageBar()->text(),
+            "The product database must be an https:// address, or empty to leave it unused.");
+  EXPECT_EQ(stored("smart_fill_product_db_url"), "<absent>");
+
+  productDb->setText(QStringLiteral("  https://products.example.test  "));
+  suggestions->setText(QStringLiteral("https://suggest.example.test"));
+  sheet->findChild<QPushButton*>("itemSettings:smartFillSave")->click();
+  EXPECT_EQ(stored("smart_fill_product_db_url"), "https://products.example.test");
+  EXPECT_EQ(stored("smart_fill_suggestion_url"), "https://suggest.example.test");
+  EXPECT_EQ(messageBar()->text(), "✓ Smart Auto-Fill also asks the online sources you set.");
+  EXPECT_EQ(SmartItemFillerService::Sources::fromSettings(*state).productDbUrl, "https://products.example.test");
+
+  // Emptied again, both sources are off.
+  EXPECT_TRUE(page->saveSmartFillSources(QString(), QStringLiteral("   ")));
+  EXPECT_EQ(stored("smart_fill_product_db_url"), "");
+  EXPECT_EQ(stored("smart_fill_suggestion_url"), "");
+  EXPECT_EQ(messageBar()->text(), "✓ Smart Auto-Fill asks no online service.");
 }
 
 }  // namespace

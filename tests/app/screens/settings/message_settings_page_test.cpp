@@ -111,6 +111,7 @@ TEST_F(MessageSettingsPageTest, ScreenshotsShowSettingsBesideOrAboveThePreview) 
     EXPECT_EQ(find<QWidget>(QStringLiteral("trigger:msg_trigger_sales")) != nullptr, width < 900)
         << "chips only in the narrow layout";
     EXPECT_EQ(line("outline:document"), "Sale Invoice:");
+    EXPECT_EQ(find<QWidget>(QStringLiteral("setting:msg_send_update")), nullptr) << "no switch that nothing reads";
     screenshot(window.get(), QStringLiteral("message_%1").arg(width));
   }
 }

@@ -132,11 +132,11 @@ TEST_F(SettingsSessionTest, ValuesAreStoredInTheirTextForms) {
   loadedState();
   SettingsSession session(*state);
   session.load();
-  ASSERT_TRUE(session.save(QStringLiteral("audit_trail"), false));
-  ASSERT_TRUE(session.save(QStringLiteral("audit_trail"), true));
-  ASSERT_TRUE(session.save(QStringLiteral("audit_trail"), false));
-  EXPECT_EQ(stored("audit_trail"), "false") << "the last of quick flips stays";
-  EXPECT_FALSE(session.flag(QStringLiteral("audit_trail")));
+  ASSERT_TRUE(session.save(QStringLiteral("estimate_quotation"), false));
+  ASSERT_TRUE(session.save(QStringLiteral("estimate_quotation"), true));
+  ASSERT_TRUE(session.save(QStringLiteral("estimate_quotation"), false));
+  EXPECT_EQ(stored("estimate_quotation"), "false") << "the last of quick flips stays";
+  EXPECT_FALSE(session.flag(QStringLiteral("estimate_quotation")));
 }
 
 TEST_F(SettingsSessionTest, EveryAliasPairIsWrittenBothWays) {
@@ -158,18 +158,18 @@ TEST_F(SettingsSessionTest, EveryAliasPairIsWrittenBothWays) {
 }
 
 TEST_F(SettingsSessionTest, ARefusedWriteKeepsTheStoredValueAndSaysSo) {
-  store.settings = {{"audit_trail", "true"}};
-  store.failingSettingKeys << QStringLiteral("audit_trail");
+  store.settings = {{"estimate_quotation", "true"}};
+  store.failingSettingKeys << QStringLiteral("estimate_quotation");
   loadedState();
   SettingsSession session(*state);
   session.load();
   QSignalSpy failed(&session, &SettingsSession::writeFailed);
   QSignalSpy shown(&session, &SettingsSession::valueChanged);
-  EXPECT_FALSE(session.save(QStringLiteral("audit_trail"), false));
-  EXPECT_TRUE(session.flag(QStringLiteral("audit_trail")));
+  EXPECT_FALSE(session.save(QStringLiteral("estimate_quotation"), false));
+  EXPECT_TRUE(session.flag(QStringLiteral("estimate_quotation")));
   EXPECT_EQ(failed.count(), 1);
   EXPECT_GE(shown.count(), 1) << "the control is told to show the stored value again";
-  EXPECT_EQ(state->getSetting(QStringLiteral("audit_trail")), "true");
+  EXPECT_EQ(state->getSetting(QStringLiteral("estimate_quotation")), "true");
 }
 
 TEST_F(SettingsSessionTest, KeysStoredTogetherAreAllOrNothing) {
@@ -235,10 +235,10 @@ TEST_F(SettingsSessionTest, ATeamUserWithoutTheEditRightChangesNothing) {
   SettingsSession session(*state);
   session.load();
   QSignalSpy denied(&session, &SettingsSession::accessDenied);
-  EXPECT_FALSE(session.save(QStringLiteral("audit_trail"), false));
+  EXPECT_FALSE(session.save(QStringLiteral("estimate_quotation"), false));
   EXPECT_FALSE(session.saveTogether({{QStringLiteral("enable_passcode"), false}}));
   EXPECT_EQ(denied.count(), 2);
-  EXPECT_TRUE(session.flag(QStringLiteral("audit_trail")));
+  EXPECT_TRUE(session.flag(QStringLiteral("estimate_quotation")));
   EXPECT_EQ(store.settings, before);
 }
 

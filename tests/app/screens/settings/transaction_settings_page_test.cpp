@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -351,6 +352,25 @@ TEST_F(TransactionSettingsPageTest, PickersAndBillingTypeStoreTheirTexts) {
   EXPECT_EQ(store.settings.value("billing_type"), "Lite Sale");
   EXPECT_TRUE(find<QPushButton>(QStringLiteral("billing:Lite Sale"))->property("selected").toBool());
   EXPECT_FALSE(find<QPushButton>(QStringLiteral("billing:Full Sale"))->property("selected").toBool());
+}
+
+TEST_F(TransactionSettingsPageTest, TheDashboardsDefaultShareFormatIsShownAndCleared) {
+  store.settings.insert("transaction_share_format", "pdf");
+  open({1366, 1000}, QStringLiteral("TRANSACTION"));
+  auto* value = find<QLabel>(QStringLiteral("shareFormat:value"));
+  auto* clear = find<QPushButton>(QStringLiteral("shareFormat:clear"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->text(), "Always as PDF");
+  ASSERT_TRUE(clear->isVisibleTo(page()));
+  click(QStringLiteral("shareFormat:clear"));
+  EXPECT_EQ(store.settings.value("transaction_share_format"), "");
+  EXPECT_EQ(value->text(), "Asked each time");
+  EXPECT_FALSE(clear->isVisibleTo(page())) << "nothing left to clear";
+
+  // A format stored while the page is open shows at once.
+  state->updateSetting(QStringLiteral("transaction_share_format"), QStringLiteral("image"));
+  settle();
+  EXPECT_EQ(value->text(), "Always as Image");
 }
 
 TEST_F(TransactionSettingsPageTest, TheCountTextIsTrimmedAndABlankOneIgnored) {

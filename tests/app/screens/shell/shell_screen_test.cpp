@@ -187,6 +187,31 @@ TEST_F(ShellTest, TheItemsPagesLinksOpenFullPagesThatGoBackToTheItems) {
   EXPECT_EQ(screen.topFullPage(), nullptr);
 }
 
+TEST_F(ShellTest, ThePurchaseEditorsGearOpensTheTransactionSettingsOverIt) {
+  auto& screen = makeShell();
+  QTest::keyClick(screen.frame(), Qt::Key_F3);
+  auto* editor = qobject_cast<CreatePurchaseScreen*>(screen.topFullPage());
+  ASSERT_NE(editor, nullptr);
+  auto* gear = editor->findChild<QToolButton*>("purchase:settings");
+  ASSERT_NE(gear, nullptr);
+  gear->click();
+  settle();
+  QWidget* over = screen.topFullPage();
+  ASSERT_NE(over, editor);
+  EXPECT_EQ(over->property("title").toString(), "Transaction Settings");
+  EXPECT_NE(over->findChild<QWidget*>("settingsPage:TRANSACTION"), nullptr);
+  over->findChild<QPushButton*>("fullPageBack")->click();
+  settle();
+  EXPECT_EQ(screen.topFullPage(), editor) << "the bill and what it holds stay";
+
+  // A user who may not see the settings is told so, and the editor stays on top.
+  state->setCurrentUser(staffWith({{"Purchase", {"view", "create"}}}));
+  settle();
+  gear->click();
+  settle();
+  EXPECT_EQ(screen.topFullPage(), editor);
+}
+
 TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
   auto& screen = makeShell();
   QTest::keyClick(screen.frame(), Qt::Key_F, Qt::ControlModifier);

@@ -352,6 +352,18 @@ TEST_F(OnlineStoreTest, ConvertToSaleOpensTheFilledEditorAndTheSavedSaleMarksThe
   EXPECT_EQ(editor, nullptr);
 }
 
+TEST_F(OnlineStoreTest, AnOrderWithAnUnreadableAmountDoesNotBecomeASale) {
+  server->setStoreOrders("9876543210", R"([{"id":"B1","orderNo":"ORD-9","orderStatus":"NEW","grandTotal":100,
+    "items":[{"name":"Tea","quantity":1,"price":"ten"}]}])");
+  open();
+  ASSERT_TRUE(waitForOrders());
+  screen->selectTab(MyOnlineStoreScreen::kOrdersTab);
+  settle();
+  clickOrder("B1", StoreOrderDelegate::Button::convert);
+  EXPECT_EQ(editor, nullptr);
+  EXPECT_EQ(messageBar(), "Order #ORD-9 has an amount that is not a valid number, so it cannot become a sale.");
+}
+
 TEST_F(OnlineStoreTest, CallingAndMessagingTheCustomer) {
   server->setStoreOrders("9876543210", kOrders);
   open();

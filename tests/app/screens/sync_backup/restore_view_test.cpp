@@ -216,11 +216,55 @@ TEST_F(RestoreViewTest, HistoryRowsRestoreTheirFileOrTheDriveCopy) {
   EXPECT_EQ(count("parties"), 5);
 }
 
+// The cloud of a PC that has none says why before any PIN is asked or anything is fetched.
+// (The fixture's owner is the company's number, confirmed by a code.)
+TEST_F(RestoreViewTest, AnOffCloudSaysWhyBeforeThePin) {
+  helper.setSetting("enable_passcode", "true");
+  helper.setSetting("passcode_pin", "1234");
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> settings;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "The cloud is off: no cloud address is set on this PC. Nothing was restored."},
+      {{{"api_base_url", "https://cloud.example.test"}},
+       "The cloud is off: this PC holds no access token for the cloud. Nothing was restored."},
+      {{{"sync_api_token", "t0ken"}, {"owner_verified", ""}},
+       "The cloud is off: your number is not verified yet (click the cloud status at the top to confirm it with a "
+       "code). Nothing was restored."},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [key, value] : c.settings) helper.setSetting(key, value);
+    state->loadAllData(true);
+    open(QStringLiteral("Restore Backup"));
+    click("restoreCloud");
+    EXPECT_EQ(lastMessage(), c.message);
+    EXPECT_EQ(lastMessageKind(), int(MessageKind::Error));
+    EXPECT_EQ(window->findChild<QDialog*>("pinPromptDialog"), nullptr) << "no PIN is asked";
+    EXPECT_TRUE(sync.restorePhones.isEmpty()) << c.message;
+  }
+}
+
 TEST_F(RestoreViewTest, TheCloudRestoreReportsItsOutcome) {
+  for (const auto& [key, value] :
+       {std::pair{"api_base_url", "https://cloud.example.test"}, {"sync_api_token", "t0ken"}})
+    helper.setSetting(key, value);
+  state->loadAllData(true);
   open(QStringLiteral("Restore Backup"));
   sync.restoreResult = false;
-  click("restoreCloud");
-  EXPECT_EQ(lastMessage(), "⚠️ Failed to restore from Cloud or no backup found.");
+  const std::pair<SyncService::PullOutcome, const char*> failures[] = {
+      {SyncService::PullOutcome::failed,
+       "⚠️ Failed to restore from Cloud: the cloud could not be reached or its copy could not be read."},
+      {SyncService::PullOutcome::noSnapshot, "⚠️ No backup of these books is in the cloud yet; nothing was restored."},
+      {SyncService::PullOutcome::refused,
+       "⚠️ The cloud's copy holds no documents while these books do, so it was not restored."},
+  };
+  for (const auto& [outcome, text] : failures) {
+    sync.pullOutcome = outcome;
+    click("restoreCloud");
+    EXPECT_EQ(lastMessage(), text);
+    EXPECT_EQ(lastMessageKind(), int(MessageKind::Error));
+  }
   sync.restoreResult = true;
   const int generation = state->loadGeneration();
   click("restoreCloud");

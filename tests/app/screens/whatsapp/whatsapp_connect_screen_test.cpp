@@ -162,6 +162,7 @@ TEST_F(WhatsAppCentreTest, TheRouteTheCopyAndTheOwnNumberAreStoredAsTheSenderRea
   EXPECT_EQ(state->getSetting("wa_send_via_mode"), "ZelkBooks");
   EXPECT_EQ(state->getSetting("message_type"), "ZelkBooks");
 
+  EXPECT_EQ(child<QCheckBox>("whatsapp:sendUpdate"), nullptr) << "no box that nothing reads";
   child<QCheckBox>("whatsapp:copyToSelf")->click();
   child<QLineEdit>("whatsapp:selfPhone")->setText("  91234 56780 ");
   child<QPushButton>("whatsapp:saveSelfPhone")->click();
