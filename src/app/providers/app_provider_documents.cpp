@@ -282,6 +282,14 @@ std::optional<qint64> AppProvider::bankAccountOfDocument(qint64 documentId) {
   return store_.bankAccountOfDocument(documentId);
 }
 
+std::vector<DocumentAttachment> AppProvider::documentAttachments(qint64 documentId, bool withContent) {
+  return store_.documentAttachments(documentId, withContent);
+}
+
+std::optional<QByteArray> AppProvider::attachmentContent(qint64 attachmentId) {
+  return store_.attachmentContent(attachmentId);
+}
+
 // ---- Register lists ----------------------------------------------------------------------
 
 const DocumentView& AppProvider::getInvoicesByFeature(const QString& label) const {

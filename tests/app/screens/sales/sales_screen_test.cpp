@@ -230,7 +230,7 @@ TEST_F(SalesScreenTest, SaleInvoicesOfThisYearSumOnlyLiveDocumentsAndSearchFinds
   EXPECT_EQ(page->model()->index(cancelled, sales_columns::docBalance).data().toString(), "₹ 0");
   EXPECT_EQ(page->model()->index(cancelled, sales_columns::docStatus).data().toString(), "Cancelled");
   EXPECT_EQ(page->model()->index(rowOf(*page, "INV-002"), sales_columns::docType).data().toString(), "UPI");
-  EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Overdue");
+  EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Partial");  // no due date: never late
   shoot(*page, "register_desktop");
 
   auto* search = page->findChild<QLineEdit*>("sales:search");
