@@ -286,6 +286,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
     PaymentMode paymentMode = PaymentMode::cash;
     std::optional<QString> invoiceNumber;
     RowList allocations;
+    std::optional<QString> time;  // the time of day it was made at ("HH:mm")
+    // The files kept with the payment (its receipt); none keeps none.
+    std::optional<std::vector<DocumentAttachment>> attachments;
   };
   qint64 recordPaymentIn(const PaymentArgs& payment);
   qint64 recordPaymentOut(const PaymentArgs& payment);

@@ -202,6 +202,8 @@ qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
   payment.subtotal = payment.grandTotal = payment.paidAmount = args.amount;
   payment.paymentMode = args.paymentMode;
   payment.notes = args.notes;
+  payment.time = args.time;
+  payment.attachments = args.attachments;
   qint64 id = 0;
   Touched touched;
   touched.money = true;
