@@ -29,18 +29,20 @@ std::optional<QDate> plainIsoDay(const QString& text) {
 
 }  // namespace
 
-std::optional<QDate> documentDueDate(InvoiceType type, const QString& storedDate) {
-  if (!fallsDue(type)) return std::nullopt;
-  if (const std::optional<QDate> day = plainIsoDay(storedDate)) {
+std::optional<QDate> documentDueDate(InvoiceType type, const std::optional<QString>& storedDueDate) {
+  if (!fallsDue(type) || !storedDueDate || storedDueDate->trimmed().isEmpty()) return std::nullopt;
+  if (const std::optional<QDate> day = plainIsoDay(*storedDueDate)) {
     if (day->isValid()) return day;
     return std::nullopt;
   }
-  const std::optional<QDateTime> date = readFlexibleDate(storedDate);
+  const std::optional<QDateTime> date = readFlexibleDate(*storedDueDate);
   if (!date) return std::nullopt;
   return date->toLocalTime().date();
 }
 
-std::optional<QDate> documentDueDate(const Invoice& document) { return documentDueDate(document.type, document.date); }
+std::optional<QDate> documentDueDate(const Invoice& document) {
+  return documentDueDate(document.type, document.dueDate);
+}
 
 namespace {
 

@@ -22,11 +22,11 @@ inline constexpr double kSettledTolerance = 0.01;
 // True when the document leaves nothing due (cancelled documents included).
 bool isSettledBalance(double balanceDue);
 
-// The day a document falls due. The record keeps no due date of its own, so a document is due
-// on its own date ("Due on Receipt"); none when that date cannot be read. Only sales and
-// purchases fall due; an estimate, an order or a challan is never late.
+// The day a document falls due: the due date its editor stored (older documents have none).
+// Only sales and purchases fall due; an estimate, an order or a challan is never late, and a
+// document without a readable due date never is either.
 bool fallsDue(InvoiceType type);
-std::optional<QDate> documentDueDate(InvoiceType type, const QString& storedDate);
+std::optional<QDate> documentDueDate(InvoiceType type, const std::optional<QString>& storedDueDate);
 std::optional<QDate> documentDueDate(const Invoice& document);
 
 // The day statuses are read on where no day is passed: the application state's clock once the

@@ -52,6 +52,13 @@ Invoice readInvoice(const Row& map) {
   inv.shippingAddress = text(map, "shippingAddress");
   inv.stateOfSupply = text(map, "stateOfSupply").value_or(QString());
   inv.notes = text(map, "notes");
+  inv.paymentTerms = text(map, "paymentTerms");
+  inv.dueDate = text(map, "dueDate");
+  inv.referenceNo = text(map, "referenceNo");
+  inv.poNumber = text(map, "poNumber");
+  inv.poDate = text(map, "poDate");
+  inv.freightSac = text(map, "freightSac");
+  inv.godown = text(map, "godown");
   inv.isCancelled = readCancelled(map);
   inv.uid = text(map, "uid");
   inv.updatedAt = text(map, "updatedAt");
@@ -117,6 +124,13 @@ RowMap Invoice::toMap() const {
   m["balanceDue"] = balanceDue;
   m["paymentMode"] = value(paymentModeName(paymentMode));
   m["notes"] = value(notes);
+  m["paymentTerms"] = value(paymentTerms);
+  m["dueDate"] = value(dueDate);
+  m["referenceNo"] = value(referenceNo);
+  m["poNumber"] = value(poNumber);
+  m["poDate"] = value(poDate);
+  m["freightSac"] = value(freightSac);
+  m["godown"] = value(godown);
   m["isCancelled"] = isCancelled ? 1 : 0;
   if (uid) m["uid"] = value(uid);
   if (updatedAt) m["updatedAt"] = value(updatedAt);

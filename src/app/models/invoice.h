@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/row_map.h"
+#include "models/document_attachment.h"
 #include "models/field_patch.h"
 #include "models/invoice_item.h"
 
@@ -75,6 +76,15 @@ struct Invoice {
   // documents stored before it was kept (their "interstate" mark decides instead).
   QString stateOfSupply{};
   std::optional<QString> notes{};  // free text with tagged segments such as "Bank:"
+  // What the bill editors keep beside the bill itself. None for documents stored before they
+  // were kept and for the kinds whose editors show them not. The dates are yyyy-MM-dd.
+  std::optional<QString> paymentTerms{};  // "Due on Receipt", "Net 30", ...
+  std::optional<QString> dueDate{};       // only a document with one can be overdue
+  std::optional<QString> referenceNo{};
+  std::optional<QString> poNumber{};      // the buyer's purchase order
+  std::optional<QString> poDate{};
+  std::optional<QString> freightSac{};    // the SAC code of the freight charged
+  std::optional<QString> godown{};        // the name of the godown chosen, as it was then
   std::vector<InvoiceItem> items{};
   bool isCancelled = false;
   // The document's own identity, made by the books when it is first stored and kept by every
@@ -84,6 +94,10 @@ struct Invoice {
   // copies of one document the later change is kept. None for documents never changed since
   // it was kept.
   std::optional<QString> updatedAt{};
+  // The files to keep with the document when it is stored: those with an id stay, the others
+  // are added, and every other file of the document goes. None leaves the stored ones as they
+  // are; reads of the books never fill it (the files stay in the books until asked for).
+  std::optional<std::vector<DocumentAttachment>> attachments{};
 
   struct Changes {
     std::optional<InvoiceType> type{};
@@ -107,6 +121,7 @@ struct Invoice {
   // Never holds the lines; `id` is always present, null before the first insert.
   RowMap toMap() const;
   // id, invoiceNumber, partyGstin, the addresses, stateOfSupply, time, discountAmount, roundOff, the
-  // lines and isCancelled are always kept.
+  // lines, isCancelled and the bill editors' extras (terms, dates, references, godown) are always
+  // kept.
   Invoice copyWith(const Changes& changes) const;
 };

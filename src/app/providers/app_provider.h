@@ -287,6 +287,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
     PaymentMode paymentMode = PaymentMode::cash;
     std::optional<QString> invoiceNumber;
     RowList allocations;
+    std::optional<QString> time;  // the time of day it was made at ("HH:mm")
+    // The files kept with the payment (its receipt); none keeps none.
+    std::optional<std::vector<DocumentAttachment>> attachments;
   };
   qint64 recordPaymentIn(const PaymentArgs& payment);
   qint64 recordPaymentOut(const PaymentArgs& payment);
@@ -304,6 +307,11 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // The bank account that holds the document's passbook row (a payment's deposit account),
   // whichever account is selected; none when no passbook row is linked to it.
   std::optional<qint64> bankAccountOfDocument(qint64 documentId);
+  // The files kept with a document, in the order they were attached; their bytes only when
+  // asked (an editor that shows and saves them again). Throws when the books cannot be read.
+  std::vector<DocumentAttachment> documentAttachments(qint64 documentId, bool withContent = false);
+  // The bytes of one of them; none when the company keeps no such file.
+  std::optional<QByteArray> attachmentContent(qint64 attachmentId);
   const DocumentView& getInvoicesByFeature(const QString& label) const;
   const DocumentView& getInvoicesByPurchaseFeature(const QString& label) const;
   std::vector<Invoice> getUnpaidInvoicesForParty(std::optional<qint64> partyId, const QSet<qint64>& keep) const;

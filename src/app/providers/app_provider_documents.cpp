@@ -209,6 +209,8 @@ qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
   payment.subtotal = payment.grandTotal = payment.paidAmount = args.amount;
   payment.paymentMode = args.paymentMode;
   payment.notes = args.notes;
+  payment.time = args.time;
+  payment.attachments = args.attachments;
   qint64 id = 0;
   Touched touched;
   touched.money = true;
@@ -287,6 +289,14 @@ RowList AppProvider::getPaymentLinksForInvoice(qint64 invoiceId) { return store_
 
 std::optional<qint64> AppProvider::bankAccountOfDocument(qint64 documentId) {
   return store_.bankAccountOfDocument(documentId);
+}
+
+std::vector<DocumentAttachment> AppProvider::documentAttachments(qint64 documentId, bool withContent) {
+  return store_.documentAttachments(documentId, withContent);
+}
+
+std::optional<QByteArray> AppProvider::attachmentContent(qint64 attachmentId) {
+  return store_.attachmentContent(attachmentId);
 }
 
 // ---- Register lists ----------------------------------------------------------------------

@@ -129,6 +129,12 @@ RowList DatabaseBooksStore::getPaymentLinksForInvoice(qint64 invoiceId) {
 std::optional<qint64> DatabaseBooksStore::bankAccountOfDocument(qint64 documentId) {
   return db_.getBankAccountOfDocument(documentId);
 }
+std::vector<DocumentAttachment> DatabaseBooksStore::documentAttachments(qint64 invoiceId, bool withContent) {
+  return db_.getDocumentAttachments(invoiceId, withContent);
+}
+std::optional<QByteArray> DatabaseBooksStore::attachmentContent(qint64 attachmentId) {
+  return db_.getAttachmentContent(attachmentId);
+}
 double DatabaseBooksStore::getCashBalance() { return db_.getCashBalance(); }
 RowList DatabaseBooksStore::getCashTransactions() { return db_.getCashTransactions(); }
 std::vector<Cheque> DatabaseBooksStore::getAllCheques() { return db_.getAllCheques(); }

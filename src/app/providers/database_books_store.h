@@ -54,6 +54,8 @@ class DatabaseBooksStore : public BooksStore {
   QString generateNextInvoiceNumber(const QString& prefix) override;
   RowList getPaymentLinksForInvoice(qint64 invoiceId) override;
   std::optional<qint64> bankAccountOfDocument(qint64 documentId) override;
+  std::vector<DocumentAttachment> documentAttachments(qint64 invoiceId, bool withContent) override;
+  std::optional<QByteArray> attachmentContent(qint64 attachmentId) override;
   double getCashBalance() override;
   RowList getCashTransactions() override;
   std::vector<Cheque> getAllCheques() override;

@@ -163,29 +163,37 @@ bool FileDownloadService::openUrlReporting(const QString& text) {
   return false;
 }
 
-std::optional<PickedFile> FileDownloadService::pickImage() {
+namespace {
+
+// The picked file read whole, unless it is larger than `maxBytes` (negative: no limit).
+PickedFile readPicked(const QString& path, qint64 maxBytes) {
+  const QFileInfo info(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+  if (maxBytes >= 0 && file.size() > maxBytes) return PickedFile{info.fileName(), {}, info.absoluteFilePath(), true};
+  PickedFile picked{info.fileName(), file.readAll(), info.absoluteFilePath()};
+  if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
+  return picked;
+}
+
+}  // namespace
+
+std::optional<PickedFile> FileDownloadService::pickImage(qint64 maxBytes) {
   try {
     const auto path = desktopShell().pickFile(QStringLiteral("Select file"));
     if (!path) return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-    PickedFile picked{QFileInfo(*path).fileName(), file.readAll(), QFileInfo(*path).absoluteFilePath()};
-    if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
-    return picked;
+    return readPicked(*path, maxBytes);
   } catch (const std::exception& e) {
     debugLog("Error picking file: ", e);
     return std::nullopt;
   }
 }
 
-std::optional<PickedFile> FileDownloadService::pickFileOf(const QString& title, const QString& nameFilter) {
+std::optional<PickedFile> FileDownloadService::pickFileOf(const QString& title, const QString& nameFilter,
+                                                          qint64 maxBytes) {
   const std::optional<QString> path = desktopShell().pickFile(title, nameFilter);
   if (!path) return std::nullopt;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-  PickedFile picked{QFileInfo(*path).fileName(), file.readAll(), QFileInfo(*path).absoluteFilePath()};
-  if (file.error() != QFile::NoError) throw std::runtime_error(file.errorString().toStdString());
-  return picked;
+  return readPicked(*path, maxBytes);
 }
 
 }  // namespace zelk

@@ -15,6 +15,8 @@ struct PickedFile {
   QString name;
   QByteArray bytes;
   QString path;
+  // Larger than the picker allowed: named, but not read (no bytes).
+  bool oversized = false;
 };
 
 // Where exports land and how links and files reach the desktop. Every export of the
@@ -41,11 +43,13 @@ class FileDownloadService {
   // opening failed, so the caller can fall back to the web page.
   static bool openStoreLink(const QString& link);
 
-  // Lets the user pick one file of any type; none when cancelled or unreadable.
-  static std::optional<PickedFile> pickImage();
+  // Lets the user pick one file of any type; none when cancelled or unreadable. A file above
+  // `maxBytes` (when given) is not read: it comes back `oversized`.
+  static std::optional<PickedFile> pickImage(qint64 maxBytes = -1);
   // Lets the user pick one file of the kinds `nameFilter` offers (kImageFilter,
-  // kDocumentFilter); none when cancelled. Throws when the chosen file cannot be read.
-  static std::optional<PickedFile> pickFileOf(const QString& title, const QString& nameFilter);
+  // kDocumentFilter); none when cancelled. Throws when the chosen file cannot be read. A file
+  // above `maxBytes` (when given) is not read: it comes back `oversized`.
+  static std::optional<PickedFile> pickFileOf(const QString& title, const QString& nameFilter, qint64 maxBytes = -1);
   static constexpr const char* kImageFilter = "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)";
   static constexpr const char* kDocumentFilter = "Documents (*.pdf *.doc *.docx *.xls *.xlsx *.txt)";
 

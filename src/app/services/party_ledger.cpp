@@ -16,6 +16,7 @@ LedgerDocument ledgerDocument(const Invoice& invoice, const Allocations& allocat
   d.invoiceNumber = invoice.invoiceNumber;
   d.type = invoice.type;
   d.date = invoice.date;
+  d.dueDate = invoice.dueDate;
   d.grandTotal = invoice.grandTotal;
   d.paidAmount = invoice.paidAmount;
   d.balanceDue = invoice.balanceDue;
@@ -185,7 +186,7 @@ Status statusOf(const LedgerDocument& d, const QDate& today) {
     case InvoiceType::purchaseReturn: return Status::debited;
     default: break;
   }
-  switch (documentStatus(false, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.date), today)) {
+  switch (documentStatus(false, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.dueDate), today)) {
     case DocumentStatus::partial: return Status::partial;
     case DocumentStatus::unpaid: return Status::unpaid;
     case DocumentStatus::overdue: return Status::overdue;

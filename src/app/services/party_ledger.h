@@ -22,6 +22,7 @@ struct LedgerDocument {
   QString invoiceNumber;
   InvoiceType type = InvoiceType::sale;
   QString date;  // as stored
+  std::optional<QString> dueDate;  // as stored; none for documents without one
   double grandTotal = 0;
   double paidAmount = 0;
   double balanceDue = 0;

@@ -14,7 +14,9 @@ const RowMap kInvoiceRow = {
     {"partyName", "Ravi"}, {"partyPhone", "981"},       {"partyGstin", "07AAA"},  {"billingAddress", "Bill"},
     {"shippingAddress", "Ship"}, {"stateOfSupply", "Karnataka"}, {"date", "2024-05-01"}, {"subtotal", 100},     {"discountAmount", 5},
     {"taxAmount", 17.1},  {"roundOff", -0.1},          {"grandTotal", 112},     {"paidAmount", 50},
-    {"balanceDue", 62},   {"paymentMode", "bankTransfer"}, {"notes", "Bank: SBI"}, {"isCancelled", 1}};
+    {"balanceDue", 62},   {"paymentMode", "bankTransfer"}, {"notes", "Bank: SBI"},
+    {"paymentTerms", "Net 30"}, {"dueDate", "2024-05-31"}, {"referenceNo", "REF-9"}, {"poNumber", "PO-44"},
+    {"poDate", "2024-04-28"}, {"freightSac", "996511"}, {"godown", "Back Store"}, {"isCancelled", 1}};
 
 const RowMap kLineRow = {
     {"id", 21},       {"invoiceId", 11},  {"itemId", 4},      {"itemName", "Soap"}, {"hsnCode", "3401"},

@@ -6,38 +6,47 @@ namespace {
 
 struct StatusCase {
   const char* what;
+  InvoiceType type;
   bool cancelled;
   double grandTotal;
   double paid;
-  const char* date;
+  const char* due;  // the stored due date; null for none
   DocumentStatus expected;
 };
 
 TEST(DocumentStatus, FollowsCancellationBalanceAndDueDate) {
   const QDate today(2026, 12, 16);
+  const InvoiceType sale = InvoiceType::sale;
   const StatusCase cases[] = {
-      {"nothing due", false, 13750, 13750, "2026-12-01", DocumentStatus::paid},
-      {"a paisa of rounding left", false, 100, 99.995, "2026-12-01", DocumentStatus::paid},
-      {"part paid, due today", false, 13750, 5000, "2026-12-16", DocumentStatus::partial},
-      {"nothing paid, due today", false, 13750, 0, "2026-12-16", DocumentStatus::unpaid},
-      {"part paid, past due", false, 13750, 5000, "2026-12-15", DocumentStatus::overdue},
-      {"nothing paid, past due, other stored form", false, 13750, 0, "15/12/2026", DocumentStatus::overdue},
-      {"dated ahead", false, 500, 0, "2026-12-20", DocumentStatus::unpaid},
-      {"unreadable date is never late", false, 500, 100, "32/07/2024", DocumentStatus::partial},
-      {"no such day in the stored form is never late", false, 500, 0, "2026-02-30", DocumentStatus::unpaid},
-      {"a stored moment, past due", false, 500, 0, "2026-12-15T23:10:00", DocumentStatus::overdue},
-      {"a stored moment, due today", false, 500, 0, "2026-12-16T00:10:00", DocumentStatus::unpaid},
-      {"digits out of place are read by the general reader", false, 500, 0, "2026-1-5", DocumentStatus::overdue},
-      {"cancelled wins over a balance", true, 500, 0, "2026-01-01", DocumentStatus::cancelled},
-      {"cancelled wins over paid", true, 500, 500, "2026-01-01", DocumentStatus::cancelled},
+      {"nothing due", sale, false, 13750, 13750, "2026-12-01", DocumentStatus::paid},
+      {"a paisa of rounding left", sale, false, 100, 99.995, "2026-12-01", DocumentStatus::paid},
+      {"part paid, no due date, however old", sale, false, 1000, 400, nullptr, DocumentStatus::partial},
+      {"nothing paid, no due date", sale, false, 1000, 0, nullptr, DocumentStatus::unpaid},
+      {"an empty due date is none", sale, false, 1000, 0, "", DocumentStatus::unpaid},
+      {"part paid, due today", sale, false, 13750, 5000, "2026-12-16", DocumentStatus::partial},
+      {"nothing paid, due today", sale, false, 13750, 0, "2026-12-16", DocumentStatus::unpaid},
+      {"part paid, past due", sale, false, 13750, 5000, "2026-12-15", DocumentStatus::overdue},
+      {"nothing paid, past due, other stored form", sale, false, 13750, 0, "15/12/2026", DocumentStatus::overdue},
+      {"a purchase past due", InvoiceType::purchase, false, 500, 0, "2026-12-01", DocumentStatus::overdue},
+      {"an estimate is never late", InvoiceType::estimate, false, 500, 0, "2026-12-01", DocumentStatus::unpaid},
+      {"due ahead", sale, false, 500, 0, "2026-12-20", DocumentStatus::unpaid},
+      {"unreadable due date is never late", sale, false, 500, 100, "32/07/2024", DocumentStatus::partial},
+      {"no such day in the stored form is never late", sale, false, 500, 0, "2026-02-30", DocumentStatus::unpaid},
+      {"a stored moment, past due", sale, false, 500, 0, "2026-12-15T23:10:00", DocumentStatus::overdue},
+      {"a stored moment, due today", sale, false, 500, 0, "2026-12-16T00:10:00", DocumentStatus::unpaid},
+      {"digits out of place are read by the general reader", sale, false, 500, 0, "2026-1-5", DocumentStatus::overdue},
+      {"cancelled wins over a balance", sale, true, 500, 0, "2026-01-01", DocumentStatus::cancelled},
+      {"cancelled wins over paid", sale, true, 500, 500, "2026-01-01", DocumentStatus::cancelled},
   };
   for (const StatusCase& c : cases) {
     Invoice d;
+    d.type = c.type;
     d.isCancelled = c.cancelled;
     d.grandTotal = c.grandTotal;
     d.paidAmount = c.paid;
     d.balanceDue = c.grandTotal - c.paid;
-    d.date = QString::fromLatin1(c.date);
+    d.date = QStringLiteral("2026-01-01");  // the document's own date never makes it late
+    if (c.due) d.dueDate = QString::fromLatin1(c.due);
     EXPECT_EQ(documentStatus(d, today), c.expected) << c.what;
   }
 }

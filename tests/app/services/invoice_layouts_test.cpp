@@ -227,6 +227,33 @@ TEST_F(InvoiceLayoutTest, EveryA4ThemePrintsItsPartsOnOnePage) {
   }
 }
 
+// What the editor kept beside the bill prints in every theme's details box: the due date, the
+// buyer's order and its date, the reference; the freight's line names its SAC code.
+TEST_F(InvoiceLayoutTest, EveryThemePrintsTheDueDateOrderAndReferenceTheDocumentKeeps) {
+  Invoice inv = twoLineInvoice();
+  inv.dueDate = "2027-01-14";
+  inv.poNumber = "PO-44";
+  inv.poDate = "2026-12-10";
+  inv.referenceNo = "UTR 7781";
+  inv.freightSac = "996511";
+  inv.notes = "[Freight: 100.0, GST@18%]";
+  for (const char* theme :
+       {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 (Landscape)", "Thermal Receipt"}) {
+    SCOPED_TRACE(theme);
+    const QString text = squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, theme)));
+    for (const char* e : {"Due Date: 14/01/2027", "PO No.: PO-44", "PO Date: 10/12/2026", "Reference No.: UTR 7781",
+                          "Freight (GST@18%, SAC 996511)"})
+      EXPECT_TRUE(text.contains(e)) << e << "\n" << text.toStdString();
+  }
+  // Without them nothing of the kind prints; a bill without a SAC code names none.
+  Invoice plain = twoLineInvoice();
+  plain.notes = "[Freight: 100.0, GST@18%]";
+  const QString text =
+      squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), plain, "GST Theme 2")));
+  for (const char* a : {"Due Date", "PO No.", "Reference No.", "SAC 99"}) EXPECT_FALSE(text.contains(a)) << a;
+  EXPECT_TRUE(text.contains("Freight (GST@18%)")) << text.toStdString();
+}
+
 TEST_F(InvoiceLayoutTest, LongBillsFlowOverPagesInEveryA4Theme) {
   Invoice inv = twoLineInvoice();
   inv.items.clear();

@@ -78,7 +78,8 @@ TEST(PartyLedger, ACancelledDocumentIsListedWithThePreviousBalanceAndReadsCancel
 // A sale of 1000 part paid by a later payment of 600 linked to it: the sale's row shows the
 // 1000 it added, the payment's the 600 it took off, and the last balance is the stored one.
 TEST(PartyLedger, TheRunningBalanceAfterEachRowIsTheBalanceAfterThatRow) {
-  const LedgerDocument sale = doc(1, InvoiceType::sale, 1000, 400, "2025-03-05", 600);
+  LedgerDocument sale = doc(1, InvoiceType::sale, 1000, 400, "2025-03-05", 600);
+  sale.dueDate = QStringLiteral("2025-03-05");
   LedgerDocument payment = doc(2, InvoiceType::paymentIn, 600, 0, "2025-03-06", 600, 600);
   payment.links = {{1, 600}};
   const auto ledger = party_ledger::buildLedger(0, {payment, sale});
@@ -90,6 +91,10 @@ TEST(PartyLedger, TheRunningBalanceAfterEachRowIsTheBalanceAfterThatRow) {
   } days[] = {{QDate(2025, 3, 5), "Partial"}, {QDate(2025, 3, 6), "Overdue"}};
   for (const auto& d : days)
     EXPECT_EQ(party_ledger::statusText(party_ledger::statusOf(ledger.rows[0].document, d.today)), d.status);
+  // Without a due date it is never late.
+  LedgerDocument undated = ledger.rows[0].document;
+  undated.dueDate.reset();
+  EXPECT_EQ(party_ledger::statusText(party_ledger::statusOf(undated, QDate(2026, 1, 1))), "Partial");
 }
 
 TEST(PartyLedger, SameDayOrderIsChallanReturnPaymentOrder) {

@@ -4,6 +4,7 @@
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_document_rules.h"
 #include "core/database/posting_rules.h"
+#include "core/utils/date_format.h"
 #include "utils/money_format.h"
 
 #include <cmath>
@@ -18,6 +19,17 @@ std::optional<QString> present(const QString& text) {
   return text;
 }
 
+std::optional<QString> isoDay(const std::optional<QDate>& day) {
+  if (!day || !day->isValid()) return std::nullopt;
+  return day->toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<QDate> storedDay(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  const std::optional<QDateTime> read = readFlexibleDate(*text);
+  if (!read) return std::nullopt;
+  return read->date();
+}
 
 }  // namespace
 
@@ -82,6 +94,13 @@ Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalo
   appendChargeTags(notes,
                    {totals.freightCharges, draft.freightGstOption, totals.additionalCharges, totals.otherCharges});
   doc.notes = present(notes);
+  doc.paymentTerms = present(draft.paymentTerms.trimmed());
+  doc.dueDate = isoDay(draft.dueDate);
+  doc.poNumber = present(draft.poNumber.trimmed());
+  doc.poDate = isoDay(draft.poDate);
+  doc.referenceNo = present(draft.referenceNo.trimmed());
+  doc.freightSac = present(draft.freightSac.trimmed());
+  doc.godown = present(draft.godown.trimmed());
 
   for (const BillRowData& row : draft.rows) {
     if (row.isNamed()) doc.items.push_back(lineFromRow(row, lineItemFor(row, catalogue)));
@@ -206,6 +225,13 @@ StoredBill loadStoredBill(const Invoice& stored, const std::vector<Item>& catalo
   } else {
     bill.paymentType = QStringLiteral("Cash");
   }
+  bill.paymentTerms = stored.paymentTerms.value_or(QString());
+  bill.dueDate = storedDay(stored.dueDate);
+  bill.poNumber = stored.poNumber.value_or(QString());
+  bill.poDate = storedDay(stored.poDate);
+  bill.referenceNo = stored.referenceNo.value_or(QString());
+  if (stored.freightSac) bill.freightSac = *stored.freightSac;
+  bill.godown = stored.godown.value_or(QString());
   return bill;
 }
 

@@ -54,6 +54,14 @@ struct SaleDraft {
   // Those kinds take no money: the received amount and the payment type count for nothing on
   // them, and this amount is saved once more only to be handed to the party as its advance.
   double heldPayment = 0;
+  // Kept with the document beside the bill itself.
+  QString paymentTerms = QStringLiteral("Due on Receipt");  // empty for a stored document without
+  std::optional<QDate> dueDate{};  // none: the document is never overdue (documents stored before)
+  QString poNumber{};
+  std::optional<QDate> poDate{};
+  QString referenceNo{};
+  QString freightSac = QStringLiteral("9965");
+  QString godown{};  // the chosen godown's name; empty when the company keeps none
 
   BillInputs billInputs() const;
 };
@@ -104,6 +112,13 @@ struct StoredBill {
   bool isReceived = false;
   QString received = QStringLiteral("0");
   QString paymentType = QStringLiteral("Credit");  // a bank transfer names the notes' bank
+  QString paymentTerms;                            // empty for a document stored without
+  std::optional<QDate> dueDate;
+  QString poNumber;
+  std::optional<QDate> poDate;
+  QString referenceNo;
+  QString freightSac = QStringLiteral("9965");  // a document stored without one shows the usual code
+  QString godown;
 };
 StoredBill loadStoredBill(const Invoice& stored, const std::vector<Item>& catalogue);
 

@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/database_copy.h"
+#include "core/database/document_attachments.h"
 #include "core/database/document_identity.h"
 #include "core/database/party_balances.h"
 #include "core/utils/date_format.h"
@@ -108,7 +109,8 @@ std::string invoicesTable(const std::string& business) {
          "shippingAddress TEXT, stateOfSupply TEXT DEFAULT '', date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL, "
          "taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL, "
          "balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, "
-         "isCancelled INTEGER NOT NULL DEFAULT 0, invoiceTime TEXT" +
+         "isCancelled INTEGER NOT NULL DEFAULT 0, invoiceTime TEXT, paymentTerms TEXT, dueDate TEXT, "
+         "referenceNo TEXT, poNumber TEXT, poDate TEXT, freightSac TEXT, godown TEXT" +
          business + ", FOREIGN KEY (partyId) REFERENCES parties(id) ON DELETE SET NULL)";
 }
 
@@ -684,7 +686,15 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
                        {"shippingAddress", "TEXT"},
                        {"isCancelled", "INTEGER NOT NULL DEFAULT 0"},
                        {"stateOfSupply", "TEXT DEFAULT ''"},
-                       {"invoiceTime", "TEXT"}});
+                       {"invoiceTime", "TEXT"},
+                       // Documents stored before the editors kept these have none.
+                       {"paymentTerms", "TEXT"},
+                       {"dueDate", "TEXT"},
+                       {"referenceNo", "TEXT"},
+                       {"poNumber", "TEXT"},
+                       {"poDate", "TEXT"},
+                       {"freightSac", "TEXT"},
+                       {"godown", "TEXT"}});
   } catch (const std::exception& e) {
     debugLog("Error ensuring invoices table columns: ", e);
   }
@@ -752,6 +762,11 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
     document_identity::ensureSchema(db);
   } catch (const std::exception& e) {
     debugLog("Error ensuring document identities: ", e);
+  }
+  try {
+    document_attachments::ensureSchema(db);
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring document attachments: ", e);
   }
 }
 

@@ -129,6 +129,10 @@ class DBHelper : public zelk::SettingsAccess {
   RowList getAllPaymentLinks();
   // Each link with `salesInvoiceNumber` and `receiptNumber` (null when that document is gone).
   RowList getPaymentLinksForInvoice(qint64 invoiceId);
+  // The files kept with a document of the active company, with their bytes when asked.
+  std::vector<DocumentAttachment> getDocumentAttachments(qint64 invoiceId, bool withContent);
+  // The bytes of one such file; none when the company has no such file.
+  std::optional<QByteArray> getAttachmentContent(qint64 attachmentId);
   std::optional<Party> getPartyById(qint64 id);
   // The first party, then the first document, of the company whose GSTIN trimmed and in
   // capitals equals `gstin`: name, address, phone and email (a document has no address or

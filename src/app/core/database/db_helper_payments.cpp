@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/document_attachments.h"
 #include "core/database/document_numbers.h"
 #include "core/database/party_balances.h"
 #include "core/database/posting_rules.h"
@@ -43,6 +44,7 @@ qint64 DBHelper::createPayment(const Invoice& payment, const RowList& allocation
   balances.watchNew(id);
   posting::applyAllocations(db, id, payment.date, allocations, company, balances);
   postCash(db, payment, id, company, moneyIn ? Direction::in : Direction::out);
+  if (payment.attachments) document_attachments::keep(db, id, company, *payment.attachments);
   if (payment.partyId) balances.include(*payment.partyId);
   balances.settle();
   transaction.commit();
@@ -81,6 +83,7 @@ qint64 DBHelper::updatePayment(const Invoice& newVersion, const Invoice& oldVers
   db_rows::updateById(db, "invoices", row, id);
   posting::applyAllocations(db, id, newVersion.date, allocations, company, balances);
   postCash(db, newVersion, id, company, moneyIn ? Direction::in : Direction::out);
+  if (newVersion.attachments) document_attachments::keep(db, id, company, *newVersion.attachments);
 
   for (const auto& party : {newVersion.partyId, idOf(stored["partyId"]), oldVersion.partyId}) {
     if (party) balances.include(*party);

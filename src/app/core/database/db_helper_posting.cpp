@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/document_attachments.h"
 #include "core/database/document_numbers.h"
 #include "core/database/party_balances.h"
 #include "core/database/posting_rules.h"
@@ -79,6 +80,7 @@ qint64 DBHelper::createInvoice(const Invoice& invoice) {
   balances.watchNew(id);
   posting::insertLines(db, invoice, id, company);
   posting::postMoney(db, invoice, id, company, invoice.paidAmount);
+  if (invoice.attachments) document_attachments::keep(db, id, company, *invoice.attachments);
   if (invoice.partyId) balances.include(*invoice.partyId);
   balances.settle();
   transaction.commit();
@@ -118,6 +120,7 @@ qint64 DBHelper::updateInvoiceWithReversal(const Invoice& newVersion, const Invo
   // Money that payments settled on this document is booked on those payments' own cash and
   // bank rows; only the rest was paid with the document itself.
   posting::postMoney(db, newVersion, id, company, newVersion.paidAmount - posting::allocatedTo(db, id), heldAccount);
+  if (newVersion.attachments) document_attachments::keep(db, id, company, *newVersion.attachments);
 
   for (const auto& party : {newVersion.partyId, stored->partyId, oldVersion.partyId}) {
     if (party) balances.include(*party);

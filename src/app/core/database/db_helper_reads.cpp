@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/document_attachments.h"
 #include "core/utils/date_format.h"
 #include "models/map_reader.h"
 
@@ -341,6 +342,16 @@ RowList DBHelper::getPaymentLinksForInvoice(qint64 invoiceId) {
       "LEFT JOIN invoices s ON s.id = pl.salesInvoiceId LEFT JOIN invoices r ON r.id = pl.paymentInvoiceId "
       "WHERE pl.paymentInvoiceId = ? OR pl.salesInvoiceId = ?",
       {invoiceId, invoiceId});
+}
+
+std::vector<DocumentAttachment> DBHelper::getDocumentAttachments(qint64 invoiceId, bool withContent) {
+  sql::Connection& db = database();
+  return document_attachments::list(db, invoiceId, getActiveBusinessId(&db), withContent);
+}
+
+std::optional<QByteArray> DBHelper::getAttachmentContent(qint64 attachmentId) {
+  sql::Connection& db = database();
+  return document_attachments::content(db, attachmentId, getActiveBusinessId(&db));
 }
 
 std::optional<Party> DBHelper::getPartyById(qint64 id) {

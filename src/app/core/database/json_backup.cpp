@@ -1,5 +1,6 @@
 #include "core/database/json_backup.h"
 
+#include "core/database/document_attachments.h"
 #include "core/database/schema_info.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/device_only_settings.h"
@@ -51,6 +52,9 @@ std::vector<std::string> exportOrder(const std::vector<std::string>& present) {
     if (has(name)) order.emplace_back(name);
   }
   for (const auto& name : present) {
+    // Files kept with documents stay in the books file: a backup of text would carry them
+    // several times their size.
+    if (name == document_attachments::kTable) continue;
     bool listed = false;
     for (const char* fixed : kExportOrder) listed = listed || name == fixed;
     if (!listed) order.push_back(name);

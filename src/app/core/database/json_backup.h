@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-// The full JSON backup: every table of every company and the settings as one text, and
-// the restore of such a text over the database. The caller completes the schema first.
+// The full JSON backup: every table of every company and the settings as one text (the files
+// kept with documents stay out), and the restore of such a text over the database, which drops
+// the files of the documents it replaces. The caller completes the schema first.
 class JsonBackup {
  public:
   explicit JsonBackup(sql::Connection& db) : db_(db) {}

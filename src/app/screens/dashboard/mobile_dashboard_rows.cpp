@@ -57,6 +57,7 @@ TxnRow txnRow(const Invoice& invoice) {
   r.number = invoice.invoiceNumber;
   r.party = invoice.partyName;
   r.date = invoice.date;
+  r.dueDate = invoice.dueDate;
   r.grandTotal = invoice.grandTotal;
   r.paidAmount = invoice.paidAmount;
   r.balanceDue = invoice.balanceDue;
@@ -138,10 +139,10 @@ Tag cardTag(const TxnRow& r) {
   const QString prefix = r.type == InvoiceType::sale       ? QStringLiteral("SALE : ")
                          : r.type == InvoiceType::purchase ? QStringLiteral("PURCHASE : ")
                                                            : QString();
-  // The date is read only for an open balance: the list may hold every document of the books.
+  // The due date is read only for an open balance: the list may hold every document of the books.
   const bool open = !r.cancelled && !isSettledBalance(r.balanceDue);
   const DocumentStatus status = documentStatus(r.cancelled, r.paidAmount, r.balanceDue,
-                                               open ? documentDueDate(r.type, r.date) : std::nullopt, statusDay());
+                                               open ? documentDueDate(r.type, r.dueDate) : std::nullopt, statusDay());
   return {prefix + documentStatusBadge(status), statusTone(status)};
 }
 

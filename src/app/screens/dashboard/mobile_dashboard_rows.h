@@ -33,6 +33,7 @@ struct TxnRow {
   QString number;
   QString party;
   QString date;
+  std::optional<QString> dueDate;
   double grandTotal = 0, paidAmount = 0, balanceDue = 0;
   PaymentMode mode = PaymentMode::cash;
   bool cancelled = false;

@@ -72,7 +72,7 @@ Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
   row.title = label + QStringLiteral(" #") + d.invoiceNumber;
   row.subtitle = shownDate(d.date);
   const DocumentStatus status =
-      documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.date), statusDay());
+      documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.dueDate), statusDay());
   row.status = documentStatusBadge(status);
   row.statusColour = documentStatusColor(status);
   return row;

@@ -47,7 +47,7 @@ QString displayDate(const QString& stored) {
 QString typeName(InvoiceType type) { return party_statement::detailKindName(type); }
 
 static DocumentStatus billStatus(const LedgerDocument& d) {
-  return documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.date), statusDay());
+  return documentStatus(d.isCancelled, d.paidAmount, d.balanceDue, documentDueDate(d.type, d.dueDate), statusDay());
 }
 
 QString statusLabel(const LedgerDocument& d) {

@@ -2,6 +2,7 @@
 
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/document_extras_view.h"
 #include "screens/parties/party_detail_rows.h"
 #include "screens/parties/party_document_actions.h"
 #include "screens/parties/party_ledger_model.h"
@@ -196,6 +197,7 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
     addAmount(rows, QStringLiteral("Balance Due"), money(d.balanceDue), size, true,
               d.balanceDue > 0 ? theme::kDanger : theme::kSuccess);
   }
+  addDocumentExtras(rows, this, state_, d);
   rows->addStretch(1);
   scroll->setWidget(body);
   column->addWidget(scroll, 1);

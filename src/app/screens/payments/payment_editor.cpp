@@ -6,10 +6,12 @@
 #include "providers/app_provider.h"
 #include "screens/cash_bank/bank_account_dialog.h"
 #include "screens/parties/add_party_dialog.h"
+#include "screens/billing_shared/attachment_dialog.h"
 #include "screens/payments/payment_link_dialog.h"
 #include "screens/payments/payment_notes.h"
 #include "screens/payments/payment_party_picker.h"
 #include "screens/shared/require_pin.h"
+#include "services/file_download_service.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
@@ -20,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,6 +132,7 @@ QString PaymentEditor::fingerprint() const {
                     time_->time().toString(QStringLiteral("HH:mm")),
                     amount_->text().trimmed()};
   for (const PaymentLinkEntry& e : links_) parts << QString::number(e.invoiceId) + ':' + exactAmountText(e.amount);
+  parts << QString::fromStdString(files_.signature());
   return parts.join(QChar(0x1f));
 }
 
@@ -176,6 +180,21 @@ void PaymentEditor::load(const Invoice& payment) {
     }
   }
   restoreAccount(payment, notes.bank);
+  // An edit shows the time the payment was made at; a copy is made now.
+  if (isEdit()) {
+    if (const QTime time = storedTimeOfDay(payment.time, payment.date); time.isValid()) time_->setTime(time);
+  }
+  if (payment.id) {
+    try {
+      files_.open(state_.documentAttachments(*payment.id, true), !isEdit());
+    } catch (const std::exception& e) {
+      debugLog(side_.kindTitle + QStringLiteral(" attachments could not be read: "), e);
+      // Not read, so not shown: an edit then leaves the stored files as they are.
+      files_.markUnread();
+      message(QStringLiteral("The receipt attached to this payment could not be read: ") + QString::fromUtf8(e.what()),
+              MessageKind::Error);
+    }
+  }
   if (!payment.id || !isEdit()) return;
   try {
     for (const RowMap& row : state_.getPaymentLinksForInvoice(*payment.id)) {
@@ -389,10 +408,10 @@ QWidget* PaymentEditor::buildLeftColumn() {
   auto* smallButtons = new QHBoxLayout;
   descriptionToggle_ = new QPushButton(QStringLiteral("+ ADD DESCRIPTION"));
   descriptionToggle_->setObjectName(QStringLiteral("descriptionToggle"));
-  auto* attach = new QPushButton(side_.attachText);
-  attach->setObjectName(side_.attachObject);
+  attach_ = new QPushButton(side_.attachText);
+  attach_->setObjectName(side_.attachObject);
   smallButtons->addWidget(descriptionToggle_);
-  smallButtons->addWidget(attach);
+  smallButtons->addWidget(attach_);
   smallButtons->addStretch(1);
   left->addLayout(smallButtons);
   descriptionLabel_ = fieldLabel(QStringLiteral("Description / Remarks"));
@@ -423,9 +442,7 @@ QWidget* PaymentEditor::buildLeftColumn() {
     description_->setVisible(description_->isHidden());
     refresh();
   });
-  // Nothing is attached to a payment, so the button must not promise a sync.
-  connect(attach, &QPushButton::clicked, this,
-          [this] { message(QStringLiteral("Attachments are not stored with payments."), MessageKind::Info); });
+  connect(attach_, &QPushButton::clicked, this, &PaymentEditor::openReceipt);
   return column;
 }
 
@@ -621,6 +638,9 @@ void PaymentEditor::refresh() {
   const bool describing = !description_->isHidden();
   descriptionLabel_->setVisible(describing);
   descriptionToggle_->setText(describing ? QStringLiteral("REMOVE DESCRIPTION") : QStringLiteral("+ ADD DESCRIPTION"));
+  const DocumentAttachment* receipt = receiptFile();
+  attach_->setText(receipt ? QStringLiteral("✓ ") + receipt->fileName : side_.attachText);
+  attach_->setToolTip(receipt ? receipt->fileName : QString());
   const double settled = totalSettled(links_);
   const bool linked = !links_.empty() && settled > 0;
   if (linked) {
@@ -827,6 +847,8 @@ bool PaymentEditor::save(bool print) {
       updated.balanceDue = 0;
       updated.paymentMode = mode_;
       updated.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
+      updated.time = formatTimeOfDay(time_->time());
+      updated.attachments = files_.toStore();
       if (side_.moneyIn) {
         state_.updatePaymentIn(bankAccountIdForSave(), updated, *existing_, allocations);
       } else {
@@ -846,6 +868,8 @@ bool PaymentEditor::save(bool print) {
       const QString typed = receipt_->text().trimmed();
       args.invoiceNumber = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
       args.allocations = allocations;
+      args.time = formatTimeOfDay(time_->time());
+      args.attachments = files_.toStore();
       const qint64 id = side_.moneyIn ? state_.recordPaymentIn(args) : state_.recordPaymentOut(args);
       number = typed;
       for (const Invoice& stored : side_.moneyIn ? state_.paymentIns() : state_.paymentOuts()) {
@@ -932,6 +956,56 @@ bool PaymentEditor::save(bool print) {
   closedSent_ = true;
   emit closed();
   return true;
+}
+
+std::optional<QString> PaymentEditor::attachReceipt(const QString& name, const QByteArray& bytes) {
+  auto refused = files_.attach(QString::fromLatin1(DocumentAttachment::kReceipt), name, bytes);
+  if (!refused) refresh();
+  return refused;
+}
+
+void PaymentEditor::removeReceipt() {
+  files_.remove(QString::fromLatin1(DocumentAttachment::kReceipt));
+  refresh();
+}
+
+void PaymentEditor::openReceipt() {
+  const DocumentAttachment* receipt = receiptFile();
+  if (!receipt) {
+    pickReceipt();
+    return;
+  }
+  const QString suffix = QFileInfo(receipt->fileName).suffix().toLower();
+  const bool picture = QStringList{"png", "jpg", "jpeg", "gif", "bmp", "webp"}.contains(suffix);
+  switch (AttachmentDialog::ask(this, picture ? AttachmentDialog::Kind::photo : AttachmentDialog::Kind::document,
+                                receipt->fileName, receipt->content)) {
+    case AttachmentDialog::Choice::remove: removeReceipt(); break;
+    case AttachmentDialog::Choice::change: pickReceipt(); break;
+    case AttachmentDialog::Choice::none: break;
+  }
+}
+
+// Any file first (a scan may be a PDF); a cancelled first picker offers pictures.
+void PaymentEditor::pickReceipt() {
+  QPointer<PaymentEditor> self(this);
+  std::optional<PickedFile> picked = FileDownloadService::pickImage(kMaxAttachmentBytes);
+  if (!picked) {
+    try {
+      picked =
+          FileDownloadService::pickFileOf(QStringLiteral("Select receipt"),
+                                          QString::fromLatin1(FileDownloadService::kImageFilter), kMaxAttachmentBytes);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Receipt pick error: "), e);
+    }
+  }
+  if (!picked || !self) return;
+  if (const auto refused =
+          picked->oversized ? attachmentTooLargeMessage(picked->name) : attachReceipt(picked->name, picked->bytes)) {
+    message(*refused, MessageKind::Error);
+    return;
+  }
+  message(QStringLiteral("Receipt \"") + picked->name + QStringLiteral("\" attached successfully!"),
+          MessageKind::Success);
 }
 
 }  // namespace zelk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/billing/bill_attachments.h"
 #include "models/bank_account.h"
 #include "models/invoice.h"
 #include "models/party.h"
@@ -71,6 +72,13 @@ class PaymentEditor : public QWidget, public LeaveGuard {
   bool mayLeave() override;
   // The payment mode's capitals, with the account after a non-cash mode.
   QString paymentLabel() const;
+  // The receipt kept with the payment (an image or a document of the payment made): stored with
+  // it, read back on edit and on a copy. A file above 10 MB is refused: the message, no change.
+  const DocumentAttachment* receiptFile() const { return files_.of(DocumentAttachment::kReceipt); }
+  std::optional<QString> attachReceipt(const QString& name, const QByteArray& bytes);
+  void removeReceipt();
+  // The attach button: picks a receipt, or shows the one attached (remove or change it).
+  void openReceipt();
 
  signals:
   void closed();
@@ -94,6 +102,7 @@ class PaymentEditor : public QWidget, public LeaveGuard {
   void pickParty();
   void openLinkDialog();
   void addBank();
+  void pickReceipt();
   void message(const QString& text, MessageKind kind);
   // What is wrong with the amount as typed (none: empty): not a number above 0, or less than
   // the documents linked to it.
@@ -151,6 +160,8 @@ class PaymentEditor : public QWidget, public LeaveGuard {
   QPushButton* savePrintButton_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   QLabel* status_ = nullptr;
+  QPushButton* attach_ = nullptr;
+  billing::BillAttachments files_;
   QBoxLayout* columns_ = nullptr;
   QGridLayout* actions_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "screens/purchases/create_purchase_screen.h"
 
+#include "core/billing/document_extras.h"
 #include "core/billing/supply_state.h"
 #include "core/database/posting_rules.h"
 #include "core/utils/clock.h"
@@ -114,9 +115,23 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   const QDate today = now.date();
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
   editor_->draft().billDate = today;
-  page_.dueDate = today;
+  editor_->draft().dueDate = today;
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);
   if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);
+  // A new bill (or one stored without a godown) names the company's default godown.
+  if (editor_->draft().godown.isEmpty()) editor_->draft().godown = billing::defaultGodown(state_.godowns());
+  std::optional<QString> filesProblem;
+  if (original_ && original_->id) {
+    try {
+      page_.files.open(state_.documentAttachments(*original_->id, true), mode == purchase::EditorMode::copy);
+    } catch (const std::exception& e) {
+      debugLog("Purchase attachments error: ", e);
+      // Not read, so not shown: an edit then leaves the stored files as they are.
+      page_.files.markUnread();
+      filesProblem =
+          QStringLiteral("The files attached to this bill could not be read: ") + QString::fromUtf8(e.what());
+    }
+  }
   // A new bill or a copy is made now; an edited bill shows its own time (one stored before
   // bills kept a time has none and shows the time it is opened at).
   if (!editor_->draft().billTime.isValid()) editor_->draft().billTime = now.time();
@@ -157,6 +172,12 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
       emit self->closeRequested();
     });
   }
+  if (filesProblem) {
+    QPointer<CreatePurchaseScreen> self(this);
+    QTimer::singleShot(0, this, [self, problem = *filesProblem] {
+      if (self) showMessageBar(self, problem, MessageKind::Error);
+    });
+  }
   leaveOnEscape(this, [this] { leave(); });
   savedFingerprint_ = fingerprint();
 }
@@ -169,6 +190,7 @@ std::string CreatePurchaseScreen::fingerprint() const {
                                                        state_.bankAccounts());
     RowMap all = doc.toMap();
     for (const InvoiceItem& line : doc.items) all["lines"].push_back(line.toMap());
+    all["files"] = page_.files.signature();
     return all.dump();
   } catch (const std::exception&) {
     return {};
@@ -325,9 +347,12 @@ QWidget* CreatePurchaseScreen::buildBody() {
     theme::setRole(heading, "heading");
     auto* godown = new QComboBox;
     godown->setObjectName(QStringLiteral("purchase:godown"));
-    for (const QString& name : purchase::fixedGodowns()) godown->addItem(QStringLiteral("Godown: ") + name, name);
-    godown->setCurrentIndex(std::max<qsizetype>(0, purchase::fixedGodowns().indexOf(page_.godown)));
+    const QStringList godowns = billing::godownChoices(state_.godowns(), editor_->draft().godown);
+    for (const QString& name : godowns) godown->addItem(QStringLiteral("Godown: ") + name, name);
+    godown->setCurrentIndex(static_cast<int>(godowns.indexOf(editor_->draft().godown)));
     connect(godown, &QComboBox::activated, this, [this, godown] { setGodown(godown->currentData().toString()); });
+    // A company without godowns has none to choose.
+    godown->setVisible(!godowns.isEmpty());
     headingRow->addWidget(heading, 1);
     headingRow->addWidget(godown);
     column->addLayout(headingRow);
@@ -918,8 +943,7 @@ void CreatePurchaseScreen::resetNewPurchase() {
 
 void CreatePurchaseScreen::startNew() {
   editor_->startNew();
-  page_.photo.reset();
-  page_.document.reset();
+  page_.files.clear();
   try {
     editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
         purchase::kindForLabel(label_), [this](const QString& key) { return state_.getSetting(key); }));
@@ -963,6 +987,7 @@ std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
   Invoice doc;
   try {
     doc = purchase::buildPurchaseInvoice(editor_->draft(), numberForSave(), state_.items(), state_.bankAccounts());
+    doc.attachments = page_.files.toStore();
     if (editor_->mode() == purchase::EditorMode::edit) {
       state_.updateInvoice(doc, *original_);
     } else {

@@ -72,8 +72,8 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   // The add-item page while it is open.
   AddItemToPurchaseScreen* addItemPage() const { return addItemPage_; }
 
-  // The values shown and edited on the page only (terms, due date, godown, copies,
-  // attachments, SAC code, the expanded sections).
+  // The page's choices that are not part of the bill's record (the copy a print is marked as,
+  // the expanded sections) and the files attached, which a save stores with the bill.
   const purchase::PurchasePageValues& pageValues() const { return page_; }
 
   // The supplier: a chosen party replaces the phone text with its phone; none empties both.

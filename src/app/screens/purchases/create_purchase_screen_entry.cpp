@@ -128,16 +128,17 @@ void CreatePurchaseScreen::openAddDescriptionDialog() {
 }
 
 void CreatePurchaseScreen::openAddImageDialog() {
-  if (!page_.photo) {
+  const DocumentAttachment* photo = page_.files.of(DocumentAttachment::kPhoto);
+  if (!photo) {
     pickImage();
     return;
   }
-  auto* dialog = new AttachmentDialog(AttachmentDialog::Kind::photo, page_.photo->name, page_.photo->bytes, this);
+  auto* dialog = new AttachmentDialog(AttachmentDialog::Kind::photo, photo->fileName, photo->content, this);
   dialog->setObjectName(QStringLiteral("purchase:photoDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::finished, this, [this, dialog] {
     if (dialog->choice() == AttachmentDialog::Choice::remove) {
-      page_.photo.reset();
+      page_.files.remove(DocumentAttachment::kPhoto);
       refreshExtras();
     } else if (dialog->choice() == AttachmentDialog::Choice::change) {
       pickImage();
@@ -147,17 +148,17 @@ void CreatePurchaseScreen::openAddImageDialog() {
 }
 
 void CreatePurchaseScreen::openAddDocumentDialog() {
-  if (!page_.document) {
+  const DocumentAttachment* document = page_.files.of(DocumentAttachment::kDocument);
+  if (!document) {
     pickDocument();
     return;
   }
-  auto* dialog =
-      new AttachmentDialog(AttachmentDialog::Kind::document, page_.document->name, page_.document->bytes, this);
+  auto* dialog = new AttachmentDialog(AttachmentDialog::Kind::document, document->fileName, document->content, this);
   dialog->setObjectName(QStringLiteral("purchase:documentDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::finished, this, [this, dialog] {
     if (dialog->choice() == AttachmentDialog::Choice::remove) {
-      page_.document.reset();
+      page_.files.remove(DocumentAttachment::kDocument);
       refreshExtras();
     } else if (dialog->choice() == AttachmentDialog::Choice::change) {
       pickDocument();
@@ -173,13 +174,13 @@ void CreatePurchaseScreen::pickImage() {
   const QString filter = QString::fromLatin1(FileDownloadService::kImageFilter);
   std::optional<PickedFile> picked;
   try {
-    picked = FileDownloadService::pickFileOf(QStringLiteral("Select image"), filter);
+    picked = FileDownloadService::pickFileOf(QStringLiteral("Select image"), filter, kMaxAttachmentBytes);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Web image pick error: "), e);
   }
   if (!picked) {
     try {
-      picked = FileDownloadService::pickFileOf(QStringLiteral("Select image"), filter);
+      picked = FileDownloadService::pickFileOf(QStringLiteral("Select image"), filter, kMaxAttachmentBytes);
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("Fallback pick error: "), e);
     }
@@ -189,11 +190,12 @@ void CreatePurchaseScreen::pickImage() {
 
 void CreatePurchaseScreen::pickDocument() {
   QPointer<CreatePurchaseScreen> self(this);
-  std::optional<PickedFile> picked = FileDownloadService::pickImage();
+  std::optional<PickedFile> picked = FileDownloadService::pickImage(kMaxAttachmentBytes);
   if (!picked) {
     try {
       picked = FileDownloadService::pickFileOf(QStringLiteral("Select document"),
-                                               QString::fromLatin1(FileDownloadService::kDocumentFilter));
+                                               QString::fromLatin1(FileDownloadService::kDocumentFilter),
+                                               kMaxAttachmentBytes);
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("Fallback doc pick error: "), e);
     }
@@ -202,11 +204,14 @@ void CreatePurchaseScreen::pickDocument() {
 }
 
 void CreatePurchaseScreen::attach(bool photo, const PickedFile& file) {
-  if (file.bytes.size() > purchase::kMaxAttachmentBytes) {
-    showMessageBar(this, purchase::attachmentTooLargeMessage(file.name), MessageKind::Error, 4000);
+  const auto refused = file.oversized
+                           ? attachmentTooLargeMessage(file.name)
+                           : page_.files.attach(photo ? DocumentAttachment::kPhoto : DocumentAttachment::kDocument,
+                                                file.name, file.bytes);
+  if (refused) {
+    showMessageBar(this, *refused, MessageKind::Error, 4000);
     return;
   }
-  (photo ? page_.photo : page_.document) = purchase::Attachment{file.name, file.bytes};
   refreshExtras();
   showMessageBar(this,
                  (photo ? QStringLiteral("Photo \"") : QStringLiteral("Document \"")) + file.name +
@@ -215,10 +220,11 @@ void CreatePurchaseScreen::attach(bool photo, const PickedFile& file) {
 }
 
 void CreatePurchaseScreen::openSacDialog() {
-  auto* dialog = new FreightSacDialog(page_.freightSac, this);
+  auto* dialog = new FreightSacDialog(editor_->draft().freightSac, this);
   dialog->setObjectName(QStringLiteral("purchase:sacDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QDialog::accepted, this, [this, dialog] { page_.freightSac = dialog->field()->text().trimmed(); });
+  connect(dialog, &QDialog::accepted, this,
+          [this, dialog] { editor_->draft().freightSac = dialog->field()->text().trimmed(); });
   dialog->open();
 }
 

@@ -1,6 +1,7 @@
 // The supplier card, the godown row and the bottom sections of the purchase editor.
 #include "screens/purchases/create_purchase_screen.h"
 
+#include "core/billing/document_extras.h"
 #include "core/database/posting_rules.h"
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
@@ -143,8 +144,8 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   connect(po, &QLineEdit::textEdited, this, [this] { refreshCard(); });
   poDate_ = valueButton(QStringLiteral("purchase:poDate"));
   connect(poDate_, &QPushButton::clicked, this, [this] {
-    if (const auto date = DatePicker::pick(this, page_.poDate.value_or(QDate::currentDate()))) {
-      page_.poDate = *date;
+    if (const auto date = DatePicker::pick(this, editor_->draft().poDate.value_or(QDate::currentDate()))) {
+      editor_->draft().poDate = *date;
       refreshCard();
     }
   });
@@ -176,7 +177,8 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   connect(paymentTerm_, &QComboBox::activated, this, [this] { setPaymentTerm(paymentTerm_->currentText()); });
   dueDate_ = valueButton(QStringLiteral("purchase:dueDate"));
   connect(dueDate_, &QPushButton::clicked, this, [this] {
-    if (const auto date = DatePicker::pick(this, page_.dueDate)) setDueDate(*date);
+    if (const auto date = DatePicker::pick(this, editor_->draft().dueDate.value_or(editor_->draft().billDate)))
+      setDueDate(*date);
   });
   supplyState_ = newSupplyStateChoice(QStringLiteral("purchase:stateOfSupply"));
   connect(supplyState_, &QComboBox::activated, this,
@@ -264,8 +266,8 @@ QWidget* CreatePurchaseScreen::buildMobileGodownRow() {
     auto* title = new QLabel(QStringLiteral("Select Godown"));
     theme::setRole(title, "title");
     sheet->body()->addWidget(title);
-    for (const QString& name : purchase::fixedGodowns()) {
-      auto* entry = new QPushButton(name == page_.godown ? QStringLiteral("✓  ") + name : name);
+    for (const QString& name : billing::godownChoices(state_.godowns(), editor_->draft().godown)) {
+      auto* entry = new QPushButton(name == editor_->draft().godown ? QStringLiteral("✓  ") + name : name);
       entry->setObjectName(QStringLiteral("purchase:godown:") + name);
       entry->setFlat(true);
       entry->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
@@ -297,12 +299,21 @@ QWidget* CreatePurchaseScreen::buildBottomLeftSection() {
   auto* inner = new QVBoxLayout(box);
   auto* heading = new QLabel(QStringLiteral("Terms & Conditions"));
   heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
-  auto* templates = new QComboBox;
-  templates->setObjectName(QStringLiteral("purchase:termsTemplate"));
-  templates->addItems(
-      {QStringLiteral("Purchase Bill"), QStringLiteral("Standard Terms"), QStringLiteral("Return Policy")});
-  // No template text is defined: the choice always falls back to "Purchase Bill".
-  connect(templates, &QComboBox::activated, templates, [templates] { templates->setCurrentIndex(0); });
+  // The terms the settings keep for the kind fill the text; where none are kept (a purchase
+  // keeps none) there is nothing to offer.
+  const auto& company = state_.currentBusiness();
+  const auto kept = billing::termsTemplatesFor(editor_->draft().type, company ? &*company : nullptr);
+  QComboBox* templates = nullptr;
+  if (!kept.empty()) {
+    templates = new QComboBox;
+    templates->setObjectName(QStringLiteral("purchase:termsTemplate"));
+    templates->setPlaceholderText(QStringLiteral("Fill from saved terms"));
+    for (const auto& [name, text] : kept) templates->addItem(name, text);
+    templates->setCurrentIndex(-1);
+    connect(templates, &QComboBox::activated, this, [this, templates](int index) {
+      if (terms_) terms_->setPlainText(templates->itemData(index).toString());
+    });
+  }
   terms_ = new QTextEdit;
   terms_->setObjectName(QStringLiteral("purchase:terms"));
   terms_->setAcceptRichText(false);
@@ -310,7 +321,7 @@ QWidget* CreatePurchaseScreen::buildBottomLeftSection() {
   terms_->setPlainText(editor_->draft().terms);
   connect(terms_, &QTextEdit::textChanged, this, [this] { editor_->draft().terms = terms_->toPlainText(); });
   inner->addWidget(heading);
-  inner->addWidget(templates);
+  if (templates) inner->addWidget(templates);
   inner->addWidget(terms_);
   column->addWidget(box);
   column->addStretch(1);
@@ -348,10 +359,11 @@ QWidget* CreatePurchaseScreen::buildBottomMiddleSection() {
   }
   choices->addLayout(labelled(QStringLiteral("No. of copies"), copyType_), 1);
   column->addLayout(choices);
-  auto* reference = new QLineEdit(page_.referenceNumber);
+  auto* reference = new QLineEdit(editor_->draft().referenceNumber);
   reference->setObjectName(QStringLiteral("purchase:reference"));
   reference->setPlaceholderText(QStringLiteral("Reference No."));
-  connect(reference, &QLineEdit::textEdited, this, [this](const QString& text) { page_.referenceNumber = text; });
+  connect(reference, &QLineEdit::textEdited, this,
+          [this](const QString& text) { editor_->draft().referenceNumber = text; });
   column->addWidget(reference);
   auto* addType = new QPushButton(QStringLiteral("+ Add Payment type"));
   addType->setObjectName(QStringLiteral("purchase:addPaymentType"));
@@ -474,13 +486,15 @@ void CreatePurchaseScreen::refreshCard() {
         QStringLiteral("font-weight: 700; color: %1;").arg((balance >= 0 ? theme::kSuccess : theme::kDanger).name()));
   }
   if (poDate_) {
-    poDate_->setText(page_.poDate ? dayText(*page_.poDate) : QStringLiteral("PO Date."));
-    poDate_->setStyleSheet(valueStyle(page_.poDate ? theme::kText : theme::kMutedText));
+    poDate_->setText(draft.poDate ? dayText(*draft.poDate) : QStringLiteral("PO Date."));
+    poDate_->setStyleSheet(valueStyle(draft.poDate ? theme::kText : theme::kMutedText));
   }
   if (billDateButton_) billDateButton_->setText(dayText(draft.billDate));
   if (billTime_) billTime_->setText(draft.billTime.toString(TimePicker::displayFormat()));
-  if (paymentTerm_) paymentTerm_->setCurrentText(page_.paymentTerm);
-  if (dueDate_) dueDate_->setText(dayText(page_.dueDate));
+  // A bill stored without terms or due date shows none until they are chosen.
+  if (paymentTerm_)
+    paymentTerm_->setCurrentIndex(static_cast<int>(purchase::paymentTerms().indexOf(draft.paymentTerm)));
+  if (dueDate_) dueDate_->setText(draft.dueDate ? dayText(*draft.dueDate) : QStringLiteral("No due date"));
   if (supplyState_) {
     const QSignalBlocker quiet(supplyState_);
     showSupplyState(supplyState_, draft.stateOfSupply);
@@ -495,7 +509,11 @@ void CreatePurchaseScreen::refreshCard() {
     poChip_->setText(QStringLiteral("PO: ") + po);
     poChip_->setVisible(!page_.showMoreDetails && !po.isEmpty());
   }
-  if (godownRow_) godownRow_->setText(QStringLiteral("Godown: ") + page_.godown + QStringLiteral("  ▾"));
+  if (godownRow_) {
+    godownRow_->setText(QStringLiteral("Godown: ") + draft.godown + QStringLiteral("  ▾"));
+    // A company without godowns has none to choose.
+    godownRow_->setVisible(!billing::godownChoices(state_.godowns(), draft.godown).isEmpty());
+  }
 }
 
 void CreatePurchaseScreen::refreshExtras() {
@@ -515,10 +533,11 @@ void CreatePurchaseScreen::refreshExtras() {
   show(descriptionButton_,
        draft.billDescription ? QStringLiteral("✓ Description Added") : QStringLiteral("+ ADD DESCRIPTION"),
        draft.billDescription.has_value());
-  show(photoButton_, page_.photo ? QStringLiteral("✓ ") + page_.photo->name : QStringLiteral("📷 ADD IMAGE"),
-       page_.photo.has_value());
-  show(documentButton_, page_.document ? QStringLiteral("✓ ") + page_.document->name : QStringLiteral("📄 ADD DOCUMENT"),
-       page_.document.has_value());
+  const DocumentAttachment* photo = page_.files.of(DocumentAttachment::kPhoto);
+  const DocumentAttachment* document = page_.files.of(DocumentAttachment::kDocument);
+  show(photoButton_, photo ? QStringLiteral("✓ ") + photo->fileName : QStringLiteral("📷 ADD IMAGE"), photo != nullptr);
+  show(documentButton_, document ? QStringLiteral("✓ ") + document->fileName : QStringLiteral("📄 ADD DOCUMENT"),
+       document != nullptr);
   if (chargesToggle_) {
     // "&&": a single "&" would mark a shortcut key.
     chargesToggle_->setText(page_.showMoreCharges ? QStringLiteral("Hide Extra Details && ITC")
@@ -537,18 +556,19 @@ void CreatePurchaseScreen::setBillDate(const QDate& date) {
 }
 
 void CreatePurchaseScreen::setDueDate(const QDate& date) {
-  page_.dueDate = date;
+  editor_->draft().dueDate = date;
   refreshCard();
 }
 
 void CreatePurchaseScreen::setPaymentTerm(const QString& term) {
-  page_.paymentTerm = term;
-  page_.dueDate = purchase::dueDateForTerm(term, editor_->draft().billDate, page_.dueDate);
+  purchase::PurchaseDraft& draft = editor_->draft();
+  draft.paymentTerm = term;
+  draft.dueDate = purchase::dueDateForTerm(term, draft.billDate, draft.dueDate.value_or(draft.billDate));
   refreshCard();
 }
 
 void CreatePurchaseScreen::setGodown(const QString& name) {
-  page_.godown = name;
+  editor_->draft().godown = name;
   refreshCard();
 }
 

@@ -126,8 +126,6 @@ QString notesFor(const PurchaseDraft& draft, const QString& bank, const billing:
     billing::appendTag(notes, QStringLiteral("[Description: ") + escapeChargeBrackets(*draft.billDescription) + ']');
   const QString vehicle = draft.vehicleNumber.trimmed();
   if (!vehicle.isEmpty()) billing::appendTag(notes, QStringLiteral("[Vehicle: ") + escapeChargeBrackets(vehicle) + ']');
-  const QString po = draft.poNumber.trimmed();
-  if (!po.isEmpty()) billing::appendTag(notes, QStringLiteral("[PO No: ") + escapeChargeBrackets(po) + ']');
   if (!bank.isEmpty()) billing::appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
   billing::appendChargeTags(notes, {totals.freightCharges, draft.freightGstOption, totals.additionalCharges,
                                     totals.otherCharges});
@@ -175,6 +173,13 @@ Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, 
   const PaymentChoice payment = paymentChoice(draft.paymentType, totals.paidAmount, totals.grandTotal, banks);
   doc.paymentMode = payment.mode;
   doc.notes = present(notesFor(draft, payment.bank, totals));
+  doc.paymentTerms = present(draft.paymentTerm.trimmed());
+  if (draft.dueDate && draft.dueDate->isValid()) doc.dueDate = formatIsoDate(*draft.dueDate);
+  doc.poNumber = present(draft.poNumber.trimmed());
+  if (draft.poDate && draft.poDate->isValid()) doc.poDate = formatIsoDate(*draft.poDate);
+  doc.referenceNo = present(draft.referenceNumber.trimmed());
+  doc.freightSac = present(draft.freightSac.trimmed());
+  doc.godown = present(draft.godown.trimmed());
   for (const billing::BillRowData& row : draft.rows) {
     if (row.isNamed()) doc.items.push_back(billing::lineFromRow(row, billing::lineItemFor(row, catalogue)));
   }
@@ -193,6 +198,19 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   draft.billTime = storedTimeOfDay(stored.time, stored.date);
   draft.supplierPhone = stored.partyPhone.value_or(QString());
   draft.stateOfSupply = stored.stateOfSupply;
+  auto day = [](const std::optional<QString>& text) -> std::optional<QDate> {
+    if (!text) return std::nullopt;
+    const std::optional<QDateTime> read = readFlexibleDate(*text);
+    return read ? std::optional<QDate>(read->date()) : std::nullopt;
+  };
+  // As stored: a bill kept without terms or due date has none.
+  draft.paymentTerm = stored.paymentTerms.value_or(QString());
+  draft.dueDate = day(stored.dueDate);
+  draft.poNumber = stored.poNumber.value_or(QString());
+  draft.poDate = day(stored.poDate);
+  draft.referenceNumber = stored.referenceNo.value_or(QString());
+  if (stored.freightSac) draft.freightSac = *stored.freightSac;
+  draft.godown = stored.godown.value_or(QString());
 
   if (stored.partyId) {
     for (const Party& party : parties) {
@@ -221,7 +239,8 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   if (auto itc = takeTag(notes, QLatin1String(billing::kItcTag))) draft.itcEligibility = *itc;
   if (auto text = takeTag(notes, QLatin1String(billing::kDescriptionTag))) draft.billDescription = *text;
   if (auto vehicle = takeTag(notes, QLatin1String(billing::kVehicleTag))) draft.vehicleNumber = *vehicle;
-  if (auto po = takeTag(notes, QLatin1String(billing::kPoNumberTag))) draft.poNumber = *po;
+  if (auto po = takeTag(notes, QLatin1String(billing::kPoNumberTag)); po && draft.poNumber.isEmpty())
+    draft.poNumber = *po;
   const std::optional<QString> bank = takeTag(notes, QLatin1String(billing::kBankTag));
   if (stored.notes) draft.terms = notes;  // a document without notes starts from the default terms
 

@@ -46,10 +46,17 @@ struct PurchaseDraft {
   // As the state list spells it; empty leaves the place of supply to the supplier.
   QString stateOfSupply{};
   QString poNumber{};
+  std::optional<QDate> poDate{};
   QDate billDate{};
   // The time of day beside the bill date; invalid until the page gives a new bill the time it
   // opens at, and for a stored bill that carries none.
   QTime billTime{};
+  // Empty for a stored bill kept without terms; none: the bill is never overdue.
+  QString paymentTerm = QStringLiteral("Due on Receipt");
+  std::optional<QDate> dueDate{};
+  QString godown{};  // the chosen godown's name; empty when the company keeps none
+  QString referenceNumber{};
+  QString freightSac = QStringLiteral("9965");
   QString vehicleNumber{};
   QString terms = QString::fromLatin1(kDefaultTerms);
   QString paymentType = QStringLiteral("Cash");
@@ -99,7 +106,8 @@ QString shownPaymentType(const PurchaseDraft& draft, const billing::BillTotals& 
 std::optional<QString> saveBlock(const PurchaseDraft& draft);
 
 // The notes of the record: the trimmed terms, then "[ITC: …]", "[Description: …]",
-// "[Vehicle: …]", "[PO No: …]", "[Bank: …]" and the charge tags, each on a line of its own.
+// "[Vehicle: …]", "[Bank: …]" and the charge tags, each on a line of its own. The PO number
+// has a field of its own.
 QString notesFor(const PurchaseDraft& draft, const QString& bank, const billing::BillTotals& totals);
 
 // The record the draft saves under `number`, one line per named row.
@@ -108,8 +116,9 @@ Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, 
 
 // A stored document opened again: every value that, saved unchanged, stores the same record.
 // The supplier is looked up among all parties by id (kept as stored when none has it); the
-// lines become rows linked to the catalogue; the tags are taken out of the terms. The id,
-// number and date are set for editing; a copy clears what it must.
+// lines become rows linked to the catalogue; the tags are taken out of the terms (the PO number
+// of a bill stored before it had a field comes from its tag). The id, number and date are set
+// for editing; a copy clears what it must.
 PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& catalogue,
                               const std::vector<Party>& parties, const std::vector<BankAccount>& banks);
 

@@ -2,6 +2,7 @@
 
 #include "core/billing/item_rate.h"
 #include "core/database/posting_rules.h"
+#include "core/utils/date_format.h"
 #include "utils/money_format.h"
 
 #include <cmath>
@@ -70,6 +71,15 @@ void PurchaseEditor::open(const Invoice& stored, EditorMode mode, const std::vec
   if (mode == EditorMode::copy) {
     draft_.id.reset();
     draft_.number.clear();
+    // A copy is dated today and falls due as many days later as the original did; one of a
+    // bill kept without a due date starts as a new bill does.
+    const std::optional<QDateTime> storedDate = readFlexibleDate(stored.date);
+    if (draft_.dueDate && storedDate) {
+      draft_.dueDate = today.addDays(storedDate->date().daysTo(*draft_.dueDate));
+    } else {
+      draft_.paymentTerm = QStringLiteral("Due on Receipt");
+      draft_.dueDate = today;
+    }
     draft_.billDate = today;
     draft_.billTime = QTime();  // the page gives a copy the time it is made at
     draft_.type = kindForLabel(label_);
@@ -310,6 +320,12 @@ void PurchaseEditor::startNew() {
   draft_.otherCharges.clear();
   draft_.billDescription.reset();
   draft_.number.clear();
+  // The terms stay as chosen; a bill that was stored without them gives the new one those a new
+  // bill starts with.
+  if (!draft_.dueDate) {
+    draft_.paymentTerm = QStringLiteral("Due on Receipt");
+    draft_.dueDate = draft_.billDate;
+  }
   recalculateAll();
 }
 

@@ -114,7 +114,8 @@ class PurchaseEditor {
   void saveSerials(int index, const QStringList& serials, int expected);
 
   // "Start New": two blank rows, no supplier, the discount, freight, charges, PO number,
-  // description and number cleared; everything else stays.
+  // description and number cleared; everything else stays (a bill opened without a due date
+  // gives the new one "Due on Receipt").
   void startNew();
 
   // Lines confirmed in voice billing, each into the first row without a trimmed name, else a new

@@ -7,11 +7,6 @@ const QStringList& paymentTerms() {
   return terms;
 }
 
-const QStringList& fixedGodowns() {
-  static const QStringList godowns{"Main Godown", "Warehouse 1", "Store Room"};
-  return godowns;
-}
-
 const QStringList& copyTypes() {
   static const QStringList types{"Original", "Duplicate", "Triplicate"};
   return types;
@@ -32,10 +27,6 @@ QStringList paymentTypeEntries(const QString& held, const std::vector<BankAccoun
   }
   if (!held.isEmpty() && !entries.contains(held)) entries << held;
   return entries;
-}
-
-QString attachmentTooLargeMessage(const QString& name) {
-  return QStringLiteral("\"") + name + QStringLiteral("\" is larger than 10 MB and was not attached.");
 }
 
 }  // namespace zelk::purchase

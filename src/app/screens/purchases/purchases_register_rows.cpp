@@ -69,7 +69,9 @@ QString purchaseSearchText(const Invoice& d) {
 
 }  // namespace
 
-PurchaseFacts purchaseFacts(const Invoice& d) { return {purchaseSearchText(d), purchaseDate(d.date)}; }
+PurchaseFacts purchaseFacts(const Invoice& d) {
+  return {purchaseSearchText(d), purchaseDate(d.date), documentDueDate(d)};
+}
 
 void PurchaseFactsIndex::rebuild(const DocumentView& documents) {
   facts_.clear();
@@ -79,7 +81,7 @@ void PurchaseFactsIndex::rebuild(const DocumentView& documents) {
   for (const Invoice& d : documents) {
     auto found = dates.constFind(d.date);
     if (found == dates.cend()) found = dates.insert(d.date, purchaseDate(d.date));
-    facts_.push_back({purchaseSearchText(d), *found});
+    facts_.push_back({purchaseSearchText(d), *found, documentDueDate(d)});
   }
 }
 
@@ -104,8 +106,6 @@ std::vector<int> PurchaseFactsIndex::patch(const DocumentView& documents, const 
 }
 
 DocumentStatus PurchaseFacts::status(const Invoice& document, const QDate& today) const {
-  const std::optional<QDate> due =
-      date && fallsDue(document.type) ? std::optional<QDate>(date->toLocalTime().date()) : std::nullopt;
   return documentStatus(document.isCancelled, document.paidAmount, document.balanceDue, due, today);
 }
 

@@ -47,7 +47,8 @@ QString purchaseDisplayDate(const QString& stored);
 struct PurchaseFacts {
   QString search;  // lower-cased number, party, mode name and notes, one per line
   std::optional<QDateTime> date;
-  // The document's status from the date read here, so a filter pass reads no date again.
+  std::optional<QDate> due;  // the stored due date of a purchase; none for documents without one
+  // The document's status from the dates read here, so a filter pass reads no date again.
   DocumentStatus status(const Invoice& document, const QDate& today) const;
 };
 PurchaseFacts purchaseFacts(const Invoice& document);

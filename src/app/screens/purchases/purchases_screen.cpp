@@ -3,6 +3,7 @@
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/document_extras_view.h"
 #include "screens/billing_shared/register_actions_delegate.h"
 #include "screens/billing_shared/register_card_delegate.h"
 #include "screens/billing_shared/register_words.h"
@@ -476,6 +477,7 @@ void PurchasesScreen::showDetails(qint64 id) {
     dialog->addPair(QStringLiteral("Paid Amount:"), detailsAmount(d.paidAmount));
     dialog->addPair(QStringLiteral("Balance Due:"), detailsAmount(d.balanceDue));
   }
+  addDocumentExtras(dialog->rows(), dialog, state_, d);
   if (payment)
     addDetailsButton(dialog, d.type, QStringLiteral("Edit Voucher"), "details:edit", "edit", [this, id] { editDocument(id); });
   addDetailsButton(dialog, d.type, QStringLiteral("Close"), "details:close", nullptr);

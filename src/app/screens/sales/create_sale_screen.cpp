@@ -381,9 +381,10 @@ void CreateSaleScreen::refresh() {
   }
   pageTitle_->setText(title);
 
-  const QString godown = state_->display().selectedGodown;
+  const QString godown = state_->draft().godown;
   godownButton_->setText(app_.tr(QStringLiteral("godown")) + ": " +
                          (godown == QLatin1String("Main Godown") ? app_.tr(QStringLiteral("main_godown")) : godown));
+  godownButton_->setVisible(!state_->godownChoices().isEmpty());
   const bool cash = state_->draft().isCashSale;
   for (QPushButton* b : cashButtons_) b->setChecked(cash);
   for (QPushButton* b : creditButtons_) b->setChecked(!cash);
@@ -418,6 +419,7 @@ void CreateSaleScreen::showEvent(QShowEvent* event) {
     self->state_->load();
     if (const auto& notice = self->state_->openingNotice()) showMessageBar(self, *notice, MessageKind::Blocking);
     if (const auto& problem = self->state_->numberProblem()) showMessageBar(self, *problem, MessageKind::Error);
+    if (const auto& problem = self->state_->attachmentProblem()) showMessageBar(self, *problem, MessageKind::Error);
   });
 }
 

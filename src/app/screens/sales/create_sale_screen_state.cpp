@@ -2,6 +2,7 @@
 
 #include "core/billing/bill_fields.h"
 #include "core/billing/bill_lines.h"
+#include "core/billing/document_extras.h"
 #include "core/billing/item_rate.h"
 #include "core/database/posting_rules.h"
 #include "core/billing/notes_tags.h"
@@ -94,7 +95,7 @@ void CreateSaleScreenState::openSynchronously() {
   const QDateTime at = now();
   draft_.date = at.date();
   display_.invoiceTime = at.time();
-  display_.dueDate = at.date();
+  draft_.dueDate = at.date();
   draft_.notes = QStringLiteral("Thanks for doing business with us!");
   draft_.loyaltyRedeemRate = app_.loyaltyRedeemRate();
 
@@ -111,6 +112,8 @@ void CreateSaleScreenState::openSynchronously() {
     loadStored(*inputs_.invoice);
   }
   if (draft_.rows.empty()) draft_.rows.emplace_back();
+  // A new document (or one stored without a godown) names the company's default godown.
+  if (draft_.godown.isEmpty()) draft_.godown = billing::defaultGodown(app_.godowns());
 }
 
 void CreateSaleScreenState::loadOnlineOrder(const QVariantMap& order) {
@@ -191,6 +194,35 @@ void CreateSaleScreenState::loadStored(const Invoice& stored) {
   if (mode_ == Mode::edit && !posting::takesPayment(stored.type)) draft_.heldPayment = stored.paidAmount;
   // A part paid was typed once: editing the rows keeps it instead of marking the bill paid in full.
   receivedTyped_ = bill.isReceived && stored.balanceDue > posting::kPaidThreshold;
+  draft_.poNumber = bill.poNumber;
+  draft_.poDate = bill.poDate;
+  draft_.referenceNo = bill.referenceNo;
+  draft_.freightSac = bill.freightSac;
+  draft_.godown = bill.godown;
+  if (mode_ == Mode::edit) {
+    // As stored: a document kept without terms or due date shows none and is saved without.
+    draft_.paymentTerms = bill.paymentTerms;
+    draft_.dueDate = bill.dueDate;
+  } else if (bill.dueDate) {
+    // A copy is dated today and falls due as many days later as the original did.
+    const QDate storedDay = readFlexibleDate(stored.date).value_or(QDateTime()).date();
+    draft_.paymentTerms = bill.paymentTerms;
+    draft_.dueDate = storedDay.isValid() ? draft_.date.addDays(storedDay.daysTo(*bill.dueDate)) : draft_.date;
+  }
+  loadAttachments(stored);
+}
+
+void CreateSaleScreenState::loadAttachments(const Invoice& stored) {
+  if (!stored.id) return;
+  try {
+    attachments_.open(app_.documentAttachments(*stored.id, true), mode_ != Mode::edit);
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error reading the bill's attachments: "), e);
+    // Not read, so not shown: an edit then leaves the stored files as they are.
+    attachments_.markUnread();
+    attachmentProblem_ =
+        QStringLiteral("The files attached to this bill could not be read: ") + QString::fromUtf8(e.what());
+  }
 }
 
 void CreateSaleScreenState::fetchNextNumber() {
@@ -309,8 +341,8 @@ std::string CreateSaleScreenState::fingerprint() const {
   const Invoice doc = billing::buildSaleInvoice(draft_, app_.items());
   RowMap all = doc.toMap();
   for (const InvoiceItem& line : doc.items) all["lines"].push_back(line.toMap());
-  all["dueDate"] = display_.dueDate.toString(Qt::ISODate).toStdString();
-  all["poNumber"] = display_.poNumber.toStdString();
+  all["invoiceTime"] = formatTimeOfDay(display_.invoiceTime).toStdString();
+  all["files"] = attachments_.signature();
   return all.dump();
 }
 
@@ -335,16 +367,12 @@ void CreateSaleScreenState::setCashSale(bool cash) {
 }
 
 void CreateSaleScreenState::setGodown(const QString& godown) {
-  display_.selectedGodown = godown;
+  draft_.godown = godown;
   emit changed();
 }
 
 QStringList CreateSaleScreenState::godownChoices() const {
-  QStringList choices{QStringLiteral("Main Godown")};
-  for (const Godown& g : app_.godowns()) {
-    if (!choices.contains(g.name)) choices << g.name;
-  }
-  return choices;
+  return billing::godownChoices(app_.godowns(), draft_.godown);
 }
 
 std::vector<Party> CreateSaleScreenState::filterCustomers(const std::vector<Party>& customers,
@@ -422,17 +450,21 @@ void CreateSaleScreenState::resetNewInvoice() {
   draft_.billingAddress.clear();
   draft_.shippingAddress.clear();
   draft_.stateOfSupply = followedSupplyState(std::nullopt);
-  display_.poNumber.clear();
+  draft_.poNumber.clear();
   draft_.billDiscountAmount.clear();
   draft_.billDiscountPercent.clear();
   draft_.freight.clear();
   draft_.additionalCharges.clear();
   draft_.otherCharges.clear();
   draft_.billDescription.reset();
-  display_.imageName.clear();
-  display_.imageBytes.clear();
-  display_.documentName.clear();
-  display_.documentBytes.clear();
+  attachments_.clear();
+  attachmentProblem_.reset();
+  // The terms stay as chosen; a document that was stored without them gives the new one those
+  // a new document starts with.
+  if (!draft_.dueDate) {
+    draft_.paymentTerms = QStringLiteral("Due on Receipt");
+    draft_.dueDate = draft_.date;
+  }
   // From here the page writes a new document of the label's kind.
   stored_.reset();
   draft_.id.reset();
@@ -490,6 +522,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   counted.redeemPoints = billInputs().redeemPoints;
   Invoice record = billing::buildSaleInvoice(counted, catalogue);
   record.time = formatTimeOfDay(display_.invoiceTime);
+  record.attachments = attachments_.toStore();
   // A customer's sale redeems and earns its points with the bill, in one transaction.
   const std::optional<Party>& party = draft_.selectedParty;
   std::optional<AppProvider::SalePoints> points;
@@ -515,6 +548,14 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
     record.balanceDue = record.grandTotal;
   }
   // Stored: from here a save updates this document, whatever fails after it.
+  if (record.id && record.attachments) {
+    try {
+      attachments_.noteStored(app_.documentAttachments(*record.id, false));
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Error reading the bill's attachments: "), e);
+    }
+    record.attachments = attachments_.toStore();
+  }
   stored_ = record;
   draft_.id = record.id;
   savedFingerprint_ = fingerprint();
@@ -669,14 +710,14 @@ void CreateSaleScreenState::choosePaymentTerms(const QString& term) {
   if (term == QLatin1String("Net 15")) days = 15;
   else if (term == QLatin1String("Net 30")) days = 30;
   else if (term == QLatin1String("Net 60")) days = 60;
-  display_.paymentTerms = term;
-  display_.dueDate = draft_.date.addDays(days);
+  draft_.paymentTerms = term;
+  draft_.dueDate = draft_.date.addDays(days);
   emit changed();
 }
 
 void CreateSaleScreenState::setDueDate(const QDate& date) {
   if (!date.isValid()) return;
-  display_.dueDate = date;
+  draft_.dueDate = date;
   emit changed();
 }
 
@@ -708,7 +749,7 @@ QString CreateSaleScreenState::supplyTaxText() const {
 
 void CreateSaleScreenState::setPoDate(const QDate& date) {
   if (!date.isValid()) return;
-  display_.poDate = date;
+  draft_.poDate = date;
   emit changed();
 }
 
@@ -798,27 +839,25 @@ void CreateSaleScreenState::setBillDescription(const QString& text) {
   emit changed();
 }
 
-void CreateSaleScreenState::attachPhoto(const QString& name, const QByteArray& bytes) {
-  display_.imageName = name;
-  display_.imageBytes = bytes;
-  emit changed();
+std::optional<QString> CreateSaleScreenState::attachPhoto(const QString& name, const QByteArray& bytes) {
+  auto refused = attachments_.attach(QString::fromLatin1(DocumentAttachment::kPhoto), name, bytes);
+  if (!refused) emit changed();
+  return refused;
 }
 
 void CreateSaleScreenState::removePhoto() {
-  display_.imageName.clear();
-  display_.imageBytes.clear();
+  attachments_.remove(QString::fromLatin1(DocumentAttachment::kPhoto));
   emit changed();
 }
 
-void CreateSaleScreenState::attachDocument(const QString& name, const QByteArray& bytes) {
-  display_.documentName = name;
-  display_.documentBytes = bytes;
-  emit changed();
+std::optional<QString> CreateSaleScreenState::attachDocument(const QString& name, const QByteArray& bytes) {
+  auto refused = attachments_.attach(QString::fromLatin1(DocumentAttachment::kDocument), name, bytes);
+  if (!refused) emit changed();
+  return refused;
 }
 
 void CreateSaleScreenState::removeDocument() {
-  display_.documentName.clear();
-  display_.documentBytes.clear();
+  attachments_.remove(QString::fromLatin1(DocumentAttachment::kDocument));
   emit changed();
 }
 
@@ -890,8 +929,24 @@ void CreateSaleScreenState::setReceivedText(const QString& text) {
 }
 
 void CreateSaleScreenState::setFreightSac(const QString& code) {
-  freightSac_ = code.trimmed();
+  draft_.freightSac = code.trimmed();
   emit changed();
+}
+
+// ---- Terms templates ---------------------------------------------------------------------
+
+std::vector<std::pair<QString, QString>> CreateSaleScreenState::termsTemplates() const {
+  const auto& business = app_.currentBusiness();
+  return billing::termsTemplatesFor(draft_.type, business ? &*business : nullptr);
+}
+
+void CreateSaleScreenState::chooseTermsTemplate(const QString& name) {
+  for (const auto& [label, text] : termsTemplates()) {
+    if (label != name) continue;
+    draft_.notes = text;
+    emit changed();
+    return;
+  }
 }
 
 // ---- Invoice Settings ----------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/billing/bill_attachments.h"
 #include "core/billing/bill_totals.h"
 #include "core/billing/sale_draft.h"
 #include "models/business.h"
+#include "models/document_attachment.h"
 #include "models/invoice.h"
 #include "models/party.h"
 #include "screens/sales/sale_line_entry.h"
@@ -87,25 +89,15 @@ class CreateSaleScreenState : public QObject {
   const billing::BillTotals& totals() const { return totals_; }
   QString fullNumber() const;
 
-  // Shown only; none of these reaches the stored document.
+  // The page's own choices: the columns shown and the copy label a print carries. The time
+  // beside the date is stored with the document (as `Invoice::time`).
   struct Display {
-    QString selectedGodown = QStringLiteral("Main Godown");
-    QString poNumber;
-    std::optional<QDate> poDate;
     QTime invoiceTime;
-    QString paymentTerms = QStringLiteral("Due on Receipt");
-    QDate dueDate;
     bool showSerialColumn = true;
     bool showDescriptionColumn = true;
     bool showExpiryColumn = true;
     bool showMrpColumn = true;
-    QString termsTemplate = QStringLiteral("Sale Invoice");
     QString copyLabel = QStringLiteral("Original");
-    QString reference;
-    QString imageName;
-    QByteArray imageBytes;
-    QString documentName;
-    QByteArray documentBytes;
   };
   Display& display() { return display_; }
   const Display& display() const { return display_; }
@@ -118,8 +110,10 @@ class CreateSaleScreenState : public QObject {
 
   // The Cash/Credit switch; a typed received amount stays.
   void setCashSale(bool cash);
+  // The godown stored with the document (a name of `godownChoices`).
   void setGodown(const QString& godown);
-  // The godown picker's choices: "Main Godown", then the company's godowns.
+  // The company's godowns by name, then the document's own when the company no longer has it;
+  // empty when the company keeps none (the pickers are then not shown).
   QStringList godownChoices() const;
 
   // ---- The party ----------------------------------------------------------------------------
@@ -243,12 +237,18 @@ class CreateSaleScreenState : public QObject {
   void chooseNarrowPaymentType(const QString& type);
   // Saved from the description dialog, trimmed; an empty text counts as added but tags nothing.
   void setBillDescription(const QString& text);
-  void attachPhoto(const QString& name, const QByteArray& bytes);
+  // The photo and the document kept with the bill: stored with it, read back on edit and on a
+  // copy, removed with it. A file above 10 MB is refused: the message, and nothing changes.
+  std::optional<QString> attachPhoto(const QString& name, const QByteArray& bytes);
   void removePhoto();
-  void attachDocument(const QString& name, const QByteArray& bytes);
+  std::optional<QString> attachDocument(const QString& name, const QByteArray& bytes);
   void removeDocument();
-  bool hasPhoto() const { return !display_.imageName.isEmpty() || !display_.imageBytes.isEmpty(); }
-  bool hasDocument() const { return !display_.documentName.isEmpty() || !display_.documentBytes.isEmpty(); }
+  const DocumentAttachment* photo() const { return attachments_.of(DocumentAttachment::kPhoto); }
+  const DocumentAttachment* attachedDocument() const { return attachments_.of(DocumentAttachment::kDocument); }
+  bool hasPhoto() const { return photo() != nullptr; }
+  bool hasDocument() const { return attachedDocument() != nullptr; }
+  // Why the stored files could not be read when the page opened; none when they were.
+  const std::optional<QString>& attachmentProblem() const { return attachmentProblem_; }
   // "1.5 KB": the bytes over 1024 with one decimal.
   static QString attachmentSizeText(qint64 bytes);
 
@@ -276,9 +276,16 @@ class CreateSaleScreenState : public QObject {
   // recalculations and every change of the payment type, until the box is ticked again or the
   // field is emptied. Only the balance follows.
   void setReceivedText(const QString& text);
-  // The freight's SAC code, shown only: "9965" until the SAC dialog sets another.
-  const QString& freightSac() const { return freightSac_; }
+  // The freight's SAC code, stored with the document: "9965" until the SAC dialog sets another.
+  const QString& freightSac() const { return draft_.freightSac; }
   void setFreightSac(const QString& code);
+
+  // ---- Terms templates -----------------------------------------------------------------------
+  // The terms texts the settings keep for the open kind, as (name, text): the company's invoice
+  // terms when it keeps any. Empty: the picker is not shown.
+  std::vector<std::pair<QString, QString>> termsTemplates() const;
+  // Fills the terms with the template's text; an unknown name changes nothing.
+  void chooseTermsTemplate(const QString& name);
 
   // ---- Invoice Settings ------------------------------------------------------------------------
   // The open kind's own prefix setting: "prefix_estimate" for an estimate, "prefix_sale" for a
@@ -374,7 +381,9 @@ class CreateSaleScreenState : public QObject {
   // What a save would store, as loaded or last saved; compared by isModified().
   std::string savedFingerprint_;
   std::string fingerprint() const;
-  QString freightSac_ = QStringLiteral("9965");
+  void loadAttachments(const Invoice& stored);
+  billing::BillAttachments attachments_;
+  std::optional<QString> attachmentProblem_;
   // The received field holds what the user typed (or a stored part payment): recalculations and
   // payment-type choices keep it; ticking the box or Start New lets it follow the total again.
   bool receivedTyped_ = false;

@@ -121,10 +121,11 @@ void SaleDetailsSection::refresh() {
   if (number_->text() != draft.number) number_->setText(draft.number);
   invoiceDate_->setText(shownDate(draft.date));
   time_->setText(QLocale().toString(shown.invoiceTime, TimePicker::displayFormat()));
-  dueDate_->setText(shownDate(shown.dueDate));
+  dueDate_->setText(draft.dueDate ? shownDate(*draft.dueDate) : QStringLiteral("No due date"));
   {
+    // A document stored without terms shows none until one is chosen.
     const QSignalBlocker quiet(terms_);
-    terms_->setCurrentText(shown.paymentTerms);
+    terms_->setCurrentIndex(static_cast<int>(CreateSaleScreenState::paymentTermChoices().indexOf(draft.paymentTerms)));
   }
   const QSignalBlocker quiet(stateOfSupply_);
   showSupplyState(stateOfSupply_, draft.stateOfSupply);
@@ -140,7 +141,8 @@ void SaleDetailsSection::pickInvoiceTime() {
 }
 
 void SaleDetailsSection::pickDueDate() {
-  if (const auto date = DatePicker::pick(this, state_.display().dueDate)) state_.setDueDate(*date);
+  if (const auto date = DatePicker::pick(this, state_.draft().dueDate.value_or(state_.draft().date)))
+    state_.setDueDate(*date);
 }
 
 }  // namespace zelk

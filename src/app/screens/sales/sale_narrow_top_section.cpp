@@ -70,11 +70,6 @@ QString dayText(const QDate& date) { return QLocale(QLocale::English).toString(d
 
 }  // namespace
 
-const QStringList& SaleNarrowTopSection::godowns() {
-  static const QStringList names{"Main Godown", "Warehouse 1", "Store Room"};
-  return names;
-}
-
 const QStringList& SaleNarrowTopSection::termLabels() {
   static const QStringList labels{"Due on Receipt", "Net 15 Days", "Net 30 Days", "Net 60 Days"};
   return labels;
@@ -167,7 +162,8 @@ SaleNarrowTopSection::SaleNarrowTopSection(CreateSaleScreenState& state, QWidget
   });
   dueChip_ = chip("sale:dueChip", Symbol::calendar);
   connect(dueChip_, &QPushButton::clicked, this, [this] {
-    if (const auto date = DatePicker::pick(this, state_.display().dueDate)) state_.setDueDate(*date);
+    if (const auto date = DatePicker::pick(this, state_.draft().dueDate.value_or(state_.draft().date)))
+      state_.setDueDate(*date);
   });
   termsRow->addLayout(labelled(QStringLiteral("Pmt Terms"), terms_), 1);
   termsRow->addLayout(labelled(QStringLiteral("Due On"), dueChip_), 1);
@@ -243,12 +239,12 @@ SaleNarrowTopSection::SaleNarrowTopSection(CreateSaleScreenState& state, QWidget
   auto* poRow = new QHBoxLayout;
   poDate_ = chip("sale:narrowPoDate", Symbol::calendar);
   connect(poDate_, &QPushButton::clicked, this, [this] {
-    const QDate from = state_.display().poDate.value_or(QDate::currentDate());
+    const QDate from = state_.draft().poDate.value_or(QDate::currentDate());
     if (const auto date = DatePicker::pick(this, from)) state_.setPoDate(*date);
   });
   poNumber_ = textField("sale:narrowPoNumber");
   connect(poNumber_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    state_.display().poNumber = text;
+    state_.draft().poNumber = text;
     state_.touch();
   });
   poRow->addLayout(labelled(QStringLiteral("PO Date"), poDate_), 1);
@@ -271,16 +267,19 @@ void SaleNarrowTopSection::refresh() {
   if (timeChip_->isHidden() == withTime) timeChip_->setVisible(withTime);
   setTextIfChanged(timeChip_, QLocale(QLocale::English).toString(shown.invoiceTime, TimePicker::displayFormat()));
 
-  const QString godown = shown.selectedGodown == QLatin1String("Main Godown") ? app.tr(QStringLiteral("main_godown"))
-                                                                               : shown.selectedGodown;
+  const QString godown =
+      draft.godown == QLatin1String("Main Godown") ? app.tr(QStringLiteral("main_godown")) : draft.godown;
   if (godownName_->text() != godown) godownName_->setText(godown);
+  // A company without godowns has none to choose.
+  const bool godowns = !state_.godownChoices().isEmpty();
+  if (godownRow_->isHidden() == godowns) godownRow_->setVisible(godowns);
 
-  const int term = CreateSaleScreenState::paymentTermChoices().indexOf(shown.paymentTerms);
+  const int term = static_cast<int>(CreateSaleScreenState::paymentTermChoices().indexOf(draft.paymentTerms));
   if (terms_->currentIndex() != term) {
     const QSignalBlocker quiet(terms_);
     terms_->setCurrentIndex(term);
   }
-  setTextIfChanged(dueChip_, dayText(shown.dueDate));
+  setTextIfChanged(dueChip_, draft.dueDate ? dayText(*draft.dueDate) : QStringLiteral("No due date"));
 
   const std::optional<Party>& party = draft.selectedParty;
   // A chosen customer keeps its name in the field; typed text selects nobody.
@@ -295,8 +294,8 @@ void SaleNarrowTopSection::refresh() {
   }
   setTextIfChanged(billingName_, draft.partyName);
   setTextIfChanged(phone_, draft.phone);
-  setTextIfChanged(poDate_, shown.poDate ? dayText(*shown.poDate) : QString());
-  setTextIfChanged(poNumber_, shown.poNumber);
+  setTextIfChanged(poDate_, draft.poDate ? dayText(*draft.poDate) : QString());
+  setTextIfChanged(poNumber_, draft.poNumber);
 }
 
 bool SaleNarrowTopSection::eventFilter(QObject* watched, QEvent* event) {
@@ -381,9 +380,9 @@ void SaleNarrowTopSection::editNumber() {
 void SaleNarrowTopSection::openGodownSheet() {
   if (!window()) return;
   auto* sheet = new SaleChoiceSheet(window(), QStringLiteral("Select Godown"), QStringLiteral("sale:godownSheet"));
-  const QString current = state_.display().selectedGodown;
+  const QString current = state_.draft().godown;
   QPointer<SaleNarrowTopSection> self(this);
-  for (const QString& name : godowns()) {
+  for (const QString& name : state_.godownChoices()) {
     QPushButton* entry = sheet->addEntry(name, [self, name] {
       if (self) self->state_.setGodown(name);
     });

@@ -17,15 +17,13 @@ namespace zelk {
 
 class CreateSaleScreenState;
 
-// The top of the narrow body: the strip with the number, date and time chips; the godown row;
-// and the party details (terms and due date, customer with its suggestions, loyalty points,
-// billing name, phone, PO date and number). Everything it shows is in the editor's state, but
-// the text typed into the customer field.
+// The top of the narrow body: the strip with the number, date and time chips; the godown row
+// (the company's godowns; hidden when it keeps none); and the party details (terms and due
+// date, customer with its suggestions, loyalty points, billing name, phone, PO date and number).
+// Everything it shows is in the editor's state, but the text typed into the customer field.
 class SaleNarrowTopSection : public QWidget {
   Q_OBJECT
  public:
-  // The names "Main Godown", "Warehouse 1" and "Store Room": the row offers only these.
-  static const QStringList& godowns();
   // The terms as the narrow drop-down words them, in the order of the editor's terms.
   static const QStringList& termLabels();
   // The suggestions for the customer field: the first six customers for a blank text, else

@@ -235,7 +235,7 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   reference_->setObjectName(QStringLiteral("sale:narrowReference"));
   reference_->setPlaceholderText(QStringLiteral("Reference No."));
   connect(reference_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    state_.display().reference = text;
+    state_.draft().referenceNo = text;
     state_.touch();
   });
   p->addWidget(new QLabel(QStringLiteral("Payment Ref No.")), 1, 0);
@@ -434,7 +434,7 @@ void SaleNarrowTotalsSection::refresh() {
   }
   const int typeAt = paymentType_->findData(draft.paymentType);
   if (paymentType_->currentIndex() != typeAt) paymentType_->setCurrentIndex(typeAt);
-  setTextIfChanged(reference_, state_.display().reference);
+  setTextIfChanged(reference_, state_.draft().referenceNo);
   const bool withSupply =
       app.getSetting(QStringLiteral("enable_place_of_supply"), QStringLiteral("true")) == QLatin1String("true");
   showIf(supplyRow_, withSupply);
@@ -446,8 +446,8 @@ void SaleNarrowTotalsSection::refresh() {
   setTextIfChanged(description_, draft.billDescription.value_or(QString()));
   const QString photo = state_.hasPhoto() ? QStringLiteral("✓") : QString();
   if (photo_->text() != photo) photo_->setText(photo);
-  QString document =
-      state_.hasDocument() ? QStringLiteral("✓ ") + state_.display().documentName : QStringLiteral("Add Document");
+  QString document = state_.hasDocument() ? QStringLiteral("✓ ") + state_.attachedDocument()->fileName
+                                          : QStringLiteral("Add Document");
   document.replace(QLatin1String("&"), QLatin1String("&&"));
   if (document_->text() != document) document_->setText(document);
   setTextIfChanged(notes_, draft.notes);

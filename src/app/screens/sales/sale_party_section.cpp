@@ -165,7 +165,7 @@ SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent
   // Typing changes only the draft's text; no recalculation depends on these fields.
   connect(billingName_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().partyName = t; });
   connect(phone_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().phone = t; });
-  connect(poNumber_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.display().poNumber = t; });
+  connect(poNumber_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().poNumber = t; });
   connect(billingAddress_, &QPlainTextEdit::textChanged, this,
           [this] { state_.draft().billingAddress = billingAddress_->toPlainText(); });
   connect(shippingAddress_, &QPlainTextEdit::textChanged, this,
@@ -183,8 +183,8 @@ void SalePartySection::refresh() {
   balance_->setText(QStringLiteral("BAL: ₹") + wholeRupees(party ? party->currentBalance : 0));
   setTextIfChanged(billingName_, draft.partyName);
   setTextIfChanged(phone_, draft.phone);
-  setTextIfChanged(poNumber_, state_.display().poNumber);
-  const auto& poDate = state_.display().poDate;
+  setTextIfChanged(poNumber_, draft.poNumber);
+  const auto& poDate = draft.poDate;
   poDate_->setText(poDate ? poDate->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("PO Date"));
   const QString poStyle = (QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; background: white;"
                                         " border: 1px solid %1; border-radius: %2px; color: %3; }")
@@ -207,7 +207,7 @@ void SalePartySection::editBillingAddress() {
 }
 
 void SalePartySection::pickPoDate() {
-  if (const auto date = DatePicker::pick(this, state_.display().poDate.value_or(QDate::currentDate())))
+  if (const auto date = DatePicker::pick(this, state_.draft().poDate.value_or(QDate::currentDate())))
     state_.setPoDate(*date);
 }
 

@@ -28,10 +28,10 @@ namespace zelk {
 
 namespace {
 
-// The second picker: one file under `filter`, read whole; none when cancelled. Throws when the
-// chosen file cannot be read.
+// The second picker: one file under `filter`, read whole unless it is above the limit; none
+// when cancelled. Throws when the chosen file cannot be read.
 std::optional<PickedFile> pickFiltered(const QString& title, const char* filter) {
-  return FileDownloadService::pickFileOf(title, QString::fromLatin1(filter));
+  return FileDownloadService::pickFileOf(title, QString::fromLatin1(filter), kMaxAttachmentBytes);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ SalePaymentSection::SalePaymentSection(CreateSaleScreenState& state, QWidget* pa
   reference_->setPlaceholderText(app.tr(QStringLiteral("reference_no")));
   reference_->setStyleSheet(QStringLiteral("background: white;"));
   layout->addWidget(reference_);
-  connect(reference_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.display().reference = t; });
+  connect(reference_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().referenceNo = t; });
 
   auto* addType = new QPushButton(app.tr(QStringLiteral("add_payment_type")));
   addType->setObjectName(QStringLiteral("sale:addPaymentType"));
@@ -147,14 +147,16 @@ void SalePaymentSection::refresh() {
     const QSignalBlocker quiet(copy_);
     copy_->setCurrentText(shown.copyLabel);
   }
-  if (reference_->text() != shown.reference) reference_->setText(shown.reference);
+  if (reference_->text() != draft.referenceNo) reference_->setText(draft.referenceNo);
   showAttachment(description_,
                  draft.billDescription ? QStringLiteral("✓ Description Added") : app.tr(QStringLiteral("add_description")),
                  draft.billDescription.has_value());
-  showAttachment(photo_, state_.hasPhoto() ? QStringLiteral("✓ ") + shown.imageName : app.tr(QStringLiteral("add_image")),
-                 state_.hasPhoto());
+  showAttachment(
+      photo_, state_.hasPhoto() ? QStringLiteral("✓ ") + state_.photo()->fileName : app.tr(QStringLiteral("add_image")),
+      state_.hasPhoto());
   showAttachment(document_,
-                 state_.hasDocument() ? QStringLiteral("✓ ") + shown.documentName : app.tr(QStringLiteral("add_document")),
+                 state_.hasDocument() ? QStringLiteral("✓ ") + state_.attachedDocument()->fileName
+                                      : app.tr(QStringLiteral("add_document")),
                  state_.hasDocument());
 }
 
@@ -172,8 +174,8 @@ void SalePaymentSection::openPhoto() {
     pickPhoto();
     return;
   }
-  const auto& shown = state_.display();
-  switch (AttachmentDialog::ask(this, AttachmentDialog::Kind::photo, shown.imageName, shown.imageBytes)) {
+  const DocumentAttachment& shown = *state_.photo();
+  switch (AttachmentDialog::ask(this, AttachmentDialog::Kind::photo, shown.fileName, shown.content)) {
     case AttachmentDialog::Choice::remove: state_.removePhoto(); break;
     case AttachmentDialog::Choice::change: pickPhoto(); break;
     case AttachmentDialog::Choice::none: break;
@@ -185,8 +187,8 @@ void SalePaymentSection::openDocument() {
     pickDocument();
     return;
   }
-  const auto& shown = state_.display();
-  switch (AttachmentDialog::ask(this, AttachmentDialog::Kind::document, shown.documentName, shown.documentBytes)) {
+  const DocumentAttachment& shown = *state_.attachedDocument();
+  switch (AttachmentDialog::ask(this, AttachmentDialog::Kind::document, shown.fileName, shown.content)) {
     case AttachmentDialog::Choice::remove: state_.removeDocument(); break;
     case AttachmentDialog::Choice::change: pickDocument(); break;
     case AttachmentDialog::Choice::none: break;
@@ -195,7 +197,7 @@ void SalePaymentSection::openDocument() {
 
 void SalePaymentSection::pickPhoto() {
   QPointer<SalePaymentSection> self(this);
-  std::optional<PickedFile> picked = FileDownloadService::pickImage();
+  std::optional<PickedFile> picked = FileDownloadService::pickImage(kMaxAttachmentBytes);
   if (!picked) {
     try {
       picked = pickFiltered(QStringLiteral("Select image"), FileDownloadService::kImageFilter);
@@ -204,14 +206,18 @@ void SalePaymentSection::pickPhoto() {
     }
   }
   if (!picked || !self) return;
-  state_.attachPhoto(picked->name, picked->bytes);
+  if (const auto refused = picked->oversized ? attachmentTooLargeMessage(picked->name)
+                                             : state_.attachPhoto(picked->name, picked->bytes)) {
+    showMessageBar(this, *refused, MessageKind::Error, 4000);
+    return;
+  }
   showMessageBar(this, QStringLiteral("Photo \"") + picked->name + QStringLiteral("\" attached successfully!"),
                  MessageKind::Success);
 }
 
 void SalePaymentSection::pickDocument() {
   QPointer<SalePaymentSection> self(this);
-  std::optional<PickedFile> picked = FileDownloadService::pickImage();
+  std::optional<PickedFile> picked = FileDownloadService::pickImage(kMaxAttachmentBytes);
   if (!picked) {
     try {
       picked = pickFiltered(QStringLiteral("Select document"), FileDownloadService::kDocumentFilter);
@@ -220,7 +226,11 @@ void SalePaymentSection::pickDocument() {
     }
   }
   if (!picked || !self) return;
-  state_.attachDocument(picked->name, picked->bytes);
+  if (const auto refused = picked->oversized ? attachmentTooLargeMessage(picked->name)
+                                             : state_.attachDocument(picked->name, picked->bytes)) {
+    showMessageBar(this, *refused, MessageKind::Error, 4000);
+    return;
+  }
   showMessageBar(this, QStringLiteral("Document \"") + picked->name + QStringLiteral("\" attached successfully!"),
                  MessageKind::Success);
 }

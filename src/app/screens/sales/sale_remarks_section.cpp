@@ -37,14 +37,13 @@ SaleRemarksSection::SaleRemarksSection(CreateSaleScreenState& state, QWidget* pa
   auto* title = new QLabel(app.tr(QStringLiteral("terms_conditions")));
   title->setStyleSheet(QStringLiteral("font-weight: 600;"));
   boxLayout->addWidget(title);
+  // The terms the settings keep, offered to fill the text; not shown where none are kept.
   template_ = new QComboBox;
   template_->setObjectName(QStringLiteral("sale:termsTemplate"));
-  template_->addItems({QStringLiteral("Sale Invoice"), QStringLiteral("General Terms")});
+  template_->setPlaceholderText(QStringLiteral("Fill from saved terms"));
   boxLayout->addWidget(template_);
-  connect(template_, &QComboBox::activated, this, [this](int index) {
-    state_.display().termsTemplate = template_->itemText(index);
-    state_.touch();
-  });
+  connect(template_, &QComboBox::activated, this,
+          [this](int index) { state_.chooseTermsTemplate(template_->itemText(index)); });
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("sale:notes"));
   notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 3 + 16);
@@ -61,8 +60,17 @@ void SaleRemarksSection::refresh() {
   const auto& draft = state_.draft();
   if (vehicle_->text() != draft.vehicle) vehicle_->setText(draft.vehicle);
   {
-    const QSignalBlocker quiet(template_);
-    template_->setCurrentText(state_.display().termsTemplate);
+    QStringList names;
+    for (const auto& [name, text] : state_.termsTemplates()) names << name;
+    QStringList shown;
+    for (int i = 0; i < template_->count(); ++i) shown << template_->itemText(i);
+    if (shown != names) {
+      const QSignalBlocker quiet(template_);
+      template_->clear();
+      template_->addItems(names);
+      template_->setCurrentIndex(-1);
+    }
+    if (template_->isHidden() == !names.isEmpty()) template_->setVisible(!names.isEmpty());
   }
   if (notes_->toPlainText() != draft.notes) {
     const QSignalBlocker quiet(notes_);

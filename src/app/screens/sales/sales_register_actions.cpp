@@ -3,6 +3,7 @@
 #include "core/database/db_helper.h"
 #include "core/utils/shown_date.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/document_extras_view.h"
 #include "screens/sales/sales_register_export.h"
 #include "screens/sales/sales_screen.h"
 #include "services/file_download_service.h"
@@ -193,6 +194,7 @@ void SalesScreen::showDetails(qint64 id) {
     dialog->addPair(QStringLiteral("Paid Amount:"), detailsAmount(d.paidAmount));
     dialog->addPair(QStringLiteral("Balance Due:"), detailsAmount(d.balanceDue));
   }
+  addDocumentExtras(dialog->rows(), dialog, state_, d);
   auto button = [&](const QString& text, const char* name, const char* right, void (SalesScreen::*run)(qint64)) {
     addDetailsButton(dialog, d.type, text, name, right, run ? std::function<void()>([this, run, id] { (this->*run)(id); })
                                                             : std::function<void()>());

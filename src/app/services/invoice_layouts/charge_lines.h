@@ -3,18 +3,25 @@
 #include "models/invoice.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 namespace invoice_layouts {
 
 // A bill's charges as lines of the totals block, read from the notes' tags, each only when not
-// 0: "Freight (GST@18%)" (its tax is in the tax line), "Additional Charge", "Other Charges".
+// 0: "Freight (GST@18%)" (its tax is in the tax line; "Freight (GST@18%, SAC 9965)" with the
+// SAC code the bill keeps), "Additional Charge", "Other Charges".
 struct ChargeLine {
   QString label;
   double amount;
 };
 std::vector<ChargeLine> chargeLines(const Invoice& invoice);
+
+// What the document keeps beside its number and date, as the lines its details box prints, in
+// this order and each only when kept: "Due Date: 19/02/2025", "PO No.: …", "PO Date: …",
+// "Reference No.: …".
+QStringList documentDetailLines(const Invoice& invoice);
 
 // The notes as a reader sees them (`billing::readableNotes`): no tag prints raw, and the
 // charges print in the totals.

@@ -36,13 +36,14 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
     left.push_back(row({box(text("GSTIN: " + *b.gstin + " | State: " + b.state, sized(8, true).withColor(kTheme1Blue)),
                             BoxStyle{kPaleBlue, kTheme1Blue, 0.5, 2, Insets::symmetric(6, 2)})}));
   }
-  // The record keeps no due date, so none is printed.
-  NodePtr docBox = box(column({text(doc.documentTitle, sized(11, true).withColor(kTheme1Blue)), spacer(1, 1),
+  std::vector<NodePtr> details{text(doc.documentTitle, sized(11, true).withColor(kTheme1Blue)), spacer(1, 1),
                                text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
-                               text("Date: " + shownDate(inv.date), sized(8).withColor(kTheme1Grey)),
-                               text("Place of Supply: " + supplyStateText(doc), sized(8).withColor(kTheme1Grey))},
-                              ColumnStyle{2, CrossAlign::Stretch, false}),
-                       BoxStyle{{}, kFrame, 0.8, 4, Insets::all(8)});
+                               text("Date: " + shownDate(inv.date), sized(8).withColor(kTheme1Grey))};
+  // A document without a due date prints none, rather than its own date presented as one.
+  for (const QString& line : documentDetailLines(inv)) details.push_back(text(line, sized(8).withColor(kTheme1Grey)));
+  details.push_back(text("Place of Supply: " + supplyStateText(doc), sized(8).withColor(kTheme1Grey)));
+  NodePtr docBox =
+      box(column(details, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{{}, kFrame, 0.8, 4, Insets::all(8)});
   NodePtr header = row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(docBox, 190)},
                        RowStyle{12, MainAlign::Start, CrossAlign::Start});
 

@@ -105,11 +105,11 @@ NodePtr partyColumn(const QString& heading, const PreparedInvoiceDocument& doc, 
 NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
   const QString numberLabel =
       doc.documentTitle.toLower().contains("challan") ? QStringLiteral("Challan No.") : QStringLiteral("Invoice No.");
-  // The record keeps no due date, so no due date is printed rather than the invoice date
-  // presented as one.
   std::vector<NodePtr> lines{text(numberLabel + ": " + doc.invoice.invoiceNumber, topSized(8, true)),
-                             text(QStringLiteral("Date: ") + shownDate(doc.invoice.date), topSized(8)),
-                             text(QStringLiteral("Place of Supply: ") + supplyStateText(doc), topSized(8))};
+                             text(QStringLiteral("Date: ") + shownDate(doc.invoice.date), topSized(8))};
+  // A document without a due date prints none, rather than its own date presented as one.
+  for (const QString& line : documentDetailLines(doc.invoice)) lines.push_back(text(line, topSized(8)));
+  lines.push_back(text(QStringLiteral("Place of Supply: ") + supplyStateText(doc), topSized(8)));
   return column({headingStrip(doc.documentTitle + " Details"), padded(lines)});
 }
 

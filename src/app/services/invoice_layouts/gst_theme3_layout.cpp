@@ -28,10 +28,13 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   if (b.email) contact += " | Email: " + *b.email;
   left.push_back(text(contact, sized(8.5).withColor(kLightMint)));
   if (b.gstin && !b.gstin->isEmpty()) left.push_back(text("GSTIN: " + *b.gstin + " | State: " + b.state, sized(8.5, true).withColor(Qt::white)));
-  NodePtr titleBox = box(column({text(doc.documentTitle, sized(10, true, Qt::AlignHCenter).withColor(kGreen)), spacer(1, 1),
-                                 text("No: " + inv.invoiceNumber, sized(8.5, true, Qt::AlignHCenter)),
-                                 text("Date: " + shownDate(inv.date), sized(8, false, Qt::AlignHCenter).withColor(kTheme3Grey))},
-                                ColumnStyle{1, CrossAlign::Stretch, false}),
+  std::vector<NodePtr> details{
+      text(doc.documentTitle, sized(10, true, Qt::AlignHCenter).withColor(kGreen)), spacer(1, 1),
+      text("No: " + inv.invoiceNumber, sized(8.5, true, Qt::AlignHCenter)),
+      text("Date: " + shownDate(inv.date), sized(8, false, Qt::AlignHCenter).withColor(kTheme3Grey))};
+  for (const QString& line : documentDetailLines(inv))
+    details.push_back(text(line, sized(8, false, Qt::AlignHCenter).withColor(kTheme3Grey)));
+  NodePtr titleBox = box(column(details, ColumnStyle{1, CrossAlign::Stretch, false}),
                          BoxStyle{Qt::white, {}, 0, 4, Insets::symmetric(10, 6)});
   NodePtr band = box(row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(titleBox, 170)},
                          RowStyle{12, MainAlign::Start, CrossAlign::Center}),

@@ -71,13 +71,14 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
     left.push_back(spacer(1, 2));
     left.push_back(row({box(text("GSTIN: " + *b.gstin, sized(8, true).withColor(Qt::white)), BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 2)})}));
   }
-  // The record keeps no due date, so none is printed.
+  std::vector<NodePtr> details{text(doc.documentTitle, sized(11, true).withColor(kAccent)), spacer(1, 2),
+                               text("Invoice No: " + inv.invoiceNumber, sized(8.5, true)),
+                               text("Date: " + shownDate(inv.date), sized(8))};
+  // A document without a due date prints none, rather than its own date presented as one.
+  for (const QString& line : documentDetailLines(inv)) details.push_back(text(line, sized(8)));
+  details.push_back(text("Place of Supply: " + supplyStateText(doc), sized(8)));
   NodePtr titleBox =
-      box(column({text(doc.documentTitle, sized(11, true).withColor(kAccent)), spacer(1, 2),
-                  text("Invoice No: " + inv.invoiceNumber, sized(8.5, true)), text("Date: " + shownDate(inv.date), sized(8)),
-                  text("Place of Supply: " + supplyStateText(doc), sized(8))},
-                 ColumnStyle{2, CrossAlign::Stretch, false}),
-          BoxStyle{Qt::white, {}, 0, 4, Insets::all(10)});
+      box(column(details, ColumnStyle{2, CrossAlign::Stretch, false}), BoxStyle{Qt::white, {}, 0, 4, Insets::all(10)});
   NodePtr band = box(row({flexed(column(left, ColumnStyle{2, CrossAlign::Stretch, false}), 1), fixedWidth(titleBox, 190)},
                          RowStyle{12, MainAlign::Start, CrossAlign::Center}),
                      BoxStyle{kBand, {}, 0, 6, Insets::all(14)});

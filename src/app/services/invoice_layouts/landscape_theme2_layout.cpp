@@ -27,6 +27,7 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
                              text("Invoice #: " + inv.invoiceNumber, sized(8.5, true)),
                              text("Date: " + shownDate(inv.date) + " | Party: " + inv.partyName, sized(8)),
                              text("Place of Supply: " + supplyStateText(doc), sized(8))};
+  for (const QString& line : documentDetailLines(inv)) right.push_back(text(line, sized(8)));
   if (hasText(doc.billToAddress)) right.push_back(text("Bill To: " + doc.billToAddress->trimmed(), sized(7.5).withColor(kLandscapeGrey)));
   if (hasText(doc.shipToAddress) && doc.shipToAddress != doc.billToAddress) {
     right.push_back(text("Ship To: " + doc.shipToAddress->trimmed(), sized(7.5).withColor(kLandscapeGrey)));

@@ -92,6 +92,7 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
   }
   const bool payment = inv.type == InvoiceType::paymentIn || inv.type == InvoiceType::paymentOut;
   if (!payment) parts.push_back(text("Place of Supply: " + supplyStateText(doc), sized(6.5)));
+  for (const QString& line : documentDetailLines(inv)) parts.push_back(text(line, sized(6.5)));
   parts.push_back(solidRule());
 
   if (payment) {

@@ -29,7 +29,8 @@ CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceNumber TEXT 
   shippingAddress TEXT, stateOfSupply TEXT DEFAULT '', date TEXT NOT NULL, subtotal REAL NOT NULL, discountAmount REAL NOT NULL,
   taxAmount REAL NOT NULL, roundOff REAL NOT NULL, grandTotal REAL NOT NULL, paidAmount REAL NOT NULL,
   balanceDue REAL NOT NULL, paymentMode TEXT NOT NULL, notes TEXT, isCancelled INTEGER NOT NULL DEFAULT 0,
-  invoiceTime TEXT, business_id INTEGER NOT NULL DEFAULT 1, uid TEXT, updatedAt TEXT,
+  invoiceTime TEXT, paymentTerms TEXT, dueDate TEXT, referenceNo TEXT, poNumber TEXT, poDate TEXT, freightSac TEXT,
+  godown TEXT, business_id INTEGER NOT NULL DEFAULT 1, uid TEXT, updatedAt TEXT,
   FOREIGN KEY (partyId) REFERENCES parties (id) ON DELETE SET NULL);
 CREATE TABLE invoice_items (id INTEGER PRIMARY KEY AUTOINCREMENT, invoiceId INTEGER NOT NULL, itemId INTEGER,
   itemName TEXT NOT NULL, hsnCode TEXT, quantity REAL NOT NULL, unit TEXT NOT NULL, unitPrice REAL NOT NULL,
@@ -126,7 +127,9 @@ INSERT INTO bank_accounts VALUES
     while (insertInvoice.step()) {
     }
   }
-  db.exec("UPDATE invoices SET invoiceTime = '16:37' WHERE invoiceNumber = 'N-1'");
+  db.exec("UPDATE invoices SET invoiceTime = '16:37', paymentTerms = 'Net 15', dueDate = '2026-02-16', "
+          "referenceNo = 'REF-1', poNumber = 'PO-77', poDate = '2026-01-28', freightSac = '996511', godown = 'Main' "
+          "WHERE invoiceNumber = 'N-1'");
   db.exec(R"SQL(
 INSERT INTO invoice_items (invoiceId, itemId, itemName, hsnCode, quantity, unit, unitPrice, discount, taxRate,
   taxAmount, totalAmount, serialNumbers, business_id) VALUES

@@ -71,7 +71,8 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
       "app_settings",      "businesses",      "parties",       "categories",        "items",
       "invoices",          "invoice_items",   "godowns",       "stock_transfers",   "bank_accounts",
       "bank_transactions", "cash_transactions", "cheques",     "loan_accounts",     "loyalty_transactions",
-      "payment_links",     "sync_users",      "user_activities", "backup_logs",     "financial_years"};
+      "payment_links",     "sync_users",      "user_activities", "backup_logs",     "financial_years",
+      "document_attachments"};
   EXPECT_EQ(tables, expected);
 
   std::set<std::string> indexes;
@@ -83,7 +84,7 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
                                             "idx_invoices_party", "idx_invoice_items_invoice",
                                             "idx_cash_transactions_invoice", "idx_bank_transactions_invoice",
                                             "idx_bank_transactions_account", "idx_invoices_biz_number",
-                                            "idx_invoices_uid"}));
+                                            "idx_invoices_uid", "idx_document_attachments_invoice"}));
 
   EXPECT_EQ(scalar(conn, "PRAGMA user_version"), 2);
   EXPECT_EQ(conn.queryOne("PRAGMA journal_mode")["journal_mode"], "wal");

@@ -151,6 +151,20 @@ TEST_F(SnapshotImportTest, FirstImportMergesEverythingAndTheSecondAddsNothing) {
   }
 }
 
+TEST_F(SnapshotImportTest, TheEditorsExtrasTravelWithTheirDocuments) {
+  RowMap companies = twoCompanySnapshot();
+  RowMap& sale = companies[0]["invoices"][0];
+  const std::pair<const char*, const char*> extras[] = {
+      {"paymentTerms", "Net 30"}, {"dueDate", "2026-03-03"}, {"referenceNo", "REF-4"}, {"poNumber", "PO-9"},
+      {"poDate", "2026-01-25"},   {"freightSac", "996791"},  {"godown", "Back Store"}};
+  for (const auto& [key, value] : extras) sale[key] = value;
+  ASSERT_TRUE(import(companies)["success"].get<bool>());
+  const RowMap stored = db.queryOne("SELECT * FROM invoices WHERE type = 'sale'");
+  for (const auto& [key, value] : extras) EXPECT_EQ(stored[key], value) << key;
+  // A document of a snapshot that does not know them has none.
+  EXPECT_TRUE(db.queryOne("SELECT dueDate FROM invoices WHERE type = 'purchase'")["dueDate"].is_null());
+}
+
 RowMap stamped(RowMap document, const std::string& uid, const std::string& stamp) {
   document["uid"] = uid;
   document["updatedAt"] = stamp;

@@ -50,10 +50,14 @@ TEST(DashboardFigures, PaymentStatusOfRecentSales) {
     EXPECT_EQ(row.due, QString::fromUtf8(c.due)) << c.name;
   }
   EXPECT_EQ(documentStatusBadge(DocumentStatus::cancelled), "CANCELLED");
-  // A day later the open ones are overdue and still show what is due.
-  const RecentRow late = recentRow(bill(100, 40, 60), dueDay.addDays(1));
+  // Due that day, an open one is overdue the day after and still shows what is due; one that
+  // keeps no due date never is.
+  Invoice dated = bill(100, 40, 60);
+  dated.dueDate = QStringLiteral("2026-12-10");
+  const RecentRow late = recentRow(dated, dueDay.addDays(1));
   EXPECT_EQ(late.status, DocumentStatus::overdue);
   EXPECT_EQ(late.due, "Due: ₹ 60.00");
+  EXPECT_EQ(recentRow(bill(100, 40, 60), dueDay.addDays(400)).status, DocumentStatus::partial);
   Invoice cash = bill(125000, 0, 125000);
   cash.partyName.clear();
   const RecentRow row = recentRow(cash, dueDay);

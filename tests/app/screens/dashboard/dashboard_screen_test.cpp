@@ -52,8 +52,8 @@ TEST_F(DashboardTest, WideLayoutShowsTheFiguresOfTheBooks) {
   EXPECT_EQ(textOf("periodPill"), "Period: This Month");
 
   EXPECT_EQ(textOf("recentCount"), "Showing 6 of 8 bills");
-  // The open bills are dated before the clock's day: late.
-  EXPECT_EQ(pillsOf(window.get()), (QStringList{"PAID", "OVERDUE", "OVERDUE", "CANCELLED", "PAID", "PAID"}));
+  // The open bills keep no due date: never late, whatever their date.
+  EXPECT_EQ(pillsOf(window.get()), (QStringList{"PAID", "PARTIAL", "UNPAID", "CANCELLED", "PAID", "PAID"}));
   auto* cancelled = find<QFrame>("recent:4");
   ASSERT_NE(cancelled, nullptr);
   EXPECT_EQ(cancelled->findChild<QLabel*>("due"), nullptr);

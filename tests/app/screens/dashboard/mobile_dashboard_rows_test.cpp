@@ -41,17 +41,20 @@ TEST(MobileDashboardRows, CardsTellTheStateOfEachDocument) {
   cancelled.balanceDue = 0;
   Invoice upi = doc(InvoiceType::purchase, "P-1", 300, 0);
   upi.paymentMode = PaymentMode::upi;
+  Invoice late = doc(InvoiceType::sale, "INV-1", 1000, 400);
+  late.dueDate = QStringLiteral("2026-12-12");
   struct Case {
     Invoice d;
     QString tag;
     QString second;  // the second amount block's value, or the only block's label
     QString title;
   } cases[] = {
-      // Dated 12 Dec 2026 and open: late from the next day on.
-      {doc(InvoiceType::sale, "INV-1", 1000, 400), "SALE : OVERDUE", "₹ 600.00", "Cash Customer"},
+      // Due 12 Dec 2026 and open: late from the next day on.
+      {late, "SALE : OVERDUE", "₹ 600.00", "Cash Customer"},
+      {doc(InvoiceType::sale, "INV-3", 1000, 400), "SALE : PARTIAL", "₹ 600.00", "Cash Customer"},  // no due date
       {doc(InvoiceType::sale, "INV-2", 1000, 999.995), "SALE : PAID", "Fully Paid", "Cash Customer"},
       {cancelled, "CANCELLED", "CANCELLED", "Cash Customer"},
-      {upi, "PURCHASE : OVERDUE", "₹ 300.00", "Cash Supplier"},
+      {upi, "PURCHASE : UNPAID", "₹ 300.00", "Cash Supplier"},
       {doc(InvoiceType::estimate, "EST-1", 750, 0), "UNPAID", "₹ 750.00", "Counter"},  // an estimate never falls due
       {doc(InvoiceType::paymentIn, "R-1", 200, 200, "Asha"), "PAYMENT-IN", "Received", "Asha"},
       {doc(InvoiceType::paymentOut, "V-1", 90, 90), "PAYMENT-OUT", "Paid", "Counter"},

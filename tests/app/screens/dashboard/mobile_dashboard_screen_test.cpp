@@ -48,7 +48,7 @@ TEST_F(MobileDashboardTest, NarrowWindowShowsHeroTabsAndTheTransactionList) {
   EXPECT_EQ(textOf("txn:count"), "8 TRANSACTIONS");
   EXPECT_EQ(textOf("txn:figure"), "Sale: ₹ 2,000.00");
   const auto& rows = body().transactionsModel()->rows();
-  EXPECT_EQ(mobile_dashboard::cardTag(rows[0]).text, "SALE : OVERDUE");  // part paid, dated before today
+  EXPECT_EQ(mobile_dashboard::cardTag(rows[0]).text, "SALE : PARTIAL");  // part paid, no due date
   EXPECT_EQ(mobile_dashboard::amountBlocks(rows[0])[1].value, "₹ 600.00");
   EXPECT_EQ(mobile_dashboard::cardTag(rows[1]).text, "SALE : PAID");
   EXPECT_EQ(mobile_dashboard::cardTag(rows[2]).text, "CANCELLED");

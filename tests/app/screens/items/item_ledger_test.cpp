@@ -145,16 +145,19 @@ TEST(ItemLedgerTest, RowsBelongByIdAndByNameOnlyWithoutAKnownId) {
 }
 
 TEST(ItemLedgerTest, StatusKindsAndSearch) {
-  auto status = [](double due, double paid, const QString& date = QDate::currentDate().toString(Qt::ISODate)) {
+  auto status = [](double due, double paid, const QString& date = QDate::currentDate().toString(Qt::ISODate),
+                   const QString& dueDate = {}) {
     Invoice d = doc(InvoiceType::sale, 1, date);
     d.balanceDue = due;
     d.paidAmount = paid;
+    if (!dueDate.isEmpty()) d.dueDate = dueDate;
     return buildLedger(pen(0), kCompany, {d}, {}, "").rows.front().status;
   };
   EXPECT_EQ(status(0.005, 0), "Paid");
   EXPECT_EQ(status(100, 0), "Unpaid");
   EXPECT_EQ(status(100, 50), "Partial");
-  EXPECT_EQ(status(100, 50, "2025-01-10"), "Overdue");
+  EXPECT_EQ(status(100, 50, "2025-01-10"), "Partial");  // no due date: never late
+  EXPECT_EQ(status(100, 50, "2025-01-10", "2025-01-25"), "Overdue");
 
   const std::vector<Invoice> docs = {doc(InvoiceType::saleReturn, 1), doc(InvoiceType::purchaseReturn, 2),
                                      doc(InvoiceType::estimate, 3), doc(InvoiceType::deliveryChallan, 4)};

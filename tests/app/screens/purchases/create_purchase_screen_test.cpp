@@ -302,13 +302,24 @@ TEST_F(CreatePurchaseScreenTest, ReopeningAndSavingUnchangedStoresTheSameRecord)
   d.otherCharges = QStringLiteral("20");
   d.vehicleNumber = QStringLiteral("BR01 AB 1234");
   d.poNumber = QStringLiteral("PO-77");
+  d.poDate = QDate(2025, 2, 27);
+  d.referenceNumber = QStringLiteral("SUP/INV/908");
+  d.freightSac = QStringLiteral("996511");
   d.billDescription = QStringLiteral("Rack 4");
+  screen->setPaymentTerm(QStringLiteral("Net 15"));
   screen->setPriceIncludesTax(false);  // lines stored without GST included
   screen->refreshFromDraft();
   click("purchase:save");
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
   const Invoice first = docs(InvoiceType::purchase)[0];
   EXPECT_GT(first.discountAmount, 0);
+  EXPECT_EQ(first.poNumber, "PO-77");
+  EXPECT_EQ(first.poDate, "2025-02-27");
+  EXPECT_EQ(first.referenceNo, "SUP/INV/908");
+  EXPECT_EQ(first.freightSac, "996511");
+  EXPECT_EQ(first.paymentTerms, "Net 15");
+  EXPECT_EQ(first.dueDate, formatIsoDate(QDate::fromString(first.date, Qt::ISODate).addDays(15)));
+  EXPECT_EQ(first.godown, "Main Godown");
 
   open(1366, QStringLiteral("Purchase Bills"), first);
   EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Edit Bill (PUR-001)");
@@ -335,8 +346,16 @@ TEST_F(CreatePurchaseScreenTest, ReopeningAndSavingUnchangedStoresTheSameRecord)
   EXPECT_DOUBLE_EQ(again.balanceDue, first.balanceDue);
   EXPECT_EQ(again.paymentMode, first.paymentMode);
   EXPECT_EQ(again.notes, first.notes);
-  for (const char* tag : {"[ITC: ", "[Description: Rack 4]", "[Vehicle: BR01 AB 1234]", "[PO No: PO-77]",
-                          "[Freight: 100.0, GST@12%]", "[Other Charges: 20.0]"})
+  for (const auto& [name, field] : {std::pair{"terms", &Invoice::paymentTerms},
+                                    {"due", &Invoice::dueDate},
+                                    {"PO", &Invoice::poNumber},
+                                    {"PO date", &Invoice::poDate},
+                                    {"reference", &Invoice::referenceNo},
+                                    {"SAC", &Invoice::freightSac},
+                                    {"godown", &Invoice::godown}})
+    EXPECT_EQ(again.*field, first.*field) << name;
+  for (const char* tag : {"[ITC: ", "[Description: Rack 4]", "[Vehicle: BR01 AB 1234]", "[Freight: 100.0, GST@12%]",
+                          "[Other Charges: 20.0]"})
     EXPECT_EQ(again.notes->count(QString::fromUtf8(tag)), 1) << tag;
   ASSERT_EQ(again.items.size(), first.items.size());
   EXPECT_EQ(again.items[0].itemName, first.items[0].itemName);

@@ -247,17 +247,17 @@ TEST_F(PurchaseExtrasTest, TermsMoveTheDueDateFromTheBillDateOnlyWhenChosen) {
   open(1366);
   screen->setBillDate(QDate(2025, 3, 10));
   screen->setPaymentTerm(QStringLiteral("Net 30"));
-  EXPECT_EQ(screen->pageValues().dueDate, QDate(2025, 4, 9));
+  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 9));
   screen->setBillDate(QDate(2025, 3, 12));
-  EXPECT_EQ(screen->pageValues().dueDate, QDate(2025, 4, 9));
+  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 9));
   EXPECT_EQ(find<QPushButton>("purchase:dueDate")->text(), "09/04/2025");
   screen->setPaymentTerm(QStringLiteral("Custom"));
-  EXPECT_EQ(screen->pageValues().dueDate, QDate(2025, 4, 9));
+  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 9));
   screen->setPaymentTerm(QStringLiteral("Due on Receipt"));
-  EXPECT_EQ(screen->pageValues().dueDate, QDate(2025, 3, 12));
+  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 3, 12));
 }
 
-TEST_F(PurchaseExtrasTest, SavedNotesCarryTheDescriptionVehicleAndPoTags) {
+TEST_F(PurchaseExtrasTest, SavedNotesCarryTheDescriptionAndVehicleTags) {
   open(1366);
   screen->editor().selectItem(0, sugar);
   screen->openAddDescriptionDialog();
@@ -274,7 +274,9 @@ TEST_F(PurchaseExtrasTest, SavedNotesCarryTheDescriptionVehicleAndPoTags) {
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
   EXPECT_EQ(docs(InvoiceType::purchase)[0].notes,
             "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]\n[Description: Rack 4]\n"
-            "[Vehicle: BR01 AB 1234]\n[PO No: PO-77]");
+            "[Vehicle: BR01 AB 1234]");
+  // The PO number has a field of its own.
+  EXPECT_EQ(docs(InvoiceType::purchase)[0].poNumber, "PO-77");
 }
 
 TEST_F(PurchaseExtrasTest, PaymentTypesListBanksOnceAndTheDialogPicksByBankName) {
@@ -317,18 +319,18 @@ TEST_F(PurchaseExtrasTest, AttachmentsPickTwiceRefuseLargeFilesAndStartNewRemove
   EXPECT_EQ(desktop.shell.pickCalls, 2);
   EXPECT_EQ(desktop.shell.pickFilters,
             QStringList({FileDownloadService::kImageFilter, FileDownloadService::kImageFilter}));
-  EXPECT_FALSE(screen->pageValues().photo.has_value());
+  EXPECT_FALSE((screen->pageValues().files.of("photo") != nullptr));
   EXPECT_EQ(message(), "");
 
   desktop.shell.pickAnswers = {file("big.jpg", 12 * 1024 * 1024)};
   screen->openAddImageDialog();
-  EXPECT_FALSE(screen->pageValues().photo.has_value());
+  EXPECT_FALSE((screen->pageValues().files.of("photo") != nullptr));
   EXPECT_EQ(message(), "\"big.jpg\" is larger than 10 MB and was not attached.");
 
   // The first picker cancelled, the second gives bytes that are no picture.
   desktop.shell.pickAnswers = {std::nullopt, file("bill.png", 300)};
   screen->openAddImageDialog();
-  ASSERT_TRUE(screen->pageValues().photo.has_value());
+  ASSERT_TRUE((screen->pageValues().files.of("photo") != nullptr));
   EXPECT_EQ(message(), "Photo \"bill.png\" attached successfully!");
   EXPECT_EQ(buttonText("purchase:photo"), "✓ bill.png");
   screen->openAddImageDialog();
@@ -341,7 +343,7 @@ TEST_F(PurchaseExtrasTest, AttachmentsPickTwiceRefuseLargeFilesAndStartNewRemove
   const std::pair<qsizetype, const char*> sizes[] = {{1536, "1.5 KB"}, {0, "0.0 KB"}};
   for (const auto& [size, text] : sizes) {
     desktop.shell.pickAnswers = {file(QStringLiteral("doc%1.pdf").arg(size), size)};
-    if (screen->pageValues().document) {
+    if (screen->pageValues().files.of("document")) {
       screen->openAddDocumentDialog();
       dialog<AttachmentDialog>("purchase:documentDialog")->changeButton()->click();
     } else {
@@ -356,8 +358,8 @@ TEST_F(PurchaseExtrasTest, AttachmentsPickTwiceRefuseLargeFilesAndStartNewRemove
     QApplication::processEvents();
   }
   screen->startNew();
-  EXPECT_FALSE(screen->pageValues().photo.has_value());
-  EXPECT_FALSE(screen->pageValues().document.has_value());
+  EXPECT_FALSE((screen->pageValues().files.of("photo") != nullptr));
+  EXPECT_FALSE((screen->pageValues().files.of("document") != nullptr));
   EXPECT_EQ(buttonText("purchase:photo"), "📷 ADD IMAGE");
   EXPECT_EQ(buttonText("purchase:document"), "📄 ADD DOCUMENT");
 }
@@ -371,14 +373,14 @@ TEST_F(PurchaseExtrasTest, TheSacDialogTakesAChipOrTheTrimmedText) {
     sac->findChild<QPushButton*>(chip)->click();
     sac->findChild<QPushButton*>("sale:sacSet")->click();
     QApplication::processEvents();
-    EXPECT_EQ(screen->pageValues().freightSac, code);
+    EXPECT_EQ(screen->editor().draft().freightSac, code);
   }
   screen->openSacDialog();
   auto* sac = dialog<QDialog>("purchase:sacDialog");
   sac->findChild<QLineEdit*>("sale:sacField")->setText(QStringLiteral("   "));
   sac->findChild<QPushButton*>("sale:sacSet")->click();
   QApplication::processEvents();
-  EXPECT_EQ(screen->pageValues().freightSac, "");
+  EXPECT_EQ(screen->editor().draft().freightSac, "");
 }
 
 TEST_F(PurchaseExtrasTest, TheCalculatorEvaluatesLikeEveryEditorAndCopiesItsResult) {
@@ -437,6 +439,9 @@ TEST_F(PurchaseExtrasTest, TheWidePageShowsTheCardAndThreeBottomSections) {
 }
 
 TEST_F(PurchaseExtrasTest, TheNarrowPageFoldsDetailsAndShowsTheCompactBlock) {
+  Godown store;
+  store.name = QStringLiteral("Back Store");
+  state->addGodown(store);
   open(600, QStringLiteral("Purchase Bills"), std::nullopt, false, 1400);
   typeInto("purchase:poNumber", QStringLiteral("PO-77"));
   EXPECT_FALSE(find<QWidget>("purchase:details")->isVisible());
@@ -444,8 +449,17 @@ TEST_F(PurchaseExtrasTest, TheNarrowPageFoldsDetailsAndShowsTheCompactBlock) {
   EXPECT_EQ(find<QLabel>("purchase:poChip")->text(), "PO: PO-77");
   EXPECT_EQ(find<QPushButton>("purchase:detailsToggle")->text(), "More Details (PO No, Date, etc.)");
   EXPECT_EQ(find<QPushButton>("purchase:godownRow")->text(), "Godown: Main Godown  ▾");
-  screen->setGodown(QStringLiteral("Store Room"));
-  EXPECT_EQ(find<QPushButton>("purchase:godownRow")->text(), "Godown: Store Room  ▾");
+  // The sheet offers the company's godowns.
+  click("purchase:godownRow");
+  auto* sheet = window->findChild<QWidget*>(QStringLiteral("purchase:godownSheet"));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_NE(sheet->findChild<QPushButton*>(QStringLiteral("purchase:godown:Main Godown")), nullptr);
+  auto* entry = sheet->findChild<QPushButton*>(QStringLiteral("purchase:godown:Back Store"));
+  ASSERT_NE(entry, nullptr);
+  entry->click();
+  QApplication::processEvents();
+  EXPECT_EQ(find<QPushButton>("purchase:godownRow")->text(), "Godown: Back Store  ▾");
+  EXPECT_EQ(screen->editor().draft().godown, "Back Store");
   EXPECT_FALSE(find<QWidget>("purchase:moreCharges")->isVisible());
   EXPECT_EQ(find<QPushButton>("purchase:chargesToggle")->text(), "More Charges, ITC && Transport (Optional)");
   EXPECT_EQ(find<QLabel>("purchase:chargesHint")->text(), "+ Add");
@@ -462,6 +476,77 @@ TEST_F(PurchaseExtrasTest, TheNarrowPageFoldsDetailsAndShowsTheCompactBlock) {
   click("purchase:detailsToggle");
   EXPECT_TRUE(find<QWidget>("purchase:details")->isVisible());
   EXPECT_FALSE(find<QLabel>("purchase:poChip")->isVisible());
+}
+
+// The PO date, the terms and due date, the reference, the freight's SAC code, the godown and
+// the attached files are stored with the bill, shown again when it is opened and carried to a
+// copy; the terms picker is not shown, as a purchase keeps no terms texts.
+TEST_F(PurchaseExtrasTest, WhatThePageKeepsIsStoredReadBackAndCopied) {
+  Godown store;
+  store.name = QStringLiteral("Back Store");
+  state->addGodown(store);
+  clock.set(QDateTime(QDate(2025, 3, 10), QTime(10, 0)).toMSecsSinceEpoch());
+  open(1366);
+  EXPECT_EQ(find<QComboBox>("purchase:termsTemplate"), nullptr);
+  auto* godowns = find<QComboBox>("purchase:godown");
+  ASSERT_NE(godowns, nullptr);
+  QStringList names;
+  for (int i = 0; i < godowns->count(); ++i) names << godowns->itemText(i);
+  EXPECT_EQ(names, (QStringList{"Godown: Main Godown", "Godown: Back Store"}));
+  godowns->setCurrentIndex(1);
+  emit godowns->activated(1);
+  screen->editor().selectItem(0, sugar);
+  screen->setPaymentTerm(QStringLiteral("Net 15"));
+  screen->editor().draft().poDate = QDate(2025, 3, 1);
+  typeInto("purchase:poNumber", QStringLiteral("PO-9"));
+  typeInto("purchase:reference", QStringLiteral("SUP-INV-44"));
+  screen->editor().draft().freightSac = QStringLiteral("996791");
+  desktop.shell.pickAnswers = {file("bill.png", 0, true)};
+  screen->openAddImageDialog();
+  desktop.shell.pickAnswers = {file("challan.pdf", 2048)};
+  screen->openAddDocumentDialog();
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+  const Invoice bill = docs(InvoiceType::purchase)[0];
+  EXPECT_EQ(bill.paymentTerms, "Net 15");
+  EXPECT_EQ(bill.dueDate, "2025-03-25");
+  EXPECT_EQ(bill.poNumber, "PO-9");
+  EXPECT_EQ(bill.poDate, "2025-03-01");
+  EXPECT_EQ(bill.referenceNo, "SUP-INV-44");
+  EXPECT_EQ(bill.freightSac, "996791");
+  EXPECT_EQ(bill.godown, "Back Store");
+  auto stored = state->documentAttachments(*bill.id, true);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].fileName, "bill.png");
+  EXPECT_EQ(stored[1].size, 2048);
+
+  // Opened again: every value and both files are there, and nothing counts as changed.
+  open(1366, QStringLiteral("Purchase Bills"), bill);
+  EXPECT_FALSE(screen->isModified());
+  EXPECT_EQ(find<QComboBox>("purchase:paymentTerm")->currentText(), "Net 15");
+  EXPECT_EQ(find<QPushButton>("purchase:dueDate")->text(), "25/03/2025");
+  EXPECT_EQ(find<QLineEdit>("purchase:reference")->text(), "SUP-INV-44");
+  EXPECT_EQ(find<QComboBox>("purchase:godown")->currentText(), "Godown: Back Store");
+  EXPECT_EQ(buttonText("purchase:photo"), "✓ bill.png");
+  EXPECT_EQ(buttonText("purchase:document"), "✓ challan.pdf");
+  screen->openAddDocumentDialog();
+  dialog<AttachmentDialog>("purchase:documentDialog")->removeButton()->click();
+  QApplication::processEvents();
+  click("purchase:save");
+  EXPECT_EQ(state->documentAttachments(*bill.id).size(), 1u);
+
+  // A copy of a week later keeps the terms, falls due 15 days after its own date and has a
+  // copy of the photo of its own.
+  clock.set(QDateTime(QDate(2025, 3, 17), QTime(10, 0)).toMSecsSinceEpoch());
+  open(1366, QStringLiteral("Purchase Bills"), docs(InvoiceType::purchase)[0], true);
+  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 1));
+  click("purchase:save");
+  ASSERT_EQ(docs(InvoiceType::purchase).size(), 2u);
+  for (const Invoice& doc : docs(InvoiceType::purchase)) {
+    EXPECT_EQ(doc.poNumber, "PO-9");
+    EXPECT_EQ(doc.godown, "Back Store");
+    ASSERT_EQ(state->documentAttachments(*doc.id).size(), 1u) << doc.invoiceNumber.toStdString();
+  }
 }
 
 }  // namespace

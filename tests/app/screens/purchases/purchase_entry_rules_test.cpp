@@ -119,7 +119,7 @@ TEST(PurchaseNotes, TermsThenTheTagsEachOnItsOwnLine) {
   draft.poNumber = QStringLiteral(" PO-77 ");
   EXPECT_EQ(notesFor(draft, {}, draft.totals()),
             "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]\n[Description: Rack 4]\n"
-            "[Vehicle: BR01 AB 1234]\n[PO No: PO-77]");
+            "[Vehicle: BR01 AB 1234]");  // the PO number has a field of its own
   draft.billDescription = QString();
   draft.vehicleNumber.clear();
   draft.poNumber = QStringLiteral("   ");

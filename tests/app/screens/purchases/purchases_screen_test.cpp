@@ -62,6 +62,8 @@ class PurchasesScreenTest : public DatabaseStateTest {
   bool confirm = true;
   // Changes the hooks of the pages opened next.
   std::function<void(PurchasesScreen::Hooks&)> adjustHooks;
+  // The due dates `add` stores, by document number; the others have none.
+  std::map<QString, QString> dueDates;
 
   void SetUp() override {
     DatabaseStateTest::SetUp();
@@ -103,6 +105,7 @@ class PurchasesScreenTest : public DatabaseStateTest {
     d.balanceDue = due;
     d.paymentMode = mode;
     if (!notes.isEmpty()) d.notes = notes;
+    if (dueDates.count(number)) d.dueDate = dueDates.at(number);
     if (quantity > 0) {
       InvoiceItem line;
       line.itemId = itemId;
@@ -197,6 +200,7 @@ class PurchasesScreenTest : public DatabaseStateTest {
 
 TEST_F(PurchasesScreenTest, StatusAndPeriodFollowTheirRules) {
   add(InvoiceType::purchase, "PUR-001", "2025-03-01", 1000, 0);
+  dueDates = {{"PUR-002", "2025-03-16"}, {"PUR-003", "2025-03-01"}};
   add(InvoiceType::purchase, "PUR-002", "2025-03-02", 2000, 500);
   add(InvoiceType::purchase, "PUR-003", "2025-04-15", 300, 0.005);
   add(InvoiceType::purchase, "PUR-004", "someday", 400, 400);
@@ -211,8 +215,8 @@ TEST_F(PurchasesScreenTest, StatusAndPeriodFollowTheirRules) {
       {"All", "All Time", {"PUR-005", "PUR-004", "PUR-003", "PUR-002", "PUR-001"}},
       {"Paid", "All Time", {"PUR-005", "PUR-003", "PUR-001"}},
       {"Unpaid", "All Time", {"PUR-004", "PUR-003", "PUR-002"}},
-      // Overdue is the one status: an open balance past its day (PUR-003's half paisa is paid,
-      // PUR-004's unreadable date names no day to be late after).
+      // Overdue is the one status: an open balance past its stored due date (PUR-003's half
+      // paisa is paid; PUR-004 keeps no due date and is never late).
       {"Overdue", "All Time", {"PUR-002"}},
       // A bill dated 1 March falls out of the last 30 days; one next month stays.
       {"All", "Last 30 Days", {"PUR-004", "PUR-003", "PUR-002"}},
@@ -236,20 +240,22 @@ TEST_F(PurchasesScreenTest, StatusAndPeriodFollowTheirRules) {
 }
 
 TEST_F(PurchasesScreenTest, KeyFiguresLeaveCancelledOutAndSplitPendingFromOverdue) {
-  // Overdue only past its day, whatever the mode or the notes say.
+  // Overdue only past its due date, whatever the mode or the notes say.
+  dueDates = {{"PUR-001", "2025-03-31"}, {"PUR-002", "2025-04-05"}, {"PUR-006", "2025-03-30"}};
   add(InvoiceType::purchase, "PUR-001", "2025-03-31", 1000, 1000);               // due today: pending
   add(InvoiceType::purchase, "PUR-002", "2025-04-05", 2000, 500);                // later: pending
   add(InvoiceType::purchase, "PUR-003", "2025-04-05", 300, 300, PaymentMode::credit);
   add(InvoiceType::purchase, "PUR-004", "2025-04-06", 100, 100, PaymentMode::cash, "overdue since May");
   add(InvoiceType::purchase, "PUR-006", "2025-03-30", 250, 250);                 // yesterday: overdue
+  add(InvoiceType::purchase, "PUR-007", "2025-01-02", 150, 150);                 // no due date: pending
   const qint64 cancelled = add(InvoiceType::purchase, "PUR-005", "2025-03-01", 900, 900);
   state->cancelInvoice(cancelled);
   auto page = open("Purchase Bills");
   const PurchaseFigures& f = page->figures();
-  EXPECT_EQ(f.count, 6);
-  EXPECT_DOUBLE_EQ(f.total, 3650);
+  EXPECT_EQ(f.count, 7);
+  EXPECT_DOUBLE_EQ(f.total, 3800);
   EXPECT_DOUBLE_EQ(f.settled, 1500);
-  EXPECT_DOUBLE_EQ(f.pending, 1900);
+  EXPECT_DOUBLE_EQ(f.pending, 2050);
   EXPECT_DOUBLE_EQ(f.overdue, 250);
   auto* figures = page->findChild<RegisterKeyFigures*>();
   EXPECT_EQ(figures->card(2)->caption(), "PENDING PAYABLES");
@@ -456,7 +462,7 @@ TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
   const QStringList lines = csv.split('\n');
   EXPECT_EQ(lines[0], "Generated on Mar 31, 2025 at 10:00 AM");
   EXPECT_TRUE(lines[3].startsWith("06/03/2025,,INV/22/7,Kumar Agencies,,,1000.00,Bank,1000.00,0.00,06/03/2025,Paid"));
-  EXPECT_EQ(lines[4], "05/03/2025,,,Kumar Agencies,,,1500.00,Cash,1000.00,500.00,05/03/2025,Overdue,\"Cement, bags\",");
+  EXPECT_EQ(lines[4], "05/03/2025,,,Kumar Agencies,,,1500.00,Cash,1000.00,500.00,05/03/2025,Partial,\"Cement, bags\",");
   EXPECT_TRUE(lines[5].contains(",Cancelled,"));
   // The cancelled bill adds nothing to the totals.
   EXPECT_EQ(lines[7], "Total,,,,,,2500.00,,2000.00,500.00,,,,");

@@ -1,5 +1,6 @@
 #include "sale_editor_fixture.h"
 
+#include "models/document_status.h"
 #include "widgets/message_bar.h"
 
 #include <cmath>
@@ -475,6 +476,150 @@ TEST_F(SaleEditorTest, StartNewLeavesTwoEmptyRowsAndANewDocument) {
   setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
   ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
   EXPECT_EQ(app->sales().size(), 2u);
+}
+
+// The payment terms and due date, the order, the reference, the freight's SAC code and the
+// godown are stored with the bill, shown again when it is opened, and carried to a copy.
+TEST_F(SaleEditorTest, WhatTheEditorKeepsBesideTheBillIsStoredReadBackAndCopied) {
+  Godown store;
+  store.name = QStringLiteral("Back Store");
+  app->addGodown(store);
+  editorClock = QDateTime(QDate(2025, 1, 20), QTime(10, 0));
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  EXPECT_EQ(editor->draft().paymentTerms, "Due on Receipt");
+  EXPECT_EQ(editor->draft().dueDate, QDate(2025, 1, 20));
+  EXPECT_EQ(editor->godownChoices(), (QStringList{"Main Godown", "Back Store"}));
+  EXPECT_EQ(editor->draft().godown, "Main Godown");  // the company's default godown
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  editor->choosePaymentTerms(QStringLiteral("Net 30"));
+  editor->draft().poNumber = QStringLiteral(" PO-44 ");
+  editor->setPoDate(QDate(2025, 1, 18));
+  editor->draft().referenceNo = QStringLiteral("UTR 7781");
+  editor->setFreightSac(QStringLiteral("996511"));
+  editor->setGodown(QStringLiteral("Back Store"));
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+
+  const Invoice sale = onlyDocument(InvoiceType::sale);
+  const std::pair<std::optional<QString> Invoice::*, const char*> kept[] = {
+      {&Invoice::paymentTerms, "Net 30"}, {&Invoice::dueDate, "2025-02-19"},   {&Invoice::poNumber, "PO-44"},
+      {&Invoice::poDate, "2025-01-18"},   {&Invoice::referenceNo, "UTR 7781"}, {&Invoice::freightSac, "996511"},
+      {&Invoice::godown, "Back Store"}};
+  for (const auto& [field, value] : kept) EXPECT_EQ(sale.*field, QString::fromLatin1(value)) << value;
+  EXPECT_EQ(documentStatus(sale, QDate(2025, 2, 19)), DocumentStatus::unpaid);
+  EXPECT_EQ(documentStatus(sale, QDate(2025, 2, 20)), DocumentStatus::overdue);
+
+  // Opened again, it shows them, has nothing to save, and a save keeps them.
+  auto reopened = edit(sale);
+  EXPECT_FALSE(reopened->isModified());
+  EXPECT_EQ(reopened->draft().paymentTerms, "Net 30");
+  EXPECT_EQ(reopened->draft().dueDate, QDate(2025, 2, 19));
+  EXPECT_EQ(reopened->draft().poDate, QDate(2025, 1, 18));
+  EXPECT_EQ(reopened->freightSac(), "996511");
+  EXPECT_EQ(reopened->draft().godown, "Back Store");
+  ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
+  for (const auto& [field, value] : kept) EXPECT_EQ(onlyDocument(InvoiceType::sale).*field, QString::fromLatin1(value));
+
+  // A copy made a week later keeps the terms and falls due 30 days after its own date.
+  editorClock = QDateTime(QDate(2025, 1, 27), QTime(9, 0));
+  auto copy = edit(sale, QStringLiteral("Sale Invoice"), true);
+  EXPECT_EQ(copy->draft().dueDate, QDate(2025, 2, 26));
+  ASSERT_EQ(saveAndSettle(*copy).status, Status::saved);
+  const auto& sales = app->sales();
+  ASSERT_EQ(sales.size(), 2u);
+  const Invoice& second = sales.front().invoiceNumber == "INV-002" ? sales.front() : sales.back();
+  EXPECT_EQ(second.invoiceNumber, "INV-002");
+  EXPECT_EQ(second.dueDate, "2025-02-26");
+  for (const auto& field : {&Invoice::paymentTerms, &Invoice::poNumber, &Invoice::poDate, &Invoice::referenceNo,
+                            &Invoice::freightSac, &Invoice::godown})
+    EXPECT_EQ(second.*field, sale.*field);
+}
+
+// A document stored before due dates were kept has none: it is never late, an edit keeps it
+// without, and only a term or a date chosen gives it one.
+TEST_F(SaleEditorTest, ADocumentStoredWithoutADueDateStaysWithoutUntilOneIsChosen) {
+  Invoice older;
+  older.type = InvoiceType::sale;
+  older.invoiceNumber = QStringLiteral("INV-050");
+  older.date = QStringLiteral("2024-03-01");
+  older.partyId = asha.id;
+  older.partyName = asha.name;
+  older.items.push_back(InvoiceItem{});
+  older.items[0].itemName = QStringLiteral("Pen");
+  older.items[0].quantity = 1;
+  older.items[0].unitPrice = 100;
+  older.items[0].taxRate = 18;
+  older.items[0].totalAmount = 100;
+  older.subtotal = older.grandTotal = 100;
+  older.paidAmount = 40;
+  older.balanceDue = 60;
+  older.paymentMode = PaymentMode::credit;
+  app->createInvoice(older);
+  EXPECT_EQ(documentStatus(onlyDocument(InvoiceType::sale)), DocumentStatus::partial);
+
+  auto editor = edit(onlyDocument(InvoiceType::sale));
+  EXPECT_EQ(editor->draft().paymentTerms, "");
+  EXPECT_FALSE(editor->draft().dueDate.has_value());
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  EXPECT_FALSE(onlyDocument(InvoiceType::sale).dueDate.has_value());
+  EXPECT_FALSE(onlyDocument(InvoiceType::sale).paymentTerms.has_value());
+  EXPECT_EQ(documentStatus(onlyDocument(InvoiceType::sale)), DocumentStatus::partial);
+
+  auto termed = edit(onlyDocument(InvoiceType::sale));
+  termed->choosePaymentTerms(QStringLiteral("Net 15"));
+  ASSERT_EQ(saveAndSettle(*termed).status, Status::saved);
+  EXPECT_EQ(onlyDocument(InvoiceType::sale).dueDate, "2024-03-16");
+  EXPECT_EQ(documentStatus(onlyDocument(InvoiceType::sale), QDate(2024, 3, 17)), DocumentStatus::overdue);
+}
+
+// The photo and the document are stored with the bill, read back on edit, copied with it, and
+// deleted with it; a file above the limit is refused.
+TEST_F(SaleEditorTest, AttachmentsAreKeptWithTheBillCopiedWithItAndGoWithIt) {
+  const QByteArray photo("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  auto editor = openLabel(QStringLiteral("Sale Invoice"));
+  setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+  EXPECT_FALSE(editor->attachPhoto(QStringLiteral("bill.png"), photo));
+  EXPECT_FALSE(editor->attachDocument(QStringLiteral("order.pdf"), "%PDF order"));
+  EXPECT_EQ(editor->attachDocument(QStringLiteral("huge.pdf"), QByteArray(kMaxAttachmentBytes + 1, 'x')),
+            "\"huge.pdf\" is larger than 10 MB and was not attached.");
+  EXPECT_EQ(editor->attachedDocument()->fileName, "order.pdf");
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  const qint64 id = *onlyDocument(InvoiceType::sale).id;
+  auto files = app->documentAttachments(id, true);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].kind, "photo");
+  EXPECT_EQ(files[0].content, photo);
+  EXPECT_EQ(files[1].fileName, "order.pdf");
+
+  // A second save from the same page keeps each file once.
+  editor->draft().rows[0].qty = QStringLiteral("2");
+  editor->recalculateAll();
+  ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+  EXPECT_EQ(app->documentAttachments(id).size(), 2u);
+
+  // Opened again, both are there; removing the document and saving leaves the photo.
+  auto reopened = edit(onlyDocument(InvoiceType::sale));
+  ASSERT_TRUE(reopened->hasPhoto());
+  EXPECT_EQ(reopened->photo()->content, photo);
+  EXPECT_FALSE(reopened->isModified());
+  reopened->removeDocument();
+  EXPECT_TRUE(reopened->isModified());
+  ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
+  files = app->documentAttachments(id);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].fileName, "bill.png");
+
+  // A copy takes a copy of the photo of its own, which outlives the original.
+  auto copy = edit(onlyDocument(InvoiceType::sale), QStringLiteral("Sale Invoice"), true);
+  EXPECT_TRUE(copy->hasPhoto());
+  const auto copied = saveAndSettle(*copy);
+  ASSERT_EQ(copied.status, Status::saved);
+  const qint64 copyId = *copied.document->id;
+  app->deleteInvoice(id);
+  EXPECT_TRUE(app->documentAttachments(id).empty());
+  files = app->documentAttachments(copyId, true);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].content, photo);
+  EXPECT_NE(files[0].id, std::optional<qint64>());
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ class NarrowSaleBodyTest : public NarrowSaleTest {
 };
 
 TEST_F(NarrowSaleBodyTest, TheTopStripGodownRowAndTermsOfANewSale) {
+  Godown store;
+  store.name = QStringLiteral("Back Store");
+  app->addGodown(store);
   openEditor({800, 900});
   EXPECT_TRUE(screen->showsTabStrip());
   EXPECT_FALSE(screen->showsDesktopBody());
@@ -86,23 +89,25 @@ TEST_F(NarrowSaleBodyTest, TheTopStripGodownRowAndTermsOfANewSale) {
   EXPECT_TRUE(find<QPushButton>("sale:timeChip")->isVisible());
   screenshot("narrow_sale_800x900");
 
-  // The sheet offers the three fixed names, the current one ticked; a choice shows in the row.
+  // The sheet offers the company's godowns, the current one ticked; a choice shows in the row
+  // and is stored with the bill.
   find<QPushButton>("sale:godownRow")->click();
   auto* sheet = openSheet("sale:godownSheet");
   ASSERT_NE(sheet, nullptr);
   screenshot("narrow_sale_godown_sheet");
   QStringList names;
-  QPushButton* warehouse = nullptr;
+  QPushButton* back = nullptr;
   for (QPushButton* entry : sheet->findChildren<QPushButton*>("sale:godownSheet:entry")) {
     names << entry->text();
-    if (entry->text() == "Warehouse 1") warehouse = entry;
+    if (entry->text() == "Back Store") back = entry;
     EXPECT_EQ(entry->isChecked(), entry->text() == "Main Godown");
   }
-  EXPECT_EQ(names, QStringList({"Main Godown", "Warehouse 1", "Store Room"}));
-  ASSERT_NE(warehouse, nullptr);
-  warehouse->click();
+  EXPECT_EQ(names, QStringList({"Main Godown", "Back Store"}));
+  ASSERT_NE(back, nullptr);
+  back->click();
   settle();
-  EXPECT_EQ(find<QLabel>("sale:godownName")->text(), "Warehouse 1");
+  EXPECT_EQ(find<QLabel>("sale:godownName")->text(), "Back Store");
+  EXPECT_EQ(screen->state().draft().godown, "Back Store");
 
   // Terms set the due date from the bill's date; a later date leaves it until chosen again.
   auto* terms = find<QComboBox>("sale:narrowTerms");
@@ -449,7 +454,7 @@ TEST_F(NarrowSaleBodyTest, SwitchingTheWidthKeepsEveryValue) {
   ASSERT_TRUE(screen->showsDesktopBody());
   screen->state().chooseCustomer(asha, false);
   setRow(screen->state(), 0, "Pen", "2", "100");
-  screen->state().display().poNumber = "PO-7";
+  screen->state().draft().poNumber = "PO-7";
   screen->state().draft().billDiscountPercent = "5";
   screen->state().recalculateAll();
   window->resize(400, 800);

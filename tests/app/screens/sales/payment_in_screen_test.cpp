@@ -11,9 +11,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QUrlQuery>
 
 namespace zelk::test {
@@ -390,10 +393,57 @@ TEST_F(PaymentInScreenTest, RightsAreCheckedWhenThePageOpens) {
   EXPECT_FALSE(edit.save());
 }
 
-TEST_F(PaymentInScreenTest, TheAttachButtonSaysNothingIsStored) {
-  open();
+// The receipt picked is stored with the payment with the time it was made at, read back on
+// edit and on a copy; a file above the limit is refused.
+TEST_F(PaymentInScreenTest, TheReceiptAndTheTimeAreKeptWithThePayment) {
+  ScopedDesktop desktop;
+  QTemporaryDir dir;
+  auto fileOf = [&dir](const QString& name, const QByteArray& bytes) {
+    QFile out(dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return out.fileName();
+  };
+  auto& p = open(party());
+  desktop.shell.pickAnswers = {fileOf("big.jpg", QByteArray(kMaxAttachmentBytes + 1, 'x'))};
   child<QPushButton>("attachImage")->click();
-  EXPECT_EQ(page->lastMessage(), "Attachments are not stored with payments.");
+  EXPECT_EQ(p.lastMessage(), "\"big.jpg\" is larger than 10 MB and was not attached.");
+  EXPECT_EQ(p.receiptFile(), nullptr);
+  desktop.shell.pickAnswers = {fileOf("upi-slip.png", "slip")};
+  child<QPushButton>("attachImage")->click();
+  ASSERT_NE(p.receiptFile(), nullptr);
+  EXPECT_EQ(child<QPushButton>("attachImage")->text(), "✓ upi-slip.png");
+  child<QTimeEdit>("paymentTime")->setTime(QTime(15, 20));
+  field("receivedAmount")->setText("500");
+  ASSERT_TRUE(p.save());
+  const Invoice stored = payments()[0];
+  EXPECT_EQ(stored.time, "15:20");
+  auto files = state->documentAttachments(*stored.id, true);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].kind, "receipt");
+  EXPECT_EQ(files[0].content, "slip");
+
+  auto& edit = open({}, stored);
+  EXPECT_EQ(child<QTimeEdit>("paymentTime")->time(), QTime(15, 20));
+  ASSERT_NE(edit.receiptFile(), nullptr);
+  EXPECT_FALSE(edit.isModified());
+  edit.removeReceipt();
+  ASSERT_TRUE(edit.save());
+  EXPECT_TRUE(state->documentAttachments(*stored.id).empty());
+
+  // A copy of a payment with a receipt has a receipt of its own.
+  auto& again = open({}, payments()[0]);
+  ASSERT_FALSE(again.attachReceipt(QStringLiteral("cheque.jpg"), "cheque"));
+  ASSERT_TRUE(again.save());
+  auto& copy = open({}, payments()[0], true);
+  ASSERT_NE(copy.receiptFile(), nullptr);
+  ASSERT_TRUE(copy.save());
+  ASSERT_EQ(payments().size(), 2u);
+  for (const Invoice& payment : payments()) {
+    files = state->documentAttachments(*payment.id, true);
+    ASSERT_EQ(files.size(), 1u) << payment.invoiceNumber.toStdString();
+    EXPECT_EQ(files[0].content, "cheque");
+  }
 }
 
 TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmptyAmount) {

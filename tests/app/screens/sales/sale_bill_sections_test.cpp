@@ -9,7 +9,9 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <functional>
@@ -54,16 +56,16 @@ TEST_F(SaleBillSectionsTest, ATermSetsTheDueDateFromTheInvoiceDateOnlyWhenChosen
   } cases[] = {{"Net 30", {2025, 2, 19}}, {"Net 15", {2025, 2, 4}}, {"Net 60", {2025, 3, 21}}, {"Due on Receipt", {2025, 1, 20}}};
   for (const auto& c : cases) {
     editor->choosePaymentTerms(QString::fromLatin1(c.term));
-    EXPECT_EQ(editor->display().dueDate, c.due) << c.term;
-    EXPECT_EQ(editor->display().paymentTerms, c.term);
+    EXPECT_EQ(editor->draft().dueDate, c.due) << c.term;
+    EXPECT_EQ(editor->draft().paymentTerms, c.term);
   }
   editor->choosePaymentTerms(QStringLiteral("Net 30"));
   editor->setInvoiceDate(QDate(2025, 3, 1));
-  EXPECT_EQ(editor->display().dueDate, QDate(2025, 2, 19));  // the date alone does not move it
+  EXPECT_EQ(editor->draft().dueDate, QDate(2025, 2, 19));  // the date alone does not move it
   editor->choosePaymentTerms(QStringLiteral("Net 30"));
-  EXPECT_EQ(editor->display().dueDate, QDate(2025, 3, 31));
+  EXPECT_EQ(editor->draft().dueDate, QDate(2025, 3, 31));
   editor->setDueDate(QDate(2025, 4, 2));
-  EXPECT_EQ(editor->display().paymentTerms, "Net 30");  // a hand-picked date keeps the term
+  EXPECT_EQ(editor->draft().paymentTerms, "Net 30");  // a hand-picked date keeps the term
 }
 
 TEST_F(SaleBillSectionsTest, TheDatePickerOpensAtTheValueHeldToItsRange) {
@@ -254,6 +256,31 @@ TEST_F(SaleBillSectionsTest, TheVehicleNumberIsReadBackAndWrittenOnce) {
   const Invoice& stored = onlyDocument(InvoiceType::sale);
   EXPECT_EQ(stored.notes->count(QStringLiteral("[Vehicle: MH12AB1234]")), 1) << stored.notes->toStdString();
   EXPECT_EQ(invoice_layouts::printedNotes(stored), "Thanks for doing business with us!\nVehicle: MH12AB1234");
+}
+
+// The terms picker offers the terms the settings keep (the company's invoice terms) and fills
+// the terms with them; where none are kept it is not shown.
+TEST_F(SaleBillSectionsTest, TheTermsPickerFillsTheTermsKeptInTheSettings) {
+  Business company = *app->currentBusiness();
+  company.terms = QStringLiteral("1. Goods once sold will not be returned.\n2. Interest at 18% after 30 days.");
+  app->updateBusiness(company);
+  auto editor = open();
+  SaleRemarksSection remarks(*editor);
+  auto* picker = remarks.findChild<QComboBox*>(QStringLiteral("sale:termsTemplate"));
+  ASSERT_TRUE(picker);
+  EXPECT_FALSE(picker->isHidden());
+  ASSERT_EQ(picker->count(), 1);
+  EXPECT_EQ(picker->itemText(0), "Invoice Terms & Conditions");
+  emit picker->activated(0);
+  EXPECT_EQ(editor->draft().notes, company.terms);
+  EXPECT_EQ(remarks.findChild<QPlainTextEdit*>(QStringLiteral("sale:notes"))->toPlainText(), company.terms);
+
+  company.terms.clear();
+  app->updateBusiness(company);
+  auto bare = open();
+  SaleRemarksSection none(*bare);
+  EXPECT_TRUE(none.findChild<QComboBox*>(QStringLiteral("sale:termsTemplate"))->isHidden());
+  EXPECT_EQ(bare->draft().notes, "Thanks for doing business with us!");
 }
 
 TEST_F(SaleBillSectionsTest, TheRedeemBoxFillsWhatThePartyAndTheBillAllow) {

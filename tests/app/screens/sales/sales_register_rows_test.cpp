@@ -157,6 +157,7 @@ TEST(SalesRegisterFiles, EveryCsvLineKeepsElevenFieldsWhateverThePartyIsCalled) 
   Invoice formula = document("INV-003", "2025-01-07", 10);
   formula.partyName = QStringLiteral("=SUM(A1)");
   formula.balanceDue = 0.011;
+  formula.dueDate = QStringLiteral("2025-01-07");
   Invoice broken = document("INV-004", "2025-01-08", 10);
   broken.partyName = QStringLiteral("Two\nLines");
   const QString csv = salesRegisterCsv({&plain, &quoted, &formula, &broken}, "Sale Invoices",
@@ -173,7 +174,7 @@ TEST(SalesRegisterFiles, EveryCsvLineKeepsElevenFieldsWhateverThePartyIsCalled) 
   EXPECT_EQ(csv_transfer::parseCsvRow(lines[6])[2], "Lucky \"Star\", Traders");
   EXPECT_EQ(csv_transfer::parseCsvRow(lines[6])[4], "UPI");
   EXPECT_EQ(csv_transfer::parseCsvRow(lines[7])[2], "'=SUM(A1)");
-  EXPECT_EQ(csv_transfer::parseCsvRow(lines[7])[10], "Overdue");  // a paisa over the limit, dated long ago
+  EXPECT_EQ(csv_transfer::parseCsvRow(lines[7])[10], "Overdue");  // a paisa over the limit, due long ago
 }
 
 TEST(SalesRegisterFiles, ALongRegisterFlowsOverLandscapePagesWithItsHeaderOnEach) {

@@ -8,6 +8,7 @@
 #include "services/csv_transfer_service.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
+#include "widgets/document_details_dialog.h"
 #include "widgets/register_key_figures.h"
 #include "widgets/register_table_model.h"
 #include "widgets/theme.h"
@@ -230,7 +231,7 @@ TEST_F(SalesScreenTest, SaleInvoicesOfThisYearSumOnlyLiveDocumentsAndSearchFinds
   EXPECT_EQ(page->model()->index(cancelled, sales_columns::docBalance).data().toString(), "₹ 0");
   EXPECT_EQ(page->model()->index(cancelled, sales_columns::docStatus).data().toString(), "Cancelled");
   EXPECT_EQ(page->model()->index(rowOf(*page, "INV-002"), sales_columns::docType).data().toString(), "UPI");
-  EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Overdue");
+  EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Partial");  // no due date: never late
   shoot(*page, "register_desktop");
 
   auto* search = page->findChild<QLineEdit*>("sales:search");
@@ -501,6 +502,45 @@ TEST_F(SalesScreenTest, SwitchingTheFeatureResetsThePeriodButKeepsSearchAndRange
   page->setFeature("Estimates");
   EXPECT_EQ(page->findChild<QComboBox*>("sales:feature")->currentIndex(), -1);
   EXPECT_EQ(page->findChild<QPushButton*>("sales:add")->text(), "+ Add Record");
+}
+
+// The details list what the editor kept beside the bill; an attached file opens from there.
+TEST_F(SalesScreenTest, DetailsShowTheKeptExtrasAndOpenTheAttachedFiles) {
+  ScopedDesktop desktop;
+  Invoice sale = document(inv1);
+  sale.paymentTerms = QStringLiteral("Net 30");
+  sale.dueDate = QStringLiteral("2025-07-01");
+  sale.poNumber = QStringLiteral("PO-44");
+  sale.poDate = QStringLiteral("2025-05-28");
+  sale.referenceNo = QStringLiteral("UTR 7781");
+  sale.godown = QStringLiteral("Back Store");
+  DocumentAttachment order;
+  order.kind = QStringLiteral("document");
+  order.fileName = QStringLiteral("order.pdf");
+  order.content = "%PDF order";
+  order.size = order.content.size();
+  sale.attachments = std::vector<DocumentAttachment>{order};
+  state->updateInvoice(sale, document(inv1));
+  auto page = open("Sale Invoices");
+  page->showDetails(inv1);
+  auto* dialog = page->findChild<DocumentDetailsDialog*>("sales:details");
+  ASSERT_TRUE(dialog);
+  QStringList lines;
+  for (QLabel* label : dialog->findChildren<QLabel*>("details:extra")) lines << label->text();
+  EXPECT_EQ(lines, (QStringList{"Payment Terms: Net 30", "Due Date: 01/07/2025", "PO No.: PO-44", "PO Date: 28/05/2025",
+                                "Reference No.: UTR 7781", "Godown: Back Store"}));
+  auto* file = dialog->findChild<QPushButton*>("details:attachment:0");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->text(), "order.pdf  (0.0 KB)");
+  file->click();
+  ASSERT_EQ(desktop.shell.openedWithSystem.size(), 1);
+  QFile opened(desktop.shell.openedWithSystem[0].toLocalFile());
+  ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+  EXPECT_EQ(opened.readAll(), "%PDF order");
+  EXPECT_TRUE(opened.fileName().endsWith("/order.pdf"));
+  // Due on 1 July, it is not late on 20 June.
+  EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Partial");
+  dialog->close();
 }
 
 }  // namespace
