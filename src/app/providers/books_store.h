@@ -158,13 +158,12 @@ class BooksStore {
   virtual RowList getPaymentLinksForInvoice(qint64) { return unsupported<RowList>("getPaymentLinksForInvoice"); }
   // The bank account whose passbook holds the document's row; none for a store without passbooks.
   virtual std::optional<qint64> bankAccountOfDocument(qint64) { return std::nullopt; }
-  // The files kept with a document (their bytes when asked), and the bytes of one of them.
+  // The files kept with a document (their bytes when asked), and the bytes of one of them; none
+  // for a store that keeps no files.
   virtual std::vector<DocumentAttachment> documentAttachments(qint64 /*invoiceId*/, bool /*withContent*/) {
-    return unsupported<std::vector<DocumentAttachment>>("documentAttachments");
+    return {};
   }
-  virtual std::optional<QByteArray> attachmentContent(qint64) {
-    return unsupported<std::optional<QByteArray>>("attachmentContent");
-  }
+  virtual std::optional<QByteArray> attachmentContent(qint64) { return std::nullopt; }
   // The payment with its allocations and, when given, its bank entry (linked to the new or
   // kept payment id) in one transaction: a failure leaves neither. Answers the payment's id.
   virtual qint64 createPaymentWithLinks(bool /*moneyIn*/, const Invoice&, const RowList&,

@@ -575,6 +575,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   FollowUps values;
   values.business = app_.currentBusiness();
   values.document = record;
+  values.document.attachments.reset();  // the notices send the bill, not the files kept with it
   values.theme = app_.selectedPrintTheme();
   values.newDocument = !updating;
   if (!updating && inputs_.onlineOrder && mode_ == Mode::onlineOrder) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTimeEdit>
 #include <QUrlQuery>
 
 namespace zelk::test {
@@ -20,6 +21,23 @@ constexpr double kA5Height = 595.28;
 
 QString chatText(const ScopedFakePlatform& platform, int i) {
   return QUrlQuery(platform.urls->launched[i]).queryItemValue("text", QUrl::FullyDecoded);
+}
+
+// The time a payment was made at is stored with it and shown again when it is edited; a copy
+// is made now.
+TEST_F(PaymentOutScreenTest, TheTimeOfThePaymentIsKept) {
+  auto& p = open(supplier());
+  field("paidAmount")->setText("250");
+  child<QTimeEdit>("paymentTime")->setTime(QTime(11, 5));
+  ASSERT_TRUE(p.save());
+  ASSERT_EQ(payments().size(), 1u);
+  EXPECT_EQ(payments()[0].time, "11:05");
+  auto& edit = open({}, payments()[0]);
+  EXPECT_EQ(child<QTimeEdit>("paymentTime")->time(), QTime(11, 5));
+  child<QTimeEdit>("paymentTime")->setTime(QTime(17, 45));
+  EXPECT_TRUE(edit.isModified());
+  ASSERT_TRUE(edit.save());
+  EXPECT_EQ(payments()[0].time, "17:45");
 }
 
 TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndEditsUnchanged) {
