@@ -8,9 +8,9 @@
 namespace {
 
 // The layers include only downwards: the state includes no screen, what lies below the state
-// never includes it or a screen, and the records and the core include no service or widget. A
-// file that breaks this closes a loop through the state (and through every service the state
-// holds).
+// never includes it or a screen, the records and the core include no service or widget, and the
+// records include nothing of the core either. A file that breaks this closes a loop through the
+// state (and through every service the state holds).
 TEST(Layers, NoFolderIncludesALayerAboveIt) {
   struct Rule {
     const char* folder;
@@ -18,9 +18,11 @@ TEST(Layers, NoFolderIncludesALayerAboveIt) {
   };
   const QStringList aboveServices{"providers/", "screens/"};
   const QStringList aboveCore{"providers/", "screens/", "services/", "widgets/"};
+  // The records are the floor: what they need (the row map, the date readers) is theirs.
+  const QStringList aboveModels{"providers/", "screens/", "services/", "widgets/", "core/"};
   const Rule rules[] = {
       {"services", aboveServices}, {"widgets", aboveServices}, {"utils", aboveServices},    {"platform", aboveServices},
-      {"core", aboveCore},         {"models", aboveCore},      {"providers", {"screens/"}},
+      {"core", aboveCore},         {"models", aboveModels},    {"providers", {"screens/"}},
   };
   const QString app = QDir::cleanPath(QStringLiteral(ZELK_TEST_SOURCE_DIR "/../../src/app"));
   const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),

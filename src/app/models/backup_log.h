@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/database/row_map.h"
-#include "core/utils/date_format.h"
+#include "models/row_map.h"
+#include "models/date_format.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "models/document_status.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 #include <chrono>
 

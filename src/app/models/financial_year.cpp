@@ -1,6 +1,6 @@
 #include "models/financial_year.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "models/map_reader.h"
 #include "models/record_read_error.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "models/document_attachment.h"
 #include "models/field_patch.h"
 #include "models/invoice_item.h"

@@ -1,6 +1,5 @@
 #include "models/map_reader.h"
 
-#include "core/database/sqlite.h"
 #include "models/record_read_error.h"
 
 #include <sqlite3.h>
@@ -224,17 +223,17 @@ std::optional<QString> storedName(const RowMap& map, const char* key) {
   return QString::fromStdString(v->get<std::string>());
 }
 
-StatementRow::StatementRow(sql::Statement& stmt) : stmt_(stmt) {
-  const int count = stmt.columnCount();
+StatementRow::StatementRow(sqlite3_stmt* stmt, std::function<bool()> step) : stmt_(stmt), advance_(std::move(step)) {
+  const int count = sqlite3_column_count(stmt);
   names_.reserve(size_t(count));
-  for (int i = 0; i < count; ++i) names_.push_back(stmt.columnName(i));
+  for (int i = 0; i < count; ++i) names_.push_back(sqlite3_column_name(stmt, i));
   cells_.resize(size_t(count));
   readIn_.assign(size_t(count), 0);
   texts_.resize(size_t(count));
 }
 
 bool StatementRow::next() {
-  if (!stmt_.step()) return false;
+  if (!advance_()) return false;
   ++rowNumber_;
   step_ = 0;
   return true;
@@ -274,7 +273,7 @@ Cell StatementRow::cell(const char* key) const {
   if (readIn_[size_t(column)] == rowNumber_) return cell;
   // Each value is fetched from the engine once per row, however many rules ask for it.
   readIn_[size_t(column)] = rowNumber_;
-  sqlite3_stmt* raw = stmt_.handle();
+  sqlite3_stmt* raw = stmt_;
   cell = Cell{};
   switch (sqlite3_column_type(raw, column)) {
     case SQLITE_INTEGER:

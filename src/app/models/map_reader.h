@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -8,15 +8,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-namespace sql {
-class Statement;
-}
+struct sqlite3_stmt;
 
 // The reading rules of fromMap. A missing key and a null value read the same (none); every
 // other value that its rule does not accept raises RecordReadError naming the key.
@@ -56,7 +55,11 @@ struct Cell {
 // a missing column reads as none, as a missing key does.
 class StatementRow {
  public:
-  explicit StatementRow(sql::Statement& stmt);
+  // Any prepared statement that hands out its engine handle and steps itself, reporting the
+  // engine's errors its own way (the store's statements do).
+  template <class Stepped>
+  explicit StatementRow(Stepped& stmt) : StatementRow(stmt.handle(), [&stmt] { return stmt.step(); }) {}
+  StatementRow(sqlite3_stmt* stmt, std::function<bool()> step);
   // Steps the statement once: true while a row is available.
   bool next();
   Cell cell(const char* key) const;
@@ -64,7 +67,8 @@ class StatementRow {
  private:
   int columnOf(const char* key) const;
 
-  sql::Statement& stmt_;
+  sqlite3_stmt* stmt_;
+  std::function<bool()> advance_;
   std::vector<std::string> names_;
   // Keys are literals, so their address finds the column after the first look-up.
   mutable std::vector<std::pair<const char*, int>> known_;

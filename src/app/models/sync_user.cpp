@@ -1,6 +1,6 @@
 #include "models/sync_user.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "models/map_reader.h"
 
 #include <utility>

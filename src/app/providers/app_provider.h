@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "core/utils/clock.h"
 #include "core/utils/state_access.h"
 #include "models/zelk_notification.h"

@@ -1,7 +1,7 @@
 #include "providers/app_provider.h"
 
 #include "core/database/db_helper.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 
 #include <algorithm>

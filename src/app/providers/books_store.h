@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/backup_migrated_data.h"
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "models/bank_account.h"
 #include "models/bank_transaction.h"
 #include "models/business.h"

@@ -1,7 +1,7 @@
 #include "services/backup_restore_service.h"
 
 #include "core/database/sqlite.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "utils/gst_states.h"
 #include "utils/money_format.h"

@@ -1,6 +1,6 @@
 #include "services/expense_notes.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 

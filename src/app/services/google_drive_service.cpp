@@ -3,7 +3,7 @@
 #include "core/database/database_copy.h"
 #include "core/database/db_helper.h"
 #include "core/database/sqlite.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/run_on_worker.h"
 #include "core/utils/device_only_settings.h"

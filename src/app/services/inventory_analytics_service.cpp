@@ -1,6 +1,6 @@
 #include "services/inventory_analytics_service.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "services/party_ledger.h"
 
 #include "core/database/posting_rules.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "models/document_status.h"
 #include "services/csv_transfer_service.h"
 

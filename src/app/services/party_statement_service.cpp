@@ -1,7 +1,7 @@
 #include "services/party_statement_service.h"
 
 #include "core/pdf/pdf_document.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/product_info.h"
 #include "services/csv_transfer_service.h"
 #include "utils/money_format.h"

@@ -1,7 +1,7 @@
 #include "services/report_data.h"
 
 #include "core/billing/item_rate.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "services/expense_notes.h"
 #include "services/report_period_text.h"
 

@@ -1,7 +1,7 @@
 #include "services/report_engine.h"
 
 #include "core/billing/standard_choices.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "utils/gst_states.h"
 #include "utils/money_format.h"
 #include "utils/tax_halves.h"

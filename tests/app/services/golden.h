@@ -3,7 +3,7 @@
 // Compares a computed JSON view with a reviewed file under golden/. Setting
 // ZELK_UPDATE_GOLDEN=1 rewrites the file instead, for review in the diff.
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "support/test_env.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // Plain JSON views of the report records, so a whole return can be compared with a
 // reviewed golden file and a difference shows as a readable diff.
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "services/report_engine.h"
 
 #include <cmath>

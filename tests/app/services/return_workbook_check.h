@@ -2,7 +2,7 @@
 
 // Writes a GST return workbook as the export does and reads it back, cell by cell.
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "services/xlsx_reader.h"
 #include "services/xlsx_workbook.h"
 #include "support/test_env.h"

@@ -4,7 +4,7 @@
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_document_rules.h"
 #include "core/database/posting_rules.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "utils/money_format.h"
 
 #include <cmath>

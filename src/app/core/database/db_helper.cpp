@@ -4,7 +4,7 @@
 #include "core/database/document_attachments.h"
 #include "core/database/document_identity.h"
 #include "core/database/party_balances.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/disk_write_back.h"
 #include "core/utils/durable_file.h"

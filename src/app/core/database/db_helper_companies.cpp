@@ -2,7 +2,7 @@
 
 #include "core/database/db_rows.h"
 #include "core/database/schema_info.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include "core/database/document_numbers.h"
 #include "core/database/posting_rules.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "core/database/db_rows.h"
 #include "core/database/document_attachments.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "models/map_reader.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "core/database/document_attachments.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "core/database/sqlite.h"
 #include "models/invoice.h"
 

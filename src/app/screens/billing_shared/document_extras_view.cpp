@@ -2,7 +2,7 @@
 
 #include "core/billing/notes_tags.h"
 #include "core/utils/debug_log.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "platform/desktop_shell.h"
 #include "providers/app_provider.h"
 #include "services/private_share_folder.h"

@@ -1,7 +1,7 @@
 #include "screens/cash_bank/bank_account_dialog.h"
 
 #include "core/utils/clock.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "screens/cash_bank/bank_account_entry.h"
 #include "screens/cash_bank/cash_bank_access.h"

@@ -1,6 +1,6 @@
 #include "screens/cash_bank/cash_ledger_rows.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 namespace zelk {
 namespace {

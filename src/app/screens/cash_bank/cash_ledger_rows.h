@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 
 #include <QString>
 #include <QtGlobal>

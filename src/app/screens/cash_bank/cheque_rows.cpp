@@ -1,7 +1,7 @@
 #include "screens/cash_bank/cheque_rows.h"
 
-#include "core/utils/date_format.h"
-#include "core/utils/shown_date.h"
+#include "models/date_format.h"
+#include "models/shown_date.h"
 #include "screens/cash_bank/cash_bank_format.h"
 
 namespace zelk {

@@ -1,6 +1,6 @@
 #include "screens/cash_bank/loan_rows.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "screens/cash_bank/cash_bank_format.h"
 
 namespace zelk {

@@ -1,6 +1,6 @@
 #include "screens/cash_bank/passbook_rows.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "screens/cash_bank/cash_bank_format.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "screens/dashboard/dashboard_figures.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "providers/app_provider.h"
 #include "screens/shared/online_order_checks.h"
 #include "utils/money_format.h"

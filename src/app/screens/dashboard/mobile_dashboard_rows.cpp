@@ -1,7 +1,7 @@
 #include "screens/dashboard/mobile_dashboard_rows.h"
 
-#include "core/utils/date_format.h"
-#include "core/utils/shown_date.h"
+#include "models/date_format.h"
+#include "models/shown_date.h"
 #include "models/document_status.h"
 #include "providers/app_provider.h"
 #include "screens/dashboard/dashboard_figures.h"

@@ -1,7 +1,7 @@
 #include "screens/expenses/expense_dialog.h"
 
 #include "core/database/posting_rules.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "screens/expenses/expense_rights.h"

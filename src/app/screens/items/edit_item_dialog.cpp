@@ -1,7 +1,7 @@
 #include "screens/items/edit_item_dialog.h"
 
 #include "core/utils/clock.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "screens/items/create_category_modal.h"

@@ -1,7 +1,7 @@
 #include "screens/items/item_draft.h"
 
 #include "core/billing/standard_choices.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "services/smart_item_filler_service.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"

@@ -2,7 +2,7 @@
 
 #include "core/database/posting_rules.h"
 #include "core/pdf/pdf_document.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "models/document_status.h"
 #include "services/csv_transfer_service.h"
 #include "utils/money_format.h"

@@ -1,7 +1,7 @@
 #include "screens/parties/live_passbook_dialog.h"
 
 #include "core/database/posting_rules.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"

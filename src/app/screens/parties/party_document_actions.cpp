@@ -1,7 +1,7 @@
 #include "screens/parties/party_document_actions.h"
 
 #include "core/billing/document_editors.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "models/document_status.h"

@@ -1,7 +1,7 @@
 #include "screens/payments/payment_editor.h"
 
 #include "core/utils/clock.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "screens/cash_bank/bank_account_dialog.h"

@@ -1,6 +1,6 @@
 #include "screens/payments/payment_link_dialog.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "utils/money_format.h"
 #include "widgets/theme.h"
 

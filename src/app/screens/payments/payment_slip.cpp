@@ -1,7 +1,7 @@
 #include "screens/payments/payment_slip.h"
 
 #include "core/pdf/pdf_document.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "platform/platform_plugin.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"

@@ -2,7 +2,7 @@
 
 #include "core/billing/item_rate.h"
 #include "core/database/posting_rules.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "utils/money_format.h"
 
 #include <cmath>

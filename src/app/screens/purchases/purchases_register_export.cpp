@@ -1,7 +1,7 @@
 #include "screens/purchases/purchases_register_export.h"
 
 #include "core/billing/notes_tags.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "models/document_status.h"
 #include "screens/purchases/purchases_register_rows.h"
 #include "utils/csv_writer.h"

@@ -26,8 +26,8 @@
 #include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "core/utils/date_format.h"
-#include "core/utils/shown_date.h"
+#include "models/date_format.h"
+#include "models/shown_date.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

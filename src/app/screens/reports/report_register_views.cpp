@@ -1,6 +1,6 @@
 #include "screens/reports/report_view_families.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 
 namespace zelk::report_views {
 

@@ -1,6 +1,6 @@
 #include "screens/reports/report_view_families.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "services/period_gst.h"
 #include "services/report_engine.h"
 

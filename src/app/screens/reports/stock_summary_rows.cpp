@@ -1,7 +1,7 @@
 #include "screens/reports/stock_summary_rows.h"
 
 #include "core/database/posting_rules.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 // The actions of the sales register on one document, and its exports.
 #include "core/billing/sale_document_rules.h"
 #include "core/database/db_helper.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "providers/app_provider.h"
 #include "screens/billing_shared/document_extras_view.h"
 #include "screens/sales/sales_register_export.h"

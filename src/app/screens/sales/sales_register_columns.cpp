@@ -1,6 +1,6 @@
 #include "screens/sales/sales_register_columns.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "models/document_status.h"
 #include "utils/money_format.h"
 #include "widgets/document_status_color.h"

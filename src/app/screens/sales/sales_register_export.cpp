@@ -1,6 +1,6 @@
 #include "screens/sales/sales_register_export.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "models/document_status.h"
 #include "screens/sales/sales_register_rows.h"
 #include "utils/csv_writer.h"

@@ -1,6 +1,6 @@
 #include "screens/sales/sales_register_rows.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "models/document_status.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "screens/shell/global_search.h"
 
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "providers/app_provider.h"
 
 #include <QHBoxLayout>

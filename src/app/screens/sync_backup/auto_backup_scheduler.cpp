@@ -1,7 +1,7 @@
 #include "screens/sync_backup/auto_backup_scheduler.h"
 
 #include "core/utils/clock.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/durable_file.h"
 #include "models/backup_log.h"

@@ -1,7 +1,7 @@
 #include "screens/sync_backup/sync_backup_screen.h"
 
 #include "core/utils/clock.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "platform/desktop_shell.h"
 #include "providers/app_provider.h"

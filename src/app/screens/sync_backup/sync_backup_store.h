@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/row_map.h"
+#include "models/row_map.h"
 #include "models/backup_log.h"
 #include "models/sync_user.h"
 #include "models/user_activity.h"

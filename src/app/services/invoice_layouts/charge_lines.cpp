@@ -1,7 +1,7 @@
 #include "services/invoice_layouts/charge_lines.h"
 
 #include "core/billing/notes_tags.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 
 namespace invoice_layouts {
 

@@ -5,7 +5,7 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
-#include "core/utils/shown_date.h"
+#include "models/shown_date.h"
 #include "models/business.h"
 #include "models/invoice.h"
 #include "services/report_engine.h"

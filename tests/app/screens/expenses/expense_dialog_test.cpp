@@ -3,7 +3,7 @@
 #include "screens/expenses/expenses_screen.h"
 
 #include "app/providers/database_state_fixture.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "support/leave_question.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,6 @@
 #include "screens/expenses/expense_register_rows.h"
 
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 
 #include <QTimeZone>
 

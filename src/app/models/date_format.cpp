@@ -1,5 +1,5 @@
-#include "core/utils/date_format.h"
-#include "core/utils/shown_date.h"
+#include "models/date_format.h"
+#include "models/shown_date.h"
 
 #include <limits>
 
