@@ -22,10 +22,10 @@
 #include "screens/sync_backup/auto_backup_scheduler.h"
 #include "services/device_identity_service.h"
 #include "services/file_download_service.h"
-#include "services/update_service.h"
 #include "widgets/message_bar.h"
 #include "widgets/saved_file_bar.h"
 #include "widgets/start_notice_view.h"
+#include "widgets/update_dialog.h"
 #include "widgets/wheel_guard.h"
 #include "zelk_books_app.h"
 
@@ -149,9 +149,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
     root->setShellFactory([provider, operations, root] {
       ShellScreen::Services services;
       services.operations = operations;
-      services.checkForUpdates = [](QWidget* context, bool silent) {
-        UpdateService::instance().checkForUpdates(context, silent);
-      };
+      services.checkForUpdates = [](QWidget* context, bool silent) { checkForUpdatesOver(context, silent); };
       services.openUrl = [](const QString& url) { FileDownloadService::openUrl(url); };
       services.settings.databaseOpen = [] { return DBHelper::instance().isOpen(); };
       services.settings.passcode.resetPasscode = [provider](QWidget* page, std::function<void()> afterReset) {

@@ -1,28 +1,31 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The layers include only downwards: the state includes no screen, what lies below the state
-// never includes it or a screen, the records and the core include no service or widget, and the
-// records include nothing of the core either. A file that breaks this closes a loop through the
-// state (and through every service the state holds).
+// never includes it or a screen, the services include no widget, the records and the core
+// include no service or widget, and the records include nothing of the core either. A file that
+// breaks this closes a loop through the state (and through every service the state holds).
 TEST(Layers, NoFolderIncludesALayerAboveIt) {
   struct Rule {
     const char* folder;
     QStringList forbidden;
   };
   const QStringList aboveServices{"providers/", "screens/"};
+  const QStringList aboveWidgets{"providers/", "screens/", "widgets/"};
   const QStringList aboveCore{"providers/", "screens/", "services/", "widgets/"};
   // The records are the floor: what they need (the row map, the date readers) is theirs.
   const QStringList aboveModels{"providers/", "screens/", "services/", "widgets/", "core/"};
   const Rule rules[] = {
-      {"services", aboveServices}, {"widgets", aboveServices}, {"utils", aboveServices},    {"platform", aboveServices},
-      {"core", aboveCore},         {"models", aboveModels},    {"providers", {"screens/"}},
+      {"services", aboveWidgets}, {"widgets", aboveServices}, {"utils", aboveServices},    {"platform", aboveServices},
+      {"core", aboveCore},        {"models", aboveModels},    {"providers", {"screens/"}},
   };
   const QString app = QDir::cleanPath(QStringLiteral(ZELK_TEST_SOURCE_DIR "/../../src/app"));
   const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),
@@ -40,6 +43,43 @@ TEST(Layers, NoFolderIncludesALayerAboveIt) {
         const QString path = m.next().captured(1);
         for (const QString& above : rule.forbidden)
           EXPECT_FALSE(path.startsWith(above)) << file.fileName().toStdString() << " includes " << path.toStdString();
+      }
+    }
+  }
+  EXPECT_GT(files, 100) << "the source folders were not found under " << app.toStdString();
+}
+
+// The services, the core and the records show no window: none of them includes a Qt Widgets
+// class (nor a print dialog) or declares one to take it as a parameter. What asks the user or
+// shows an outcome is a screen or a widget that calls them and hands them the answer.
+TEST(Layers, ServicesCoreAndRecordsUseNoWidgets) {
+  const QString headers = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+  // The class headers (`QWidget`, `QDialog`…), not the lower-case files: a few of those only
+  // forward to Qt Gui.
+  QStringList widgetClasses = QDir(headers + QStringLiteral("/QtWidgets")).entryList({QStringLiteral("Q*")}, QDir::Files);
+  ASSERT_GT(widgetClasses.size(), 100) << "the Qt Widgets headers were not found under " << headers.toStdString();
+  widgetClasses << QStringLiteral("QAbstractPrintDialog") << QStringLiteral("QPageSetupDialog")
+                << QStringLiteral("QPrintDialog") << QStringLiteral("QPrintPreviewDialog")
+                << QStringLiteral("QPrintPreviewWidget");
+  const QSet<QString> forbidden(widgetClasses.begin(), widgetClasses.end());
+  const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+<(?:Qt\\w+/)?(\\w+)>"),
+                                   QRegularExpression::MultilineOption);
+  const QRegularExpression declared(QStringLiteral("^\\s*class\\s+(Q\\w+)\\s*;"), QRegularExpression::MultilineOption);
+  const QString app = QDir::cleanPath(QStringLiteral(ZELK_TEST_SOURCE_DIR "/../../src/app"));
+  int files = 0;
+  for (const char* folder : {"services", "core", "models"}) {
+    QDirIterator it(app + '/' + QString::fromLatin1(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile file(it.next());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+      ++files;
+      const QString text = QString::fromUtf8(file.readAll());
+      for (const QRegularExpression* pattern : {&include, &declared}) {
+        for (auto m = pattern->globalMatch(text); m.hasNext();) {
+          const QString name = m.next().captured(1);
+          EXPECT_FALSE(forbidden.contains(name)) << file.fileName().toStdString() << " names " << name.toStdString();
+        }
       }
     }
   }

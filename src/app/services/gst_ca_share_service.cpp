@@ -3,7 +3,6 @@
 #include "services/private_share_folder.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
-#include "widgets/ca_share_sheet.h"
 
 #include <stdexcept>
 
@@ -112,14 +111,6 @@ QString GstCaShareService::formatGstr3BSummary(const std::optional<Business>& bu
       QStringLiteral("— Generated via ZelkBooks"),
   };
   return lines.join(u'\n') + u'\n';
-}
-
-CaShareSheet* GstCaShareService::showCaShareModal(QWidget* context, const QByteArray& workbook, const QString& fileName,
-                                                  const QString& periodLabel, const QString& returnName,
-                                                  const QString& summary) {
-  auto* sheet = new CaShareSheet(context->window(), context, workbook, fileName, periodLabel, returnName, summary);
-  sheet->open();
-  return sheet;
 }
 
 private_share_folder::Shared GstCaShareService::shareGstrReportFileAndText(const QByteArray& workbook,

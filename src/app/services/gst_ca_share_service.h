@@ -9,15 +9,12 @@
 
 #include <optional>
 
-class QWidget;
-
 namespace zelk {
-
-class CaShareSheet;
 
 // Hands a GST return to the business's accountant: a chat summary of the return, a
 // click-to-chat link to the accountant's number and the return's workbook through the
-// desktop's share hand-over. Static; keeps nothing between calls.
+// desktop's share hand-over (`CaShareSheet` asks for the number and calls it). Static; keeps
+// nothing between calls.
 class GstCaShareService {
  public:
   GstCaShareService() = delete;
@@ -28,12 +25,6 @@ class GstCaShareService {
   static QString formatGstr1Summary(const std::optional<Business>& business, const Gstr1DetailedReport& report);
   static QString formatGstr3BSummary(const std::optional<Business>& business, const QString& period,
                                      const Gstr3BReportData& data);
-
-  // Opens the share sheet over the window of `context` and answers it at once; the sheet
-  // deletes itself when it closes. The bytes and texts end with the sheet.
-  static CaShareSheet* showCaShareModal(QWidget* context, const QByteArray& workbook, const QString& fileName,
-                                        const QString& periodLabel, const QString& returnName,
-                                        const QString& summary);
 
   // Writes the workbook into the run's private folder (a new owner-only file), puts `text` on
   // the clipboard and shows the file once in its folder. Throws when the file cannot be written.

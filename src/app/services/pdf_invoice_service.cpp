@@ -8,7 +8,6 @@
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
 #include "services/file_download_service.h"
-#include "widgets/invoice_print_preview_dialog.h"
 
 #include <QImage>
 #include <QMutex>
@@ -498,23 +497,13 @@ QString PdfInvoiceService::previewThemeFor(const QString& theme) {
   return QString::fromLatin1(kDefaultTheme);
 }
 
-void PdfInvoiceService::printInvoice(const Business& business, const Invoice& invoice, const QString& theme, QWidget* context,
-                                     zelk::StateAccess* state, const std::optional<QString>& copy) {
-  if (context) {
-    showPrintPreview(context, business, invoice, theme, state, copy);
-    return;
-  }
+void PdfInvoiceService::printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
+                                     const std::optional<QString>& copy) {
   const QByteArray pdf = generateTaxInvoicePdf(business, invoice, theme, std::nullopt, copy);
   auto* printing = zelk::platformRegistry().get<zelk::PrintingPlugin>(zelk::channels::kPrinting);
   if (!printing) throw std::runtime_error("printing is not available");
   // A cancelled dialog is the user's choice, not a failure to report.
   zelk::throwIfFailed(printing->printPdf(pdf, printJobName(invoice), printFormatFor(theme)));
-}
-
-void PdfInvoiceService::showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,
-                                         zelk::StateAccess* state, const std::optional<QString>& copy) {
-  InvoicePrintPreviewDialog dialog(business, invoice, theme, state, context, copy);
-  dialog.exec();
 }
 
 private_share_folder::Shared PdfInvoiceService::shareInvoice(const Business& business, const Invoice& invoice,

@@ -14,12 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QWidget;
-
-namespace zelk {
-class StateAccess;
-}
-
 // Turns a stored document and its company into the bytes of a PDF file in one of the
 // invoice layouts. Keeps nothing between calls but the product logo.
 class PdfInvoiceService {
@@ -93,14 +87,10 @@ class PdfInvoiceService {
   // settings use for the same layouts ("Landscape Theme 2", "Thermal 3-Inch (80mm)").
   static QString previewThemeFor(const QString& theme);
 
-  // With a context, opens the preview; without, straight to the print dialog. Throws
-  // std::runtime_error when printing failed; a cancelled dialog is no failure.
+  // Straight to the print dialog (the preview that leads here is `InvoicePrintPreviewDialog`).
+  // Throws std::runtime_error when printing failed; a cancelled dialog is no failure.
   static void printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
-                           QWidget* context = nullptr, zelk::StateAccess* state = nullptr,
                            const std::optional<QString>& copy = std::nullopt);
-  static void showPrintPreview(QWidget* context, const Business& business, const Invoice& invoice,
-                               const QString& theme, zelk::StateAccess* state = nullptr,
-                               const std::optional<QString>& copy = std::nullopt);
   // Shares the document's PDF as a file named after its number, with the text "Invoice #" and
   // the number on the clipboard (shareMessage tells what happened).
   static private_share_folder::Shared shareInvoice(const Business& business, const Invoice& invoice,

@@ -6,8 +6,6 @@
 #include "core/utils/settings_access.h"
 #include "services/file_download_service.h"
 #include "services/whatsapp_service.h"
-#include "widgets/rating_dialog.h"
-
 
 #include <stdexcept>
 
@@ -25,9 +23,6 @@ std::int64_t readInt(const std::optional<QString>& text) {
 }  // namespace
 
 RatingService::RatingService(Dependencies deps) : deps_(std::move(deps)) {
-  if (!deps_.showDialog) {
-    deps_.showDialog = [this](QWidget* context) { RatingDialog::present(context, *this); };
-  }
   if (!deps_.openLink) {
     deps_.openLink = [](const QString& link) {
       FileDownloadService::openUrl(link);
@@ -37,11 +32,11 @@ RatingService::RatingService(Dependencies deps) : deps_(std::move(deps)) {
 }
 
 RatingService& RatingService::instance() {
-  static RatingService service(Dependencies{&appSettings(), &systemClock(), &systemTimers(), nullptr, nullptr});
+  static RatingService service(Dependencies{&appSettings(), &systemClock(), &systemTimers(), nullptr});
   return service;
 }
 
-void RatingService::onInvoiceCreated(QWidget* context) {
+void RatingService::onInvoiceCreated(RatingPrompt prompt) {
   try {
     if (deps_.settings->getSetting(kRatingHasRated).value_or("") == "true") return;
     const std::int64_t count = readInt(deps_.settings->getSetting(kRatingInvoiceCount)) + 1;
@@ -50,19 +45,14 @@ void RatingService::onInvoiceCreated(QWidget* context) {
     if (const auto dismissed = deps_.settings->getSetting(kRatingLastDismissed)) {
       if (deps_.clock->nowMs() - readInt(dismissed) < kSnoozeMs) return;
     }
-    QPointer<QWidget> screen(context);
-    if (!screen || !screen->isVisible()) return;
-    pending_ = deps_.timers->singleShot(kPromptDelayMs, [this, screen] {
-      if (screen && screen->isVisible()) showRatingDialog(screen);
+    const auto shown = [prompt] { return prompt.shown && prompt.shown(); };
+    if (!shown()) return;
+    pending_ = deps_.timers->singleShot(kPromptDelayMs, [shown, prompt] {
+      if (shown() && prompt.show) prompt.show();
     });
   } catch (const std::exception& e) {
     debugLog("[RatingService] error: ", e);
   }
-}
-
-void RatingService::showRatingDialog(QWidget* context) {
-  if (!context || !context->isVisible()) return;
-  deps_.showDialog(context);
 }
 
 void RatingService::submitRating(int stars) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -14,6 +12,14 @@ class SettingsAccess;
 class TimerSource;
 class TimerHandle;
 
+// Where the rating prompt would appear (`RatingDialog::promptOver` makes one over a screen).
+struct RatingPrompt {
+  // Whether the screen is still there and shown. Empty: there is nowhere to ask.
+  std::function<bool()> shown;
+  // Asks for the rating; its answer comes back through `submitRating` or `remindLater`.
+  std::function<void()> show;
+};
+
 // Asks for a rating after the 3rd, 7th and 15th new sale document, unless the user has rated
 // already or put the prompt off less than three days ago.
 class RatingService {
@@ -22,17 +28,15 @@ class RatingService {
     SettingsAccess* settings = nullptr;
     Clock* clock = nullptr;
     TimerSource* timers = nullptr;
-    // Opens the rating dialog over the screen; the default shows `RatingDialog`.
-    std::function<void(QWidget*)> showDialog;
     // Opens a link in its program; the default goes through the file service's link opener.
     std::function<bool(const QString&)> openLink;
   };
   explicit RatingService(Dependencies deps);
   static RatingService& instance();
 
-  // After a new document was saved in the sale editor.
-  void onInvoiceCreated(QWidget* context);
-  void showRatingDialog(QWidget* context);
+  // After a new document was saved in the sale editor: counts it, and when the count asks for
+  // a rating shows `prompt` a moment later, if its screen is still shown then.
+  void onInvoiceCreated(RatingPrompt prompt);
 
   // The dialog's main button with the chosen stars.
   void submitRating(int stars);

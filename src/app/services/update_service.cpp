@@ -4,11 +4,9 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/settings_access.h"
 #include "platform/desktop_shell.h"
+#include "platform/program_windows.h"
 #include "services/http_client.h"
-#include "widgets/message_bar.h"
-#include "widgets/update_dialog.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -81,12 +79,6 @@ InstallerLauncher& systemInstallerLauncher() {
 
 UpdateService::UpdateService(Dependencies deps) : deps_(std::move(deps)) {}
 
-void UpdateService::closeTheProgramsWindows() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && !window->parentWidget() && !window->close()) return;
-  }
-}
-
 UpdateService& UpdateService::instance() {
   static UpdateService service([] {
     Dependencies d;
@@ -95,7 +87,7 @@ UpdateService& UpdateService::instance() {
     d.timers = &systemTimers();
     d.launcher = &systemInstallerLauncher();
     d.publisherKeyPem = QByteArray(kUpdatePublicKeyPem);
-    d.exitApplication = [](int) { UpdateService::closeTheProgramsWindows(); };
+    d.exitApplication = [](int) { closeTheProgramsWindows(); };
     return d;
   }());
   return service;
@@ -145,20 +137,18 @@ bool UpdateService::isOffered(const UpdateInfo& published, const AppVersion& run
   return published.buildNumber > running.buildNumber || isVersionHigher(published.version, running.version);
 }
 
-void UpdateService::checkForUpdates(QWidget* context, bool silent, UpdatePresenter presenter) {
+void UpdateService::checkForUpdates(bool silent, UpdatePresenter presenter) {
   if (isChecking_) return;
   isChecking_ = true;
-  QPointer<QWidget> screen(context);
-  auto shown = [screen] { return screen && screen->isVisible(); };
+  const auto shown = [presenter] { return presenter.shown && presenter.shown(); };
   if (!shown()) {
     isChecking_ = false;
     return;
   }
   // Only a check the user asked for tells why it found nothing out.
-  const auto tellFailure = [silent, shown, screen, presenter](const QString& text) {
+  const auto tellFailure = [silent, shown, presenter](const QString& text) {
     if (silent || !shown()) return;
     if (presenter.failed) presenter.failed(text);
-    else showMessageBar(screen, text, MessageKind::Error);
   };
   const auto base = deps_.settings->getSetting(settings_keys::kApiBaseUrl);
   if (!base || base->trimmed().isEmpty()) {
@@ -172,8 +162,8 @@ void UpdateService::checkForUpdates(QWidget* context, bool silent, UpdatePresent
     request.url = QUrl(base->trimmed() + QStringLiteral("/updates/windows.json"));
     request.timeoutMs = kCheckTimeoutMs;
     const AppVersion running = deps_.version;
-    deps_.http->send(request, nullptr, [this, alive = std::weak_ptr<int>(alive_), shown, screen, silent, presenter,
-                                        running, tellFailure](const HttpResponse& r) {
+    deps_.http->send(request, nullptr, [this, alive = std::weak_ptr<int>(alive_), shown, silent, presenter, running,
+                                        tellFailure](const HttpResponse& r) {
       if (alive.expired()) return;
       const QString prefix = QStringLiteral("Could not check for updates: ");
       if (!r.ok()) {
@@ -186,21 +176,9 @@ void UpdateService::checkForUpdates(QWidget* context, bool silent, UpdatePresent
         try {
           const UpdateInfo info = parseUpdateDocument(r.body);
           if (isOffered(info, running)) {
-            if (shown()) {
-              UpdateOffer offer{running.version, info};
-              if (presenter.offer) {
-                presenter.offer(offer);
-              } else {
-                UpdateDialog::present(screen, offer, *this);
-              }
-            }
-          } else if (!silent && shown()) {
-            const QString text = "ZelkBooks is up to date (v" + running.version + ").";
-            if (presenter.upToDate) {
-              presenter.upToDate(text);
-            } else {
-              showMessageBar(screen, text, MessageKind::Success);
-            }
+            if (shown() && presenter.offer) presenter.offer(UpdateOffer{running.version, info});
+          } else if (!silent && shown() && presenter.upToDate) {
+            presenter.upToDate("ZelkBooks is up to date (v" + running.version + ").");
           }
         } catch (const std::exception& e) {
           debugLog("[UpdateService] update document error: ", e);

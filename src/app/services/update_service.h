@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -53,9 +52,12 @@ class InstallerLauncher {
 };
 InstallerLauncher& systemInstallerLauncher();
 
-// What a screen gives the check to show its outcome; empty members get the defaults (the
-// update dialog; a green or red message bar).
+// How the screen that asked shows the check's outcome (`checkForUpdatesOver` in the update
+// dialog's header shows it over a widget). An empty member shows nothing of its kind.
 struct UpdatePresenter {
+  // Whether the screen that asked is still there and shown: nothing is shown once it answers
+  // false, and a check is not started then. Empty: there is nowhere to show anything.
+  std::function<bool()> shown;
   std::function<void(const UpdateOffer&)> offer;
   std::function<void(const QString&)> upToDate;
   // Why a check the user asked for found nothing out (no address, no answer, a bad answer).
@@ -74,26 +76,20 @@ class UpdateService {
     QByteArray publisherKeyPem;
     // Where downloads go (a private folder is made inside); the system temporary folder when empty.
     QString tempRoot;
-    // Ends the program for an installer that replaces it. The default closes the program's
-    // windows as the user would, so open editors ask about unsaved work first and a refusal
-    // keeps the program running.
+    // Ends the program for an installer that replaces it. The shared service closes the
+    // program's windows as the user would (`closeTheProgramsWindows`), so open editors ask
+    // about unsaved work first and a refusal keeps the program running.
     std::function<void(int)> exitApplication;
   };
   explicit UpdateService(Dependencies deps);
 
   static UpdateService& instance();
 
-  // Closes the program's own windows as a click on their close buttons would: each asks its
-  // open editors first, and the first one that refuses keeps the program running. The
-  // default way the program ends for an installer.
-  static void closeTheProgramsWindows();
-
   bool isChecking() const { return isChecking_; }
-  // Checks the update document; a check asked for while one runs is dropped. `context` is the
-  // calling screen: nothing is shown once it is gone or hidden. A silent check shows only an
-  // offer; one the user asked for also says that the program is up to date, or why the check
-  // failed.
-  void checkForUpdates(QWidget* context, bool silent, UpdatePresenter presenter = {});
+  // Checks the update document; a check asked for while one runs is dropped. Nothing is shown
+  // once `presenter.shown` answers false. A silent check shows only an offer; one the user
+  // asked for also says that the program is up to date, or why the check failed.
+  void checkForUpdates(bool silent, UpdatePresenter presenter);
 
   // Downloads, verifies and hands over the installer, then tells `handedOver` whether the
   // program ends for it; if so it ends one second later (through `exitApplication`), else it

@@ -133,6 +133,13 @@ CaShareSheet::CaShareSheet(QWidget* window, QWidget* context, QByteArray workboo
   body()->addWidget(scroll, 1);
 }
 
+CaShareSheet* CaShareSheet::present(QWidget* context, const QByteArray& workbook, const QString& fileName,
+                                    const QString& periodLabel, const QString& returnName, const QString& summary) {
+  auto* sheet = new CaShareSheet(context->window(), context, workbook, fileName, periodLabel, returnName, summary);
+  sheet->open();
+  return sheet;
+}
+
 int CaShareSheet::contentHeight(int width) const {
   const QMargins m = body()->contentsMargins();
   const int inner = width - m.left() - m.right();

@@ -21,6 +21,10 @@ class CaShareSheet : public BottomSheet {
  public:
   CaShareSheet(QWidget* window, QWidget* context, QByteArray workbook, QString fileName, QString periodLabel,
                QString returnName, QString summary);
+  // Opens the sheet over the window of `context` and answers it at once; the sheet deletes
+  // itself when it closes. The bytes and texts end with the sheet.
+  static CaShareSheet* present(QWidget* context, const QByteArray& workbook, const QString& fileName,
+                               const QString& periodLabel, const QString& returnName, const QString& summary);
 
   QLineEdit* numberField() const { return number_; }
   QPushButton* shareButton() const { return share_; }

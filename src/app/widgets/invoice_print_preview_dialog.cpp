@@ -120,6 +120,20 @@ void InvoicePrintPreviewDialog::rebuild() {
   pageCount_ = zelk::addPdfPages(pages_, pdf_, kPageWidthPx);
 }
 
+void InvoicePrintPreviewDialog::showOver(QWidget* context, const Business& business, const Invoice& invoice,
+                                         const QString& theme, zelk::StateAccess* state,
+                                         const std::optional<QString>& copy) {
+  InvoicePrintPreviewDialog dialog(business, invoice, theme, state, context, copy);
+  dialog.exec();
+}
+
+void InvoicePrintPreviewDialog::print(QWidget* context, const Business& business, const Invoice& invoice,
+                                      const QString& theme, zelk::StateAccess* state,
+                                      const std::optional<QString>& copy) {
+  if (context) return showOver(context, business, invoice, theme, state, copy);
+  PdfInvoiceService::printInvoice(business, invoice, theme, copy);
+}
+
 void InvoicePrintPreviewDialog::message(const QString& text, bool error) {
   status_->setText(text);
   zelk::showMessageBar(this, text, error ? zelk::MessageKind::Error : zelk::MessageKind::Success);
@@ -130,7 +144,7 @@ void InvoicePrintPreviewDialog::printNow() {
   printing_ = true;
   printButton_->setEnabled(false);
   try {
-    PdfInvoiceService::printInvoice(business_, invoice_, selectedTheme_, nullptr, nullptr, copy_);
+    PdfInvoiceService::printInvoice(business_, invoice_, selectedTheme_, copy_);
   } catch (const std::exception& e) {
     message(QStringLiteral("Print error: ") + QString::fromUtf8(e.what()), true);
   }

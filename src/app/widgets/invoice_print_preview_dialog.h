@@ -29,6 +29,15 @@ class InvoicePrintPreviewDialog : public QDialog {
   InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, zelk::StateAccess* state = nullptr,
                             QWidget* parent = nullptr, std::optional<QString> copy = std::nullopt);
 
+  // Opens the preview over `context` and returns when it closes.
+  static void showOver(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,
+                       zelk::StateAccess* state = nullptr, const std::optional<QString>& copy = std::nullopt);
+  // A print as the screens start it: with a context, the preview over it; without, straight to
+  // the print dialog. Throws std::runtime_error when printing failed; a cancelled dialog is no
+  // failure.
+  static void print(QWidget* context, const Business& business, const Invoice& invoice, const QString& theme,
+                    zelk::StateAccess* state = nullptr, const std::optional<QString>& copy = std::nullopt);
+
   const QString& selectedTheme() const { return selectedTheme_; }
   void selectTheme(const QString& id);
   // The bytes the preview shows, and how many pages it drew of them.

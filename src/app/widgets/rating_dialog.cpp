@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -79,6 +80,11 @@ RatingDialog* RatingDialog::present(QWidget* parent, RatingService& service) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
   return dialog;
+}
+
+RatingPrompt RatingDialog::promptOver(QWidget* screen, RatingService& service) {
+  QPointer<QWidget> over(screen);
+  return RatingPrompt{[over] { return over && over->isVisible(); }, [over, &service] { present(over, service); }};
 }
 
 void RatingDialog::selectRating(int stars) {

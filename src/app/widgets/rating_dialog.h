@@ -8,12 +8,16 @@ class QPushButton;
 namespace zelk {
 
 class RatingService;
+struct RatingPrompt;
 
 class RatingDialog : public QDialog {
   Q_OBJECT
  public:
   explicit RatingDialog(RatingService& service, QWidget* parent = nullptr);
   static RatingDialog* present(QWidget* parent, RatingService& service);
+  // The prompt the service shows over `screen`: this dialog, while the screen is there and
+  // shown.
+  static RatingPrompt promptOver(QWidget* screen, RatingService& service);
 
   int rating() const { return rating_; }
   void selectRating(int stars);

@@ -1,9 +1,12 @@
 #include "widgets/update_dialog.h"
 
+#include "widgets/message_bar.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -85,6 +88,20 @@ UpdateDialog* UpdateDialog::present(QWidget* parent, const UpdateOffer& offer, U
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
   return dialog;
+}
+
+UpdatePresenter updatePresenterOver(QWidget* screen, UpdateService& service) {
+  QPointer<QWidget> over(screen);
+  UpdatePresenter presenter;
+  presenter.shown = [over] { return over && over->isVisible(); };
+  presenter.offer = [over, &service](const UpdateOffer& offer) { UpdateDialog::present(over, offer, service); };
+  presenter.upToDate = [over](const QString& text) { showMessageBar(over, text, MessageKind::Success); };
+  presenter.failed = [over](const QString& text) { showMessageBar(over, text, MessageKind::Error); };
+  return presenter;
+}
+
+void checkForUpdatesOver(QWidget* screen, bool silent, UpdateService& service) {
+  service.checkForUpdates(silent, updatePresenterOver(screen, service));
 }
 
 void UpdateDialog::reject() {

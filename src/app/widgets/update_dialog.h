@@ -41,4 +41,12 @@ class UpdateDialog : public QDialog {
   QPushButton* updateNow_ = nullptr;
 };
 
+// What shows a check's outcome over `screen`: an offer in the update dialog, the up-to-date
+// notice in a green message bar and a failure in a red one; nothing once the screen is gone or
+// hidden.
+UpdatePresenter updatePresenterOver(QWidget* screen, UpdateService& service);
+// Checks for updates on behalf of `screen` and shows the outcome over it (see
+// `UpdateService::checkForUpdates`).
+void checkForUpdatesOver(QWidget* screen, bool silent, UpdateService& service = UpdateService::instance());
+
 }  // namespace zelk

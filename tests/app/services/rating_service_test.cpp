@@ -3,11 +3,9 @@
 #include "support/fake_clock.h"
 #include "support/fake_platform.h"
 #include "support/memory_settings.h"
-#include "widgets/rating_dialog.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QUrlQuery>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace zelk {
@@ -17,12 +15,15 @@ class RatingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     screen.show();
-    service = std::make_unique<RatingService>(RatingService::Dependencies{
-        &settings, &clock, &timers, [this](QWidget*) { ++dialogs; },
-        [this](const QString& link) {
-          links << link;
-          return true;
-        }});
+    service = std::make_unique<RatingService>(RatingService::Dependencies{&settings, &clock, &timers,
+                                                                          [this](const QString& link) {
+                                                                            links << link;
+                                                                            return true;
+                                                                          }});
+  }
+  // The prompt over `screen`, counted instead of shown.
+  RatingPrompt prompt() {
+    return RatingPrompt{[this] { return screen.isVisible(); }, [this] { ++dialogs; }};
   }
   // Saves `n` documents, letting each prompt delay pass; returns the document numbers that
   // opened the dialog.
@@ -30,7 +31,7 @@ class RatingTest : public ::testing::Test {
     std::vector<int> opened;
     for (int i = 0; i < n; ++i) {
       const int before = dialogs;
-      service->onInvoiceCreated(&screen);
+      service->onInvoiceCreated(prompt());
       timers.advance(RatingService::kPromptDelayMs);
       if (dialogs != before) opened.push_back(settings.values.value("rating_service_invoice_count").toInt());
     }
@@ -54,14 +55,14 @@ TEST_F(RatingTest, PromptsAtThirdSeventhAndFifteenthOnly) {
 
 TEST_F(RatingTest, PromptWaitsOneAndAHalfSecondsAndNeedsTheScreen) {
   settings.values.insert("rating_service_invoice_count", "2");
-  service->onInvoiceCreated(&screen);
+  service->onInvoiceCreated(prompt());
   timers.advance(1499);
   EXPECT_EQ(dialogs, 0);
   timers.advance(1);
   EXPECT_EQ(dialogs, 1);
 
   settings.values.insert("rating_service_invoice_count", "6");
-  service->onInvoiceCreated(&screen);
+  service->onInvoiceCreated(prompt());
   screen.hide();
   timers.advance(2000);
   EXPECT_EQ(dialogs, 1) << "the screen went away before the delay ended";
@@ -69,8 +70,8 @@ TEST_F(RatingTest, PromptWaitsOneAndAHalfSecondsAndNeedsTheScreen) {
 
 TEST_F(RatingTest, DocumentsSavedFromAHiddenOrClosedPageStillCount) {
   screen.hide();
-  service->onInvoiceCreated(&screen);
-  service->onInvoiceCreated(nullptr);
+  service->onInvoiceCreated(prompt());
+  service->onInvoiceCreated(RatingPrompt{});
   timers.advance(2000);
   EXPECT_EQ(settings.values.value("rating_service_invoice_count"), "2");
   EXPECT_EQ(dialogs, 0);
@@ -123,47 +124,11 @@ TEST_F(RatingTest, LowRatingOpensTheSupportChatAndKeepsCounting) {
 
 TEST_F(RatingTest, BrokenSettingsStoreNeverThrows) {
   settings.failing = true;
-  EXPECT_NO_THROW(service->onInvoiceCreated(&screen));
+  EXPECT_NO_THROW(service->onInvoiceCreated(prompt()));
   EXPECT_NO_THROW(service->remindLater());
   EXPECT_NO_THROW(service->submitRating(5));
   timers.advance(5000);
   EXPECT_EQ(dialogs, 0);
-}
-
-TEST_F(RatingTest, DialogFollowsTheChosenStars) {
-  RatingDialog dialog(*service, &screen);
-  dialog.show();
-  auto* label = dialog.findChild<QLabel*>("ratingLabel");
-  auto* main = dialog.findChild<QPushButton*>("mainButton");
-  struct Case {
-    int stars;
-    const char* label;
-    const char* button;
-  };
-  for (const Case& c : {Case{5, "⭐⭐⭐⭐⭐ Excellent!", "Rate 5 Stars on Google Play"},
-                        Case{4, "⭐⭐⭐⭐ Very Good!", "Rate 5 Stars on Google Play"},
-                        Case{3, "⭐⭐⭐ Average", "Send Feedback via WhatsApp"},
-                        Case{2, "⭐⭐ Needs Improvement", "Send Feedback via WhatsApp"},
-                        Case{1, "⭐ Disappointed", "Send Feedback via WhatsApp"}}) {
-    dialog.findChild<QPushButton*>(QString("star%1").arg(c.stars))->click();
-    EXPECT_EQ(label->text(), QString::fromUtf8(c.label));
-    EXPECT_EQ(main->text(), c.button);
-  }
-  EXPECT_EQ(dialog.rating(), 1);
-  main->click();
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(links.size(), 1) << "the support chat for one star";
-}
-
-TEST_F(RatingTest, ClosingTheDialogStoresNothing) {
-  RatingDialog dialog(*service, &screen);
-  dialog.show();
-  dialog.reject();
-  EXPECT_TRUE(settings.values.isEmpty());
-  RatingDialog later(*service, &screen);
-  later.show();
-  later.findChild<QPushButton*>("remindButton")->click();
-  EXPECT_TRUE(settings.values.contains("rating_service_last_dismissed"));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "support/pdf_tools.h"
 #include "support/test_env.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMap>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,6 +59,32 @@ TEST_F(PrintPreviewTest, PrintNowPrintsTheSelectedThemeOnItsPaper) {
 }
 
 // The copy an editor chose is what the preview shows and what it prints, on the 58 mm roll too.
+// A print a screen starts opens the preview over it, on the theme it was given; without a
+// screen it goes straight to the printer.
+TEST_F(PrintPreviewTest, APrintFromAScreenOpensThePreviewAndWithoutOneGoesToThePrinter) {
+  InvoicePrintPreviewDialog::print(nullptr, shreeTraders(), twoLineInvoice(), "Thermal Receipt");
+  ASSERT_EQ(platform.printing->jobNames, QStringList{"Invoice_INV-001.pdf"});
+  EXPECT_EQ(platform.printing->formats[0], PdfInvoiceService::printFormatFor("Thermal Receipt"));
+
+  QWidget screen;
+  screen.show();
+  QString previewed;
+  QWidget* parent = nullptr;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<InvoicePrintPreviewDialog*>(w); d && d->isVisible()) {
+        previewed = d->selectedTheme();
+        parent = d->parentWidget();
+        d->reject();
+      }
+    }
+  });
+  InvoicePrintPreviewDialog::print(&screen, shreeTraders(), twoLineInvoice(), "GST Theme 4");
+  EXPECT_EQ(previewed, "GST Theme 4");
+  EXPECT_EQ(parent, &screen);
+  EXPECT_EQ(platform.printing->jobNames.size(), 1) << "the preview prints only when asked";
+}
+
 TEST_F(PrintPreviewTest, TheChosenCopyIsShownAndPrinted) {
   InvoicePrintPreviewDialog dialog(shreeTraders(), twoLineInvoice(), "Thermal 2-Inch (58mm)", nullptr, nullptr,
                                    QString("Duplicate"));

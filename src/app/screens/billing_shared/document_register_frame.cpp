@@ -11,6 +11,7 @@
 #include "widgets/date_range_picker.h"
 #include "widgets/document_action_sheet.h"
 #include "widgets/document_details_dialog.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
 
@@ -56,7 +57,7 @@ void DocumentRegisterFrame::fillSharedHooks(DocumentRegisterHooks& hooks, AppPro
   AppProvider* provider = &state;
   if (!hooks.printInvoice)
     hooks.printInvoice = [provider](QWidget* context, const Business& b, const Invoice& d, const QString& theme) {
-      PdfInvoiceService::printInvoice(b, d, theme, context, provider);
+      InvoicePrintPreviewDialog::print(context, b, d, theme, provider);
     };
   if (!hooks.shareInvoice) hooks.shareInvoice = PdfInvoiceService::shareInvoice;
   if (!hooks.downloadInvoice)

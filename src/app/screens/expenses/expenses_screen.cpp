@@ -18,6 +18,7 @@
 #include "widgets/date_filter_modal.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/key_figure_tile.h"
 #include "widgets/message_bar.h"
 #include "widgets/share_notice.h"
@@ -100,7 +101,7 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
     };
   if (!hooks_.printVoucher)
     hooks_.printVoucher = [this](QWidget* context, const Business& b, const Invoice& e, const QString& theme) {
-      PdfInvoiceService::printInvoice(b, e, theme, context, &state_);
+      InvoicePrintPreviewDialog::print(context, b, e, theme, &state_);
     };
   if (!hooks_.shareVoucher) hooks_.shareVoucher = PdfInvoiceService::shareInvoice;
 

@@ -972,7 +972,7 @@ void ItemsScreen::printDocument(const Invoice& document) {
   if (!company) return;
   if (services_.printDocument) return services_.printDocument(document);
   try {
-    PdfInvoiceService::printInvoice(*company, document, state_.selectedPrintTheme(), this, &state_);
+    InvoicePrintPreviewDialog::print(this, *company, document, state_.selectedPrintTheme(), &state_);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Bill print error: "), error);
     showMessageBar(this, QStringLiteral("Could not print the bill: ") + QString::fromUtf8(error.what()),

@@ -13,6 +13,7 @@
 #include "utils/money_format.h"
 #include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/share_notice.h"
 #include "widgets/theme.h"
@@ -196,7 +197,7 @@ PartyDocumentActions::PartyDocumentActions(AppProvider& state, QWidget* page, Pa
   AppProvider* app = &state_;
   if (!hooks_.previewInvoice)
     hooks_.previewInvoice = [app](QWidget* context, const Business& b, const Invoice& d, const QString& theme) {
-      PdfInvoiceService::showPrintPreview(context, b, d, theme, app);
+      InvoicePrintPreviewDialog::showOver(context, b, d, theme, app);
     };
   if (!hooks_.shareInvoice) hooks_.shareInvoice = PdfInvoiceService::shareInvoice;
   if (!hooks_.downloadInvoice) hooks_.downloadInvoice = PdfInvoiceService::downloadInvoice;

@@ -20,6 +20,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
 #include "widgets/full_screen_toggle.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/page_escape.h"
@@ -1101,7 +1102,7 @@ void CreatePurchaseScreen::saveAndPrint() {
   if (const std::optional<Business>& business = state_.currentBusiness()) {
     try {
       // The preview, as the sale editor's "Save & Print" opens it; the page closes after it.
-      PdfInvoiceService::printInvoice(*business, *doc, state_.selectedPrintTheme(), this, &state_, page_.copyType);
+      InvoicePrintPreviewDialog::print(this, *business, *doc, state_.selectedPrintTheme(), &state_, page_.copyType);
     } catch (const std::exception& e) {
       debugLog("Purchase print error: ", e);
       if (self)

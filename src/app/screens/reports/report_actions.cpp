@@ -17,6 +17,7 @@
 #include "services/report_pdf.h"
 #include "services/xlsx_workbook.h"
 #include "utils/report_cells.h"
+#include "widgets/ca_share_sheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -199,7 +200,7 @@ bool ReportActions::shareWithCa(const QString& report, const ReportDateFilter& p
     return false;
   }
   if (!screen_ || !screen_->isVisible()) return false;
-  GstCaShareService::showCaShareModal(screen_, bytes, fileName, period.label, returnName, summary);
+  CaShareSheet::present(screen_, bytes, fileName, period.label, returnName, summary);
   return true;
 }
 

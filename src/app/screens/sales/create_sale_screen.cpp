@@ -21,8 +21,10 @@
 #include "services/rating_service.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/full_screen_toggle.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_escape.h"
+#include "widgets/rating_dialog.h"
 #include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -62,7 +64,10 @@ CreateSaleScreen::CreateSaleScreen(AppProvider& app, SaleEditorInputs inputs, Sa
   if (!services.rating) {
     QPointer<CreateSaleScreen> self(this);
     // Every saved document counts; the prompt itself appears only over a page still shown.
-    services.rating = [self] { RatingService::instance().onInvoiceCreated(self.data()); };
+    services.rating = [self] {
+      RatingService& rating = RatingService::instance();
+      rating.onInvoiceCreated(RatingDialog::promptOver(self.data(), rating));
+    };
   }
   askToLeave_ = services.askToLeave ? services.askToLeave : askToLeaveEditor;
   state_ = new CreateSaleScreenState(app, std::move(inputs), std::move(services), this);
@@ -495,7 +500,8 @@ void CreateSaleScreen::runSaveAction(CreateSaleScreenState::SaveAction action) {
           // Told in the window: the page closes next.
           showShareNotice(window(), shared, PdfInvoiceService::shareMessage(saved, shared));
         } else {
-          PdfInvoiceService::printInvoice(*business, saved, app_.selectedPrintTheme(), this, &app_, state_->display().copyLabel);
+          InvoicePrintPreviewDialog::print(this, *business, saved, app_.selectedPrintTheme(), &app_,
+                                          state_->display().copyLabel);
         }
       } catch (const std::exception& e) {
         debugLog(QStringLiteral("Error saving and printing bill: "), e);

@@ -8,7 +8,6 @@
 #include "screens/sales/pos_held_bills_sheet.h"
 #include "screens/sales/pos_tile_delegate.h"
 #include "screens/sales/pos_upi_qr_dialog.h"
-#include "services/pdf_invoice_service.h"
 #include "utils/barcode_helper.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
@@ -16,6 +15,7 @@
 #include "utils/upi_link.h"
 #include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/symbols.h"
@@ -80,7 +80,7 @@ PosScreen::PosScreen(AppProvider& app, Services services, QWidget* parent)
     };
   if (!services_.printPreview)
     services_.printPreview = [this](QWidget* context, const Business& b, const Invoice& i, const QString& theme) {
-      PdfInvoiceService::printInvoice(b, i, theme, context, &app_);
+      InvoicePrintPreviewDialog::print(context, b, i, theme, &app_);
     };
   if (!services_.confirm)
     services_.confirm = [](QWidget* context, const QString& title, const QString& text) {

@@ -25,6 +25,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/language_selector.h"
 #include "widgets/message_bar.h"
+#include "widgets/rating_dialog.h"
 #include "widgets/search_field.h"
 #include "widgets/snack_bar.h"
 #include "widgets/symbols.h"
@@ -584,7 +585,9 @@ void ShellScreen::openCompanionApp() {
   if (services_.openUrl) services_.openUrl(QString::fromLatin1(kCompanionAppUrl));
 }
 
-void ShellScreen::showRatingDialog() { RatingService::instance().showRatingDialog(this); }
+void ShellScreen::showRatingDialog() {
+  if (isVisible()) RatingDialog::present(this, RatingService::instance());
+}
 
 void ShellScreen::openLanguage() { showLanguageSelectorDialog(this, *languageSettings_); }
 
