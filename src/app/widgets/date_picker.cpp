@@ -1,7 +1,8 @@
 #include "widgets/date_picker.h"
 
+#include "widgets/dialog_keys.h"
+
 #include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,20 +31,7 @@ DatePicker::DatePicker(const QDate& value, const QDate& first, const QDate& last
   const QDate opening = value.isValid() ? value : QDate::currentDate();
   calendar_->setSelectedDate(std::clamp(opening, first, last));
   layout->addWidget(calendar_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setObjectName(QStringLiteral("datePicker:cancel"));
-  cancel->setProperty("role", "outline");
-  ok_ = new QPushButton(QStringLiteral("OK"));
-  ok_->setObjectName(QStringLiteral("datePicker:ok"));
-  ok_->setProperty("role", "primary");
-  ok_->setDefault(true);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok_);
-  layout->addLayout(buttons);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  ok_ = addCancelOkRow(this, layout, QStringLiteral("datePicker"));
   // A double click on a day picks it, as in the system pickers.
   connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
 }

@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -76,6 +78,24 @@ void setMainButton(QDialog& dialog, QPushButton* main) {
 
 void pickFromSearch(QLineEdit* search, QAbstractItemView* list, std::function<void(const QModelIndex&)> pick) {
   new SearchPicks(search, list, std::move(pick));
+}
+
+QPushButton* addCancelOkRow(QDialog* dialog, QVBoxLayout* layout, const QString& prefix) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  cancel->setObjectName(prefix + QStringLiteral(":cancel"));
+  cancel->setProperty("role", "outline");
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setObjectName(prefix + QStringLiteral(":ok"));
+  ok->setProperty("role", "primary");
+  ok->setDefault(true);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  layout->addLayout(buttons);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  return ok;
 }
 
 }  // namespace zelk

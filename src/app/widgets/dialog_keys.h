@@ -7,6 +7,8 @@ class QDialog;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
+class QString;
+class QVBoxLayout;
 
 namespace zelk {
 
@@ -15,6 +17,11 @@ namespace zelk {
 // focused field, which may be "Cancel" or a preset. With no `main`, Enter presses nothing.
 // Call it once the dialog's buttons exist.
 void setMainButton(QDialog& dialog, QPushButton* main);
+
+// Adds to `layout` the right-aligned "Cancel" and "OK" of a picker dialog, named
+// "<prefix>:cancel" and "<prefix>:ok" (the default button): Cancel rejects, OK accepts.
+// Answers OK.
+QPushButton* addCancelOkRow(QDialog* dialog, QVBoxLayout* layout, const QString& prefix);
 
 // Lets the keyboard pick from `list` while the focus stays in `search`: a changed search
 // highlights its first entry (none while the search is empty), Up and Down move the highlight,

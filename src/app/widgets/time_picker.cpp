@@ -1,6 +1,7 @@
 #include "widgets/time_picker.h"
 
-#include <QHBoxLayout>
+#include "widgets/dialog_keys.h"
+
 #include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -17,20 +18,7 @@ TimePicker::TimePicker(const QTime& value, QWidget* parent) : QDialog(parent) {
   edit_->setDisplayFormat(displayFormat());
   edit_->setMinimumWidth(180);
   layout->addWidget(edit_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setObjectName(QStringLiteral("timePicker:cancel"));
-  cancel->setProperty("role", "outline");
-  ok_ = new QPushButton(QStringLiteral("OK"));
-  ok_->setObjectName(QStringLiteral("timePicker:ok"));
-  ok_->setProperty("role", "primary");
-  ok_->setDefault(true);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok_);
-  layout->addLayout(buttons);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  ok_ = addCancelOkRow(this, layout, QStringLiteral("timePicker"));
 }
 
 QString TimePicker::displayFormat() {

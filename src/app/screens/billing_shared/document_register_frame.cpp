@@ -13,6 +13,7 @@
 #include "widgets/document_details_dialog.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/share_notice.h"
 #include "widgets/theme.h"
 
 #include <QHeaderView>
@@ -249,6 +250,35 @@ void DocumentRegisterFrame::runOnDocument(qint64 id, const char* right, const Ac
   }
   if (self && !texts.done.isEmpty()) message(withNumber(texts.done, number), int(MessageKind::Success));
 }
+
+bool DocumentRegisterFrame::mayCancel(const Invoice&) const { return true; }
+
+void DocumentRegisterFrame::printDocument(qint64 id) {
+  runOnDocument(id, "share", actionWords().print, [this](const Business& b, const Invoice& d) {
+    if (registerHooks().printInvoice) registerHooks().printInvoice(this, b, d, state_.selectedPrintTheme());
+  });
+}
+
+void DocumentRegisterFrame::shareDocument(qint64 id) {
+  runOnDocument(id, "share", actionWords().share, [this](const Business& b, const Invoice& d) {
+    if (!registerHooks().shareInvoice) return;
+    const private_share_folder::Shared shared = registerHooks().shareInvoice(b, d, state_.selectedPrintTheme());
+    showShareNotice(this, shared, PdfInvoiceService::shareMessage(d, shared));
+  });
+}
+
+void DocumentRegisterFrame::openPdf(qint64 id) {
+  runOnDocument(id, "share", actionWords().open, [this](const Business& b, const Invoice& d) {
+    if (registerHooks().downloadInvoice) registerHooks().downloadInvoice(b, d, state_.selectedPrintTheme());
+  });
+}
+
+void DocumentRegisterFrame::cancelDocument(qint64 id) {
+  if (const Invoice* d = documentById(id); !d || !mayCancel(*d)) return;
+  removeDocument(id, true, actionWords().cancel);
+}
+
+void DocumentRegisterFrame::deleteDocument(qint64 id) { removeDocument(id, false, actionWords().remove); }
 
 void DocumentRegisterFrame::removeDocument(qint64 id, bool cancel, const ActionTexts& texts) {
   const Invoice* found = documentById(id);

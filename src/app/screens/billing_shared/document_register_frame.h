@@ -70,10 +70,22 @@ class DocumentRegisterFrame : public QWidget {
   std::vector<const Invoice*> listedDocuments() const;
   bool desktop() const { return desktop_; }
 
+  const QString& feature() const { return feature_; }
+
   virtual void showActionSheet(qint64 id) = 0;
   virtual void showMoreMenu(qint64 id, const QPoint& globalPos) = 0;
-  virtual void printDocument(qint64 id) = 0;
-  virtual void shareDocument(qint64 id) = 0;
+  // The actions on one document by id, in the register's words (`actionWords`), as the rows,
+  // the sheet and the dialogs run them. Each checks the team user's right before it acts.
+  void printDocument(qint64 id);
+  void shareDocument(qint64 id);
+  void openPdf(qint64 id);
+  // Cancels after the confirmation and the PIN, unless the register says the document cannot be.
+  void cancelDocument(qint64 id);
+  void deleteDocument(qint64 id);
+
+ signals:
+  // The register shows another kind of document, picked on the page (its feature label).
+  void featureShown(const QString& label);
 
  protected:
   // `prefix` starts the object names of the frame's parts ("sales:table").
@@ -134,6 +146,17 @@ class DocumentRegisterFrame : public QWidget {
     QString failed;   // the red bar before the error; none when empty
     QString done;     // the green bar after; none when empty
   };
+  // The words of the actions on one document.
+  struct ActionWords {
+    ActionTexts print;
+    ActionTexts share;
+    ActionTexts open;
+    ActionTexts cancel;
+    ActionTexts remove;
+  };
+  virtual const ActionWords& actionWords() const = 0;
+  // Whether `document` can be cancelled at all; a payment cannot, it is deleted.
+  virtual bool mayCancel(const Invoice& document) const;
   // Runs `run` on the document `id` with the company, when the user has `right` over it.
   void runOnDocument(qint64 id, const char* right, const ActionTexts& texts,
                      const std::function<void(const Business&, const Invoice&)>& run);
@@ -159,6 +182,8 @@ class DocumentRegisterFrame : public QWidget {
 
   AppProvider& state_;
   QString prefix_;
+  // The kind of document shown, by its feature label.
+  QString feature_;
   QString query_;
   bool desktop_ = true;
   RegisterTableModel* model_ = nullptr;

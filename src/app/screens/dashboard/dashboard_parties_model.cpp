@@ -18,10 +18,6 @@ std::vector<DashboardPartyRow> dashboardPartyRows(const std::vector<Party>& part
   return rows;
 }
 
-int DashboardPartiesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
 QVariant DashboardPartiesModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const DashboardPartyRow& r = row(index.row());
@@ -32,25 +28,6 @@ QVariant DashboardPartiesModel::data(const QModelIndex& index, int role) const {
     case AmountRole: return r.amount;
     case CaptionRole: return r.caption;
     default: return {};
-  }
-}
-
-void DashboardPartiesModel::setRows(std::vector<DashboardPartyRow> rows) {
-  if (rows == rows_) return;
-  const bool sameIds = rows.size() == rows_.size() &&
-                       std::equal(rows.begin(), rows.end(), rows_.begin(), [](const auto& a, const auto& b) {
-                         return a.party.id == b.party.id && a.party.name == b.party.name;
-                       });
-  if (!sameIds) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-    return;
-  }
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i] == rows_[i]) continue;
-    rows_[i] = std::move(rows[i]);
-    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include "screens/dashboard/mobile_dashboard_rows.h"
 #include "widgets/item_roles.h"
+#include "widgets/record_table_model.h"
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -25,19 +25,22 @@ struct DashboardPartyRow {
 std::vector<DashboardPartyRow> dashboardPartyRows(const std::vector<Party>& parties,
                                                   const mobile_dashboard::ActivityDates& dates);
 
-class DashboardPartiesModel : public QAbstractListModel {
+// The parties tab's rows, one column; a party keeps its row while its id and name do.
+class DashboardPartiesModel : public RecordTableModel<DashboardPartyRow> {
   Q_OBJECT
  public:
   enum Role { IdRole = roles::kIdRole, DateRole, AmountRole, CaptionRole };
-  using QAbstractListModel::QAbstractListModel;
+  using RecordTableModel::RecordTableModel;
 
-  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
   QVariant data(const QModelIndex& index, int role) const override;
-  void setRows(std::vector<DashboardPartyRow> rows);
-  const DashboardPartyRow& row(int i) const { return rows_[static_cast<size_t>(i)]; }
+  const DashboardPartyRow& row(int i) const { return at(i); }
 
- private:
-  std::vector<DashboardPartyRow> rows_;
+ protected:
+  bool sameRecord(const DashboardPartyRow& a, const DashboardPartyRow& b) const override {
+    return a.party.id == b.party.id && a.party.name == b.party.name;
+  }
+  bool sameRow(const DashboardPartyRow& a, const DashboardPartyRow& b) const override { return a == b; }
 };
 
 // Paints a party row: name, latest document date, amount and caption, under a thin divider.

@@ -23,10 +23,6 @@ QColor toneColour(Tone tone) {
   return theme::kText;
 }
 
-int DashboardTransactionsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
 QVariant DashboardTransactionsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const TxnRow& r = row(index.row());
@@ -36,25 +32,6 @@ QVariant DashboardTransactionsModel::data(const QModelIndex& index, int role) co
     case TagRole: return mobile_dashboard::cardTag(r).text;
     case SubtitleRole: return mobile_dashboard::cardSubtitle(r);
     default: return {};
-  }
-}
-
-void DashboardTransactionsModel::setRows(std::vector<TxnRow> rows) {
-  if (rows == rows_) return;
-  const bool sameIds = rows.size() == rows_.size() &&
-                       std::equal(rows.begin(), rows.end(), rows_.begin(), [](const TxnRow& a, const TxnRow& b) {
-                         return a.id == b.id;
-                       });
-  if (!sameIds) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-    return;
-  }
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i] == rows_[i]) continue;
-    rows_[i] = std::move(rows[i]);
-    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
   }
 }
 

@@ -2,33 +2,32 @@
 
 #include "screens/dashboard/mobile_dashboard_rows.h"
 #include "widgets/item_roles.h"
+#include "widgets/record_table_model.h"
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
 #include <vector>
 
 namespace zelk {
 
-// The narrow dashboard's documents, one card each; rows are value copies, so a change notice
-// never finds the model reading vectors that already changed.
-class DashboardTransactionsModel : public QAbstractListModel {
+// The narrow dashboard's documents, one card each in one column; rows are value copies, so a
+// change notice never finds the model reading vectors that already changed. A document keeps
+// its row while its id does.
+class DashboardTransactionsModel : public RecordTableModel<mobile_dashboard::TxnRow> {
   Q_OBJECT
  public:
   enum Role { IdRole = roles::kIdRole, TagRole, SubtitleRole };
-  using QAbstractListModel::QAbstractListModel;
+  using RecordTableModel::RecordTableModel;
 
-  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
   QVariant data(const QModelIndex& index, int role) const override;
+  const mobile_dashboard::TxnRow& row(int i) const { return at(i); }
 
-  // Nothing differs: nothing happens; the same ids in the same order: the rows that differ
-  // change; otherwise the rows are swapped whole.
-  void setRows(std::vector<mobile_dashboard::TxnRow> rows);
-  const mobile_dashboard::TxnRow& row(int i) const { return rows_[static_cast<size_t>(i)]; }
-  const std::vector<mobile_dashboard::TxnRow>& rows() const { return rows_; }
-
- private:
-  std::vector<mobile_dashboard::TxnRow> rows_;
+ protected:
+  bool sameRecord(const mobile_dashboard::TxnRow& a, const mobile_dashboard::TxnRow& b) const override {
+    return a.id == b.id;
+  }
+  bool sameRow(const mobile_dashboard::TxnRow& a, const mobile_dashboard::TxnRow& b) const override { return a == b; }
 };
 
 // Paints a document's card: kind icon, title, number and date, status tag, amounts and the

@@ -5,35 +5,26 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "screens/items/create_category_modal.h"
+#include "screens/items/item_editor_parts.h"
+#include "screens/items/smart_fill_prompt.h"
 #include "utils/barcode_helper.h"
-#include "utils/item_settings_keys.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
-#include "widgets/price_tax_mode_box.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QEvent>
-#include <QFontMetrics>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,12 +40,11 @@ using item_editor::Layout;
 namespace {
 
 const QString kAddNewCategory = QStringLiteral("__add_new__");
-constexpr int kTabContentHeight = 250;
 
 // A frame that runs `onTap` when clicked anywhere outside its own buttons.
-class TapFrame final : public QFrame {
+class SmartFillBannerFrame final : public QFrame {
  public:
-  explicit TapFrame(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
+  explicit SmartFillBannerFrame(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -67,9 +57,9 @@ class TapFrame final : public QFrame {
 };
 
 // One line of text cut with an ellipsis at whatever width it is given.
-class ElidedLabel final : public QLabel {
+class BannerDetailLabel final : public QLabel {
  public:
-  explicit ElidedLabel(const QString& text) : full_(text) {
+  explicit BannerDetailLabel(const QString& text) : full_(text) {
     setToolTip(text);
     setMinimumWidth(40);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -85,94 +75,6 @@ class ElidedLabel final : public QLabel {
  private:
   QString full_;
 };
-
-QLabel* mutedLabel(const QString& text) {
-  auto* label = new QLabel(text);
-  theme::setRole(label, "muted");
-  return label;
-}
-
-QToolButton* textToolButton(const QString& text, const QString& tooltip, const QString& name) {
-  auto* button = new QToolButton;
-  button->setText(text);
-  button->setToolTip(tooltip);
-  button->setObjectName(name);
-  button->setCursor(Qt::PointingHandCursor);
-  theme::setRole(button, "icon");
-  theme::withSymbolFonts(button);
-  return button;
-}
-
-QWidget* row(std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches = {}) {
-  auto* box = new QWidget;
-  auto* layout = new QHBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(theme::kSpacing * 1.5);
-  auto stretch = stretches.begin();
-  for (QWidget* w : widgets) {
-    layout->addWidget(w, stretch != stretches.end() ? *stretch++ : 1);
-  }
-  return box;
-}
-
-// The prompt of a smart fill with nothing to go on; none when cancelled.
-std::optional<QString> promptForName(QWidget* parent) {
-  QDialog dialog(parent);
-  dialog.setObjectName(QStringLiteral("smartFillPrompt"));
-  dialog.setWindowTitle(QStringLiteral("✨ Smart AI Auto-Fill"));
-  dialog.setMinimumWidth(420);
-  auto* root = new QVBoxLayout(&dialog);
-  auto* title = new QLabel(QStringLiteral("✨ Smart AI Auto-Fill"));
-  theme::setRole(title, "heading");
-  theme::withSymbolFonts(title);
-  root->addWidget(title);
-  root->addWidget(new QLabel(QStringLiteral("Enter the product model or name to auto-fill its details:")));
-  auto* field = new QLineEdit;
-  field->setObjectName(QStringLiteral("smartFillName"));
-  field->setPlaceholderText(QStringLiteral("e.g. Samsung M14 5G, Tata Salt 1kg, Men T-Shirt L, Dolo 650"));
-  root->addWidget(field);
-  root->addWidget(mutedLabel(QStringLiteral("Quick Suggestions:")));
-  QString answer;
-  bool answered = false;
-  auto* chips = new QGridLayout;
-  const QStringList suggestions = {"iPhone 15 128GB", "Tata Salt 1kg",    "Surf Excel 1kg",    "Nike Shoes UK 9",
-                                   "Men T-Shirt M",   "Asian Paints 20L", "Ceiling Fan 1200mm"};
-  for (int i = 0; i < suggestions.size(); ++i) {
-    auto* chip = new QPushButton(suggestions[i]);
-    chip->setObjectName(QStringLiteral("suggestion:") + suggestions[i]);
-    chip->setAutoDefault(false);
-    QObject::connect(chip, &QPushButton::clicked, &dialog, [&, text = suggestions[i]] {
-      answer = text;
-      answered = true;
-      dialog.accept();
-    });
-    chips->addWidget(chip, i / 4, i % 4);
-  }
-  root->addLayout(chips);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setAutoDefault(false);
-  auto* fill = new QPushButton(QStringLiteral("Auto-Fill ✨"));
-  fill->setObjectName(QStringLiteral("smartFillGo"));
-  fill->setAutoDefault(false);
-  theme::setRole(fill, "primary");
-  actions->addWidget(cancel);
-  actions->addWidget(fill);
-  root->addLayout(actions);
-  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  auto takeField = [&] {
-    answer = field->text().trimmed();
-    answered = true;
-    dialog.accept();
-  };
-  QObject::connect(fill, &QPushButton::clicked, &dialog, takeField);
-  QObject::connect(field, &QLineEdit::returnPressed, &dialog, takeField);
-  field->setFocus();
-  dialog.exec();
-  if (!answered) return std::nullopt;
-  return answer;
-}
 
 }  // namespace
 
@@ -247,15 +149,7 @@ QLineEdit* AddItemDialog::textField(const QString& objectName, QString Draft::*v
 }
 
 QWidget* AddItemDialog::labelled(const QString& label, QWidget* field) {
-  auto* box = new QWidget;
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(4);
-  auto* caption = new QLabel(label);
-  theme::setRole(caption, "muted");
-  layout->addWidget(caption);
-  layout->addWidget(field);
-  return box;
+  return item_form::labelled(label, field, "muted");
 }
 
 QWidget* AddItemDialog::header(const QString& title, bool productSwitch) {
@@ -291,7 +185,7 @@ QWidget* AddItemDialog::header(const QString& title, bool productSwitch) {
 }
 
 QWidget* AddItemDialog::banner(const QString& line, const QString& button, bool compact) {
-  auto* frame = new TapFrame([this] { runSmartFill(); });
+  auto* frame = new SmartFillBannerFrame([this] { runSmartFill(); });
   frame->setObjectName(QStringLiteral("smartFillBanner"));
   frame->setCursor(Qt::PointingHandCursor);
   frame->setStyleSheet(
@@ -306,7 +200,7 @@ QWidget* AddItemDialog::banner(const QString& line, const QString& button, bool 
   title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(theme::kIndigo.name()));
   theme::withSymbolFonts(title);
   texts->addWidget(title);
-  QLabel* detail = compact ? new QLabel(line) : new ElidedLabel(line);
+  QLabel* detail = compact ? new QLabel(line) : new BannerDetailLabel(line);
   theme::setRole(detail, "muted");
   detail->setObjectName(QStringLiteral("smartFillLine"));
   if (compact) detail->setWordWrap(true);
@@ -323,11 +217,52 @@ QWidget* AddItemDialog::banner(const QString& line, const QString& button, bool 
   return frame;
 }
 
-static QToolButton* smartFillIcon(AddItemDialog* dialog) {
-  auto* button =
+QWidget* AddItemDialog::nameField(const QString& hint) {
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  row->addWidget(textField(QStringLiteral("itemName"), &Draft::name, hint), 1);
+  auto* fill =
       symbolButton(Symbol::star, QStringLiteral("✨ Smart Auto-Fill details"), QStringLiteral("nameSmartFill"), 16);
-  QObject::connect(button, &QToolButton::clicked, dialog, [dialog] { dialog->runSmartFill(); });
-  return button;
+  connect(fill, &QToolButton::clicked, this, [this] { runSmartFill(); });
+  row->addWidget(fill);
+  return box;
+}
+
+QVBoxLayout* AddItemDialog::openPage(QWidget* page, const QString& title, bool productSwitch, const QMargins& margins,
+                                     int spacing) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  header_ = header(title, productSwitch);
+  outer->addWidget(header_);
+  scroll_ = item_form::bodyScroll();
+  body_ = new QWidget;
+  auto* column = new QVBoxLayout(body_);
+  column->setContentsMargins(margins);
+  column->setSpacing(spacing);
+  return column;
+}
+
+QHBoxLayout* AddItemDialog::closePage(QWidget* page, const QMargins& margins) {
+  auto* outer = static_cast<QVBoxLayout*>(page->layout());
+  static_cast<QVBoxLayout*>(body_->layout())->addStretch();
+  scroll_->setWidget(body_);
+  outer->addWidget(scroll_, 1);
+  auto* bottom = new QFrame;
+  bottom->setObjectName(QStringLiteral("editorActions"));
+  bottom->setStyleSheet(
+      QStringLiteral("QFrame#editorActions { border-top: 1px solid %1; }").arg(theme::kBorder.name()));
+  auto* actions = new QHBoxLayout(bottom);
+  actions->setContentsMargins(margins);
+  outer->addWidget(bottom);
+  actions_ = bottom;
+  return actions;
+}
+
+QWidget* AddItemDialog::row(std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches) {
+  return item_form::rowOf(widgets, stretches, theme::kSpacing * 3 / 2);
 }
 
 QWidget* AddItemDialog::expiryInput() {
@@ -339,7 +274,7 @@ QWidget* AddItemDialog::expiryInput() {
   field->setReadOnly(true);
   layout->addWidget(field, 1);
   auto* calendar =
-      textToolButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("pickExpiry"));
+      item_form::glyphButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("pickExpiry"));
   connect(calendar, &QToolButton::clicked, this, [this] { pickExpiry(); });
   layout->addWidget(calendar);
   return labelled(QStringLiteral("Expiry Date"), box);
@@ -348,23 +283,10 @@ QWidget* AddItemDialog::expiryInput() {
 void AddItemDialog::pickExpiry() {
   const Clock& clock = hooks_.clock ? *hooks_.clock : systemClock();
   const QDate today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
-  QDialog picker(this);
-  picker.setObjectName(QStringLiteral("expiryPicker"));
-  picker.setWindowTitle(QStringLiteral("Expiry Date"));
-  auto* layout = new QVBoxLayout(&picker);
-  auto* calendar = new QCalendarWidget;
-  calendar->setObjectName(QStringLiteral("expiryCalendar"));
-  calendar->setMinimumDate(QDate(2020, 1, 1));
-  calendar->setMaximumDate(QDate(2040, 1, 1));
-  calendar->setSelectedDate(today.addDays(90));
-  layout->addWidget(calendar);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  connect(buttons, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
-  connect(calendar, &QCalendarWidget::activated, &picker, &QDialog::accept);
-  layout->addWidget(buttons);
-  if (picker.exec() != QDialog::Accepted) return;
-  draft_.expiryDate = formatIsoDate(calendar->selectedDate());
+  const std::optional<QDate> picked =
+      item_form::pickExpiryDate(this, QStringLiteral("expiryPicker"), QStringLiteral("expiryCalendar"), QDate(), today);
+  if (!picked) return;
+  draft_.expiryDate = formatIsoDate(*picked);
   refresh();
 }
 
@@ -428,7 +350,7 @@ QWidget* AddItemDialog::pictureBox(bool compact) {
     auto* title = new QLabel(QStringLiteral("Add Item Photo"));
     title->setStyleSheet(QStringLiteral("font-weight: 700;"));
     texts->addWidget(title);
-    texts->addWidget(mutedLabel(QStringLiteral("Visible in online store & catalog")));
+    texts->addWidget(item_form::mutedLabel(QStringLiteral("Visible in online store & catalog")));
     inner->addLayout(texts, 1);
     auto* upload = new QPushButton(QStringLiteral("Upload"));
     upload->setObjectName(QStringLiteral("addPicture"));
@@ -469,7 +391,7 @@ QWidget* AddItemDialog::pictureBox(bool compact) {
     connect(change, &QPushButton::clicked, this, [this] { pickPicture(); });
     shown->addWidget(change);
   } else {
-    auto* edit = textToolButton(QStringLiteral("✎"), QStringLiteral("Change Image"), QStringLiteral("changePicture"));
+    auto* edit = item_form::glyphButton(QStringLiteral("✎"), QStringLiteral("Change Image"), QStringLiteral("changePicture"));
     connect(edit, &QToolButton::clicked, this, [this] { pickPicture(); });
     shown->addWidget(edit);
   }
@@ -510,406 +432,6 @@ void AddItemDialog::scanCode() {
   if (!self || !code) return;
   draft_.itemCode = *code;
   refresh();
-}
-
-// ---- Full layout ---------------------------------------------------------------------
-
-QWidget* AddItemDialog::buildFullLayout() {
-  auto* page = new QWidget;
-  auto* outer = new QVBoxLayout(page);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  header_ = header(QStringLiteral("Add Item"), true);
-  outer->addWidget(header_);
-
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(20, 16, 20, 16);
-  column->setSpacing(14);
-  column->addWidget(banner(
-      QStringLiteral("Enter model name or upload packaging photo to auto-fill title, HSN code, GST rate & unit!"),
-      QStringLiteral("Auto-Fill Details ✨"), false));
-
-  // First row: name, HSN, code, unit.
-  auto* nameBox = new QWidget;
-  auto* nameRow = new QHBoxLayout(nameBox);
-  nameRow->setContentsMargins(0, 0, 0, 0);
-  nameRow->setSpacing(2);
-  nameRow->addWidget(textField(QStringLiteral("itemName"), &Draft::name), 1);
-  nameRow->addWidget(smartFillIcon(this));
-
-  auto* hsnBox = new QWidget;
-  auto* hsnRow = new QHBoxLayout(hsnBox);
-  hsnRow->setContentsMargins(0, 0, 0, 0);
-  hsnRow->setSpacing(2);
-  hsnRow->addWidget(textField(QStringLiteral("hsnCode"), &Draft::hsnCode), 1);
-  hsnRow->addWidget(symbolButton(Symbol::search, QStringLiteral("Search HSN"), QStringLiteral("hsnSearch"), 16));
-
-  auto* codeBox = new QWidget;
-  auto* codeRow = new QHBoxLayout(codeBox);
-  codeRow->setContentsMargins(0, 0, 0, 0);
-  codeRow->setSpacing(2);
-  codeRow->addWidget(textField(QStringLiteral("itemCode"), &Draft::itemCode), 1);
-  auto* assign = new QPushButton(QStringLiteral("Assign Code"));
-  assign->setObjectName(QStringLiteral("assignCode"));
-  assign->setAutoDefault(false);
-  assign->setFlat(true);
-  assign->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; padding: 4px 6px; }")
-                            .arg(theme::kPrimary.name()));
-  connect(assign, &QPushButton::clicked, this, [this] { drawCode(true); });
-  codeRow->addWidget(assign);
-
-  unitButton_ = new QPushButton;
-  unitButton_->setObjectName(QStringLiteral("unitButton"));
-  unitButton_->setAutoDefault(false);
-  theme::setRole(unitButton_, "outline");
-  unitButton_->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
-  unitMenu_ = new QMenu(QStringLiteral("Select Unit"), unitButton_);
-  unitMenu_->setObjectName(QStringLiteral("unitMenu"));
-  unitMenu_->addSection(QStringLiteral("Select Unit"));
-  for (const QString& unit : item_editor::unitChoices(Layout::full)) {
-    unitMenu_->addAction(unit, this, [this, unit] {
-      draft_.unit = unit;
-      refresh();
-    });
-  }
-  unitButton_->setMenu(unitMenu_);
-  auto* unitBox = new QWidget;
-  auto* unitColumn = new QVBoxLayout(unitBox);
-  unitColumn->setContentsMargins(0, 0, 0, 0);
-  unitColumn->setSpacing(4);
-  unitColumn->addWidget(new QLabel(QStringLiteral(" ")));
-  unitColumn->addWidget(unitButton_);
-
-  column->addWidget(row({labelled(QStringLiteral("Item Name *"), nameBox), labelled(QStringLiteral("Item HSN"), hsnBox),
-                         labelled(QStringLiteral("Item Code"), codeBox), unitBox},
-                        {5, 3, 4, 2}));
-
-  // Second row: category, description, picture.
-  auto* categoryBox = new QWidget;
-  auto* categoryRow = new QHBoxLayout(categoryBox);
-  categoryRow->setContentsMargins(0, 0, 0, 0);
-  categoryRow->setSpacing(2);
-  categoryRow->addWidget(categoryPicker(true), 1);
-  auto* addCategory = symbolButton(Symbol::plus, QStringLiteral("Add New Category"), QStringLiteral("addCategory"), 16);
-  connect(addCategory, &QToolButton::clicked, this, [this] { openCategoryModal(); });
-  categoryRow->addWidget(addCategory);
-  auto* pictureColumn = new QWidget;
-  auto* pictureLayout = new QVBoxLayout(pictureColumn);
-  pictureLayout->setContentsMargins(0, 0, 0, 0);
-  pictureLayout->setSpacing(4);
-  pictureLayout->addWidget(new QLabel(QStringLiteral(" ")));
-  pictureLayout->addWidget(pictureBox(false));
-  column->addWidget(
-      row({labelled(QStringLiteral("Category"), categoryBox),
-           labelled(QStringLiteral("Description"), textField(QStringLiteral("description"), &Draft::description)),
-           pictureColumn},
-          {4, 5, 3}));
-
-  // Tabs.
-  auto* tabs = new QTabWidget;
-  tabs->setObjectName(QStringLiteral("editorTabs"));
-  tabs->setDocumentMode(true);
-  auto scrolled = [](QWidget* content) {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFixedHeight(kTabContentHeight);
-    area->setWidget(content);
-    return area;
-  };
-  auto group = [](const QString& title, QWidget* content) {
-    auto* frame = new QFrame;
-    theme::setRole(frame, "card");
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(12, 10, 12, 12);
-    auto* caption = new QLabel(title);
-    caption->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    layout->addWidget(caption);
-    layout->addWidget(content);
-    return frame;
-  };
-
-  auto* pricing = new QWidget;
-  auto* pricingLayout = new QVBoxLayout(pricing);
-  pricingLayout->setContentsMargins(0, 12, 0, 0);
-  pricingLayout->setSpacing(12);
-  auto* mrpField = textField(QStringLiteral("mrp"), &Draft::mrp);
-  auto* mrpInfo = mrpField->addAction(symbolIcon(Symbol::info, theme::kMutedText, 14), QLineEdit::TrailingPosition);
-  mrpInfo->setToolTip(QStringLiteral("Maximum retail price"));
-  pricingLayout->addWidget(group(
-      QStringLiteral("MRP"), row({labelled(QStringLiteral("MRP"), mrpField),
-                                  labelled(QStringLiteral("Disc. On MRP For Sale (%)"),
-                                           textField(QStringLiteral("saleDiscountOnMrp"), &Draft::saleDiscountOnMrp)),
-                                  labelled(QStringLiteral("Disc. On MRP For Wholesale (%)"),
-                                           textField(QStringLiteral("wholesale"), &Draft::wholesale))})));
-  auto* saleBox =
-      row({labelled(QStringLiteral("Sale Price *"), textField(QStringLiteral("salePrice"), &Draft::salePrice)),
-           labelled(QStringLiteral(" "), priceTaxModeBox())},
-          {3, 2});
-  pricingLayout->addWidget(group(QStringLiteral("Sale Price"), saleBox));
-  pricingLayout->addWidget(
-      row({group(QStringLiteral("Purchase Price"),
-                 labelled(QStringLiteral("Purchase Price"),
-                          textField(QStringLiteral("purchasePrice"), &Draft::purchasePrice))),
-           group(QStringLiteral("Taxes"), labelled(QStringLiteral("Taxes"), taxPicker(Layout::full)))}));
-  pricingLayout->addStretch();
-  tabs->addTab(scrolled(pricing), QStringLiteral("Pricing"));
-
-  auto* stock = new QWidget;
-  auto* stockLayout = new QVBoxLayout(stock);
-  stockLayout->setContentsMargins(0, 12, 0, 0);
-  stockLayout->setSpacing(12);
-  auto* stockHeading = new QLabel(QStringLiteral("Inventory Stock Settings"));
-  stockHeading->setStyleSheet(QStringLiteral("font-weight: 700;"));
-  stockLayout->addWidget(stockHeading);
-  stockLayout->addWidget(
-      row({labelled(QStringLiteral("Opening Stock Quantity"),
-                    textField(QStringLiteral("openingStock"), &Draft::openingStock, QStringLiteral("0"))),
-           labelled(QStringLiteral("Minimum Stock Alert Limit"),
-                    textField(QStringLiteral("minimumStock"), &Draft::minimumStock, QStringLiteral("5")))}));
-  stockLayout->addWidget(row(
-      {labelled(QStringLiteral("Batch Number (Optional)"),
-                textField(QStringLiteral("batchNumber"), &Draft::batchNumber, QStringLiteral("e.g. BATCH-2026-01"))),
-       expiryInput()}));
-  stockLayout->addWidget(
-      mutedLabel(QStringLiteral("Opening stock is the quantity in hand when the item is added; it is counted for the whole "
-                                 "business, not per godown.")));
-  stockLayout->addStretch();
-  tabs->addTab(scrolled(stock), QStringLiteral("Stock"));
-  auto textTab = [&](const QString& text) {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 16, 0, 0);
-    layout->addWidget(mutedLabel(text));
-    layout->addStretch();
-    return scrolled(content);
-  };
-  tabs->addTab(textTab(QStringLiteral("Online catalog publishing options")), QStringLiteral("Online Store"));
-  tabs->addTab(textTab(QStringLiteral("Raw material and Bill of Materials (BOM)")), QStringLiteral("Manufacturing"));
-  column->addWidget(tabs);
-  column->addStretch();
-  scroll->setWidget(body);
-  outer->addWidget(scroll, 1);
-  scroll_ = scroll;
-  body_ = body;
-
-  // Bottom row.
-  auto* bottom = new QFrame;
-  bottom->setStyleSheet(
-      QStringLiteral("QFrame#editorActions { border-top: 1px solid %1; }").arg(theme::kBorder.name()));
-  bottom->setObjectName(QStringLiteral("editorActions"));
-  auto* actions = new QHBoxLayout(bottom);
-  actions->setContentsMargins(20, 12, 20, 12);
-  auto* learn = mutedLabel(QStringLiteral("Learn how to use Manufacturing  "));
-  actions->addWidget(learn);
-  auto* video = new QLabel(QStringLiteral("Watch Video"));
-  video->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme::kPrimary.name()));
-  actions->addWidget(video);
-  actions->addStretch();
-  auto* saveNew = new QPushButton(QStringLiteral("Save && New"));
-  saveNew->setObjectName(QStringLiteral("saveAndNew"));
-  saveNew->setAutoDefault(false);
-  theme::setRole(saveNew, "outline");
-  auto* saveButton = new QPushButton(QStringLiteral("Save"));
-  saveButton->setObjectName(QStringLiteral("save"));
-  saveButton->setAutoDefault(false);
-  theme::setRole(saveButton, "primary");
-  connect(saveNew, &QPushButton::clicked, this, [this] { save(true); });
-  connect(saveButton, &QPushButton::clicked, this, [this] { save(false); });
-  actions->addWidget(saveNew);
-  actions->addWidget(saveButton);
-  outer->addWidget(bottom);
-  actions_ = bottom;
-  return page;
-}
-
-// ---- Compact layout ------------------------------------------------------------------
-
-QWidget* AddItemDialog::buildCompactLayout() {
-  using namespace item_settings;
-  auto* page = new QWidget;
-  auto* outer = new QVBoxLayout(page);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  header_ = header(QStringLiteral("Add New Item"), false);
-  outer->addWidget(header_);
-
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(16, 12, 16, 12);
-  column->setSpacing(12);
-  column->addWidget(
-      banner(QStringLiteral("Type Model or Photo: Auto-fills Details, HSN & GST!"), QStringLiteral("Fill ✨"), true));
-
-  auto* nameBox = new QWidget;
-  auto* nameRow = new QHBoxLayout(nameBox);
-  nameRow->setContentsMargins(0, 0, 0, 0);
-  nameRow->setSpacing(2);
-  auto* name = textField(QStringLiteral("itemName"), &Draft::name,
-                         QStringLiteral("e.g. Parle-G 100g, Tata Salt 1kg, iPhone 15"));
-  nameRow->addWidget(name, 1);
-  nameRow->addWidget(smartFillIcon(this));
-  column->addWidget(labelled(QStringLiteral("Item Name *"), nameBox));
-
-  column->addWidget(pictureBox(true));
-  column->addWidget(
-      row({labelled(QStringLiteral("Sale Price (₹) *"),
-                    textField(QStringLiteral("salePrice"), &Draft::salePrice, QStringLiteral("0"))),
-           labelled(QStringLiteral(" "), priceTaxModeBox()),
-           labelled(QStringLiteral("Purchase Price (₹)"),
-                    textField(QStringLiteral("purchasePrice"), &Draft::purchasePrice, QStringLiteral("0")))}));
-
-  auto on = [this](BoolKey key) { return [this, key] { return setting(key.key, key.defaultValue); }; };
-  auto both = [this](BoolKey a, BoolKey b) {
-    return [this, a, b] { return setting(a.key, a.defaultValue) && setting(b.key, b.defaultValue); };
-  };
-
-  unitPicker_ = new QComboBox;
-  unitPicker_->setObjectName(QStringLiteral("unit"));
-  connect(unitPicker_, &QComboBox::activated, this, [this](int index) {
-    draft_.unit = unitPicker_->itemText(index);
-    refresh();
-  });
-  auto* unitBox = labelled(QStringLiteral("Unit"), unitPicker_);
-  conditional_.push_back({unitBox, both(kStockMaintenance, kUnits)});
-  auto* stockRow = row({labelled(QStringLiteral("Opening Stock"),
-                                 textField(QStringLiteral("openingStock"), &Draft::openingStock, QStringLiteral("0"))),
-                        unitBox});
-  conditional_.push_back({stockRow, on(kStockMaintenance)});
-  column->addWidget(stockRow);
-
-  extraToggle_ = new QPushButton;
-  extraToggle_->setObjectName(QStringLiteral("extraDetailsToggle"));
-  extraToggle_->setAutoDefault(false);
-  extraToggle_->setMinimumHeight(40);
-  auto* toggleRow = new QHBoxLayout(extraToggle_);
-  toggleRow->setContentsMargins(14, 0, 14, 0);
-  extraToggleText_ = new QLabel;
-  extraToggleText_->setObjectName(QStringLiteral("extraDetailsText"));
-  extraToggleText_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kPrimary.name()));
-  extraToggleHint_ = mutedLabel(QString());
-  for (QLabel* label : {extraToggleText_, extraToggleHint_}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  toggleRow->addWidget(extraToggleText_);
-  toggleRow->addStretch();
-  toggleRow->addWidget(extraToggleHint_);
-  connect(extraToggle_, &QPushButton::clicked, this, [this] {
-    draft_.extraDetailsOpen = !draft_.extraDetailsOpen;
-    refresh();
-  });
-  column->addWidget(extraToggle_);
-
-  extraSection_ = new QWidget;
-  extraSection_->setObjectName(QStringLiteral("extraDetails"));
-  auto* extra = new QVBoxLayout(extraSection_);
-  extra->setContentsMargins(0, 0, 0, 0);
-  extra->setSpacing(12);
-  auto add = [&](QWidget* w, std::function<bool()> shown = {}) {
-    if (shown) conditional_.push_back({w, std::move(shown)});
-    extra->addWidget(w);
-    return w;
-  };
-  add(labelled(QStringLiteral("GST Tax Rate (%)"), taxPicker(Layout::compact)), on(kItemWiseTax));
-
-  auto* hsn = labelled(QStringLiteral("HSN Code"),
-                       textField(QStringLiteral("hsnCode"), &Draft::hsnCode, QStringLiteral("e.g. 1905")));
-  conditional_.push_back({hsn, on(kHsnSacCode)});
-  auto* codeBox = new QWidget;
-  auto* codeRow = new QHBoxLayout(codeBox);
-  codeRow->setContentsMargins(0, 0, 0, 0);
-  codeRow->setSpacing(2);
-  codeRow->addWidget(textField(QStringLiteral("itemCode"), &Draft::itemCode, QStringLiteral("e.g. ITM-01")), 1);
-  auto* generate =
-      textToolButton(QStringLiteral("⟳"), QStringLiteral("Generate Unique Barcode"), QStringLiteral("generateBarcode"));
-  connect(generate, &QToolButton::clicked, this, [this] { drawCode(false); });
-  auto* scan =
-      textToolButton(QStringLiteral("⌗"), QStringLiteral("Scan Barcode with Camera"), QStringLiteral("scanBarcode"));
-  connect(scan, &QToolButton::clicked, this, [this] { scanCode(); });
-  codeRow->addWidget(generate);
-  codeRow->addWidget(scan);
-  auto* code = labelled(QStringLiteral("Item Code"), codeBox);
-  conditional_.push_back({code, on(kBarcodeScanning)});
-  add(row({hsn, code}), [this] {
-    return setting(item_settings::kHsnSacCode.key, true) || setting(item_settings::kBarcodeScanning.key, true);
-  });
-
-  auto* category = labelled(QStringLiteral("Category"), categoryPicker(false));
-  conditional_.push_back({category, on(kCategory)});
-  auto* minimum = labelled(QStringLiteral("Min Stock Alert"),
-                           textField(QStringLiteral("minimumStock"), &Draft::minimumStock, QStringLiteral("5")));
-  conditional_.push_back({minimum, on(kStockMaintenance)});
-  add(row({category, minimum}), [this] {
-    return setting(item_settings::kCategory.key, true) || setting(item_settings::kStockMaintenance.key, true);
-  });
-
-  secondaryPicker_ = new QComboBox;
-  secondaryPicker_->setObjectName(QStringLiteral("secondaryUnit"));
-  secondaryPicker_->addItems(item_editor::secondaryUnitChoices());
-  connect(secondaryPicker_, &QComboBox::activated, this, [this](int index) {
-    if (index == 0)
-      draft_.secondaryUnit.reset();
-    else
-      draft_.secondaryUnit = secondaryPicker_->itemText(index);
-    refresh();
-  });
-  auto* conversionBox = new QWidget;
-  auto* conversionColumn = new QVBoxLayout(conversionBox);
-  conversionColumn->setContentsMargins(0, 0, 0, 0);
-  conversionColumn->setSpacing(4);
-  conversionLabel_ = mutedLabel(QString());
-  conversionColumn->addWidget(conversionLabel_);
-  conversionColumn->addWidget(
-      textField(QStringLiteral("conversionRate"), &Draft::conversionRate, QStringLiteral("10")));
-  conditional_.push_back({conversionBox, [this] { return draft_.secondaryUnit.has_value(); }});
-  add(row({labelled(QStringLiteral("Secondary Unit (Optional)"), secondaryPicker_), conversionBox}), on(kUnits));
-
-  add(labelled(QStringLiteral("Wholesale Price (₹) (Optional)"),
-               textField(QStringLiteral("wholesale"), &Draft::wholesale)),
-      on(kWholesalePrice));
-  add(labelled(QStringLiteral("Item Description (Optional)"),
-               textField(QStringLiteral("description"), &Draft::description)),
-      on(kDescription));
-  add(row(
-      {labelled(QStringLiteral("Batch No. (Optional)"), textField(QStringLiteral("batchNumber"), &Draft::batchNumber)),
-       expiryInput()}));
-  add(labelled(
-      QStringLiteral("Serial Numbers / IMEI (Optional)"),
-      textField(QStringLiteral("serialNumbers"), &Draft::serialNumbers, QStringLiteral("e.g. SN1001, SN1002"))));
-  column->addWidget(extraSection_);
-  column->addStretch();
-  scroll->setWidget(body);
-  outer->addWidget(scroll, 1);
-  scroll_ = scroll;
-  body_ = body;
-
-  auto* bottom = new QFrame;
-  bottom->setObjectName(QStringLiteral("editorActions"));
-  bottom->setStyleSheet(
-      QStringLiteral("QFrame#editorActions { border-top: 1px solid %1; }").arg(theme::kBorder.name()));
-  auto* actions = new QHBoxLayout(bottom);
-  actions->setContentsMargins(16, 10, 16, 10);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setObjectName(QStringLiteral("cancel"));
-  cancel->setAutoDefault(false);
-  auto* saveButton = new QPushButton(QStringLiteral("Save Item"));
-  saveButton->setObjectName(QStringLiteral("save"));
-  saveButton->setAutoDefault(false);
-  theme::setRole(saveButton, "primary");
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(saveButton, &QPushButton::clicked, this, [this] { save(false); });
-  actions->addWidget(cancel, 1);
-  actions->addWidget(saveButton, 1);
-  outer->addWidget(bottom);
-  actions_ = bottom;
-  return page;
 }
 
 // ---- Showing the draft ---------------------------------------------------------------
@@ -990,7 +512,7 @@ void AddItemDialog::refresh() {
 void AddItemDialog::runSmartFill() {
   QPointer<AddItemDialog> self(this);
   if (draft_.name.trimmed().isEmpty() && !draft_.hasPicture() && draft_.pictureFileName.isEmpty()) {
-    const auto typed = promptForName(this);
+    const auto typed = promptForSmartFillName(this);
     if (!self || !typed || typed->trimmed().isEmpty()) return;
     draft_.name = typed->trimmed();
     refresh();

@@ -10,14 +10,17 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class AppProvider;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMargins;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -77,7 +80,15 @@ class AddItemDialog : public QDialog {
 
   QWidget* buildFullLayout();
   QWidget* buildCompactLayout();
+  // The start of a layout's `page`: its header (`title`, with the product switch when
+  // `productSwitch`) over the scrolling body, whose column of `margins` and `spacing` it
+  // answers. `closePage` ends it with the action bar, whose row it answers.
+  QVBoxLayout* openPage(QWidget* page, const QString& title, bool productSwitch, const QMargins& margins, int spacing);
+  QHBoxLayout* closePage(QWidget* page, const QMargins& margins);
   QWidget* header(const QString& title, bool productSwitch);
+  // The item name's field with the smart fill button at its end.
+  QWidget* nameField(const QString& hint);
+  static QWidget* row(std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches = {});
   QWidget* banner(const QString& line, const QString& button, bool compact);
   QLineEdit* bind(QLineEdit* field, QString item_editor::Draft::*value);
   QLineEdit* textField(const QString& objectName, QString item_editor::Draft::*value, const QString& hint = {});

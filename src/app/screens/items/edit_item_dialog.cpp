@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "screens/items/create_category_modal.h"
 #include "screens/items/item_draft.h"
+#include "screens/items/item_editor_parts.h"
 #include "utils/barcode_helper.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/message_bar.h"
@@ -13,9 +14,7 @@
 #include "widgets/price_tax_mode_box.h"
 #include "widgets/theme.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,13 +31,7 @@ namespace {
 
 constexpr const char* kAddCategory = "__add_new__";
 
-QWidget* rowOf(std::initializer_list<QWidget*> widgets) {
-  auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* widget : widgets) layout->addWidget(widget, 1);
-  return row;
-}
+using item_form::rowOf;
 
 QToolButton* toolButton(const QString& text, const QString& tip, const QString& objectName) {
   auto* button = new QToolButton;
@@ -66,10 +59,7 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
   auto* title = new QLabel(QStringLiteral("Edit Item Details"));
   title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 800;"));
   outer->addWidget(title);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QScrollArea* scroll = item_form::bodyScroll();
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setSpacing(10);
@@ -243,15 +233,7 @@ QLineEdit* EditItemDialog::field(const QString& objectName, QString item_edit::F
 }
 
 QWidget* EditItemDialog::labelled(const QString& label, QWidget* field) {
-  auto* box = new QWidget;
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(4);
-  auto* caption = new QLabel(label);
-  theme::setRole(caption, "caption");
-  layout->addWidget(caption);
-  layout->addWidget(field);
-  return box;
+  return item_form::labelled(label, field, "caption");
 }
 
 void EditItemDialog::chooseCategory(int index) {
@@ -279,22 +261,10 @@ void EditItemDialog::pickExpiry() {
   const Clock& clock = hooks_.clock ? *hooks_.clock : systemClock();
   const QDate today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date();
   const QDate stored = QDate::fromString(form_.expiryDate.trimmed(), Qt::ISODate);
-  QDialog picker(this);
-  picker.setObjectName(QStringLiteral("editExpiryPicker"));
-  picker.setWindowTitle(QStringLiteral("Expiry Date"));
-  auto* layout = new QVBoxLayout(&picker);
-  auto* calendar = new QCalendarWidget;
-  calendar->setMinimumDate(QDate(2020, 1, 1));
-  calendar->setMaximumDate(QDate(2040, 1, 1));
-  calendar->setSelectedDate(stored.isValid() ? stored : today.addDays(90));
-  layout->addWidget(calendar);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  connect(buttons, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
-  connect(calendar, &QCalendarWidget::activated, &picker, &QDialog::accept);
-  layout->addWidget(buttons);
-  if (picker.exec() != QDialog::Accepted) return;
-  form_.expiryDate = formatIsoDate(calendar->selectedDate());
+  const std::optional<QDate> picked =
+      item_form::pickExpiryDate(this, QStringLiteral("editExpiryPicker"), QString(), stored, today);
+  if (!picked) return;
+  form_.expiryDate = formatIsoDate(*picked);
   refreshExpiry();
 }
 

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -70,72 +69,42 @@ QRect ItemCardDelegate::shareRect(const QRect& card) { return {card.right() - 64
 
 QRect ItemCardDelegate::optionsRect(const QRect& card) { return {card.right() - 34, card.top() + 8, 28, 28}; }
 
-QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kCardHeight + kCardGap};
-}
+ItemCardDelegate::ItemCardDelegate(QObject* parent) : ItemRowCardDelegate(kCardHeight, kCardGap, parent) {}
 
-void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const auto* model = qobject_cast<const ItemListModel*>(index.model());
-  const ItemRow* row = model ? model->rowAt(index.row()) : nullptr;
-  if (!row) return;
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  const QRect card = option.rect.adjusted(0, 0, 0, -kCardGap);
-  QPainterPath outline;
-  outline.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-  painter->fillPath(outline, Qt::white);
-  painter->setPen(theme::kBorder);
-  painter->drawPath(outline);
-
-  QFont bold = option.font;
-  bold.setBold(true);
-  bold.setPixelSize(14);
-  QFont small = option.font;
-  small.setPixelSize(11);
+void ItemCardDelegate::paintCard(QPainter* painter, const QRect& card, const ItemRow& row, const Fonts& fonts) const {
   const QRect share = shareRect(card);
   const int nameLeft = card.left() + 12;
   int nameRight = share.left() - 6;
-  const QString chip = cardCategoryChip(row->category);
+  const QString chip = cardCategoryChip(row.category);
   if (!chip.isEmpty()) {
-    const QFontMetrics metrics(small);
-    const int chipWidth = std::min(metrics.horizontalAdvance(chip) + 14, 110);
-    const QRect chipRect(nameRight - chipWidth, card.top() + 11, chipWidth, 20);
-    QPainterPath chipPath;
-    chipPath.addRoundedRect(chipRect, 6, 6);
-    painter->fillPath(chipPath, theme::tint(theme::kPrimary, 0.08));
-    painter->setFont(small);
-    painter->setPen(theme::kPrimary);
-    painter->drawText(chipRect.adjusted(7, 0, -7, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                      metrics.elidedText(chip, Qt::ElideRight, chipWidth - 14));
+    const int width = chipWidth(chip, fonts, 110);
+    const QRect chipRect(nameRight - width, card.top() + 11, width, 20);
+    paintChip(painter, chipRect, chip, fonts);
     nameRight = chipRect.left() - 6;
   }
-  painter->setFont(bold);
+  painter->setFont(fonts.name);
   painter->setPen(theme::kText);
-  const QFontMetrics nameMetrics(bold);
+  const QFontMetrics nameMetrics(fonts.name);
   const QRect nameRect(nameLeft, card.top() + 8, nameRight - nameLeft, nameMetrics.height() * 2);
   painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    nameMetrics.elidedText(row->name, Qt::ElideRight, nameRect.width() * 2 - 20));
+                    nameMetrics.elidedText(row.name, Qt::ElideRight, nameRect.width() * 2 - 20));
   painter->setPen(theme::kMutedText);
   painter->drawText(share, Qt::AlignCenter, QStringLiteral("⤴"));
   painter->drawText(optionsRect(card), Qt::AlignCenter, QStringLiteral("⋮"));
 
   const int third = (card.width() - 24) / 3;
   const QString captions[] = {QStringLiteral("Sale Price"), QStringLiteral("Purchase Price"), QStringLiteral("In Stock")};
-  const QString values[] = {formatRupees(row->salePrice), formatRupees(row->purchasePrice), cardStockText(row->stock)};
-  const QColor colours[] = {theme::kText, theme::kText, cardStockColour(row->stock)};
-  QFont value = option.font;
-  value.setPixelSize(13);
-  value.setBold(true);
+  const QString values[] = {formatRupees(row.salePrice), formatRupees(row.purchasePrice), cardStockText(row.stock)};
+  const QColor colours[] = {theme::kText, theme::kText, cardStockColour(row.stock)};
   for (int i = 0; i < 3; ++i) {
     const QRect cell(card.left() + 12 + i * third, card.bottom() - 40, third, 34);
-    painter->setFont(small);
+    painter->setFont(fonts.small);
     painter->setPen(theme::kMutedText);
     painter->drawText(cell, Qt::AlignLeft | Qt::AlignTop, captions[i]);
-    painter->setFont(value);
+    painter->setFont(fonts.value);
     painter->setPen(colours[i]);
     painter->drawText(cell, Qt::AlignLeft | Qt::AlignBottom, values[i]);
   }
-  painter->restore();
 }
 
 ItemsNarrowList::ItemsNarrowList(ItemListModel& model, const std::function<QString(const QString&)>& tr, QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/shared/item_card_delegate.h"
 #include "screens/shared/item_catalogue.h"
 
 #include <QColor>
@@ -25,14 +26,15 @@ QColor cardStockColour(double stock);
 
 // One item card over an ItemListModel row: name, category chip, share and options marks, then
 // sale price, purchase price and stock.
-class ItemCardDelegate : public QStyledItemDelegate {
+class ItemCardDelegate : public ItemRowCardDelegate {
   Q_OBJECT
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  explicit ItemCardDelegate(QObject* parent = nullptr);
   static QRect shareRect(const QRect& card);
   static QRect optionsRect(const QRect& card);
+
+ protected:
+  void paintCard(QPainter* painter, const QRect& card, const ItemRow& row, const Fonts& fonts) const override;
 };
 
 // The items page's body on narrow windows: quick links, the search bar, the stock chips, the

@@ -7,11 +7,13 @@
 #include "screens/items/item_list_model.h"
 #include "screens/shared/item_catalogue.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppProvider;
 class QComboBox;
@@ -143,6 +145,13 @@ class ItemsScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The list pane's stock chips in their order: the filter each sets, its name and its colour.
+  struct StockChip {
+    const char* value;
+    const char* object;
+    QColor colour;
+  };
+  static const std::vector<StockChip>& stockChips();
   void scheduleRefresh();
   // Follows one change notice: the rows it names, the ledger when its inputs changed.
   void follow(const StateChange& change);

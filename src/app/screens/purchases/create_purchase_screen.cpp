@@ -4,7 +4,7 @@
 #include "core/billing/supply_state.h"
 #include "core/database/posting_rules.h"
 #include "core/utils/clock.h"
-#include "models/date_format.h"
+#include "core/utils/date_format.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
@@ -13,6 +13,7 @@
 #include "screens/purchases/purchase_cards_model.h"
 #include "screens/purchases/purchase_grid_delegate.h"
 #include "screens/purchases/purchase_rows_model.h"
+#include "screens/purchases/purchases_register_rows.h"
 #include "screens/shared/require_pin.h"
 #include "services/pdf_invoice_service.h"
 #include "services/whatsapp_service.h"
@@ -20,7 +21,6 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/customize_columns_dialog.h"
 #include "widgets/full_screen_toggle.h"
-#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/page_escape.h"
@@ -61,27 +61,10 @@ namespace {
 constexpr int kNarrowBelow = 750;
 constexpr int kHeadingFrom = 800;
 constexpr int kThreeColumnsFrom = 960;
-constexpr int kRowHeight = 36;
-
-const QString kBills = QStringLiteral("Purchase Bills");
 
 purchase::EditorMode modeOf(const std::optional<Invoice>& invoice, bool saveAsNew) {
   if (!invoice) return purchase::EditorMode::create;
   return saveAsNew ? purchase::EditorMode::copy : purchase::EditorMode::edit;
-}
-
-InvoiceType kindOf(const QString& label, const std::optional<Invoice>& invoice, bool saveAsNew) {
-  return invoice && !saveAsNew ? invoice->type : purchase::kindForLabel(label);
-}
-
-QFrame* card() {
-  auto* frame = new QFrame;
-  theme::setRole(frame, "card");
-  return frame;
-}
-
-bool isReturnLabel(const QString& label) {
-  return label == QLatin1String("Purchase Return") || label == QLatin1String("Purchase Return/ Dr. Note");
 }
 
 }  // namespace
@@ -93,7 +76,7 @@ struct CreatePurchaseScreen::Binding {
 
 std::optional<QString> CreatePurchaseScreen::refusedAction(const AppProvider& state, const QString& label,
                                                            const std::optional<Invoice>& invoice, bool saveAsNew) {
-  const InvoiceType kind = kindOf(label, invoice, saveAsNew);
+  const InvoiceType kind = savedKind(label, invoice, saveAsNew);
   const bool edit = modeOf(invoice, saveAsNew) == purchase::EditorMode::edit;
   if (state.canAccess(rightsModuleFor(kind), edit ? QStringLiteral("edit") : QStringLiteral("create")))
     return std::nullopt;
@@ -344,7 +327,7 @@ QWidget* CreatePurchaseScreen::buildBody() {
   column->setSpacing(12);
   auto* headingRow = new QHBoxLayout;
   if (width() >= kHeadingFrom) {
-    auto* heading = new QLabel(label_ == kBills ? QStringLiteral("Purchase") : label_);
+    auto* heading = new QLabel(label_ == QLatin1String(kPurchaseBillsLabel) ? QStringLiteral("Purchase") : label_);
     theme::setRole(heading, "heading");
     auto* godown = new QComboBox;
     godown->setObjectName(QStringLiteral("purchase:godown"));
@@ -402,333 +385,8 @@ QLineEdit* CreatePurchaseScreen::boundField(QString purchase::PurchaseDraft::*me
   return field;
 }
 
-QWidget* CreatePurchaseScreen::buildGrid() {
-  auto* frame = card();
-  auto* column = new QVBoxLayout(frame);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  grid_ = new QTableView;
-  grid_->setObjectName(QStringLiteral("purchase:grid"));
-  grid_->setModel(rowsModel_);
-  PurchaseGridDelegate::Hooks hooks;
-  hooks.addNewItem = [this](int row, const QString& initialName) {
-    // The first item saved fills the row; more from "Save & New" fill the next free rows.
-    auto first = std::make_shared<bool>(true);
-    openItemEditor(initialName, [this, row, first](const Item& item) {
-      if (*first && row < static_cast<int>(editor_->rows().size())) {
-        *first = false;
-        editor_->selectItem(row, item);
-      } else {
-        editor_->placeCreatedItem(item);
-      }
-      rowsModel_->reload();
-    });
-  };
-  hooks.chooseItem = [this](int row, int catalogueIndex) {
-    if (catalogueIndex < static_cast<int>(state_.items().size())) {
-      editor_->selectItem(row, state_.items()[catalogueIndex]);
-      rowsModel_->refreshAll();
-    }
-  };
-  grid_->setItemDelegate(new PurchaseGridDelegate(*editor_, hooks, grid_));
-  grid_->verticalHeader()->hide();
-  grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  grid_->horizontalHeader()->setMinimumHeight(44);
-  grid_->horizontalHeader()->setSectionsClickable(true);
-  grid_->horizontalHeader()->setStretchLastSection(false);
-  for (int c = 0; c < PurchaseRowsModel::ColumnCount; ++c) {
-    grid_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-    grid_->setColumnWidth(c, PurchaseRowsModel::columnWidth(c));
-  }
-  for (int i = 0; i < 4; ++i) grid_->setColumnHidden(PurchaseRowsModel::Serial + i, !columnShown_[i]);
-  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    if (index.column() == PurchaseRowsModel::Remove) {
-      editor_->removeRow(index.row());
-      rowsModel_->reload();
-    } else if (index.column() == PurchaseRowsModel::Serial) {
-      openSerialNoDialog(index.row());
-    }
-  });
-  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-    if (section == PurchaseRowsModel::Remove) {
-      scanBarcodeDirectlyWithCamera();
-    } else if (section == PurchaseRowsModel::ItemName) {
-      addItemFromHeader();
-    } else if (section == PurchaseRowsModel::Customize) {
-      openCustomizeColumnsDialog();
-    } else if (section == PurchaseRowsModel::Price) {
-      QMenu menu(this);
-      menu.setToolTip(QStringLiteral("Toggle Tax Inclusive/Exclusive"));
-      const bool on = editor_->draft().priceIncludesTax;
-      QAction* with = menu.addAction(QStringLiteral("With Tax ") + (on ? QStringLiteral("✓") : QString()));
-      QAction* without = menu.addAction(QStringLiteral("Without Tax ") + (on ? QString() : QStringLiteral("✓")));
-      QAction* chosen = menu.exec(QCursor::pos());
-      if (chosen == with) setPriceIncludesTax(true);
-      if (chosen == without) setPriceIncludesTax(false);
-    }
-  });
-  column->addWidget(grid_);
-
-  auto* footer = new QHBoxLayout;
-  footer->setContentsMargins(12, 6, 12, 6);
-  auto* addRow = new QPushButton(QStringLiteral("ADD ROW"));
-  addRow->setObjectName(QStringLiteral("purchase:addRow"));
-  theme::setRole(addRow, "outline");
-  connect(addRow, &QPushButton::clicked, this, [this] {
-    editor_->addNewRow();
-    rowsModel_->reload();
-  });
-  footer_ = new QLabel;
-  footer_->setObjectName(QStringLiteral("purchase:footer"));
-  theme::setRole(footer_, "heading");
-  footer->addWidget(addRow);
-  footer->addStretch(1);
-  footer->addWidget(footer_);
-  column->addLayout(footer);
-  return frame;
-}
-
-QWidget* CreatePurchaseScreen::buildCards() {
-  auto* frame = card();
-  auto* column = new QVBoxLayout(frame);
-  column->setContentsMargins(8, 8, 8, 8);
-  auto* head = new QHBoxLayout;
-  cardsHead_ = new QLabel;
-  cardsHead_->setObjectName(QStringLiteral("purchase:cardsHead"));
-  theme::setRole(cardsHead_, "heading");
-  cardsTaxMode_ = new QToolButton;
-  cardsTaxMode_->setObjectName(QStringLiteral("purchase:cardsTaxMode"));
-  cardsTaxMode_->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(cardsTaxMode_);
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-    menu->clear();
-    const bool on = editor_->draft().priceIncludesTax;
-    menu->addAction(QStringLiteral("With Tax (Price includes GST) ") + (on ? QStringLiteral("✓") : QString()), this,
-                    [this] { setPriceIncludesTax(true); });
-    menu->addAction(QStringLiteral("Without Tax (GST added on price) ") + (on ? QString() : QStringLiteral("✓")), this,
-                    [this] { setPriceIncludesTax(false); });
-  });
-  cardsTaxMode_->setMenu(menu);
-  head->addWidget(cardsHead_, 1);
-  head->addWidget(cardsTaxMode_);
-  column->addLayout(head);
-  cards_ = new QListView;
-  cards_->setObjectName(QStringLiteral("purchase:cards"));
-  cards_->setModel(cardsModel_);
-  cards_->setItemDelegate(new PurchaseCardDelegate(cards_));
-  cards_->setUniformItemSizes(true);
-  cards_->setFrameShape(QFrame::NoFrame);
-  cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  cards_->setResizeMode(QListView::Adjust);
-  connect(cards_, &QListView::clicked, this, [this](const QModelIndex& index) {
-    const QPoint at = cards_->viewport()->mapFromGlobal(QCursor::pos());
-    if (cards_->visualRect(index).right() - at.x() < PurchaseCardDelegate::kDeleteWidth) {
-      removeCard(index.row());
-      return;
-    }
-    openAddItemScreen(index.data(PurchaseCardsModel::RowIndexRole).toInt());
-  });
-  column->addWidget(cards_);
-  auto* add = new QPushButton(QStringLiteral("+ Add Items"));
-  add->setObjectName(QStringLiteral("purchase:addItems"));
-  theme::setRole(add, "primary");
-  add->setMinimumHeight(40);
-  connect(add, &QPushButton::clicked, this, [this] { openAddItemScreen(); });
-  auto* voice = symbolButton(Symbol::microphone, QStringLiteral("Voice Billing"), QStringLiteral("purchase:cardsVoice"));
-  connect(voice, &QToolButton::clicked, this, &CreatePurchaseScreen::openVoiceBillingDialog);
-  auto* scan = symbolButton(Symbol::barcode, QStringLiteral("Scan Barcode"), QStringLiteral("purchase:cardsScan"));
-  connect(scan, &QToolButton::clicked, this, &CreatePurchaseScreen::scanBarcodeDirectlyWithCamera);
-  auto* addRow = new QHBoxLayout;
-  addRow->addWidget(add, 1);
-  addRow->addWidget(voice);
-  addRow->addWidget(scan);
-  column->addLayout(addRow);
-  return frame;
-}
-
-QWidget* CreatePurchaseScreen::buildTotals() {
-  auto* frame = card();
-  frame->setObjectName(QStringLiteral("purchase:totals"));
-  auto* grid = new QGridLayout(frame);
-  grid->setContentsMargins(12, 10, 12, 10);
-  int row = 0;
-  QLineEdit* percent =
-      boundField(&purchase::PurchaseDraft::discountPercent, QStringLiteral("purchase:discountPercent"), true);
-  percent->setPlaceholderText(QStringLiteral("%"));
-  QLineEdit* amount =
-      boundField(&purchase::PurchaseDraft::discountAmount, QStringLiteral("purchase:discountAmount"), true);
-  amount->setPlaceholderText(QStringLiteral("₹"));
-  // Only one kind of discount is held at a time.
-  connect(percent, &QLineEdit::textEdited, this, [this, amount] {
-    amount->clear();
-    editor_->draft().discountAmount.clear();
-    editor_->recalculateAll();
-    rowsModel_->refreshAll();
-  });
-  connect(amount, &QLineEdit::textEdited, this, [this, percent] {
-    percent->clear();
-    editor_->draft().discountPercent.clear();
-    editor_->recalculateAll();
-    rowsModel_->refreshAll();
-  });
-  grid->addWidget(new QLabel(state_.tr(QStringLiteral("discount"))), row, 0);
-  grid->addWidget(percent, row, 1);
-  grid->addWidget(amount, row, 2);
-  ++row;
-  freightGst_ = new QComboBox;
-  freightGst_->setObjectName(QStringLiteral("purchase:freightGst"));
-  freightGst_->addItems(purchase::freightGstOptions());
-  connect(freightGst_, &QComboBox::activated, this, [this] {
-    editor_->draft().freightGstOption = freightGst_->currentText();
-    editor_->recalculateAll();
-    rowsModel_->refreshAll();
-  });
-  QLineEdit* freight = boundField(&purchase::PurchaseDraft::freight, QStringLiteral("purchase:freight"), true);
-  freight->setPlaceholderText(QStringLiteral("0"));
-  auto* freightLabel = new QVBoxLayout;
-  freightLabel->setSpacing(0);
-  freightLabel->addWidget(new QLabel(QStringLiteral("Freight charges")));
-  auto* sac = new QPushButton(QStringLiteral("Add SAC"));
-  sac->setObjectName(QStringLiteral("purchase:addSac"));
-  sac->setFlat(true);
-  sac->setStyleSheet(
-      QStringLiteral("color: %1; font-weight: 600; text-align: left; padding: 0;").arg(theme::kInfo.name()));
-  connect(sac, &QPushButton::clicked, this, &CreatePurchaseScreen::openSacDialog);
-  freightLabel->addWidget(sac, 0, Qt::AlignLeft);
-  grid->addLayout(freightLabel, row, 0);
-  grid->addWidget(freightGst_, row, 1);
-  grid->addWidget(freight, row, 2);
-  ++row;
-  itc_ = new QComboBox;
-  itc_->setObjectName(QStringLiteral("purchase:itc"));
-  itc_->addItems(purchase::itcOptions());
-  connect(itc_, &QComboBox::activated, this, [this] { editor_->draft().itcEligibility = itc_->currentText(); });
-  grid->addWidget(new QLabel(QStringLiteral("Eligible for ITC")), row, 0);
-  grid->addWidget(itc_, row, 1, 1, 2);
-  ++row;
-  QLineEdit* additional =
-      boundField(&purchase::PurchaseDraft::additionalCharges, QStringLiteral("purchase:additional"), true);
-  additional->setPlaceholderText(QStringLiteral("0"));
-  grid->addWidget(new QLabel(QStringLiteral("Additional Charge ...")), row, 0);
-  grid->addWidget(additional, row, 2);
-  ++row;
-  QLineEdit* other = boundField(&purchase::PurchaseDraft::otherCharges, QStringLiteral("purchase:other"), true);
-  other->setPlaceholderText(QStringLiteral("0"));
-  grid->addWidget(new QLabel(QStringLiteral("Other Charges")), row, 0);
-  grid->addWidget(other, row, 2);
-  ++row;
-  roundOff_ = new QCheckBox(state_.tr(QStringLiteral("round_off")));
-  roundOff_->setObjectName(QStringLiteral("purchase:roundOff"));
-  connect(roundOff_, &QCheckBox::clicked, this, [this](bool on) {
-    editor_->draft().roundOffEnabled = on;
-    editor_->recalculateAll();
-    rowsModel_->refreshAll();
-  });
-  roundOffAmount_ = new QLabel;
-  roundOffAmount_->setObjectName(QStringLiteral("purchase:roundOffAmount"));
-  grandTotal_ = new QLabel;
-  grandTotal_->setObjectName(QStringLiteral("purchase:grandTotal"));
-  theme::setRole(grandTotal_, "heading");
-  grid->addWidget(roundOff_, row, 0);
-  grid->addWidget(roundOffAmount_, row, 1);
-  grid->addWidget(grandTotal_, row, 2, Qt::AlignRight);
-  ++row;
-  fullyPaid_ = new QCheckBox(QStringLiteral("Paid"));
-  fullyPaid_->setObjectName(QStringLiteral("purchase:fullyPaid"));
-  connect(fullyPaid_, &QCheckBox::clicked, this, [this](bool on) {
-    editor_->setFullyPaid(on);
-    rowsModel_->refreshAll();
-  });
-  QLineEdit* paid = boundField(&purchase::PurchaseDraft::paid, QStringLiteral("purchase:paid"), false);
-  grid->addWidget(fullyPaid_, row, 0);
-  grid->addWidget(paid, row, 2);
-  // An order takes no money: what is paid against it is the supplier's advance, a Payment-Out.
-  fullyPaid_->setVisible(posting::takesPayment(editor_->draft().type));
-  paid->setVisible(posting::takesPayment(editor_->draft().type));
-  ++row;
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  grid->addWidget(line, row++, 0, 1, 3);
-  balance_ = new QLabel;
-  balance_->setObjectName(QStringLiteral("purchase:balance"));
-  theme::setRole(balance_, "heading");
-  grid->addWidget(new QLabel(QStringLiteral("Balance Due")), row, 0);
-  grid->addWidget(balance_, row, 2, Qt::AlignRight);
-  ++row;
-  // Paid beyond the total: only the total is stored as paid, the rest comes back.
-  changeLabel_ = new QLabel(state_.tr(QStringLiteral("change")));
-  change_ = new QLabel;
-  change_->setObjectName(QStringLiteral("purchase:change"));
-  change_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::kSuccess.name()));
-  changeLabel_->hide();
-  change_->hide();
-  grid->addWidget(changeLabel_, row, 0);
-  grid->addWidget(change_, row, 2, Qt::AlignRight);
-  return frame;
-}
-
-QWidget* CreatePurchaseScreen::buildActionBar() {
-  auto* bar = new QFrame;
-  theme::setRole(bar, "bar");
-  auto* column = new QVBoxLayout(bar);
-  column->setContentsMargins(12, 8, 12, 8);
-  summary_ = nullptr;
-  dueBadge_ = nullptr;
-  auto* buttons = new QHBoxLayout;
-  auto button = [this](const QString& text, const char* name, const char* role) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    theme::setRole(b, role);
-    b->setMinimumHeight(38);
-    saveButtons_.push_back(b);
-    return b;
-  };
-  if (!narrow_) {
-    auto* upload = new QPushButton(symbolIcon(Symbol::upload, theme::kPrimary, 16), QStringLiteral("Upload Bill"));
-    upload->setObjectName(QStringLiteral("purchase:uploadBill"));
-    theme::setRole(upload, "outline");
-    upload->setMinimumHeight(38);
-    connect(upload, &QPushButton::clicked, this, &CreatePurchaseScreen::openAddImageDialog);
-    buttons->addWidget(upload);
-    buttons->addStretch(1);
-    QPushButton* shareButton = button(QStringLiteral("Share ▾"), "purchase:share", "outline");
-    QPushButton* saveButton = button(state_.tr(QStringLiteral("save")), "purchase:save", "primary");
-    saveButton->setMinimumWidth(120);
-    connect(shareButton, &QPushButton::clicked, this, &CreatePurchaseScreen::share);
-    connect(saveButton, &QPushButton::clicked, this, &CreatePurchaseScreen::save);
-    buttons->addWidget(shareButton);
-    buttons->addWidget(saveButton);
-  } else {
-    auto* summaryRow = new QHBoxLayout;
-    summary_ = new QLabel;
-    summary_->setObjectName(QStringLiteral("purchase:summary"));
-    theme::setRole(summary_, "heading");
-    dueBadge_ = new QLabel;
-    dueBadge_->setObjectName(QStringLiteral("purchase:dueBadge"));
-    QFont bold = dueBadge_->font();
-    bold.setBold(true);
-    dueBadge_->setFont(bold);
-    summaryRow->addWidget(summary_, 1);
-    summaryRow->addWidget(dueBadge_);
-    column->addLayout(summaryRow);
-    auto* upload =
-        symbolButton(Symbol::upload, QStringLiteral("Upload Bill / Image"), QStringLiteral("purchase:uploadBillIcon"));
-    connect(upload, &QToolButton::clicked, this, &CreatePurchaseScreen::openAddImageDialog);
-    buttons->addWidget(upload);
-    QPushButton* shareButton = button(QStringLiteral("Save && Share"), "purchase:saveAndShare", "outline");
-    QPushButton* saveButton = button(QStringLiteral("Save Bill"), "purchase:saveBill", "primary");
-    connect(shareButton, &QPushButton::clicked, this, &CreatePurchaseScreen::saveAndShare);
-    connect(saveButton, &QPushButton::clicked, this, &CreatePurchaseScreen::saveBill);
-    buttons->addWidget(shareButton, 1);
-    buttons->addWidget(saveButton, 1);
-  }
-  column->addLayout(buttons);
-  return bar;
+InvoiceType CreatePurchaseScreen::savedKind(const QString& label, const std::optional<Invoice>& invoice, bool saveAsNew) {
+  return invoice && !saveAsNew ? invoice->type : purchase::kindForLabel(label);
 }
 
 void CreatePurchaseScreen::refreshFromDraft() {
@@ -751,7 +409,7 @@ void CreatePurchaseScreen::billChanged() {
   if (grid_) {
     const int header = grid_->horizontalHeader()->height();
     const int bar = grid_->horizontalScrollBar()->isVisible() ? grid_->horizontalScrollBar()->height() : 0;
-    grid_->setFixedHeight(header + kRowHeight * rowsModel_->rowCount() + bar + 4);
+    grid_->setFixedHeight(header + kGridRowHeight * rowsModel_->rowCount() + bar + 4);
   }
   if (cards_) cards_->setFixedHeight(std::max(8, PurchaseCardDelegate::kHeight * cardsModel_->rowCount() + 4));
   if (cardsHead_) cardsHead_->setText(QStringLiteral("Billed Items (%1)").arg(cardsModel_->rowCount()));
@@ -956,198 +614,6 @@ void CreatePurchaseScreen::startNew() {
   savedFingerprint_ = fingerprint();
 }
 
-QString CreatePurchaseScreen::numberForSave() {
-  const QString typed = editor_->draft().number.trimmed();
-  if (!typed.isEmpty()) return typed;
-  return state_.getNextInvoiceNumber(
-      purchase::prefixForKind(editor_->draft().type, [this](const QString& key) { return state_.getSetting(key); }));
-}
-
-void CreatePurchaseScreen::setSaving(bool on) {
-  for (QPushButton* button : saveButtons_) button->setEnabled(!on);
-}
-
-std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
-  if (saving_ || saved_) return std::nullopt;
-  if (const std::optional<QString> refused = refusedAction(state_, label_, original_, editor_->mode() ==
-                                                                                          purchase::EditorMode::copy)) {
-    showMessageBar(this, accessDeniedMessage(*refused), MessageKind::Error);
-    return std::nullopt;
-  }
-  if (const std::optional<QString> block = purchase::saveBlock(editor_->draft())) {
-    showMessageBar(this, *block, MessageKind::Error, 4000);
-    return std::nullopt;
-  }
-  if (editor_->mode() == purchase::EditorMode::edit) {
-    QPointer<CreatePurchaseScreen> guard(this);
-    // The draft stays open whatever the prompt answers.
-    if (!requirePin(this, state_, PinAction::editDocument) || !guard || saving_ || saved_) return std::nullopt;
-  }
-  saving_ = true;
-  setSaving(true);
-  Invoice doc;
-  try {
-    doc = purchase::buildPurchaseInvoice(editor_->draft(), numberForSave(), state_.items(), state_.bankAccounts());
-    doc.attachments = page_.files.toStore();
-    if (editor_->mode() == purchase::EditorMode::edit) {
-      state_.updateInvoice(doc, *original_);
-    } else {
-      doc.id = state_.createInvoice(doc);
-    }
-  } catch (const std::exception& e) {
-    debugLog("Purchase save error: ", e);
-    showMessageBar(this, QStringLiteral("Could not save the purchase: ") + QString::fromUtf8(e.what()),
-                   MessageKind::Error, 6000);
-    saving_ = false;
-    setSaving(false);
-    return std::nullopt;
-  }
-  saving_ = false;
-  saved_ = true;
-  if (editor_->mode() != purchase::EditorMode::edit && (label_ == kBills || isReturnLabel(label_))) {
-    const std::optional<Business>& business = state_.currentBusiness();
-    const QString businessName =
-        business && !business->name.isEmpty() ? business->name : QStringLiteral("My Business");
-    const QString businessPhone = business ? business->phone : QString();
-    const QString partyPhone = doc.partyPhone.value_or(QString());
-    // The shell deletes the editor right after the save while a Cloud API send may still
-    // read settings when its answer comes: the lookup holds the state, never the editor, and
-    // a refusal is told in the window the editor was in.
-    const WhatsAppService::SettingLookup setting = WhatsAppService::forState(state_).dependencies().setting;
-    const QString what =
-        (label_ == kBills ? QStringLiteral("Purchase Bill ") : QStringLiteral("Debit Note ")) + doc.invoiceNumber;
-    const QPointer<QWidget> shown = window();
-    const WhatsAppService::NoticeDone answered = [shown, what](const WhatsAppNoticeAnswer& answer) {
-      if (answer.failed == 0) return;
-      debugLog(what + QStringLiteral(": WhatsApp notice not sent"));
-      // After the save's own message, which an answer that comes at once would precede.
-      QTimer::singleShot(0, shown, [shown, what] {
-        if (shown)
-          showMessageBar(shown, what + QStringLiteral(" is saved, but WhatsApp did not accept its notice."),
-                         MessageKind::Error, 6000);
-      });
-    };
-    try {
-      if (label_ == kBills) {
-        WhatsAppService::sendPurchaseNotification(setting, doc.invoiceNumber, businessName, businessPhone,
-                                                  doc.partyName, partyPhone, doc.balanceDue, doc.grandTotal, answered);
-      } else {
-        WhatsAppService::sendPurchaseReturnNotification(setting, businessName, businessPhone, doc.invoiceNumber,
-                                                        doc.partyName, partyPhone, doc.grandTotal, answered);
-      }
-    } catch (const std::exception& e) {
-      debugLog("WhatsApp Purchase auto-send error: ", e);
-    }
-  }
-  return doc;
-}
-
-void CreatePurchaseScreen::finishSave(const QString& message) {
-  if (!message.isEmpty()) showMessageBar(this, message, MessageKind::Success);
-  emit closeRequested();
-}
-
-void CreatePurchaseScreen::save() {
-  const std::optional<Invoice> doc = savePurchaseInvoice();
-  if (!doc) return;
-  const bool edited = editor_->mode() == purchase::EditorMode::edit;
-  finishSave(purchase::shortLabel(doc->type) + ' ' + doc->invoiceNumber +
-             (edited ? QStringLiteral(" updated successfully!") : QStringLiteral(" saved successfully!")));
-}
-
-void CreatePurchaseScreen::saveBill() {
-  const std::optional<Invoice> doc = savePurchaseInvoice();
-  if (!doc) return;
-  // A purchase bill is the "Bill" of the narrow page's "Save Bill"; the other kinds go by their own names.
-  const QString kind = doc->type == InvoiceType::purchase ? QStringLiteral("Bill") : purchase::shortLabel(doc->type);
-  finishSave(kind + QStringLiteral(" #") + doc->invoiceNumber + QStringLiteral(" saved successfully!"));
-}
-
-void CreatePurchaseScreen::share() {
-  if (saving_ || saved_) return;
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("purchase:shareMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  // "&&": an ampersand of the texts is shown, not taken as a shortcut mark.
-  QAction* print = menu->addAction(symbolIcon(Symbol::receipt, theme::kText, 16),
-                                   state_.tr(QStringLiteral("save_and_print")).replace('&', QLatin1String("&&")), this,
-                                   &CreatePurchaseScreen::saveAndPrint);
-  print->setObjectName(QStringLiteral("purchase:saveAndPrint"));
-  QAction* pdf = menu->addAction(symbolIcon(Symbol::upload, theme::kText, 16), QStringLiteral("Save && Share PDF"),
-                                 this, &CreatePurchaseScreen::saveAndSharePdf);
-  pdf->setObjectName(QStringLiteral("purchase:saveAndSharePdf"));
-  // Above the button: the action bar stands at the foot of the page.
-  QWidget* anchor = findChild<QPushButton*>(QStringLiteral("purchase:share"));
-  menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, -menu->sizeHint().height())) : QCursor::pos());
-}
-
-namespace {
-
-// Printing and sharing a document are the "share" right of its kind; a refusal is told before
-// anything is stored.
-bool maySharePurchase(AppProvider& state, QWidget* page, InvoiceType kind, const QString& action) {
-  if (state.canAccess(rightsModuleFor(kind), QStringLiteral("share"))) return true;
-  showMessageBar(page, accessDeniedMessage(action), MessageKind::Error);
-  return false;
-}
-
-}  // namespace
-
-void CreatePurchaseScreen::saveAndPrint() {
-  const InvoiceType kind = kindOf(label_, original_, editor_->mode() == purchase::EditorMode::copy);
-  if (!maySharePurchase(state_, this, kind, QStringLiteral("Print ") + purchase::shortLabel(kind))) return;
-  const std::optional<Invoice> doc = savePurchaseInvoice();
-  if (!doc) return;
-  QPointer<CreatePurchaseScreen> self(this);
-  if (const std::optional<Business>& business = state_.currentBusiness()) {
-    try {
-      // The preview, as the sale editor's "Save & Print" opens it; the page closes after it.
-      InvoicePrintPreviewDialog::print(this, *business, *doc, state_.selectedPrintTheme(), &state_, page_.copyType);
-    } catch (const std::exception& e) {
-      debugLog("Purchase print error: ", e);
-      if (self)
-        showMessageBar(this, purchase::shortLabel(doc->type) + ' ' + doc->invoiceNumber +
-                                 QStringLiteral(" is saved, but printing failed: ") + QString::fromUtf8(e.what()),
-                       MessageKind::Error);
-    }
-  }
-  if (self) finishSave(QString());
-}
-
-void CreatePurchaseScreen::saveAndSharePdf() {
-  const InvoiceType kind = kindOf(label_, original_, editor_->mode() == purchase::EditorMode::copy);
-  if (!maySharePurchase(state_, this, kind, QStringLiteral("Share ") + purchase::shortLabel(kind))) return;
-  const std::optional<Invoice> doc = savePurchaseInvoice();
-  if (!doc) return;
-  if (const std::optional<Business>& business = state_.currentBusiness()) {
-    try {
-      const private_share_folder::Shared shared = PdfInvoiceService::sharePdf(
-          *doc, PdfInvoiceService::generateTaxInvoicePdf(*business, *doc, state_.selectedPrintTheme(), std::nullopt,
-                                                         page_.copyType));
-      // Told in the window: the page closes next.
-      showShareNotice(window(), shared, PdfInvoiceService::shareMessage(*doc, shared));
-    } catch (const std::exception& e) {
-      debugLog("Purchase share error: ", e);
-      showMessageBar(window(), purchase::shortLabel(doc->type) + ' ' + doc->invoiceNumber +
-                                   QStringLiteral(" is saved, but sharing failed: ") + QString::fromUtf8(e.what()),
-                     MessageKind::Error);
-    }
-  }
-  finishSave(QString());
-}
-
-void CreatePurchaseScreen::saveAndShare() {
-  const std::optional<Invoice> doc = savePurchaseInvoice();
-  if (!doc) return;
-  const QString phone = doc->partyPhone.value_or(QString());
-  if (!phone.isEmpty()) {
-    WhatsAppService::forState(state_).sendWhatsAppMessage(QStringLiteral("Purchase Bill #") + doc->invoiceNumber +
-                                             QStringLiteral(" recorded. Total: ") + formatRupees(doc->grandTotal) +
-                                             '.',
-                                         phone);
-  }
-  finishSave(QString());
-}
 
 }  // namespace zelk
 

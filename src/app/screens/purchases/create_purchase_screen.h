@@ -152,6 +152,9 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static constexpr int kGridRowHeight = 36;
+  // The kind the editor saves: the opened document's own, or the label's for a new one or a copy.
+  static InvoiceType savedKind(const QString& label, const std::optional<Invoice>& invoice, bool saveAsNew);
   struct Binding;
   void rebuildLayout();
   QWidget* buildHeader();

@@ -113,8 +113,8 @@ RegisterCard purchaseCard(const Invoice& d, bool expenses) {
 
 PurchasesScreen::PurchasesScreen(AppProvider& state, const QString& label, Hooks hooks, QWidget* parent)
     : DocumentRegisterFrame(state, QStringLiteral("purchases:"), parent),
-      hooks_(std::move(hooks)),
-      feature_(normalizePurchaseFeature(label)) {
+      hooks_(std::move(hooks)) {
+  feature_ = normalizePurchaseFeature(label);
   setObjectName(QStringLiteral("purchasesScreen"));
   fillDefaultHooks();
   rangeStart_ = QDate(2020, 1, 1);
@@ -549,45 +549,18 @@ void PurchasesScreen::openEditor(const Invoice& document, bool copy) {
   }
 }
 
-void PurchasesScreen::printDocument(qint64 id) {
-  runOnDocument(id, "share", {QStringLiteral("Print %1"), QStringLiteral("Purchase print failed: "),
-                              QStringLiteral("Failed to print %1: "), {}},
-                [this](const Business& b, const Invoice& d) {
-                  if (hooks_.printInvoice) hooks_.printInvoice(this, b, d, state_.selectedPrintTheme());
-                });
-}
-
-void PurchasesScreen::shareDocument(qint64 id) {
-  runOnDocument(id, "share", {QStringLiteral("Share %1"), QStringLiteral("Purchase share failed: "),
-                              QStringLiteral("Failed to share %1: "), {}},
-                [this](const Business& b, const Invoice& d) {
-                  if (!hooks_.shareInvoice) return;
-                  const private_share_folder::Shared shared = hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
-                  showShareNotice(this, shared, PdfInvoiceService::shareMessage(d, shared));
-                });
-}
-
-void PurchasesScreen::openPdf(qint64 id) {
-  runOnDocument(id, "share", {QStringLiteral("Open PDF %1"), QStringLiteral("Purchase PDF open failed: "),
-                              QStringLiteral("Failed to open the PDF of %1: "), {}},
-                [this](const Business& b, const Invoice& d) {
-                  if (hooks_.downloadInvoice) hooks_.downloadInvoice(b, d, state_.selectedPrintTheme());
-                });
-}
-
-void PurchasesScreen::cancelDocument(qint64 id) {
-  // A payment has nothing to cancel; it is deleted.
-  if (const Invoice* d = documentById(id); !d || isPayments(*d)) return;
-  removeDocument(id, true,
-                 {QStringLiteral("Cancel %1"), QStringLiteral("Error cancelling purchase bill: "),
-                  QStringLiteral("Failed to cancel %1: "),
-                  QStringLiteral("Purchase bill %1 cancelled. Stock and supplier balance restored.")});
-}
-
-void PurchasesScreen::deleteDocument(qint64 id) {
-  removeDocument(id, false,
-                 {QStringLiteral("Delete %1"), QStringLiteral("Error deleting purchase bill: "),
-                  QStringLiteral("Failed to delete %1: "), QStringLiteral("Purchase bill %1 deleted successfully.")});
+const DocumentRegisterFrame::ActionWords& PurchasesScreen::actionWords() const {
+  static const ActionWords words{
+      {QStringLiteral("Print %1"), QStringLiteral("Purchase print failed: "), QStringLiteral("Failed to print %1: "), {}},
+      {QStringLiteral("Share %1"), QStringLiteral("Purchase share failed: "), QStringLiteral("Failed to share %1: "), {}},
+      {QStringLiteral("Open PDF %1"), QStringLiteral("Purchase PDF open failed: "),
+       QStringLiteral("Failed to open the PDF of %1: "), {}},
+      {QStringLiteral("Cancel %1"), QStringLiteral("Error cancelling purchase bill: "),
+       QStringLiteral("Failed to cancel %1: "),
+       QStringLiteral("Purchase bill %1 cancelled. Stock and supplier balance restored.")},
+      {QStringLiteral("Delete %1"), QStringLiteral("Error deleting purchase bill: "),
+       QStringLiteral("Failed to delete %1: "), QStringLiteral("Purchase bill %1 deleted successfully.")}};
+  return words;
 }
 
 // Exports.

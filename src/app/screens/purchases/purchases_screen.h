@@ -45,7 +45,6 @@ class PurchasesScreen : public DocumentRegisterFrame {
   PurchasesScreen(AppProvider& state, const QString& label, Hooks hooks = {}, QWidget* parent = nullptr);
   ~PurchasesScreen() override;
 
-  const QString& feature() const { return feature_; }
   const QString& status() const { return status_; }
   const QString& period() const { return period_; }
   const PurchaseFigures& figures() const { return figures_; }
@@ -66,24 +65,17 @@ class PurchasesScreen : public DocumentRegisterFrame {
   void showActionSheet(qint64 id) override;
   void editDocument(qint64 id);
   void duplicateDocument(qint64 id);
-  void printDocument(qint64 id) override;
-  void shareDocument(qint64 id) override;
-  void openPdf(qint64 id);
-  void cancelDocument(qint64 id);
-  void deleteDocument(qint64 id);
 
   // The exports of the listed documents; each answers whether it finished.
   bool exportCsv();
   bool downloadPdf();
   bool printPdf();
 
- signals:
-  // The register shows another kind of document, picked on the page (its feature label).
-  void featureShown(const QString& label);
-
  private:
   const DocumentView& documents() const override;
   const DocumentRegisterHooks& registerHooks() const override { return hooks_; }
+  const ActionWords& actionWords() const override;
+  bool mayCancel(const Invoice& document) const override { return !isPayments(document); }
   void readAll() override;
   std::vector<int> patchFacts(const QSet<qint64>& ids) override;
   void refilter(const std::vector<int>& edited = {}, bool whole = false) override;
@@ -98,7 +90,6 @@ class PurchasesScreen : public DocumentRegisterFrame {
   void openEditor(const Invoice& document, bool copy);
 
   Hooks hooks_;
-  QString feature_;
   QString status_ = QStringLiteral("All");
   QString period_ = QStringLiteral("All Time");
   QDate rangeStart_;

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "screens/shared/item_card_delegate.h"
 #include "screens/shared/item_catalogue.h"
 #include "widgets/item_roles.h"
 #include "widgets/record_table_model.h"
-
-#include <QStyledItemDelegate>
 
 namespace zelk {
 
@@ -28,12 +27,13 @@ QString stockSummaryQuantityText(double stock);
 
 // One stock card: the name with its category tag, then the stock value and the quantity (red
 // below zero).
-class StockSummaryCardDelegate : public QStyledItemDelegate {
+class StockSummaryCardDelegate : public ItemRowCardDelegate {
   Q_OBJECT
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  explicit StockSummaryCardDelegate(QObject* parent = nullptr);
+
+ protected:
+  void paintCard(QPainter* painter, const QRect& card, const ItemRow& row, const Fonts& fonts) const override;
 };
 
 }  // namespace zelk

@@ -76,42 +76,18 @@ void SalesScreen::duplicatePayment(qint64 id) {
   if (hooks_.openPaymentIn) hooks_.openPaymentIn(*d, true);
 }
 
-void SalesScreen::printDocument(qint64 id) {
-  runOnDocument(id, "share", {QStringLiteral("Print Invoice"), QStringLiteral("Register print failed: "), {}, {}},
-                [this](const Business& b, const Invoice& d) {
-                  if (hooks_.printInvoice) hooks_.printInvoice(this, b, d, state_.selectedPrintTheme());
-                });
-}
-
-void SalesScreen::shareDocument(qint64 id) {
-  runOnDocument(id, "share",
-                {QStringLiteral("Share Invoice"), QStringLiteral("Register share failed: "),
-                 QStringLiteral("Could not share %1: "), {}},
-                [this](const Business& b, const Invoice& d) {
-                  if (!hooks_.shareInvoice) return;
-                  const private_share_folder::Shared shared = hooks_.shareInvoice(b, d, state_.selectedPrintTheme());
-                  showShareNotice(this, shared, PdfInvoiceService::shareMessage(d, shared));
-                });
-}
-
-void SalesScreen::openPdf(qint64 id) {
-  runOnDocument(id, "share", {QStringLiteral("Download Invoice"), QStringLiteral("Register download failed: "), {}, {}},
-                [this](const Business& b, const Invoice& d) {
-                  if (hooks_.downloadInvoice) hooks_.downloadInvoice(b, d, state_.selectedPrintTheme());
-                });
-}
-
-void SalesScreen::cancelDocument(qint64 id) {
-  removeDocument(id, true,
-                 {QStringLiteral("Cancel Invoice"), QStringLiteral("Error cancelling invoice: "),
-                  QStringLiteral("Failed to cancel invoice: "),
-                  QStringLiteral("Invoice %1 cancelled. Stock and party balance restored.")});
-}
-
-void SalesScreen::deleteDocument(qint64 id) {
-  removeDocument(id, false,
-                 {QStringLiteral("Delete Invoice"), QStringLiteral("Error deleting invoice: "),
-                  QStringLiteral("Failed to delete invoice: "), QStringLiteral("Invoice %1 deleted successfully.")});
+const DocumentRegisterFrame::ActionWords& SalesScreen::actionWords() const {
+  static const ActionWords words{
+      {QStringLiteral("Print Invoice"), QStringLiteral("Register print failed: "), {}, {}},
+      {QStringLiteral("Share Invoice"), QStringLiteral("Register share failed: "), QStringLiteral("Could not share %1: "),
+       {}},
+      {QStringLiteral("Download Invoice"), QStringLiteral("Register download failed: "), {}, {}},
+      {QStringLiteral("Cancel Invoice"), QStringLiteral("Error cancelling invoice: "),
+       QStringLiteral("Failed to cancel invoice: "),
+       QStringLiteral("Invoice %1 cancelled. Stock and party balance restored.")},
+      {QStringLiteral("Delete Invoice"), QStringLiteral("Error deleting invoice: "),
+       QStringLiteral("Failed to delete invoice: "), QStringLiteral("Invoice %1 deleted successfully.")}};
+  return words;
 }
 
 void SalesScreen::showMoreMenu(qint64 id, const QPoint& globalPos) {

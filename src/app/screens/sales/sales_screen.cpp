@@ -36,8 +36,8 @@ namespace zelk {
 SalesScreen::SalesScreen(AppProvider& state, const QString& label, Hooks hooks, QWidget* parent)
     : DocumentRegisterFrame(state, QStringLiteral("sales:"), parent),
       hooks_(std::move(hooks)),
-      feature_(label),
       period_(initialSalesPeriod(label)) {
+  feature_ = label;
   setObjectName(QStringLiteral("salesScreen"));
   fillDefaultHooks();
   QVBoxLayout* outer = column();

@@ -49,7 +49,6 @@ class SalesScreen : public DocumentRegisterFrame {
   SalesScreen(AppProvider& state, const QString& label, Hooks hooks = {}, QWidget* parent = nullptr);
   ~SalesScreen() override;
 
-  const QString& feature() const { return feature_; }
   QString period() const;
   const std::optional<std::pair<QDate, QDate>>& customRange() const { return range_; }
   const SalesFigures& figures() const { return figures_; }
@@ -69,11 +68,6 @@ class SalesScreen : public DocumentRegisterFrame {
   void showMoreMenu(qint64 id, const QPoint& globalPos) override;
   void editDocument(qint64 id);
   void duplicatePayment(qint64 id);
-  void printDocument(qint64 id) override;
-  void shareDocument(qint64 id) override;
-  void openPdf(qint64 id);
-  void cancelDocument(qint64 id);
-  void deleteDocument(qint64 id);
 
   // The exports of the listed documents; each answers whether it finished.
   bool exportCsv();
@@ -81,13 +75,10 @@ class SalesScreen : public DocumentRegisterFrame {
   bool printPdf();
   void showSummary();
 
- signals:
-  // The register shows another kind of document, picked on the page (its feature label).
-  void featureShown(const QString& label);
-
  private:
   const DocumentView& documents() const override;
   const DocumentRegisterHooks& registerHooks() const override { return hooks_; }
+  const ActionWords& actionWords() const override;
   void readAll() override;
   std::vector<int> patchFacts(const QSet<qint64>& ids) override;
   void refilter(const std::vector<int>& edited = {}, bool whole = false) override;
@@ -100,7 +91,6 @@ class SalesScreen : public DocumentRegisterFrame {
   QDate today() const;
 
   Hooks hooks_;
-  QString feature_;
   QString period_;
   std::optional<std::pair<QDate, QDate>> range_;
   QString firm_ = QStringLiteral("All Firms");

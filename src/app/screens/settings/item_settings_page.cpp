@@ -1,6 +1,5 @@
 #include "screens/settings/item_settings_page.h"
 
-#include "screens/settings/label_edit_dialog.h"
 #include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
 #include "screens/settings/switch_group_dialog.h"
@@ -9,11 +8,9 @@
 #include "widgets/checkbox_row.h"
 #include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
-#include "widgets/message_bar.h"
 #include "widgets/sub_feature_button.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/tx_section_title.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,19 +51,6 @@ const QHash<QString, QString>& fieldTitles() {
   return titles;
 }
 
-QVBoxLayout* itemSectionColumn(QWidget* column, const QString& title, bool info = false) {
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(16, 12, 16, 16);
-  layout->setSpacing(4);
-  auto* head = new QHBoxLayout;
-  head->addWidget(new TxSectionTitle(title));
-  if (info) head->addWidget(infoMark());
-  head->addStretch(1);
-  layout->addLayout(head);
-  layout->addWidget(settingsRule());
-  return layout;
-}
-
 QWidget* subHeading(const QString& text, bool info) {
   auto* holder = new QWidget;
   auto* row = new QHBoxLayout(holder);
@@ -105,26 +89,26 @@ ItemSettingsPage::ItemSettingsPage(SettingsSession& session, QWidget* parent) : 
   valueShown(QString());
 }
 
-QWidget* ItemSettingsPage::boxOnlyRow(const QString& label, const QString& key) {
-  auto* row = new QWidget;
+QHBoxLayout* ItemSettingsPage::boxLine(QWidget* row, const QString& label, const QString& key) {
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 2, 0, 2);
-  auto* box = new QCheckBox;
-  box->setObjectName(QStringLiteral("setting:") + key);
-  connect(box, &QCheckBox::clicked, this, [this, key](bool on) { session_.save(key, on); });
-  track(key, box);
-  line->addWidget(box);
+  line->addWidget(keyBox(key));
   auto* text = new QLabel(label);
   text->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(theme::kText.name()));
   line->addWidget(text, 1);
-  line->addWidget(infoMark());
+  return line;
+}
+
+QWidget* ItemSettingsPage::boxOnlyRow(const QString& label, const QString& key) {
+  auto* row = new QWidget;
+  boxLine(row, label, key)->addWidget(infoMark());
   return row;
 }
 
 QWidget* ItemSettingsPage::buildItemSettings() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("item:settings"));
-  QVBoxLayout* rows = itemSectionColumn(column, QStringLiteral("Item Settings"));
+  QVBoxLayout* rows = settingsSectionColumn(column, QStringLiteral("Item Settings"), false, 4);
   rows->addWidget(switchRow(QStringLiteral("Enable Item"), keyOf(is::kEnableItem)));
   auto* sell = new QHBoxLayout;
   sell->setContentsMargins(24, 0, 0, 0);
@@ -179,24 +163,11 @@ QWidget* ItemSettingsPage::buildItemSettings() {
 }
 
 QWidget* ItemSettingsPage::labelChip(const QString& key) {
-  auto* chip = new QPushButton;
+  ElidedLabel* text = nullptr;
+  auto* chip = pencilField(&text, QMargins(6, 0, 4, 0), 2);
   chip->setObjectName(QStringLiteral("labelChip:") + key);
-  chip->setCursor(Qt::PointingHandCursor);
   chip->setFixedHeight(28);
-  chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: %2px; background: %3; }")
-                          .arg(theme::kBorder.name())
-                          .arg(theme::kRadiusSmall)
-                          .arg(theme::kSurface.name()));
-  auto* inside = new QHBoxLayout(chip);
-  inside->setContentsMargins(6, 0, 4, 0);
-  inside->setSpacing(2);
-  auto* text = new ElidedLabel;
   text->setStyleSheet(QStringLiteral("font-size: 11px;"));
-  text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  inside->addWidget(text, 1);
-  auto* pencil = new QLabel(QStringLiteral("✎"));
-  pencil->setAttribute(Qt::WA_TransparentForMouseEvents);
-  inside->addWidget(pencil);
   chips_.insert(key, text);
   connect(chip, &QPushButton::clicked, this, [this, key] { editLabel(key); });
   return chip;
@@ -205,16 +176,7 @@ QWidget* ItemSettingsPage::labelChip(const QString& key) {
 QWidget* ItemSettingsPage::dateRow(const QString& label, const QString& key, const QString& formatKey,
                                    const QStringList& formats, const QString& labelKey) {
   auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 2, 0, 2);
-  auto* box = new QCheckBox;
-  box->setObjectName(QStringLiteral("setting:") + key);
-  connect(box, &QCheckBox::clicked, this, [this, key](bool on) { session_.save(key, on); });
-  track(key, box);
-  line->addWidget(box);
-  auto* text = new QLabel(label);
-  text->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(theme::kText.name()));
-  line->addWidget(text, 1);
+  QHBoxLayout* line = boxLine(row, label, key);
   auto* format = new QToolButton;
   format->setObjectName(QStringLiteral("format:") + formatKey);
   format->setPopupMode(QToolButton::InstantPopup);
@@ -239,7 +201,7 @@ QWidget* ItemSettingsPage::dateRow(const QString& label, const QString& key, con
 QWidget* ItemSettingsPage::buildAdditionalFields() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("item:fields"));
-  QVBoxLayout* rows = itemSectionColumn(column, QStringLiteral("Additional Item Fields"));
+  QVBoxLayout* rows = settingsSectionColumn(column, QStringLiteral("Additional Item Fields"), false, 4);
   const auto withChip = [this](const QString& label, const is::BoolKey& flag, const is::TextKey& text) {
     auto* holder = new QWidget;
     auto* line = new QHBoxLayout(holder);
@@ -270,7 +232,7 @@ QWidget* ItemSettingsPage::buildAdditionalFields() {
 QWidget* ItemSettingsPage::buildCustomFields() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("item:custom"));
-  QVBoxLayout* rows = itemSectionColumn(column, QStringLiteral("Item Custom Fields"), true);
+  QVBoxLayout* rows = settingsSectionColumn(column, QStringLiteral("Item Custom Fields"), true, 4);
   auto* add = new SubFeatureButton(QStringLiteral("Add Custom Fields >"));
   add->setObjectName(QStringLiteral("itemCustomFields"));
   connect(add, &QPushButton::clicked, this, &ItemSettingsPage::editCustomFields);
@@ -300,17 +262,10 @@ void ItemSettingsPage::valueShown(const QString&) {
 void ItemSettingsPage::editLabel(const QString& key) {
   const QString title = fieldTitles().value(key);
   if (title.isEmpty()) return;
-  auto* dialog = new LabelEditDialog(this, QStringLiteral("itemLabelDialog"), QStringLiteral("Edit ") + title,
-                                     QStringLiteral("Enter custom display name for ") + title + QStringLiteral(":"),
-                                     session_.text(key));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QDialog::accepted, this, [this, dialog, key, title] {
-    const QString text = dialog->enteredText();
-    if (text.isEmpty() || !session_.save(key, text)) return;
-    showMessageBar(this, QStringLiteral("✓ ") + title + QStringLiteral(" updated to \"") + text + "\"",
-                   MessageKind::Success);
-  });
-  openClosingBeside(dialog);
+  editText(key, QStringLiteral("itemLabelDialog"), QStringLiteral("Edit ") + title,
+           QStringLiteral("Enter custom display name for ") + title + QStringLiteral(":"), [title](const QString& text) {
+             return QStringLiteral("✓ ") + title + QStringLiteral(" updated to \"") + text + "\"";
+           });
 }
 
 void ItemSettingsPage::editCustomFields() {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+class QHBoxLayout;
 class QToolButton;
 
 namespace zelk {
@@ -37,6 +38,8 @@ class ItemSettingsPage : public SettingsPage {
   QWidget* dateRow(const QString& label, const QString& key, const QString& formatKey, const QStringList& formats,
                    const QString& labelKey);
   QWidget* boxOnlyRow(const QString& label, const QString& key);
+  // The line of `row`: the switch `key`'s bare box and `label`; the caller adds what follows.
+  QHBoxLayout* boxLine(QWidget* row, const QString& label, const QString& key);
 
   ThreeSectionView* sections_ = nullptr;
   CheckboxRow* description_ = nullptr;

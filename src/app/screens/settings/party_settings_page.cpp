@@ -1,18 +1,15 @@
 #include "screens/settings/party_settings_page.h"
 
 #include "screens/settings/fixed_message_dialog.h"
-#include "screens/settings/label_edit_dialog.h"
 #include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
 #include "screens/settings/three_section_view.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
-#include "widgets/message_bar.h"
 #include "widgets/sub_feature_button.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/tx_section_title.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,19 +25,6 @@ const QString kReminder = QStringLiteral("party_payment_reminder");
 
 QString fieldKey(int field, const char* what) {
   return QStringLiteral("party_field%1_%2").arg(field).arg(QString::fromLatin1(what));
-}
-
-QVBoxLayout* partySectionColumn(QWidget* column, const QString& title, bool info = false) {
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(16, 12, 16, 16);
-  layout->setSpacing(6);
-  auto* head = new QHBoxLayout;
-  head->addWidget(new TxSectionTitle(title));
-  if (info) head->addWidget(infoMark());
-  head->addStretch(1);
-  layout->addLayout(head);
-  layout->addWidget(settingsRule());
-  return layout;
 }
 
 const char* const kReminderTemplate =
@@ -70,7 +54,7 @@ PartySettingsPage::PartySettingsPage(SettingsSession& session, QWidget* parent) 
 QWidget* PartySettingsPage::buildPartySettings() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("party:settings"));
-  QVBoxLayout* rows = partySectionColumn(column, QStringLiteral("Party Settings"));
+  QVBoxLayout* rows = settingsSectionColumn(column, QStringLiteral("Party Settings"), false, 6);
   const std::pair<const char*, const char*> switches[] = {
       {"Party Grouping", "party_grouping"},
       {"Shipping Address", "party_shipping_address"},
@@ -111,7 +95,7 @@ QWidget* PartySettingsPage::buildPartySettings() {
 QWidget* PartySettingsPage::buildAdditionalFields() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("party:fields"));
-  QVBoxLayout* rows = partySectionColumn(column, QStringLiteral("Additional fields"), true);
+  QVBoxLayout* rows = settingsSectionColumn(column, QStringLiteral("Additional fields"), true, 6);
   for (int field = 1; field <= 4; ++field) rows->addWidget(fieldRow(field));
   rows->addStretch(1);
   return column;
@@ -123,29 +107,12 @@ QWidget* PartySettingsPage::fieldRow(int field) {
   column->setContentsMargins(0, 2, 0, 2);
   column->setSpacing(2);
   auto* line = new QHBoxLayout;
-  const QString usedKey = fieldKey(field, "enabled");
-  auto* used = new QCheckBox;
-  used->setObjectName(QStringLiteral("setting:") + usedKey);
-  connect(used, &QCheckBox::clicked, this, [this, usedKey](bool on) { session_.save(usedKey, on); });
-  track(usedKey, used);
-  line->addWidget(used);
-  auto* nameBox = new QPushButton;
+  line->addWidget(keyBox(fieldKey(field, "enabled")));
+  ElidedLabel* name = nullptr;
+  auto* nameBox = pencilField(&name, QMargins(8, 2, 8, 2));
   nameBox->setObjectName(QStringLiteral("partyFieldName:%1").arg(field));
-  nameBox->setCursor(Qt::PointingHandCursor);
   nameBox->setMinimumHeight(32);
   nameBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  nameBox->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: %2px; background: %3; }")
-                             .arg(theme::kBorder.name())
-                             .arg(theme::kRadiusSmall)
-                             .arg(theme::kSurface.name()));
-  auto* inside = new QHBoxLayout(nameBox);
-  inside->setContentsMargins(8, 2, 8, 2);
-  auto* name = new ElidedLabel;
-  name->setAttribute(Qt::WA_TransparentForMouseEvents);
-  inside->addWidget(name, 1);
-  auto* pencil = new QLabel(QStringLiteral("✎"));
-  pencil->setAttribute(Qt::WA_TransparentForMouseEvents);
-  inside->addWidget(pencil);
   names_ << name;
   connect(nameBox, &QPushButton::clicked, this, [this, field] { editFieldName(field); });
   line->addWidget(nameBox, 1);
@@ -159,12 +126,8 @@ QWidget* PartySettingsPage::fieldRow(int field) {
     line->addWidget(format);
   }
   column->addLayout(line);
-  const QString printKey = fieldKey(field, "show_print");
-  auto* print = new QCheckBox(QStringLiteral("Show In Print"));
-  print->setObjectName(QStringLiteral("setting:") + printKey);
+  QCheckBox* print = keyBox(fieldKey(field, "show_print"), QStringLiteral("Show In Print"));
   print->setStyleSheet(QStringLiteral("font-size: 11px;"));
-  connect(print, &QCheckBox::clicked, this, [this, printKey](bool on) { session_.save(printKey, on); });
-  track(printKey, print);
   column->addWidget(print, 0, Qt::AlignRight);
   return row;
 }
@@ -172,14 +135,9 @@ QWidget* PartySettingsPage::fieldRow(int field) {
 QWidget* PartySettingsPage::buildLoyalty() {
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("party:loyalty"));
-  QVBoxLayout* rows = partySectionColumn(column, QStringLiteral("Enable Loyalty Point"));
+  QVBoxLayout* rows = settingsSectionColumn(column, QStringLiteral("Enable Loyalty Point"), false, 6);
   auto* line = new QHBoxLayout;
-  const QString key = QStringLiteral("party_loyalty_point");
-  auto* box = new QCheckBox;
-  box->setObjectName(QStringLiteral("setting:") + key);
-  connect(box, &QCheckBox::clicked, this, [this, key](bool on) { session_.save(key, on); });
-  track(key, box);
-  line->addWidget(box);
+  line->addWidget(keyBox(QStringLiteral("party_loyalty_point")));
   line->addWidget(new QLabel(QStringLiteral("Enable Loyalty Point")));
   line->addWidget(infoMark());
   line->addStretch(1);
@@ -196,17 +154,9 @@ void PartySettingsPage::valueShown(const QString&) {
 }
 
 void PartySettingsPage::editFieldName(int field) {
-  const QString key = fieldKey(field, "name");
-  auto* dialog =
-      new LabelEditDialog(this, QStringLiteral("partyFieldNameDialog"), QStringLiteral("Edit Additional Field Name"),
-                          QStringLiteral("Enter custom field label for party:"), session_.text(key));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QDialog::accepted, this, [this, dialog, key] {
-    const QString name = dialog->enteredText();
-    if (name.isEmpty() || !session_.save(key, name)) return;
-    showMessageBar(this, QStringLiteral("✓ Field name updated to \"") + name + "\"", MessageKind::Success);
-  });
-  openClosingBeside(dialog);
+  editText(fieldKey(field, "name"), QStringLiteral("partyFieldNameDialog"), QStringLiteral("Edit Additional Field Name"),
+           QStringLiteral("Enter custom field label for party:"),
+           [](const QString& name) { return QStringLiteral("✓ Field name updated to \"") + name + "\""; });
 }
 
 void PartySettingsPage::showReminderMessage() {

@@ -1,7 +1,10 @@
 #include "screens/settings/settings_page.h"
 
+#include "screens/settings/label_edit_dialog.h"
 #include "screens/settings/settings_session.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/click_beside.h"
+#include "widgets/message_bar.h"
 #include "widgets/section_card.h"
 
 #include <QCheckBox>
@@ -65,6 +68,26 @@ QComboBox* SettingsPage::choiceBox(const QString& key, const QStringList& choice
   bound_.insert(key, box);
   showValue(key);
   return box;
+}
+
+QCheckBox* SettingsPage::keyBox(const QString& key, const QString& text) {
+  auto* box = new QCheckBox(text);
+  box->setObjectName(QStringLiteral("setting:") + key);
+  connect(box, &QCheckBox::clicked, this, [this, key](bool on) { session_.save(key, on); });
+  track(key, box);
+  return box;
+}
+
+void SettingsPage::editText(const QString& key, const QString& dialogName, const QString& title,
+                            const QString& prompt, std::function<QString(const QString& text)> done) {
+  auto* dialog = new LabelEditDialog(this, dialogName, title, prompt, session_.text(key));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog, key, done = std::move(done)] {
+    const QString text = dialog->enteredText();
+    if (text.isEmpty() || !session_.save(key, text)) return;
+    showMessageBar(this, done(text), MessageKind::Success);
+  });
+  openClosingBeside(dialog);
 }
 
 void SettingsPage::showValue(const QString& key) {

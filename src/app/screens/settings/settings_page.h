@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
+class QCheckBox;
 class QComboBox;
 
 namespace zelk {
@@ -29,6 +32,13 @@ class SettingsPage : public QWidget {
   // A drop-down of `choices` (shown texts) whose stored values are `values` (the texts
   // themselves when empty).
   QComboBox* choiceBox(const QString& key, const QStringList& choices, const QVariantList& values = {});
+  // A check box of its own (no row around it) that shows and stores the switch `key`.
+  QCheckBox* keyBox(const QString& key, const QString& text = QString());
+  // Asks for a new text of `key` in the label dialog (`dialogName`, `title`, `prompt`, the
+  // stored text in the field); a text stored is confirmed by the green bar `done(text)`. An
+  // empty answer changes nothing.
+  void editText(const QString& key, const QString& dialogName, const QString& title, const QString& prompt,
+                std::function<QString(const QString& text)> done);
   // Called for every value that may have changed (an empty key: all of them), after the
   // bound controls were updated.
   virtual void valueShown(const QString& key);

@@ -123,6 +123,14 @@ class MyOnlineStoreScreen : public QWidget {
   // The row of filter chips over a list, then its divider; `choose` gets a tapped chip's value.
   void addChipBar(QVBoxLayout* page, QHash<int, QPushButton*>& chips, std::initializer_list<FilterChip> rows,
                   const std::function<void(int)>& choose);
+  // What a filter chip reads: its caption and count.
+  struct ChipCount {
+    int value;
+    const char* caption;
+    int count;
+  };
+  // Names each chip with its count and checks the chosen one.
+  static void showChipCounts(const QHash<int, QPushButton*>& chips, std::initializer_list<ChipCount> rows, int chosen);
   void followState();
   void loadRules();
   void refreshTopBar();

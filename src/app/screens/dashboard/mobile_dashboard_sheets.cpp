@@ -1,0 +1,214 @@
+// What the narrow dashboard's rows and sheets do: a document card's buttons, a party row, the parties'
+// filter, options, settings and statements sheets, and the network dialog.
+#include "screens/dashboard/mobile_dashboard_body.h"
+
+#include "providers/app_provider.h"
+#include "screens/dashboard/daily_due_reminder_modal.h"
+#include "screens/dashboard/mobile_dashboard_body_parts.h"
+#include "screens/dashboard/dashboard_document_actions.h"
+#include "screens/dashboard/dashboard_parties_model.h"
+#include "screens/dashboard/dashboard_transactions_model.h"
+#include "screens/dashboard/online_order_card.h"
+#include "screens/dashboard/online_orders_poll.h"
+#include "screens/parties/add_party_dialog.h"
+#include "screens/shared/online_order_checks.h"
+#include "widgets/bottom_sheet.h"
+#include "widgets/card_list_view.h"
+#include "widgets/date_filter_modal.h"
+#include "widgets/message_bar.h"
+#include "widgets/symbols.h"
+#include "widgets/theme.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+namespace zelk {
+
+namespace {
+
+// A sheet of plain entries under a title; an entry closes the sheet, then acts.
+BottomSheet* mobileEntrySheet(QWidget* window, const QString& name, const QString& title,
+                        const std::vector<std::tuple<QString, QString, std::function<void()>>>& entries) {
+  auto* sheet = new BottomSheet(window, 0.6, 560);
+  sheet->setObjectName(name);
+  sheet->body()->addWidget(mobile_body::bodyText(title, QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name()),
+                                name + QStringLiteral(":title")));
+  QPointer<QWidget> owner(window);
+  for (const auto& [entryName, label, run] : entries) {
+    auto* b = new QPushButton(label);
+    b->setObjectName(entryName);
+    b->setFlat(true);
+    b->setMinimumHeight(44);
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 8px; font-size: 14px; color: %1; border: none; }"
+                                    " QPushButton:hover { background: %2; border-radius: 8px; }")
+                         .arg(theme::kText.name(), theme::kBackground.name()));
+    auto action = run;
+    QObject::connect(b, &QPushButton::clicked, sheet, [sheet, owner, action] {
+      sheet->dismiss();
+      if (owner && action) QTimer::singleShot(0, owner, action);
+    });
+    sheet->body()->addWidget(b);
+  }
+  sheet->body()->addStretch(1);
+  return sheet;
+}
+
+}  // namespace
+
+const Invoice* MobileDashboardBody::document(qint64 id) const {
+  for (const Invoice& d : state_.invoices())
+    if (d.id.value_or(0) == id) return &d;
+  return nullptr;
+}
+
+void MobileDashboardBody::activateCard(int row, int part) {
+  if (row < 0 || row >= txnModel_->rowCount()) return;
+  const Invoice* found = document(txnModel_->row(row).id);
+  if (!found) return;
+  const Invoice d = *found;
+  switch (part) {
+    case TransactionCardDelegate::print: return documents_->print(d);
+    case TransactionCardDelegate::share: return documents_->showShareSheet(d);
+    case TransactionCardDelegate::more: return documents_->showActions(d);
+    default: return documents_->open(d);
+  }
+}
+
+void MobileDashboardBody::openPartyRow(int row) {
+  if (row < 0 || row >= partyModel_->rowCount()) return;
+  if (!allowed(QStringLiteral("Parties"), QStringLiteral("view"), QStringLiteral("View Parties"))) return;
+  if (ctx_.hooks.mobile.openPartyDetail) ctx_.hooks.mobile.openPartyDetail(partyModel_->row(row).party);
+}
+
+void MobileDashboardBody::addParty() {
+  if (!allowed(QStringLiteral("Parties"), QStringLiteral("create"), QStringLiteral("Add Party"))) return;
+  if (ctx_.hooks.mobile.addParty) ctx_.hooks.mobile.addParty();
+  else showAddPartyDialog(this, state_, {}, PartyType::customer);
+}
+
+void MobileDashboardBody::openParties() {
+  if (!allowed(QStringLiteral("Parties"), QStringLiteral("view"), QStringLiteral("View Parties"))) return;
+  if (ctx_.hooks.mobile.openParties) ctx_.hooks.mobile.openParties();
+}
+
+void MobileDashboardBody::showPartyFilterSheet() {
+  QPointer<MobileDashboardBody> self(this);
+  const auto entry = [&](const QString& value, const QString& label) {
+    return std::tuple<QString, QString, std::function<void()>>{
+        QStringLiteral("filter:") + value, label + (page_.partyFilter == value ? QStringLiteral("  ✓") : QString()),
+        [self, value] { if (self) self->setPartyFilter(value); }};
+  };
+  mobileEntrySheet(window(), QStringLiteral("partyFilterSheet"), QStringLiteral("Filter Parties"),
+             {entry(QStringLiteral("All"), QStringLiteral("All Parties")),
+              entry(QStringLiteral("Receivable"), QStringLiteral("You'll Get (Receivable)")),
+              entry(QStringLiteral("Payable"), QStringLiteral("You'll Give (Payable)"))})
+      ->open();
+}
+
+void MobileDashboardBody::showMoreOptionsSheet() {
+  QPointer<MobileDashboardBody> self(this);
+  // The shell's party import and export check the rights themselves.
+  const auto utility = [self](const char* key) {
+    return [self, k = QString::fromLatin1(key)] {
+      if (self && self->ctx_.hooks.mobile.runUtility) self->ctx_.hooks.mobile.runUtility(k);
+    };
+  };
+  mobileEntrySheet(window(), QStringLiteral("partyMoreSheet"), QStringLiteral("More Options"),
+             {{QStringLiteral("more:import"), QStringLiteral("Import"), utility("import_parties_excel")},
+              {QStringLiteral("more:export"), QStringLiteral("Export Excel"), utility("export_parties_excel")},
+              {QStringLiteral("more:filters"), QStringLiteral("Party Filters"), [self] { if (self) self->showPartyFilterSheet(); }},
+              {QStringLiteral("more:add"), QStringLiteral("Add Party"), [self] { if (self) self->addParty(); }}})
+      ->open();
+}
+
+void MobileDashboardBody::showPartySettingsSheet() {
+  // Credit limits are set on each party, in its editor; the other two are switches of the
+  // party settings page.
+  QPointer<MobileDashboardBody> self(this);
+  const auto settings = [self] {
+    if (self && self->ctx_.hooks.mobile.openPartySettings) self->ctx_.hooks.mobile.openPartySettings();
+  };
+  mobileEntrySheet(window(), QStringLiteral("partySettingsSheet"), QStringLiteral("Party Settings"),
+             {{QStringLiteral("settings:groups"), QStringLiteral("Party Groups\nRetailer, Wholesaler, Distributor, VIP"), settings},
+              {QStringLiteral("settings:reminders"),
+               QStringLiteral("Automated Payment Reminders\nConfigure WhatsApp & SMS overdue alerts"), settings}})
+      ->open();
+}
+
+void MobileDashboardBody::showPartyStatementsSheet() {
+  auto* sheet = new BottomSheet(window(), 0.7, 560);
+  sheet->setObjectName(QStringLiteral("partyStatements"));
+  sheet->body()->addWidget(mobile_body::bodyText(QStringLiteral("Party Statements"),
+                                QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name())));
+  sheet->body()->addWidget(mobile_body::bodyText(QStringLiteral("Select a party to view, print or share their ledger statement:"),
+                                QStringLiteral("color: %1;").arg(theme::kMutedText.name())));
+  // Every party of the books is listed: a model, so only the rows in view are built.
+  const std::vector<Party> parties = state_.parties();
+  QStringList rows;
+  rows.reserve(static_cast<qsizetype>(parties.size()));
+  for (const Party& p : parties) {
+    const QString initial = p.name.isEmpty() ? QStringLiteral("P") : p.name.left(1).toUpper();
+    rows << QStringLiteral("(%1)  %2\n        Balance: %3  ›").arg(initial, p.name, mobile_dashboard::plainMoney(p.currentBalance));
+  }
+  auto* list = new QListView;
+  list->setObjectName(QStringLiteral("statements:list"));
+  list->setFixedHeight(250);
+  list->setUniformItemSizes(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setModel(new QStringListModel(rows, list));
+  QPointer<MobileDashboardBody> self(this);
+  connect(list, &QListView::clicked, sheet, [self, sheet, parties](const QModelIndex& index) {
+    const int row = index.row();
+    sheet->dismiss();
+    if (!self || row < 0 || row >= static_cast<int>(parties.size())) return;
+    const Party party = parties[static_cast<size_t>(row)];
+    QTimer::singleShot(0, self, [self, party] {
+      if (!self || !self->allowed(QStringLiteral("Parties"), QStringLiteral("view"), QStringLiteral("View Parties"))) return;
+      if (self->ctx_.hooks.mobile.openPartyDetail) self->ctx_.hooks.mobile.openPartyDetail(party);
+    });
+  });
+  sheet->body()->addWidget(list);
+  sheet->body()->addStretch(1);
+  sheet->open();
+}
+
+void MobileDashboardBody::showNetworkDialog() {
+  auto* dialog = new QDialog(window());
+  dialog->setObjectName(QStringLiteral("networkDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("ZelkBooks Network"));
+  auto* v = new QVBoxLayout(dialog);
+  v->addWidget(mobile_body::bodyText(QStringLiteral("ZelkBooks Network"), QStringLiteral("font-size: 17px; font-weight: 800;")));
+  auto* body = mobile_body::bodyText(QStringLiteral("Connect with over 1 Crore+ Businesses on ZelkBooks Network.\n\n"
+                                   "• Share electronic bills & purchase orders automatically.\n"
+                                   "• Real-time payment settlement reminders.\n"
+                                   "• Verified GSTIN & party identity lookup.\n"
+                                   "• Instant digital catalog sharing."),
+                    QStringLiteral("color: %1;").arg(theme::kText.name()));
+  body->setWordWrap(true);
+  v->addWidget(body);
+  auto* buttons = new QDialogButtonBox;
+  // An information dialog: there is no network to explore from here, so only "Close".
+  auto* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("network:close"));
+  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  v->addWidget(buttons);
+  dialog->open();
+}
+
+}  // namespace zelk
