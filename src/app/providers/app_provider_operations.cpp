@@ -253,7 +253,10 @@ void AppProvider::keepCompanyImagesOf(std::optional<qint64> outgoing) {
 void AppProvider::showCompanyImagesOf(qint64 incoming) {
   for (const char* key : kCompanyImageKeys) {
     const QString plain = QString::fromLatin1(key);
-    setSettingInCacheAndStore(plain, settings_.value(plain + QLatin1Char('_') + QString::number(incoming)));
+    const QString own = settings_.value(plain + QLatin1Char('_') + QString::number(incoming));
+    // Each write waits for the disk; a key that already holds the value needs none.
+    if (settings_.contains(plain) && settings_.value(plain) == own) continue;
+    setSettingInCacheAndStore(plain, own);
   }
 }
 
