@@ -13,12 +13,16 @@
 #include "services/push_notification_service.h"
 #include "services/sync_service.h"
 #include "utils/item_settings_keys.h"
+#include "core/utils/run_on_worker.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <deque>
+#include <stdexcept>
 
 namespace {
 
@@ -58,7 +62,13 @@ bool isForeignCompany(const Business& business, const QString& ownerPhone) {
 
 // ---- Construction ------------------------------------------------------------------------
 
-AppProvider::AppProvider(QObject* parent) : AppProvider(Services{}, parent) {}
+AppProvider::AppProvider(QObject* parent) : AppProvider(applicationServices(), parent) {}
+
+AppProvider::Services AppProvider::applicationServices() {
+  Services services;
+  services.fullLoadsOnWorker = true;
+  return services;
+}
 
 AppProvider::AppProvider(Services services, QObject* parent)
     : QObject(parent),
@@ -69,7 +79,8 @@ AppProvider::AppProvider(Services services, QObject* parent)
       drive_(services.drive ? *services.drive : GoogleDriveService::instance()),
       backupRestore_(services.backupRestore ? *services.backupRestore : BackupRestoreService::instance()),
       clock_(services.clock ? *services.clock : zelk::systemClock()),
-      timers_(services.timers ? *services.timers : zelk::systemTimers()) {
+      timers_(services.timers ? *services.timers : zelk::systemTimers()),
+      fullLoadsOnWorker_(services.fullLoadsOnWorker) {
   for (const char* key : {"totalSales", "totalReceivables", "totalPayables", "lowStockCount"}) {
     dashboardMetrics_.insert(QString::fromLatin1(key), 0.0);
   }
@@ -109,57 +120,248 @@ void AppProvider::dispose() {
 
 // ---- Loading -----------------------------------------------------------------------------
 
-void AppProvider::loadAllData(bool silent) {
+struct AppProvider::FullLoad {
+  int generation = 0;
+  // Why the write made before the read failed; nothing was read then.
+  std::optional<QString> writeFailure;
+  bool wrote = false;
+  // Why the read failed; nothing else is set then.
+  std::optional<QString> failure;
+  BooksSnapshot books;
+  QHash<QString, QString> settings;
+  // The documents, newest first, with the views and the index into them: the vector's
+  // buffer moves with it into the state, so the pointers stay good.
+  std::vector<Invoice> documents;
+  DocumentView invoices;
+  DocumentView byKind[13];
+  QHash<qint64, Invoice*> documentById;
+  QHash<qint64, double> paymentAllocations;
+  QHash<qint64, double> documentAllocations;
+  PaymentLinks linksOfPayment;
+  QHash<QString, std::optional<qint64>> saleMoments;
+  SaleMomentsById saleMomentsById;
+  SaleMomentsByName saleMomentsByName;
+  qint64 duePaise = 0;
+  int dueCount = 0;
+  QHash<QString, int> dueParties;
+  QMultiHash<qint64, qint64> cashRowsOfDocument;
+  std::vector<Item> lowStockItems;
+  std::optional<InventoryAnalyticsSummary> inventoryAnalytics;
+  std::vector<std::vector<qint64>> sharedNumbers;
+  QSet<qint64> sharedNumberIds;
+  // The passbook of the account that was shown when the load started (else the first).
+  std::optional<qint64> passbookOf;
+  std::vector<BankTransaction> passbook;
+  // What the state wrote since its last full load, handed out with its earlier lists.
+  std::deque<Invoice> retiredDocuments;
+};
+
+namespace {
+
+qint64 cashRowNumber(const RowMap& row, const char* key) {
+  const auto it = row.find(key);
+  return it != row.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+}  // namespace
+
+std::shared_ptr<AppProvider::FullLoad> AppProvider::readFullLoad(BooksStore& store, int generation,
+                                                                 std::optional<qint64> shownAccount, qint64 nowMs,
+                                                                 const std::function<void(BooksStore&)>& writeFirst) {
+  auto load = std::make_shared<FullLoad>();
+  load->generation = generation;
+  if (writeFirst) {
+    try {
+      writeFirst(store);
+      load->wrote = true;
+    } catch (const std::exception& error) {
+      load->writeFailure = QString::fromUtf8(error.what());
+      return load;
+    }
+  }
+  try {
+    load->books = store.readBooks();
+    BooksSnapshot& books = load->books;
+    // The passbook of the account that will be shown: the one shown before when it is still
+    // there, else the first.
+    const BankAccount* chosen = books.bankAccounts.empty() ? nullptr : &books.bankAccounts.front();
+    for (const BankAccount& account : books.bankAccounts) {
+      if (shownAccount && account.id == shownAccount) chosen = &account;
+    }
+    if (chosen && chosen->id) {
+      load->passbookOf = chosen->id;
+      try {
+        load->passbook = store.getBankTransactions(*chosen->id);
+      } catch (const std::exception& error) {
+        throw BooksReadError(QStringLiteral("the passbook"), error.what());
+      }
+    }
+  } catch (const std::exception& error) {
+    load->failure = QString::fromUtf8(error.what());
+    if (!dynamic_cast<const BooksReadError*>(&error)) load->failure = QStringLiteral("Could not read the books: ") + *load->failure;
+    load->books = BooksSnapshot{};
+    return load;
+  }
+  BooksSnapshot& books = load->books;
+  load->settings.reserve(books.settings.size());
+  for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) load->settings.insert(it.key(), it.value());
+  books.settings.clear();
+
+  load->documents = std::move(books.invoices);
+  placeLoadedDocuments(load->documents, load->invoices, load->byKind);
+  load->documentById.reserve(static_cast<qsizetype>(load->documents.size()));
+  for (Invoice& document : load->documents) {
+    if (document.id) load->documentById.insert(*document.id, &document);
+  }
+  for (const RowMap& link : books.paymentLinks) {
+    addAllocationLinkTo(load->paymentAllocations, load->documentAllocations, load->linksOfPayment, link);
+  }
+  books.paymentLinks = RowList();
+  for (const Invoice& sale : load->byKind[static_cast<int>(InvoiceType::sale)]) {
+    countSaleDatesIn(load->saleMoments, load->saleMomentsById, load->saleMomentsByName, sale, 1);
+    countDueIn(load->duePaise, load->dueCount, load->dueParties, sale, 1);
+  }
+  for (const RowMap& row : books.cashTransactions) {
+    if (const qint64 linked = cashRowNumber(row, "linkedInvoiceId")) {
+      load->cashRowsOfDocument.insert(linked, cashRowNumber(row, "id"));
+    }
+  }
+  load->lowStockItems = lowStockOf(books.items);
+  load->inventoryAnalytics = analyzeInventoryOf(books.items, load->saleMomentsById, load->saleMomentsByName, nowMs);
+  findSharedNumbersIn(load->invoices, load->sharedNumbers, load->sharedNumberIds);
+  return load;
+}
+
+void AppProvider::loadAllData(bool silent, std::function<void()> done) {
+  startFullLoad(silent, std::move(done), workerReader(), {});
+}
+
+std::unique_ptr<BooksStore> AppProvider::workerReader() {
+  if (!fullLoadsOnWorker_) return nullptr;
+  try {
+    return store_.readerForAnotherThread();
+  } catch (const std::exception& error) {
+    // The books can still be read here, as before.
+    debugLog(QStringLiteral("The books could not be opened for reading beside the window: "), error);
+    return nullptr;
+  }
+}
+
+void AppProvider::startFullLoad(bool silent, std::function<void()> done, std::unique_ptr<BooksStore> reader,
+                                std::function<void(BooksStore&)> writeFirst) {
   const int generation = ++loadGeneration_;
+  if (done) loadWaiters_.push_back(std::move(done));
   if (!silent) {
     isLoading_ = true;
     notifyListeners();
   }
-  BooksSnapshot books;
-  try {
-    books = store_.readBooks();
-  } catch (const std::exception& error) {
+  const std::optional<qint64> shownAccount = selectedBankAccount_ ? selectedBankAccount_->id : std::nullopt;
+  if (!reader) {
+    finishFullLoad(readFullLoad(store_, generation, shownAccount, clock_.nowMs(), writeFirst), silent);
+    return;
+  }
+  setReadingBooks(true);
+  const qint64 nowMs = clock_.nowMs();
+  std::shared_ptr<BooksStore> own(std::move(reader));
+  QPointer<AppProvider> self(this);
+  zelk::runOnWorker<std::shared_ptr<FullLoad>>(
+      this,
+      [own, generation, shownAccount, nowMs, writeFirst] {
+        return readFullLoad(*own, generation, shownAccount, nowMs, writeFirst);
+      },
+      [self, silent](std::shared_ptr<FullLoad> load) {
+        if (self) self->finishFullLoad(load, silent);
+        freeAwayFromTheWindow(std::move(load));
+      });
+}
+
+void AppProvider::finishFullLoad(const std::shared_ptr<FullLoad>& load, bool silent) {
+  if (load->failure) debugLog(QStringLiteral("Error loading ZelkBooks data: ") + *load->failure);
+  // A newer load (or a party or company write) started while these reads ran: its lists
+  // are the ones to show.
+  if (disposed_) return;
+  if (load->generation != loadGeneration_) {
+    // Its write may have gone in after the newer load read: the books are read once more.
+    if (load->wrote) {
+      if (readingBooks_) {
+        rereadWhenIn_ = true;
+      } else {
+        loadAllData(true);
+      }
+    }
+    return;
+  }
+  setReadingBooks(false);
+  if (load->writeFailure) {
+    // Nothing was written and nothing read: the state stays as it is; the writer's own answer
+    // says what failed.
+    isLoading_ = false;
+    runLoadWaiters();
+    return;
+  }
+  if (load->failure) {
     // The lists stay those of the last good load; an empty company would look like lost books.
-    debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
-    if (generation != loadGeneration_) return;
-    loadFailure_ = QString::fromUtf8(error.what());
-    if (!dynamic_cast<const BooksReadError*>(&error)) loadFailure_ = QStringLiteral("Could not read the books: ") + *loadFailure_;
+    loadFailure_ = load->failure;
     isLoading_ = false;
     notifyListeners(StateChange::whole(StateChange::session));
+    runLoadWaiters();
     return;
   }
   try {
-    // A newer load (or a party or company write) started while these reads ran: its lists
-    // are the ones to show.
-    if (generation != loadGeneration_) return;
     loadFailure_.reset();
+    adoptFullLoad(*load);
+    // The clean-up writes to the store; it runs once every list is assigned, so that its
+    // failure leaves whole lists behind.
+    purgeForeignAndDummyCompaniesIfNeeded();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
+    isLoading_ = false;
+    notifyListeners();
+    runLoadWaiters();
+    return;
+  }
+  finishLoad(silent);
+}
 
-    // The clean-up asks for the account number, which must come from the sign-in settings
-    // just read: the previous cache is empty at the first load, and the number would then
-    // fall back to whichever company carries an owner phone, possibly another account's,
-    // and get stamped onto the owner's own companies.
-    QHash<QString, QString> settings;
-    settings.reserve(books.settings.size());
-    for (auto it = books.settings.cbegin(); it != books.settings.cend(); ++it) settings.insert(it.key(), it.value());
-    settings_ = std::move(settings);
-    // What the books say of the cloud: changes still waiting to go up, and the tag merged last.
-    if (settings_.value(QString::fromLatin1(kCloudChangesPendingKey)) == QLatin1String("true"))
-      hasPendingCloudChanges_ = true;
-    if (!lastSyncedCloudEtag_) {
-      const auto cached = settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
-      if (cached != settings_.cend()) lastSyncedCloudEtag_ = cached.value();
+void AppProvider::adoptFullLoad(FullLoad& load) {
+  BooksSnapshot& books = load.books;
+  // What was written while this load read stands over what it read; what was written before
+  // it started, it has read.
+  for (auto it = settingsWrittenWhileReading_.cbegin(); it != settingsWrittenWhileReading_.cend(); ++it) {
+    if (it.value() != load.generation) continue;
+    const auto written = settings_.constFind(it.key());
+    if (written != settings_.cend()) {
+      load.settings.insert(it.key(), written.value());
+    } else {
+      load.settings.remove(it.key());
     }
-    // Books from before the fact keep the number their sign-in code confirmed; written once,
-    // empty too, so that a backup restored later never brings another PC's confirmation.
-    if (const std::optional<QString> verified = zelk::earlierVerification(settings_))
-      setSettingInCacheAndStore(QString::fromLatin1(zelk::settings_keys::kOwnerVerified), *verified);
-    // The default print theme stored from the print preview is the theme print actions take
-    // from the start; later reloads keep whatever the run has chosen since.
-    if (!storedPrintThemeRead_) {
-      storedPrintThemeRead_ = true;
-      const auto stored = settings_.constFind(QStringLiteral("print_theme"));
-      if (stored != settings_.cend() && !stored.value().trimmed().isEmpty()) selectedPrintTheme_ = stored.value();
-    }
+  }
+  settingsWrittenWhileReading_.clear();
+  // The clean-up asks for the account number, which must come from the sign-in settings
+  // just read: the previous cache is empty at the first load, and the number would then
+  // fall back to whichever company carries an owner phone, possibly another account's,
+  // and get stamped onto the owner's own companies.
+  std::swap(settings_, load.settings);
+  // What the books say of the cloud: changes still waiting to go up, and the tag merged last.
+  if (settings_.value(QString::fromLatin1(kCloudChangesPendingKey)) == QLatin1String("true"))
+    hasPendingCloudChanges_ = true;
+  if (!lastSyncedCloudEtag_) {
+    const auto cached = settings_.constFind(QStringLiteral("last_synced_cloud_etag"));
+    if (cached != settings_.cend()) lastSyncedCloudEtag_ = cached.value();
+  }
+  // Books from before the fact keep the number their sign-in code confirmed; written once,
+  // empty too, so that a backup restored later never brings another PC's confirmation.
+  if (const std::optional<QString> verified = zelk::earlierVerification(settings_))
+    setSettingInCacheAndStore(QString::fromLatin1(zelk::settings_keys::kOwnerVerified), *verified);
+  // The default print theme stored from the print preview is the theme print actions take
+  // from the start; later reloads keep whatever the run has chosen since.
+  if (!storedPrintThemeRead_) {
+    storedPrintThemeRead_ = true;
+    const auto stored = settings_.constFind(QStringLiteral("print_theme"));
+    if (stored != settings_.cend() && !stored.value().trimmed().isEmpty()) selectedPrintTheme_ = stored.value();
+  }
+  // A sign-in or sign-out while the load read is newer than the session it read.
+  if (sessionChangedWhileReading_ != load.generation) {
     // The store answers no user for a session whose team user the owner removed: whoever sits
     // at the PC must sign in again before anything is allowed.
     if (currentUser_ && !books.currentUser) {
@@ -167,43 +369,85 @@ void AppProvider::loadAllData(bool silent) {
       isPasscodeUnlocked_ = false;
     }
     currentUser_ = std::move(books.currentUser);
-
-    currentBusiness_ = std::move(books.currentBusiness);
-    businesses_ = std::move(books.businesses);
-    parties_ = std::move(books.parties);
-    items_ = std::move(books.items);
-    categories_ = std::move(books.categories);
-    setDocuments(std::move(books.invoices));
-    godowns_ = std::move(books.godowns);
-    stockTransfers_ = std::move(books.stockTransfers);
-    bankAccounts_ = std::move(books.bankAccounts);
-
-    paymentAllocations_.clear();
-    documentAllocations_.clear();
-    linksOfPayment_.clear();
-    for (const RowMap& link : books.paymentLinks) addAllocationLink(link);
-
-    cashBalance_ = books.cashBalance;
-    cashTransactions_ = std::move(books.cashTransactions);
-    cheques_ = std::move(books.cheques);
-    loanAccounts_ = std::move(books.loanAccounts);
-    dashboardMetrics_ = std::move(books.dashboardMetrics);
-
-    rebuildInvoiceCaches();
-    selectBankAccountAfterLoad();
-    findSharedNumbers();
-    buildLocalNotifications();
-    // The clean-up writes to the store; it runs once every list is assigned, so that its
-    // failure leaves whole lists behind.
-    purgeForeignAndDummyCompaniesIfNeeded();
-
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
-    isLoading_ = false;
-    notifyListeners();
-    return;
   }
-  finishLoad(silent);
+  sessionChangedWhileReading_ = 0;
+
+  // Swapped, not moved: the load takes the earlier lists with it, to be freed elsewhere.
+  currentBusiness_ = std::move(books.currentBusiness);
+  std::swap(businesses_, books.businesses);
+  std::swap(parties_, books.parties);
+  std::swap(items_, books.items);
+  std::swap(categories_, books.categories);
+  std::swap(loadedDocuments_, load.documents);
+  std::swap(load.retiredDocuments, addedDocuments_);
+  addedDocuments_.clear();
+  freeDocumentSlots_.clear();
+  std::swap(invoices_, load.invoices);
+  for (int kind = 0; kind < 13; ++kind) std::swap(invoicesByKind_[kind], load.byKind[kind]);
+  std::swap(documentById_, load.documentById);
+  documentIndexBuilt_ = true;
+  std::swap(godowns_, books.godowns);
+  std::swap(stockTransfers_, books.stockTransfers);
+  std::swap(bankAccounts_, books.bankAccounts);
+
+  std::swap(paymentAllocations_, load.paymentAllocations);
+  std::swap(documentAllocations_, load.documentAllocations);
+  std::swap(linksOfPayment_, load.linksOfPayment);
+
+  cashBalance_ = books.cashBalance;
+  std::swap(cashTransactions_, books.cashTransactions);
+  std::swap(cashRowsOfDocument_, load.cashRowsOfDocument);
+  cashRowIndexBuilt_ = true;
+  std::swap(cheques_, books.cheques);
+  std::swap(loanAccounts_, books.loanAccounts);
+  std::swap(dashboardMetrics_, books.dashboardMetrics);
+
+  // The derived lists were built with the load.
+  std::swap(saleMoments_, load.saleMoments);
+  std::swap(saleMomentsById_, load.saleMomentsById);
+  std::swap(saleMomentsByName_, load.saleMomentsByName);
+  duePaise_ = load.duePaise;
+  dueCount_ = load.dueCount;
+  std::swap(dueParties_, load.dueParties);
+  std::swap(lowStockItems_, load.lowStockItems);
+  std::swap(inventoryAnalytics_, load.inventoryAnalytics);
+  std::swap(sharedNumbers_, load.sharedNumbers);
+  std::swap(sharedNumberIds_, load.sharedNumberIds);
+
+  selectBankAccountAfterLoad(load.passbookOf, &load.passbook);
+  buildLocalNotifications();
+}
+
+void AppProvider::freeAwayFromTheWindow(std::shared_ptr<FullLoad> load) {
+  if (!load) return;
+  // A whole company's records take a while to give back; the window need not wait for it.
+  // Moved out, as the finished task may still hold the load itself.
+  auto held = std::make_shared<FullLoad>(std::move(*load));
+  QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+}
+
+void AppProvider::setReadingBooks(bool reading) {
+  if (readingBooks_ == reading) return;
+  readingBooks_ = reading;
+  emit readingBooksChanged();
+}
+
+void AppProvider::runLoadWaiters() {
+  auto waiters = std::move(loadWaiters_);
+  loadWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+  if (rereadWhenIn_ && !readingBooks_) {
+    rereadWhenIn_ = false;
+    loadAllData(true);
+  }
+}
+
+void AppProvider::noteSessionChange() {
+  if (readingBooks_) sessionChangedWhileReading_ = loadGeneration_;
+}
+
+void AppProvider::refuseWhileReading() const {
+  if (readingBooks_) throw std::runtime_error(kReadingBooksRefusal);
 }
 
 void AppProvider::finishLoad(bool silent) {
@@ -233,16 +477,18 @@ void AppProvider::finishLoad(bool silent) {
     debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
     isLoading_ = false;
     notifyListeners();
+    runLoadWaiters();
     return;
   }
   isLoading_ = false;
   notifyListeners();
+  runLoadWaiters();
   triggerBackgroundInit(silent);
 }
 
 void AppProvider::rebuildInvoiceCaches() { rebuildDerivedAfterLoad(); }
 
-void AppProvider::selectBankAccountAfterLoad() {
+void AppProvider::selectBankAccountAfterLoad(std::optional<qint64> passbookOf, std::vector<BankTransaction>* passbook) {
   if (bankAccounts_.empty()) {
     selectedBankAccount_.reset();
     bankTransactions_.clear();
@@ -258,6 +504,10 @@ void AppProvider::selectBankAccountAfterLoad() {
     }
   }
   selectedBankAccount_ = *chosen;
+  if (passbook && chosen->id && chosen->id == passbookOf) {
+    std::swap(bankTransactions_, *passbook);
+    return;
+  }
   bankTransactions_ = chosen->id ? store_.getBankTransactions(*chosen->id) : std::vector<BankTransaction>{};
 }
 
@@ -428,6 +678,7 @@ bool AppProvider::storeSetting(const QString& key, const QString& value) {
 }
 
 bool AppProvider::restoreOneSetting(const QString& key, const std::optional<QString>& before) {
+  if (readingBooks_) settingsWrittenWhileReading_.insert(key, loadGeneration_);
   if (before) {
     if (!storeSetting(key, *before)) return false;
     settings_.insert(key, *before);
@@ -454,11 +705,13 @@ bool AppProvider::writeSettingWithAliases(const QString& key, const QString& val
     debugLog(QStringLiteral("Error saving setting: ") + key);
     return false;
   }
+  if (readingBooks_) settingsWrittenWhileReading_.insert(key, loadGeneration_);
   settings_.insert(key, value);
   std::vector<std::pair<QString, std::optional<QString>>> written{{key, keyBefore}};
   for (const QString& alias : settingAliases().value(key)) {
     const std::optional<QString> aliasBefore = cached(alias);
     if (storeSetting(alias, value)) {
+      if (readingBooks_) settingsWrittenWhileReading_.insert(alias, loadGeneration_);
       settings_.insert(alias, value);
       written.emplace_back(alias, aliasBefore);
       continue;
@@ -531,6 +784,7 @@ void AppProvider::lockPasscode() {
 // ---- Team user and access ----------------------------------------------------------------
 
 void AppProvider::setCurrentUser(const SyncUser& user) {
+  noteSessionChange();
   currentUser_ = user;
   requiresSignIn_ = false;
   try {
@@ -915,9 +1169,16 @@ void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
 }
 
 void AppProvider::completeManualSync(bool synced, std::function<void(const RowMap&)> done) {
+  // The counts are those of the books read again.
+  QPointer<AppProvider> self(this);
+  loadAllData(true, [self, synced, done] {
+    if (self) self->reportManualSync(synced, done);
+  });
+}
+
+void AppProvider::reportManualSync(bool synced, const std::function<void(const RowMap&)>& done) {
   RowMap result = RowMap::object();
   try {
-    loadAllData(true);
     result["success"] = synced;
     result["message"] = synced ? QStringLiteral("Cloud Sync Success: %1 companies & %2 invoices synced.")
                                      .arg(businesses_.size())

@@ -56,6 +56,12 @@ class AppProvider : public QObject, public zelk::StateAccess {
     zelk::TimerSource* timers = nullptr;
     // The first full load and the cloud poll start on their own; tests start them by hand.
     bool autoStart = true;
+    // Full loads read and build the books on a worker thread (when the store offers a reader
+    // there), so the window answers while they run; the new books come in later, at once.
+    // Off, a load reads where it is called and has ended when loadAllData returns: for states
+    // made by hand (tests, benchmarks) that read the books right after. The application's own
+    // state, made with the parent alone, has it on.
+    bool fullLoadsOnWorker = false;
   };
 
   static constexpr int kFirstRunRestoreLimitMs = 4000;
@@ -68,14 +74,27 @@ class AppProvider : public QObject, public zelk::StateAccess {
   static constexpr const char* kCloudChangesPendingKey = "cloud_changes_pending";
   static constexpr const char* kDefaultPrintTheme = "GST Theme 2";
 
+  // The application's own state: the shared instances, started on its own, full loads on a
+  // worker.
   explicit AppProvider(QObject* parent = nullptr);
   explicit AppProvider(Services services, QObject* parent = nullptr);
   ~AppProvider() override;
 
   // ---- Loading ------------------------------------------------------------------------
-  // The full load. A silent one does not show the loading state. Of overlapping loads only
-  // the newest assigns what it read.
-  void loadAllData(bool silent = false);
+  // The full load: reads everything again and swaps it in at once, with one changed(). A
+  // silent one does not show the loading state. Of overlapping loads only the newest assigns
+  // what it read. On a worker (see Services) it returns at once and readingBooks() holds until
+  // the books are in; `done` then runs, on this thread, once the books of a load started at or
+  // after this call are in, or that load failed (loadFailure() says why). Without a worker
+  // `done` has run when this returns.
+  void loadAllData(bool silent = false, std::function<void()> done = {});
+  // A full load reads on a worker: writes are refused (they throw with kReadingBooksRefusal
+  // and change nothing) until the new books are in, since the swap would put back lists
+  // from before them. Settings may still be written. readingBooksChanged() follows it.
+  bool readingBooks() const { return readingBooks_; }
+  static constexpr const char* kReadingBooksRefusal =
+      "The books are still being read (after a company switch, a restore or a reset). Nothing was changed; "
+      "please try again in a moment.";
   // Reloads the company list and the active company and runs the company clean-up. Throws
   // when the clean-up fails.
   void loadBusinesses();
@@ -275,7 +294,10 @@ class AppProvider : public QObject, public zelk::StateAccess {
                        const std::optional<SalePoints>& points = std::nullopt);
   void deleteInvoice(qint64 id);
   void cancelInvoice(qint64 id);
-  void resetAllTransactions();
+  // Clears the active company's transactions and reads its books again. With full loads on a
+  // worker both run there and `done` answers, once the cleared books are in, the failure or
+  // none; otherwise a failure throws and `done` has been answered none when this returns.
+  void resetAllTransactions(std::function<void(const std::optional<QString>& failure)> done = {});
   struct PaymentArgs {
     std::optional<qint64> bankAccountId;
     QString date;
@@ -355,7 +377,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
 
   // ---- Restore and logout (app_provider_session.cpp) ----------------------------------
   // Brings another product's backup into the books, reloads and pushes. Answers `success`
-  // and `message`; on success the import's own map (company name and counts).
+  // and `message`; on success the import's own map (company name and counts), once the
+  // restored books are in the state.
   void restoreFromBackupBytes(const QByteArray& bytes, std::function<void(const RowMap&)> done);
   void restoreFromBackupFile(const QString& path, std::function<void(const RowMap&)> done);
   void logoutCurrentUser();
@@ -386,8 +409,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // Throws when the store refuses; nobody is then let in.
   SyncUser enterAsTeamUser(const SyncUser& user);
   // Hands this PC to another number: removes the books, team users and logs, the team user's
-  // session and the owner identity files, and reads the emptied books. Throws when the store
-  // cannot be read afterwards.
+  // session and the owner identity files, and reads the emptied books (on a worker they come
+  // in after this returns). Throws when the store refuses the removal.
   void clearBooksForNewUser();
   // Keeps the number as the owner identity that survives a reinstall; a failure is only logged.
   void saveOwnerIdentity(const QString& phone);
@@ -395,7 +418,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void fetchCloudSnapshot(const QString& phone, const std::optional<QString>& email,
                           SyncService::SnapshotCallback done);
   // Imports a fetched snapshot, takes its change tag as the last synced one and reads the books
-  // again. False when the import failed or was refused; the state then reads nothing.
+  // again (on a worker they come in after this returns). False when the import failed or was
+  // refused; the state then reads nothing.
   bool restoreCloudSnapshot(const RowMap& snapshot);
 
   // ---- Notices built from the books and the broadcast (app_provider_notice_refresh.cpp)
@@ -415,6 +439,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // Emitted once per change; lastChange() says what changed.
   void changed();
   void cloudStatusChanged();
+  void readingBooksChanged();
 
  private:
   void notifyListeners() { notifyListeners(StateChange{}); }
@@ -424,9 +449,35 @@ class AppProvider : public QObject, public zelk::StateAccess {
   }
   const DocumentView& byKind(InvoiceType type) const { return invoicesByKind_[static_cast<int>(type)]; }
 
+  static Services applicationServices();
+  // What one full load read and built, swapped into the state at once; after the swap it holds
+  // the state's earlier lists, to be freed away from the window.
+  struct FullLoad;
+  // Reads and builds everything a full load replaces from `store`, touching nothing of the
+  // state: it may run on a worker. A failed read is answered in the load, not thrown.
+  // `writeFirst`, when given, changes the books through `store` before they are read; its
+  // failure is answered in the load and nothing is read.
+  static std::shared_ptr<FullLoad> readFullLoad(BooksStore& store, int generation, std::optional<qint64> shownAccount,
+                                                qint64 nowMs, const std::function<void(BooksStore&)>& writeFirst);
+  // The store to read a full load through on a worker; none to read here.
+  std::unique_ptr<BooksStore> workerReader();
+  void startFullLoad(bool silent, std::function<void()> done, std::unique_ptr<BooksStore> reader,
+                     std::function<void(BooksStore&)> writeFirst);
+  void finishFullLoad(const std::shared_ptr<FullLoad>& load, bool silent);
+  void adoptFullLoad(FullLoad& load);
+  static void freeAwayFromTheWindow(std::shared_ptr<FullLoad> load);
+  void setReadingBooks(bool reading);
+  void runLoadWaiters();
+  // Throws kReadingBooksRefusal while a full load reads on a worker.
+  void refuseWhileReading() const;
+  // The team user changed here: a load reading now must not put back the session it read.
+  void noteSessionChange();
   void finishLoad(bool silent);
   void rebuildInvoiceCaches();
-  void selectBankAccountAfterLoad();
+  // `passbook` is what the load read for the account `passbookOf`, used when that account is
+  // the one chosen.
+  void selectBankAccountAfterLoad(std::optional<qint64> passbookOf = std::nullopt,
+                                  std::vector<BankTransaction>* passbook = nullptr);
   void purgeForeignAndDummyCompaniesIfNeeded();
   void makeFirstCompanyActiveIfRemoved(qint64 removedId);
   void triggerBackgroundInit(bool silent);
@@ -454,6 +505,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void clearCloudChangesPending();
   void keepMergedCloudTag(const std::optional<QString>& tag);
   void completeManualSync(bool synced, std::function<void(const RowMap&)> done);
+  void reportManualSync(bool synced, const std::function<void(const RowMap&)>& done);
 
   // Operations (app_provider_*.cpp).
   void afterMasterWrite();
@@ -489,6 +541,22 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // a payment's links out again.
   void addAllocationLink(const RowMap& link);
   void dropAllocationsOf(qint64 payment);
+  // The same work on lists given, for a load built away from the state.
+  using SaleMomentsById = QHash<qint64, std::map<qint64, int>>;
+  using SaleMomentsByName = QHash<QString, std::map<qint64, int>>;
+  using PaymentLinks = QHash<qint64, std::vector<std::pair<qint64, double>>>;
+  static void addAllocationLinkTo(QHash<qint64, double>& byPayment, QHash<qint64, double>& byDocument,
+                                  PaymentLinks& links, const RowMap& link);
+  static void placeLoadedDocuments(const std::vector<Invoice>& documents, DocumentView& all, DocumentView (&byKind)[13]);
+  static void countSaleDatesIn(QHash<QString, std::optional<qint64>>& saleMoments, SaleMomentsById& byId,
+                               SaleMomentsByName& byName, const Invoice& document, int sign);
+  static void countDueIn(qint64& duePaise, int& dueCount, QHash<QString, int>& dueParties, const Invoice& document,
+                         int sign);
+  static std::vector<Item> lowStockOf(const std::vector<Item>& items);
+  static InventoryAnalyticsSummary analyzeInventoryOf(const std::vector<Item>& items, const SaleMomentsById& byId,
+                                                      const SaleMomentsByName& byName, qint64 nowMs);
+  static void findSharedNumbersIn(const DocumentView& documents, std::vector<std::vector<qint64>>& groups,
+                                  QSet<qint64>& ids);
   // Takes the documents of a full load, newest first.
   void setDocuments(std::vector<Invoice> documents);
   void placeDocument(Invoice document);
@@ -576,6 +644,16 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void cloudStatusMayHaveMoved();
   bool isLoading_ = true;
   bool disposed_ = false;
+  bool fullLoadsOnWorker_ = false;
+  bool readingBooks_ = false;
+  std::vector<std::function<void()>> loadWaiters_;
+  // Settings written while a load read on a worker, with the generation of the load then
+  // newest: the swap of that load keeps the cache's value of these over what it read.
+  QHash<QString, int> settingsWrittenWhileReading_;
+  // A load that wrote before it read was overtaken while a newer one still read.
+  bool rereadWhenIn_ = false;
+  // The generation of the load that was newest when the team user changed, 0 for none.
+  int sessionChangedWhileReading_ = 0;
 
   std::optional<SyncUser> currentUser_;
   std::optional<Business> currentBusiness_;

@@ -1,5 +1,7 @@
 #include "providers/app_provider.h"
 
+#include <QPointer>
+
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_document_rules.h"
 #include "core/database/posting_rules.h"
@@ -84,6 +86,7 @@ std::optional<Invoice> AppProvider::advanceOf(Invoice& document) {
 }
 
 qint64 AppProvider::createInvoice(const Invoice& invoice, const std::optional<SalePoints>& points) {
+  refuseWhileReading();
   qint64 id = 0;
   Touched touched;
   touched.money = true;
@@ -106,6 +109,7 @@ qint64 AppProvider::createInvoice(const Invoice& invoice, const std::optional<Sa
 
 qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldVersion,
                                   const std::optional<SalePoints>& points) {
+  refuseWhileReading();
   qint64 id = 0;
   Touched touched;
   touched.money = true;
@@ -142,6 +146,7 @@ qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldV
 }
 
 void AppProvider::deleteInvoice(qint64 id) {
+  refuseWhileReading();
   const Invoice* found = documentWithId(id);
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
   Touched touched;
@@ -160,6 +165,7 @@ void AppProvider::deleteInvoice(qint64 id) {
 }
 
 void AppProvider::cancelInvoice(qint64 id) {
+  refuseWhileReading();
   const Invoice* found = documentWithId(id);
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
   Touched touched;
@@ -176,9 +182,35 @@ void AppProvider::cancelInvoice(qint64 id) {
   });
 }
 
-void AppProvider::resetAllTransactions() {
-  store_.resetAllTransactions();
-  reloadAfterDocumentWrite();
+void AppProvider::resetAllTransactions(std::function<void(const std::optional<QString>& failure)> done) {
+  refuseWhileReading();
+  std::unique_ptr<BooksStore> reader = workerReader();
+  if (!reader) {
+    store_.resetAllTransactions();
+    reloadAfterDocumentWrite();
+    if (done) done(std::nullopt);
+    return;
+  }
+  // A company's transactions are many rows: they are deleted on the worker too, through its
+  // own connection, before it reads what is left.
+  auto failure = std::make_shared<std::optional<QString>>();
+  QPointer<AppProvider> self(this);
+  startFullLoad(
+      true,
+      [self, failure, done] {
+        // Pushed only once the books are cleared: a push before would carry the old ones.
+        if (self && !*failure) self->scheduleAutoCloudSync();
+        if (done) done(*failure);
+      },
+      std::move(reader),
+      [failure](BooksStore& store) {
+        try {
+          store.resetAllTransactions();
+        } catch (const std::exception& error) {
+          *failure = QString::fromUtf8(error.what());
+          throw;
+        }
+      });
 }
 
 // ---- Payments and expenses ---------------------------------------------------------------
@@ -195,6 +227,7 @@ void noteAllocations(QSet<qint64>& documents, const RowList& allocations) {
 }  // namespace
 
 qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
+  refuseWhileReading();
   if (!posting::paidInCash(args.paymentMode) && !args.bankAccountId)
     throw std::runtime_error(posting::noBankAccountMessage(args.paymentMode).toStdString());
   Invoice payment;
@@ -231,6 +264,7 @@ qint64 AppProvider::recordPaymentOut(const PaymentArgs& payment) { return record
 
 qint64 AppProvider::updatePayment(bool moneyIn, std::optional<qint64> bankAccountId, const Invoice& newVersion,
                                   const Invoice& oldVersion, const RowList& allocations) {
+  refuseWhileReading();
   if (!posting::paidInCash(newVersion.paymentMode) && !bankAccountId)
     throw std::runtime_error(posting::noBankAccountMessage(newVersion.paymentMode).toStdString());
   Invoice linked = newVersion;

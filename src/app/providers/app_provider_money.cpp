@@ -20,6 +20,7 @@ void AppProvider::selectBankAccount(const BankAccount& account) {
 }
 
 void AppProvider::addBankAccount(const BankAccount& account) {
+  refuseWhileReading();
   const qint64 id = store_.insertBankAccount(account);
   bankAccounts_ = store_.getAllBankAccounts();
   if (const BankAccount* added = accountWithId(bankAccounts_, id)) {
@@ -31,6 +32,7 @@ void AppProvider::addBankAccount(const BankAccount& account) {
 }
 
 void AppProvider::updateBankAccount(const BankAccount& account) {
+  refuseWhileReading();
   store_.updateBankAccount(account);
   bankAccounts_ = store_.getAllBankAccounts();
   if (selectedBankAccount_ && selectedBankAccount_->id == account.id) {
@@ -41,6 +43,7 @@ void AppProvider::updateBankAccount(const BankAccount& account) {
 }
 
 void AppProvider::deleteBankAccount(qint64 id) {
+  refuseWhileReading();
   store_.deleteBankAccount(id);
   bankAccounts_ = store_.getAllBankAccounts();
   if (selectedBankAccount_ && selectedBankAccount_->id == id) {
@@ -58,6 +61,7 @@ void AppProvider::deleteBankAccount(qint64 id) {
 }
 
 double AppProvider::syncBankTransactionsFromInvoices(qint64 accountId) {
+  refuseWhileReading();
   const double result = store_.syncBankTransactionsFromInvoices(accountId);
   bankAccounts_ = store_.getAllBankAccounts();
   if (selectedBankAccount_ && selectedBankAccount_->id == accountId) {
@@ -70,6 +74,7 @@ double AppProvider::syncBankTransactionsFromInvoices(qint64 accountId) {
 
 void AppProvider::transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes,
                                        qint64 toAccountId, double amount) {
+  refuseWhileReading();
   Touched touched;
   touched.money = true;
   followWrite(touched, [&](Touched& t) {
@@ -79,6 +84,7 @@ void AppProvider::transferBetweenBanks(const QString& date, qint64 fromAccountId
 }
 
 void AppProvider::depositCashToBank(qint64 accountId, const QString& date, const QString& notes, double amount) {
+  refuseWhileReading();
   Touched touched;
   touched.money = true;
   followWrite(touched, [&](Touched& t) {
@@ -88,6 +94,7 @@ void AppProvider::depositCashToBank(qint64 accountId, const QString& date, const
 }
 
 void AppProvider::withdrawCashFromBank(qint64 accountId, const QString& date, const QString& notes, double amount) {
+  refuseWhileReading();
   Touched touched;
   touched.money = true;
   followWrite(touched, [&](Touched& t) {
@@ -97,6 +104,7 @@ void AppProvider::withdrawCashFromBank(qint64 accountId, const QString& date, co
 }
 
 void AppProvider::adjustCash(bool add, const QString& note, double amount) {
+  refuseWhileReading();
   const QString today = QDateTime::fromMSecsSinceEpoch(clock_.nowMs()).toString(QStringLiteral("yyyy-MM-dd"));
   if (store_.readsChanges()) {
     Touched touched;
@@ -118,6 +126,7 @@ void AppProvider::adjustCash(bool add, const QString& note, double amount) {
 }
 
 void AppProvider::addCheque(const Cheque& cheque) {
+  refuseWhileReading();
   store_.insertCheque(cheque);
   cheques_ = store_.getAllCheques();
   notifyListeners(StateChange::whole(StateChange::cheques));
@@ -125,6 +134,7 @@ void AppProvider::addCheque(const Cheque& cheque) {
 }
 
 void AppProvider::updateChequeStatus(qint64 id, ChequeStatus status) {
+  refuseWhileReading();
   store_.updateChequeStatus(id, status);
   cheques_ = store_.getAllCheques();
   notifyListeners(StateChange::whole(StateChange::cheques));
@@ -132,6 +142,7 @@ void AppProvider::updateChequeStatus(qint64 id, ChequeStatus status) {
 }
 
 void AppProvider::addLoanAccount(const LoanAccount& loan) {
+  refuseWhileReading();
   store_.insertLoanAccount(loan);
   loanAccounts_ = store_.getAllLoanAccounts();
   notifyListeners(StateChange::whole(StateChange::loans));
@@ -139,6 +150,7 @@ void AppProvider::addLoanAccount(const LoanAccount& loan) {
 }
 
 void AppProvider::recordLoanPayment(qint64 loanId, double amount) {
+  refuseWhileReading();
   store_.recordLoanPayment(loanId, amount);
   loanAccounts_ = store_.getAllLoanAccounts();
   notifyListeners(StateChange::whole(StateChange::loans));
@@ -162,6 +174,7 @@ QString AppProvider::financialYearInvoicePrefix(const QDate& start) {
 }
 
 void AppProvider::openFinancialYear(const QDateTime& startDate, const QString& remarks) {
+  refuseWhileReading();
   std::exception_ptr failure;
   try {
     const int endYear = financialYearStart(startDate.date()) + 1;
@@ -194,6 +207,7 @@ void AppProvider::openFinancialYear(const QDateTime& startDate, const QString& r
 }
 
 void AppProvider::closeFinancialYear() {
+  refuseWhileReading();
   std::exception_ptr failure;
   try {
     if (const std::optional<FinancialYear> year = store_.getCurrentFinancialYear(); year && year->id) {

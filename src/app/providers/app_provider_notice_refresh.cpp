@@ -36,25 +36,29 @@ QString kindWord(InvoiceType type) {
 
 }  // namespace
 
-void AppProvider::findSharedNumbers() {
-  sharedNumbers_.clear();
-  sharedNumberIds_.clear();
+void AppProvider::findSharedNumbers() { findSharedNumbersIn(invoices_, sharedNumbers_, sharedNumberIds_); }
+
+void AppProvider::findSharedNumbersIn(const DocumentView& documents, std::vector<std::vector<qint64>>& groups,
+                                      QSet<qint64>& ids) {
+  groups.clear();
+  ids.clear();
   QHash<QString, std::vector<const Invoice*>> byNumber;
-  byNumber.reserve(static_cast<qsizetype>(invoices_.size()));
-  for (const Invoice* document : invoices_.entries()) {
+  byNumber.reserve(static_cast<qsizetype>(documents.size()));
+  for (const Invoice& entry : documents) {
+    const Invoice* document = &entry;
     const QString number = document->invoiceNumber.trimmed().toLower();
     if (number.isEmpty() || !document->id) continue;
     byNumber[QString::number(static_cast<int>(document->type)) + QLatin1Char('\n') + number].push_back(document);
   }
   for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
     if (it.value().size() < 2) continue;
-    std::vector<qint64> ids;
-    for (const Invoice* document : it.value()) ids.push_back(*document->id);
-    std::sort(ids.begin(), ids.end());
-    for (qint64 id : ids) sharedNumberIds_.insert(id);
-    sharedNumbers_.push_back(std::move(ids));
+    std::vector<qint64> group;
+    for (const Invoice* document : it.value()) group.push_back(*document->id);
+    std::sort(group.begin(), group.end());
+    for (qint64 id : group) ids.insert(id);
+    groups.push_back(std::move(group));
   }
-  std::sort(sharedNumbers_.begin(), sharedNumbers_.end());
+  std::sort(groups.begin(), groups.end());
 }
 
 void AppProvider::buildLocalNotifications() {

@@ -3,6 +3,7 @@
 
 #include "core/utils/debug_log.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 // Master data follows the edited record alone (a store that cannot read records back has the
@@ -26,6 +27,7 @@ void AppProvider::afterMasterWrite() {
 }
 
 qint64 AppProvider::addItem(const Item& item) {
+  refuseWhileReading();
   if (store_.readsChanges()) {
     qint64 id = 0;
     Touched touched;
@@ -43,6 +45,7 @@ qint64 AppProvider::addItem(const Item& item) {
 }
 
 void AppProvider::updateItem(const Item& item) {
+  refuseWhileReading();
   if (store_.readsChanges() && item.id) {
     Touched touched;
     touched.items.insert(*item.id);
@@ -58,6 +61,7 @@ void AppProvider::updateItem(const Item& item) {
 }
 
 Item AppProvider::adjustItemStock(qint64 id, double delta) {
+  refuseWhileReading();
   if (store_.readsChanges()) {
     Touched touched;
     touched.items.insert(id);
@@ -78,6 +82,7 @@ Item AppProvider::adjustItemStock(qint64 id, double delta) {
 }
 
 void AppProvider::deleteItem(qint64 id) {
+  refuseWhileReading();
   if (store_.readsChanges()) {
     Touched touched;
     touched.items.insert(id);
@@ -93,6 +98,7 @@ void AppProvider::deleteItem(qint64 id) {
 }
 
 qint64 AppProvider::addCategory(const QString& name) {
+  refuseWhileReading();
   const qint64 id = store_.insertCategory(name);
   categories_ = store_.getAllCategories();
   notifyListeners(StateChange::whole(StateChange::categories));
@@ -101,6 +107,7 @@ qint64 AppProvider::addCategory(const QString& name) {
 }
 
 void AppProvider::deleteCategory(const QString& name) {
+  refuseWhileReading();
   store_.deleteCategory(name);
   categories_ = store_.getAllCategories();
   notifyListeners(StateChange::whole(StateChange::categories));
@@ -108,6 +115,7 @@ void AppProvider::deleteCategory(const QString& name) {
 }
 
 Party AppProvider::addParty(const Party& party) {
+  refuseWhileReading();
   // A load already in flight read the party list before this write; it must not put it back.
   ++loadGeneration_;
   try {
@@ -136,6 +144,7 @@ Party AppProvider::addParty(const Party& party) {
 }
 
 void AppProvider::updateParty(const Party& party) {
+  refuseWhileReading();
   ++loadGeneration_;
   if (store_.readsChanges() && party.id) {
     Touched touched;
@@ -152,6 +161,7 @@ void AppProvider::updateParty(const Party& party) {
 }
 
 void AppProvider::deleteParty(qint64 id) {
+  refuseWhileReading();
   ++loadGeneration_;
   if (store_.readsChanges()) {
     Touched touched;
@@ -168,6 +178,7 @@ void AppProvider::deleteParty(qint64 id) {
 }
 
 qint64 AppProvider::addGodown(const Godown& godown) {
+  refuseWhileReading();
   const qint64 id = store_.insertGodown(godown);
   godowns_ = store_.getAllGodowns();
   notifyListeners(StateChange::whole(StateChange::godowns));
@@ -176,6 +187,7 @@ qint64 AppProvider::addGodown(const Godown& godown) {
 }
 
 void AppProvider::updateGodown(const Godown& godown) {
+  refuseWhileReading();
   store_.updateGodown(godown);
   godowns_ = store_.getAllGodowns();
   notifyListeners(StateChange::whole(StateChange::godowns));
@@ -183,6 +195,7 @@ void AppProvider::updateGodown(const Godown& godown) {
 }
 
 void AppProvider::deleteGodown(qint64 id) {
+  refuseWhileReading();
   store_.deleteGodown(id);
   godowns_ = store_.getAllGodowns();
   notifyListeners(StateChange::whole(StateChange::godowns));
@@ -190,6 +203,7 @@ void AppProvider::deleteGodown(qint64 id) {
 }
 
 qint64 AppProvider::recordStockTransfer(const StockTransfer& transfer) {
+  refuseWhileReading();
   const qint64 id = store_.recordStockTransfer(transfer);
   // The newest record leads the list (highest id first): the log is not read again whole.
   StockTransfer stored = transfer;
@@ -239,7 +253,10 @@ void AppProvider::keepCompanyImagesOf(std::optional<qint64> outgoing) {
 void AppProvider::showCompanyImagesOf(qint64 incoming) {
   for (const char* key : kCompanyImageKeys) {
     const QString plain = QString::fromLatin1(key);
-    setSettingInCacheAndStore(plain, settings_.value(plain + QLatin1Char('_') + QString::number(incoming)));
+    const QString own = settings_.value(plain + QLatin1Char('_') + QString::number(incoming));
+    // Each write waits for the disk; a key that already holds the value needs none.
+    if (settings_.contains(plain) && settings_.value(plain) == own) continue;
+    setSettingInCacheAndStore(plain, own);
   }
 }
 
@@ -255,6 +272,10 @@ qint64 AppProvider::addBusiness(const Business& business) {
     keepCompanyImagesOf(outgoing);
     store_.setActiveBusinessId(id);
     showCompanyImagesOf(id);
+    // The new company is the current one at once, for the caller that goes on with its id;
+    // its books follow with the load.
+    currentBusiness_ = store_.getBusinessById(id);
+    businesses_ = store_.getAllBusinesses(ownerFilter(ownerAccountPhone()));
     loadAllData(true);
     scheduleAutoCloudSync();
     return id;
@@ -265,6 +286,7 @@ qint64 AppProvider::addBusiness(const Business& business) {
 }
 
 void AppProvider::updateBusiness(const Business& business) {
+  refuseWhileReading();
   ++loadGeneration_;
   // Another listed company is edited in place; only the current one is shown at once.
   const bool current = !currentBusiness_ || currentBusiness_->id == business.id;
@@ -291,6 +313,10 @@ void AppProvider::updateBusiness(const Business& business) {
 void AppProvider::deleteBusiness(qint64 id) {
   try {
     store_.deleteBusiness(id);
+    // Gone from the list at once; the books of whichever company is active follow with the load.
+    businesses_.erase(std::remove_if(businesses_.begin(), businesses_.end(),
+                                     [id](const Business& company) { return company.id == id; }),
+                      businesses_.end());
     loadAllData(true);
     scheduleAutoCloudSync();
   } catch (const std::exception& error) {

@@ -74,6 +74,7 @@ void countMoment(std::map<qint64, int>& moments, qint64 moment, int sign) {
 // ---- Following a write ---------------------------------------------------------------------
 
 void AppProvider::followWrite(Touched& touched, const std::function<void(Touched&)>& write) {
+  refuseWhileReading();
   const bool follows = store_.readsChanges();
   // What the write will undo must be read from the state before it runs.
   if (follows) collectBefore(touched);
@@ -288,13 +289,18 @@ void AppProvider::setDocuments(std::vector<Invoice> documents) {
   freeDocumentSlots_.clear();
   documentById_.clear();
   documentIndexBuilt_ = false;
-  auto& all = invoices_.entries();
+  placeLoadedDocuments(loadedDocuments_, invoices_, invoicesByKind_);
+}
+
+void AppProvider::placeLoadedDocuments(const std::vector<Invoice>& documents, DocumentView& allView,
+                                       DocumentView (&byKind)[13]) {
+  auto& all = allView.entries();
   all.clear();
-  all.reserve(loadedDocuments_.size());
-  for (auto& view : invoicesByKind_) view.entries().clear();
-  for (const Invoice& document : loadedDocuments_) {
+  all.reserve(documents.size());
+  for (auto& view : byKind) view.entries().clear();
+  for (const Invoice& document : documents) {
     all.push_back(&document);
-    invoicesByKind_[kindIndex(document.type)].entries().push_back(&document);
+    byKind[kindIndex(document.type)].entries().push_back(&document);
   }
 }
 
@@ -387,59 +393,77 @@ void AppProvider::ensureCashRowIndex() {
 }
 
 void AppProvider::countSaleDates(const Invoice& document, int sign) {
+  countSaleDatesIn(saleMoments_, saleMomentsById_, saleMomentsByName_, document, sign);
+}
+
+void AppProvider::countSaleDatesIn(QHash<QString, std::optional<qint64>>& saleMoments, SaleMomentsById& byId,
+                                   SaleMomentsByName& byName, const Invoice& document, int sign) {
   // Cancelled sales still count: the goods left the shelf when the bill was made.
   if (document.type != InvoiceType::sale || document.items.empty()) return;
-  auto cached = saleMoments_.constFind(document.date);
-  if (cached == saleMoments_.cend()) {
+  auto cached = saleMoments.constFind(document.date);
+  if (cached == saleMoments.cend()) {
     const std::optional<QDateTime> date = parseIsoDateTime(document.date);
-    cached = saleMoments_.insert(document.date, date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
+    cached = saleMoments.insert(document.date, date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
   }
   if (!cached.value()) return;
   const qint64 moment = *cached.value();
   for (const InvoiceItem& line : document.items) {
     if (line.itemId) {
-      auto& moments = saleMomentsById_[*line.itemId];
+      auto& moments = byId[*line.itemId];
       countMoment(moments, moment, sign);
-      if (moments.empty()) saleMomentsById_.remove(*line.itemId);
+      if (moments.empty()) byId.remove(*line.itemId);
     }
     const QString name = InventoryAnalyticsService::saleNameKey(line.itemName);
-    auto& moments = saleMomentsByName_[name];
+    auto& moments = byName[name];
     countMoment(moments, moment, sign);
-    if (moments.empty()) saleMomentsByName_.remove(name);
+    if (moments.empty()) byName.remove(name);
   }
 }
 
-void AppProvider::countDue(const Invoice& document, int sign) {
+void AppProvider::countDue(const Invoice& document, int sign) { countDueIn(duePaise_, dueCount_, dueParties_, document, sign); }
+
+void AppProvider::countDueIn(qint64& duePaise, int& dueCount, QHash<QString, int>& dueParties, const Invoice& document,
+                             int sign) {
   if (document.type != InvoiceType::sale || document.isCancelled || !(document.balanceDue > 0)) return;
-  duePaise_ += sign * std::llround(document.balanceDue * 100);
-  dueCount_ += sign;
-  int& parties = dueParties_[document.partyName];
+  duePaise += sign * std::llround(document.balanceDue * 100);
+  dueCount += sign;
+  int& parties = dueParties[document.partyName];
   parties += sign;
-  if (parties == 0) dueParties_.remove(document.partyName);
+  if (parties == 0) dueParties.remove(document.partyName);
 }
 
 void AppProvider::refreshItemDerived() {
-  lowStockItems_.clear();
-  for (const Item& item : items_) {
-    if (item.stockQuantity <= item.lowStockThreshold) lowStockItems_.push_back(item);
-  }
+  lowStockItems_ = lowStockOf(items_);
   inventoryAnalytics_ = analyzeInventory();
 }
 
+std::vector<Item> AppProvider::lowStockOf(const std::vector<Item>& items) {
+  std::vector<Item> low;
+  for (const Item& item : items) {
+    if (item.stockQuantity <= item.lowStockThreshold) low.push_back(item);
+  }
+  return low;
+}
+
 InventoryAnalyticsSummary AppProvider::analyzeInventory() const {
+  return analyzeInventoryOf(items_, saleMomentsById_, saleMomentsByName_, clock_.nowMs());
+}
+
+InventoryAnalyticsSummary AppProvider::analyzeInventoryOf(const std::vector<Item>& items, const SaleMomentsById& byId,
+                                                          const SaleMomentsByName& byName, qint64 nowMs) {
   return InventoryAnalyticsService::analyzeInventoryFrom(
-      items_,
-      [this](const Item& item) -> std::optional<qint64> {
+      items,
+      [&byId, &byName](const Item& item) -> std::optional<qint64> {
         if (item.id) {
-          if (const auto it = saleMomentsById_.constFind(*item.id); it != saleMomentsById_.cend()) {
+          if (const auto it = byId.constFind(*item.id); it != byId.cend()) {
             return it->rbegin()->first;
           }
         }
-        const auto it = saleMomentsByName_.constFind(InventoryAnalyticsService::saleNameKey(item.name));
-        if (it == saleMomentsByName_.cend()) return std::nullopt;
+        const auto it = byName.constFind(InventoryAnalyticsService::saleNameKey(item.name));
+        if (it == byName.cend()) return std::nullopt;
         return it->rbegin()->first;
       },
-      QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+      QDateTime::fromMSecsSinceEpoch(nowMs));
 }
 
 void AppProvider::refreshMetricsFromLists() {
@@ -466,15 +490,20 @@ void AppProvider::replaceParty(qint64 id, const std::optional<Party>& party) { r
 void AppProvider::replaceItem(qint64 id, const std::optional<Item>& item) { replaceRecord(items_, id, item); }
 
 void AppProvider::addAllocationLink(const RowMap& link) {
+  addAllocationLinkTo(paymentAllocations_, documentAllocations_, linksOfPayment_, link);
+}
+
+void AppProvider::addAllocationLinkTo(QHash<qint64, double>& byPayment, QHash<qint64, double>& byDocument,
+                                      PaymentLinks& links, const RowMap& link) {
   const auto payment = link.find("paymentInvoiceId");
   if (payment == link.end() || !payment->is_number()) return;
   const double amount = numberOf(link, "amount");
   if (!(amount > 0)) return;
   const qint64 paymentId = payment->get<qint64>();
   const qint64 documentId = integerOf(link, "salesInvoiceId");
-  paymentAllocations_[paymentId] += amount;
-  documentAllocations_[documentId] += amount;
-  linksOfPayment_[paymentId].emplace_back(documentId, amount);
+  byPayment[paymentId] += amount;
+  byDocument[documentId] += amount;
+  links[paymentId].emplace_back(documentId, amount);
 }
 
 void AppProvider::dropAllocationsOf(qint64 payment) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 void AppProvider::logoutCurrentUser() {
+  noteSessionChange();
   currentUser_.reset();
   // Whoever sits at the PC next is not the owner by default: the sign-in screen (or the
   // passcode lock) stands until someone signs in.
@@ -120,8 +121,12 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   // The derived lists go with the records they came from.
   rebuildInvoiceCaches();
   clearCloudChangesPending();
+  // A load still reading would bring back the books just cleared.
+  ++loadGeneration_;
+  setReadingBooks(false);
   isLoading_ = false;
   notifyListeners();
+  runLoadWaiters();
   RowMap result = RowMap::object();
   result["success"] = true;
   if (done) done(result);
@@ -150,8 +155,13 @@ void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigr
       result["message"] = "Failed to read accounting backup file. Please check file format.";
     } else {
       result = store_.importBackupMigratedData(*data);
-      loadAllData(true);
       scheduleAutoCloudSync();
+      // Answered once the restored books are in the state, so the caller sees them.
+      QPointer<AppProvider> self(this);
+      loadAllData(true, [self, result, done] {
+        if (self && done) done(result);
+      });
+      return;
     }
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error restoring ZelkBooks ") + kind + QStringLiteral(": "), error);
@@ -168,6 +178,9 @@ void AppProvider::forgetRegistration() {
   settings_.insert(QStringLiteral("is_registered"), QStringLiteral("false"));
   store_.setSetting(QStringLiteral("user_phone"), QString());
   settings_.insert(QStringLiteral("user_phone"), QString());
+  if (readingBooks_) {
+    for (const char* key : {"is_registered", "user_phone"}) settingsWrittenWhileReading_.insert(QString::fromLatin1(key), loadGeneration_);
+  }
   try {
     deviceIdentity_.clearPersistentOwnerIdentity();
   } catch (const std::exception& error) {

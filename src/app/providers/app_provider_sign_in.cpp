@@ -17,6 +17,7 @@ SyncUser AppProvider::enterAsTeamUser(const SyncUser& user) {
   const SyncUser joined = user.copyWith(changes);
   store_.updateSyncUser(joined);
   store_.setCurrentUserSession(joined);
+  noteSessionChange();
   currentUser_ = joined;
   requiresSignIn_ = false;
   notifyListeners();

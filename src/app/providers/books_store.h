@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -93,6 +94,11 @@ class BooksStore {
 
   // The reads of a full load, one after another. A failed read throws BooksReadError.
   virtual BooksSnapshot readBooks() = 0;
+  // A store of its own over the same books, for one full read (readBooks and the passbook of
+  // getBankTransactions) on another thread while this one stays in use here; none when these
+  // books can only be read where they are, and the full load then reads them here. Made on
+  // the caller's thread, used and destroyed on the other.
+  virtual std::unique_ptr<BooksStore> readerForAnotherThread() { return nullptr; }
 
   // True when readChanges and the payment-link read below answer; the state then follows
   // each write from the records it changed instead of reading the books again.

@@ -5,6 +5,12 @@
 #include "core/database/db_helper.h"
 
 DatabaseBooksStore::DatabaseBooksStore(DBHelper& db) : db_(db) {}
+DatabaseBooksStore::DatabaseBooksStore(std::unique_ptr<DBHelper> own) : own_(std::move(own)), db_(*own_) {}
+DatabaseBooksStore::~DatabaseBooksStore() = default;
+
+std::unique_ptr<BooksStore> DatabaseBooksStore::readerForAnotherThread() {
+  return std::make_unique<DatabaseBooksStore>(DBHelper::besideOnAnotherThread(db_));
+}
 
 namespace {
 

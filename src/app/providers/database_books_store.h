@@ -2,14 +2,21 @@
 
 #include "providers/books_store.h"
 
+#include <memory>
+
 class DBHelper;
 
 // The books of the database file, through the one database store.
 class DatabaseBooksStore : public BooksStore {
  public:
   explicit DatabaseBooksStore(DBHelper& db);
+  // Over a store of its own, which it keeps.
+  explicit DatabaseBooksStore(std::unique_ptr<DBHelper> own);
+  ~DatabaseBooksStore() override;
 
   BooksSnapshot readBooks() override;
+  // A connection of its own to the same file: the write-ahead log lets it read beside this one.
+  std::unique_ptr<BooksStore> readerForAnotherThread() override;
   bool readsChanges() const override { return true; }
   BooksChanges readChanges(const BooksChangeQuery& query) override;
 
@@ -102,5 +109,6 @@ class DatabaseBooksStore : public BooksStore {
   double loyaltyPointsRedeemedBy(qint64 invoiceId, qint64 partyId) override;
 
  private:
+  std::unique_ptr<DBHelper> own_;
   DBHelper& db_;
 };

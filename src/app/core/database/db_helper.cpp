@@ -348,6 +348,16 @@ std::unique_ptr<DBHelper> DBHelper::separate(std::function<QString()> documents)
   return helper;
 }
 
+std::unique_ptr<DBHelper> DBHelper::besideOnAnotherThread(DBHelper& books) {
+  const std::string path = books.database().path();
+  std::unique_ptr<DBHelper> helper(new DBHelper);
+  helper->connection_ = std::make_unique<sql::Connection>(path);
+  // Should the connection ever be opened again, it is the same file.
+  const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
+  helper->setDocumentsLookup([folder] { return folder; });
+  return helper;
+}
+
 DBHelper::DBHelper() = default;
 DBHelper::~DBHelper() = default;
 

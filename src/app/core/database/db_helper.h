@@ -41,6 +41,11 @@ class DBHelper : public zelk::SettingsAccess {
   // A store of its own beside the process's one, over the books in the folder `documents`
   // answers: another PC's books in the same process.
   static std::unique_ptr<DBHelper> separate(std::function<QString()> documents);
+  // A store with a connection of its own to the file `books` has open (opening it first), for
+  // reading the same books on another thread while `books` goes on here: the write-ahead log
+  // lets one read while the other writes. The file is already made current by `books`, so this
+  // one mends nothing. Throws when the file cannot be opened.
+  static std::unique_ptr<DBHelper> besideOnAnotherThread(DBHelper& books);
   ~DBHelper() override;
 
   DBHelper(const DBHelper&) = delete;

@@ -156,11 +156,14 @@ void BusinessDashboardScreen::setPeriod(const ReportDateFilter& period) {
 
 void BusinessDashboardScreen::refresh() {
   ui_->indicator->show();
-  state_.loadAllData(true);
-  computeInstant();
-  computePeriod();
-  render();
   QPointer<BusinessDashboardScreen> self(this);
+  // The figures are those of the books read again.
+  state_.loadAllData(true, [self] {
+    if (!self) return;
+    self->computeInstant();
+    self->computePeriod();
+    self->render();
+  });
   indicatorOff_ = timers_.singleShot(kIndicatorMs, [self] {
     if (self) self->ui_->indicator->hide();
   });

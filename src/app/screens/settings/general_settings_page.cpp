@@ -542,20 +542,27 @@ void GeneralSettingsPage::resetAllTransactions() {
                                       "sure?"),
                        QStringLiteral("RESET ALL DATA"));
   if (!yes || !self || !requirePin(this, session_.state(), PinAction::resetTransactions) || !self) return;
-  try {
-    session_.state().resetAllTransactions();
-  } catch (const std::exception& error) {
-    debugLog(QStringLiteral("Reset all transactions error: "), error);
-    if (self)
-      showMessageBar(self, QStringLiteral("The transaction data could not be reset: ") + QString::fromUtf8(error.what()),
-                     MessageKind::Error);
-    return;
-  }
-  if (self)
+  auto report = [self](const QString& failure) {
+    if (!self) return;
+    if (!failure.isEmpty()) {
+      showMessageBar(self, QStringLiteral("The transaction data could not be reset: ") + failure, MessageKind::Error);
+      return;
+    }
     showMessageBar(self,
                    QStringLiteral("All transactions deleted: party and bank balances are back at their opening "
                                   "balances, stock at 0."),
                    MessageKind::Success);
+  };
+  try {
+    // Told once the cleared books are in; the window goes on meanwhile.
+    session_.state().resetAllTransactions([report](const std::optional<QString>& failure) {
+      if (failure) debugLog(QStringLiteral("Reset all transactions error: ") + *failure);
+      report(failure.value_or(QString()));
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Reset all transactions error: "), error);
+    report(QString::fromUtf8(error.what()));
+  }
 }
 
 }  // namespace zelk

@@ -245,6 +245,23 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
   row->addWidget(b.account);
   frameLayout->addWidget(b.bar);
 
+  // A company switch, a restore or a reset reads the books beside the window: the strip says
+  // so until the new books are in, and the window goes on answering meanwhile.
+  reading_ = new QFrame;
+  reading_->setObjectName(QStringLiteral("shellReadingBooks"));
+  theme::setRole(reading_, "bar");
+  auto* readingRow = new QHBoxLayout(reading_);
+  readingRow->setContentsMargins(16, 4, 16, 4);
+  auto* readingBar = new QProgressBar;
+  readingBar->setRange(0, 0);
+  readingBar->setFixedSize(120, 6);
+  readingBar->setTextVisible(false);
+  readingRow->addWidget(readingBar);
+  readingRow->addWidget(new QLabel(QStringLiteral("Reading the books... Changes can be saved again once they are in.")), 1);
+  reading_->setVisible(state_.readingBooks());
+  frameLayout->addWidget(reading_);
+  connect(&state_, &AppProvider::readingBooksChanged, this, [this] { reading_->setVisible(state_.readingBooks()); });
+
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);

@@ -25,6 +25,7 @@ class AppProvider;
 class AppLanguageSettings;
 class QBoxLayout;
 class QCloseEvent;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -251,6 +252,7 @@ class ShellScreen : public QWidget {
   QString pageKey_;
   QList<QPointer<QWidget>> fullPages_;
   QWidget* loading_ = nullptr;
+  QFrame* reading_ = nullptr;
   bool narrow_ = false;
   QString shownLoadFailure_;
   std::unique_ptr<MobileFrame> mobile_;
