@@ -25,7 +25,7 @@ QCoreApplication& application() {
   return app;
 }
 
-// Books of a working company, as in the posting benchmark, in a file of their own.
+// Books of a large company (100,000 documents), in a file of their own.
 struct Books {
   std::unique_ptr<QTemporaryDir> folder = std::make_unique<QTemporaryDir>();
   std::vector<Item> items;
@@ -37,7 +37,9 @@ struct Books {
     const QString path = folder->path();
     helper.setDocumentsLookup([path] { return path; });
     sql::Connection& db = helper.database();
-    bench_books::fillCompany(db, helper.getActiveBusinessId(), bench_books::Shape{});
+    bench_books::Shape shape;
+    shape.documents = 100000;
+    bench_books::fillCompany(db, helper.getActiveBusinessId(), shape);
     db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
   ~Books() { DBHelper::instance().closeDatabase(); }
@@ -102,8 +104,13 @@ void BM_AppProviderCreateInvoice(benchmark::State& state) {
   AppProvider app(quietServices());
   app.loadAllData(true);
   SilentTransport transport;
-  const Invoice record = billing::buildSaleInvoice(editorWith(app, transport)->draft(), app.items());
-  for (auto _ : state) benchmark::DoNotOptimize(app.createInvoice(record));
+  Invoice record = billing::buildSaleInvoice(editorWith(app, transport)->draft(), app.items());
+  long n = 0;
+  // A number is used once: each save takes its own.
+  for (auto _ : state) {
+    record.invoiceNumber = QStringLiteral("BENCH-%1").arg(n++);
+    benchmark::DoNotOptimize(app.createInvoice(record));
+  }
 }
 BENCHMARK(BM_AppProviderCreateInvoice)->Iterations(kSaves)->Unit(benchmark::kMillisecond);
 
@@ -113,9 +120,13 @@ void BM_DBHelperCreateInvoice(benchmark::State& state) {
   AppProvider app(quietServices());
   app.loadAllData(true);
   SilentTransport transport;
-  const Invoice record = billing::buildSaleInvoice(editorWith(app, transport)->draft(), app.items());
+  Invoice record = billing::buildSaleInvoice(editorWith(app, transport)->draft(), app.items());
   DBHelper& helper = DBHelper::instance();
-  for (auto _ : state) benchmark::DoNotOptimize(helper.createInvoice(record));
+  long n = 0;
+  for (auto _ : state) {
+    record.invoiceNumber = QStringLiteral("BENCH-%1").arg(n++);
+    benchmark::DoNotOptimize(helper.createInvoice(record));
+  }
 }
 BENCHMARK(BM_DBHelperCreateInvoice)->Iterations(kSaves)->Unit(benchmark::kMillisecond);
 
