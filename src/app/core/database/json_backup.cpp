@@ -73,6 +73,12 @@ RowMap failure(const std::string& message) {
 
 bool JsonBackup::isCredentialSetting(const std::string& key) { return device_only_settings::contains(key); }
 
+void JsonBackup::tell(long long done, long long total, bool now) {
+  // Often enough for a bar that moves, rarely enough to cost nothing beside the rows.
+  constexpr long long kEveryRows = 2048;
+  if (progress_ && (now || done % kEveryRows == 0) && !progress_(done, total)) throw Cancelled();
+}
+
 std::string JsonBackup::timestampNow() { return localTimestampNow(); }
 
 std::string JsonBackup::exportFullDatabaseJson() { return exportFullDatabaseJson(localTimestampNow()); }
@@ -146,6 +152,19 @@ void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text
     appendText(out, "\n  ]");
   }
 
+  // The rows to come, for the progress only: inside the caller's read transaction they are
+  // the rows the export then reads.
+  long long toWrite = 0, written = 0;
+  if (progress_) {
+    for (const auto& table : order) {
+      try {
+        toWrite += db_.queryOne("SELECT COUNT(*) AS n FROM " + sql::quoteIdentifier(table))["n"].get<long long>();
+      } catch (const std::exception&) {
+      }
+    }
+    tell(0, toWrite, true);
+  }
+
   appendText(out, ",\n  \"tables\": ");
   appendText(out, order.empty() ? "{" : "{\n");
   std::vector<long long> counts;
@@ -169,8 +188,11 @@ void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text
         appendText(out, count == 0 ? "[\n      " : ",\n      ");
         appendRow(out, jsonText(row));
         ++count;
+        tell(++written, toWrite);
       }
       appendText(out, count == 0 ? "[]" : "\n    ]");
+    } catch (const Cancelled&) {
+      throw;
     } catch (const std::exception& error) {
       debugLog(QString::fromStdString("Error backing up table " + table + ": "), error);
       // A table that could not be read whole is written empty, never in part.
@@ -181,6 +203,7 @@ void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text
     counts.push_back(count);
     total += count;
   }
+  tell(written, toWrite, true);
   appendText(out, order.empty() ? "}" : "\n  }");
 
   appendText(out, ",\n  \"tableCounts\": ");
@@ -217,7 +240,14 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
     if (!rows.is_array()) return failure("Restore failed: table " + name + " holds " + schema::describe(rows) + ", not a list");
   }
 
+  long long toRestore = 0, handled = 0;
+  for (const auto& [name, rows] : tables.items()) {
+    (void)name;
+    toRestore += static_cast<long long>(rows.size());
+  }
+
   try {
+    tell(0, toRestore, true);
     const std::vector<std::string> known = schema::listTables(db_);
     RowMap summary = RowMap::object();
     long long restored = 0;
@@ -292,6 +322,7 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
         };
         long long count = 0;
         for (const auto& row : rows) {
+          tell(++handled, toRestore);
           if (!row.is_object()) continue;
           // This PC's credentials and addresses stay as they are.
           if (table == "app_settings" && row.contains("key") && row["key"].is_string() &&
@@ -342,6 +373,8 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
         for (const auto& text : rebuild) db_.exec(text);
         summary[table] = count;
         restored += count;
+      } catch (const Cancelled&) {
+        throw;
       } catch (const std::exception& error) {
         debugLog(QString::fromStdString("Error restoring table " + table + ": "), error);
         const std::string reason = error.what();
@@ -352,6 +385,8 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
         return result;
       }
     }
+    // The last moment to stop: after the commit the books are the backup's.
+    tell(handled, toRestore, true);
     transaction.commit();
 
     RowMap result = RowMap::object();
@@ -360,6 +395,11 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
     result["summary"] = summary;
     result["message"] = "All " + std::to_string(restored) + " records restored successfully across " +
                         std::to_string(summary.size()) + " tables.";
+    return result;
+  } catch (const Cancelled&) {
+    // The transaction has rolled back on the way out: the books are as they were.
+    RowMap result = failure("The restore was cancelled. Nothing was changed.");
+    result["cancelled"] = true;
     return result;
   } catch (const std::exception& error) {
     debugLog("Restore failed: ", error);

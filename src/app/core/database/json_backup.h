@@ -4,6 +4,8 @@
 #include "core/database/schema_info.h"
 #include "core/database/sqlite.h"
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,15 @@
 // the files of the documents it replaces. The caller completes the schema first.
 class JsonBackup {
  public:
-  explicit JsonBackup(sql::Connection& db) : db_(db) {}
+  // Told, on the thread the export or restore runs on, how many rows of how many it has
+  // handled so far; answering false stops it: the export throws Cancelled, the restore rolls
+  // back and answers a cancelled failure.
+  using Progress = std::function<bool(long long done, long long total)>;
+  struct Cancelled : std::runtime_error {
+    Cancelled() : std::runtime_error("cancelled") {}
+  };
+
+  explicit JsonBackup(sql::Connection& db, Progress progress = {}) : db_(db), progress_(std::move(progress)) {}
 
   // The local time now as a backup stamps it.
   static std::string timestampNow();
@@ -27,7 +37,8 @@ class JsonBackup {
 
   // Writes the tables of a backup text over the database, all of them or, when any fails,
   // none; answers the result map (`success`, `message`, on success `recordsRestored` and
-  // `summary`, and for a table that failed `failedTable` and `failedReason`).
+  // `summary`, for a table that failed `failedTable` and `failedReason`, and `cancelled` when
+  // the progress stopped it).
   RowMap restoreDatabaseFromJson(std::string_view text);
 
   static const char* const kAppName;
@@ -40,5 +51,10 @@ class JsonBackup {
   static bool isCredentialSetting(const std::string& key);
 
  private:
+  // Tells the progress how far the job has come (only every so many rows unless `now`);
+  // throws Cancelled when it answers false.
+  void tell(long long done, long long total, bool now = false);
+
   sql::Connection& db_;
+  Progress progress_;
 };

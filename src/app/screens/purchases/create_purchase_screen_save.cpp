@@ -6,7 +6,7 @@
 #include "core/billing/supply_state.h"
 #include "core/database/posting_rules.h"
 #include "core/utils/clock.h"
-#include "core/utils/date_format.h"
+#include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"

@@ -55,24 +55,24 @@ void take(BackupSummary& summary, const RowMap& json) {
 
 }  // namespace
 
-BackupSummary backupSummaryOf(const QString& text) {
+BackupSummary backupSummaryOf(const QByteArray& utf8) {
   BackupSummary summary;
   // The export writes "companies" before the tables and the counts after them, each at the
   // top level, so the two ends are read on their own and the rows are never decoded.
-  const qsizetype tables = text.indexOf(QLatin1String("\n  \"tables\": "));
-  const qsizetype counts = text.lastIndexOf(QLatin1String("\n  \"tableCounts\": "));
+  const qsizetype tables = utf8.indexOf("\n  \"tables\": ");
+  const qsizetype counts = utf8.lastIndexOf("\n  \"tableCounts\": ");
   if (tables > 0 && counts > tables) {
-    QString headText = text.left(tables);
-    if (headText.endsWith(QLatin1Char(','))) headText.chop(1);
+    QByteArray headText = utf8.left(tables);
+    if (headText.endsWith(',')) headText.chop(1);
     const RowMap head = RowMap::parse(headText.toStdString() + "\n}", nullptr, false);
-    const RowMap tail = RowMap::parse("{" + text.mid(counts).toStdString(), nullptr, false);
+    const RowMap tail = RowMap::parse("{" + utf8.mid(counts).toStdString(), nullptr, false);
     if (head.is_object() && tail.is_object()) {
       take(summary, head);
       take(summary, tail);
       return summary;
     }
   }
-  const RowMap whole = RowMap::parse(text.toStdString(), nullptr, false);
+  const RowMap whole = RowMap::parse(utf8.begin(), utf8.end(), nullptr, false);
   if (whole.is_object()) take(summary, whole);
   return summary;
 }

@@ -29,6 +29,6 @@ struct BackupSummary {
   QStringList companies;
   qint64 count(const char* table) const;
 };
-BackupSummary backupSummaryOf(const QString& text);
+BackupSummary backupSummaryOf(const QByteArray& utf8);
 
 }  // namespace zelk

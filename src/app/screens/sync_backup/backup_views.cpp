@@ -185,7 +185,10 @@ void ComputerBackupView::refresh() {
                      : QStringLiteral("Downloading a backup saves a .bkp file containing all your Parties, Invoices, "
                                       "Stock Items, Bank Accounts, and Transactions. You can keep this file on your "
                                       "hard drive, flash drive, or email it to your CA."));
-  create_->setText(narrow ? QStringLiteral("Backup to Phone Now") : QStringLiteral("Create Backup Now"));
+  // The copy runs beside the window; the button says so while it lasts.
+  create_->setText(screen_.exportJob() ? QStringLiteral("Backing up…")
+                   : narrow            ? QStringLiteral("Backup to Phone Now")
+                                       : QStringLiteral("Create Backup Now"));
   create_->setEnabled(!screen_.isBackingUp());
   logs_->refresh(narrow);
 }

@@ -5,6 +5,7 @@
 #include "models/sync_user.h"
 #include "models/user_activity.h"
 #include "screens/sync_backup/sync_backup_rules.h"
+#include "screens/sync_backup/sync_backup_store.h"
 #include "services/file_download_service.h"
 
 #include <QFileInfo>
@@ -30,8 +31,9 @@ namespace zelk {
 
 class AutoBackupScheduler;
 struct AutoBackupOutcome;
+struct BackgroundJob;
 class Clock;
-class SyncBackupStore;
+class JobProgressLine;
 class TeamUsersModel;
 class UserActivityModel;
 class BackupLogsModel;
@@ -40,6 +42,16 @@ class DetectedBackupsModel;
 // Page 9 of the shell: team users and cloud sync ("Sync & Share"), and the backup and restore
 // views. The page holds one state that its five views read and change; each view redraws on
 // refreshed(). The lists live in item models owned here.
+//
+// Nothing large is read or written on the window's thread: the data load, the computer
+// backup's export and the JSON restore run on a worker (each through a job of the store) while
+// the page shows a loading line or the job's progress, and their answers come back here. An
+// answer for a page that has gone, or for a load that a newer one replaced, is dropped.
+//
+// The class is spread over files named for what they hold: sync_backup_screen.cpp (frame,
+// Sync & Share), sync_backup_page_load.cpp, sync_backup_team_users.cpp,
+// sync_backup_computer_backup.cpp, sync_backup_auto_backup.cpp, sync_backup_drive.cpp and
+// sync_backup_restores.cpp.
 class SyncBackupScreen : public QWidget {
   Q_OBJECT
  public:
@@ -95,6 +107,9 @@ class SyncBackupScreen : public QWidget {
   bool isRestoring() const { return isRestoring_; }
   // A backup of the page's or an automatic one is running.
   bool isBackingUp() const;
+  // The computer backup's export or the JSON restore running on the worker, when one is.
+  const std::shared_ptr<BackgroundJob>& exportJob() const { return exportJob_; }
+  const std::shared_ptr<BackgroundJob>& restoreJob() const { return restoreJob_; }
   const std::vector<QFileInfo>& detectedBackups() const { return detectedBackups_; }
   bool isScanningBackups() const { return isScanningBackups_; }
   bool isEditingUser() const { return isEditingUser_; }
@@ -178,9 +193,16 @@ class SyncBackupScreen : public QWidget {
   void startRestore();
   void finishRestore();
   void afterBooksRestored(QPointer<SyncBackupScreen> self, const RowMap& result, bool json);
-  // Restores the books from a backup's JSON text and tells how it went; throws what the store
-  // throws.
-  void restoreJson(QPointer<SyncBackupScreen> self, const QString& text);
+  // Restores the books from a backup's JSON text on the worker, with its progress on the page,
+  // and tells how it went. `display` names the backup on the progress line.
+  void restoreJson(const QByteArray& utf8, const QString& display);
+  // The JSON restore's answer, on the window's thread, while the page lives.
+  void jsonRestoreAnswered(const RowMap& result);
+  // Another product's backup (or an earlier one of this), which the state imports.
+  void restoreForeignBackup(const QString& filePath, const QByteArray& bytes);
+  // The export's answer: the file written (or why not) and what it holds.
+  struct ComputerBackup;
+  void computerBackupAnswered(const ComputerBackup& backup);
   // The end of a restore that a service runs: the books are read again on success and the
   // page, while it lives, reloads and says `restored` or `failed`.
   std::function<void(bool)> restoreDone(const QString& restored, const QString& failed);
@@ -188,10 +210,11 @@ class SyncBackupScreen : public QWidget {
   // has gone meanwhile.
   bool confirmRestore(const QString& title, const QString& text, const QString& yesLabel);
   void backupToGoogleDrive();
+  void uploadToGoogleDrive(const QString& fileName, const QString& size, const QString& timestamp);
   // Says so and answers false when this PC has no Google client for Drive.
   bool driveIsSetUp();
   void autoBackupFinished(const AutoBackupOutcome& outcome);
-  QString writeBackupFile(const QString& text, const QString& fileName);
+  void applyPageData(SyncBackupPageData data, std::optional<QString> email);
   void addActivitySafely(const UserActivity& activity);
   QDateTime now() const;
   SyncBackupStore& store() const;
@@ -227,6 +250,8 @@ class SyncBackupScreen : public QWidget {
   PermissionMap editPermissions_;
   QSet<QString> acknowledgedWarningCells_;
   int loadGeneration_ = 0;
+  std::shared_ptr<BackgroundJob> exportJob_;
+  std::shared_ptr<BackgroundJob> restoreJob_;
 
   std::unique_ptr<TeamUsersModel> teamUsersModel_;
   std::unique_ptr<UserActivityModel> activityModel_;
@@ -237,6 +262,9 @@ class SyncBackupScreen : public QWidget {
   QWidget* appBar_ = nullptr;
   QLabel* appBarTitle_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QLabel* loadingLine_ = nullptr;
+  JobProgressLine* exportLine_ = nullptr;
+  JobProgressLine* restoreLine_ = nullptr;
   QWidget* subNav_ = nullptr;
   QStackedWidget* views_ = nullptr;
   std::vector<QWidget*> viewWidgets_;

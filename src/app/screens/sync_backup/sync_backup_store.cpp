@@ -3,11 +3,14 @@
 #include "core/database/db_helper.h"
 #include "core/database/json_backup.h"
 #include "core/utils/debug_log.h"
+#include "screens/sync_backup/auto_backup_scheduler.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace zelk {
@@ -41,13 +44,29 @@ class ReadLimit {
   Deadline deadline_;
 };
 
+// The folder of the books the program has open, for the stores of the jobs.
+QString booksFolder() {
+  return QFileInfo(QString::fromStdString(DBHelper::instance().database().path())).absolutePath();
+}
+
+std::unique_ptr<DBHelper> storeOver(const QString& folder) {
+  return DBHelper::separate([folder] { return folder; });
+}
+
+RowMap failedJob(const char* what, const std::exception& error) {
+  debugLog(QString::fromLatin1(what), error);
+  RowMap result = RowMap::object();
+  result["success"] = false;
+  result["message"] = std::string("Restore failed: ") + error.what();
+  return result;
+}
+
 }  // namespace
 
 template <class T, class Read>
-std::vector<T> DatabaseSyncBackupStore::limited(const char* what, Read read) {
+std::vector<T> DatabaseSyncBackupStore::limited(DBHelper& helper, int limitMs, const char* what, Read read) {
   try {
-    DBHelper& helper = DBHelper::instance();
-    ReadLimit limit(helper.database().handle(), readLimitMs_);
+    ReadLimit limit(helper.database().handle(), limitMs);
     return read(helper);
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Sync page read of ") + QString::fromLatin1(what) + QStringLiteral(" gave up: "), error);
@@ -56,15 +75,18 @@ std::vector<T> DatabaseSyncBackupStore::limited(const char* what, Read read) {
 }
 
 std::vector<SyncUser> DatabaseSyncBackupStore::teamUsers() {
-  return limited<SyncUser>("team users", [](DBHelper& h) { return h.getAllSyncUsers(); });
+  return limited<SyncUser>(DBHelper::instance(), readLimitMs_, "team users",
+                           [](DBHelper& h) { return h.getAllSyncUsers(); });
 }
 
 std::vector<UserActivity> DatabaseSyncBackupStore::activities() {
-  return limited<UserActivity>("activities", [](DBHelper& h) { return h.getAllUserActivities(); });
+  return limited<UserActivity>(DBHelper::instance(), readLimitMs_, "activities",
+                               [](DBHelper& h) { return h.getAllUserActivities(); });
 }
 
 std::vector<BackupLog> DatabaseSyncBackupStore::backupLogs() {
-  return limited<BackupLog>("backup logs", [](DBHelper& h) { return h.getAllBackupLogs(); });
+  return limited<BackupLog>(DBHelper::instance(), readLimitMs_, "backup logs",
+                            [](DBHelper& h) { return h.getAllBackupLogs(); });
 }
 
 std::optional<QString> DatabaseSyncBackupStore::setting(const QString& key) {
@@ -93,22 +115,97 @@ void DatabaseSyncBackupStore::addBackupLog(const BackupLog& log) { DBHelper::ins
 
 QString DatabaseSyncBackupStore::exportFullJson() { return DBHelper::instance().exportFullDatabaseJson(); }
 
+std::function<SyncBackupPageData()> SyncBackupStore::pageDataJob() {
+  SyncBackupPageData data;
+  data.teamUsers = teamUsers();
+  data.activities = activities();
+  data.backupLogs = backupLogs();
+  try {
+    data.enabled = setting(QStringLiteral("auto_backup_enabled"));
+    data.frequency = setting(QStringLiteral("auto_backup_frequency"));
+    data.destination = setting(QStringLiteral("auto_backup_destination"));
+    data.keep = setting(QString::fromLatin1(AutoBackupScheduler::kKeepKey));
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Auto backup settings read error: "), error);
+  }
+  return [data] { return data; };
+}
+
 std::function<QByteArray()> SyncBackupStore::exportJob() {
   const QByteArray text = exportFullJson().toUtf8();
   return [text] { return text; };
 }
 
-std::function<QByteArray()> DatabaseSyncBackupStore::exportJob() {
+std::function<QByteArray()> SyncBackupStore::exportJobWithProgress(JobProgress progress) {
+  std::function<QByteArray()> job = exportJob();
+  return [job, progress] {
+    const QByteArray text = job();
+    if (progress && !progress(1, 1)) throw JsonBackup::Cancelled();
+    return text;
+  };
+}
+
+std::function<RowMap()> SyncBackupStore::restoreJob(const QByteArray& utf8, JobProgress progress) {
+  const RowMap result = restoreFromJson(utf8);
+  if (progress) progress(1, 1);
+  return [result] { return result; };
+}
+
+std::function<SyncBackupPageData()> DatabaseSyncBackupStore::pageDataJob() {
+  const QString folder = booksFolder();
+  const int limitMs = readLimitMs_;
+  return [folder, limitMs] {
+    SyncBackupPageData data;
+    try {
+      const std::unique_ptr<DBHelper> books = storeOver(folder);
+      data.teamUsers =
+          limited<SyncUser>(*books, limitMs, "team users", [](DBHelper& h) { return h.getAllSyncUsers(); });
+      data.activities =
+          limited<UserActivity>(*books, limitMs, "activities", [](DBHelper& h) { return h.getAllUserActivities(); });
+      data.backupLogs =
+          limited<BackupLog>(*books, limitMs, "backup logs", [](DBHelper& h) { return h.getAllBackupLogs(); });
+      data.enabled = books->getSetting(QStringLiteral("auto_backup_enabled"));
+      data.frequency = books->getSetting(QStringLiteral("auto_backup_frequency"));
+      data.destination = books->getSetting(QStringLiteral("auto_backup_destination"));
+      data.keep = books->getSetting(QString::fromLatin1(AutoBackupScheduler::kKeepKey));
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Sync page read gave up: "), error);
+    }
+    return data;
+  };
+}
+
+std::function<QByteArray()> DatabaseSyncBackupStore::exportJob() { return exportJobWithProgress({}); }
+
+std::function<QByteArray()> DatabaseSyncBackupStore::exportJobWithProgress(JobProgress progress) {
   const std::string path = DBHelper::instance().database().path();
-  return [path] {
+  return [path, progress] {
     sql::Connection db(path);
     // WAL lets this read go on beside the window's writes; the transaction keeps it to one
     // moment of the books.
     db.exec("BEGIN");
     QByteArray text;
-    JsonBackup(db).appendFullDatabaseJson(JsonBackup::timestampNow(), text);
+    JsonBackup::Progress told;
+    if (progress) told = [progress](long long done, long long total) { return progress(done, total); };
+    JsonBackup(db, told).appendFullDatabaseJson(JsonBackup::timestampNow(), text);
     db.exec("COMMIT");
     return text;
+  };
+}
+
+std::function<RowMap()> DatabaseSyncBackupStore::restoreJob(const QByteArray& utf8, JobProgress progress) {
+  const QString folder = booksFolder();
+  return [folder, utf8, progress] {
+    try {
+      // The store's opening completes the schema, as the restore needs.
+      const std::unique_ptr<DBHelper> books = storeOver(folder);
+      JsonBackup::Progress told;
+      if (progress) told = [progress](long long done, long long total) { return progress(done, total); };
+      return JsonBackup(books->database(), told)
+          .restoreDatabaseFromJson(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    } catch (const std::exception& error) {
+      return failedJob("Restore job error: ", error);
+    }
   };
 }
 

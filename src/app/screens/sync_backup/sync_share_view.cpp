@@ -215,7 +215,8 @@ void SyncShareView::refresh() {
     number = state.currentBusiness()->phone;
   number_->setText(number);
   const int rows = screen_.teamUsersModel().rowCount();
-  noUsers_->setVisible(rows == 0);
+  // While the lists are read, "no users" would not be true yet.
+  noUsers_->setVisible(rows == 0 && !screen_.isLoading());
   users_->setMinimumWidth(narrow ? 620 : 700);
   const int height = users_->horizontalHeader()->sizeHint().height() + rows * kUserRowHeight + 2;
   users_->setFixedHeight(height);

@@ -276,6 +276,41 @@ TEST_F(JsonBackupTest, ALateTableThatFailsLeavesTheEarlierTablesAsTheyWere) {
   EXPECT_FALSE(db.inTransaction());
 }
 
+// The progress that the page shows: it reaches every row, and a stop (the user's "Cancel")
+// ends the export with Cancelled and rolls the restore back even once every row is written.
+TEST_F(JsonBackupTest, TheProgressCountsEveryRowAndAStopChangesNothing) {
+  zelk::test::fillEveryTable(db);
+  std::pair<long long, long long> last{-1, -1};
+  const std::string text = JsonBackup(db, [&last](long long done, long long total) {
+                             last = {done, total};
+                             return true;
+                           }).exportFullDatabaseJson("2024-03-05T10:00:00.000000");
+  EXPECT_EQ(text, JsonBackup(db).exportFullDatabaseJson("2024-03-05T10:00:00.000000"));
+  RowMap backup = RowMap::parse(text);
+  EXPECT_EQ(last.first, backup["totalRecords"].get<long long>());
+  // The credential settings are counted before the export leaves them out.
+  EXPECT_GE(last.second, last.first);
+
+  EXPECT_THROW(JsonBackup(db, [](long long, long long) { return false; }).exportFullDatabaseJson(),
+               JsonBackup::Cancelled);
+
+  for (auto& party : backup["tables"]["parties"]) party["name"] = "Restored " + party["name"].get<std::string>();
+  const auto before = snapshotOf(db);
+  long long restoreTotal = 0;
+  // Stops at the very end, after the last row went in and before the commit.
+  const RowMap result = JsonBackup(db, [&restoreTotal](long long done, long long total) {
+                          restoreTotal = total;
+                          return done < total;
+                        }).restoreDatabaseFromJson(backup.dump());
+  EXPECT_FALSE(result["success"].get<bool>());
+  EXPECT_TRUE(result["cancelled"].get<bool>());
+  EXPECT_EQ(result["message"], "The restore was cancelled. Nothing was changed.");
+  EXPECT_GT(restoreTotal, 0);
+  EXPECT_EQ(snapshotOf(db), before);
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(db.queryOne("PRAGMA integrity_check")["integrity_check"], "ok");
+}
+
 }  // namespace
 
 namespace {

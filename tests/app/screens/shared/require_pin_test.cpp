@@ -328,7 +328,9 @@ TEST_F(RequirePinEntryTest, PaymentEditsResetsRestoresAndCompanyDeletesWaitForTh
     e.run();
     QApplication::processEvents();
     EXPECT_EQ(prompts, 1) << e.name;
-    EXPECT_TRUE(e.done()) << e.name;
+    // The restore writes on a worker; its answer comes back through the event loop, and the
+    // page has finished with it once it is no longer restoring.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.done() && !restore.isRestoring(); }, 10000)) << e.name;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "sync_backup_fixture.h"
 
 #include "providers/app_provider.h"
+#include "screens/sync_backup/background_job.h"
 #include "services/google_sign_in.h"
 
 #include <QCheckBox>
@@ -101,6 +102,88 @@ TEST_F(BackupViewsTest, CreateBackupNowWritesTheFileItsRowsAndAFileThatRestores)
   ASSERT_NE(result, nullptr);
   EXPECT_TRUE(dialogLines(result).contains("• 2 Parties (Customers & Suppliers)"));
   EXPECT_FALSE(screen->isRestoring());
+}
+
+// The copy is made on a worker: the window answers, the page shows the progress, no second
+// backup starts meanwhile, and "Cancel" ends it before any file is written.
+TEST_F(BackupViewsTest, TheCopyRunsOnAWorkerOneAtATimeAndCanBeCancelled) {
+  addParty("Asha Traders");
+  HeldPageStore held;
+  pageStore = &held;
+  open(QStringLiteral("Backup To Computer"));
+  held.exporting.shut();
+  holdsWorker = true;
+  click("createBackupNow");
+  ASSERT_TRUE(screen->isBackingUp());
+  EXPECT_TRUE(child<QWidget>("syncExport")->isVisible());
+  EXPECT_EQ(child<QLabel>("syncExportText")->text(), "Creating the backup…");
+  EXPECT_EQ(child<QPushButton>("createBackupNow")->text(), "Backing up…");
+  for (const char* name : {"createBackupNow", "autoBackupNow", "driveBackupNow"})
+    EXPECT_FALSE(child<QPushButton>(QString::fromLatin1(name))->isEnabled()) << name;
+  const std::shared_ptr<BackgroundJob> first = screen->exportJob();
+  screen->createComputerBackup();
+  screen->triggerManualAutoBackup();
+  EXPECT_EQ(screen->exportJob(), first) << "the running copy is the only one";
+  EXPECT_FALSE(screen->autoBackup().isRunning());
+  shot(QStringLiteral("computer_backup_running"));
+  click("syncTab3");
+  EXPECT_TRUE(child<QWidget>("restoreBackupView")->isVisible()) << "the window answers meanwhile";
+  click("syncTab1");
+
+  click("syncExportCancel");
+  EXPECT_EQ(child<QLabel>("syncExportText")->text(), "Creating the backup: cancelling…");
+  held.exporting.open();
+  holdsWorker = false;
+  settle();
+  EXPECT_EQ(lastMessage(), "Backup cancelled. No file was written.");
+  EXPECT_TRUE(exportedFiles().isEmpty());
+  EXPECT_EQ(count("backup_logs"), 0);
+  EXPECT_EQ(dialog("backupSummaryDialog"), nullptr);
+  EXPECT_FALSE(child<QWidget>("syncExport")->isVisible());
+  EXPECT_FALSE(screen->isBackingUp());
+
+  click("createBackupNow");
+  EXPECT_EQ(exportedFiles().size(), 1);
+  EXPECT_EQ(count("backup_logs"), 1);
+  ASSERT_NE(dialog("backupSummaryDialog"), nullptr);
+  EXPECT_TRUE(dialogLines(dialog("backupSummaryDialog")).contains("• Parties: 1 Customers & Suppliers"));
+}
+
+// Neither a folder that cannot be written nor an export that fails leaves a file, a history
+// row or a summary; the page says why and can back up again.
+TEST_F(BackupViewsTest, AFailedCopyLeavesNoFileNorRowAndSaysWhy) {
+  HeldPageStore held;
+  pageStore = &held;
+  // A file where the Downloads folder's parent should be: no folder can be made below it.
+  QFile blocker(homeDir() + "/blocked");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  struct Case {
+    const char* name;
+    QString downloads;
+    QString exportFailure;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unwritable folder", homeDir() + "/blocked/Downloads", {}, "Error creating backup: Cannot write "},
+      {"failed export", downloadsDir(), QStringLiteral("disk I/O error"), "Error creating backup: disk I/O error"},
+  };
+  for (const Case& c : cases) {
+    desktop.shell.downloads = c.downloads;
+    held.exportFailure = c.exportFailure;
+    open(QStringLiteral("Backup To Computer"));
+    const qint64 activities = count("user_activities");
+    click("createBackupNow");
+    EXPECT_TRUE(lastMessage().startsWith(QString::fromLatin1(c.message)))
+        << c.name << ": " << lastMessage().toStdString();
+    EXPECT_EQ(lastMessageKind(), int(MessageKind::Error)) << c.name;
+    EXPECT_EQ(count("backup_logs"), 0) << c.name;
+    EXPECT_EQ(count("user_activities"), activities) << c.name;
+    EXPECT_EQ(dialog("backupSummaryDialog"), nullptr) << c.name;
+    EXPECT_FALSE(screen->isBackingUp()) << c.name;
+    EXPECT_TRUE(child<QPushButton>("createBackupNow")->isEnabled()) << c.name;
+  }
+  EXPECT_TRUE(exportedFiles().isEmpty());
 }
 
 TEST_F(BackupViewsTest, AnAllInOneRunReportsEachDestinationsOwnResult) {

@@ -185,6 +185,77 @@ TEST_F(RestoreViewTest, OneRestoreAtATimeAndAClosedViewStillReloadsTheBooks) {
   EXPECT_GT(state->loadGeneration(), generation) << "the books are read again all the same";
 }
 
+// The JSON restore writes on a worker: the page shows its progress, no second restore starts
+// meanwhile, and "Cancel" leaves the books as they were.
+TEST_F(RestoreViewTest, AJsonRestoreRunsOnAWorkerOneAtATimeAndACancelChangesNothing) {
+  HeldPageStore held;
+  pageStore = &held;
+  const QString file = write(downloadsDir() + "/ZelkBooks/three.bkp", partiesBackup(3));
+  open(QStringLiteral("Restore Backup"));
+  const qint64 parties = count("parties");
+  const int generation = state->loadGeneration();
+  held.restoring.shut();
+  holdsWorker = true;
+  screen->setBackupJson(QString::fromUtf8(partiesBackup(2)));
+  click("restoreNow");
+  ASSERT_TRUE(screen->isRestoring());
+  EXPECT_TRUE(child<QWidget>("syncRestore")->isVisible());
+  EXPECT_EQ(child<QLabel>("syncRestoreText")->text(), "Restoring the pasted backup…");
+  for (const char* name : {"browseAnyBackup", "browseBackup", "restoreCloud", "restoreDrive", "restoreNow"})
+    EXPECT_FALSE(child<QPushButton>(QString::fromLatin1(name))->isEnabled()) << name;
+  const int asked = questions.size();
+  screen->smartRestoreBackupFile(file);
+  screen->confirmAndRestoreBackup();
+  EXPECT_EQ(questions.size(), asked) << "no second restore is even asked for";
+  shot(QStringLiteral("json_restore_running"));
+
+  click("syncRestoreCancel");
+  held.restoring.open();
+  holdsWorker = false;
+  settle();
+  EXPECT_EQ(lastMessage(), "The restore was cancelled. Nothing was changed.");
+  EXPECT_EQ(count("parties"), parties);
+  EXPECT_EQ(state->loadGeneration(), generation) << "nothing changed, nothing is read again";
+  EXPECT_FALSE(screen->isRestoring());
+  EXPECT_FALSE(child<QWidget>("syncRestore")->isVisible());
+
+  screen->smartRestoreBackupFile(file);
+  settle();
+  EXPECT_EQ(count("parties"), 3);
+  EXPECT_GT(state->loadGeneration(), generation);
+  ASSERT_NE(dialog("restoreResultDialog"), nullptr);
+  EXPECT_EQ(dialogLines(dialog("restoreResultDialog")).value(0), "All 3 records restored across 1 tables.");
+}
+
+// A backup cut short, pasted or as a file, is refused whole: the books stay as they were.
+TEST_F(RestoreViewTest, ABrokenBackupRestoresNothingAndSaysWhy) {
+  const QByteArray whole = partiesBackup(4);
+  const QByteArray cut = whole.left(whole.size() / 2);
+  const QString file = write(downloadsDir() + "/ZelkBooks/cut.bkp", cut);
+  open(QStringLiteral("Restore Backup"));
+  const qint64 parties = count("parties");
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"pasted",
+       [&] {
+         screen->setBackupJson(QString::fromUtf8(cut));
+         click("restoreNow");
+       }},
+      {"file",
+       [&] {
+         screen->smartRestoreBackupFile(file);
+         settle();
+       }},
+  };
+  for (const auto& [name, run] : cases) {
+    run();
+    EXPECT_TRUE(lastMessage().startsWith("Restore failed: ")) << name << ": " << lastMessage().toStdString();
+    EXPECT_EQ(lastMessageKind(), int(MessageKind::Error)) << name;
+    EXPECT_EQ(count("parties"), parties) << name;
+    EXPECT_EQ(dialog("restoreResultDialog"), nullptr) << name;
+    EXPECT_FALSE(screen->isRestoring()) << name;
+  }
+}
+
 TEST_F(RestoreViewTest, HistoryRowsRestoreTheirFileOrTheDriveCopy) {
   BackupLog drive;
   drive.type = QStringLiteral("Google Drive");

@@ -18,11 +18,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 
 namespace zelk::test {
 
@@ -70,6 +74,48 @@ class PageDrive : public GoogleDriveService {
   }
   void releaseRestore(bool ok) {
     if (auto done = std::exchange(pendingRestore, {})) done(ok);
+  }
+};
+
+// Holds the jobs made through it on their worker until the test opens it; open at first.
+class Gate {
+ public:
+  void shut() { *open_ = false; }
+  void open() { *open_ = true; }
+  template <class T>
+  std::function<T()> holding(std::function<T()> job) const {
+    return [open = open_, job = std::move(job)] {
+      while (!*open) QThread::msleep(2);
+      return job();
+    };
+  }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
+};
+
+// The books' store whose page jobs wait at gates the test opens, and whose export can be made
+// to fail.
+class HeldPageStore : public DatabaseSyncBackupStore {
+ public:
+  Gate load, exporting, restoring;
+  QString exportFailure;
+  // No job outlives the test: whatever still waits runs now.
+  ~HeldPageStore() override {
+    for (Gate* gate : {&load, &exporting, &restoring}) gate->open();
+    QThreadPool::globalInstance()->waitForDone();
+  }
+  std::function<SyncBackupPageData()> pageDataJob() override {
+    return load.holding(DatabaseSyncBackupStore::pageDataJob());
+  }
+  std::function<QByteArray()> exportJobWithProgress(JobProgress progress) override {
+    std::function<QByteArray()> job = DatabaseSyncBackupStore::exportJobWithProgress(std::move(progress));
+    if (!exportFailure.isEmpty())
+      job = [failure = exportFailure.toStdString()]() -> QByteArray { throw std::runtime_error(failure); };
+    return exporting.holding(std::move(job));
+  }
+  std::function<RowMap()> restoreJob(const QByteArray& utf8, JobProgress progress) override {
+    return restoring.holding(DatabaseSyncBackupStore::restoreJob(utf8, std::move(progress)));
   }
 };
 
@@ -132,12 +178,9 @@ class SyncBackupTest : public DatabaseStateTest {
     return *screen;
   }
   void settle() {
-    for (int i = 0; i < 3; ++i) {
-      timers.advance(0);
-      QApplication::processEvents();
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // An automatic backup copies on a worker thread; its end comes back through the event loop.
+    drainWorkers();
+    // An automatic backup copies on a worker thread; its end comes back through the event loop
+    // and starts the page's load.
     auto* page = window ? window->findChild<SyncBackupScreen*>() : nullptr;
     if (page && page->autoBackup().isRunning() && !holdsAutoBackup) {
       [[maybe_unused]] const bool finished = QTest::qWaitFor(
@@ -146,10 +189,30 @@ class SyncBackupTest : public DatabaseStateTest {
             return !page->autoBackup().isRunning();
           },
           20000);
+      drainWorkers();
+    }
+  }
+  // The page reads and writes the books on the shared pool's workers; their answers come back
+  // through the event loop and may start the next job (a restore's reload of the lists), so
+  // the loop runs until the pool has stayed idle for a few turns.
+  void drainWorkers() {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    for (int i = 0, idle = 0; i < 200 && idle < 3; ++i) {
+      timers.advance(0);
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      if (holdsWorker || pool.activeThreadCount() == 0) {
+        ++idle;
+      } else {
+        idle = 0;
+        pool.waitForDone(20000);
+      }
     }
   }
   // Set while a test keeps an automatic backup running on purpose.
   bool holdsAutoBackup = false;
+  // Set while a test keeps a job of the page waiting on the pool on purpose.
+  bool holdsWorker = false;
   template <class T>
   T* child(const QString& name) {
     return window->findChild<T*>(name);

@@ -216,16 +216,16 @@ TEST(BackupFileSnifferTest, TheSummaryReadsTheEndsOfTheBackup) {
       "  \"tables\": {\n    \"invoices\": [\n      {\n        \"note\": \"\\n  \\\"tableCounts\\\": \"\n      }\n    "
       "]\n  },\n"
       "  \"tableCounts\": {\n    \"invoices\": 1,\n    \"parties\": 4\n  },\n  \"totalRecords\": 5\n}");
-  const BackupSummary s = backupSummaryOf(exported);
+  const BackupSummary s = backupSummaryOf(exported.toUtf8());
   EXPECT_EQ(s.totalRecords, 5);
   EXPECT_EQ(s.count("invoices"), 1);
   EXPECT_EQ(s.count("parties"), 4);
   EXPECT_EQ(s.count("items"), 0);
   EXPECT_EQ(s.companies, QStringList({"Sharma Traders", "Second"}));
-  const BackupSummary bare = backupSummaryOf(QStringLiteral("{\"totalRecords\": 2}"));
+  const BackupSummary bare = backupSummaryOf(QByteArray("{\"totalRecords\": 2}"));
   EXPECT_EQ(bare.totalRecords, 2);
   EXPECT_TRUE(bare.companies.isEmpty());
-  EXPECT_EQ(backupSummaryOf(QStringLiteral("not json")).totalRecords, 0);
+  EXPECT_EQ(backupSummaryOf(QByteArray("not json")).totalRecords, 0);
 }
 
 TEST(SyncBackupRulesTest, EachFrequencyNamesItsLatestSlot) {

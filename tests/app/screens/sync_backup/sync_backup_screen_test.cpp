@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace zelk::test {
@@ -162,6 +163,80 @@ TEST_F(SyncBackupPageTest, AReadThatRunsPastItsLimitGivesAnEmptyList) {
   EXPECT_EQ(DatabaseSyncBackupStore(60000).activities().size(), 500u);
   EXPECT_TRUE(DatabaseSyncBackupStore(-1).activities().empty());
   EXPECT_EQ(DatabaseSyncBackupStore().activities().size(), 500u) << "the handler is taken away again";
+}
+
+// The page shows at once with a loading line; its lists arrive when the worker answers.
+TEST_F(SyncBackupPageTest, ThePageOpensWhileItsListsAreReadAndFillsWhenTheyArrive) {
+  SyncUser user;
+  user.name = QStringLiteral("Meena Gupta");
+  user.phone = QStringLiteral("9876511111");
+  user.role = QStringLiteral("Stock Keeper");
+  helper.insertSyncUser(user);
+  HeldPageStore held;
+  held.load.shut();
+  pageStore = &held;
+  holdsWorker = true;
+  open();
+  EXPECT_TRUE(screen->isLoading());
+  EXPECT_TRUE(child<QLabel>("syncLoadingLine")->isVisible());
+  EXPECT_TRUE(child<QWidget>("syncShareView")->isVisible()) << "the page is shown meanwhile";
+  EXPECT_TRUE(screen->teamUsers().empty());
+  EXPECT_FALSE(child<QLabel>("noTeamUsers")->isVisible()) << "not known yet";
+  shot(QStringLiteral("page_loading"));
+
+  held.load.open();
+  holdsWorker = false;
+  settle();
+  EXPECT_FALSE(screen->isLoading());
+  EXPECT_FALSE(child<QLabel>("syncLoadingLine")->isVisible());
+  ASSERT_EQ(screen->teamUsers().size(), 1u);
+  EXPECT_EQ(screen->teamUsersModel().rowCount(), 1);
+  EXPECT_FALSE(child<QLabel>("noTeamUsers")->isVisible());
+}
+
+// Loads that answer out of order: only the newest one's answer is shown, and none reaches a
+// page that has gone.
+TEST_F(SyncBackupPageTest, AnAnswerForAReplacedLoadOrAClosedPageIsDropped) {
+  class NumberedLoads : public DatabaseSyncBackupStore {
+   public:
+    std::vector<Gate> gates;
+    ~NumberedLoads() override {
+      for (Gate& gate : gates) gate.open();
+      QThreadPool::globalInstance()->waitForDone();
+    }
+    std::function<SyncBackupPageData()> pageDataJob() override {
+      gates.emplace_back();
+      gates.back().shut();
+      const int number = static_cast<int>(gates.size());
+      return gates.back().holding(std::function<SyncBackupPageData()>([number] {
+        SyncBackupPageData data;
+        SyncUser user;
+        user.name = QStringLiteral("load %1").arg(number);
+        data.teamUsers.push_back(user);
+        return data;
+      }));
+    }
+  } loads;
+  pageStore = &loads;
+  holdsWorker = true;
+  open();
+  screen->loadData();
+  ASSERT_EQ(loads.gates.size(), 2u);
+  loads.gates[1].open();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !screen->isLoading(); }, 10000));
+  ASSERT_EQ(screen->teamUsers().size(), 1u);
+  EXPECT_EQ(screen->teamUsers().front().name, "load 2");
+
+  loads.gates[0].open();
+  QThreadPool::globalInstance()->waitForDone();
+  settle();
+  EXPECT_EQ(screen->teamUsers().front().name, "load 2") << "the older load answered last";
+
+  screen->loadData();
+  window.reset();
+  loads.gates[2].open();
+  QThreadPool::globalInstance()->waitForDone();
+  settle();  // the answer finds no page and goes nowhere
 }
 
 TEST_F(SyncBackupPageTest, EveryViewLooksRightWideAndNarrow) {

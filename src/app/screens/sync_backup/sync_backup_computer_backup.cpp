@@ -1,0 +1,137 @@
+#include "screens/sync_backup/sync_backup_screen.h"
+
+#include "core/database/json_backup.h"
+#include "models/date_format.h"
+#include "core/utils/debug_log.h"
+#include "core/utils/run_on_worker.h"
+#include "providers/app_provider.h"
+#include "screens/sync_backup/background_job.h"
+#include "screens/sync_backup/backup_file_sniffer.h"
+#include "screens/sync_backup/job_progress_line.h"
+#include "screens/sync_backup/sync_backup_dialogs.h"
+#include "screens/sync_backup/sync_backup_results.h"
+#include "screens/sync_backup/sync_backup_rules.h"
+#include "screens/sync_backup/sync_backup_store.h"
+#include "services/file_download_service.h"
+#include "widgets/message_bar.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+// "Create Backup Now": the whole books exported and written as one .bkp file on a worker, then
+// the history rows and the summary here.
+namespace zelk {
+
+using namespace sync_backup_page;
+
+// What the worker answers.
+struct SyncBackupScreen::ComputerBackup {
+  QString path;  // empty unless the file was written
+  QString name;
+  QString size;
+  BackupSummary summary;
+  bool cancelled = false;
+  QString failure;
+};
+
+void SyncBackupScreen::createComputerBackup() {
+  if (isBackingUp() || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Create Backup"))) return;
+  auto job = std::make_shared<BackgroundJob>(QStringLiteral("Creating the backup"));
+  std::function<QByteArray()> exportText;
+  QString folder;
+  try {
+    exportText = store().exportJobWithProgress(progressInto(job));
+    folder = FileDownloadService::exportFolder();
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Computer backup error: "), error);
+    message(QStringLiteral("Error creating backup: ") + what(error), static_cast<int>(MessageKind::Error));
+    return;
+  }
+  const QDateTime time = now();
+  const QString fileName = sync_backup::backupFileName(QStringLiteral("ZelkBooks_Backup_"), time);
+  const QString timestamp = formatIsoDateTime(time);
+  isBackingUp_ = true;
+  exportJob_ = job;
+  exportLine_->showJob(job);
+  emitRefreshed();
+
+  auto work = [exportText, folder, fileName, job] {
+    ComputerBackup backup;
+    try {
+      const QByteArray text = exportText();
+      // The last moment to stop: no file has been written yet.
+      if (job->cancelled) throw JsonBackup::Cancelled();
+      // As every export: into the product's folder, or beside it when it cannot be made.
+      const QString target = QDir().mkpath(folder) ? folder : QFileInfo(folder).path();
+      const QDir dir(target);
+      // Two runs in one second would share a stamp; the earlier backup stays whole.
+      backup.name = sync_backup::freeFileName(fileName, [&dir](const QString& name) { return dir.exists(name); });
+      const QString path = target + QLatin1Char('/') + backup.name;
+      FileDownloadService::writeWhole(path, text);
+      backup.path = path;
+      backup.size = sync_backup::backupSizeText(text.size());
+      backup.summary = backupSummaryOf(text);
+    } catch (const JsonBackup::Cancelled&) {
+      backup.cancelled = true;
+    } catch (const std::exception& error) {
+      backup.failure = what(error);
+    }
+    // The text, hundreds of megabytes for large books, is let go here on the worker.
+    return backup;
+  };
+  QPointer<SyncBackupScreen> self(this);
+  SyncBackupStore* rows = &store();
+  // The state is the answer's context: a file that was written gets its history rows even when
+  // the page has gone meanwhile.
+  runOnWorker<ComputerBackup>(&state_, std::move(work), [self, rows, timestamp](ComputerBackup backup) {
+    if (!backup.path.isEmpty()) {
+      FileDownloadService::announce(backup.path);
+      BackupLog log;
+      log.type = QStringLiteral("Computer Backup");
+      log.fileName = backup.name;
+      log.fileSize = backup.size;
+      log.destination = QStringLiteral("Local PC (Downloads)");
+      log.status = QStringLiteral("Success");
+      log.timestamp = timestamp;
+      try {
+        rows->addBackupLog(log);
+        rows->addActivity(activity(QStringLiteral("Current User"), QStringLiteral("Computer Backup Created"),
+                                   QStringLiteral("Downloaded ") + backup.name + " (" + backup.size + ")", timestamp));
+      } catch (const std::exception& error) {
+        debugLog(QStringLiteral("Computer backup error: "), error);
+        backup.failure = what(error);
+      }
+    }
+    if (self) self->computerBackupAnswered(backup);
+  });
+}
+
+void SyncBackupScreen::computerBackupAnswered(const ComputerBackup& backup) {
+  isBackingUp_ = false;
+  exportJob_.reset();
+  exportLine_->clearJob();
+  QPointer<SyncBackupScreen> self(this);
+  if (backup.cancelled) {
+    emitRefreshed();
+    message(QStringLiteral("Backup cancelled. No file was written."), static_cast<int>(MessageKind::Info));
+    return;
+  }
+  if (!backup.failure.isEmpty()) {
+    if (backup.path.isEmpty()) {
+      debugLog(QStringLiteral("Computer backup error: ") + backup.failure);
+      emitRefreshed();
+    } else {
+      // A row may have been written before the failure: the history shows what is stored.
+      loadData();
+      if (!self) return;
+    }
+    message(QStringLiteral("Error creating backup: ") + backup.failure, static_cast<int>(MessageKind::Error));
+    return;
+  }
+  loadData();
+  if (!self) return;
+  showDialog(computerBackupSummaryDialog(window(), backup.name, backup.size, backup.summary));
+}
+
+}  // namespace zelk
