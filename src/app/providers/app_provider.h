@@ -524,6 +524,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
     // Documents whose payment links to look up before the write: what they settled, or the
     // payments that settled them, change with them.
     QSet<qint64> linksOf;
+    // The write moves nothing of the items but their stock (a document's lines, a payment):
+    // only their stock is read back.
+    bool stockOnly = false;
     // Cash rows, bank accounts and the passbook may change.
     bool money = false;
     // Set by the write once its first store call returned: from then on the books may differ.

@@ -90,6 +90,7 @@ qint64 AppProvider::createInvoice(const Invoice& invoice, const std::optional<Sa
   qint64 id = 0;
   Touched touched;
   touched.money = true;
+  touched.stockOnly = true;
   if (invoice.partyId) touched.parties.insert(*invoice.partyId);
   noteLines(touched.items, invoice);
   followWrite(touched, [&](Touched& t) {
@@ -113,6 +114,7 @@ qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldV
   qint64 id = 0;
   Touched touched;
   touched.money = true;
+  touched.stockOnly = true;
   if (oldVersion.id) touched.documents.insert(*oldVersion.id);
   for (const auto& party : {newVersion.partyId, oldVersion.partyId}) {
     if (party) touched.parties.insert(*party);
@@ -151,6 +153,7 @@ void AppProvider::deleteInvoice(qint64 id) {
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
   Touched touched;
   touched.money = true;
+  touched.stockOnly = true;
   touched.documents.insert(id);
   touched.linksOf.insert(id);
   if (bill && bill->partyId) touched.parties.insert(*bill->partyId);
@@ -170,6 +173,7 @@ void AppProvider::cancelInvoice(qint64 id) {
   const std::optional<Invoice> bill = found ? std::optional<Invoice>(*found) : std::nullopt;
   Touched touched;
   touched.money = true;
+  touched.stockOnly = true;
   touched.documents.insert(id);
   touched.linksOf.insert(id);
   if (bill && bill->partyId) touched.parties.insert(*bill->partyId);
@@ -247,6 +251,7 @@ qint64 AppProvider::recordPayment(bool moneyIn, const PaymentArgs& args) {
   qint64 id = 0;
   Touched touched;
   touched.money = true;
+  touched.stockOnly = true;
   if (args.partyId) touched.parties.insert(*args.partyId);
   noteAllocations(touched.documents, args.allocations);
   followWrite(touched, [&](Touched& t) {
@@ -272,6 +277,7 @@ qint64 AppProvider::updatePayment(bool moneyIn, std::optional<qint64> bankAccoun
   qint64 id = 0;
   Touched touched;
   touched.money = true;
+  touched.stockOnly = true;
   if (oldVersion.id) {
     touched.documents.insert(*oldVersion.id);
     touched.payments.insert(*oldVersion.id);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // A write changes a handful of records; reading the whole books again after it would cost
 // seconds in a large company. The state instead reads back by id what the write may have
@@ -134,6 +135,7 @@ void AppProvider::refreshFrom(const Touched& touched) {
   query.documents = sorted(touched.documents);
   query.parties = sorted(touched.parties);
   query.items = sorted(touched.items);
+  if (touched.stockOnly) query.itemStock = std::exchange(query.items, {});
   query.payments = sorted(touched.payments);
   const std::optional<qint64> passbook =
       selectedBankAccount_ && selectedBankAccount_->id ? selectedBankAccount_->id : std::nullopt;
@@ -148,6 +150,19 @@ void AppProvider::refreshFrom(const Touched& touched) {
   }
   // Everything is read before anything is assigned: a failed read changes nothing.
   BooksChanges changes = store_.readChanges(query);
+  // The items whose stock was read, where the state holds them; one it does not hold yet comes
+  // in whole, as a full load would bring it.
+  QHash<qint64, Item*> heldItems;
+  if (!changes.itemStock.empty()) {
+    for (Item& item : items_) {
+      if (item.id && touched.items.contains(*item.id)) heldItems.insert(*item.id, &item);
+    }
+    BooksChangeQuery unheld;
+    for (const auto& [id, stock] : changes.itemStock) {
+      if (!heldItems.contains(id)) unheld.items.push_back(id);
+    }
+    if (!unheld.items.empty()) changes.items = store_.readChanges(unheld).items;
+  }
 
   StateChange change = StateChange::records(StateChange::metrics | StateChange::notices);
   if (!touched.documents.isEmpty()) {
@@ -184,7 +199,16 @@ void AppProvider::refreshFrom(const Touched& touched) {
   if (!touched.items.isEmpty()) {
     change.areas |= StateChange::items;
     change.itemIds = touched.items;
-    for (const qint64 id : query.items) {
+    // A stock read moves the held item in place: its name, and so its place, stay.
+    QSet<qint64> stocked;
+    for (const auto& [id, stock] : changes.itemStock) {
+      if (Item* held = heldItems.value(id, nullptr)) {
+        held->stockQuantity = stock;
+        stocked.insert(id);
+      }
+    }
+    for (const qint64 id : touched.stockOnly ? query.itemStock : query.items) {
+      if (stocked.contains(id)) continue;
       const auto read = std::find_if(changes.items.begin(), changes.items.end(), [id](const Item& i) { return i.id == id; });
       replaceItem(id, read == changes.items.end() ? std::nullopt : std::optional<Item>(*read));
     }

@@ -24,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Everything one full load reads before any of it is assigned.
@@ -63,6 +64,9 @@ struct BooksChangeQuery {
   std::vector<qint64> documents;
   std::vector<qint64> parties;
   std::vector<qint64> items;
+  // Items whose stock alone the write may have moved (the lines of a document): only their
+  // stock is read.
+  std::vector<qint64> itemStock;
   // Payments whose allocations to read.
   std::vector<qint64> payments;
   // Cash rows linked to these documents or with a greater id than the one given.
@@ -80,6 +84,8 @@ struct BooksChanges {
   std::vector<Invoice> documents;
   std::vector<Party> parties;
   std::vector<Item> items;
+  // Id and stock of each item of `itemStock` that is still there.
+  std::vector<std::pair<qint64, double>> itemStock;
   RowList paymentLinks;
   RowList cashRows;
   std::vector<BankAccount> bankAccounts;

@@ -1,6 +1,8 @@
 #include "providers/database_books_store.h"
 
 #include "core/database/db_helper.h"
+#include "core/database/sqlite.h"
+#include "models/map_reader.h"
 
 #include <limits>
 
@@ -11,6 +13,21 @@ BooksChanges DatabaseBooksStore::readChanges(const BooksChangeQuery& query) {
   changes.documents = db_.getInvoicesByIds(query.documents, company);
   changes.parties = db_.getPartiesByIds(query.parties, company);
   changes.items = db_.getItemsByIds(query.items, company);
+  if (!query.itemStock.empty()) {
+    std::string marks;
+    for (size_t i = 0; i < query.itemStock.size(); ++i) marks += i == 0 ? "?" : ", ?";
+    sql::Statement stmt = db_.database().prepareCached("SELECT id, stockQuantity FROM items WHERE business_id = ? AND id IN (" +
+                                                       marks + ")");
+    std::vector<RowMap> params{RowMap(company)};
+    for (const qint64 id : query.itemStock) params.emplace_back(id);
+    stmt.bindAll(params);
+    map_read::StatementRow row(stmt);
+    // Read by the rule a whole item is read by, so the stock is the one a full load would hold.
+    while (row.next()) {
+      if (const auto id = map_read::integer(row, "id"))
+        changes.itemStock.emplace_back(*id, map_read::number(row, "stockQuantity").value_or(0));
+    }
+  }
   changes.paymentLinks = db_.getPaymentLinksOfPayments(query.payments);
   if (query.cashRowsAfter || !query.cashLinkedTo.empty()) {
     changes.cashRows = db_.getCashTransactionsLinkedOrAfter(

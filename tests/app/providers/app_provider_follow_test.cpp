@@ -484,6 +484,33 @@ TEST_F(FollowWritesTest, AWriteThatFailsInTheStoreLeavesTheStateAsItWas) {
   }
 }
 
+// A document's write reads back only the stock of the items its lines name; items changed
+// behind the state's back still end as a full load reads them.
+TEST_F(FollowWritesTest, ASaleNamingItemsAddedOrRemovedBehindTheStateLeavesItsItemsAsAFullLoad) {
+  const qint64 soap = addItem("Soap", 40, 5);
+  const qint64 oil = addItem("Oil", 3, 2);
+  auto state = loadedState();
+  const qint64 rice = addItem("Rice", 8, 10);  // the state has not read it
+  helper.deleteItem(oil);                      // the state still holds it
+  Invoice sale;
+  sale.invoiceNumber = QStringLiteral("INV-001");
+  sale.date = QStringLiteral("2026-02-01");
+  for (const auto& [id, name] : {std::pair{soap, "Soap"}, std::pair{rice, "Rice"}, std::pair{oil, "Oil"}}) {
+    InvoiceItem line;
+    line.itemId = id;
+    line.itemName = QString::fromLatin1(name);
+    line.quantity = 2;
+    line.unitPrice = line.totalAmount = 50;
+    sale.items.push_back(line);
+  }
+  sale.grandTotal = sale.subtotal = sale.paidAmount = 150;
+  state->createInvoice(sale);
+  expectSameState(*state, *loadedState());
+  std::vector<QString> names;
+  for (const Item& item : state->items()) names.push_back(item.name + QLatin1Char(' ') + QString::number(item.stockQuantity));
+  EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Rice 6"), QStringLiteral("Soap 38")}));
+}
+
 TEST_F(FollowWritesTest, TheChangeNoticeNamesTheChangedRecords) {
   const qint64 ramesh = addParty("Ramesh", PartyType::customer);
   const qint64 soap = addItem("Soap", 40, 5);
