@@ -91,7 +91,7 @@ TEST_F(MobileDashboardTest, OnlyPaymentsShowTheirTotal) {
 TEST_F(MobileDashboardTest, CardsOpenEditorsOrDetailsAndTheirButtonsAct) {
   makeScreen();
   CardListView* list = body().transactionsView();
-  const QRect first = list->visualRect(body().transactionsModel()->index(0));
+  const QRect first = list->visualRect(body().transactionsModel()->index(0, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center() - QPoint(60, 0));
   EXPECT_EQ(editors, QStringList{"sale:Sale Invoice:INV-001:edit"});
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -186,7 +186,7 @@ TEST_F(MobileDashboardTest, PartiesTabFiltersSortsAndDatesItsRows) {
   EXPECT_FALSE(shot.isNull());
 
   QTest::mouseClick(body().partiesView()->viewport(), Qt::LeftButton, {},
-                    body().partiesView()->visualRect(model->index(0)).center());
+                    body().partiesView()->visualRect(model->index(0, 0)).center());
   EXPECT_EQ(opened.last(), "party:Anil Supplier");
   find<QLineEdit>("party:search")->setText(QStringLiteral("nobody"));
   EXPECT_TRUE(find<QWidget>("party:empty")->isVisible());
