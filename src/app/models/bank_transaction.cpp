@@ -27,6 +27,22 @@ bool bankTxTypeAddsMoney(BankTxType type) {
          type == BankTxType::sale;
 }
 
+QString bankTxTypeLabel(BankTxType type) {
+  switch (type) {
+    case BankTxType::deposit: return QStringLiteral("Deposit");
+    case BankTxType::withdraw: return QStringLiteral("Withdraw");
+    case BankTxType::transferIn: return QStringLiteral("Transfer In");
+    case BankTxType::transferOut: return QStringLiteral("Transfer Out");
+    case BankTxType::paymentIn: return QStringLiteral("Payment-In");
+    case BankTxType::paymentOut: return QStringLiteral("Payment-Out");
+    case BankTxType::sale: return QStringLiteral("Sale");
+    case BankTxType::purchase: return QStringLiteral("Purchase");
+    case BankTxType::expense: return QStringLiteral("Expense");
+    case BankTxType::adjustment: return QStringLiteral("Adjustment");
+  }
+  return QStringLiteral("Deposit");
+}
+
 BankTransaction BankTransaction::fromMap(const RowMap& map) {
   BankTransaction t;
   t.id = integer(map, "id");

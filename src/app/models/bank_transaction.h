@@ -27,6 +27,8 @@ QString bankTxTypeText(BankTxType type);
 // name reads as deposit.
 BankTxType bankTxTypeFromName(const QString& name);
 bool bankTxTypeAddsMoney(BankTxType type);
+// What the passbook and the reports call the type: "Transfer In", "Payment-Out".
+QString bankTxTypeLabel(BankTxType type);
 
 // One passbook row.
 struct BankTransaction {

@@ -3,6 +3,9 @@
 #include "services/gstr_excel_cells.h"
 #include "utils/money_format.h"
 
+#include <optional>
+#include <vector>
+
 // Rows go to the writer in ascending order, so each sheet's summary (row 3) is computed
 // before any row is written. The texts are the portal templates' own, typos included
 // ("TState", "(7))"): the portal matches them as written.
@@ -13,43 +16,124 @@ using namespace gstr_excel;
 
 namespace {
 
-// A table the return does not fill: its frame with zeros in the summary cells named.
-void templateSheet(XlsxSheet& sheet, const QString& title, std::initializer_list<TextAt> labels,
-                   std::initializer_list<int> zeros, std::initializer_list<QString> headers) {
-  frame(sheet, title, labels);
-  for (const int column : zeros) sheet.writeNumber(3, column, 0);
-  headerRow(sheet, headers);
+// One column of a table sheet as the portal's template lays it out, from column A on: its
+// header (row 4), its summary caption (row 2) with the figure under it (row 3), and what each
+// row writes in it. A column without a caption has no summary; one without a figure leaves
+// row 3 empty; one without a cell stays empty in the rows.
+template <class Row>
+struct SheetColumn {
+  SheetColumn(const char* title, const char* caption = nullptr, std::optional<double> total = std::nullopt,
+              std::optional<RowCell<Row>> write = std::nullopt)
+      : header(title), label(caption), figure(total), cell(std::move(write)) {}
+
+  const char* header;
+  const char* label;
+  std::optional<double> figure;
+  std::optional<RowCell<Row>> cell;
+};
+
+// The cells of a column; the sheet puts them in their column.
+template <class Get>
+auto text(Get get) {
+  return textCell(0, get);
+}
+template <class Get>
+auto money(Get get) {
+  return moneyCell(0, get);
+}
+template <class Get>
+auto number(Get get) {
+  return numberCell(0, get);
+}
+FixedCell fixed(const char* value) { return fixedCell(0, QString::fromLatin1(value)); }
+FixedCell zero() { return zeroCell(0); }
+
+// The one writer of the table sheets: title, summary, headers and one row per record.
+template <class Row>
+void tableSheet(XlsxSheet& sheet, const char* title, const QList<Row>& rows,
+                const std::vector<SheetColumn<Row>>& columns) {
+  sheet.writeText(1, A, QString::fromLatin1(title), bold());
+  std::vector<RowCell<Row>> cells;
+  int at = A;
+  for (const SheetColumn<Row>& column : columns) {
+    if (column.label) sheet.writeText(2, at, QString::fromLatin1(column.label), label());
+    if (column.cell) {
+      cells.push_back(*column.cell);
+      cells.back().column = at;
+    }
+    ++at;
+  }
+  at = A;
+  for (const SheetColumn<Row>& column : columns) {
+    if (column.figure) sheet.writeMoney(3, at, *column.figure);
+    ++at;
+  }
+  at = A;
+  for (const SheetColumn<Row>& column : columns) sheet.writeText(4, at++, QString::fromLatin1(column.header), label());
+  writeRows<Row>(sheet, 5, rows, cells);
+}
+
+// A table the return does not fill: its frame, with zeros under the captions named (all of
+// them unless `blank` lists one the template leaves empty).
+struct TemplateColumn {
+  const char* header;
+  const char* label = nullptr;
+  bool blank = false;
+};
+struct NoRow {};
+
+void templateSheet(XlsxSheet& sheet, const char* title, std::initializer_list<TemplateColumn> columns) {
+  std::vector<SheetColumn<NoRow>> table;
+  for (const TemplateColumn& c : columns)
+    table.push_back({c.header, c.label, c.label && !c.blank ? std::optional<double>(0) : std::nullopt});
+  tableSheet<NoRow>(sheet, title, {}, table);
+}
+
+// From "Rate" to "Availed ITC Cess", as the b2b and b2bur sheets share them: the tax paid
+// under each head, all of it taken as credit of inputs. The books record no cess.
+template <class Row>
+std::vector<SheetColumn<Row>> creditColumns(const QList<Row>& rows, const char* cessLabel) {
+  using Credit = Gstr2CreditValues;
+  return {
+      {"Rate", nullptr, {}, number(&Credit::rate)},
+      {"Taxable Value", "Total Taxable Value", sumOf(rows, &Credit::taxableValue), money(&Credit::taxableValue)},
+      {"Integrated Tax Paid", "Total Integrated Tax Paid", sumOf(rows, &Credit::igstPaid), money(&Credit::igstPaid)},
+      {"Central Tax Paid", "Total Central Tax Paid", sumOf(rows, &Credit::cgstPaid), money(&Credit::cgstPaid)},
+      {"State/UT Tax Paid", "Total TState/UT Tax Paid", sumOf(rows, &Credit::sgstPaid), money(&Credit::sgstPaid)},
+      {"Cess Paid", cessLabel, 0, zero()},
+      {"Eligibility For ITC", nullptr, {}, fixed("Inputs")},
+      {"Availed ITC Integrated Tax", "Total Availed ITC Integrated Tax", sumOf(rows, &Credit::availedIgst),
+       money(&Credit::availedIgst)},
+      {"Availed ITC Central Tax", "Total Availed ITC Central Tax", sumOf(rows, &Credit::availedCgst),
+       money(&Credit::availedCgst)},
+      {"Availed ITC State/UT Tax", "Total Availed ITC State/UT Tax", sumOf(rows, &Credit::availedSgst),
+       money(&Credit::availedSgst)},
+      {"Availed ITC Cess", "Total Availed ITC Cess", 0, zero()},
+  };
+}
+
+template <class Row>
+std::vector<SheetColumn<Row>> joined(std::vector<SheetColumn<Row>> first, const std::vector<SheetColumn<Row>>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
 }
 
 // "hsnsum" and "itemSummary": one layout; the item summary shows no value.
 void hsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows, bool withValue) {
-  const double value = withValue ? sumOf(rows, [](const Gstr1HsnEntry& e) { return e.totalValue; }) : 0;
-  const double taxable = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.taxableValue; });
-  const double igst = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.igst; });
-  const double cgst = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.cgst; });
-  const double sgst = sumOf(rows, [](const Gstr1HsnEntry& e) { return e.sgst; });
-
-  frame(sheet, QStringLiteral("Summary For HSN(13)"),
-        {{A, QStringLiteral("No. of HSN")},
-         {E, QStringLiteral("Total Value")},
-         {F, QStringLiteral("Total Taxable Value")},
-         {G, QStringLiteral("Total Integrated Tax")},
-         {H, QStringLiteral("Total Central Tax")},
-         {I, QStringLiteral("Total State/UT Tax")},
-         {J, QStringLiteral("Total Cess")}});
-  numbersAt(sheet, 3, {{A, double(hsnCount(rows))}, {E, value}, {F, taxable}, {G, igst}, {H, cgst}, {I, sgst}, {J, 0}});
-  headerRow(sheet, {QStringLiteral("HSN"), QStringLiteral("Description"), QStringLiteral("UQC"),
-                    QStringLiteral("Total Quantity"), QStringLiteral("Total Value"), QStringLiteral("Taxable Value"),
-                    QStringLiteral("Integrated Tax Amount"), QStringLiteral("Central Tax Amount"),
-                    QStringLiteral("State/UT Tax Amount"), QStringLiteral("Cess Amount")});
-
   using Entry = Gstr1HsnEntry;
-  writeRows<Entry>(sheet, 5, rows,
-                   {textCell(A, hsnCodeOf), textCell(B, hsnDescriptionOf), textCell(C, &Entry::uqc),
-                    numberCell(D, &Entry::totalQuantity),
-                    withValue ? moneyCell(E, &Entry::totalValue) : RowCell<Entry>(zeroCell(E)),
-                    moneyCell(F, &Entry::taxableValue), moneyCell(G, &Entry::igst), moneyCell(H, &Entry::cgst),
-                    moneyCell(I, &Entry::sgst), zeroCell(J)});
+  tableSheet<Entry>(
+      sheet, "Summary For HSN(13)", rows,
+      {{"HSN", "No. of HSN", double(hsnCount(rows)), text(hsnCodeOf)},
+       {"Description", nullptr, {}, text(hsnDescriptionOf)},
+       {"UQC", nullptr, {}, text(&Entry::uqc)},
+       {"Total Quantity", nullptr, {}, number(&Entry::totalQuantity)},
+       {"Total Value", "Total Value", withValue ? sumOf(rows, &Entry::totalValue) : 0,
+        withValue ? RowCell<Entry>(money(&Entry::totalValue)) : RowCell<Entry>(zero())},
+       {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
+       {"Integrated Tax Amount", "Total Integrated Tax", sumOf(rows, &Entry::igst), money(&Entry::igst)},
+       {"Central Tax Amount", "Total Central Tax", sumOf(rows, &Entry::cgst), money(&Entry::cgst)},
+       {"State/UT Tax Amount", "Total State/UT Tax", sumOf(rows, &Entry::sgst), money(&Entry::sgst)},
+       {"Cess Amount", "Total Cess", 0, zero()}});
 }
 
 }  // namespace
@@ -104,305 +188,179 @@ void Gstr2ExcelExporter::_buildGstr2ReportSheet(XlsxSheet& sheet, const Gstr2Det
 }
 
 void Gstr2ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr2DetailedReport& report) {
-  const QList<Gstr2B2bEntry>& rows = report.b2b;
-  const int suppliers = distinctCount(rows, [](const Gstr2B2bEntry& e) { return e.supplierGstin; });
-  // Two suppliers may use one bill number: a bill is its supplier and its number.
-  const int invoices =
-      distinctCount(rows, [](const Gstr2B2bEntry& e) { return e.supplierGstin + QLatin1Char('|') + e.invoiceNumber; });
-
-  frame(sheet, QStringLiteral("Summary Of Supplies From Registered Suppliers B2B(3)"),
-        {{A, QStringLiteral("No. of Suppliers")},
-         {B, QStringLiteral("No. of Invoices")},
-         {D, QStringLiteral("Total Invoice Value")},
-         {I, QStringLiteral("Total Taxable Value")},
-         {J, QStringLiteral("Total Integrated Tax Paid")},
-         {K, QStringLiteral("Total Central Tax Paid")},
-         {L, QStringLiteral("Total TState/UT Tax Paid")},
-         {M, QStringLiteral("Total Cess")},
-         {O, QStringLiteral("Total Availed ITC Integrated Tax")},
-         {P, QStringLiteral("Total Availed ITC Central Tax")},
-         {Q, QStringLiteral("Total Availed ITC State/UT Tax")},
-         {R, QStringLiteral("Total Availed ITC Cess")}});
-  numbersAt(sheet, 3,
-            {{A, double(suppliers)},
-             {B, double(invoices)},
-             // A bill at several rates adds its value once per row, as the portal's template sums it.
-             {D, sumOf(rows, &Gstr2B2bEntry::invoiceValue)},
-             {I, sumOf(rows, &Gstr2B2bEntry::taxableValue)},
-             {J, sumOf(rows, &Gstr2B2bEntry::igstPaid)},
-             {K, sumOf(rows, &Gstr2B2bEntry::cgstPaid)},
-             {L, sumOf(rows, &Gstr2B2bEntry::sgstPaid)},
-             {M, 0},
-             {O, sumOf(rows, &Gstr2B2bEntry::availedIgst)},
-             {P, sumOf(rows, &Gstr2B2bEntry::availedCgst)},
-             {Q, sumOf(rows, &Gstr2B2bEntry::availedSgst)},
-             {R, 0}});
-  headerRow(sheet,
-            {QStringLiteral("GSTIN of Supplier"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
-             QStringLiteral("Invoice Value"), QStringLiteral("Place Of Supply"), QStringLiteral("Reverse Charge"),
-             QStringLiteral("Invoice Type"), QStringLiteral("Rate"), QStringLiteral("Taxable Value"),
-             QStringLiteral("Integrated Tax Paid"), QStringLiteral("Central Tax Paid"),
-             QStringLiteral("State/UT Tax Paid"), QStringLiteral("Cess Paid"), QStringLiteral("Eligibility For ITC"),
-             QStringLiteral("Availed ITC Integrated Tax"), QStringLiteral("Availed ITC Central Tax"),
-             QStringLiteral("Availed ITC State/UT Tax"), QStringLiteral("Availed ITC Cess")});
-
   using Entry = Gstr2B2bEntry;
-  writeRows<Entry>(sheet, 5, rows,
-                   {textCell(A, &Entry::supplierGstin), textCell(B, &Entry::invoiceNumber),
-                    textCell(C, &Entry::invoiceDate), moneyCell(D, &Entry::invoiceValue),
-                    textCell(E, &Entry::placeOfSupply), fixedCell(F, QStringLiteral("N")),
-                    fixedCell(G, QStringLiteral("Regular")), numberCell(H, &Entry::rate),
-                    moneyCell(I, &Entry::taxableValue), moneyCell(J, &Entry::igstPaid), moneyCell(K, &Entry::cgstPaid),
-                    moneyCell(L, &Entry::sgstPaid), zeroCell(M), fixedCell(N, QStringLiteral("Inputs")),
-                    moneyCell(O, &Entry::availedIgst), moneyCell(P, &Entry::availedCgst),
-                    moneyCell(Q, &Entry::availedSgst), zeroCell(R)});
+  const QList<Entry>& rows = report.b2b;
+  const int suppliers = distinctCount(rows, [](const Entry& e) { return e.supplierGstin; });
+  // Two suppliers may use one bill number: a bill is its supplier and its number.
+  const int invoices = distinctCount(rows, [](const Entry& e) { return e.supplierGstin + QLatin1Char('|') + e.invoiceNumber; });
+  tableSheet<Entry>(
+      sheet, "Summary Of Supplies From Registered Suppliers B2B(3)", rows,
+      joined<Entry>({{"GSTIN of Supplier", "No. of Suppliers", double(suppliers), text(&Entry::supplierGstin)},
+                     {"Invoice Number", "No. of Invoices", double(invoices), text(&Entry::invoiceNumber)},
+                     {"Invoice date", nullptr, {}, text(&Entry::invoiceDate)},
+                     // A bill at several rates adds its value once per row, as the portal's template sums it.
+                     {"Invoice Value", "Total Invoice Value", sumOf(rows, &Entry::invoiceValue),
+                      money(&Entry::invoiceValue)},
+                     {"Place Of Supply", nullptr, {}, text(&Entry::placeOfSupply)},
+                     {"Reverse Charge", nullptr, {}, fixed("N")},
+                     {"Invoice Type", nullptr, {}, fixed("Regular")}},
+                    creditColumns(rows, "Total Cess")));
 }
 
 // Written as the record holds it: nothing on this sheet is rounded.
 void Gstr2ExcelExporter::_buildB2burSheet(XlsxSheet& sheet, const Gstr2DetailedReport& report) {
-  const QList<Gstr2B2burEntry>& rows = report.b2bur;
-  const int invoices = distinctCount(rows, [](const Gstr2B2burEntry& e) { return e.invoiceNumber; });
-
-  frame(sheet, QStringLiteral("Summary Of Supplies From Unregistered Suppliers B2BUR(4B)"),
-        {{B, QStringLiteral("No. of Invoices (Of Reg Recipient)")},
-         {D, QStringLiteral("Total Invoice Value")},
-         {H, QStringLiteral("Total Taxable Value")},
-         {I, QStringLiteral("Total Integrated Tax Paid")},
-         {J, QStringLiteral("Total Central Tax Paid")},
-         {K, QStringLiteral("Total TState/UT Tax Paid")},
-         {L, QStringLiteral("Total Cess Paid")},
-         {N, QStringLiteral("Total Availed ITC Integrated Tax")},
-         {O, QStringLiteral("Total Availed ITC Central Tax")},
-         {P, QStringLiteral("Total Availed ITC State/UT Tax")},
-         {Q, QStringLiteral("Total Availed ITC Cess")}});
-  numbersAt(sheet, 3,
-            {{B, double(invoices)},
-             {D, sumOf(rows, &Gstr2B2burEntry::invoiceValue)},
-             {H, sumOf(rows, &Gstr2B2burEntry::taxableValue)},
-             {I, sumOf(rows, &Gstr2B2burEntry::igstPaid)},
-             {J, sumOf(rows, &Gstr2B2burEntry::cgstPaid)},
-             {K, sumOf(rows, &Gstr2B2burEntry::sgstPaid)},
-             {L, 0},
-             {N, sumOf(rows, &Gstr2B2burEntry::availedIgst)},
-             {O, sumOf(rows, &Gstr2B2burEntry::availedCgst)},
-             {P, sumOf(rows, &Gstr2B2burEntry::availedSgst)},
-             {Q, 0}});
-  headerRow(sheet, {QStringLiteral("Supplier Name"), QStringLiteral("Invoice Number"), QStringLiteral("Invoice date"),
-                    QStringLiteral("Invoice Value"), QStringLiteral("Place Of Supply"), QStringLiteral("Supply Type"),
-                    QStringLiteral("Rate"), QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"),
-                    QStringLiteral("Central Tax Paid"), QStringLiteral("State/UT Tax Paid"),
-                    QStringLiteral("Cess Paid"), QStringLiteral("Eligibility For ITC"),
-                    QStringLiteral("Availed ITC Integrated Tax"), QStringLiteral("Availed ITC Central Tax"),
-                    QStringLiteral("Availed ITC State/UT Tax"), QStringLiteral("Availed ITC Cess")});
-
   using Entry = Gstr2B2burEntry;
-  writeRows<Entry>(sheet, 5, rows,
-                   {textCell(A, &Entry::supplierName), textCell(B, &Entry::invoiceNumber),
-                    textCell(C, &Entry::invoiceDate), moneyCell(D, &Entry::invoiceValue),
-                    textCell(E, &Entry::placeOfSupply), textCell(F, &Entry::supplyType), numberCell(G, &Entry::rate),
-                    moneyCell(H, &Entry::taxableValue), moneyCell(I, &Entry::igstPaid), moneyCell(J, &Entry::cgstPaid),
-                    moneyCell(K, &Entry::sgstPaid), zeroCell(L), fixedCell(M, QStringLiteral("Inputs")),
-                    moneyCell(N, &Entry::availedIgst), moneyCell(O, &Entry::availedCgst),
-                    moneyCell(P, &Entry::availedSgst), zeroCell(Q)});
+  const QList<Entry>& rows = report.b2bur;
+  const int invoices = distinctCount(rows, [](const Entry& e) { return e.invoiceNumber; });
+  tableSheet<Entry>(
+      sheet, "Summary Of Supplies From Unregistered Suppliers B2BUR(4B)", rows,
+      joined<Entry>({{"Supplier Name", nullptr, {}, text(&Entry::supplierName)},
+                     {"Invoice Number", "No. of Invoices (Of Reg Recipient)", double(invoices),
+                      text(&Entry::invoiceNumber)},
+                     {"Invoice date", nullptr, {}, text(&Entry::invoiceDate)},
+                     {"Invoice Value", "Total Invoice Value", sumOf(rows, &Entry::invoiceValue),
+                      money(&Entry::invoiceValue)},
+                     {"Place Of Supply", nullptr, {}, text(&Entry::placeOfSupply)},
+                     {"Supply Type", nullptr, {}, text(&Entry::supplyType)}},
+                    creditColumns(rows, "Total Cess Paid")));
 }
 
 void Gstr2ExcelExporter::_buildImpsSheet(XlsxSheet& sheet) {
-  templateSheet(sheet, QStringLiteral("Summary For IMPS(4C)"),
-                {{A, QStringLiteral("No. of Invoices (Of Reg Recipient)")},
-                 {C, QStringLiteral("Total Invoice value")},
-                 {F, QStringLiteral("Total Taxable value")},
-                 {G, QStringLiteral("Total Integrated Tax Paid")},
-                 {H, QStringLiteral("Total Cess Paid")},
-                 {J, QStringLiteral("Total Availed ITC Integrated Tax")},
-                 {K, QStringLiteral("Total Availed ITC Cess")}},
-                {A, C, F, G, H, J, K},
-                {QStringLiteral("Invoice Number of Reg Recipient"), QStringLiteral("Invoice Date"),
-                 QStringLiteral("Invoice Value"), QStringLiteral("Place Of Supply"), QStringLiteral("Rate"),
-                 QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"), QStringLiteral("Cess Paid"),
-                 QStringLiteral("Eligibility For ITC"), QStringLiteral("Availed ITC Integrated Tax"),
-                 QStringLiteral("Availed ITC Cess")});
+  templateSheet(sheet, "Summary For IMPS(4C)",
+                {{"Invoice Number of Reg Recipient", "No. of Invoices (Of Reg Recipient)"},
+                 {"Invoice Date"},
+                 {"Invoice Value", "Total Invoice value"},
+                 {"Place Of Supply"},
+                 {"Rate"},
+                 {"Taxable Value", "Total Taxable value"},
+                 {"Integrated Tax Paid", "Total Integrated Tax Paid"},
+                 {"Cess Paid", "Total Cess Paid"},
+                 {"Eligibility For ITC"},
+                 {"Availed ITC Integrated Tax", "Total Availed ITC Integrated Tax"},
+                 {"Availed ITC Cess", "Total Availed ITC Cess"}});
 }
 
 void Gstr2ExcelExporter::_buildImpgSheet(XlsxSheet& sheet) {
-  templateSheet(
-      sheet, QStringLiteral("Summary For IMPG(5)"),
-      {{B, QStringLiteral("No. of Bill of Entry")},
-       {D, QStringLiteral("Total Bill of Entry Value")},
-       {H, QStringLiteral("Total Taxable Value")},
-       {I, QStringLiteral("Total Integrated tax Paid")},
-       {J, QStringLiteral("Total Cess Paid")},
-       {L, QStringLiteral("Total Availed ITC Integrated Tax")},
-       {M, QStringLiteral("Total Availed ITC Cess")}},
-      {B, D, H, I, J, L, M},
-      {QStringLiteral("Port Code"), QStringLiteral("Bill Of Entry Number"), QStringLiteral("Bill Of Entry Date"),
-       QStringLiteral("Bill Of Entry Value"), QStringLiteral("Document Type"), QStringLiteral("GSTIN Of SEZ Supplier"),
-       QStringLiteral("Rate"), QStringLiteral("Taxable Value"), QStringLiteral("Integrated Tax Paid"),
-       QStringLiteral("Cess Paid"), QStringLiteral("Eligibility For ITC"), QStringLiteral("Availed ITC Integrated Tax"),
-       QStringLiteral("Availed ITC Cess")});
+  templateSheet(sheet, "Summary For IMPG(5)",
+                {{"Port Code"},
+                 {"Bill Of Entry Number", "No. of Bill of Entry"},
+                 {"Bill Of Entry Date"},
+                 {"Bill Of Entry Value", "Total Bill of Entry Value"},
+                 {"Document Type"},
+                 {"GSTIN Of SEZ Supplier"},
+                 {"Rate"},
+                 {"Taxable Value", "Total Taxable Value"},
+                 {"Integrated Tax Paid", "Total Integrated tax Paid"},
+                 {"Cess Paid", "Total Cess Paid"},
+                 {"Eligibility For ITC"},
+                 {"Availed ITC Integrated Tax", "Total Availed ITC Integrated Tax"},
+                 {"Availed ITC Cess", "Total Availed ITC Cess"}});
 }
 
 // Debit notes to registered suppliers, one row per note and rate, rounded like the bills of
-// "b2b". The template leaves the supplier and invoice counts (A3, D3) empty.
+// "b2b". The template leaves the supplier and invoice counts (A3, D3) empty, and the notes do
+// not name the bill they correct, so D and E stay empty in the rows.
 void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2CdnrEntry>& rows) {
-  const int notes =
-      distinctCount(rows, [](const Gstr2CdnrEntry& e) { return e.supplierGstin + QLatin1Char('|') + e.noteNumber; });
-  const double value = sumOf(rows, [](const Gstr2CdnrEntry& e) { return e.noteValue; });
-  const double taxable = sumOf(rows, [](const Gstr2CdnrEntry& e) { return e.taxableValue; });
-  const double igst = sumOf(rows, [](const Gstr2CdnrEntry& e) { return e.igst; });
-  const double cgst = sumOf(rows, [](const Gstr2CdnrEntry& e) { return e.cgst; });
-  const double sgst = sumOf(rows, [](const Gstr2CdnrEntry& e) { return e.sgst; });
-
-  frame(sheet, QStringLiteral("Summary For CDNR(6C)"),
-        {{A, QStringLiteral("No. of Supplier")},
-         {B, QStringLiteral("No. of Notes/Vouchers")},
-         {D, QStringLiteral("No. of Invoices")},
-         {J, QStringLiteral("Total Note/Voucher Value")},
-         {L, QStringLiteral("Total Taxable Value")},
-         {M, QStringLiteral("Total Integrated Tax Paid")},
-         {N, QStringLiteral("Total Central Tax Paid")},
-         {O, QStringLiteral("Total TState/UT Tax Paid")},
-         {P, QStringLiteral("Total Cess")},
-         {R, QStringLiteral("Total Availed ITC Integrated Tax")},
-         {S, QStringLiteral("Total Availed ITC Central Tax")},
-         {T, QStringLiteral("Total Availed ITC State/UT Tax")},
-         {U, QStringLiteral("Total Availed ITC Cess")}});
-  numbersAt(sheet, 3,
-            {{B, double(notes)},
-             {J, value},
-             {L, taxable},
-             {M, igst},
-             {N, cgst},
-             {O, sgst},
-             {P, 0},
-             {R, igst},
-             {S, cgst},
-             {T, sgst},
-             {U, 0}});
-  headerRow(sheet, {QStringLiteral("GSTIN of Supplier"),
-                    QStringLiteral("Note/Refund Voucher Number"),
-                    QStringLiteral("Note/Refund Voucher date"),
-                    QStringLiteral("Invoice/Advance Payment Voucher Number"),
-                    QStringLiteral("Invoice/Advance Payment Voucher date"),
-                    QStringLiteral("Pre GST"),
-                    QStringLiteral("Document Type"),
-                    QStringLiteral("Reason For Issuing document"),
-                    QStringLiteral("Supply Type"),
-                    QStringLiteral("Note/Refund Voucher Value"),
-                    QStringLiteral("Rate"),
-                    QStringLiteral("Taxable Value"),
-                    QStringLiteral("Integrated Tax Paid"),
-                    QStringLiteral("Central Tax Paid"),
-                    QStringLiteral("State/UT Tax Paid"),
-                    QStringLiteral("Cess Paid"),
-                    QStringLiteral("Eligibility For ITC"),
-                    QStringLiteral("Availed ITC Integrated Tax"),
-                    QStringLiteral("Availed ITC Central Tax"),
-                    QStringLiteral("Availed ITC State/UT Tax"),
-                    QStringLiteral("Availed ITC Cess")});
-
-  // The notes do not name the bill they correct, so D and E stay empty.
   using Entry = Gstr2CdnrEntry;
-  writeRows<Entry>(sheet, 5, rows,
-                   {textCell(A, &Entry::supplierGstin), textCell(B, &Entry::noteNumber), textCell(C, &Entry::noteDate),
-                    fixedCell(F, QStringLiteral("N")), textCell(G, &Entry::noteType), textCell(I, &Entry::supplyType),
-                    moneyCell(J, &Entry::noteValue), numberCell(K, &Entry::rate), moneyCell(L, &Entry::taxableValue),
-                    moneyCell(M, &Entry::igst), moneyCell(N, &Entry::cgst), moneyCell(O, &Entry::sgst), zeroCell(P),
-                    textCell(Q, &Entry::eligibility), moneyCell(R, &Entry::igst), moneyCell(S, &Entry::cgst),
-                    moneyCell(T, &Entry::sgst), zeroCell(U)});
+  const int notes = distinctCount(rows, [](const Entry& e) { return e.supplierGstin + QLatin1Char('|') + e.noteNumber; });
+  const double igst = sumOf(rows, &Entry::igst);
+  const double cgst = sumOf(rows, &Entry::cgst);
+  const double sgst = sumOf(rows, &Entry::sgst);
+  tableSheet<Entry>(
+      sheet, "Summary For CDNR(6C)", rows,
+      {{"GSTIN of Supplier", "No. of Supplier", {}, text(&Entry::supplierGstin)},
+       {"Note/Refund Voucher Number", "No. of Notes/Vouchers", double(notes), text(&Entry::noteNumber)},
+       {"Note/Refund Voucher date", nullptr, {}, text(&Entry::noteDate)},
+       {"Invoice/Advance Payment Voucher Number", "No. of Invoices"},
+       {"Invoice/Advance Payment Voucher date"},
+       {"Pre GST", nullptr, {}, fixed("N")},
+       {"Document Type", nullptr, {}, text(&Entry::noteType)},
+       {"Reason For Issuing document"},
+       {"Supply Type", nullptr, {}, text(&Entry::supplyType)},
+       {"Note/Refund Voucher Value", "Total Note/Voucher Value", sumOf(rows, &Entry::noteValue),
+        money(&Entry::noteValue)},
+       {"Rate", nullptr, {}, number(&Entry::rate)},
+       {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
+       {"Integrated Tax Paid", "Total Integrated Tax Paid", igst, money(&Entry::igst)},
+       {"Central Tax Paid", "Total Central Tax Paid", cgst, money(&Entry::cgst)},
+       {"State/UT Tax Paid", "Total TState/UT Tax Paid", sgst, money(&Entry::sgst)},
+       {"Cess Paid", "Total Cess", 0, zero()},
+       {"Eligibility For ITC", nullptr, {}, text(&Entry::eligibility)},
+       {"Availed ITC Integrated Tax", "Total Availed ITC Integrated Tax", igst, money(&Entry::igst)},
+       {"Availed ITC Central Tax", "Total Availed ITC Central Tax", cgst, money(&Entry::cgst)},
+       {"Availed ITC State/UT Tax", "Total Availed ITC State/UT Tax", sgst, money(&Entry::sgst)},
+       {"Availed ITC Cess", "Total Availed ITC Cess", 0, zero()}});
 }
 
 void Gstr2ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet) {
-  templateSheet(sheet, QStringLiteral("Summary For CDNUR(6C)"),
-                {{A, QStringLiteral("No. of Notes/Vouchers")},
-                 {C, QStringLiteral("No. of Invoices")},
-                 {J, QStringLiteral("Total Note/Refund Voucher Value")},
-                 {L, QStringLiteral("Total Taxable Value")},
-                 {M, QStringLiteral("Total Integrated Tax Paid")},
-                 {N, QStringLiteral("Total Central Tax Paid")},
-                 {O, QStringLiteral("Total TState/UT Tax Paid")},
-                 {P, QStringLiteral("Total Cess Paid")},
-                 {R, QStringLiteral("Total ITC Integrated Tax Amount")},
-                 {S, QStringLiteral("Total Central Tax Amount")},
-                 {T, QStringLiteral("Total ITC State/UT Tax Amount")},
-                 {U, QStringLiteral("Total ITC Cess Amount")}},
-                {A, J, L, M, N, O, P, R, S, T, U},
-                {QStringLiteral("Note/Voucher Number"),
-                 QStringLiteral("Note/Voucher date"),
-                 QStringLiteral("Invoice/Advance Payment Voucher Number"),
-                 QStringLiteral("Invoice/Advance Payment Voucher date"),
-                 QStringLiteral("Pre GST"),
-                 QStringLiteral("Document Type"),
-                 QStringLiteral("Reason For Issuing document"),
-                 QStringLiteral("Supply Type"),
-                 QStringLiteral("Invoice Type"),
-                 QStringLiteral("Note/Voucher Value"),
-                 QStringLiteral("Rate"),
-                 QStringLiteral("Taxable Value"),
-                 QStringLiteral("Integrated Tax Paid"),
-                 QStringLiteral("Central Tax Paid"),
-                 QStringLiteral("State/UT Tax Paid"),
-                 QStringLiteral("Cess Paid"),
-                 QStringLiteral("Eligibility For ITC"),
-                 QStringLiteral("Availed ITC Integrated Tax"),
-                 QStringLiteral("Availed ITC Central Tax"),
-                 QStringLiteral("Availed ITC State/UT Tax"),
-                 QStringLiteral("Availed ITC Cess")});
+  templateSheet(sheet, "Summary For CDNUR(6C)",
+                {{"Note/Voucher Number", "No. of Notes/Vouchers"},
+                 {"Note/Voucher date"},
+                 {"Invoice/Advance Payment Voucher Number", "No. of Invoices", true},
+                 {"Invoice/Advance Payment Voucher date"},
+                 {"Pre GST"},
+                 {"Document Type"},
+                 {"Reason For Issuing document"},
+                 {"Supply Type"},
+                 {"Invoice Type"},
+                 {"Note/Voucher Value", "Total Note/Refund Voucher Value"},
+                 {"Rate"},
+                 {"Taxable Value", "Total Taxable Value"},
+                 {"Integrated Tax Paid", "Total Integrated Tax Paid"},
+                 {"Central Tax Paid", "Total Central Tax Paid"},
+                 {"State/UT Tax Paid", "Total TState/UT Tax Paid"},
+                 {"Cess Paid", "Total Cess Paid"},
+                 {"Eligibility For ITC"},
+                 {"Availed ITC Integrated Tax", "Total ITC Integrated Tax Amount"},
+                 {"Availed ITC Central Tax", "Total Central Tax Amount"},
+                 {"Availed ITC State/UT Tax", "Total ITC State/UT Tax Amount"},
+                 {"Availed ITC Cess", "Total ITC Cess Amount"}});
 }
 
 void Gstr2ExcelExporter::_buildAtSheet(XlsxSheet& sheet) {
-  templateSheet(sheet, QStringLiteral("Summary For Advance Paid under reverse charge (10 A)"),
-                {{C, QStringLiteral("Total Advance Paid")}, {D, QStringLiteral("Total Cess Amount")}}, {C, D},
-                {QStringLiteral("Place Of Supply"), QStringLiteral("Supply Type"), QStringLiteral("Gross Advance Paid"),
-                 QStringLiteral("Cess Amount")});
+  templateSheet(sheet, "Summary For Advance Paid under reverse charge (10 A)",
+                {{"Place Of Supply"},
+                 {"Supply Type"},
+                 {"Gross Advance Paid", "Total Advance Paid"},
+                 {"Cess Amount", "Total Cess Amount"}});
 }
 
 void Gstr2ExcelExporter::_buildAtadjSheet(XlsxSheet& sheet) {
-  templateSheet(sheet,
-                QStringLiteral("Summary For Adjustment of advance tax paid earlier for reverse charge supplies (10 B)"),
-                {{C, QStringLiteral("Total Advance Adjusted")}, {D, QStringLiteral("Total Cess")}}, {C, D},
-                {QStringLiteral("Place Of Supply"), QStringLiteral("Supply Type"),
-                 QStringLiteral("Gross Advance Paid to be Adjusted"), QStringLiteral("Cess Adjusted")});
+  templateSheet(sheet, "Summary For Adjustment of advance tax paid earlier for reverse charge supplies (10 B)",
+                {{"Place Of Supply"},
+                 {"Supply Type"},
+                 {"Gross Advance Paid to be Adjusted", "Total Advance Adjusted"},
+                 {"Cess Adjusted", "Total Cess"}});
 }
 
 void Gstr2ExcelExporter::_buildExempSheet(XlsxSheet& sheet, const Gstr2DetailedReport& report) {
-  const double exempted = sumOf(report.exemp, [](const Gstr2ExempEntry& e) { return e.exempted; });
-
-  frame(sheet, QStringLiteral("Summary For Composition, Nil rated, exempted and non GST inward supplies (7))"),
-        {{B, QStringLiteral("Total Composition taxable person")},
-         {C, QStringLiteral("Total Nil Rated Supplies")},
-         {D, QStringLiteral("Total Exempted Supplies")},
-         {E, QStringLiteral("Total Non-GST Supplies")}});
-  numbersAt(sheet, 3, {{B, 0}, {C, 0}, {D, exempted}, {E, 0}});
-  headerRow(sheet,
-            {QStringLiteral("Description"), QStringLiteral("Composition taxable person"),
-             QStringLiteral("Nil Rated Supplies"), QStringLiteral("Exempted (other than nil rated/non GST supply )"),
-             QStringLiteral("Non-GST Supplies")});
-
   using Entry = Gstr2ExempEntry;
-  writeRows<Entry>(sheet, 5, report.exemp,
-                   {textCell(A, &Entry::description), zeroCell(B), zeroCell(C), moneyCell(D, &Entry::exempted),
-                    zeroCell(E)});
+  tableSheet<Entry>(sheet, "Summary For Composition, Nil rated, exempted and non GST inward supplies (7))",
+                    report.exemp,
+                    {{"Description", nullptr, {}, text(&Entry::description)},
+                     {"Composition taxable person", "Total Composition taxable person", 0, zero()},
+                     {"Nil Rated Supplies", "Total Nil Rated Supplies", 0, zero()},
+                     {"Exempted (other than nil rated/non GST supply )", "Total Exempted Supplies",
+                      sumOf(report.exemp, &Entry::exempted), money(&Entry::exempted)},
+                     {"Non-GST Supplies", "Total Non-GST Supplies", 0, zero()}});
 }
 
 void Gstr2ExcelExporter::_buildItcrSheet(XlsxSheet& sheet) {
-  frame(sheet, QStringLiteral("Summary Input Tax credit Reversal/Reclaim (11)"),
-        {{C, QStringLiteral("Total ITC Integrated Tax Amount")},
-         {D, QStringLiteral("Total Central Tax Amount")},
-         {E, QStringLiteral("Total ITC State/UT Tax Amount")},
-         {F, QStringLiteral("Total ITC Cess Amount")}});
-  headerRow(sheet, {QStringLiteral("Description for reversal of ITC"),
-                    QStringLiteral("To be added or reduced from output liability"),
-                    QStringLiteral("ITC Integrated Tax Amount"), QStringLiteral("ITC Central Tax Amount"),
-                    QStringLiteral("ITC State/UT Tax Amount"), QStringLiteral("ITC Cess Amount")});
-  const QString lines[] = {QStringLiteral("(a) Amount in terms of rule 37 (2)"),
-                           QStringLiteral("(b) Amount in terms of rule 42 (1) (m)"),
-                           QStringLiteral("(c) Amount in terms of rule 43(1) (h)"),
-                           QStringLiteral("(d) Amount in terms of rule 42 (2)(a)"),
-                           QStringLiteral("(e) Amount in terms of rule 42(2)(b)"),
-                           QStringLiteral("(f) On account of amount paid subsequent to reversal of ITC"),
-                           QStringLiteral("(g) Any other liability (Specify)")};
-  int row = 5;
-  for (const QString& line : lines) sheet.writeText(row++, A, line);
+  // The reversal lines of the template, each a row with nothing to fill.
+  const QList<QString> lines = {QStringLiteral("(a) Amount in terms of rule 37 (2)"),
+                                QStringLiteral("(b) Amount in terms of rule 42 (1) (m)"),
+                                QStringLiteral("(c) Amount in terms of rule 43(1) (h)"),
+                                QStringLiteral("(d) Amount in terms of rule 42 (2)(a)"),
+                                QStringLiteral("(e) Amount in terms of rule 42(2)(b)"),
+                                QStringLiteral("(f) On account of amount paid subsequent to reversal of ITC"),
+                                QStringLiteral("(g) Any other liability (Specify)")};
+  tableSheet<QString>(sheet, "Summary Input Tax credit Reversal/Reclaim (11)", lines,
+                      {{"Description for reversal of ITC", nullptr, {}, text([](const QString& line) { return line; })},
+                       {"To be added or reduced from output liability"},
+                       {"ITC Integrated Tax Amount", "Total ITC Integrated Tax Amount"},
+                       {"ITC Central Tax Amount", "Total Central Tax Amount"},
+                       {"ITC State/UT Tax Amount", "Total ITC State/UT Tax Amount"},
+                       {"ITC Cess Amount", "Total ITC Cess Amount"}});
 }
 
 void Gstr2ExcelExporter::_buildHsnsumSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows) {

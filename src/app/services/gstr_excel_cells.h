@@ -65,10 +65,24 @@ enum class CellKind { text, money, number };
 // One column of a sheet's rows: where it goes, how it is written and what it reads of a row.
 template <class Row>
 struct RowCell {
+  using Text = std::function<QString(const Row&)>;
+  using Number = std::function<double(const Row&)>;
+
+  RowCell(int at, CellKind how, Text readText, Number readNumber)
+      : column(at), kind(how), text(std::move(readText)), number(std::move(readNumber)) {}
+  // A cell that reads a part several row types share (`&Base::field` names the base).
+  template <class Base>
+    requires(std::is_base_of_v<Base, Row> && !std::is_same_v<Base, Row>)
+  RowCell(const RowCell<Base>& shared)  // NOLINT: as the row's own cell
+      : column(shared.column),
+        kind(shared.kind),
+        text(shared.text ? Text(shared.text) : Text()),
+        number(shared.number ? Number(shared.number) : Number()) {}
+
   int column;
   CellKind kind;
-  std::function<QString(const Row&)> text;
-  std::function<double(const Row&)> number;
+  Text text;
+  Number number;
 };
 
 // A cell every row writes alike: a fixed text, or a zero (the cess, which the books do not

@@ -71,22 +71,6 @@ QString capitals(const QString& storedName) { return report_cells::enumName(stor
 
 bool isSaleOrPurchase(InvoiceType type) { return type == InvoiceType::sale || type == InvoiceType::purchase; }
 
-QString bankTypeLabel(BankTxType type) {
-  switch (type) {
-    case BankTxType::deposit: return QStringLiteral("Deposit");
-    case BankTxType::withdraw: return QStringLiteral("Withdraw");
-    case BankTxType::transferIn: return QStringLiteral("Transfer In");
-    case BankTxType::transferOut: return QStringLiteral("Transfer Out");
-    case BankTxType::paymentIn: return QStringLiteral("Payment-In");
-    case BankTxType::paymentOut: return QStringLiteral("Payment-Out");
-    case BankTxType::sale: return QStringLiteral("Sale");
-    case BankTxType::purchase: return QStringLiteral("Purchase");
-    case BankTxType::expense: return QStringLiteral("Expense");
-    case BankTxType::adjustment: return QStringLiteral("Adjustment");
-  }
-  return {};
-}
-
 report_data::DocumentList live(const report_data::DocumentList& documents) {
   report_data::DocumentList out;
   out.reserve(documents.size());
@@ -575,7 +559,7 @@ ReportTable cashFlowTable(const ReportInputs& in) {
   DayReader days;
   for (const BankTransaction& tx : *in.bankTransactions) {
     if (!span.holds(days.dayOf(tx.date))) continue;
-    t.rows.push_back({shownDate(tx.date), bankTypeLabel(tx.type), orDash(tx.partyName), orDash(tx.referenceNumber),
+    t.rows.push_back({shownDate(tx.date), bankTxTypeLabel(tx.type), orDash(tx.partyName), orDash(tx.referenceNumber),
                       amount(tx.amount)});
   }
   return t;

@@ -41,21 +41,30 @@ struct GSTRReportData {
   QList<QVariantMap> rateRows;
 };
 
-struct HsnSummaryEntry {
+// Tax amounts per head.
+struct TaxHeads {
+  double igst = 0;
+  double cgst = 0;
+  double sgst = 0;
+};
+
+struct HsnSummaryEntry : TaxHeads {
   QString hsnCode;
   QString description;
   QString unit;
   double quantity = 0;
   double taxableValue = 0;
-  double cgst = 0;
-  double sgst = 0;
   double totalTax = 0;
-  double igst = 0;
 };
 
-struct Gstr1InvoiceEntry {
+// The heads as the return tables show them. The books record no cess, so it stays 0.
+struct ReturnTaxHeads : TaxHeads {
+  double cess = 0;
+};
+
+// A document's row in a return's list of documents, one per document and rate.
+struct ReturnListEntry : ReturnTaxHeads {
   QString gstin;
-  QString partyName;
   QString transactionType;
   QString invoiceNumber;
   QString invoiceDate;
@@ -63,15 +72,23 @@ struct Gstr1InvoiceEntry {
   double rate = 0;
   double cessRate = 0;
   double taxableValue = 0;
-  QString reverseCharge;
-  double igst = 0;
-  double cgst = 0;
-  double sgst = 0;
-  double cess = 0;
   QString placeOfSupply;
 };
 
-struct Gstr1B2bEntry {
+struct Gstr1InvoiceEntry : ReturnListEntry {
+  QString partyName;
+  QString reverseCharge;
+};
+
+// The figures of one rate of a document in the GSTR-1 tables.
+struct Gstr1RateValues {
+  QString applicablePercent;
+  double rate = 0;
+  double taxableValue = 0;
+  double cess = 0;
+};
+
+struct Gstr1B2bEntry : Gstr1RateValues {
   QString recipientGstin;
   QString receiverName;
   QString invoiceNumber;
@@ -79,42 +96,30 @@ struct Gstr1B2bEntry {
   double invoiceValue = 0;
   QString placeOfSupply;
   QString reverseCharge;
-  QString applicablePercent;
   QString invoiceType;
   QString ecommerceGstin;
-  double rate = 0;
-  double taxableValue = 0;
-  double cess = 0;
 };
 
-struct Gstr1B2clEntry {
+struct Gstr1B2clEntry : Gstr1RateValues {
   QString invoiceNumber;
   QString invoiceDate;
   double invoiceValue = 0;
   // Empty when the buyer's state is not on record; placeOfSupplyUnknown is then set so
   // the screen can ask for it (the seller's own state would be a wrong declaration).
   QString placeOfSupply;
-  QString applicablePercent;
-  double rate = 0;
-  double taxableValue = 0;
-  double cess = 0;
   QString ecommerceGstin;
   bool placeOfSupplyUnknown = false;
 };
 
-struct Gstr1B2csEntry {
+struct Gstr1B2csEntry : Gstr1RateValues {
   QString type;
   QString placeOfSupply;
-  QString applicablePercent;
-  double rate = 0;
-  double taxableValue = 0;
-  double cess = 0;
   QString ecommerceGstin;
   bool placeOfSupplyUnknown = false;
 };
 
 // A credit note (sale return) to a registered buyer, one row per note and rate.
-struct Gstr1CdnrEntry {
+struct Gstr1CdnrEntry : Gstr1RateValues {
   QString recipientGstin;
   QString receiverName;
   QString noteNumber;
@@ -124,23 +129,15 @@ struct Gstr1CdnrEntry {
   QString reverseCharge;  // "N"
   QString supplyType;     // "Regular B2B"
   double noteValue = 0;
-  QString applicablePercent;
-  double rate = 0;
-  double taxableValue = 0;
-  double cess = 0;
 };
 // A credit note to an unregistered buyer of a large inter-state supply, per note and rate.
-struct Gstr1CdnurEntry {
+struct Gstr1CdnurEntry : Gstr1RateValues {
   QString urType;  // "B2CL"
   QString noteNumber;
   QString noteDate;
   QString noteType;       // "C"
   QString placeOfSupply;  // empty, with placeOfSupplyUnknown, when the buyer's state is not on record
   double noteValue = 0;
-  QString applicablePercent;
-  double rate = 0;
-  double taxableValue = 0;
-  double cess = 0;
   bool placeOfSupplyUnknown = false;
 };
 // Exports and advances are not computed; their tables stay empty.
@@ -169,7 +166,7 @@ struct Gstr1ExempEntry {
   double nonGst = 0;
 };
 
-struct Gstr1HsnEntry {
+struct Gstr1HsnEntry : ReturnTaxHeads {
   std::optional<QString> hsnCode;
   std::optional<QString> description;
   QString uqc;
@@ -177,10 +174,6 @@ struct Gstr1HsnEntry {
   double totalValue = 0;
   double rate = 0;
   double taxableValue = 0;
-  double igst = 0;
-  double cgst = 0;
-  double sgst = 0;
-  double cess = 0;
 };
 
 struct Gstr1DocsSummary {
@@ -203,18 +196,24 @@ struct GstinToCheckEntry {
   QString problem;
 };
 
-struct Gstr1DetailedReport {
+// What the GSTR-1 and GSTR-2 reports share: the period and the company, the sums over the
+// list of documents, and the documents left out for their dates.
+struct DetailedReturn {
   QString period;
   QString gstin;
   QString legalName;
-  QString tradeName;
-  QList<Gstr1InvoiceEntry> invoices;
   double totalInvoiceValue = 0;
   double totalTaxableValue = 0;
   double totalIgst = 0;
   double totalCgst = 0;
   double totalSgst = 0;
   double totalCess = 0;
+  QList<UnreadableDateEntry> unreadableDates;
+};
+
+struct Gstr1DetailedReport : DetailedReturn {
+  QString tradeName;
+  QList<Gstr1InvoiceEntry> invoices;
   QList<Gstr1B2bEntry> b2b;
   QList<Gstr1B2clEntry> b2cl;
   QList<Gstr1B2csEntry> b2cs;
@@ -228,30 +227,31 @@ struct Gstr1DetailedReport {
   QList<Gstr1HsnEntry> hsnB2c;
   QList<Gstr1HsnEntry> itemSummary;
   Gstr1DocsSummary docs;
-  QList<UnreadableDateEntry> unreadableDates;
   // In return order, invoices first, then credit notes.
   QList<GstinToCheckEntry> gstinsToCheck;
 };
 
-struct Gstr2InvoiceEntry {
-  QString gstin;
+struct Gstr2InvoiceEntry : ReturnListEntry {
   QString supplierName;
-  QString transactionType;
-  QString invoiceNumber;
-  QString invoiceDate;
-  double invoiceValue = 0;
-  double rate = 0;
-  double cessRate = 0;
-  double taxableValue = 0;
-  double igst = 0;
-  double cgst = 0;
-  double sgst = 0;
-  double cess = 0;
-  QString placeOfSupply;
   QString eligibility;
 };
 
-struct Gstr2B2bEntry {
+// A purchase row's tax paid under each head and the credit taken of it.
+struct Gstr2CreditValues {
+  double rate = 0;
+  double taxableValue = 0;
+  double igstPaid = 0;
+  double cgstPaid = 0;
+  double sgstPaid = 0;
+  double cessPaid = 0;
+  QString eligibility;
+  double availedIgst = 0;
+  double availedCgst = 0;
+  double availedSgst = 0;
+  double availedCess = 0;
+};
+
+struct Gstr2B2bEntry : Gstr2CreditValues {
   QString supplierGstin;
   QString invoiceNumber;
   QString invoiceDate;
@@ -259,41 +259,19 @@ struct Gstr2B2bEntry {
   QString placeOfSupply;
   QString reverseCharge;
   QString invoiceType;
-  double rate = 0;
-  double taxableValue = 0;
-  double igstPaid = 0;
-  double cgstPaid = 0;
-  double sgstPaid = 0;
-  double cessPaid = 0;
-  QString eligibility;
-  double availedIgst = 0;
-  double availedCgst = 0;
-  double availedSgst = 0;
-  double availedCess = 0;
 };
 
-struct Gstr2B2burEntry {
+struct Gstr2B2burEntry : Gstr2CreditValues {
   QString supplierName;
   QString invoiceNumber;
   QString invoiceDate;
   double invoiceValue = 0;
   QString placeOfSupply;
   QString supplyType;
-  double rate = 0;
-  double taxableValue = 0;
-  double igstPaid = 0;
-  double cgstPaid = 0;
-  double sgstPaid = 0;
-  double cessPaid = 0;
-  QString eligibility;
-  double availedIgst = 0;
-  double availedCgst = 0;
-  double availedSgst = 0;
-  double availedCess = 0;
 };
 
 // A debit note (purchase return) to a registered supplier, one row per note and rate.
-struct Gstr2CdnrEntry {
+struct Gstr2CdnrEntry : ReturnTaxHeads {
   QString supplierGstin;
   QString supplierName;
   QString noteNumber;
@@ -304,10 +282,6 @@ struct Gstr2CdnrEntry {
   double noteValue = 0;
   double rate = 0;
   double taxableValue = 0;
-  double igst = 0;
-  double cgst = 0;
-  double sgst = 0;
-  double cess = 0;
   QString eligibility;  // "Inputs"
 };
 
@@ -319,17 +293,8 @@ struct Gstr2ExempEntry {
   double nonGst = 0;
 };
 
-struct Gstr2DetailedReport {
-  QString period;
-  QString gstin;
-  QString legalName;
+struct Gstr2DetailedReport : DetailedReturn {
   QList<Gstr2InvoiceEntry> invoices;
-  double totalInvoiceValue = 0;
-  double totalTaxableValue = 0;
-  double totalIgst = 0;
-  double totalCgst = 0;
-  double totalSgst = 0;
-  double totalCess = 0;
   double totalTax = 0;
   QList<Gstr2B2bEntry> b2b;
   QList<Gstr2B2burEntry> b2bur;
@@ -337,14 +302,6 @@ struct Gstr2DetailedReport {
   QList<Gstr2ExempEntry> exemp;
   QList<Gstr1HsnEntry> hsnSummary;
   QList<Gstr1HsnEntry> itemSummary;
-  QList<UnreadableDateEntry> unreadableDates;
-};
-
-// Tax amounts per head.
-struct TaxHeads {
-  double igst = 0;
-  double cgst = 0;
-  double sgst = 0;
 };
 
 // Tax left to pay in cash after input tax credit, and the credit carried forward.
@@ -443,57 +400,52 @@ struct BalanceSheetReport {
   double capital = 0;
 };
 
-struct ItemWiseProfitEntry {
+// What an item or a bill earned: revenue and cost at taxable values.
+struct ProfitFigures {
+  double revenue = 0;
+  double cost = 0;
+  double profit = 0;
+  double marginPercent = 0;
+};
+
+struct ItemWiseProfitEntry : ProfitFigures {
   QString itemName;
   std::optional<QString> itemCode;
   double quantitySold = 0;
-  double revenue = 0;
-  double cost = 0;
-  double profit = 0;
-  double marginPercent = 0;
 };
 
-struct BillWiseProfitEntry {
+struct BillWiseProfitEntry : ProfitFigures {
   QString invoiceNumber;
   QString date;
   QString partyName;
-  double revenue = 0;
-  double cost = 0;
-  double profit = 0;
-  double marginPercent = 0;
 };
 
-struct PartyAgingEntry {
+// What is due, in all and by the age of the bills in days.
+struct AgingBuckets {
+  double totalDue = 0;
+  double due0To30 = 0;
+  double due31To60 = 0;
+  double due61To90 = 0;
+  double dueOver90 = 0;
+};
+
+struct PartyAgingEntry : AgingBuckets {
   QString partyName;
   QString phone;
-  double totalDue = 0;
-  double due0To30 = 0;
-  double due31To60 = 0;
-  double due61To90 = 0;
-  double dueOver90 = 0;
 };
 
-struct SaleAgingReport {
-  double totalDue = 0;
-  double due0To30 = 0;
-  double due31To60 = 0;
-  double due61To90 = 0;
-  double dueOver90 = 0;
+struct SaleAgingReport : AgingBuckets {
   QList<PartyAgingEntry> parties;
   // Bills with something due whose date names no day: in no bucket and no total.
   QList<UnreadableDateEntry> unreadableDates;
 };
 
-struct Gstr9HsnEntry {
+struct Gstr9HsnEntry : ReturnTaxHeads {
   QString hsnCode;
   QString uqc;
   double quantity = 0;
   double taxableValue = 0;
   double rate = 0;
-  double cgst = 0;
-  double sgst = 0;
-  double igst = 0;
-  double cess = 0;
 };
 
 struct Gstr9ReportData {

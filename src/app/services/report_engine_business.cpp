@@ -206,7 +206,7 @@ QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vect
       auto it = index.find(name);
       if (it == index.end()) {
         it = index.insert(name, rows.size());
-        rows.append({name, std::nullopt, 0, 0, 0, 0, 0});
+        rows.emplaceBack().itemName = name;
       }
       ItemWiseProfitEntry& row = rows[*it];
       const Item* item = catalogue.match(line);
@@ -247,10 +247,22 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
       for (const InvoiceItem& line : inv.items) cost += line.quantity * catalogue.unitCost(line);
     }
     const double profit = revenue - cost;
-    rows.append({inv.invoiceNumber, inv.date, inv.partyName, revenue, cost, profit, marginPercent(profit, revenue)});
+    rows.append({{revenue, cost, profit, marginPercent(profit, revenue)}, inv.invoiceNumber, inv.date, inv.partyName});
   }
   return rows;
 }
+
+namespace {
+
+// The bucket of a bill that is `age` whole days old.
+double& bucketOf(AgingBuckets& due, qint64 age) {
+  if (age <= 30) return due.due0To30;
+  if (age <= 60) return due.due31To60;
+  if (age <= 90) return due.due61To90;
+  return due.dueOver90;
+}
+
+}  // namespace
 
 SaleAgingReport ReportEngine::calculateSaleAging(const InvoiceRange& sales, const zelk::Clock& clock) {
   const qint64 nowMs = clock.nowMs();
@@ -280,23 +292,12 @@ SaleAgingReport ReportEngine::calculateSaleAging(const InvoiceRange& sales, cons
     auto it = index.find(inv.partyName);
     if (it == index.end()) {
       it = index.insert(inv.partyName, rows.size());
-      rows.append({inv.partyName, inv.partyPhone.value_or(QStringLiteral("-")), 0, 0, 0, 0, 0});
+      rows.append({{}, inv.partyName, inv.partyPhone.value_or(QStringLiteral("-"))});
     }
     PartyAgingEntry& row = rows[*it];
     row.totalDue += b;
-    if (age <= 30) {
-      row.due0To30 += b;
-      r.due0To30 += b;
-    } else if (age <= 60) {
-      row.due31To60 += b;
-      r.due31To60 += b;
-    } else if (age <= 90) {
-      row.due61To90 += b;
-      r.due61To90 += b;
-    } else {
-      row.dueOver90 += b;
-      r.dueOver90 += b;
-    }
+    bucketOf(row, age) += b;
+    bucketOf(r, age) += b;
   }
   r.totalDue = r.due0To30 + r.due31To60 + r.due61To90 + r.dueOver90;
   std::stable_sort(rows.begin(), rows.end(),

@@ -17,12 +17,28 @@ Gstr1DetailedReport gstr1(bool withB2cl) {
   r.totalCgst = 178717.87;
   r.totalSgst = 178717.87;
   // Tax is recomputed from the rate; the rows' cess is ignored.
-  r.b2b = {{"27BBBBB1234B1Z5", "Asha", "INV-1", "02-Mar-2026", 1180, "27-Maharashtra", "N", "", "Regular B2B", "", 18,
-            1000, 7},
-           {"27BBBBB1234B1Z5", "Asha", "INV-1", "02-Mar-2026", 1180, "27-Maharashtra", "N", "", "Regular B2B", "", 5,
-            200, 0}};
-  if (withB2cl) r.b2cl = {{"INV-9", "09-Mar-2026", 300000, "29-Karnataka", "", 12, 267857.14, 0, "", false}};
-  r.b2cs = {{"OE", "27-Maharashtra", "", 18, 1500, 0, "", false}};
+  r.b2b = {{{"", 18, 1000, 7},
+            "27BBBBB1234B1Z5",
+            "Asha",
+            "INV-1",
+            "02-Mar-2026",
+            1180,
+            "27-Maharashtra",
+            "N",
+            "Regular B2B",
+            ""},
+           {{"", 5, 200, 0},
+            "27BBBBB1234B1Z5",
+            "Asha",
+            "INV-1",
+            "02-Mar-2026",
+            1180,
+            "27-Maharashtra",
+            "N",
+            "Regular B2B",
+            ""}};
+  if (withB2cl) r.b2cl = {{{"", 12, 267857.14, 0}, "INV-9", "09-Mar-2026", 300000, "29-Karnataka", "", false}};
+  r.b2cs = {{{"", 18, 1500, 0}, "OE", "27-Maharashtra", "", false}};
   r.itemSummary.resize(3);
   r.docs = {"Invoices for outward supply", "INV-1", "INV-9", 12, 1};
   return r;

@@ -383,15 +383,37 @@ TEST(Gstr1ExcelExporterTest, AMonthWithoutSalesKeepsEveryFrame) {
 // Credit notes have their own tables: a note at two rates is one note of one value.
 TEST(Gstr1ExcelExporterTest, CreditNotesFillTheirTables) {
   Gstr1DetailedReport report;
-  report.cdnr = {
-      {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N", "Regular B2B", 446, "", 18,
-       200, 0},
-      {"27BBBBB1234B1Z5", "Asha Stores", "CN-1", "12-Mar-2026", "C", "27-Maharashtra", "N", "Regular B2B", 446, "", 5,
-       200, 0},
-      {"29CCCCC1234C1Z5", "Bharat Supplies", "CN-2", "14-Mar-2026", "C", "29-Karnataka", "N", "Regular B2B", 118, "",
-       18, 100, 0},
-  };
-  report.cdnur = {{"B2CL", "CN-3", "15-Mar-2026", "C", "29-Karnataka", 177000, "", 18, 150000, 0}};
+  report.cdnr = {{{"", 18, 200, 0},
+                  "27BBBBB1234B1Z5",
+                  "Asha Stores",
+                  "CN-1",
+                  "12-Mar-2026",
+                  "C",
+                  "27-Maharashtra",
+                  "N",
+                  "Regular B2B",
+                  446},
+                 {{"", 5, 200, 0},
+                  "27BBBBB1234B1Z5",
+                  "Asha Stores",
+                  "CN-1",
+                  "12-Mar-2026",
+                  "C",
+                  "27-Maharashtra",
+                  "N",
+                  "Regular B2B",
+                  446},
+                 {{"", 18, 100, 0},
+                  "29CCCCC1234C1Z5",
+                  "Bharat Supplies",
+                  "CN-2",
+                  "14-Mar-2026",
+                  "C",
+                  "29-Karnataka",
+                  "N",
+                  "Regular B2B",
+                  118}};
+  report.cdnur = {{{"", 18, 150000, 0}, "B2CL", "CN-3", "15-Mar-2026", "C", "29-Karnataka", 177000}};
   const return_workbook::Written w = exported(report, "notes");
 
   const xlsx_reader::Sheet& cdnr = w.sheet("cdnr");

@@ -25,17 +25,21 @@ Gstr2DetailedReport monthOfBills() {
   r.gstin = "27AAAAA1234A1Z5";
   r.legalName = "Zelk Traders";
   r.invoices = {
-      {"29CCCCC1234C1Z5", "Bharat Supplies", "Purchase", "B-7", "03/03/2026", 1390, 18, 0, 1000, 180, 0, 0, 0,
-       "Karnataka", "Inputs"},
-      {"29CCCCC1234C1Z5", "Bharat Supplies", "Purchase", "B-7", "03/03/2026", 1390, 5, 0, 200, 10, 0, 0, 0, "Karnataka",
+      {{{{180, 0, 0}, 0}, "29CCCCC1234C1Z5", "Purchase", "B-7", "03/03/2026", 1390, 18, 0, 1000, "Karnataka"},
+       "Bharat Supplies",
        "Inputs"},
-      {"27DDDDD1234D1Z5", "Chirag Traders", "Purchase", "B-7", "04/03/2026", 1.005, 12, 0, 0.9, 0, 0.0525, 0.0525, 0,
-       "Maharashtra", "Inputs"},
-      {"URP (Supplier)", "Local Hardware", "Purchase", "U-1", "05/03/2026", 1.005, 5, 0, 0.957, 0, 0.024, 0.024, 0,
-       "Maharashtra", "Inputs"},
-      {"URP (Supplier)", "Ravi Metals", "Purchase", "U-1", "06/03/2026", 118, 18, 0, 100, 0, 9, 9, 0, "Maharashtra",
+      {{{{10, 0, 0}, 0}, "29CCCCC1234C1Z5", "Purchase", "B-7", "03/03/2026", 1390, 5, 0, 200, "Karnataka"},
+       "Bharat Supplies",
        "Inputs"},
-  };
+      {{{{0, 0.0525, 0.0525}, 0}, "27DDDDD1234D1Z5", "Purchase", "B-7", "04/03/2026", 1.005, 12, 0, 0.9, "Maharashtra"},
+       "Chirag Traders",
+       "Inputs"},
+      {{{{0, 0.024, 0.024}, 0}, "URP (Supplier)", "Purchase", "U-1", "05/03/2026", 1.005, 5, 0, 0.957, "Maharashtra"},
+       "Local Hardware",
+       "Inputs"},
+      {{{{0, 9, 9}, 0}, "URP (Supplier)", "Purchase", "U-1", "06/03/2026", 118, 18, 0, 100, "Maharashtra"},
+       "Ravi Metals",
+       "Inputs"}};
   for (const Gstr2InvoiceEntry& e : r.invoices) {
     r.totalTaxableValue += e.taxableValue;
     r.totalIgst += e.igst;
@@ -43,32 +47,62 @@ Gstr2DetailedReport monthOfBills() {
     r.totalSgst += e.sgst;
   }
   r.totalInvoiceValue = 1390 + 1.005 + 1.005 + 118;
-  r.b2b = {
-      {"29CCCCC1234C1Z5", "B-7", "03-Mar-2026", 1390, "29-Karnataka", "N", "Regular", 18, 1000, 180, 0, 0, 0, "Inputs",
-       180, 0, 0, 0},
-      {"29CCCCC1234C1Z5", "B-7", "03-Mar-2026", 1390, "29-Karnataka", "N", "Regular", 5, 200, 10, 0, 0, 0, "Inputs", 10,
-       0, 0, 0},
-      {"27DDDDD1234D1Z5", "B-7", "04-Mar-2026", 1.005, "27-Maharashtra", "N", "Regular", 12, 0.9, 0, 0.0525, 0.0525, 0,
-       "Inputs", 0, 0.0525, 0.0525, 0},
-  };
-  r.b2bur = {
-      {"Local Hardware", "U-1", "05-Mar-2026", 1.005, "27-Maharashtra", "Intra-State", 5, 0.957, 0, 0.024, 0.024, 0,
-       "Inputs", 0, 0.024, 0.024, 0},
-      {"Ravi Metals", "U-1", "06-Mar-2026", 118, "27-Maharashtra", "Intra-State", 18, 100, 0, 9, 9, 0, "Inputs", 0, 9,
-       9, 0},
-  };
-  r.cdnr = {{"29CCCCC1234C1Z5", "Bharat Supplies", "DN-1", "11-Mar-2026", "D", "29-Karnataka", "Inter State", 94.4, 18,
-             80, 14.4, 0, 0, 0, "Inputs"}};
+  r.b2b = {{{18, 1000, 180, 0, 0, 0, "Inputs", 180, 0, 0, 0},
+            "29CCCCC1234C1Z5",
+            "B-7",
+            "03-Mar-2026",
+            1390,
+            "29-Karnataka",
+            "N",
+            "Regular"},
+           {{5, 200, 10, 0, 0, 0, "Inputs", 10, 0, 0, 0},
+            "29CCCCC1234C1Z5",
+            "B-7",
+            "03-Mar-2026",
+            1390,
+            "29-Karnataka",
+            "N",
+            "Regular"},
+           {{12, 0.9, 0, 0.0525, 0.0525, 0, "Inputs", 0, 0.0525, 0.0525, 0},
+            "27DDDDD1234D1Z5",
+            "B-7",
+            "04-Mar-2026",
+            1.005,
+            "27-Maharashtra",
+            "N",
+            "Regular"}};
+  r.b2bur = {{{5, 0.957, 0, 0.024, 0.024, 0, "Inputs", 0, 0.024, 0.024, 0},
+              "Local Hardware",
+              "U-1",
+              "05-Mar-2026",
+              1.005,
+              "27-Maharashtra",
+              "Intra-State"},
+             {{18, 100, 0, 9, 9, 0, "Inputs", 0, 9, 9, 0},
+              "Ravi Metals",
+              "U-1",
+              "06-Mar-2026",
+              118,
+              "27-Maharashtra",
+              "Intra-State"}};
+  r.cdnr = {{{{14.4, 0, 0}, 0},
+             "29CCCCC1234C1Z5",
+             "Bharat Supplies",
+             "DN-1",
+             "11-Mar-2026",
+             "D",
+             "29-Karnataka",
+             "Inter State",
+             94.4,
+             18,
+             80,
+             "Inputs"}};
   r.exemp = {{"Inter-State supplies", 0, 0, 0, 0}, {"Intra-State supplies", 0, 0, 250, 0}};
-  r.hsnSummary = {
-      {"8471", std::nullopt, "PCS-PIECES", 10, 1180, 18, 1000, 180, 0, 0, 0},
-      {"8471", std::nullopt, "PCS-PIECES", 2, 210, 5, 200, 10, 0, 0, 0},
-      {std::nullopt, std::nullopt, "NOS-NUMBERS", 1, 1.005, 12, 0.9, 0, 0.0525, 0.0525, 0},
-  };
-  r.itemSummary = {
-      {"8471", "Widget", "PCS-PIECES", 12, 1390, 18, 1200, 190, 0, 0, 0},
-      {std::nullopt, "Washer", "NOS-NUMBERS", 1, 1.005, 12, 0.9, 0, 0.0525, 0.0525, 0},
-  };
+  r.hsnSummary = {{{{180, 0, 0}, 0}, "8471", std::nullopt, "PCS-PIECES", 10, 1180, 18, 1000},
+                  {{{10, 0, 0}, 0}, "8471", std::nullopt, "PCS-PIECES", 2, 210, 5, 200},
+                  {{{0, 0.0525, 0.0525}, 0}, std::nullopt, std::nullopt, "NOS-NUMBERS", 1, 1.005, 12, 0.9}};
+  r.itemSummary = {{{{190, 0, 0}, 0}, "8471", "Widget", "PCS-PIECES", 12, 1390, 18, 1200},
+                   {{{0, 0.0525, 0.0525}, 0}, std::nullopt, "Washer", "NOS-NUMBERS", 1, 1.005, 12, 0.9}};
   return r;
 }
 
@@ -153,8 +187,14 @@ TEST(Gstr2ExcelExporterTest, RoundedCellsUseTheOneMoneyRounding) {
                         {-0.125, -0.13}, {2.675, 2.67}, {1234.5678, 1234.57}};
   Gstr2DetailedReport report;
   for (const Case& c : cases)
-    report.b2b.append({"29CCCCC1234C1Z5", "B-1", "03-Mar-2026", c.stored, "29-Karnataka", "N", "Regular", 18, c.stored,
-                       c.stored, 0, 0, 0, "Inputs", c.stored, 0, 0, 0});
+    report.b2b.append({{18, c.stored, c.stored, 0, 0, 0, "Inputs", c.stored, 0, 0, 0},
+                       "29CCCCC1234C1Z5",
+                       "B-1",
+                       "03-Mar-2026",
+                       c.stored,
+                       "29-Karnataka",
+                       "N",
+                       "Regular"});
   const xlsx_reader::Sheet& b2b = exported(report, "rounding").sheet("b2b");
   int row = 5;
   for (const Case& c : cases) {

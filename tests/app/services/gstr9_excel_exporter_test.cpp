@@ -34,8 +34,9 @@ Gstr9ReportData year() {
   d.totalTurnover = 153250;
   d.itcCgst = 9.05, d.itcSgst = 9.05, d.itcIgst = 190;
   d.totalItcCgst = 9.05, d.totalItcSgst = 9.05, d.totalItcIgst = 190;
-  d.outwardHsn = {{"8471", "PCS", 12.5, 150350, 18, 31.5, 31.5, 27000, 0}, {"", "", 3, 500, 5, 12.5, 12.5, 0, 0}};
-  d.inwardHsn = {{"8471", "PCS", 10, 1000, 18, 0, 0, 180, 0}};
+  d.outwardHsn = {{{{27000, 31.5, 31.5}, 0}, "8471", "PCS", 12.5, 150350, 18},
+                  {{{0, 12.5, 12.5}, 0}, "", "", 3, 500, 5}};
+  d.inwardHsn = {{{{180, 0, 0}, 0}, "8471", "PCS", 10, 1000, 18}};
   return d;
 }
 

@@ -342,7 +342,7 @@ class DBHelper : public zelk::SettingsAccess {
  private:
   DBHelper();
 
-  // Opening, schema and start-up repairs (db_helper.cpp).
+  // Opening and start-up repairs (db_helper.cpp); the tables (db_helper_schema.cpp).
   QString documentsFolder();
   void adoptEarlierFile(const QString& folder);
   std::unique_ptr<sql::Connection> openDatabase();

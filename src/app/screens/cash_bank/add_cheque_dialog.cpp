@@ -1,24 +1,18 @@
 #include "screens/cash_bank/add_cheque_dialog.h"
 
-#include "core/utils/clock.h"
 #include "providers/app_provider.h"
 #include "screens/cash_bank/cheque_rows.h"
-#include "widgets/chip.h"
 #include "widgets/theme.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace zelk {
 
 AddChequeDialog::AddChequeDialog(QWidget* parent, AppProvider& state, Clock& clock)
-    : CashBankDialog(parent, QStringLiteral("Add Cheque Record"), Symbol::receipt, theme::kPrimary),
-      state_(state),
-      clock_(clock),
-      kind_(new ChipRow({QStringLiteral("Cheque Received"), QStringLiteral("Cheque Issued")})) {
+    : NewRecordDialog(parent, QStringLiteral("Add Cheque Record"), Symbol::receipt, state, clock,
+                      {QStringLiteral("Cheque Received"), QStringLiteral("Cheque Issued")},
+                      QStringLiteral("chequeKind")) {
   setObjectName(QStringLiteral("addChequeDialog"));
-  kind_->setObjectName(QStringLiteral("chequeKind"));
-  form()->addWidget(kind_);
   QLineEdit* number = addField(QStringLiteral("Cheque Number *"), QStringLiteral("field:number"));
   addField(QStringLiteral("Party Name *"), QStringLiteral("field:party"));
   addField(QStringLiteral("Bank Name *"), QStringLiteral("field:bank"));
@@ -28,12 +22,12 @@ AddChequeDialog::AddChequeDialog(QWidget* parent, AppProvider& state, Clock& clo
 }
 
 void AddChequeDialog::confirm() {
-  const ChequeEntry entry{kind_->selectedIndex() == 1, field(QStringLiteral("field:number"))->text(),
+  const ChequeEntry entry{secondKind(), field(QStringLiteral("field:number"))->text(),
                           field(QStringLiteral("field:party"))->text(), field(QStringLiteral("field:bank"))->text(),
                           field(QStringLiteral("field:amount"))->text()};
-  const std::optional<Cheque> cheque = chequeFromEntry(entry, QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+  const std::optional<Cheque> cheque = chequeFromEntry(entry, now());
   if (!cheque) return;
-  if (run("Error adding cheque: ", [&] { state_.addCheque(*cheque); })) accept();
+  if (run("Error adding cheque: ", [&] { state().addCheque(*cheque); })) accept();
 }
 
 }  // namespace zelk

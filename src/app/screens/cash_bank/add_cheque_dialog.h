@@ -1,29 +1,18 @@
 #pragma once
 
-#include "screens/cash_bank/cash_bank_dialog.h"
-
-class AppProvider;
+#include "screens/cash_bank/new_record_dialog.h"
 
 namespace zelk {
 
-class ChipRow;
-class Clock;
-
 // "Add Cheque Record": a received or issued cheque, stored pending and dated today. Saves
 // only with a number, a party and an amount above 0.
-class AddChequeDialog : public CashBankDialog {
+class AddChequeDialog : public NewRecordDialog {
   Q_OBJECT
  public:
   AddChequeDialog(QWidget* parent, AppProvider& state, Clock& clock);
-  ChipRow* kind() const { return kind_; }
 
  protected:
   void confirm() override;
-
- private:
-  AppProvider& state_;
-  Clock& clock_;
-  ChipRow* kind_;
 };
 
 }  // namespace zelk

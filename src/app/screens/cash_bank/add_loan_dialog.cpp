@@ -1,25 +1,18 @@
 #include "screens/cash_bank/add_loan_dialog.h"
 
-#include "core/utils/clock.h"
 #include "providers/app_provider.h"
 #include "screens/cash_bank/cash_bank_format.h"
 #include "screens/cash_bank/loan_rows.h"
-#include "widgets/chip.h"
 #include "widgets/theme.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace zelk {
 
 AddLoanDialog::AddLoanDialog(QWidget* parent, AppProvider& state, Clock& clock)
-    : CashBankDialog(parent, QStringLiteral("Add Loan Account"), Symbol::bank, theme::kPrimary),
-      state_(state),
-      clock_(clock),
-      kind_(new ChipRow({QStringLiteral("Loan Taken"), QStringLiteral("Loan Given")})) {
+    : NewRecordDialog(parent, QStringLiteral("Add Loan Account"), Symbol::bank, state, clock,
+                      {QStringLiteral("Loan Taken"), QStringLiteral("Loan Given")}, QStringLiteral("loanKind")) {
   setObjectName(QStringLiteral("addLoanDialog"));
-  kind_->setObjectName(QStringLiteral("loanKind"));
-  form()->addWidget(kind_);
   QLineEdit* name = addField(QStringLiteral("Loan Account Name *"), QStringLiteral("field:name"));
   addField(QStringLiteral("Lender / Borrower Name *"), QStringLiteral("field:party"));
   addField(QStringLiteral("Principal Amount (₹) *"), QStringLiteral("field:principal"));
@@ -29,12 +22,12 @@ AddLoanDialog::AddLoanDialog(QWidget* parent, AppProvider& state, Clock& clock)
 }
 
 void AddLoanDialog::confirm() {
-  const LoanEntry entry{kind_->selectedIndex() == 1, field(QStringLiteral("field:name"))->text(),
+  const LoanEntry entry{secondKind(), field(QStringLiteral("field:name"))->text(),
                         field(QStringLiteral("field:party"))->text(), field(QStringLiteral("field:principal"))->text(),
                         field(QStringLiteral("field:rate"))->text()};
-  const std::optional<LoanAccount> loan = loanFromEntry(entry, QDateTime::fromMSecsSinceEpoch(clock_.nowMs()));
+  const std::optional<LoanAccount> loan = loanFromEntry(entry, now());
   if (!loan) return;
-  if (run("Error adding loan account: ", [&] { state_.addLoanAccount(*loan); })) accept();
+  if (run("Error adding loan account: ", [&] { state().addLoanAccount(*loan); })) accept();
 }
 
 LoanPaymentDialog::LoanPaymentDialog(QWidget* parent, AppProvider& state, qint64 loanId, const QString& loanName)

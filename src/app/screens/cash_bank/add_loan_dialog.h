@@ -1,28 +1,17 @@
 #pragma once
 
-#include "screens/cash_bank/cash_bank_dialog.h"
-
-class AppProvider;
+#include "screens/cash_bank/new_record_dialog.h"
 
 namespace zelk {
 
-class ChipRow;
-class Clock;
-
 // "Add Loan Account": a loan taken or given, its balance starting at the principal.
-class AddLoanDialog : public CashBankDialog {
+class AddLoanDialog : public NewRecordDialog {
   Q_OBJECT
  public:
   AddLoanDialog(QWidget* parent, AppProvider& state, Clock& clock);
-  ChipRow* kind() const { return kind_; }
 
  protected:
   void confirm() override;
-
- private:
-  AppProvider& state_;
-  Clock& clock_;
-  ChipRow* kind_;
 };
 
 // "Record Payment for <name>": lowers a loan's balance, never below 0.

@@ -3,9 +3,22 @@
 #include "screens/cash_bank/cash_bank_format.h"
 #include "widgets/theme.h"
 
-#include <QFont>
-
 namespace zelk {
+
+namespace {
+
+const LedgerColumns& chequeColumns() {
+  static const LedgerColumns columns = {{"Cheque No.", true},
+                                        {"Type"},
+                                        {"Party & Bank"},
+                                        {"Issue / Due Date"},
+                                        {"Amount", true, kAmountAlignment, kAmountAlignment},
+                                        {"Status", false, Qt::AlignCenter, Qt::AlignCenter},
+                                        {"", false, Qt::AlignCenter}};
+  return columns;
+}
+
+}  // namespace
 
 QColor chequeStatusColor(ChequeStatus status) {
   if (status == ChequeStatus::cleared) return theme::kSuccess;
@@ -14,23 +27,10 @@ QColor chequeStatusColor(ChequeStatus status) {
 }
 
 ChequesModel::ChequesModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel(
-          state, timers, [](const AppProvider& s) { return chequeRows(s.cheques()); }, parent) {}
+    : LedgerTableModel(
+          state, timers, [](const AppProvider& s) { return chequeRows(s.cheques()); }, chequeColumns(), parent) {}
 
-QVariant ChequesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal) return {};
-  if (role == Qt::TextAlignmentRole) {
-    if (section == Amount) return QVariant::fromValue<int>(Qt::AlignRight | Qt::AlignVCenter);
-    if (section == Status) return QVariant::fromValue<int>(Qt::AlignCenter);
-    return QVariant::fromValue<int>(Qt::AlignLeft | Qt::AlignVCenter);
-  }
-  if (role != Qt::DisplayRole) return {};
-  static const char* const titles[] = {"Cheque No.", "Type", "Party & Bank", "Issue / Due Date", "Amount",
-                                       "Status",     ""};
-  return QString::fromUtf8(titles[section]);
-}
-
-QVariant ChequesModel::cell(const ChequeRow& row, int column, int role) const {
+QVariant ChequesModel::rowCell(const ChequeRow& row, int column, int role) const {
   const bool issued = row.type == ChequeType::issued;
   switch (role) {
     case Qt::DisplayRole:
@@ -48,17 +48,6 @@ QVariant ChequesModel::cell(const ChequeRow& row, int column, int role) const {
     case Qt::ForegroundRole:
       if (column == Type) return issued ? theme::kDanger : theme::kSuccess;
       return {};
-    case Qt::FontRole:
-      if (column == Number || column == Amount) {
-        QFont bold;
-        bold.setBold(true);
-        return bold;
-      }
-      return {};
-    case Qt::TextAlignmentRole:
-      if (column == Amount) return QVariant::fromValue<int>(Qt::AlignRight | Qt::AlignVCenter);
-      if (column == Status || column == Menu) return QVariant::fromValue<int>(Qt::AlignCenter);
-      return QVariant::fromValue<int>(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
   }
 }

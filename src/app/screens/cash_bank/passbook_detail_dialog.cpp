@@ -11,11 +11,11 @@ namespace zelk {
 
 PassbookDetailDialog::PassbookDetailDialog(QWidget* parent, const PassbookRow& row) : QDialog(parent) {
   setObjectName(QStringLiteral("passbookDetailDialog"));
-  setWindowTitle(bankTxLabel(row.type));
+  setWindowTitle(bankTxTypeLabel(row.type));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(22, 18, 22, 16);
-  auto* title = new QLabel(bankTxLabel(row.type));
+  auto* title = new QLabel(bankTxTypeLabel(row.type));
   title->setObjectName(QStringLiteral("dialogTitle"));
   theme::setRole(title, "heading");
   layout->addWidget(title);

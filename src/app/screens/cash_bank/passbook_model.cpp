@@ -2,29 +2,31 @@
 
 #include "widgets/theme.h"
 
-#include <QFont>
-
 namespace zelk {
 
-PassbookModel::PassbookModel(AppProvider& state, TimerSource& timers, QObject* parent)
-    : StateRowsModel(
-          state, timers, [](const AppProvider& s) { return passbookRows(s.bankTransactions()); }, parent) {}
+namespace {
 
-QVariant PassbookModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal) return {};
-  if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue<int>((section == Amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-  if (role != Qt::DisplayRole) return {};
-  static const char* const titles[] = {"Type ⏚", "Name", "Date", "Amount", ""};
-  return QString::fromUtf8(titles[section]);
+const LedgerColumns& passbookColumns() {
+  static const LedgerColumns columns = {{"Type ⏚", true},
+                                        {"Name"},
+                                        {"Date"},
+                                        {"Amount", true, kAmountAlignment, kAmountAlignment},
+                                        {"", false, Qt::AlignCenter}};
+  return columns;
 }
 
-QVariant PassbookModel::cell(const PassbookRow& row, int column, int role) const {
-  const QColor direction = row.moneyIn ? theme::kSuccess : theme::kDanger;
+}  // namespace
+
+PassbookModel::PassbookModel(AppProvider& state, TimerSource& timers, QObject* parent)
+    : LedgerTableModel(
+          state, timers, [](const AppProvider& s) { return passbookRows(s.bankTransactions()); }, passbookColumns(),
+          parent) {}
+
+QVariant PassbookModel::rowCell(const PassbookRow& row, int column, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       switch (column) {
-        case Type: return bankTxLabel(row.type);
+        case Type: return bankTxTypeLabel(row.type);
         case Name: return row.name;
         case Date: return row.date;
         case Amount: return passbookAmountText(row);
@@ -32,19 +34,8 @@ QVariant PassbookModel::cell(const PassbookRow& row, int column, int role) const
       }
       return {};
     case Qt::ForegroundRole:
-      if (column == Type || column == Amount) return direction;
+      if (column == Type || column == Amount) return row.moneyIn ? theme::kSuccess : theme::kDanger;
       return {};
-    case Qt::FontRole:
-      if (column == Type || column == Amount) {
-        QFont bold;
-        bold.setBold(true);
-        return bold;
-      }
-      return {};
-    case Qt::TextAlignmentRole:
-      if (column == Amount) return QVariant::fromValue<int>(Qt::AlignRight | Qt::AlignVCenter);
-      if (column == Menu) return QVariant::fromValue<int>(Qt::AlignCenter);
-      return QVariant::fromValue<int>(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ToolTipRole:
       if (column == Menu) return QStringLiteral("View Details");
       return {};

@@ -9,28 +9,12 @@
 
 namespace zelk {
 
-QString bankTxLabel(BankTxType type) {
-  switch (type) {
-    case BankTxType::deposit: return QStringLiteral("Deposit");
-    case BankTxType::withdraw: return QStringLiteral("Withdraw");
-    case BankTxType::transferIn: return QStringLiteral("Transfer In");
-    case BankTxType::transferOut: return QStringLiteral("Transfer Out");
-    case BankTxType::paymentIn: return QStringLiteral("Payment-In");
-    case BankTxType::paymentOut: return QStringLiteral("Payment-Out");
-    case BankTxType::sale: return QStringLiteral("Sale");
-    case BankTxType::purchase: return QStringLiteral("Purchase");
-    case BankTxType::expense: return QStringLiteral("Expense");
-    case BankTxType::adjustment: return QStringLiteral("Adjustment");
-  }
-  return QStringLiteral("Deposit");
-}
-
 namespace {
 
 const QString& lowerLabel(BankTxType type) {
   static const std::array<QString, 10> labels = [] {
     std::array<QString, 10> all;
-    for (int i = 0; i < 10; ++i) all[i] = bankTxLabel(static_cast<BankTxType>(i)).toLower();
+    for (int i = 0; i < 10; ++i) all[i] = bankTxTypeLabel(static_cast<BankTxType>(i)).toLower();
     return all;
   }();
   return labels[static_cast<int>(type)];

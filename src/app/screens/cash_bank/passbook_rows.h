@@ -11,9 +11,6 @@
 
 namespace zelk {
 
-// "Deposit", "Transfer In", "Payment-Out", ...
-QString bankTxLabel(BankTxType type);
-
 // One passbook line: what the row and its detail dialog show. It shares the record's texts
 // and makes none of its own, so a passbook of many thousand rows builds without allocating
 // per row.

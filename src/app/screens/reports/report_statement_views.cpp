@@ -183,23 +183,6 @@ ReportView trialBalanceView(const ReportInputs& in) {
   return v;
 }
 
-namespace {
-QString bankTypeLabel(BankTxType type) {
-  switch (type) {
-    case BankTxType::deposit: return QStringLiteral("Deposit");
-    case BankTxType::withdraw: return QStringLiteral("Withdraw");
-    case BankTxType::transferIn: return QStringLiteral("Transfer In");
-    case BankTxType::transferOut: return QStringLiteral("Transfer Out");
-    case BankTxType::paymentIn: return QStringLiteral("Payment-In");
-    case BankTxType::paymentOut: return QStringLiteral("Payment-Out");
-    case BankTxType::sale: return QStringLiteral("Sale");
-    case BankTxType::purchase: return QStringLiteral("Purchase");
-    case BankTxType::expense: return QStringLiteral("Expense");
-    case BankTxType::adjustment: return QStringLiteral("Adjustment");
-  }
-  return {};
-}
-}  // namespace
 
 ReportView cashFlowView(const ReportInputs& in) {
   ReportView v;
@@ -216,7 +199,7 @@ ReportView cashFlowView(const ReportInputs& in) {
                                 QStringLiteral("Transactions"));
   v.tables.push_back(table(title, {"Date", "Type", "Party / Account", "Reference", "Amount"}, std::move(moves),
                            [](const BankTransaction* tx) {
-                             return QStringList{shownDate(tx->date), bankTypeLabel(tx->type), report_cells::orDash(tx->partyName),
+                             return QStringList{shownDate(tx->date), bankTxTypeLabel(tx->type), report_cells::orDash(tx->partyName),
                                                 report_cells::orDash(tx->referenceNumber), amount(tx->amount)};
                            }));
   return v;

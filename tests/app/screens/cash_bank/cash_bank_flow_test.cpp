@@ -100,7 +100,7 @@ TEST_F(CashBankFlowTest, AccountsMoneyAndTheRebuildFromAddingToDeleting) {
   {
     const auto rows = passbookOf(QStringLiteral("Main"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(bankTxLabel(rows[0].type), QStringLiteral("Deposit"));
+    EXPECT_EQ(bankTxTypeLabel(rows[0].type), QStringLiteral("Deposit"));
     EXPECT_EQ(passbookAmountText(rows[0]), QStringLiteral("+ ₹ 2,000.00"));
     EXPECT_EQ(rows[0].date, QStringLiteral("14/12/2026, 03:15 PM"));
     EXPECT_EQ(rows[0].notes, QStringLiteral("Counter cash"));

@@ -95,7 +95,7 @@ TEST(PassbookRows, KindsDirectionsNamesAndSearch) {
   const auto rows = passbookRows(
       {tx(1, BankTxType::sale, "Ramesh", 1500), tx(2, BankTxType::transferIn, "Transfer from A", 500),
        tx(3, BankTxType::transferOut, "Transfer to B", 200), tx(4, BankTxType::withdraw, "ATM", 99), notesOnly, bare});
-  EXPECT_EQ(bankTxLabel(rows[0].type), QStringLiteral("Sale"));
+  EXPECT_EQ(bankTxTypeLabel(rows[0].type), QStringLiteral("Sale"));
   EXPECT_EQ(passbookAmountText(rows[0]), QStringLiteral("+ ₹ 1,500.00"));
   EXPECT_EQ(passbookAmountText(rows[2]), QStringLiteral("- ₹ 200.00"));
   EXPECT_EQ(rows[4].name, QStringLiteral("Rent"));

@@ -1,0 +1,150 @@
+#include "services/report_engine.h"
+
+#include "services/report_engine_gst_rows.h"
+#include "utils/tax_halves.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <unordered_map>
+
+Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, const QString& legalName,
+                                                         const QString& period, const InvoiceRange& sales,
+                                                         const QString& tradeName, const QString& state,
+                                                         const InvoiceRange& saleReturns) {
+  using namespace gst_return;
+  const HomeState home = homeState(gstin, state);
+  auto report = headedReport<Gstr1DetailedReport>(period, home, legalName);
+  report.tradeName = tradeName;
+
+  const ReturnOrder order(sales, report.unreadableDates);
+  const std::vector<DatedDocument>& ordered = order.documents();
+  // At most one row per line; reserving the bound avoids moving every row as the lists
+  // grow, and pages never written cost nothing.
+  const qsizetype maxRows = rowBound(ordered);
+  report.invoices.reserve(maxRows);
+  report.b2b.reserve(maxRows);
+  RateGrouping grouping;
+  UqcCache uqcOf;
+
+  struct B2csKey {
+    QString label;
+    double rate;
+    bool operator==(const B2csKey& o) const { return rate == o.rate && label == o.label; }
+  };
+  struct B2csKeyHash {
+    size_t operator()(const B2csKey& k) const { return qHashMulti(0, k.label, k.rate); }
+  };
+  std::unordered_map<B2csKey, qsizetype, B2csKeyHash> b2csIndex;
+  // The B2CS row of a place and rate, made at 0 when it is first needed.
+  auto b2csRow = [&](const QString& place, double rate, bool placeUnknown) -> Gstr1B2csEntry& {
+    auto [it, inserted] = b2csIndex.try_emplace(B2csKey{place, rate}, report.b2cs.size());
+    if (inserted) report.b2cs.append({rateValues(rate, 0), QStringLiteral("OE"), place, QString(), placeUnknown});
+    return report.b2cs[it->second];
+  };
+  HsnTable hsnRegistered, hsnUnregistered, items;
+  // Nil-rated sums by recipient (registered, unregistered) and direction (inter, intra).
+  double nilRated[2][2] = {{0, 0}, {0, 0}};
+
+  const QString sale = QStringLiteral("Sale");
+  const QString no = QStringLiteral("N");
+  const QString regularB2b = QStringLiteral("Regular B2B");
+  const QString invoiceType = QStringLiteral("Invoice");
+  const QString creditNoteType = QStringLiteral("Credit Note");
+
+  for (const DatedDocument& dated : ordered) {
+    const Invoice& inv = *dated.doc;
+    if (inv.isCancelled) continue;
+    const double value = inv.grandTotal;
+    report.totalInvoiceValue += value;
+    const Counterparty party = classify(inv, home, kSaleSideUnregistered);
+    if (!party.gstinProblem.isEmpty())
+      report.gstinsToCheck.append({inv.invoiceNumber, dated.date->slash, invoiceType, inv.partyName, party.upperGstin,
+                                   party.gstinProblem});
+    const QString rowState = party.registered ? party.stateName : QString();
+    // B2C rows name the buyer's state, flagged when an inter-state buyer's is not on record.
+    const QString& b2cLabel = party.placeLabel;
+    const bool b2cLabelUnknown = party.placeUnknown;
+
+    auto report_row = [&](double rate, double taxable, double igst, double cgst, double sgst) {
+      report.invoices.append({listValues(party.gstin, sale, inv, dated.date->slash, rate, taxable, {igst, cgst, sgst},
+                                         rowState),
+                              inv.partyName, no});
+      if (rate != 0) {
+        if (party.registered) {
+          report.b2b.append({rateValues(rate, taxable), party.gstin, inv.partyName, inv.invoiceNumber,
+                             dated.date->portal, value, party.label, no, regularB2b, QString()});
+        } else if (party.interState && value > b2clLimit(dated.date->date)) {
+          report.b2cl.append({rateValues(rate, taxable), inv.invoiceNumber, dated.date->portal, value, b2cLabel,
+                              QString(), b2cLabelUnknown});
+        } else {
+          b2csRow(b2cLabel, rate, b2cLabelUnknown).taxableValue += taxable;
+        }
+      } else {
+        nilRated[party.registered ? 0 : 1][party.interState ? 0 : 1] += taxable;
+      }
+      report.totalTaxableValue += taxable;
+      report.totalIgst += igst;
+      report.totalCgst += cgst;
+      report.totalSgst += sgst;
+    };
+
+    HsnTable& hsn = party.registered ? hsnRegistered : hsnUnregistered;
+    forEachRateGroup(inv, grouping, [&](double r, double taxable, double tax) {
+      if (party.interState)
+        report_row(r, taxable, tax, 0, 0);
+      else
+        report_row(r, taxable, 0, taxHalves(tax).central, taxHalves(tax).state);
+      if (!inv.items.empty()) addToSummaries(hsn, items, uqcOf, inv, grouping, r, party.interState);
+    });
+  }
+
+  // Credit notes: to a registered buyer in cdnr, to an unregistered buyer of a large
+  // inter-state supply in cdnur; any other lowers the B2CS row it would have added to.
+  const ReturnOrder noteOrder(saleReturns, report.unreadableDates);
+  const QString creditNote = QStringLiteral("C");
+  for (const DatedDocument& dated : noteOrder.documents()) {
+    const Invoice& note = *dated.doc;
+    if (note.isCancelled) continue;
+    const Counterparty party = classify(note, home, kSaleSideUnregistered);
+    if (!party.gstinProblem.isEmpty())
+      report.gstinsToCheck.append({note.invoiceNumber, dated.date->slash, creditNoteType, note.partyName,
+                                   party.upperGstin, party.gstinProblem});
+    const double value = note.grandTotal;
+    const bool large = !party.registered && party.interState && value > b2clLimit(dated.date->date);
+    forEachRateGroup(note, grouping, [&](double rate, double taxable, double) {
+      if (rate == 0) {
+        nilRated[party.registered ? 0 : 1][party.interState ? 0 : 1] -= taxable;
+      } else if (party.registered) {
+        report.cdnr.append({rateValues(rate, taxable), party.gstin, note.partyName, note.invoiceNumber,
+                            dated.date->portal, creditNote, party.label, no, regularB2b, value});
+      } else if (large) {
+        report.cdnur.append({rateValues(rate, taxable), QStringLiteral("B2CL"), note.invoiceNumber, dated.date->portal,
+                             creditNote, party.placeLabel, value, party.placeUnknown});
+      } else {
+        b2csRow(party.placeLabel, rate, party.placeUnknown).taxableValue -= taxable;
+      }
+    });
+  }
+
+  for (Gstr1B2csEntry& row : report.b2cs) row.taxableValue = round2(row.taxableValue);
+  report.exemp = {
+      {QStringLiteral("Inter-State supplies to registered persons"), nilRated[0][0], 0, 0},
+      {QStringLiteral("Intra-State supplies to registered persons"), nilRated[0][1], 0, 0},
+      {QStringLiteral("Inter-State supplies to unregistered persons"), nilRated[1][0], 0, 0},
+      {QStringLiteral("Intra-State supplies to unregistered persons"), nilRated[1][1], 0, 0},
+  };
+  report.hsnB2b = hsnRegistered.rows();
+  report.hsnB2c = hsnUnregistered.rows();
+  report.itemSummary = items.rows();
+
+  // Documents issued counts every serial number used, cancelled ones included, and says
+  // how many of them were cancelled.
+  report.docs.nature = QStringLiteral("Invoices for outward supply");
+  report.docs.fromNumber = ordered.empty() ? QStringLiteral("-") : ordered.front().doc->invoiceNumber;
+  report.docs.toNumber = ordered.empty() ? QStringLiteral("-") : ordered.back().doc->invoiceNumber;
+  report.docs.totalNumber = static_cast<int>(ordered.size());
+  report.docs.cancelled = static_cast<int>(
+      std::count_if(ordered.begin(), ordered.end(), [](const DatedDocument& d) { return d.doc->isCancelled; }));
+  return report;
+}
