@@ -6,6 +6,7 @@
 #include "fake_cloud.h"
 #include "providers/app_provider.h"
 #include "providers/database_books_store.h"
+#include "scripted_services.h"
 #include "services/cloud_sync_service.h"
 #include "services/device_identity_service.h"
 #include "services/http_client.h"
