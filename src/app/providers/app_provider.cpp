@@ -489,6 +489,7 @@ void AppProvider::finishLoad(bool silent) {
 void AppProvider::rebuildInvoiceCaches() { rebuildDerivedAfterLoad(); }
 
 void AppProvider::selectBankAccountAfterLoad(std::optional<qint64> passbookOf, std::vector<BankTransaction>* passbook) {
+  ++bankGeneration_;
   if (bankAccounts_.empty()) {
     selectedBankAccount_.reset();
     bankTransactions_.clear();
@@ -1037,7 +1038,7 @@ void AppProvider::pullInCycle(const QString& seenTag, bool push, bool force, int
             self->markCloudChangesPending();
             wantsPush = true;
           }
-          self->loadAllData(true);
+          self->followCloudImport();
           debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
         } catch (const std::exception& error) {
           debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
@@ -1169,16 +1170,13 @@ void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
 }
 
 void AppProvider::completeManualSync(bool synced, std::function<void(const RowMap&)> done) {
-  // The counts are those of the books read again.
-  QPointer<AppProvider> self(this);
-  loadAllData(true, [self, synced, done] {
-    if (self) self->reportManualSync(synced, done);
-  });
+  reportManualSync(synced, done);
 }
 
 void AppProvider::reportManualSync(bool synced, const std::function<void(const RowMap&)>& done) {
   RowMap result = RowMap::object();
   try {
+    // A pull in the cycle brought the state up to what it merged: nothing is read again.
     result["success"] = synced;
     result["message"] = synced ? QStringLiteral("Cloud Sync Success: %1 companies & %2 invoices synced.")
                                      .arg(businesses_.size())

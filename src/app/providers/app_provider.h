@@ -282,6 +282,21 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // push asked while another runs goes after it, and answers for itself.
   void pushToCloudNow(bool force, std::function<void(bool)> done = {});
 
+  // ---- Records written outside these operations (app_provider_refresh.cpp) -----------
+  // What an import stored, by id.
+  struct StoredRecords {
+    std::vector<qint64> parties;
+    std::vector<qint64> items;
+  };
+  // Runs `write`, which stores all or nothing (an import of parties or items) and answers what
+  // it stored; the state follows those records like any write of its own: one change notice
+  // and a cloud push. A throw from `write` reaches the caller with the state untouched.
+  void followStoredRecords(const std::function<StoredRecords()>& write);
+  // Brings the state up to what the sync client's last import that succeeded wrote into the
+  // books: record by record where the client can tell what it wrote into the company shown,
+  // else by reading the books again.
+  void followCloudImport();
+
   // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
   // What a sale does to its customer's points: it redeems `redeemed` of them (as far as the
   // customer holds them and the minimum allows) and earns its own. Given to a save, the points
@@ -344,7 +359,15 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void updateBankAccount(const BankAccount& account);
   void deleteBankAccount(qint64 id);
   void selectBankAccount(const BankAccount& account);
-  double syncBankTransactionsFromInvoices(qint64 accountId);
+  // The balance an operation on the bank answers (none when it failed), or why it failed.
+  using BankDone = std::function<void(std::optional<double> balance, const QString& failure)>;
+  // Rebuilds the account's passbook from the documents paid into it beside the window (one
+  // transaction), then takes the accounts and the shown passbook as they are after it, with one
+  // change notice; `done` gets the account's new balance. A failed rebuild changes nothing.
+  void syncBankTransactionsFromInvoices(qint64 accountId, BankDone done);
+  // Reads the accounts and the shown passbook again beside the window (the bank page's
+  // refresh); one change notice once they are in.
+  void reloadBankAccounts(std::function<void()> done = {});
   void transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes, qint64 toAccountId,
                             double amount);
   void depositCashToBank(qint64 accountId, const QString& date, const QString& notes, double amount);
@@ -508,6 +531,12 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void reportManualSync(bool synced, const std::function<void(const RowMap&)>& done);
 
   // Operations (app_provider_*.cpp).
+  struct BankRead;
+  // Runs `write` (when given) and reads the accounts and the shown passbook beside the window,
+  // then takes them, or reads once more when a write of the window moved them meanwhile.
+  void readBankBeside(std::function<double(BooksStore&)> write, BankDone done);
+  // The active company and the company list read again (the prefix a year gave it).
+  void followCompanies();
   void afterMasterWrite();
   void reloadItemsAndDerived();
   void reloadPartiesAndMetrics();
@@ -531,6 +560,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
     bool money = false;
     // Set by the write once its first store call returned: from then on the books may differ.
     bool wrote = false;
+    // Documents came in from another PC's books, which may number some like this PC's.
+    bool merged = false;
   };
   // Runs `write`, then brings the state up to date from what `touched` names (a store that
   // cannot read records back gets a full load instead) and tells listeners. A write that
@@ -538,7 +569,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // reaches the caller.
   void followWrite(Touched& touched, const std::function<void(Touched&)>& write);
   void collectBefore(Touched& touched);
-  void refreshFrom(const Touched& touched);
+  // `alongside`, when given, assigns what its caller read beside the records, once they are
+  // read and before listeners hear; it answers the areas it replaced whole.
+  void refreshFrom(const Touched& touched, const std::function<unsigned()>& alongside = {});
   void rebuildDerivedAfterLoad();
   // A payment link (a row of payment_links) into both allocation sums; the other takes all of
   // a payment's links out again.
@@ -574,8 +607,6 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void countDue(const Invoice& document, int sign);
   void refreshItemDerived();
   void refreshMetricsFromLists();
-  void replaceParty(qint64 id, const std::optional<Party>& party);
-  void replaceItem(qint64 id, const std::optional<Item>& item);
   qint64 recordPayment(bool moneyIn, const PaymentArgs& payment);
   // The party's advance a paid order, estimate or challan stands for, taking its paid amount
   // off the document; none when it takes no money. Throws when it has no party to hold it.
@@ -699,6 +730,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   std::vector<StockTransfer> stockTransfers_;
   std::vector<BankAccount> bankAccounts_;
   std::optional<BankAccount> selectedBankAccount_;
+  // Moves whenever the accounts, the shown account or its passbook are assigned, so a read made
+  // beside the window is taken only over the lists it was read from.
+  int bankGeneration_ = 0;
   std::vector<BankTransaction> bankTransactions_;
   double cashBalance_ = 0;
   RowList cashTransactions_;

@@ -2,7 +2,10 @@
 
 #include "core/utils/debug_log.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -13,7 +16,103 @@ const BankAccount* accountWithId(const std::vector<BankAccount>& accounts, std::
 
 }  // namespace
 
+// What the bank page shows, read beside the window: the accounts and the passbook of the
+// account shown (the first one when that is gone), as a full load would choose them.
+struct AppProvider::BankRead {
+  bool wrote = false;
+  double answer = 0;
+  std::vector<BankAccount> accounts;
+  std::optional<BankAccount> shown;
+  std::vector<BankTransaction> passbook;
+
+  void read(BooksStore& store, std::optional<qint64> shownId) {
+    accounts = store.getAllBankAccounts();
+    const BankAccount* chosen = accounts.empty() ? nullptr : &accounts.front();
+    if (const BankAccount* kept = shownId ? accountWithId(accounts, shownId) : nullptr) chosen = kept;
+    shown.reset();
+    passbook.clear();
+    if (!chosen) return;
+    shown = *chosen;
+    if (chosen->id) passbook = store.getBankTransactions(*chosen->id);
+  }
+};
+
+void AppProvider::reloadBankAccounts(std::function<void()> done) {
+  readBankBeside({}, [done](std::optional<double>, const QString&) {
+    if (done) done();
+  });
+}
+
+void AppProvider::syncBankTransactionsFromInvoices(qint64 accountId, BankDone done) {
+  refuseWhileReading();
+  readBankBeside([accountId](BooksStore& store) { return store.syncBankTransactionsFromInvoices(accountId); },
+                 std::move(done));
+}
+
+void AppProvider::readBankBeside(std::function<double(BooksStore&)> write, BankDone done) {
+  const int generation = bankGeneration_;
+  const std::optional<qint64> shownId = selectedBankAccount_ ? selectedBankAccount_->id : std::nullopt;
+  auto read = std::make_shared<BankRead>();
+  QPointer<AppProvider> self(this);
+  store_.runBeside(
+      this,
+      [write, shownId, read](BooksStore& store) {
+        if (write) {
+          // One transaction: it stands whole or not at all.
+          read->answer = write(store);
+          read->wrote = true;
+        }
+        read->read(store, shownId);
+      },
+      [self, done, read, generation](std::exception_ptr failure) {
+        if (!self) return;
+        auto answer = [&](std::optional<double> balance, const QString& error) {
+          if (done) done(balance, error);
+        };
+        if (failure) {
+          QString error;
+          try {
+            std::rethrow_exception(failure);
+          } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+          } catch (...) {
+            error = QStringLiteral("unknown error");
+          }
+          debugLog(QStringLiteral("Error reading the bank accounts: ") + error);
+          if (!read->wrote) return answer(std::nullopt, error);
+          // Written, but not read back: the state reads the accounts here instead.
+          try {
+            self->bankAccounts_ = self->store_.getAllBankAccounts();
+            self->selectBankAccountAfterLoad();
+            self->notifyListeners(StateChange::whole(StateChange::bank));
+          } catch (const std::exception& again) {
+            debugLog(QStringLiteral("Error reading the bank accounts, reading the books again: "), again);
+            self->loadAllData(true);
+          }
+          self->scheduleAutoCloudSync();
+          return answer(read->answer, QString());
+        }
+        if (self->bankGeneration_ != generation) {
+          // A write of the window moved the accounts on while these were read: read again.
+          const double written = read->answer;
+          const bool wrote = read->wrote;
+          if (wrote) self->scheduleAutoCloudSync();
+          return self->readBankBeside({}, [done, written, wrote](std::optional<double> balance, const QString& error) {
+            if (done) done(wrote ? std::optional<double>(written) : balance, error);
+          });
+        }
+        self->bankAccounts_ = std::move(read->accounts);
+        self->selectedBankAccount_ = std::move(read->shown);
+        self->bankTransactions_ = std::move(read->passbook);
+        ++self->bankGeneration_;
+        self->notifyListeners(StateChange::whole(StateChange::bank));
+        if (read->wrote) self->scheduleAutoCloudSync();
+        answer(read->answer, QString());
+      });
+}
+
 void AppProvider::selectBankAccount(const BankAccount& account) {
+  ++bankGeneration_;
   selectedBankAccount_ = account;
   bankTransactions_ = account.id ? store_.getBankTransactions(*account.id) : std::vector<BankTransaction>{};
   notifyListeners(StateChange::whole(StateChange::bank));
@@ -22,6 +121,7 @@ void AppProvider::selectBankAccount(const BankAccount& account) {
 void AppProvider::addBankAccount(const BankAccount& account) {
   refuseWhileReading();
   const qint64 id = store_.insertBankAccount(account);
+  ++bankGeneration_;
   bankAccounts_ = store_.getAllBankAccounts();
   if (const BankAccount* added = accountWithId(bankAccounts_, id)) {
     selectBankAccount(*added);
@@ -34,6 +134,7 @@ void AppProvider::addBankAccount(const BankAccount& account) {
 void AppProvider::updateBankAccount(const BankAccount& account) {
   refuseWhileReading();
   store_.updateBankAccount(account);
+  ++bankGeneration_;
   bankAccounts_ = store_.getAllBankAccounts();
   if (selectedBankAccount_ && selectedBankAccount_->id == account.id) {
     if (const BankAccount* reread = accountWithId(bankAccounts_, account.id)) selectedBankAccount_ = *reread;
@@ -45,6 +146,7 @@ void AppProvider::updateBankAccount(const BankAccount& account) {
 void AppProvider::deleteBankAccount(qint64 id) {
   refuseWhileReading();
   store_.deleteBankAccount(id);
+  ++bankGeneration_;
   bankAccounts_ = store_.getAllBankAccounts();
   if (selectedBankAccount_ && selectedBankAccount_->id == id) {
     if (bankAccounts_.empty()) {
@@ -58,18 +160,6 @@ void AppProvider::deleteBankAccount(qint64 id) {
   }
   notifyListeners(StateChange::whole(StateChange::bank));
   scheduleAutoCloudSync();
-}
-
-double AppProvider::syncBankTransactionsFromInvoices(qint64 accountId) {
-  refuseWhileReading();
-  const double result = store_.syncBankTransactionsFromInvoices(accountId);
-  bankAccounts_ = store_.getAllBankAccounts();
-  if (selectedBankAccount_ && selectedBankAccount_->id == accountId) {
-    if (const BankAccount* reread = accountWithId(bankAccounts_, accountId)) selectBankAccount(*reread);
-  }
-  notifyListeners(StateChange::whole(StateChange::bank));
-  scheduleAutoCloudSync();
-  return result;
 }
 
 void AppProvider::transferBetweenBanks(const QString& date, qint64 fromAccountId, const QString& notes,
@@ -202,7 +292,9 @@ void AppProvider::openFinancialYear(const QDateTime& startDate, const QString& r
     debugLog(QStringLiteral("Error opening financial year: "), error);
     failure = std::current_exception();
   }
-  reloadAfterDocumentWrite();
+  // Of what the state holds, the year changes only the company's prefix.
+  followCompanies();
+  scheduleAutoCloudSync();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -217,6 +309,25 @@ void AppProvider::closeFinancialYear() {
     debugLog(QStringLiteral("Error closing financial year: "), error);
     failure = std::current_exception();
   }
-  reloadAfterDocumentWrite();
+  // The closed flag is all it writes, and the state holds no years: there is nothing to read.
+  scheduleAutoCloudSync();
   if (failure) std::rethrow_exception(failure);
+}
+
+void AppProvider::followCompanies() {
+  ++loadGeneration_;
+  try {
+    std::optional<Business> current = currentBusiness_ && currentBusiness_->id
+                                          ? store_.getBusinessById(*currentBusiness_->id)
+                                          : store_.getBusiness();
+    const QString owner = ownerAccountPhone();
+    std::vector<Business> companies = owner.isEmpty() ? store_.getAllBusinesses() : store_.getAllBusinesses(owner);
+    currentBusiness_ = std::move(current);
+    businesses_ = std::move(companies);
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error reading the company again, reading the books again: "), error);
+    loadAllData(true);
+    return;
+  }
+  notifyListeners(StateChange::whole(StateChange::companies));
 }

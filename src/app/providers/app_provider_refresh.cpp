@@ -58,6 +58,31 @@ void replaceRecord(std::vector<Record>& list, qint64 id, const std::optional<Rec
   list.insert(std::upper_bound(list.begin(), list.end(), *record, listedBefore<Record>), *record);
 }
 
+// The records read back for `ids` (sorted) take their places: one by one for a few, else the
+// list without them and the records read, each in name order, are merged in one pass, so an
+// import of a thousand names costs one pass over the list rather than a thousand.
+template <typename Record>
+void replaceRecords(std::vector<Record>& list, const std::vector<qint64>& ids, std::vector<Record> read) {
+  constexpr size_t kOneByOne = 16;
+  if (ids.size() <= kOneByOne) {
+    for (const qint64 id : ids) {
+      const auto found = std::find_if(read.begin(), read.end(), [id](const Record& r) { return r.id == id; });
+      replaceRecord(list, id, found == read.end() ? std::nullopt : std::optional<Record>(std::move(*found)));
+    }
+    return;
+  }
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&ids](const Record& r) { return r.id && std::binary_search(ids.begin(), ids.end(), *r.id); }),
+             list.end());
+  std::sort(read.begin(), read.end(), listedBefore<Record>);
+  std::vector<Record> merged;
+  merged.reserve(list.size() + read.size());
+  std::merge(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()),
+             std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()), std::back_inserter(merged),
+             listedBefore<Record>);
+  list = std::move(merged);
+}
+
 std::vector<qint64> sorted(const QSet<qint64>& ids) {
   std::vector<qint64> list(ids.begin(), ids.end());
   std::sort(list.begin(), list.end());
@@ -130,7 +155,7 @@ void AppProvider::collectBefore(Touched& touched) {
   for (const qint64 id : touched.payments) noteDocument(id, false);
 }
 
-void AppProvider::refreshFrom(const Touched& touched) {
+void AppProvider::refreshFrom(const Touched& touched, const std::function<unsigned()>& alongside) {
   BooksChangeQuery query;
   query.documents = sorted(touched.documents);
   query.parties = sorted(touched.parties);
@@ -165,6 +190,11 @@ void AppProvider::refreshFrom(const Touched& touched) {
   }
 
   StateChange change = StateChange::records(StateChange::metrics | StateChange::notices);
+  if (alongside) {
+    const unsigned whole = alongside();
+    change.areas |= whole;
+    change.wholeAreas |= whole;
+  }
   if (!touched.documents.isEmpty()) {
     change.areas |= StateChange::documents;
     change.documentIds = touched.documents;
@@ -190,10 +220,7 @@ void AppProvider::refreshFrom(const Touched& touched) {
   if (!touched.parties.isEmpty()) {
     change.areas |= StateChange::parties;
     change.partyIds = touched.parties;
-    for (const qint64 id : query.parties) {
-      const auto read = std::find_if(changes.parties.begin(), changes.parties.end(), [id](const Party& p) { return p.id == id; });
-      replaceParty(id, read == changes.parties.end() ? std::nullopt : std::optional<Party>(*read));
-    }
+    replaceRecords(parties_, query.parties, std::move(changes.parties));
   }
 
   if (!touched.items.isEmpty()) {
@@ -207,11 +234,12 @@ void AppProvider::refreshFrom(const Touched& touched) {
         stocked.insert(id);
       }
     }
+    std::vector<qint64> reread;
     for (const qint64 id : touched.stockOnly ? query.itemStock : query.items) {
-      if (stocked.contains(id)) continue;
-      const auto read = std::find_if(changes.items.begin(), changes.items.end(), [id](const Item& i) { return i.id == id; });
-      replaceItem(id, read == changes.items.end() ? std::nullopt : std::optional<Item>(*read));
+      if (!stocked.contains(id)) reread.push_back(id);
     }
+    std::sort(reread.begin(), reread.end());
+    replaceRecords(items_, reread, std::move(changes.items));
   }
   if (!touched.items.isEmpty() || !touched.documents.isEmpty()) refreshItemDerived();
 
@@ -223,6 +251,7 @@ void AppProvider::refreshFrom(const Touched& touched) {
 
   if (touched.money) {
     change.areas |= StateChange::cash | StateChange::bank;
+    ++bankGeneration_;
     // Cash rows: those linked to the documents go, then every row read comes in at its place
     // in the newest-first list.
     auto findCash = [this](qint64 id) {
@@ -299,8 +328,8 @@ void AppProvider::refreshFrom(const Touched& touched) {
 
   refreshMetricsFromLists();
   // Saves never repeat a number, so only renumbering a document merged in with another's
-  // number changes the groups.
-  if (!sharedNumbers_.empty()) findSharedNumbers();
+  // number, or a merge itself, changes the groups.
+  if (!sharedNumbers_.empty() || touched.merged) findSharedNumbers();
   buildLocalNotifications();
   notifyListeners(std::move(change));
 }
@@ -510,9 +539,6 @@ void AppProvider::refreshMetricsFromLists() {
   dashboardMetrics_.insert(QStringLiteral("lowStockCount"), static_cast<double>(lowStockItems_.size()));
 }
 
-void AppProvider::replaceParty(qint64 id, const std::optional<Party>& party) { replaceRecord(parties_, id, party); }
-void AppProvider::replaceItem(qint64 id, const std::optional<Item>& item) { replaceRecord(items_, id, item); }
-
 void AppProvider::addAllocationLink(const RowMap& link) {
   addAllocationLinkTo(paymentAllocations_, documentAllocations_, linksOfPayment_, link);
 }
@@ -542,4 +568,83 @@ void AppProvider::dropAllocationsOf(qint64 payment) {
     if (std::abs(*sum) < 1e-9) documentAllocations_.erase(sum);
   }
   linksOfPayment_.erase(links);
+}
+
+// ---- Records written outside the state's operations ----------------------------------------
+
+void AppProvider::followStoredRecords(const std::function<StoredRecords()>& write) {
+  // All or nothing: a throw leaves nothing stored, and so nothing to follow.
+  const StoredRecords stored = write();
+  if (stored.parties.empty() && stored.items.empty()) return;
+  Touched touched;
+  touched.parties = QSet<qint64>(stored.parties.begin(), stored.parties.end());
+  touched.items = QSet<qint64>(stored.items.begin(), stored.items.end());
+  followWrite(touched, [](Touched& t) { t.wrote = true; });
+}
+
+void AppProvider::followCloudImport() {
+  const std::optional<SyncService::ImportWrites> writes = sync_.lastImportWrites();
+  if (!writes || !store_.readsChanges() || !currentBusiness_ || currentBusiness_->id != writes->company) {
+    loadAllData(true);
+    return;
+  }
+  Touched touched;
+  touched.documents = QSet<qint64>(writes->documents.begin(), writes->documents.end());
+  touched.payments = QSet<qint64>(writes->payments.begin(), writes->payments.end());
+  touched.parties = QSet<qint64>(writes->parties.begin(), writes->parties.end());
+  touched.items = QSet<qint64>(writes->items.begin(), writes->items.end());
+  // The merge writes the money rows of its documents and the accounts' balances.
+  touched.money = true;
+  touched.merged = true;
+  touched.wrote = true;
+  // The documents as they were name the parties and items they moved.
+  collectBefore(touched);
+  ++loadGeneration_;
+  try {
+    // Beside the records, the merge writes the company rows, categories, godowns and the
+    // settings of the companies' images and store rules; all small, read again whole.
+    const QString owner = ownerAccountPhone();
+    std::vector<Business> companies = owner.isEmpty() ? store_.getAllBusinesses() : store_.getAllBusinesses(owner);
+    auto idsOf = [](const std::vector<Business>& list) {
+      std::vector<qint64> ids;
+      for (const Business& b : list) ids.push_back(b.id.value_or(0));
+      std::sort(ids.begin(), ids.end());
+      return ids;
+    };
+    if (idsOf(companies) != idsOf(businesses_)) {
+      // Companies came or went: that is the books of a company switch, read in full.
+      loadAllData(true);
+      return;
+    }
+    Business current = store_.getBusiness();
+    std::vector<QString> categories = store_.getAllCategories();
+    std::vector<Godown> godowns = store_.getAllGodowns();
+    QStringList keys{QStringLiteral("company_logo_base64"), QStringLiteral("print_company_logo"),
+                     QStringLiteral("signature_image_base64"), QStringLiteral("print_signature"),
+                     QStringLiteral("print_signature_text")};
+    for (const Business& company : companies) {
+      const QString id = QString::number(company.id.value_or(0));
+      keys << QStringLiteral("company_logo_base64_") + id << QStringLiteral("signature_image_base64_") + id
+           << QStringLiteral("store_delivery_settings_") + id;
+    }
+    std::vector<std::pair<QString, std::optional<QString>>> settings;
+    for (const QString& key : keys) settings.emplace_back(key, store_.getSetting(key));
+    refreshFrom(touched, [&]() -> unsigned {
+      businesses_ = std::move(companies);
+      currentBusiness_ = std::move(current);
+      categories_ = std::move(categories);
+      godowns_ = std::move(godowns);
+      for (auto& [key, value] : settings) {
+        if (value) {
+          settings_.insert(key, *value);
+        } else {
+          settings_.remove(key);
+        }
+      }
+      return StateChange::companies | StateChange::categories | StateChange::godowns | StateChange::settings;
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error following the cloud's merge, reading the books again: "), error);
+    loadAllData(true);
+  }
 }

@@ -115,6 +115,7 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   godowns_.clear();
   stockTransfers_.clear();
   bankAccounts_.clear();
+  ++bankGeneration_;
   paymentAllocations_.clear();
   documentAllocations_.clear();
   linksOfPayment_.clear();

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class QObject;
 
 // Everything one full load reads before any of it is assigned.
 struct BooksSnapshot {
@@ -110,6 +113,22 @@ class BooksStore {
   // each write from the records it changed instead of reading the books again.
   virtual bool readsChanges() const { return false; }
   virtual BooksChanges readChanges(const BooksChangeQuery&) { return unsupported<BooksChanges>("readChanges"); }
+
+  // Runs `work` on a store of its own over the same books on a worker thread, so that the
+  // window goes on answering, and then `done` on the thread of `context` with what `work`
+  // threw (null when it ended well). Nothing of `work` may touch the state. A store without
+  // such a twin runs `work` on itself before answering.
+  virtual void runBeside(QObject* context, std::function<void(BooksStore&)> work,
+                         std::function<void(std::exception_ptr)> done) {
+    (void)context;
+    std::exception_ptr failure;
+    try {
+      work(*this);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (done) done(failure);
+  }
 
   virtual Business getBusiness() = 0;
   // Without an owner phone every company; with one the companies of that owner.

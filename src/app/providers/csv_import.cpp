@@ -7,27 +7,25 @@ namespace csv_transfer {
 namespace {
 
 template <typename Record, typename Store>
-ImportOutcome storeAndReload(const ParsedImport<Record>& parsed, AppProvider& provider, Store store) {
+ImportOutcome storeAndFollow(const ParsedImport<Record>& parsed, AppProvider& provider, Store store, bool items) {
   ImportOutcome outcome;
-  try {
+  provider.followStoredRecords([&] {
     outcome = store(parsed);
-  } catch (...) {
-    provider.loadAllData(true);
-    throw;
-  }
-  provider.loadAllData(true);
-  provider.scheduleAutoCloudSync();
+    AppProvider::StoredRecords stored;
+    (items ? stored.items : stored.parties) = outcome.ids;
+    return stored;
+  });
   return outcome;
 }
 
 }  // namespace
 
 ImportOutcome importParties(const QByteArray& bytes, AppProvider& provider) {
-  return storeAndReload(parseParties(bytes), provider, storeParties);
+  return storeAndFollow(parseParties(bytes), provider, storeParties, false);
 }
 
 ImportOutcome importItems(const QByteArray& bytes, AppProvider& provider) {
-  return storeAndReload(parseItems(bytes), provider, storeItems);
+  return storeAndFollow(parseItems(bytes), provider, storeItems, true);
 }
 
 }  // namespace csv_transfer

@@ -19,6 +19,8 @@ class DatabaseBooksStore : public BooksStore {
   std::unique_ptr<BooksStore> readerForAnotherThread() override;
   bool readsChanges() const override { return true; }
   BooksChanges readChanges(const BooksChangeQuery& query) override;
+  void runBeside(QObject* context, std::function<void(BooksStore&)> work,
+                 std::function<void(std::exception_ptr)> done) override;
 
   Business getBusiness() override;
   std::vector<Business> getAllBusinesses(const std::optional<QString>& ownerPhone = std::nullopt) override;

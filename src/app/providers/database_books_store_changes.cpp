@@ -2,9 +2,11 @@
 
 #include "core/database/db_helper.h"
 #include "core/database/sqlite.h"
+#include "core/utils/run_on_worker.h"
 #include "models/map_reader.h"
 
 #include <limits>
+#include <memory>
 
 BooksChanges DatabaseBooksStore::readChanges(const BooksChangeQuery& query) {
   BooksChanges changes;
@@ -38,4 +40,27 @@ BooksChanges DatabaseBooksStore::readChanges(const BooksChangeQuery& query) {
     changes.passbookRows = db_.getBankTransactionsLinkedOrAfter(*query.passbook, query.bankLinkedTo, query.bankRowsAfter);
   }
   return changes;
+}
+
+void DatabaseBooksStore::runBeside(QObject* context, std::function<void(BooksStore&)> work,
+                                   std::function<void(std::exception_ptr)> done) {
+  std::shared_ptr<DBHelper> twin;
+  try {
+    twin = db_.beside();
+  } catch (...) {
+    if (done) done(std::current_exception());
+    return;
+  }
+  zelk::runOnWorker<std::exception_ptr>(
+      context,
+      [twin, work = std::move(work)]() -> std::exception_ptr {
+        try {
+          DatabaseBooksStore store(*twin);
+          work(store);
+          return nullptr;
+        } catch (...) {
+          return std::current_exception();
+        }
+      },
+      std::move(done));
 }

@@ -9,12 +9,15 @@
 #include "services/device_identity_service.h"
 #include "services/cloud_snapshot_body.h"
 #include "services/http_client.h"
+#include "core/utils/run_on_worker.h"
 
 #include <QDateTime>
 #include <QUrl>
 #include <QUuid>
 
 #include <map>
+#include <memory>
+#include <set>
 
 using zelk::HttpClient;
 using zelk::HttpRequest;
@@ -375,22 +378,87 @@ void CloudSyncService::probeCloudTag(const QString& phone, ProbeCallback done) {
 
 void CloudSyncService::restoreFromCloud(const std::optional<QString>& businessPhone,
                                         const std::optional<QString>& businessEmail, BoolCallback done) {
-  fetchSnapshot(businessPhone, businessEmail, [this, done](PullOutcome outcome, const RowMap& data) {
-    if (outcome == PullOutcome::found) {
-      if (importSnapshotData(data))
-        outcome = PullOutcome::restored;
-      else
-        outcome = lastImportRefused_ ? PullOutcome::refused : PullOutcome::failed;
-    }
+  auto finish = [this, done](PullOutcome outcome) {
     lastPull_ = outcome;
     if (done) done(outcome == PullOutcome::restored);
+  };
+  fetchBody(businessPhone, businessEmail, [this, finish](PullOutcome outcome, QByteArray body) {
+    if (outcome != PullOutcome::found) return finish(outcome);
+    lastImportRefused_ = false;
+    lastImportKeptLocal_ = false;
+    lastImportWrites_.reset();
+    std::shared_ptr<DBHelper> twin;
+    try {
+      twin = db().beside();
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("ZelkBooks: importSnapshotData error: "), error);
+      return finish(PullOutcome::failed);
+    }
+    // A whole account's snapshot is decoded and merged beside the window, on a connection of
+    // its own: the window goes on answering, and its own writes wait at most for the merge's.
+    const std::optional<QString> tag = fetchedEtag_;
+    zelk::runOnWorker<std::shared_ptr<ImportResult>>(
+        context_.get(),
+        [twin, body = std::move(body)]() {
+          auto result = std::make_shared<ImportResult>();
+          std::optional<RowMap> data;
+          try {
+            data = decodeSnapshot(body);
+          } catch (const std::exception& error) {
+            debugLog(QStringLiteral("ZelkBooks: Cloud restore error: "), error);
+          }
+          if (!data) {
+            result->undecoded = true;
+            return result;
+          }
+          *result = importInto(*twin, *data);
+          return result;
+        },
+        [this, finish, tag](std::shared_ptr<ImportResult> result) {
+          if (result->undecoded) return finish(PullOutcome::failed);
+          if (takeImport(*result, tag)) return finish(PullOutcome::restored);
+          finish(lastImportRefused_ ? PullOutcome::refused : PullOutcome::failed);
+        });
   });
 }
 
 void CloudSyncService::fetchSnapshot(const std::optional<QString>& businessPhone,
                                      const std::optional<QString>& businessEmail, SnapshotCallback done) {
-  auto answer = [done](PullOutcome outcome, RowMap data = RowMap()) {
-    if (done) done(outcome, std::move(data));
+  fetchBody(businessPhone, businessEmail, [this, done](PullOutcome outcome, QByteArray body) {
+    if (outcome != PullOutcome::found) {
+      if (done) done(outcome, RowMap());
+      return;
+    }
+    zelk::runOnWorker<std::shared_ptr<std::optional<RowMap>>>(
+        context_.get(),
+        [body = std::move(body)]() {
+          auto data = std::make_shared<std::optional<RowMap>>();
+          try {
+            *data = decodeSnapshot(body);
+          } catch (const std::exception& error) {
+            debugLog(QStringLiteral("ZelkBooks: Cloud restore error: "), error);
+          }
+          return data;
+        },
+        [done](std::shared_ptr<std::optional<RowMap>> data) {
+          if (!done) return;
+          if (!*data) return done(PullOutcome::failed, RowMap());
+          done(PullOutcome::found, std::move(**data));
+        });
+  });
+}
+
+std::optional<RowMap> CloudSyncService::decodeSnapshot(const QByteArray& body) {
+  RowMap decoded = RowMap::parse(body.constData(), body.constData() + body.size());
+  if (!decoded.is_object()) throw std::runtime_error("the answer is not a JSON object");
+  if (!decoded.contains("data") || !decoded["data"].is_object()) return std::nullopt;
+  return std::move(decoded["data"]);
+}
+
+void CloudSyncService::fetchBody(const std::optional<QString>& businessPhone,
+                                 const std::optional<QString>& businessEmail, BodyCallback done) {
+  auto answer = [done](PullOutcome outcome, QByteArray body = QByteArray()) {
+    if (done) done(outcome, std::move(body));
   };
   const auto cfg = config();
   if (!cfg) return answer(PullOutcome::failed);
@@ -430,25 +498,23 @@ void CloudSyncService::fetchSnapshot(const std::optional<QString>& businessPhone
     if (response.status != 200) return answer(PullOutcome::failed);
     const QByteArray tag = response.header("etag");
     fetchedEtag_ = tag.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(tag));
-    RowMap body;
-    try {
-      body = RowMap::parse(response.body.toStdString());
-      if (!body.is_object()) throw std::runtime_error("the answer is not a JSON object");
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("ZelkBooks: Cloud restore error: "), error);
-      return answer(PullOutcome::failed);
-    }
-    if (!body.contains("data") || !body["data"].is_object()) return answer(PullOutcome::failed);
-    answer(PullOutcome::found, body["data"]);
+    answer(PullOutcome::found, response.body);
   });
 }
 
-bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
-  lastImportRefused_ = false;
-  lastImportKeptLocal_ = false;
+namespace {
+
+// Past this many documents a merge is read back by a full load rather than record by record.
+constexpr size_t kFollowedDocuments = 5000;
+
+std::vector<qint64> idsOf(const std::set<long long>& ids) { return std::vector<qint64>(ids.begin(), ids.end()); }
+
+}  // namespace
+
+CloudSyncService::ImportResult CloudSyncService::importInto(DBHelper& books, const RowMap& snapshot) {
+  ImportResult outcome;
   try {
     if (!snapshot.is_object()) throw std::runtime_error("the snapshot is not an object");
-    DBHelper& books = db();
     const RowMap business =
         snapshot.contains("business") && snapshot["business"].is_object() ? snapshot["business"] : RowMap();
     RowMap companies;
@@ -458,7 +524,11 @@ bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
       companies = snapshot["businesses"];
 
     if (!business.is_object() && !companies.is_array()) throw std::runtime_error("the snapshot holds no company");
-    const size_t local = books.getAllInvoices().size();
+    const qint64 activeBefore = books.getActiveBusinessId();
+    // Counted, not read: the guard needs only how many documents the active company holds.
+    const RowMap counted =
+        books.database().queryOne("SELECT COUNT(*) AS n FROM invoices WHERE business_id = ?", {activeBefore});
+    const size_t local = counted["n"].is_number() ? counted["n"].get<size_t>() : 0;
     size_t cloud = 0;
     if (companies.is_array()) {
       for (const RowMap& entry : companies)
@@ -477,8 +547,8 @@ bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
       debugLog(QStringLiteral("ZelkBooks: Cloud snapshot has 0 invoices while local has %1 for same account. "
                               "Rejecting empty cloud overwrite to protect local data.")
                    .arg(local));
-      lastImportRefused_ = true;
-      return false;
+      outcome.refused = true;
+      return outcome;
     }
     const std::optional<QString> owner = ownerText.isEmpty() ? std::nullopt : std::optional<QString>(ownerText);
 
@@ -488,7 +558,7 @@ bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
       RowMap entry = RowMap::object();
       RowMap map = business.is_object() ? business : RowMap::object();
       map.erase("allBusinesses");
-      if (!map.contains("id") || map["id"].is_null()) map["id"] = active.id.value_or(books.getActiveBusinessId());
+      if (!map.contains("id") || map["id"].is_null()) map["id"] = active.id.value_or(activeBefore);
       if (!map.contains("name") || !map["name"].is_string()) map["name"] = active.name.toStdString();
       entry["business"] = std::move(map);
       entry["isActive"] = true;
@@ -498,22 +568,54 @@ bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
         if (snapshot.contains(member)) entry[member] = snapshot[member];
       companies = RowMap::array({std::move(entry)});
     }
-    const RowMap result = books.importMultiCompanySnapshot(companies, owner);
+    SnapshotImport::Writes writes;
+    const RowMap result = books.importMultiCompanySnapshot(companies, owner, &writes);
     const bool imported = result.contains("success") && result["success"].is_boolean() && result["success"].get<bool>();
     if (!imported) {
       debugLog(QStringLiteral("ZelkBooks: Multi-company restore failed: ") + mapText(result, "message"));
-      return false;
+      return outcome;
     }
     debugLog(QStringLiteral("ZelkBooks: Multi-company restore success: ") + mapText(result, "message"));
-    lastImportKeptLocal_ = result.contains("keptLocal") && result["keptLocal"].is_boolean() &&
-                           result["keptLocal"].get<bool>();
-    // Only a snapshot now merged into the books is one this PC holds.
-    lastEtag_ = fetchedEtag_;
-    return true;
+    outcome.imported = true;
+    outcome.keptLocal = result.contains("keptLocal") && result["keptLocal"].is_boolean() &&
+                        result["keptLocal"].get<bool>();
+    // The state follows what was written only while it shows the same company as before.
+    try {
+      if (books.getActiveBusinessId() == activeBefore) {
+        ImportWrites followed;
+        followed.company = activeBefore;
+        if (const auto own = writes.find(activeBefore); own != writes.end()) {
+          followed.documents = idsOf(own->second.documents);
+          followed.payments = idsOf(own->second.payments);
+          followed.parties = idsOf(own->second.parties);
+          followed.items = idsOf(own->second.items);
+        }
+        if (followed.documents.size() <= kFollowedDocuments) outcome.writes = std::move(followed);
+      }
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("ZelkBooks: the merged company could not be told: "), error);
+    }
+    return outcome;
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks: importSnapshotData error: "), error);
-    return false;
+    return outcome;
   }
+}
+
+bool CloudSyncService::takeImport(const ImportResult& result, const std::optional<QString>& fetchedTag) {
+  lastImportRefused_ = result.refused;
+  lastImportKeptLocal_ = result.imported && result.keptLocal;
+  lastImportWrites_ = result.imported ? result.writes : std::nullopt;
+  // Only a snapshot now merged into the books is one this PC holds.
+  if (result.imported) lastEtag_ = fetchedTag;
+  return result.imported;
+}
+
+bool CloudSyncService::importSnapshotData(const RowMap& snapshot) {
+  lastImportRefused_ = false;
+  lastImportKeptLocal_ = false;
+  lastImportWrites_.reset();
+  return takeImport(importInto(db(), snapshot), fetchedEtag_);
 }
 
 // ---- Store and notice calls -----------------------------------------------------------

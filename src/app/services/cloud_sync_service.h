@@ -2,6 +2,7 @@
 
 #include "services/sync_service.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -66,6 +67,7 @@ class CloudSyncService final : public SyncService {
   std::optional<QString> lastEtag() const override { return lastEtag_; }
   bool importSnapshotData(const RowMap& snapshot) override;
   bool lastImportKeptLocalRecords() const override { return lastImportKeptLocal_; }
+  std::optional<ImportWrites> lastImportWrites() const override { return lastImportWrites_; }
   void fetchBroadcastNotice(NoticeCallback done) override;
   void fetchBroadcastNotice(const std::optional<QString>& phone, NoticeCallback done) override;
   void fetchStoreOrders(const QString& storeId, OrdersCallback done) override;
@@ -87,6 +89,29 @@ class CloudSyncService final : public SyncService {
   // The signed-in account's 10 digits, or empty when no owner is signed in.
   QString pushAccount();
 
+  // What an import came to, made on whichever thread owns the books it went into and taken
+  // over on the client's thread.
+  struct ImportResult {
+    bool imported = false;
+    bool refused = false;
+    bool keptLocal = false;
+    // The pulled body was no snapshot: nothing was tried.
+    bool undecoded = false;
+    std::optional<ImportWrites> writes;
+  };
+  // Checks the snapshot against the books and merges it; touches nothing of the client.
+  static ImportResult importInto(DBHelper& books, const RowMap& snapshot);
+  // Answers whether it was imported.
+  bool takeImport(const ImportResult& result, const std::optional<QString>& fetchedTag);
+  // The snapshot in an answer's body ("data"); none when the body holds none. Throws for a
+  // body that is not a JSON object.
+  static std::optional<RowMap> decodeSnapshot(const QByteArray& body);
+  using BodyCallback = std::function<void(PullOutcome, QByteArray)>;
+  // Downloads the account's snapshot (the key chosen as for restoreFromCloud): `found` with the
+  // answer's body, any other outcome with none.
+  void fetchBody(const std::optional<QString>& businessPhone, const std::optional<QString>& businessEmail,
+                 BodyCallback done);
+
   Sources sources_;
   std::unique_ptr<QObject> context_;
   std::optional<QString> lastEtag_;
@@ -99,4 +124,5 @@ class CloudSyncService final : public SyncService {
   PullOutcome lastPull_ = PullOutcome::none;
   bool lastImportRefused_ = false;
   bool lastImportKeptLocal_ = false;
+  std::optional<ImportWrites> lastImportWrites_;
 };

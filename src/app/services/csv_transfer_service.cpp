@@ -195,8 +195,11 @@ ImportOutcome store(const ParsedImport<Record>& parsed, Insert insert, const cha
   try {
     DBHelper& helper = DBHelper::instance();
     sql::Transaction transaction(helper.database());
-    for (const Record& record : parsed.records) insert(helper, record);
+    std::vector<qint64> ids;
+    ids.reserve(parsed.records.size());
+    for (const Record& record : parsed.records) ids.push_back(insert(helper, record));
     transaction.commit();
+    outcome.ids = std::move(ids);
     outcome.added = static_cast<int>(parsed.records.size());
   } catch (const std::exception& error) {
     debugLog(QString::fromLatin1(logPrefix), error);
@@ -365,11 +368,11 @@ ParsedImport<Item> parseItems(const QByteArray& bytes) {
 }
 
 ImportOutcome storeParties(const ParsedImport<Party>& parsed) {
-  return store(parsed, [](DBHelper& db, const Party& p) { db.insertParty(p); }, "Error importing parties: ");
+  return store(parsed, [](DBHelper& db, const Party& p) { return db.insertParty(p); }, "Error importing parties: ");
 }
 
 ImportOutcome storeItems(const ParsedImport<Item>& parsed) {
-  return store(parsed, [](DBHelper& db, const Item& i) { db.insertItem(i); }, "Error importing items: ");
+  return store(parsed, [](DBHelper& db, const Item& i) { return db.insertItem(i); }, "Error importing items: ");
 }
 
 QString importMessage(const ImportOutcome& outcome, const QString& noun, const QString& fileName) {

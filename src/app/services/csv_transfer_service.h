@@ -72,6 +72,8 @@ ParsedImport<Item> parseItems(const QByteArray& bytes);
 
 struct ImportOutcome {
   int added = 0;
+  // The ids the stored records got, in the file's order.
+  std::vector<qint64> ids;
   std::vector<SkippedLine> skipped;
   std::vector<GstinToCheck> gstinsToCheck;
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The cloud sync client: pushes and pulls the whole-company snapshot of the signed-in
 // owner, asks for its change tag, and makes the store and notice calls. Answers arrive later
@@ -86,6 +87,18 @@ class SyncService {
   // After an import that succeeded: the books hold records the snapshot lacked (or newer copies
   // of its records), which the cloud gets only from a push.
   virtual bool lastImportKeptLocalRecords() const { return false; }
+  // After an import that succeeded: what it wrote into the company active before and after it
+  // (the same one), by id, so that the state follows those records. None when the client
+  // cannot tell, when the import made another company active, or when it wrote into more of
+  // the books than it is worth reading by id: the state then reads the books again.
+  struct ImportWrites {
+    qint64 company = 0;
+    std::vector<qint64> documents;
+    std::vector<qint64> payments;
+    std::vector<qint64> parties;
+    std::vector<qint64> items;
+  };
+  virtual std::optional<ImportWrites> lastImportWrites() const { return std::nullopt; }
   // The current broadcast announcement for the account's phone, or none.
   virtual void fetchBroadcastNotice(NoticeCallback done) = 0;
   // With a phone; none or blank asks for the signed-in phone of the settings.

@@ -2,6 +2,8 @@
 
 #include "core/database/posting_rules.h"
 
+#include <QTest>
+
 #include <cmath>
 #include <map>
 #include <random>
@@ -270,7 +272,15 @@ class MoneyPropertyTest : public DatabaseStateTest {
       const BankAccount* account = randomAccount();
       if (!account) return "none";
       const qint64 id = *account->id;
-      const double balance = state->syncBankTransactionsFromInvoices(id);
+      // The rebuild runs beside the window and answers once the state holds its rows.
+      std::optional<std::optional<double>> answer;
+      state->syncBankTransactionsFromInvoices(id, [&answer](std::optional<double> b, const QString&) { answer = b; });
+      (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, 30000);
+      if (!answer || !*answer) {
+        stepFaults.push_back("account " + std::to_string(id) + " was rebuilt without a balance to show");
+        return "rebuild passbook";
+      }
+      const double balance = **answer;
       // The rebuilt rows stand in calendar order, whichever form each date is stored in, and
       // the last one ends on the balance the rebuild gives.
       QDate previous;

@@ -316,19 +316,19 @@ class CsvImportStateTest : public ::testing::Test {
   }
 };
 
-TEST_F(CsvImportStateTest, ImportStoresAllGoodLinesAndReloadsOnce) {
+TEST_F(CsvImportStateTest, ImportStoresAllGoodLinesAndTellsListenersOnce) {
   auto state = makeState();
   int changes = 0;
   QObject::connect(state.get(), &AppProvider::changed, [&] { ++changes; });
   state->loadAllData(true);
-  const int changesOfOneReload = changes;
   changes = 0;
   const ImportOutcome outcome = importParties(partiesExportCsv(trickyParties(), kNow).toUtf8() + "\"X\",\"\"\n", *state);
   EXPECT_EQ(outcome.added, 200);
   ASSERT_EQ(outcome.skipped.size(), 1u);
   EXPECT_EQ(outcome.skipped[0].line, 206);
   EXPECT_EQ(state->parties().size(), 200u);
-  EXPECT_EQ(changes, changesOfOneReload);
+  // The state follows the stored parties: one notice, not one per line nor a reload's.
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(importMessage(outcome, "parties", "p.csv"),
             "✓ Successfully imported 200 parties from \"p.csv\"!\nSkipped 1 line(s): line 206: no phone number");
 

@@ -108,13 +108,13 @@ std::unique_ptr<DBHelper> DBHelper::separate(std::function<QString()> documents)
   return helper;
 }
 
-std::unique_ptr<DBHelper> DBHelper::besideOnAnotherThread(DBHelper& books) {
-  const std::string path = books.database().path();
+std::unique_ptr<DBHelper> DBHelper::beside() {
+  const std::string path = database().path();
   std::unique_ptr<DBHelper> helper(new DBHelper);
+  helper->documentsLookup_ = documentsLookup_;
+  // The file is in write-ahead mode already: readers and the one writer do not wait for each
+  // other, and a write waits out the other connection's within the busy time-out.
   helper->connection_ = std::make_unique<sql::Connection>(path);
-  // Should the connection ever be opened again, it is the same file.
-  const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
-  helper->setDocumentsLookup([folder] { return folder; });
   return helper;
 }
 

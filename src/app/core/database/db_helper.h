@@ -2,6 +2,7 @@
 
 #include "core/database/backup_migrated_data.h"
 #include "models/row_map.h"
+#include "core/database/snapshot_import.h"
 #include "core/database/sqlite.h"
 #include "core/utils/settings_access.h"
 #include "models/bank_account.h"
@@ -41,11 +42,14 @@ class DBHelper : public zelk::SettingsAccess {
   // A store of its own beside the process's one, over the books in the folder `documents`
   // answers: another PC's books in the same process.
   static std::unique_ptr<DBHelper> separate(std::function<QString()> documents);
-  // A store with a connection of its own to the file `books` has open (opening it first), for
-  // reading the same books on another thread while `books` goes on here: the write-ahead log
-  // lets one read while the other writes. The file is already made current by `books`, so this
-  // one mends nothing. Throws when the file cannot be opened.
-  static std::unique_ptr<DBHelper> besideOnAnotherThread(DBHelper& books);
+  // A store over the same open books with a connection of its own, for work on another
+  // thread (one thread at a time; made here, then handed over). The books are open and
+  // mended already, so it runs none of the opening's steps; it never closes through
+  // closeDatabase, which would make this store forget what it knows of its own connection.
+  std::unique_ptr<DBHelper> beside();
+  // The same for `books`, for reading them on another thread while `books` goes on here.
+  // Throws when the file cannot be opened.
+  static std::unique_ptr<DBHelper> besideOnAnotherThread(DBHelper& books) { return books.beside(); }
   ~DBHelper() override;
 
   DBHelper(const DBHelper&) = delete;
@@ -336,7 +340,9 @@ class DBHelper : public zelk::SettingsAccess {
   RowMap restoreDatabaseFromJson(const QString& text);
   // The same from the file's UTF-8 bytes, without a round trip through QString.
   RowMap restoreDatabaseFromJson(const QByteArray& utf8);
-  RowMap importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone);
+  // With `writes`, what a merge that succeeded wrote, by company (see SnapshotImport).
+  RowMap importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone,
+                                    SnapshotImport::Writes* writes = nullptr);
   RowMap importBackupMigratedData(const BackupMigratedData& data);
 
  private:

@@ -26,11 +26,15 @@ RowMap DBHelper::restoreDatabaseFromJson(const QByteArray& utf8) {
   return JsonBackup(db).restoreDatabaseFromJson(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-RowMap DBHelper::importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone) {
+RowMap DBHelper::importMultiCompanySnapshot(const RowMap& companies, const std::optional<QString>& ownerPhone,
+                                            SnapshotImport::Writes* writes) {
   sql::Connection& db = database();
   ensureAllTables(db);
-  return SnapshotImport(db).importMultiCompanySnapshot(
+  SnapshotImport import(db);
+  RowMap result = import.importMultiCompanySnapshot(
       companies, ownerPhone ? std::optional<std::string>(ownerPhone->toStdString()) : std::nullopt);
+  if (writes) *writes = import.writes();
+  return result;
 }
 
 RowMap DBHelper::importBackupMigratedData(const BackupMigratedData& data) {

@@ -11,9 +11,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,26 @@ RowMap recordRow(const RowMap& record, long long target) {
 }
 
 using NameIndex = std::map<std::string, long long>;
+
+// Each row of the company's table by id, as a hash of its whole content: rows whose hash moved
+// were changed by the merge, whatever wrote them.
+using Fingerprints = std::unordered_map<long long, size_t>;
+
+Fingerprints fingerprints(sql::Connection& db, const char* table, long long company) {
+  Fingerprints prints;
+  for (const auto& row : db.query(std::string("SELECT * FROM ") + table + " WHERE business_id = ?", {company}))
+    prints.emplace(row["id"].get<long long>(), std::hash<std::string>{}(row.dump()));
+  return prints;
+}
+
+void noteChanged(const Fingerprints& before, const Fingerprints& after, std::set<long long>& changed) {
+  for (const auto& [id, print] : after) {
+    const auto was = before.find(id);
+    if (was == before.end() || was->second != print) changed.insert(id);
+  }
+  for (const auto& [id, print] : before)
+    if (!after.count(id)) changed.insert(id);
+}
 
 NameIndex indexBy(sql::Connection& db, const std::string& table, const std::string& column, long long company) {
   NameIndex index;
@@ -247,6 +269,7 @@ class Merge {
   // Companies the snapshot did not name are records only this PC holds.
   void noteLocalCompanies();
   const Counts& counts() const { return counts_; }
+  const SnapshotImport::Writes& writes() const { return writes_; }
 
  private:
   std::optional<long long> targetCompany(const RowMap& row, const std::string& name);
@@ -271,6 +294,7 @@ class Merge {
   std::set<long long> targeted_;
   std::set<long long> moneyMoved_;
   std::set<std::string> writtenPayments_;
+  SnapshotImport::Writes writes_;
 };
 
 std::optional<long long> Merge::targetCompany(const RowMap& row, const std::string& name) {
@@ -326,6 +350,10 @@ void Merge::entry(const RowMap& entry, size_t listSize) {
   const bool markedActive = entry.contains("isActive") && entry["isActive"].is_boolean() && entry["isActive"].get<bool>();
   if (markedActive || !chosen_) chosen_ = *target;
 
+  SnapshotImport::CompanyWrites& writes = writes_[*target];
+  const Fingerprints partiesBefore = fingerprints(db_, "parties", *target);
+  const Fingerprints itemsBefore = fingerprints(db_, "items", *target);
+
   if (entry.contains("categories") && entry["categories"].is_array()) mergeCategories(entry["categories"], *target);
   if (entry.contains("items")) mergeNamed(items_, "items", entry["items"], *target, counts_.items);
   if (entry.contains("parties")) mergeNamed(parties_, "parties", entry["parties"], *target, counts_.parties);
@@ -340,6 +368,12 @@ void Merge::entry(const RowMap& entry, size_t listSize) {
   // A snapshot that carries the bank rows lets the accounts' balances follow from the rows.
   if (entry.contains("bankRows") && entry["bankRows"].is_array()) moneyMoved_.insert(*target);
   recomputeBalances(*target);
+  for (const auto& [uid, id] : written) {
+    writes.documents.insert(id);
+    if (writtenPayments_.count(uid)) writes.payments.insert(id);
+  }
+  noteChanged(partiesBefore, fingerprints(db_, "parties", *target), writes.parties);
+  noteChanged(itemsBefore, fingerprints(db_, "items", *target), writes.items);
   if (entry.contains("godowns")) mergeKeyed(godowns_, "godowns", entry["godowns"], *target, false);
   if (entry.contains("deliverySettings") && entry["deliverySettings"].is_object())
     writeSetting(db_, "store_delivery_settings_" + std::to_string(*target), entry["deliverySettings"].dump());
@@ -673,6 +707,7 @@ RowMap SnapshotImport::importMultiCompanySnapshot(const RowMap& companies, const
     merge.storeActive();
     merge.noteLocalCompanies();
     transaction.commit();
+    writes_ = merge.writes();
 
     const Counts& counts = merge.counts();
     RowMap result = RowMap::object();

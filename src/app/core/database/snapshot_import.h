@@ -3,7 +3,9 @@
 #include "models/row_map.h"
 #include "core/database/sqlite.h"
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 // Merges the company list of a cloud snapshot into the local books: finds or creates each
@@ -11,11 +13,27 @@
 // transaction; never deletes a local record except placeholder companies at the end.
 class SnapshotImport {
  public:
+  // What a merge wrote into one company's books, by local id: what a copy of the books held
+  // in memory must read again to be what the books are.
+  struct CompanyWrites {
+    // Documents written (new ones and those whose later copy was taken), with their lines and
+    // the cash and bank rows made for them.
+    std::set<long long> documents;
+    // Of those, the payments: their allocations were written again.
+    std::set<long long> payments;
+    // Parties and items whose rows differ after the merge (balances derived again included).
+    std::set<long long> parties;
+    std::set<long long> items;
+  };
+  using Writes = std::map<long long, CompanyWrites>;
+
   explicit SnapshotImport(sql::Connection& db) : db_(db) {}
 
   // `companies` is the snapshot's list of company entries. Answers the result map
   // (`success`, counts, `message`).
   RowMap importMultiCompanySnapshot(const RowMap& companies, const std::optional<std::string>& ownerPhone);
+  // After an import that succeeded: what it wrote, by company id.
+  const Writes& writes() const { return writes_; }
 
   // Local companies at which an unmatched snapshot company finds no room.
   static constexpr int kCompanyLimit = 5;
@@ -25,4 +43,5 @@ class SnapshotImport {
 
  private:
   sql::Connection& db_;
+  Writes writes_;
 };

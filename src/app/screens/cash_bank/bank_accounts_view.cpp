@@ -206,7 +206,7 @@ void BankAccountsView::build() {
   top->setObjectName(QStringLiteral("menu:banks"));
   QAction* reload = top->addAction(QStringLiteral("Refresh Banks"));
   reload->setData(QStringLiteral("refresh"));
-  connect(reload, &QAction::triggered, this, [this] { state_.loadAllData(); });
+  connect(reload, &QAction::triggered, this, [this] { state_.reloadBankAccounts(); });
   topMenu_->setMenu(top);
   bar->addWidget(topMenu_);
   root->addWidget(topBar_);
@@ -655,17 +655,17 @@ void BankAccountsView::confirmSync(const BankAccount& account) {
   QPointer<BankAccountsView> self(this);
   connect(dialog, &QDialog::accepted, this, [this, self, account] {
     if (!account.id) return;
-    try {
-      const double balance = state_.syncBankTransactionsFromInvoices(*account.id);
-      if (self) {
-        showMessageBar(this,
-                       QStringLiteral("Synced successfully! Current Bank Balance: ₹ ") + cash_bank::amountText(balance),
-                       MessageKind::Success);
+    // The rebuild walks every document paid into the account: it runs beside the window.
+    state_.syncBankTransactionsFromInvoices(*account.id, [self](std::optional<double> balance, const QString& failure) {
+      if (!self) return;
+      if (!balance) {
+        debugLog(QStringLiteral("Error syncing bank transactions: ") + failure);
+        showMessageBar(self, failure, MessageKind::Error);
+        return;
       }
-    } catch (const std::exception& error) {
-      debugLog(QStringLiteral("Error syncing bank transactions: "), error);
-      if (self) showMessageBar(this, QString::fromUtf8(error.what()), MessageKind::Error);
-    }
+      showMessageBar(self, QStringLiteral("Synced successfully! Current Bank Balance: ₹ ") + cash_bank::amountText(*balance),
+                     MessageKind::Success);
+    });
   });
   openDialog(dialog);
 }

@@ -609,12 +609,13 @@ void ShellScreen::showRatingDialog() {
 void ShellScreen::openLanguage() { showLanguageSelectorDialog(this, *languageSettings_); }
 
 void ShellScreen::refreshAndSync() {
+  // The state follows every write, a merge of the cloud's snapshot included: what is left to
+  // refresh is what the cloud holds.
   if (!services_.operations) {
-    state_.loadAllData();
+    state_.checkForCloudUpdates();
     return;
   }
-  AppProvider* state = &state_;
-  services_.operations->checkForCloudUpdates([state] { state->loadAllData(); });
+  services_.operations->checkForCloudUpdates({});
 }
 
 void ShellScreen::showShortcutsDialog() {

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 namespace zelk::test {
@@ -181,6 +182,8 @@ TEST_F(CashBankFlowTest, AccountsMoneyAndTheRebuildFromAddingToDeleting) {
               "credited automatically.");
   }
   confirmTheOpenQuestion();
+  // The rebuild runs beside the window and speaks once the state holds its rows.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return messageBarText().startsWith(QStringLiteral("Synced")); }, 20000));
   EXPECT_EQ(messageBarText(), QStringLiteral("Synced successfully! Current Bank Balance: ₹ 3,200.00"));
   EXPECT_EQ(balanceOf(QStringLiteral("Main")), 3200);
   std::vector<double> after;
