@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <set>
 
 namespace {
@@ -34,25 +36,79 @@ QString kindWord(InvoiceType type) {
   return QStringLiteral("Document");
 }
 
+// A document number as numbers are compared: trimmed, in lower case.
+QString foldedNumber(const QString& number) { return number.trimmed().toLower(); }
+
+// A hash of the kind and the folded number; none for a number that folds to nothing. Numbers
+// are nearly always ASCII and are folded as they are read, without making a text.
+std::optional<std::uint64_t> numberHash(InvoiceType type, const QString& number) {
+  const QChar* begin = number.constData();
+  const QChar* end = begin + number.size();
+  while (begin < end && begin->isSpace()) ++begin;
+  while (end > begin && (end - 1)->isSpace()) --end;
+  if (begin == end) return std::nullopt;
+  std::uint64_t hash = 1469598103934665603ULL ^ static_cast<std::uint64_t>(type);
+  const auto add = [&hash](char16_t unit) { hash = (hash ^ unit) * 1099511628211ULL; };
+  bool ascii = true;
+  for (const QChar* at = begin; at < end && ascii; ++at) ascii = at->unicode() < 0x80;
+  if (ascii) {
+    for (const QChar* at = begin; at < end; ++at) {
+      const char16_t unit = at->unicode();
+      add(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit);
+    }
+  } else {
+    const QString folded = foldedNumber(number);
+    if (folded.isEmpty()) return std::nullopt;
+    for (const QChar unit : folded) add(unit.unicode());
+  }
+  return hash;
+}
+
 }  // namespace
 
 void AppProvider::findSharedNumbers() {
   sharedNumbers_.clear();
   sharedNumberIds_.clear();
-  QHash<QString, std::vector<const Invoice*>> byNumber;
-  byNumber.reserve(static_cast<qsizetype>(invoices_.size()));
+  // Documents whose kind and number agree stand side by side once sorted by a hash of both:
+  // a table keyed by the numbers' texts would make a text per document (100,000 of them) to
+  // find the few that share one. Equal hashes are then told apart by the numbers themselves.
+  struct Entry {
+    std::uint64_t hash;
+    const Invoice* document;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(invoices_.size());
   for (const Invoice* document : invoices_.entries()) {
-    const QString number = document->invoiceNumber.trimmed().toLower();
-    if (number.isEmpty() || !document->id) continue;
-    byNumber[QString::number(static_cast<int>(document->type)) + QLatin1Char('\n') + number].push_back(document);
+    if (!document->id) continue;
+    const std::optional<std::uint64_t> hash = numberHash(document->type, document->invoiceNumber);
+    if (hash) entries.push_back({*hash, document});
   }
-  for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
-    if (it.value().size() < 2) continue;
-    std::vector<qint64> ids;
-    for (const Invoice* document : it.value()) ids.push_back(*document->id);
-    std::sort(ids.begin(), ids.end());
-    for (qint64 id : ids) sharedNumberIds_.insert(id);
-    sharedNumbers_.push_back(std::move(ids));
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+  for (size_t start = 0; start < entries.size();) {
+    size_t end = start + 1;
+    while (end < entries.size() && entries[end].hash == entries[start].hash) ++end;
+    if (end - start >= 2) {
+      std::vector<std::pair<QString, const Invoice*>> run;
+      for (size_t i = start; i < end; ++i) {
+        run.emplace_back(QString::number(static_cast<int>(entries[i].document->type)) + QLatin1Char('\n') +
+                             foldedNumber(entries[i].document->invoiceNumber),
+                         entries[i].document);
+      }
+      std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (size_t first = 0; first < run.size();) {
+        size_t last = first + 1;
+        while (last < run.size() && run[last].first == run[first].first) ++last;
+        if (last - first >= 2) {
+          std::vector<qint64> ids;
+          for (size_t i = first; i < last; ++i) ids.push_back(*run[i].second->id);
+          std::sort(ids.begin(), ids.end());
+          for (qint64 id : ids) sharedNumberIds_.insert(id);
+          sharedNumbers_.push_back(std::move(ids));
+        }
+        first = last;
+      }
+    }
+    start = end;
   }
   std::sort(sharedNumbers_.begin(), sharedNumbers_.end());
 }
