@@ -45,6 +45,8 @@ double megabytes(long long bytes) { return static_cast<double>(bytes) / 1048576.
 // low stock, the inventory analysis and the notices. `state_mb` is what the process holds
 // more once the state is loaded (read from /proc/self/status); `peak_mb` the most it held more
 // at any moment of the loads, the reads' transient copies and SQLite's page cache included.
+// `cpu_per_bare_scan` is the CPU of one load over that of one bare scan of the same rows
+// (BM_BareScanOfTheBooks), the scan run once after the loads.
 void BM_LoadAllData(benchmark::State& state) {
   openBooksOf(static_cast<int>(state.range(0)));
   const long long before = bench_memory::statusBytes("VmRSS:");
@@ -52,13 +54,19 @@ void BM_LoadAllData(benchmark::State& state) {
   AppProvider::Services services;
   services.autoStart = false;
   AppProvider provider(services);
+  const double loadStart = bench_books::processCpuSeconds();
   for (auto _ : state) {
     provider.loadAllData(true);
     benchmark::DoNotOptimize(provider.sales().size());
   }
+  const double loadCpu = (bench_books::processCpuSeconds() - loadStart) / static_cast<double>(state.iterations());
   state.counters["documents"] = static_cast<double>(provider.invoices().size());
   state.counters["state_mb"] = megabytes(bench_memory::statusBytes("VmRSS:") - before);
   state.counters["peak_mb"] = megabytes(bench_memory::statusBytes("VmHWM:") - before);
+  DBHelper& helper = DBHelper::instance();
+  const double scanStart = bench_books::processCpuSeconds();
+  benchmark::DoNotOptimize(bench_books::bareScan(helper.database().handle(), helper.getActiveBusinessId()));
+  state.counters["cpu_per_bare_scan"] = loadCpu / (bench_books::processCpuSeconds() - scanStart);
 }
 
 // A 5-line cash sale to a party, the kind of bill a counter makes all day.

@@ -11,13 +11,13 @@ Invoice tenLineInvoice() {
   Invoice inv;
   inv.invoiceNumber = "INV-042";
   inv.partyName = "Ramesh Kirana Store";
-  inv.partyPhone = "9123456780";
-  inv.billingAddress = "45 Station Road, Nashik";
+  inv.partyPhone = QStringLiteral("9123456780");
+  inv.billingAddress = QStringLiteral("45 Station Road, Nashik");
   inv.date = "2026-12-15";
   for (int i = 1; i <= 10; ++i) {
     InvoiceItem it;
     it.itemName = QString("Grocery item %1").arg(i);
-    it.hsnCode = "1006";
+    it.hsnCode = QStringLiteral("1006");
     it.quantity = i;
     it.unitPrice = 40 + i;
     it.taxRate = i % 2 ? 18 : 5;

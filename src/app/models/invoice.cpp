@@ -36,10 +36,10 @@ Invoice readInvoice(const Row& map) {
   inv.type = storedEnum(map, "type", kInvoiceTypeNames, InvoiceType::sale);
   inv.partyId = integer(map, "partyId");
   inv.partyName = text(map, "partyName").value_or(QStringLiteral("Cash Customer"));
-  inv.partyPhone = text(map, "partyPhone");
-  inv.partyGstin = text(map, "partyGstin");
+  inv.partyPhone = sharedText(map, "partyPhone");
+  inv.partyGstin = sharedText(map, "partyGstin");
   inv.date = text(map, "date").value_or(QString());
-  inv.time = text(map, "invoiceTime");
+  inv.time = sharedText(map, "invoiceTime");
   inv.subtotal = number(map, "subtotal").value_or(0);
   inv.discountAmount = number(map, "discountAmount").value_or(0);
   inv.taxAmount = number(map, "taxAmount").value_or(0);
@@ -48,20 +48,20 @@ Invoice readInvoice(const Row& map) {
   inv.paidAmount = number(map, "paidAmount").value_or(0);
   inv.balanceDue = number(map, "balanceDue").value_or(0);
   inv.paymentMode = storedEnum(map, "paymentMode", kPaymentModeNames, PaymentMode::cash);
-  inv.billingAddress = text(map, "billingAddress");
-  inv.shippingAddress = text(map, "shippingAddress");
+  inv.billingAddress = sharedText(map, "billingAddress");
+  inv.shippingAddress = sharedText(map, "shippingAddress");
   inv.stateOfSupply = text(map, "stateOfSupply").value_or(QString());
-  inv.notes = text(map, "notes");
-  inv.paymentTerms = text(map, "paymentTerms");
-  inv.dueDate = text(map, "dueDate");
-  inv.referenceNo = text(map, "referenceNo");
-  inv.poNumber = text(map, "poNumber");
-  inv.poDate = text(map, "poDate");
-  inv.freightSac = text(map, "freightSac");
-  inv.godown = text(map, "godown");
+  inv.notes = sharedText(map, "notes");
+  inv.paymentTerms = sharedText(map, "paymentTerms");
+  inv.dueDate = sharedText(map, "dueDate");
+  inv.referenceNo = sharedText(map, "referenceNo");
+  inv.poNumber = sharedText(map, "poNumber");
+  inv.poDate = sharedText(map, "poDate");
+  inv.freightSac = sharedText(map, "freightSac");
+  inv.godown = sharedText(map, "godown");
   inv.isCancelled = readCancelled(map);
-  inv.uid = text(map, "uid");
-  inv.updatedAt = text(map, "updatedAt");
+  inv.uid = sharedText(map, "uid");
+  inv.updatedAt = sharedText(map, "updatedAt");
   return inv;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "models/document_attachment.h"
 #include "models/field_patch.h"
 #include "models/invoice_item.h"
+#include "models/optional_text.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -55,13 +56,13 @@ struct Invoice {
   InvoiceType type = InvoiceType::sale;
   std::optional<qint64> partyId{};
   QString partyName = QStringLiteral("Cash Customer");
-  std::optional<QString> partyPhone{};
-  std::optional<QString> partyGstin{};
+  OptionalText partyPhone{};
+  OptionalText partyGstin{};
   QString date{};  // as the editors write it, normally yyyy-MM-dd
   // The time of day the sale editor showed beside the date ("HH:mm"); kept apart from `date`
   // so that every reader and printout of the date stays as it was. None for documents stored
   // before it was kept and for the kinds whose editors show no time.
-  std::optional<QString> time{};
+  OptionalText time{};
   double subtotal = 0;
   double discountAmount = 0;
   double taxAmount = 0;
@@ -70,30 +71,30 @@ struct Invoice {
   double paidAmount = 0;
   double balanceDue = 0;
   PaymentMode paymentMode = PaymentMode::cash;
-  std::optional<QString> billingAddress{};
-  std::optional<QString> shippingAddress{};
+  OptionalText billingAddress{};
+  OptionalText shippingAddress{};
   // The state of supply the editor chose, spelled as the state list spells it; empty for
   // documents stored before it was kept (their "interstate" mark decides instead).
   QString stateOfSupply{};
-  std::optional<QString> notes{};  // free text with tagged segments such as "Bank:"
+  OptionalText notes{};  // free text with tagged segments such as "Bank:"
   // What the bill editors keep beside the bill itself. None for documents stored before they
   // were kept and for the kinds whose editors show them not. The dates are yyyy-MM-dd.
-  std::optional<QString> paymentTerms{};  // "Due on Receipt", "Net 30", ...
-  std::optional<QString> dueDate{};       // only a document with one can be overdue
-  std::optional<QString> referenceNo{};
-  std::optional<QString> poNumber{};      // the buyer's purchase order
-  std::optional<QString> poDate{};
-  std::optional<QString> freightSac{};    // the SAC code of the freight charged
-  std::optional<QString> godown{};        // the name of the godown chosen, as it was then
+  OptionalText paymentTerms{};  // "Due on Receipt", "Net 30", ...
+  OptionalText dueDate{};       // only a document with one can be overdue
+  OptionalText referenceNo{};
+  OptionalText poNumber{};      // the buyer's purchase order
+  OptionalText poDate{};
+  OptionalText freightSac{};    // the SAC code of the freight charged
+  OptionalText godown{};        // the name of the godown chosen, as it was then
   std::vector<InvoiceItem> items{};
   bool isCancelled = false;
   // The document's own identity, made by the books when it is first stored and kept by every
   // edit; another PC's copy of the document carries the same one. None before the first store.
-  std::optional<QString> uid{};
+  OptionalText uid{};
   // When the books last changed the document (UTC, "yyyy-MM-ddTHH:mm:ss.zzz"), so that of two
   // copies of one document the later change is kept. None for documents never changed since
   // it was kept.
-  std::optional<QString> updatedAt{};
+  OptionalText updatedAt{};
   // The files to keep with the document when it is stored: those with an id stay, the others
   // are added, and every other file of the document goes. None leaves the stored ones as they
   // are; reads of the books never fill it (the files stay in the books until asked for).

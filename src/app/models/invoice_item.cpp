@@ -14,7 +14,7 @@ InvoiceItem readLine(const Row& map) {
   l.invoiceId = lenientInteger(map, eitherKey(map, "invoiceId", "invoice_id"));
   l.itemId = lenientInteger(map, eitherKey(map, "itemId", "item_id"));
   l.itemName = textForm(map, eitherKey(map, "itemName", "item_name")).value_or(QStringLiteral("Unknown Item"));
-  l.hsnCode = textForm(map, eitherKey(map, "hsnCode", "hsn_code"));
+  l.hsnCode = sharedTextForm(map, eitherKey(map, "hsnCode", "hsn_code"));
   l.quantity = number(map, "quantity").value_or(1);
   l.unit = textForm(map, "unit").value_or(QStringLiteral("Pcs"));
   l.unitPrice = number(map, eitherKey(map, "unitPrice", "unit_price")).value_or(0);
@@ -22,7 +22,7 @@ InvoiceItem readLine(const Row& map) {
   l.taxRate = number(map, eitherKey(map, "taxRate", "tax_rate")).value_or(18);
   l.taxAmount = number(map, eitherKey(map, "taxAmount", "tax_amount")).value_or(0);
   l.totalAmount = number(map, eitherKey(map, "totalAmount", "total_amount")).value_or(0);
-  l.serialNumbers = textForm(map, eitherKey(map, "serialNumbers", "serial_numbers"));
+  l.serialNumbers = sharedTextForm(map, eitherKey(map, "serialNumbers", "serial_numbers"));
   return l;
 }
 

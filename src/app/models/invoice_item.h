@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/optional_text.h"
 #include "models/row_map.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ struct InvoiceItem {
   std::optional<qint64> invoiceId{};
   std::optional<qint64> itemId{};  // none for a free-text line
   QString itemName = QStringLiteral("Unknown Item");
-  std::optional<QString> hsnCode{};
+  OptionalText hsnCode{};
   double quantity = 1;
   QString unit = QStringLiteral("Pcs");
   double unitPrice = 0;
@@ -25,7 +26,7 @@ struct InvoiceItem {
   double taxRate = 18;  // GST per cent
   double taxAmount = 0;
   double totalAmount = 0;  // including tax
-  std::optional<QString> serialNumbers{};
+  OptionalText serialNumbers{};
 
   // Older exports write several keys in snake_case; those are read when the camelCase key is
   // missing or null.

@@ -85,12 +85,19 @@ QString doubleText(double value) {
 constexpr size_t kPooledTexts = 4096;
 constexpr std::uint32_t kPoolTrial = 2048;
 
-QString pooledText(TextCache& cache, std::string_view bytes) {
+// The cell's text into the column's cache: the one seen earlier in the column while it pools,
+// else made anew (its shared form is made only when a record asks for it).
+void fillCache(TextCache& cache, std::string_view bytes) {
+  cache.filled = true;
+  cache.bytes.assign(bytes);
+  cache.shared.reset();
   if (cache.pooling) {
     ++cache.lookups;
     if (const auto it = cache.pool.find(bytes); it != cache.pool.end()) {
       ++cache.hits;
-      return it->second;
+      cache.shared = it->second;
+      cache.text = *cache.shared;
+      return;
     }
     // After a trial, a column that found less than one text in four among those seen keeps
     // no pool: looking texts up would cost more than making them.
@@ -99,19 +106,28 @@ QString pooledText(TextCache& cache, std::string_view bytes) {
       decltype(cache.pool)().swap(cache.pool);
     }
   }
-  QString made = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-  if (cache.pooling && cache.pool.size() < kPooledTexts) cache.pool.emplace(std::string(bytes), made);
-  return made;
+  cache.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+  if (cache.pooling && cache.pool.size() < kPooledTexts) {
+    cache.shared = OptionalText(cache.text);
+    cache.pool.emplace(std::string(bytes), cache.shared);
+  }
+}
+
+TextCache& cacheOf(const Cell& cell) {
+  if (!cell.cache->filled || cell.cache->bytes != cell.textValue) fillCache(*cell.cache, cell.textValue);
+  return *cell.cache;
 }
 
 QString textValueOf(const Cell& cell) {
   if (!cell.cache) return QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size()));
-  if (!cell.cache->filled || cell.cache->bytes != cell.textValue) {
-    cell.cache->filled = true;
-    cell.cache->bytes.assign(cell.textValue);
-    cell.cache->text = pooledText(*cell.cache, cell.textValue);
-  }
-  return cell.cache->text;
+  return cacheOf(cell).text;
+}
+
+OptionalText sharedTextOf(const Cell& cell) {
+  if (!cell.cache) return OptionalText(QString::fromUtf8(cell.textValue.data(), qsizetype(cell.textValue.size())));
+  TextCache& cache = cacheOf(cell);
+  if (!cache.shared) cache.shared = OptionalText(cache.text);
+  return cache.shared;
 }
 
 QString textOfCell(const Cell& cell) {
@@ -152,6 +168,18 @@ std::optional<QString> text(const Cell& cell, const char* key) {
   if (cell.kind == Cell::none) return std::nullopt;
   if (cell.kind != Cell::text) wrongKind(key, cell, "text");
   return textValueOf(cell);
+}
+
+OptionalText sharedText(const Cell& cell, const char* key) {
+  if (cell.kind == Cell::none) return std::nullopt;
+  if (cell.kind != Cell::text) wrongKind(key, cell, "text");
+  return sharedTextOf(cell);
+}
+
+OptionalText sharedTextForm(const Cell& cell, const char*) {
+  if (cell.kind == Cell::none) return std::nullopt;
+  if (cell.kind == Cell::text) return sharedTextOf(cell);
+  return OptionalText(textOfCell(cell));
 }
 
 std::optional<double> number(const Cell& cell, const char* key) {
@@ -204,6 +232,8 @@ std::optional<qint64> lenientInteger(const Cell& cell, const char*) {
 
 std::optional<QString> textForm(const RowMap& map, const char* key) { return textForm(cellOf(map, key), key); }
 std::optional<QString> text(const RowMap& map, const char* key) { return text(cellOf(map, key), key); }
+OptionalText sharedText(const RowMap& map, const char* key) { return sharedText(cellOf(map, key), key); }
+OptionalText sharedTextForm(const RowMap& map, const char* key) { return sharedTextForm(cellOf(map, key), key); }
 std::optional<double> number(const RowMap& map, const char* key) { return number(cellOf(map, key), key); }
 std::optional<qint64> integer(const RowMap& map, const char* key) { return integer(cellOf(map, key), key); }
 std::optional<qint64> truncatedNumber(const RowMap& map, const char* key) {
@@ -302,6 +332,8 @@ RowMap value(const QString& text) { return text.toStdString(); }
 RowMap value(const std::optional<QString>& text) {
   return text ? RowMap(text->toStdString()) : RowMap(nullptr);
 }
+
+RowMap value(const OptionalText& text) { return text ? RowMap(text->toStdString()) : RowMap(nullptr); }
 
 RowMap value(const std::optional<qint64>& id) { return id ? RowMap(*id) : RowMap(nullptr); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/optional_text.h"
 #include "models/row_map.h"
 
 #include <QString>
@@ -32,9 +33,10 @@ struct TextCache {
   bool filled = false;
   std::string bytes;
   QString text;
+  OptionalText shared;  // the same text as records keep it, once one asked for it
   // Texts seen earlier in the column (item names, units, dates, party names), shared instead
   // of made again. A column whose texts rarely repeat (numbers of documents) stops pooling.
-  std::unordered_map<std::string, QString, TextHash, std::equal_to<>> pool;
+  std::unordered_map<std::string, OptionalText, TextHash, std::equal_to<>> pool;
   std::uint32_t lookups = 0;
   std::uint32_t hits = 0;
   bool pooling = true;
@@ -92,11 +94,17 @@ std::optional<double> number(const Cell& cell, const char* key);
 std::optional<qint64> integer(const Cell& cell, const char* key);
 std::optional<qint64> truncatedNumber(const Cell& cell, const char* key);
 std::optional<qint64> lenientInteger(const Cell& cell, const char* key);
+// As text and textForm, answering the one text object that earlier rows of the column with
+// the same text were given (for records that keep many of them).
+OptionalText sharedText(const Cell& cell, const char* key);
+OptionalText sharedTextForm(const Cell& cell, const char* key);
 
 // Any value turned into its text: 42 reads "42", 2.5 reads "2.5", true reads "true".
 std::optional<QString> textForm(const RowMap& map, const char* key);
 // Text or none; any other kind of value is an error.
 std::optional<QString> text(const RowMap& map, const char* key);
+OptionalText sharedText(const RowMap& map, const char* key);
+OptionalText sharedTextForm(const RowMap& map, const char* key);
 // An integer or real as a double; text, booleans and the rest are errors.
 std::optional<double> number(const RowMap& map, const char* key);
 // An integer; reals, text and the rest are errors.
@@ -109,6 +117,10 @@ std::optional<qint64> lenientInteger(const RowMap& map, const char* key);
 
 inline std::optional<QString> textForm(const StatementRow& row, const char* key) { return textForm(row.cell(key), key); }
 inline std::optional<QString> text(const StatementRow& row, const char* key) { return text(row.cell(key), key); }
+inline OptionalText sharedText(const StatementRow& row, const char* key) { return sharedText(row.cell(key), key); }
+inline OptionalText sharedTextForm(const StatementRow& row, const char* key) {
+  return sharedTextForm(row.cell(key), key);
+}
 inline std::optional<double> number(const StatementRow& row, const char* key) { return number(row.cell(key), key); }
 inline std::optional<qint64> integer(const StatementRow& row, const char* key) { return integer(row.cell(key), key); }
 inline std::optional<qint64> truncatedNumber(const StatementRow& row, const char* key) {
@@ -143,6 +155,7 @@ E storedEnum(const Row& row, const char* key, const std::array<const char*, N>& 
 // Values for toMap.
 RowMap value(const QString& text);
 RowMap value(const std::optional<QString>& text);
+RowMap value(const OptionalText& text);
 RowMap value(const std::optional<qint64>& id);
 
 // The text form of any map value (shared with textForm).

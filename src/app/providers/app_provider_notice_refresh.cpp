@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <set>
 
 namespace {
@@ -34,6 +36,34 @@ QString kindWord(InvoiceType type) {
   return QStringLiteral("Document");
 }
 
+// A document number as numbers are compared: trimmed, in lower case.
+QString foldedNumber(const QString& number) { return number.trimmed().toLower(); }
+
+// A hash of the kind and the folded number; none for a number that folds to nothing. Numbers
+// are nearly always ASCII and are folded as they are read, without making a text.
+std::optional<std::uint64_t> numberHash(InvoiceType type, const QString& number) {
+  const QChar* begin = number.constData();
+  const QChar* end = begin + number.size();
+  while (begin < end && begin->isSpace()) ++begin;
+  while (end > begin && (end - 1)->isSpace()) --end;
+  if (begin == end) return std::nullopt;
+  std::uint64_t hash = 1469598103934665603ULL ^ static_cast<std::uint64_t>(type);
+  const auto add = [&hash](char16_t unit) { hash = (hash ^ unit) * 1099511628211ULL; };
+  bool ascii = true;
+  for (const QChar* at = begin; at < end && ascii; ++at) ascii = at->unicode() < 0x80;
+  if (ascii) {
+    for (const QChar* at = begin; at < end; ++at) {
+      const char16_t unit = at->unicode();
+      add(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit);
+    }
+  } else {
+    const QString folded = foldedNumber(number);
+    if (folded.isEmpty()) return std::nullopt;
+    for (const QChar unit : folded) add(unit.unicode());
+  }
+  return hash;
+}
+
 }  // namespace
 
 void AppProvider::findSharedNumbers() { findSharedNumbersIn(invoices_, sharedNumbers_, sharedNumberIds_); }
@@ -42,21 +72,47 @@ void AppProvider::findSharedNumbersIn(const DocumentView& documents, std::vector
                                       QSet<qint64>& ids) {
   groups.clear();
   ids.clear();
-  QHash<QString, std::vector<const Invoice*>> byNumber;
-  byNumber.reserve(static_cast<qsizetype>(documents.size()));
+  // Documents whose kind and number agree stand side by side once sorted by a hash of both:
+  // a table keyed by the numbers' texts would make a text per document (100,000 of them) to
+  // find the few that share one. Equal hashes are then told apart by the numbers themselves.
+  struct Entry {
+    std::uint64_t hash;
+    const Invoice* document;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(documents.size());
   for (const Invoice& entry : documents) {
     const Invoice* document = &entry;
-    const QString number = document->invoiceNumber.trimmed().toLower();
-    if (number.isEmpty() || !document->id) continue;
-    byNumber[QString::number(static_cast<int>(document->type)) + QLatin1Char('\n') + number].push_back(document);
+    if (!document->id) continue;
+    const std::optional<std::uint64_t> hash = numberHash(document->type, document->invoiceNumber);
+    if (hash) entries.push_back({*hash, document});
   }
-  for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
-    if (it.value().size() < 2) continue;
-    std::vector<qint64> group;
-    for (const Invoice* document : it.value()) group.push_back(*document->id);
-    std::sort(group.begin(), group.end());
-    for (qint64 id : group) ids.insert(id);
-    groups.push_back(std::move(group));
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+  for (size_t start = 0; start < entries.size();) {
+    size_t end = start + 1;
+    while (end < entries.size() && entries[end].hash == entries[start].hash) ++end;
+    if (end - start >= 2) {
+      std::vector<std::pair<QString, const Invoice*>> run;
+      for (size_t i = start; i < end; ++i) {
+        run.emplace_back(QString::number(static_cast<int>(entries[i].document->type)) + QLatin1Char('\n') +
+                             foldedNumber(entries[i].document->invoiceNumber),
+                         entries[i].document);
+      }
+      std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (size_t first = 0; first < run.size();) {
+        size_t last = first + 1;
+        while (last < run.size() && run[last].first == run[first].first) ++last;
+        if (last - first >= 2) {
+          std::vector<qint64> group;
+          for (size_t i = first; i < last; ++i) group.push_back(*run[i].second->id);
+          std::sort(group.begin(), group.end());
+          for (qint64 id : group) ids.insert(id);
+          groups.push_back(std::move(group));
+        }
+        first = last;
+      }
+    }
+    start = end;
   }
   std::sort(groups.begin(), groups.end());
 }

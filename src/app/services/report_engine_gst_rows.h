@@ -88,7 +88,7 @@ struct LineHsn {
     if (!raw) return std::nullopt;
     return view.size() == raw->size() ? *raw : view.toString();
   }
-  const std::optional<QString>& raw;
+  const OptionalText& raw;
   QStringView view;
 };
 

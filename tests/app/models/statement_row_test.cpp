@@ -146,4 +146,41 @@ TEST(StatementRowRead, TextsSharedAcrossRowsStayEachRowsOwn) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(kept[size_t(i)], QString::fromStdString(repeated(i)));
 }
 
+// Lines of a long read keep one text object per repeated HSN code instead of one per line, and
+// a column of unique texts still gives each line its own, also once it has stopped pooling.
+TEST(StatementRowRead, RecordsKeepOneTextPerRepeatedValue) {
+  sql::Connection db{":memory:"};
+  db.exec("CREATE TABLE invoice_items (id, invoiceId, itemName, hsnCode, serialNumbers)");
+  const int rows = 5000;
+  {
+    sql::Transaction tx(db);
+    for (int i = 0; i < rows; ++i) {
+      RowMap hsn = i % 10 == 9 ? RowMap(nullptr) : i % 10 == 8 ? RowMap(8471) : RowMap(i % 2 ? "8471" : "3004");
+      db.execute("INSERT INTO invoice_items VALUES (?, 1, 'Soap', ?, ?)", {i + 1, hsn, "SN-" + std::to_string(i)});
+    }
+    tx.commit();
+  }
+  sql::Statement stmt = db.prepare("SELECT * FROM invoice_items ORDER BY id");
+  map_read::StatementRow row(stmt);
+  std::vector<InvoiceItem> lines;
+  while (row.next()) lines.push_back(InvoiceItem::fromRow(row));
+  ASSERT_EQ(lines.size(), size_t(rows));
+  const InvoiceItem& firstOdd = lines[1];
+  const InvoiceItem& firstEven = lines[0];
+  for (int i = 0; i < rows; ++i) {
+    SCOPED_TRACE(i);
+    const InvoiceItem& line = lines[size_t(i)];
+    EXPECT_EQ(*line.serialNumbers, QStringLiteral("SN-%1").arg(i));
+    if (i % 10 == 9) {
+      EXPECT_FALSE(line.hsnCode);
+    } else if (i % 10 == 8) {
+      EXPECT_EQ(line.hsnCode, QStringLiteral("8471"));  // stored as a number, read as its text
+    } else {
+      const InvoiceItem& same = i % 2 ? firstOdd : firstEven;
+      EXPECT_EQ(line.hsnCode, same.hsnCode);
+      EXPECT_TRUE(line.hsnCode.sharesTextWith(same.hsnCode));
+    }
+  }
+}
+
 }  // namespace

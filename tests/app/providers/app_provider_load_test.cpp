@@ -73,6 +73,41 @@ TEST_F(LoadTest, OfTwoOverlappingLoadsOnlyTheNewerAssigns) {
   EXPECT_EQ(state->loadGeneration(), 2);
 }
 
+// Numbers agree when they are equal trimmed and in lower case, within one kind; a document
+// without an id or a number shares none.
+TEST_F(LoadTest, DocumentsOfOneKindWhoseNumbersAgreeShareThem) {
+  struct Doc {
+    qint64 id;
+    InvoiceType type;
+    const char* number;
+  };
+  const std::vector<Doc> docs = {
+      {1, InvoiceType::sale, "INV-7"},       {2, InvoiceType::sale, " inv-7 "},
+      {3, InvoiceType::purchase, "INV-7"},   {4, InvoiceType::sale, "INV-8"},
+      {5, InvoiceType::sale, "\xc3\x84-1"},  {6, InvoiceType::sale, "\xc3\xa4-1"},  // Ä and ä
+      {7, InvoiceType::sale, "  "},          {8, InvoiceType::sale, ""},
+      {9, InvoiceType::expense, "E\t"},      {10, InvoiceType::expense, "e"},
+      {11, InvoiceType::expense, "E"},       {12, InvoiceType::sale, "INV-8 "},
+  };
+  for (const Doc& d : docs) {
+    Invoice invoice = invoiceOf(d.type, d.id);
+    invoice.invoiceNumber = QString::fromUtf8(d.number);
+    store.company(1).invoices.push_back(invoice);
+  }
+  Invoice withoutId = invoiceOf(InvoiceType::sale, 0);
+  withoutId.id.reset();
+  withoutId.invoiceNumber = QStringLiteral("INV-7");
+  store.company(1).invoices.push_back(withoutId);
+  loadedState();
+
+  const std::vector<std::vector<qint64>> expected = {{1, 2}, {4, 12}, {5, 6}, {9, 10, 11}};
+  EXPECT_EQ(state->documentsSharingANumber(), expected);
+  for (const Doc& d : docs) {
+    const bool shares = d.id != 3 && d.id != 7 && d.id != 8;
+    EXPECT_EQ(state->sharesItsNumber(d.id), shares) << d.id;
+  }
+}
+
 TEST_F(LoadTest, ADeletedSelectedBankAccountFallsBackToTheFirst) {
   store.company(1).bankAccounts = {account(1, "HDFC"), account(2, "SBI")};
   store.passbooks[1] = {BankTransaction{}};

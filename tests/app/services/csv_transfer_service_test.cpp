@@ -203,7 +203,7 @@ std::vector<Item> trickyItems() {
     it.name = names[i % names.size()] + ' ' + QString::number(i);
     if (i % 2) it.itemCode = "ITM" + QString::number(i);
     if (i % 3 == 1) it.hsnCode = "1006" + QString::number(i % 10);
-    if (i % 3 == 2) it.hsnCode = "";
+    if (i % 3 == 2) it.hsnCode = QStringLiteral("");
     it.unit = i % 2 ? "PCS" : "BAG";
     it.salePrice = i * 1.5;
     it.purchasePrice = i * 1.25;

@@ -65,7 +65,7 @@ inline Business shreeTraders() {
 inline InvoiceItem line(const QString& name, double qty, double price, double rate, const QString& unit = "Pcs") {
   InvoiceItem it;
   it.itemName = name;
-  it.hsnCode = "1006";
+  it.hsnCode = QStringLiteral("1006");
   it.quantity = qty;
   it.unit = unit;
   it.unitPrice = price;
@@ -93,9 +93,9 @@ inline Invoice twoLineInvoice() {
   inv.invoiceNumber = "INV-001";
   inv.type = InvoiceType::sale;
   inv.partyName = "Ramesh Kirana Store";
-  inv.partyPhone = "9123456780";
-  inv.partyGstin = "27PQRSX6789K1Z2";
-  inv.billingAddress = "45 Station Road, Nashik";
+  inv.partyPhone = QStringLiteral("9123456780");
+  inv.partyGstin = QStringLiteral("27PQRSX6789K1Z2");
+  inv.billingAddress = QStringLiteral("45 Station Road, Nashik");
   inv.date = "2026-12-15";
   inv.items = {line("Basmati Rice 5kg", 2, 500, 18), line("Toor Dal 1kg", 3, 120, 5)};
   totalUp(inv, 500);  // 1000 + 180 + 360 + 18 = 1558

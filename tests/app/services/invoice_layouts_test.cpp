@@ -25,7 +25,7 @@ Invoice paymentIn(const std::optional<QString>& notes) {
   p.type = InvoiceType::paymentIn;
   p.invoiceNumber = "PAY-007";
   p.partyName = "Ramesh Kirana Store";
-  p.partyPhone = "9123456780";
+  p.partyPhone = QStringLiteral("9123456780");
   p.date = "2026-12-15";
   p.grandTotal = 500;
   p.paidAmount = 500;
@@ -40,7 +40,7 @@ TEST_F(InvoiceLayoutTest, LandscapePageWithItsOwnNumberFormats) {
   inv.items = {line("Steel Almirah", 3, 4500, 18), line("Office Chair", 2.5, 1200, 12)};
   inv.items[0].discount = 12.5;
   totalUp(inv, 0);
-  inv.shippingAddress = "Warehouse 4, MIDC Ambad";
+  inv.shippingAddress = QStringLiteral("Warehouse 4, MIDC Ambad");
   const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 2 (Landscape)");
   const tools::Info info = tools::info(pdf);
   EXPECT_EQ(info.pages, 1);
@@ -167,15 +167,15 @@ TEST_F(InvoiceLayoutTest, PaymentReceiptPrintsBankReferenceAndSettledTable) {
 TEST_F(InvoiceLayoutTest, Theme4SummarisesTaxPerHsnCodeInFirstSeenOrder) {
   Invoice inv = twoLineInvoice();
   InvoiceItem a = line("Laptop", 1, 1000, 18);
-  a.hsnCode = "8471";
+  a.hsnCode = QStringLiteral("8471");
   InvoiceItem b = line("Mouse", 1, 100, 12);
-  b.hsnCode = "8471";
+  b.hsnCode = QStringLiteral("8471");
   InvoiceItem c = line("Carry bag", 1, 50, 0);
   c.hsnCode.reset();
   InvoiceItem d = line("Sticker", 1, 10, 0);
-  d.hsnCode = "";
+  d.hsnCode = QStringLiteral("");
   InvoiceItem e = line("Spacer code", 2.5, 4, 0.25);
-  e.hsnCode = " ";
+  e.hsnCode = QStringLiteral(" ");
   inv.items = {a, b, c, d, e};
   totalUp(inv, 0);
   inv.roundOff = -0.4;
@@ -231,12 +231,12 @@ TEST_F(InvoiceLayoutTest, EveryA4ThemePrintsItsPartsOnOnePage) {
 // buyer's order and its date, the reference; the freight's line names its SAC code.
 TEST_F(InvoiceLayoutTest, EveryThemePrintsTheDueDateOrderAndReferenceTheDocumentKeeps) {
   Invoice inv = twoLineInvoice();
-  inv.dueDate = "2027-01-14";
-  inv.poNumber = "PO-44";
-  inv.poDate = "2026-12-10";
-  inv.referenceNo = "UTR 7781";
-  inv.freightSac = "996511";
-  inv.notes = "[Freight: 100.0, GST@18%]";
+  inv.dueDate = QStringLiteral("2027-01-14");
+  inv.poNumber = QStringLiteral("PO-44");
+  inv.poDate = QStringLiteral("2026-12-10");
+  inv.referenceNo = QStringLiteral("UTR 7781");
+  inv.freightSac = QStringLiteral("996511");
+  inv.notes = QStringLiteral("[Freight: 100.0, GST@18%]");
   for (const char* theme :
        {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 (Landscape)", "Thermal Receipt"}) {
     SCOPED_TRACE(theme);
@@ -247,7 +247,7 @@ TEST_F(InvoiceLayoutTest, EveryThemePrintsTheDueDateOrderAndReferenceTheDocument
   }
   // Without them nothing of the kind prints; a bill without a SAC code names none.
   Invoice plain = twoLineInvoice();
-  plain.notes = "[Freight: 100.0, GST@18%]";
+  plain.notes = QStringLiteral("[Freight: 100.0, GST@18%]");
   const QString text =
       squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), plain, "GST Theme 2")));
   for (const char* a : {"Due Date", "PO No.", "Reference No.", "SAC 99"}) EXPECT_FALSE(text.contains(a)) << a;
@@ -292,7 +292,7 @@ TEST_F(InvoiceLayoutTest, InterStateBillsPrintIgstAndTheBuyersStateInEveryTheme)
       {"GST Theme 3", {"Place of Supply: Karnataka"}, {"Place of Supply: Maharashtra"}},
   };
   Invoice inter = twoLineInvoice();
-  inter.partyGstin = "29AABCK1234L1Z9";
+  inter.partyGstin = QStringLiteral("29AABCK1234L1Z9");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.theme);
     const QString across =

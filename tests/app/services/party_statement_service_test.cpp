@@ -89,7 +89,7 @@ TEST(PartyStatement, TextCellsAreGuardedAndQuotedAmountsStayBare) {
   Party p = named("=HYPERLINK(\"http://x\")");
   p.address = "12, MG Road";
   Invoice sale = document(1, InvoiceType::sale, "INV,7", "2025-03-04", 1500, 0);
-  sale.notes = "@cmd";
+  sale.notes = QStringLiteral("@cmd");
   auto ledger = ledgerOf(-3000, {sale});
   const QStringList lines = party_statement::ledgerCsv(p, listed(ledger), ledger.closingBalance).split('\n');
   EXPECT_EQ(lines[0], "Party Name,\"'=HYPERLINK(\"\"http://x\"\")\"");

@@ -176,7 +176,7 @@ TEST_F(PdfInvoiceServiceTest, AddressesComeFromTheInvoiceThenThePartyRecords) {
   byId.id = 11;
   byId.name = "Ramesh Kirana Store";
   byId.address = "Party billing";
-  byId.shippingAddress = "Party shipping";
+  byId.shippingAddress = QStringLiteral("Party shipping");
   Party byName;
   byName.id = 12;
   byName.name = "  Mohan Traders ";
@@ -308,7 +308,7 @@ TEST_F(PdfInvoiceServiceTest, CancelledChallanWithLogoSignatureAndCustomBranding
   Invoice inv = twoLineInvoice();
   inv.type = InvoiceType::deliveryChallan;
   inv.isCancelled = true;
-  inv.notes = "";
+  inv.notes = QStringLiteral("");
   const QByteArray pdf = PdfInvoiceService::generateDeliveryChallanPdf(b, inv);
   const QString text = squeezed(tools::text(pdf));
   EXPECT_EQ(text.count("Delivery Challan (CANCELLED)"), 2) << "title and details heading";

@@ -94,7 +94,7 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
          d.wholesale = "10";
          d.secondaryUnit = "Box";  // the full layout keeps none of the compact-only values
          d.conversionRate = "12";
-         d.serialNumbers = "SN1";
+         d.serialNumbers = QStringLiteral("SN1");
        },
        Layout::full, "", false,
        [](const Item& i) {
@@ -111,7 +111,7 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
          d.name = "  Milk  ";
          d.wholesale = "45.5";
          d.conversionRate = "12";
-         d.serialNumbers = " SN1, SN2 ";
+         d.serialNumbers = QStringLiteral(" SN1, SN2 ");
          d.itemCode = " abc ";
          d.isProduct = false;  // never stored
        },
@@ -146,7 +146,7 @@ TEST(ItemEditorRules, SaveAndNewKeepsWhatTheNextItemShares) {
   EXPECT_EQ(d.category, "General") << "the first category of the list is no guess to make";
   d.salePrice = "10";
   d.itemCode = "PEN-1";
-  d.hsnCode = "9608";
+  d.hsnCode = QStringLiteral("9608");
   d.mrp = "12";
   d.pictureText = "AAAA";
   d.pictureFileName = "pen.png";

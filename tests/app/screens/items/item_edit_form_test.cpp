@@ -9,14 +9,14 @@ Item stored() {
   item.id = 4;
   item.name = "Rice";
   item.itemCode = "R-1";
-  item.hsnCode = "1006";
+  item.hsnCode = QStringLiteral("1006");
   item.salePrice = 60;
   item.purchasePrice = 50;
   item.mrp = 65;
   item.stockQuantity = 12.5;
   item.lowStockThreshold = 3;
   item.wholesalePrice = 55;
-  item.serialNumbers = "SN1";
+  item.serialNumbers = QStringLiteral("SN1");
   item.description = "Basmati";
   item.category = "Grocery";
   return item;

@@ -158,7 +158,7 @@ TEST_F(EditPartyDialogTest, AFailingUpdateShowsARedBarAndKeepsTheDialog) {
 
 TEST_F(EditPartyDialogTest, TheDetailPageVersionKeepsWhatItDoesNotShow) {
   Party p = party("Mehta Stores", 100);
-  p.shippingAddress = "Dock 4";
+  p.shippingAddress = QStringLiteral("Dock 4");
   p.partyGroup = "Wholesale Club";
   p.creditLimit = 5000;
   state->updateParty(p);

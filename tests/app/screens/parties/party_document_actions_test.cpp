@@ -100,7 +100,7 @@ TEST(PartyDocumentTexts, PaymentShareAndHistoryRows) {
   EXPECT_EQ(paymentRows[0], "Transaction Type=PAYMENTOUT");
   Invoice credit = document(InvoiceType::saleReturn, 120.5);
   credit.items.resize(1);
-  credit.notes = "   ";
+  credit.notes = QStringLiteral("   ");
   credit.paymentMode = PaymentMode::bankTransfer;
   const QStringList rows = labels(credit);
   EXPECT_EQ(rows[0], "Transaction Type=SALERETURN");

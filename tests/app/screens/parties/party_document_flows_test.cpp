@@ -238,7 +238,7 @@ TEST_F(PartyDocumentFlowTest, TheDetailsShowTheAmountRowsAndTheDetailPageCancels
   bill.invoiceNumber = "INV-100";
   bill.partyId = p.id;
   bill.partyName = p.name;
-  bill.partyPhone = "9800000001";
+  bill.partyPhone = QStringLiteral("9800000001");
   bill.date = "2025-03-04";
   InvoiceItem line;
   line.itemName = "Rice 25kg bag";

@@ -483,7 +483,7 @@ TEST_F(PurchasesScreenTest, ExportsWriteTheReportAndTheGeneralRegister) {
   // Texts a spreadsheet would run as formulas are written as text, in both forms.
   Invoice formula = pay;
   formula.partyName = "=HYPERLINK(\"x\")";
-  formula.notes = "@SUM(A1)";
+  formula.notes = QStringLiteral("@SUM(A1)");
   const QString guardedReport =
       purchaseRegisterCsv({&formula}, "Purchase Bills", QDateTime(QDate(2025, 3, 31), QTime(10, 0)), {});
   EXPECT_TRUE(guardedReport.contains(",\"'=HYPERLINK(\"\"x\"\")\",")) << guardedReport.toStdString();

@@ -454,7 +454,7 @@ TEST_F(NarrowSaleBodyTest, SwitchingTheWidthKeepsEveryValue) {
   ASSERT_TRUE(screen->showsDesktopBody());
   screen->state().chooseCustomer(asha, false);
   setRow(screen->state(), 0, "Pen", "2", "100");
-  screen->state().draft().poNumber = "PO-7";
+  screen->state().draft().poNumber = QStringLiteral("PO-7");
   screen->state().draft().billDiscountPercent = "5";
   screen->state().recalculateAll();
   window->resize(400, 800);
