@@ -7,6 +7,7 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

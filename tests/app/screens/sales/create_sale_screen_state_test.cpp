@@ -500,7 +500,7 @@ TEST_F(SaleEditorTest, WhatTheEditorKeepsBesideTheBillIsStoredReadBackAndCopied)
   ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
 
   const Invoice sale = onlyDocument(InvoiceType::sale);
-  const std::pair<std::optional<QString> Invoice::*, const char*> kept[] = {
+  const std::pair<OptionalText Invoice::*, const char*> kept[] = {
       {&Invoice::paymentTerms, "Net 30"}, {&Invoice::dueDate, "2025-02-19"},   {&Invoice::poNumber, "PO-44"},
       {&Invoice::poDate, "2025-01-18"},   {&Invoice::referenceNo, "UTR 7781"}, {&Invoice::freightSac, "996511"},
       {&Invoice::godown, "Back Store"}};
