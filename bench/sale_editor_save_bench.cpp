@@ -6,9 +6,11 @@
 #include "support/books_generator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -129,6 +131,47 @@ void BM_DBHelperCreateInvoice(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DBHelperCreateInvoice)->Iterations(kSaves)->Unit(benchmark::kMillisecond);
+
+// The two writes above taken in turns, so that both meet the same machine: a save through the
+// state, then the posting's own write of the same record, each timed on the wall clock and in
+// the thread's CPU. The posting's documents are not the state's, so the state's next follow
+// also reads their cash rows: if anything, against the state.
+void BM_StateAgainstPostingInTurns(benchmark::State& state) {
+  Books books;
+  AppProvider app(quietServices());
+  app.loadAllData(true);
+  SilentTransport transport;
+  Invoice record = billing::buildSaleInvoice(editorWith(app, transport)->draft(), app.items());
+  DBHelper& helper = DBHelper::instance();
+  auto cpuNs = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+  };
+  double stateWall = 0, stateCpu = 0, postingWall = 0, postingCpu = 0;
+  long n = 0;
+  for (auto _ : state) {
+    record.invoiceNumber = QStringLiteral("STATE-%1").arg(n);
+    QElapsedTimer wall;
+    wall.start();
+    double cpu = cpuNs();
+    benchmark::DoNotOptimize(app.createInvoice(record));
+    stateCpu += cpuNs() - cpu;
+    stateWall += static_cast<double>(wall.nsecsElapsed());
+    record.invoiceNumber = QStringLiteral("POSTING-%1").arg(n++);
+    wall.restart();
+    cpu = cpuNs();
+    benchmark::DoNotOptimize(helper.createInvoice(record));
+    postingCpu += cpuNs() - cpu;
+    postingWall += static_cast<double>(wall.nsecsElapsed());
+  }
+  const double saves = static_cast<double>(n);
+  state.counters["state_ms"] = stateWall / saves / 1e6;
+  state.counters["posting_ms"] = postingWall / saves / 1e6;
+  state.counters["state_per_posting"] = stateWall / postingWall;
+  state.counters["state_per_posting_cpu"] = stateCpu / postingCpu;
+}
+BENCHMARK(BM_StateAgainstPostingInTurns)->Iterations(kSaves)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

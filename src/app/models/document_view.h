@@ -2,6 +2,7 @@
 
 #include "models/invoice.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -52,14 +53,73 @@ class DocumentView {
   const Invoice& operator[](size_type n) const { return *at_[n]; }
   const Invoice& front() const { return *at_.front(); }
   const Invoice& back() const { return *at_.back(); }
-  const_iterator begin() const { return const_iterator(at_.data()); }
-  const_iterator end() const { return const_iterator(at_.data() + at_.size()); }
+  const_iterator begin() const { return const_iterator(at_.begin()); }
+  const_iterator end() const { return const_iterator(at_.end()); }
   // A copy, for the few callers that must own or hand on a plain list.
   std::vector<Invoice> toVector() const { return std::vector<Invoice>(begin(), end()); }
 
-  // The documents in order. The state's own bookkeeping.
-  std::vector<const Invoice*>& entries() { return at_; }
+  // The documents in order, with room kept before the first one: a new document is mostly
+  // the newest and is shown first, and taking it in must not move the 100,000 behind it.
+  class Entries {
+   public:
+    using iterator = const Invoice**;
+    using const_iterator = const Invoice* const*;
+
+    iterator begin() { return at_.data() + head_; }
+    iterator end() { return at_.data() + at_.size(); }
+    const_iterator begin() const { return at_.data() + head_; }
+    const_iterator end() const { return at_.data() + at_.size(); }
+    const Invoice* const* data() const { return begin(); }
+    size_type size() const { return at_.size() - head_; }
+    bool empty() const { return size() == 0; }
+    const Invoice* operator[](size_type n) const { return at_[head_ + n]; }
+    const Invoice* front() const { return at_[head_]; }
+    const Invoice* back() const { return at_.back(); }
+
+    void clear() {
+      at_.clear();
+      head_ = 0;
+    }
+    void reserve(size_type n) { at_.reserve(head_ + n); }
+    void push_back(const Invoice* document) { at_.push_back(document); }
+    // The nearer end of the list moves to make the place.
+    iterator insert(iterator place, const Invoice* document) {
+      const size_type index = static_cast<size_type>(place - begin());
+      if (index >= size() / 2) {
+        at_.insert(at_.begin() + static_cast<std::ptrdiff_t>(head_ + index), document);
+        return begin() + index;
+      }
+      if (head_ == 0) makeRoomBefore();
+      --head_;
+      std::move(begin() + 1, begin() + 1 + index, begin());
+      at_[head_ + index] = document;
+      return begin() + index;
+    }
+    iterator erase(iterator place) {
+      const size_type index = static_cast<size_type>(place - begin());
+      if (index >= size() / 2) {
+        at_.erase(at_.begin() + static_cast<std::ptrdiff_t>(head_ + index));
+        return begin() + index;
+      }
+      std::move_backward(begin(), begin() + index, begin() + index + 1);
+      at_[head_++] = nullptr;
+      return begin() + index;
+    }
+
+   private:
+    void makeRoomBefore() {
+      const size_type room = std::max<size_type>(64, size() / 8);
+      at_.insert(at_.begin(), room, nullptr);
+      head_ = room;
+    }
+
+    std::vector<const Invoice*> at_;
+    size_type head_ = 0;
+  };
+
+  // The state's own bookkeeping.
+  Entries& entries() { return at_; }
 
  private:
-  std::vector<const Invoice*> at_;
+  Entries at_;
 };

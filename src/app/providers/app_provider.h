@@ -599,14 +599,14 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void removeDocument(Invoice* document);
   Invoice* documentWithId(qint64 id);
   qint64 listingMomentOf(const QString& date);
-  void insertInOrder(std::vector<const Invoice*>& list, const Invoice* document);
-  void eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document);
+  void insertInOrder(DocumentView::Entries& list, const Invoice* document);
+  void eraseFromOrder(DocumentView::Entries& list, const Invoice* document);
   InventoryAnalyticsSummary analyzeInventory() const;
   void ensureCashRowIndex();
   void countSaleDates(const Invoice& document, int sign);
   void countDue(const Invoice& document, int sign);
   void refreshItemDerived();
-  void refreshMetricsFromLists();
+  void refreshMetricsFromLists(bool partiesChanged);
   qint64 recordPayment(bool moneyIn, const PaymentArgs& payment);
   // The party's advance a paid order, estimate or challan stands for, taking its paid amount
   // off the document; none when it takes no money. Throws when it has no party to hold it.

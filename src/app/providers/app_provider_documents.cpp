@@ -96,12 +96,19 @@ qint64 AppProvider::createInvoice(const Invoice& invoice, const std::optional<Sa
   followWrite(touched, [&](Touched& t) {
     Invoice stored = invoice;
     const std::optional<Invoice> advance = advanceOf(stored);
-    store_.inOneTransaction([&] {
+    auto write = [&] {
       id = store_.createInvoice(stored);
       if (advance) t.documents.insert(store_.createInvoice(*advance));
       // A bill that took a points discount never stands while the customer keeps the points.
       if (points) writeSalePoints(t, stored, id, *points, std::nullopt);
-    });
+    };
+    // A lone document is its own transaction. Inside another, it would be a savepoint, whose
+    // journal of every page it changes costs a long bill a tenth of its save.
+    if (advance || points) {
+      store_.inOneTransaction(write);
+    } else {
+      write();
+    }
     t.wrote = true;
     t.documents.insert(id);
   });

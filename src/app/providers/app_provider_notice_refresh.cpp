@@ -134,7 +134,9 @@ void AppProvider::buildLocalNotifications() {
         ZelkNotificationType::lowStock, QStringLiteral("items"));
   }
 
-  const InventoryAnalyticsSummary analysis = inventoryAnalytics();
+  // The kept analysis is read in place: a copy would copy every dead or expiring item.
+  const InventoryAnalyticsSummary worked = inventoryAnalytics_ ? InventoryAnalyticsSummary() : analyzeInventory();
+  const InventoryAnalyticsSummary& analysis = inventoryAnalytics_ ? *inventoryAnalytics_ : worked;
   if (!analysis.deadStockItems.empty()) {
     add(QStringLiteral("dead_stock_summary"),
         QStringLiteral("💤 Dead Stock: ₹") + rupees(analysis.totalDeadStockBlockedCapital) +

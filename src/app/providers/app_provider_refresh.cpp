@@ -326,7 +326,7 @@ void AppProvider::refreshFrom(const Touched& touched, const std::function<unsign
     }
   }
 
-  refreshMetricsFromLists();
+  refreshMetricsFromLists(!touched.parties.isEmpty());
   // Saves never repeat a number, so only renumbering a document merged in with another's
   // number, or a merge itself, changes the groups.
   if (!sharedNumbers_.empty() || touched.merged) findSharedNumbers();
@@ -377,7 +377,7 @@ qint64 AppProvider::listingMomentOf(const QString& date) {
   return it.value();
 }
 
-void AppProvider::insertInOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+void AppProvider::insertInOrder(DocumentView::Entries& list, const Invoice* document) {
   const qint64 moment = listingMomentOf(document->date);
   list.insert(std::upper_bound(list.begin(), list.end(), document,
                                [&](const Invoice* a, const Invoice* b) {
@@ -386,7 +386,7 @@ void AppProvider::insertInOrder(std::vector<const Invoice*>& list, const Invoice
               document);
 }
 
-void AppProvider::eraseFromOrder(std::vector<const Invoice*>& list, const Invoice* document) {
+void AppProvider::eraseFromOrder(DocumentView::Entries& list, const Invoice* document) {
   const qint64 moment = listingMomentOf(document->date);
   auto it = std::lower_bound(list.begin(), list.end(), document, [&](const Invoice* a, const Invoice* b) {
     return DBHelper::listsBefore(*a, listingMomentOf(a->date), *b, moment);
@@ -519,7 +519,10 @@ InventoryAnalyticsSummary AppProvider::analyzeInventoryOf(const std::vector<Item
       QDateTime::fromMSecsSinceEpoch(nowMs));
 }
 
-void AppProvider::refreshMetricsFromLists() {
+void AppProvider::refreshMetricsFromLists(bool partiesChanged) {
+  dashboardMetrics_.insert(QStringLiteral("lowStockCount"), static_cast<double>(lowStockItems_.size()));
+  // Balances live on the parties alone: a write that moved none (a cash sale) leaves their sums.
+  if (!partiesChanged) return;
   // The same figures the database sums, from the lists that now hold the same rows.
   double receivables = 0, payables = 0;
   int receivableCount = 0, payableCount = 0;
@@ -536,7 +539,6 @@ void AppProvider::refreshMetricsFromLists() {
   dashboardMetrics_.insert(QStringLiteral("totalPayables"), payables);
   dashboardMetrics_.insert(QStringLiteral("receivableCount"), receivableCount);
   dashboardMetrics_.insert(QStringLiteral("payableCount"), payableCount);
-  dashboardMetrics_.insert(QStringLiteral("lowStockCount"), static_cast<double>(lowStockItems_.size()));
 }
 
 void AppProvider::addAllocationLink(const RowMap& link) {

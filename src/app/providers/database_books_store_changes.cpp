@@ -18,7 +18,9 @@ BooksChanges DatabaseBooksStore::readChanges(const BooksChangeQuery& query) {
   if (!query.itemStock.empty()) {
     std::string marks;
     for (size_t i = 0; i < query.itemStock.size(); ++i) marks += i == 0 ? "?" : ", ?";
-    sql::Statement stmt = db_.database().prepareCached("SELECT id, stockQuantity FROM items WHERE business_id = ? AND id IN (" +
+    // Found by id, the company checked on the row: through the company's index each item would
+    // cost a second look-up.
+    sql::Statement stmt = db_.database().prepareCached("SELECT id, stockQuantity FROM items WHERE +business_id = ? AND id IN (" +
                                                        marks + ")");
     std::vector<RowMap> params{RowMap(company)};
     for (const qint64 id : query.itemStock) params.emplace_back(id);

@@ -512,7 +512,7 @@ std::vector<Party> DBHelper::getPartiesByIds(const std::vector<qint64>& ids, std
   sql::Connection& db = database();
   std::vector<RowMap> params{RowMap(businessId ? *businessId : getActiveBusinessId(&db))};
   for (const qint64 id : ids) params.emplace_back(id);
-  return readRecords<Party>(db, "SELECT * FROM parties WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
+  return readRecords<Party>(db, "SELECT * FROM parties WHERE +business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
                             params);
 }
 
@@ -521,7 +521,7 @@ std::vector<Item> DBHelper::getItemsByIds(const std::vector<qint64>& ids, std::o
   sql::Connection& db = database();
   std::vector<RowMap> params{RowMap(businessId ? *businessId : getActiveBusinessId(&db))};
   for (const qint64 id : ids) params.emplace_back(id);
-  return readRecords<Item>(db, "SELECT * FROM items WHERE business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
+  return readRecords<Item>(db, "SELECT * FROM items WHERE +business_id = ? AND id IN (" + placeholders(ids.size()) + ")",
                            params);
 }
 
