@@ -131,13 +131,14 @@ qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldV
   followWrite(touched, [&](Touched& t) {
     Invoice replacement = newVersion;
     const std::optional<Invoice> advance = advanceOf(replacement);
-    store_.inOneTransaction([&] {
+    const bool settlesPoints = oldVersion.type == InvoiceType::sale && oldVersion.partyId;
+    auto write = [&] {
       id = store_.updateInvoiceWithReversal(replacement, oldVersion);
       if (advance && id != 0) t.documents.insert(store_.createInvoice(*advance));
       const bool sameSale = newVersion.type == InvoiceType::sale && newVersion.partyId == oldVersion.partyId &&
                             !newVersion.isCancelled;
       std::optional<double> balance;
-      if (id != 0 && oldVersion.type == InvoiceType::sale && oldVersion.partyId) {
+      if (id != 0 && settlesPoints) {
         // Points stay with what the bill now says: a smaller bill earns fewer, a bill moved to
         // another party or made something else earns its old party nothing and gives it back
         // what it redeemed.
@@ -148,7 +149,13 @@ qint64 AppProvider::updateInvoice(const Invoice& newVersion, const Invoice& oldV
         if (sameSale) balance = left;
       }
       if (points && id != 0) writeSalePoints(t, replacement, id, *points, balance);
-    });
+    };
+    // As a new document: an edit alone is its own transaction.
+    if (advance || points || settlesPoints) {
+      store_.inOneTransaction(write);
+    } else {
+      write();
+    }
     t.wrote = true;
   });
   return id;
