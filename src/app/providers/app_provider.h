@@ -274,7 +274,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   qint64 recordStockTransfer(const StockTransfer& transfer);
   qint64 addBusiness(const Business& business);
   void updateBusiness(const Business& business);
-  void deleteBusiness(qint64 id);
+  // Deletes a company with its books and reads the active company's again. With full loads on
+  // a worker both run there, as clearing all transactions does.
+  void deleteBusiness(qint64 id, std::function<void(const std::optional<QString>& failure)> done = {});
   void switchBusiness(qint64 id);
   // Starts a push of the books now (after a pull and merge when the cloud moved on), without
   // waiting; its failure shows in the cloud status. Without force nothing goes up for empty

@@ -3,7 +3,10 @@
 
 #include "core/utils/debug_log.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 // Master data follows the edited record alone (a store that cannot read records back has the
@@ -310,7 +313,31 @@ void AppProvider::updateBusiness(const Business& business) {
   notifyListeners();
 }
 
-void AppProvider::deleteBusiness(qint64 id) {
+void AppProvider::deleteBusiness(qint64 id, std::function<void(const std::optional<QString>& failure)> done) {
+  refuseWhileReading();
+  std::unique_ptr<BooksStore> reader = workerReader();
+  if (reader) {
+    // A company's books are many rows: they are deleted on the worker through its own
+    // connection, and the list of companies comes in with the books read after.
+    auto failure = std::make_shared<std::optional<QString>>();
+    QPointer<AppProvider> self(this);
+    startFullLoad(
+        true,
+        [self, failure, done] {
+          if (self && !*failure) self->scheduleAutoCloudSync();
+          if (done) done(*failure);
+        },
+        std::move(reader),
+        [failure, id](BooksStore& store) {
+          try {
+            store.deleteBusiness(id);
+          } catch (const std::exception& error) {
+            *failure = QString::fromUtf8(error.what());
+            throw;
+          }
+        });
+    return;
+  }
   try {
     store_.deleteBusiness(id);
     // Gone from the list at once; the books of whichever company is active follow with the load.
@@ -325,6 +352,7 @@ void AppProvider::deleteBusiness(qint64 id) {
     throw;
   }
   notifyListeners();
+  if (done) done(std::nullopt);
 }
 
 void AppProvider::switchBusiness(qint64 id) {

@@ -123,6 +123,7 @@ TEST_F(WorkerLoadTest, AWriteDuringTheLoadIsRefusedAndChangesNothingButSettingsW
       {"a sale", [&] { state->createInvoice(sale); }},
       {"a company edit", [&] { state->updateBusiness(renamed); }},
       {"clearing all transactions", [&] { state->resetAllTransactions(); }},
+      {"deleting a company", [&] { state->deleteBusiness(2); }},
   };
   for (const auto& [what, write] : writes) {
     SCOPED_TRACE(what);
@@ -135,6 +136,7 @@ TEST_F(WorkerLoadTest, AWriteDuringTheLoadIsRefusedAndChangesNothingButSettingsW
   }
   EXPECT_TRUE(store.documents().empty());
   EXPECT_TRUE(store.updated.empty());
+  EXPECT_TRUE(store.deleted.isEmpty());
   EXPECT_EQ(notices, 0);
   // A setting is no record of the books: it is written, and the load does not put it back.
   EXPECT_TRUE(state->updateSetting(QStringLiteral("invoice_prefix"), QStringLiteral("BILL-")));
@@ -262,6 +264,42 @@ TEST_F(WorkerLoadOnDatabaseTest, ClearingAllTransactionsDeletesAndReadsOnTheWork
   EXPECT_FALSE(answer->has_value());
   EXPECT_TRUE(state->invoices().empty());
   EXPECT_EQ(db().queryOne("SELECT COUNT(*) AS n FROM invoices")["n"].get<long long>(), 0);
+}
+
+TEST_F(WorkerLoadOnDatabaseTest, DeletingACompanyDeletesOnTheWorkerAndAFailureChangesNothing) {
+  const qint64 first = *state->currentBusiness()->id;
+  Business second;
+  second.name = QStringLiteral("Mehta Exports");
+  second.phone = QStringLiteral("9876543210");
+  const qint64 id = state->addBusiness(second);
+  ASSERT_TRUE(waitForBooks(*state));
+  Party customer;
+  customer.name = QStringLiteral("Verma & Sons");
+  state->addParty(customer);
+  state->switchBusiness(first);
+  ASSERT_TRUE(waitForBooks(*state));
+  ASSERT_EQ(state->businesses().size(), 2u);
+
+  std::optional<std::optional<QString>> answer;
+  state->deleteBusiness(id, [&](const std::optional<QString>& failure) { answer = failure; });
+  EXPECT_TRUE(state->readingBooks());
+  EXPECT_FALSE(answer.has_value());
+  ASSERT_TRUE(waitForBooks(*state));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->has_value());
+  ASSERT_EQ(state->businesses().size(), 1u);
+  EXPECT_EQ(state->businesses().front().id, first);
+  EXPECT_EQ(partiesOf(id), 0);
+
+  // The last company is never deleted: the worker's refusal comes back and the books stay.
+  answer.reset();
+  state->deleteBusiness(first, [&](const std::optional<QString>& failure) { answer = failure; });
+  ASSERT_TRUE(waitForBooks(*state));
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_TRUE(answer->has_value());
+  EXPECT_EQ(answer->value(), QString::fromUtf8(DBHelper::kLastCompanyMessage));
+  ASSERT_EQ(state->businesses().size(), 1u);
+  EXPECT_EQ(state->currentBusiness()->id, first);
 }
 
 }  // namespace

@@ -431,12 +431,18 @@ void ManageCompaniesScreen::deleteCompany(const Business& company) {
   if (!company.id || state_.businesses().size() < 2 || (current && current->id == company.id)) return;
   QPointer<ManageCompaniesScreen> self(this);
   try {
-    state_.deleteBusiness(*company.id);
+    // Answered once the company's books are gone, which may be after this returns.
+    state_.deleteBusiness(*company.id, [self, name = company.name](const std::optional<QString>& failure) {
+      if (!self) return;
+      if (failure) {
+        showMessageBar(self, *failure, MessageKind::Error);
+      } else {
+        showMessageBar(self, QStringLiteral("Company \"%1\" removed.").arg(name), MessageKind::Success);
+      }
+    });
   } catch (const std::exception& error) {
     if (self) showMessageBar(this, QString::fromUtf8(error.what()), MessageKind::Error);
-    return;
   }
-  if (self) showMessageBar(this, QStringLiteral("Company \"%1\" removed.").arg(company.name), MessageKind::Success);
 }
 
 void ManageCompaniesScreen::syncWithCloud(bool report) {
