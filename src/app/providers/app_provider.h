@@ -564,6 +564,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
     bool wrote = false;
     // Documents came in from another PC's books, which may number some like this PC's.
     bool merged = false;
+    // Lines of documents written, as the store stored them: they are not read back.
+    QHash<qint64, std::vector<InvoiceItem>> storedLines;
   };
   // Runs `write`, then brings the state up to date from what `touched` names (a store that
   // cannot read records back gets a full load instead) and tells listeners. A write that
@@ -573,7 +575,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void collectBefore(Touched& touched);
   // `alongside`, when given, assigns what its caller read beside the records, once they are
   // read and before listeners hear; it answers the areas it replaced whole.
-  void refreshFrom(const Touched& touched, const std::function<unsigned()>& alongside = {});
+  void refreshFrom(Touched& touched, const std::function<unsigned()>& alongside = {});
   void rebuildDerivedAfterLoad();
   // A payment link (a row of payment_links) into both allocation sums; the other takes all of
   // a payment's links out again.

@@ -97,7 +97,9 @@ qint64 AppProvider::createInvoice(const Invoice& invoice, const std::optional<Sa
     Invoice stored = invoice;
     const std::optional<Invoice> advance = advanceOf(stored);
     auto write = [&] {
-      id = store_.createInvoice(stored);
+      std::optional<std::vector<InvoiceItem>> lines;
+      id = store_.createInvoiceKeepingLines(stored, lines);
+      if (lines) t.storedLines.insert(id, std::move(*lines));
       if (advance) t.documents.insert(store_.createInvoice(*advance));
       // A bill that took a points discount never stands while the customer keeps the points.
       if (points) writeSalePoints(t, stored, id, *points, std::nullopt);

@@ -155,9 +155,12 @@ void AppProvider::collectBefore(Touched& touched) {
   for (const qint64 id : touched.payments) noteDocument(id, false);
 }
 
-void AppProvider::refreshFrom(const Touched& touched, const std::function<unsigned()>& alongside) {
+void AppProvider::refreshFrom(Touched& touched, const std::function<unsigned()>& alongside) {
   BooksChangeQuery query;
   query.documents = sorted(touched.documents);
+  for (const qint64 id : query.documents) {
+    if (touched.storedLines.contains(id)) query.linesHeld.push_back(id);
+  }
   query.parties = sorted(touched.parties);
   query.items = sorted(touched.items);
   if (touched.stockOnly) query.itemStock = std::exchange(query.items, {});
@@ -209,6 +212,12 @@ void AppProvider::refreshFrom(const Touched& touched, const std::function<unsign
       }
     }
     for (Invoice& document : changes.documents) {
+      // Lines the write handed back are the ones a read would bring.
+      if (document.id) {
+        if (const auto held = touched.storedLines.find(*document.id); held != touched.storedLines.end()) {
+          document.items = std::move(*held);
+        }
+      }
       salesTotal += saleValue(document);
       countSaleDates(document, 1);
       countDue(document, 1);

@@ -65,6 +65,9 @@ class BooksReadError : public std::runtime_error {
 // The records a write may have changed, to be read back by id after it.
 struct BooksChangeQuery {
   std::vector<qint64> documents;
+  // Documents of `documents` whose lines the state holds as they were stored: their rows
+  // alone are read.
+  std::vector<qint64> linesHeld;
   std::vector<qint64> parties;
   std::vector<qint64> items;
   // Items whose stock alone the write may have moved (the lines of a document): only their
@@ -179,6 +182,12 @@ class BooksStore {
   // it leaves none of them. A store without transactions just runs it.
   virtual void inOneTransaction(const std::function<void()>& work) { work(); }
   virtual qint64 createInvoice(const Invoice&) { return unsupported<qint64>("createInvoice"); }
+  // As createInvoice; a store that can also hands back the lines as it stored them, so that
+  // they need not be read again. None: they are read back with the document.
+  virtual qint64 createInvoiceKeepingLines(const Invoice& invoice, std::optional<std::vector<InvoiceItem>>& lines) {
+    lines.reset();
+    return createInvoice(invoice);
+  }
   virtual qint64 updateInvoiceWithReversal(const Invoice&, const Invoice&) {
     return unsupported<qint64>("updateInvoiceWithReversal");
   }

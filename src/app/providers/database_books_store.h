@@ -83,6 +83,7 @@ class DatabaseBooksStore : public BooksStore {
 
   void inOneTransaction(const std::function<void()>& work) override;
   qint64 createInvoice(const Invoice& invoice) override;
+  qint64 createInvoiceKeepingLines(const Invoice& invoice, std::optional<std::vector<InvoiceItem>>& lines) override;
   qint64 updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) override;
   void deleteInvoice(qint64 id) override;
   void cancelInvoice(qint64 id) override;

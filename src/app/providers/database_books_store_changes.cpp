@@ -12,7 +12,7 @@ BooksChanges DatabaseBooksStore::readChanges(const BooksChangeQuery& query) {
   BooksChanges changes;
   // One company for every read of the change.
   const qint64 company = db_.getActiveBusinessId();
-  changes.documents = db_.getInvoicesByIds(query.documents, company);
+  changes.documents = db_.getInvoicesByIds(query.documents, company, query.linesHeld);
   changes.parties = db_.getPartiesByIds(query.parties, company);
   changes.items = db_.getItemsByIds(query.items, company);
   if (!query.itemStock.empty()) {

@@ -13,6 +13,13 @@ void DatabaseBooksStore::inOneTransaction(const std::function<void()>& work) {
 }
 
 qint64 DatabaseBooksStore::createInvoice(const Invoice& invoice) { return db_.createInvoice(invoice); }
+qint64 DatabaseBooksStore::createInvoiceKeepingLines(const Invoice& invoice,
+                                                     std::optional<std::vector<InvoiceItem>>& lines) {
+  std::vector<InvoiceItem> stored;
+  const qint64 id = db_.createInvoice(invoice, &stored);
+  lines = std::move(stored);
+  return id;
+}
 qint64 DatabaseBooksStore::updateInvoiceWithReversal(const Invoice& newVersion, const Invoice& oldVersion) {
   return db_.updateInvoiceWithReversal(newVersion, oldVersion);
 }

@@ -421,6 +421,74 @@ TEST_F(FollowWritesTest, ASaleNamingItemsAddedOrRemovedBehindTheStateLeavesItsIt
   EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Rice 6"), QStringLiteral("Soap 38")}));
 }
 
+// The lines of a new document are taken as the store wrote them, not read again: every kind
+// of value a line can hold must come out as a read of the books gives it.
+TEST_F(FollowWritesTest, ANewDocumentsLinesAreWhatAFullLoadReadsOfThem) {
+  const qint64 soap = addItem("Soap", 40, 5);
+  struct Case {
+    const char* name;
+    std::optional<qint64> itemId;
+    QString itemName;
+    OptionalText hsn;
+    QString unit;
+    double quantity;
+    double discount;
+    OptionalText serials;
+  };
+  const std::vector<Case> cases = {
+      {"an item's line", soap, QStringLiteral("Soap"), QStringLiteral("0401"), QStringLiteral("Pcs"), 2, 0,
+       std::nullopt},
+      {"no item, no code", std::nullopt, QStringLiteral("Labour charge"), std::nullopt, QString(), 1, 0,
+       QString()},
+      {"an empty code, a fraction", std::nullopt, QStringLiteral("Loose rice"), QString(), QStringLiteral("Kg"),
+       0.333, -5.5, std::nullopt},
+      {"other scripts, serials", soap, QStringLiteral("साबुन ₹ 5 – « neu »"), QStringLiteral("3401 11"),
+       QStringLiteral("डिब्बा"), 1e9, 12.345678901234, QStringLiteral("SN-1, SN-2")},
+      {"a name that reads as a number", std::nullopt, QStringLiteral("0042"), QStringLiteral("1e3"),
+       QStringLiteral("12"), 1, 0, QStringLiteral("007")},
+  };
+  auto state = loadedState();
+  Invoice sale;
+  sale.invoiceNumber = QStringLiteral("INV-LINES");
+  sale.date = QStringLiteral("2026-02-01");
+  for (const Case& c : cases) {
+    InvoiceItem line;
+    line.itemId = c.itemId;
+    line.itemName = c.itemName;
+    line.hsnCode = c.hsn;
+    line.unit = c.unit;
+    line.quantity = c.quantity;
+    line.unitPrice = 10.1;
+    line.discount = c.discount;
+    line.taxRate = 12;
+    line.taxAmount = 1.21;
+    line.totalAmount = 11.31;
+    line.serialNumbers = c.serials;
+    sale.items.push_back(line);
+  }
+  sale.grandTotal = sale.subtotal = 56.55;
+  const qint64 id = state->createInvoice(sale);
+  auto fresh = loadedState();
+  expectSameState(*state, *fresh);
+  const auto find = [id](const AppProvider& s) -> const Invoice* {
+    for (const Invoice& d : s.invoices()) {
+      if (d.id == id) return &d;
+    }
+    return nullptr;
+  };
+  const Invoice* held = find(*state);
+  const Invoice* read = find(*fresh);
+  ASSERT_TRUE(held && read);
+  ASSERT_EQ(held->items.size(), cases.size());
+  ASSERT_EQ(read->items.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(held->items[i].toMap().dump(), read->items[i].toMap().dump());
+    EXPECT_TRUE(held->items[i].id.has_value());
+    EXPECT_EQ(held->items[i].invoiceId, id);
+  }
+}
+
 TEST_F(FollowWritesTest, TheChangeNoticeNamesTheChangedRecords) {
   const qint64 ramesh = addParty("Ramesh", PartyType::customer);
   const qint64 soap = addItem("Soap", 40, 5);

@@ -161,7 +161,9 @@ class DBHelper : public zelk::SettingsAccess {
   // Each is one statement (documents: one more for their lines), of the given company
   // (default: the active one, so a caller reading several resolves it once); ids that have no
   // row are left out.
-  std::vector<Invoice> getInvoicesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId = std::nullopt);
+  // Lines are read for every document but those of `withoutLines` (both lists sorted).
+  std::vector<Invoice> getInvoicesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId = std::nullopt,
+                                        const std::vector<qint64>& withoutLines = {});
   std::vector<Party> getPartiesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId = std::nullopt);
   std::vector<Item> getItemsByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId = std::nullopt);
   // The allocations made by these payments.
@@ -273,7 +275,8 @@ class DBHelper : public zelk::SettingsAccess {
   // document_numbers::NumberTaken, writing nothing, when another document of the company and
   // kind carries its number (a cancelled one included); an update that changes the number or
   // the kind is held to the same rule, and so are the payment writes below.
-  qint64 createInvoice(const Invoice& invoice);
+  // `storedLines`, when given, gets the lines as they were stored (see posting::insertLines).
+  qint64 createInvoice(const Invoice& invoice, std::vector<InvoiceItem>* storedLines = nullptr);
   // Recomputes the party's stored balance from its opening balance, its live documents and
   // its payments' unallocated rest. Runs inside the caller's transaction on `db`; 0 and no
   // write for a party that does not exist.

@@ -68,7 +68,7 @@ RowMap documentRow(const Invoice& invoice, qint64 company) {
 
 const char* const DBHelper::kCancelledEditMessage = "A cancelled document cannot be edited.";
 
-qint64 DBHelper::createInvoice(const Invoice& invoice) {
+qint64 DBHelper::createInvoice(const Invoice& invoice, std::vector<InvoiceItem>* storedLines) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
   sql::Transaction transaction(db);
@@ -78,7 +78,7 @@ qint64 DBHelper::createInvoice(const Invoice& invoice) {
   if (row["id"].is_null()) row.erase("id");
   const qint64 id = db_rows::insert(db, "invoices", row);
   balances.watchNew(id);
-  posting::insertLines(db, invoice, id, company);
+  posting::insertLines(db, invoice, id, company, storedLines);
   posting::postMoney(db, invoice, id, company, invoice.paidAmount);
   if (invoice.attachments) document_attachments::keep(db, id, company, *invoice.attachments);
   if (invoice.partyId) balances.include(*invoice.partyId);

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -471,7 +472,8 @@ std::vector<RowMap> idParams(const std::vector<qint64>& ids) {
 
 }  // namespace
 
-std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId) {
+std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids, std::optional<qint64> businessId,
+                                                const std::vector<qint64>& withoutLines) {
   if (ids.empty()) return {};
   sql::Connection& db = database();
   const qint64 company = businessId ? *businessId : getActiveBusinessId(&db);
@@ -490,10 +492,13 @@ std::vector<Invoice> DBHelper::getInvoicesByIds(const std::vector<qint64>& ids, 
     }
   }
   if (invoices.empty()) return {};
-  {
-    sql::Statement stmt = db.prepareCached("SELECT * FROM invoice_items WHERE invoiceId IN (" + placeholders(ids.size()) +
-                                     ") AND (business_id = ? OR business_id IS NULL OR business_id = 0) ORDER BY id");
-    std::vector<RowMap> params = idParams(ids);
+  std::vector<qint64> withLines;
+  std::set_difference(ids.begin(), ids.end(), withoutLines.begin(), withoutLines.end(), std::back_inserter(withLines));
+  if (!withLines.empty()) {
+    sql::Statement stmt = db.prepareCached("SELECT * FROM invoice_items WHERE invoiceId IN (" +
+                                           placeholders(withLines.size()) +
+                                           ") AND (business_id = ? OR business_id IS NULL OR business_id = 0) ORDER BY id");
+    std::vector<RowMap> params = idParams(withLines);
     params.emplace_back(company);
     stmt.bindAll(params);
     map_read::StatementRow line(stmt);

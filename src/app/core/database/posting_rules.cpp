@@ -164,17 +164,29 @@ void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qi
   }
 }
 
-void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company) {
+void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company,
+                 std::vector<InvoiceItem>* stored) {
   const int direction = stockDirection(invoice.type);
+  if (stored) stored->reserve(stored->size() + invoice.items.size());
   for (const InvoiceItem& line : invoice.items) {
     RowMap row = line.toMap();
     row["invoiceId"] = invoiceId;
     row["business_id"] = company;
     if (row["id"].is_null()) row.erase("id");
-    db_rows::insert(db, "invoice_items", row);
+    const qint64 id = db_rows::insert(db, "invoice_items", row);
+    if (stored) {
+      // The row as written reads back as itself: every column of a line is declared with the
+      // kind of value the line writes there, so the engine converts none of them.
+      row["id"] = id;
+      stored->push_back(InvoiceItem::fromMap(row));
+    }
     if (line.itemId && line.quantity != 0 && direction != 0) {
       moveItem(db, *line.itemId, direction * line.quantity, company);
     }
+  }
+  if (stored) {
+    std::stable_sort(stored->begin(), stored->end(),
+                     [](const InvoiceItem& a, const InvoiceItem& b) { return a.id.value_or(0) < b.id.value_or(0); });
   }
 }
 

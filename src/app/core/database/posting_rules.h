@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // The rules shared by posting, reversal, payments and the bank ledger. Every function runs on
 // the caller's connection inside the caller's transaction and never opens one itself.
@@ -72,7 +73,10 @@ QString bankTagName(const std::optional<QString>& notes);
 // kind's direction, for items of `company` only.
 void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qint64 company, int sign);
 // Writes the document's lines under `invoiceId` and takes their stock moves.
-void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company);
+// Stores the document's lines; `stored`, when given, gets each line as a read of it would
+// answer (its new id included), in the order the books list them.
+void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company,
+                 std::vector<InvoiceItem>* stored = nullptr);
 
 // Books `amount` of the document as one cash row or one bank row with the account's balance;
 // `held` as for chooseBankAccount. Throws std::runtime_error with `BankChoice::problem` when a
