@@ -446,6 +446,8 @@ TEST_F(FollowWritesTest, ANewDocumentsLinesAreWhatAFullLoadReadsOfThem) {
        QStringLiteral("डिब्बा"), 1e9, 12.345678901234, QStringLiteral("SN-1, SN-2")},
       {"a name that reads as a number", std::nullopt, QStringLiteral("0042"), QStringLiteral("1e3"),
        QStringLiteral("12"), 1, 0, QStringLiteral("007")},
+      {"a lone surrogate, a negative zero", std::nullopt, QStringLiteral("Oil ") + QChar(0xD800),
+       QString(QChar(0xDC00)), QStringLiteral("L"), -0.0, -0.0, QStringLiteral("x") + QChar(0xD83D)},
   };
   auto state = loadedState();
   Invoice sale;

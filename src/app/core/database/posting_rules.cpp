@@ -164,6 +164,31 @@ void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qi
   }
 }
 
+namespace {
+
+// The line as a read of its row answers. Every column of a line is declared with the kind of
+// value the line writes there, so the engine converts nothing but this: texts are kept in
+// UTF-8 (a lone surrogate becomes a replacement character), and a real with no fraction is
+// kept as an integer (a negative zero reads back as zero).
+InvoiceItem asStored(const InvoiceItem& line, qint64 id, qint64 invoiceId) {
+  InvoiceItem stored = line;
+  stored.id = id;
+  stored.invoiceId = invoiceId;
+  for (QString* text : {&stored.itemName, &stored.unit}) {
+    if (!QStringView(*text).isValidUtf16()) *text = QString::fromUtf8(text->toUtf8());
+  }
+  for (OptionalText* text : {&stored.hsnCode, &stored.serialNumbers}) {
+    if (*text && !QStringView(**text).isValidUtf16()) *text = QString::fromUtf8((*text)->toUtf8());
+  }
+  for (double* number : {&stored.quantity, &stored.unitPrice, &stored.discount, &stored.taxRate, &stored.taxAmount,
+                         &stored.totalAmount}) {
+    if (*number == 0) *number = 0;
+  }
+  return stored;
+}
+
+}  // namespace
+
 void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company,
                  std::vector<InvoiceItem>* stored) {
   const int direction = stockDirection(invoice.type);
@@ -174,12 +199,7 @@ void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, 
     row["business_id"] = company;
     if (row["id"].is_null()) row.erase("id");
     const qint64 id = db_rows::insert(db, "invoice_items", row);
-    if (stored) {
-      // The row as written reads back as itself: every column of a line is declared with the
-      // kind of value the line writes there, so the engine converts none of them.
-      row["id"] = id;
-      stored->push_back(InvoiceItem::fromMap(row));
-    }
+    if (stored) stored->push_back(asStored(line, id, invoiceId));
     if (line.itemId && line.quantity != 0 && direction != 0) {
       moveItem(db, *line.itemId, direction * line.quantity, company);
     }
