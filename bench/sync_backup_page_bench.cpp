@@ -92,6 +92,8 @@ struct Input {
       at.push_back(clock.nsecsElapsed());
       QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
       QApplication::sendEvent(&field, &key);
+      // A line of thousands of letters would cost each key its own layout of all of them.
+      if (field.text().size() > 64) field.setText(field.text().right(8));
       if (this->writes) DBHelper::instance().setSetting(QStringLiteral("bench_typing"), field.text().right(8));
     });
   }
