@@ -66,13 +66,22 @@ struct Waits {
   int ticks = 0;
 };
 
-// Runs `start` while the input timer ticks, until it calls its `finished`.
-Waits besideTheWindow(const std::function<void(std::function<void()> finished)>& start) {
+// The field the input types into. Shown before any state of a case is made: the first window
+// shown makes the application active, and a state that hears it checks the cloud on its own,
+// which would take the place of the pull a case asks for.
+QLineEdit* inputField() {
   static QLineEdit* field = [] {
     auto* made = new QLineEdit;
     made->show();
+    QApplication::processEvents();
     return made;
   }();
+  return field;
+}
+
+// Runs `start` while the input timer ticks, until it calls its `finished`.
+Waits besideTheWindow(const std::function<void(std::function<void()> finished)>& start) {
+  QLineEdit* field = inputField();
   Waits waits;
   QElapsedTimer run, sinceTick;
   QTimer input;
@@ -99,14 +108,16 @@ Waits besideTheWindow(const std::function<void(std::function<void()> finished)>&
   return waits;
 }
 
-void report(benchmark::State& state, const Waits& worst, double actionMs) {
+void report(benchmark::State& state, const Waits& worst, double actionMs, const AppProvider& provider) {
   state.counters["longest_wait_ms"] = worst.longestMs;
   state.counters["action_ms"] = actionMs;
-  state.counters["documents"] = static_cast<double>(books().invoices().size());
+  state.counters["documents"] = static_cast<double>(provider.invoices().size());
 }
 
-void runAction(benchmark::State& state, const std::function<void(std::function<void()>)>& action,
-               const std::function<void()>& before = {}) {
+// `provider` is the state the action works on; `before` and `after` run outside the measure.
+void runAction(benchmark::State& state, const AppProvider& provider,
+               const std::function<void(std::function<void()>)>& action, const std::function<void()>& before = {},
+               const std::function<void()>& after = {}) {
   Waits worst;
   double actionMs = 0;
   for (auto _ : state) {
@@ -118,8 +129,13 @@ void runAction(benchmark::State& state, const std::function<void(std::function<v
     const Waits waits = besideTheWindow(action);
     worst.longestMs = std::max(worst.longestMs, waits.longestMs);
     actionMs = waits.actionMs;
+    if (after) {
+      state.PauseTiming();
+      after();
+      state.ResumeTiming();
+    }
   }
-  report(state, worst, actionMs);
+  report(state, worst, actionMs, provider);
 }
 
 QByteArray partiesFile(int count, int run) {
@@ -145,7 +161,7 @@ QByteArray itemsFile(int count, int run) {
 void BM_ImportThousandParties(benchmark::State& state) {
   AppProvider& provider = books();
   int run = 0;
-  runAction(state, [&](std::function<void()> finished) {
+  runAction(state, provider, [&](std::function<void()> finished) {
     const auto outcome = csv_transfer::importParties(partiesFile(1000, ++run), provider);
     benchmark::DoNotOptimize(outcome.added);
     finished();
@@ -156,7 +172,7 @@ BENCHMARK(BM_ImportThousandParties)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_ImportThousandItems(benchmark::State& state) {
   AppProvider& provider = books();
   int run = 0;
-  runAction(state, [&](std::function<void()> finished) {
+  runAction(state, provider, [&](std::function<void()> finished) {
     const auto outcome = csv_transfer::importItems(itemsFile(1000, ++run), provider);
     benchmark::DoNotOptimize(outcome.added);
     finished();
@@ -166,7 +182,7 @@ BENCHMARK(BM_ImportThousandItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FinancialYearOpened(benchmark::State& state) {
   AppProvider& provider = books();
-  runAction(state, [&](std::function<void()> finished) {
+  runAction(state, provider, [&](std::function<void()> finished) {
     provider.openFinancialYear(QDateTime(QDate(2025, 4, 1), QTime(0, 0)), QStringLiteral("Opened"));
     finished();
   });
@@ -176,7 +192,7 @@ BENCHMARK(BM_FinancialYearOpened)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_FinancialYearClosed(benchmark::State& state) {
   AppProvider& provider = books();
   runAction(
-      state,
+      state, provider,
       [&](std::function<void()> finished) {
         provider.closeFinancialYear();
         finished();
@@ -187,14 +203,14 @@ BENCHMARK(BM_FinancialYearClosed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BankPageRefresh(benchmark::State& state) {
   AppProvider& provider = books();
-  runAction(state, [&](std::function<void()> finished) { provider.reloadBankAccounts(finished); });
+  runAction(state, provider, [&](std::function<void()> finished) { provider.reloadBankAccounts(finished); });
 }
 BENCHMARK(BM_BankPageRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PassbookRebuild(benchmark::State& state) {
   AppProvider& provider = books();
   bool rebuilt = true;
-  runAction(state, [&](std::function<void()> finished) {
+  runAction(state, provider, [&](std::function<void()> finished) {
     const qint64 account = provider.selectedBankAccount()->id.value_or(0);
     provider.syncBankTransactionsFromInvoices(account, [&rebuilt, finished](std::optional<double> balance, const QString&) {
       rebuilt = rebuilt && balance.has_value();
@@ -221,6 +237,7 @@ struct CloudStandIn {
 
   CloudStandIn() {
     if (!server.ok()) return;
+    inputField();
     makeBooks();
     DBHelper& helper = DBHelper::instance();
     for (const auto& [key, value] :
@@ -253,9 +270,13 @@ struct CloudStandIn {
     services.store = store.get();
     services.sync = cloud.get();
     services.autoStart = false;
+    // As the program's own state: a full load, where one is needed, reads on a worker.
+    services.fullLoadsOnWorker = true;
     state = std::make_unique<AppProvider>(services);
-    state->loadAllData(true);
-    ready = true;
+    bool loaded = false;
+    state->loadAllData(true, [&loaded] { loaded = true; });
+    while (!loaded) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ready = !state->invoices().empty();
   }
 
   // Another PC changed `count` documents of the company since.
@@ -280,10 +301,21 @@ void BM_PullMergingAFewChangedDocuments(benchmark::State& state) {
     return;
   }
   int run = 0;
+  int merged = 0;
   runAction(
-      state, [&](std::function<void()> finished) { cloud.state->checkForCloudUpdates(finished); },
-      [&] { cloud.changeDocuments(5, ++run); });
-  state.counters["merged_documents"] = 5;
+      state, *cloud.state,
+      [&](std::function<void()> finished) { cloud.state->checkForCloudUpdates(finished); },
+      [&] { cloud.changeDocuments(5, ++run); },
+      [&] {
+        // The other PC's notes of this round are what the state holds now.
+        const QString note = QStringLiteral("Changed on the other PC, round %1").arg(run);
+        int found = 0;
+        for (const Invoice& document : cloud.state->invoices())
+          if (document.notes.value_or(QString()) == note) ++found;
+        merged = run == 1 ? found : std::min(merged, found);
+      });
+  if (merged != 5) state.SkipWithError("the pull did not bring the changed documents into the state");
+  state.counters["merged_documents"] = merged;
   state.counters["snapshot_MB"] = static_cast<double>(cloud.server.snapshotOf(kAccount).size()) / 1e6;
   state.counters["synced"] = cloud.state->lastSyncedCloudEtag().value_or(QString()) ==
                                      QString::fromStdString(cloud.server.etagOf(kAccount))

@@ -92,6 +92,8 @@ struct Input {
       at.push_back(clock.nsecsElapsed());
       QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
       QApplication::sendEvent(&field, &key);
+      // A line of thousands of letters would cost each key its own layout of all of them.
+      if (field.text().size() > 64) field.setText(field.text().right(8));
       if (this->writes) DBHelper::instance().setSetting(QStringLiteral("bench_typing"), field.text().right(8));
     });
   }
@@ -157,12 +159,11 @@ void closeDialogs(QWidget& window) {
   QApplication::processEvents();
 }
 
+// The program's own state over the books, as it starts: its full loads read on a worker.
 AppProvider& loadedState() {
   static std::unique_ptr<AppProvider> state = [] {
-    AppProvider::Services services;
-    services.autoStart = false;
-    auto provider = std::make_unique<AppProvider>(services);
-    provider->loadAllData(true);
+    auto provider = std::make_unique<AppProvider>();
+    waitUntil([&] { return !provider->isLoading() && !provider->readingBooks(); });
     return provider;
   }();
   return *state;
@@ -235,17 +236,21 @@ void BM_JsonRestore(benchmark::State& state) {
   bool ok = true;
   for (auto _ : state) {
     qint64 reloaded = -1;
-    auto watch = QObject::connect(&books, &AppProvider::changed, [&] { reloaded = input.nowNs(); });
+    // The first change the state tells is its taking of the books read again.
+    auto watch = QObject::connect(&books, &AppProvider::changed, [&] {
+      if (reloaded < 0) reloaded = input.nowNs();
+    });
     input.start();
     page.screen->smartRestoreBackupFile(backup);
-    waitUntil([&] { return !page.screen->isRestoring() && !page.screen->isLoading(); });
+    // Until the page is done and the state has taken the books read again after the restore.
+    waitUntil([&] { return !page.screen->isRestoring() && !page.screen->isLoading() && !books.readingBooks(); });
     restoreMs = static_cast<double>(input.nowNs()) / 1e6;
     input.stop();
     QObject::disconnect(watch);
     ok = ok && page.window.findChild<QDialog*>(QStringLiteral("restoreResultDialog")) != nullptr &&
-         books.invoices().size() >= static_cast<std::size_t>(kDocuments);
-    // The state's full reload after the restore still runs on the window's thread: its gap is
-    // told apart from the page's own waits.
+         books.invoices().size() >= static_cast<std::size_t>(kDocuments) && reloaded >= 0;
+    // The gap that holds the state's taking of the books read again is told apart from the
+    // page's own waits.
     longest = std::max(longest, input.longestGapMs(reloaded));
     longestWithReload = std::max(longestWithReload, input.longestGapMs());
     reloadGapMs = input.gapHoldingMs(reloaded);

@@ -1030,6 +1030,12 @@ void AppProvider::pullInCycle(const QString& seenTag, bool push, bool force, int
       const SyncService::PullOutcome outcome = self->sync_.lastPullOutcome();
       bool wantsPush = push;
       std::optional<QString> condition;
+      // Pushes what was asked, or what waits, on the condition given.
+      auto pushIfWanted = [self, force, attempt](bool asked, const std::optional<QString>& ifMatch) {
+        if (!self) return;
+        if (!asked && !self->hasPendingCloudChanges_) return self->finishCloudCycle(true);
+        self->pushInCycle(ifMatch, force, attempt);
+      };
       if (restored) {
         try {
           self->keepMergedCloudTag(self->sync_.lastEtag());
@@ -1038,14 +1044,21 @@ void AppProvider::pullInCycle(const QString& seenTag, bool push, bool force, int
             self->markCloudChangesPending();
             wantsPush = true;
           }
-          self->followCloudImport();
-          debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
+          condition = self->lastSyncedCloudEtag_;
+          // The cycle goes on once the state holds what was merged.
+          self->followCloudImport([self, pushIfWanted, wantsPush, condition] {
+            if (!self) return;
+            debugLog(QStringLiteral("ZelkBooks Real-Time Sync: Device state synchronized and UI refreshed in real-time!"));
+            if (self->disposed_) return self->finishCloudCycle(false);
+            pushIfWanted(wantsPush, condition);
+          });
         } catch (const std::exception& error) {
           debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);
           return self->finishCloudCycle(false);
         }
-        condition = self->lastSyncedCloudEtag_;
-      } else if (outcome == SyncService::PullOutcome::noSnapshot) {
+        return;
+      }
+      if (outcome == SyncService::PullOutcome::noSnapshot) {
         // The snapshot went between the question and the pull: there is nothing to merge.
       } else if (outcome == SyncService::PullOutcome::refused) {
         // The cloud's copy was refused as emptier than these books: the books are the ones to
@@ -1057,8 +1070,7 @@ void AppProvider::pullInCycle(const QString& seenTag, bool push, bool force, int
         debugLog(QStringLiteral("ZelkBooks Real-Time Sync: the cloud's snapshot could not be pulled; trying again later."));
         return self->finishCloudCycle(false);
       }
-      if (!wantsPush && !self->hasPendingCloudChanges_) return self->finishCloudCycle(true);
-      self->pushInCycle(condition, force, attempt);
+      pushIfWanted(wantsPush, condition);
     });
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("ZelkBooks Real-Time Sync check error: "), error);

@@ -295,9 +295,11 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // and a cloud push. A throw from `write` reaches the caller with the state untouched.
   void followStoredRecords(const std::function<StoredRecords()>& write);
   // Brings the state up to what the sync client's last import that succeeded wrote into the
-  // books: record by record where the client can tell what it wrote into the company shown,
-  // else by reading the books again.
-  void followCloudImport();
+  // books: record by record where the client can tell what it wrote into the company shown
+  // (read beside the window, then put in place at once), else by reading the books again.
+  // `done` runs on this thread once the state holds what was merged, or the read failed and a
+  // full load took its place.
+  void followCloudImport(std::function<void()> done = {});
 
   // ---- Documents, payments, expenses (app_provider_documents.cpp) ---------------------
   // What a sale does to its customer's points: it redeems `redeemed` of them (as far as the
@@ -576,6 +578,15 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // `alongside`, when given, assigns what its caller read beside the records, once they are
   // read and before listeners hear; it answers the areas it replaced whole.
   void refreshFrom(Touched& touched, const std::function<unsigned()>& alongside = {});
+  // The two halves of refreshFrom: what to read back for `touched`, and putting what was read
+  // in place.
+  BooksChangeQuery changeQueryOf(const Touched& touched);
+  void applyChanges(Touched& touched, const BooksChangeQuery& query, BooksChanges changes,
+                    const std::function<unsigned()>& alongside);
+  // What a merge wrote, read on a worker; `attempt` counts the reads that a write of the window
+  // overtook, after which the records are read here.
+  struct MergeRead;
+  void followMergeBeside(Touched touched, int attempt, std::function<void()> done);
   void rebuildDerivedAfterLoad();
   // A payment link (a row of payment_links) into both allocation sums; the other takes all of
   // a payment's links out again.

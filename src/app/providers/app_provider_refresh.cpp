@@ -4,6 +4,8 @@
 #include "models/date_format.h"
 #include "core/utils/debug_log.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -33,10 +35,25 @@ double signedCash(const RowMap& row) {
   return DBHelper::cashRowAddsMoney(type != row.end() ? *type : RowMap()) ? amount : -amount;
 }
 
+// UTF-8's byte order is the order of code points. UTF-16 units keep it but for the
+// surrogates, which stand for code points above U+FFFF and so go after U+E000–U+FFFF: moving
+// them up compares the texts as UTF-8 without converting either (a sort of an import's ten
+// thousand names would convert each name at every comparison).
+int compareAsUtf8(QStringView a, QStringView b) {
+  const auto n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    auto rank = [](char16_t u) -> unsigned { return u >= 0xE000 ? u - 0x800u : u >= 0xD800 ? u + 0x2000u : u; };
+    return rank(x) < rank(y) ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 // Parties and items are listed by name as the database orders text (bytewise UTF-8), then id.
 template <typename Record>
 bool listedBefore(const Record& a, const Record& b) {
-  const int c = a.name.toUtf8().compare(b.name.toUtf8());
+  const int c = compareAsUtf8(a.name, b.name);
   if (c != 0) return c < 0;
   return a.id.value_or(0) < b.id.value_or(0);
 }
@@ -156,6 +173,11 @@ void AppProvider::collectBefore(Touched& touched) {
 }
 
 void AppProvider::refreshFrom(Touched& touched, const std::function<unsigned()>& alongside) {
+  const BooksChangeQuery query = changeQueryOf(touched);
+  applyChanges(touched, query, store_.readChanges(query), alongside);
+}
+
+BooksChangeQuery AppProvider::changeQueryOf(const Touched& touched) {
   BooksChangeQuery query;
   query.documents = sorted(touched.documents);
   for (const qint64 id : query.documents) {
@@ -176,10 +198,15 @@ void AppProvider::refreshFrom(Touched& touched, const std::function<unsigned()>&
     query.bankLinkedTo = query.documents;
     query.bankRowsAfter = bankTransactions_.empty() ? 0 : bankTransactions_.front().id.value_or(0);
   }
-  // Everything is read before anything is assigned: a failed read changes nothing.
-  BooksChanges changes = store_.readChanges(query);
-  // The items whose stock was read, where the state holds them; one it does not hold yet comes
-  // in whole, as a full load would bring it.
+  return query;
+}
+
+void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, BooksChanges changes,
+                               const std::function<unsigned()>& alongside) {
+  const std::optional<qint64> passbook = query.passbook;
+  // Everything is read before anything is assigned: a failed read changes nothing. The items
+  // whose stock was read, where the state holds them; one it does not hold yet comes in whole,
+  // as a full load would bring it.
   QHash<qint64, Item*> heldItems;
   if (!changes.itemStock.empty()) {
     for (Item& item : items_) {
@@ -593,10 +620,60 @@ void AppProvider::followStoredRecords(const std::function<StoredRecords()>& writ
   followWrite(touched, [](Touched& t) { t.wrote = true; });
 }
 
-void AppProvider::followCloudImport() {
+namespace {
+
+// What a merge writes beside its records: the company rows and the settings of the companies'
+// images and store rules.
+QStringList mergedSettingKeys(const std::vector<Business>& companies) {
+  QStringList keys{QStringLiteral("company_logo_base64"), QStringLiteral("print_company_logo"),
+                   QStringLiteral("signature_image_base64"), QStringLiteral("print_signature"),
+                   QStringLiteral("print_signature_text")};
+  for (const Business& company : companies) {
+    const QString id = QString::number(company.id.value_or(0));
+    keys << QStringLiteral("company_logo_base64_") + id << QStringLiteral("signature_image_base64_") + id
+         << QStringLiteral("store_delivery_settings_") + id;
+  }
+  return keys;
+}
+
+std::vector<qint64> companyIdsOf(const std::vector<Business>& list) {
+  std::vector<qint64> ids;
+  for (const Business& b : list) ids.push_back(b.id.value_or(0));
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+}  // namespace
+
+// Beside the records, the merge writes the company rows, categories, godowns and some
+// settings; all small, read again whole with them.
+struct AppProvider::MergeRead {
+  BooksChangeQuery query;
+  BooksChanges changes;
+  std::vector<Business> companies;
+  Business current;
+  std::vector<QString> categories;
+  std::vector<Godown> godowns;
+  std::vector<std::pair<QString, std::optional<QString>>> settings;
+  // The cache's value of each of those settings when the read began: one the window writes
+  // meanwhile keeps the window's value.
+  QHash<QString, std::optional<QString>> cachedBefore;
+
+  void read(BooksStore& store, const QString& owner) {
+    companies = owner.isEmpty() ? store.getAllBusinesses() : store.getAllBusinesses(owner);
+    current = store.getBusiness();
+    categories = store.getAllCategories();
+    godowns = store.getAllGodowns();
+    settings.clear();
+    for (const QString& key : mergedSettingKeys(companies)) settings.emplace_back(key, store.getSetting(key));
+    changes = store.readChanges(query);
+  }
+};
+
+void AppProvider::followCloudImport(std::function<void()> done) {
   const std::optional<SyncService::ImportWrites> writes = sync_.lastImportWrites();
   if (!writes || !store_.readsChanges() || !currentBusiness_ || currentBusiness_->id != writes->company) {
-    loadAllData(true);
+    loadAllData(true, std::move(done));
     return;
   }
   Touched touched;
@@ -608,54 +685,102 @@ void AppProvider::followCloudImport() {
   touched.money = true;
   touched.merged = true;
   touched.wrote = true;
-  // The documents as they were name the parties and items they moved.
-  collectBefore(touched);
-  ++loadGeneration_;
+  followMergeBeside(std::move(touched), 0, std::move(done));
+}
+
+void AppProvider::followMergeBeside(Touched touched, int attempt, std::function<void()> done) {
+  // The records of a merge in a large company take the window a while to read: they are read
+  // on a worker and taken at once, unless a write of the window changed the state meanwhile;
+  // then they are read again, the last time here.
+  constexpr int kReadsBeside = 3;
+  auto read = std::make_shared<MergeRead>();
   try {
-    // Beside the records, the merge writes the company rows, categories, godowns and the
-    // settings of the companies' images and store rules; all small, read again whole.
-    const QString owner = ownerAccountPhone();
-    std::vector<Business> companies = owner.isEmpty() ? store_.getAllBusinesses() : store_.getAllBusinesses(owner);
-    auto idsOf = [](const std::vector<Business>& list) {
-      std::vector<qint64> ids;
-      for (const Business& b : list) ids.push_back(b.id.value_or(0));
-      std::sort(ids.begin(), ids.end());
-      return ids;
-    };
-    if (idsOf(companies) != idsOf(businesses_)) {
-      // Companies came or went: that is the books of a company switch, read in full.
-      loadAllData(true);
-      return;
+    // The documents as they were name the parties and items they moved.
+    collectBefore(touched);
+    // A load still reading read the books before the merge.
+    ++loadGeneration_;
+    read->query = changeQueryOf(touched);
+    for (const QString& key : mergedSettingKeys(businesses_)) {
+      const auto cached = settings_.constFind(key);
+      read->cachedBefore.insert(key, cached == settings_.cend() ? std::nullopt : std::optional<QString>(*cached));
     }
-    Business current = store_.getBusiness();
-    std::vector<QString> categories = store_.getAllCategories();
-    std::vector<Godown> godowns = store_.getAllGodowns();
-    QStringList keys{QStringLiteral("company_logo_base64"), QStringLiteral("print_company_logo"),
-                     QStringLiteral("signature_image_base64"), QStringLiteral("print_signature"),
-                     QStringLiteral("print_signature_text")};
-    for (const Business& company : companies) {
-      const QString id = QString::number(company.id.value_or(0));
-      keys << QStringLiteral("company_logo_base64_") + id << QStringLiteral("signature_image_base64_") + id
-           << QStringLiteral("store_delivery_settings_") + id;
-    }
-    std::vector<std::pair<QString, std::optional<QString>>> settings;
-    for (const QString& key : keys) settings.emplace_back(key, store_.getSetting(key));
-    refreshFrom(touched, [&]() -> unsigned {
-      businesses_ = std::move(companies);
-      currentBusiness_ = std::move(current);
-      categories_ = std::move(categories);
-      godowns_ = std::move(godowns);
-      for (auto& [key, value] : settings) {
-        if (value) {
-          settings_.insert(key, *value);
-        } else {
-          settings_.remove(key);
-        }
-      }
-      return StateChange::companies | StateChange::categories | StateChange::godowns | StateChange::settings;
-    });
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error following the cloud's merge, reading the books again: "), error);
-    loadAllData(true);
+    loadAllData(true, std::move(done));
+    return;
   }
+  const int generation = loadGeneration_;
+  const int bankGeneration = bankGeneration_;
+  const QString owner = ownerAccountPhone();
+  QPointer<AppProvider> self(this);
+  auto take = [self, read, touched, attempt, generation, bankGeneration, done](std::exception_ptr failure) mutable {
+    if (!self) return;
+    AppProvider& state = *self;
+    auto finished = [&done] {
+      if (done) done();
+    };
+    if (failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const std::exception& error) {
+        debugLog(QStringLiteral("Error following the cloud's merge, reading the books again: "), error);
+      } catch (...) {
+      }
+      state.loadAllData(true, std::move(done));
+      return;
+    }
+    if (state.loadGeneration_ != generation || state.bankGeneration_ != bankGeneration) {
+      // A full load reading now reads the merge too; its books are the answer.
+      if (state.readingBooks_) {
+        if (done) state.loadWaiters_.push_back(std::move(done));
+        return;
+      }
+      state.followMergeBeside(std::move(touched), attempt + 1, std::move(done));
+      return;
+    }
+    try {
+      if (companyIdsOf(read->companies) != companyIdsOf(state.businesses_)) {
+        // Companies came or went: that is the books of a company switch, read in full.
+        state.loadAllData(true, std::move(done));
+        return;
+      }
+      state.applyChanges(touched, read->query, std::move(read->changes), [&state, &read]() -> unsigned {
+        state.businesses_ = std::move(read->companies);
+        state.currentBusiness_ = std::move(read->current);
+        state.categories_ = std::move(read->categories);
+        state.godowns_ = std::move(read->godowns);
+        for (auto& [key, value] : read->settings) {
+          const auto before = read->cachedBefore.constFind(key);
+          const auto now = state.settings_.constFind(key);
+          const std::optional<QString> cached =
+              now == state.settings_.cend() ? std::nullopt : std::optional<QString>(*now);
+          // Written by the window while the merge was read.
+          if (before != read->cachedBefore.cend() && *before != cached) continue;
+          if (value) {
+            state.settings_.insert(key, *value);
+          } else {
+            state.settings_.remove(key);
+          }
+        }
+        return StateChange::companies | StateChange::categories | StateChange::godowns | StateChange::settings;
+      });
+    } catch (const std::exception& error) {
+      debugLog(QStringLiteral("Error following the cloud's merge, reading the books again: "), error);
+      state.loadAllData(true, std::move(done));
+      return;
+    }
+    finished();
+  };
+  if (attempt >= kReadsBeside) {
+    // Written over by the window every time: read here, where nothing can overtake the read.
+    std::exception_ptr failure;
+    try {
+      read->read(store_, owner);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    take(failure);
+    return;
+  }
+  store_.runBeside(this, [read, owner](BooksStore& store) { read->read(store, owner); }, std::move(take));
 }

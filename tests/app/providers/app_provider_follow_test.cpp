@@ -491,6 +491,46 @@ TEST_F(FollowWritesTest, ANewDocumentsLinesAreWhatAFullLoadReadsOfThem) {
   }
 }
 
+// The lists keep the names in the order the database sorts them (bytewise UTF-8), whether a
+// write brings one name or an import brings many: letters beyond U+FFFF sort after U+E000–
+// U+FFFF there, though their UTF-16 comes before.
+TEST_F(FollowWritesTest, NamesTakeTheDatabasesOrderInEveryScriptOneByOneAndInBulk) {
+  const std::vector<QString> names = {
+      QStringLiteral("Zaveri"), QStringLiteral("zaveri"), QStringLiteral("Émile"), QStringLiteral("Ａlpha"),
+      QStringLiteral("😀 Sweets"), QStringLiteral("ऋषि"), QStringLiteral("Ｚeta"), QStringLiteral("\u00A0Space"),
+      QStringLiteral("Ab"), QStringLiteral("abc"), QStringLiteral("Abc"), QStringLiteral("𝔄 Fraktur"),
+      QStringLiteral("\uFFFD mark"), QStringLiteral("\uE000 private")};
+  auto state = loadedState();
+  for (const QString& name : names) {
+    Party party;
+    party.name = name;
+    party.phone = QStringLiteral("91000%1").arg(++phones_, 5, 10, QLatin1Char('0'));
+    state->addParty(party);
+    Item item;
+    item.name = name;
+    state->addItem(item);
+  }
+  expectSameState(*state, *loadedState());
+
+  // More than a handful at once take their places in one merge.
+  state->followStoredRecords([&] {
+    AppProvider::StoredRecords stored;
+    for (int round = 0; round < 2; ++round) {
+      for (const QString& name : names) {
+        Party party;
+        party.name = name + QStringLiteral(" %1").arg(round);
+        party.phone = QStringLiteral("92000%1").arg(++phones_, 5, 10, QLatin1Char('0'));
+        stored.parties.push_back(helper.insertParty(party));
+        Item item;
+        item.name = QStringLiteral("%1 ").arg(round) + name;
+        stored.items.push_back(helper.insertItem(item));
+      }
+    }
+    return stored;
+  });
+  expectSameState(*state, *loadedState());
+}
+
 TEST_F(FollowWritesTest, TheChangeNoticeNamesTheChangedRecords) {
   const qint64 ramesh = addParty("Ramesh", PartyType::customer);
   const qint64 soap = addItem("Soap", 40, 5);

@@ -6,10 +6,14 @@
 #include "state_comparison.h"
 
 #include "providers/csv_import.h"
+#include "providers/database_books_store.h"
 #include "services/cloud_sync_service.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+
+#include <stdexcept>
 
 namespace zelk::test {
 namespace {
@@ -80,6 +84,63 @@ class RecordFollowTest : public DatabaseStateTest {
     });
     EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.answered; }, 20000));
     return answer;
+  }
+
+  // What another PC changed, as its snapshot: the first sale later, with `note` and paid in
+  // full, a document it added (numbered after `round`), and a party and an item new to these
+  // books.
+  RowMap mergedSnapshot(const QString& note, int round) {
+    const Invoice* changed = nullptr;
+    for (const Invoice& d : state->invoices())
+      if (d.id == sales[0]) changed = &d;
+    EXPECT_TRUE(changed && changed->uid);
+    if (!changed) return RowMap::object();
+    auto mapOf = [](const Invoice& d) {
+      RowMap map = d.toMap();
+      RowMap lines = RowMap::array();
+      for (const InvoiceItem& line : d.items) lines.push_back(line.toMap());
+      map["items"] = lines;
+      return map;
+    };
+    const std::string later = "2099-01-0" + std::to_string(round) + "T00:00:00.000";
+    RowMap changedLater = mapOf(*changed);
+    changedLater["notes"] = note.toStdString();
+    changedLater["balanceDue"] = 0.0;
+    changedLater["paidAmount"] = 500.0;
+    changedLater["updatedAt"] = later;
+    RowMap added = mapOf(*changed);
+    added["uid"] = "other-pc-document-" + std::to_string(round);
+    added["invoiceNumber"] = "INV-10" + std::to_string(round);
+    added["updatedAt"] = later;
+    Party zoya;
+    zoya.name = QStringLiteral("Zoya Traders %1").arg(round);
+    zoya.phone = QStringLiteral("984444444%1").arg(round);
+    Item dal;
+    dal.name = QStringLiteral("Dal %1").arg(round);
+    dal.salePrice = 120;
+    RowMap parties = RowMap::array();
+    for (const Party& p : state->parties()) parties.push_back(p.toMap());
+    parties.push_back(zoya.toMap());
+    RowMap items = RowMap::array();
+    for (const Item& i : state->items()) items.push_back(i.toMap());
+    items.push_back(dal.toMap());
+    RowMap entry = RowMap::object();
+    entry["business"] = state->currentBusiness()->toMap();
+    entry["isActive"] = true;
+    entry["parties"] = parties;
+    entry["items"] = items;
+    entry["invoices"] = RowMap::array({changedLater, added});
+    RowMap snapshot = RowMap::object();
+    snapshot["ownerPhone"] = "9876543210";
+    snapshot["businesses"] = RowMap::array({entry});
+    return snapshot;
+  }
+
+  // Follows the client's last import and waits until the state holds it.
+  static void follow(AppProvider& merging) {
+    bool followed = false;
+    merging.followCloudImport([&followed] { followed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&followed] { return followed; }, 20000));
   }
 
   std::unique_ptr<AppProvider> state;
@@ -222,47 +283,7 @@ TEST_F(RecordFollowTest, AReadOfTheBankThatAWriteOvertookIsReadAgain) {
 // The merge of a pulled snapshot: a document another PC changed later, one it added, and a party
 // and an item new to these books.
 TEST_F(RecordFollowTest, AMergedSnapshotIsFollowedRecordByRecord) {
-  const Invoice* changed = nullptr;
-  for (const Invoice& d : state->invoices())
-    if (d.id == sales[0]) changed = &d;
-  ASSERT_TRUE(changed && changed->uid);
-  auto mapOf = [](const Invoice& d) {
-    RowMap map = d.toMap();
-    RowMap lines = RowMap::array();
-    for (const InvoiceItem& line : d.items) lines.push_back(line.toMap());
-    map["items"] = lines;
-    return map;
-  };
-  RowMap later = mapOf(*changed);
-  later["notes"] = "Delivered by the other PC";
-  later["balanceDue"] = 0.0;
-  later["paidAmount"] = 500.0;
-  later["updatedAt"] = "2099-01-01T00:00:00.000";
-  RowMap added = mapOf(*changed);
-  added["uid"] = "other-pc-document-1";
-  added["invoiceNumber"] = "INV-101";
-  added["updatedAt"] = "2099-01-01T00:00:00.000";
-  Party zoya;
-  zoya.name = QStringLiteral("Zoya Traders");
-  zoya.phone = QStringLiteral("9844444444");
-  Item dal;
-  dal.name = QStringLiteral("Dal");
-  dal.salePrice = 120;
-  RowMap parties = RowMap::array();
-  for (const Party& p : state->parties()) parties.push_back(p.toMap());
-  parties.push_back(zoya.toMap());
-  RowMap items = RowMap::array();
-  for (const Item& i : state->items()) items.push_back(i.toMap());
-  items.push_back(dal.toMap());
-  RowMap entry = RowMap::object();
-  entry["business"] = state->currentBusiness()->toMap();
-  entry["isActive"] = true;
-  entry["parties"] = parties;
-  entry["items"] = items;
-  entry["invoices"] = RowMap::array({later, added});
-  RowMap snapshot = RowMap::object();
-  snapshot["ownerPhone"] = "9876543210";
-  snapshot["businesses"] = RowMap::array({entry});
+  const RowMap snapshot = mergedSnapshot(QStringLiteral("Delivered by the other PC"), 1);
 
   CloudSyncService::Sources sources;
   sources.settings = &helper;
@@ -274,7 +295,7 @@ TEST_F(RecordFollowTest, AMergedSnapshotIsFollowedRecordByRecord) {
   merging.loadAllData(true);
   ASSERT_TRUE(cloud.importSnapshotData(snapshot));
   QSignalSpy notices(&merging, &AppProvider::changed);
-  merging.followCloudImport();
+  follow(merging);
 
   ASSERT_EQ(notices.count(), 1);
   const StateChange& change = merging.lastChange();
@@ -283,8 +304,8 @@ TEST_F(RecordFollowTest, AMergedSnapshotIsFollowedRecordByRecord) {
   ASSERT_FALSE(addedRow.is_null());
   EXPECT_EQ(change.documentIds, (QSet<qint64>{sales[0], addedRow["id"].get<qint64>()}));
   EXPECT_FALSE(change.rebuilds(StateChange::documents | StateChange::parties | StateChange::items));
-  const qint64 zoyaId = db().queryOne("SELECT id FROM parties WHERE name = 'Zoya Traders'")["id"].get<qint64>();
-  const qint64 dalId = db().queryOne("SELECT id FROM items WHERE name = 'Dal'")["id"].get<qint64>();
+  const qint64 zoyaId = db().queryOne("SELECT id FROM parties WHERE name = 'Zoya Traders 1'")["id"].get<qint64>();
+  const qint64 dalId = db().queryOne("SELECT id FROM items WHERE name = 'Dal 1'")["id"].get<qint64>();
   EXPECT_TRUE(change.partyIds.contains(zoyaId));
   // Its balance moved with the documents merged.
   EXPECT_TRUE(change.partyIds.contains(rameshId));
@@ -292,6 +313,74 @@ TEST_F(RecordFollowTest, AMergedSnapshotIsFollowedRecordByRecord) {
   auto fresh = std::make_unique<AppProvider>(databaseServices());
   fresh->loadAllData(true);
   expectSameState(merging, *fresh);
+}
+
+// The records of a merge are read beside the window and taken at once. What overtakes that read
+// is not undone by it, and a read that fails is made good by a full load: in each case the
+// state ends as a fresh load of the file, and only once the books are in.
+TEST_F(RecordFollowTest, AMergeReadBesideTheWindowEndsAsTheBooksAreWhateverHappensMeanwhile) {
+  class TwinRefusingStore : public DatabaseBooksStore {
+   public:
+    using DatabaseBooksStore::DatabaseBooksStore;
+    bool refuseTwin = false;
+    void runBeside(QObject* context, std::function<void(BooksStore&)> work,
+                   std::function<void(std::exception_ptr)> done) override {
+      if (!refuseTwin) return DatabaseBooksStore::runBeside(context, std::move(work), std::move(done));
+      done(std::make_exception_ptr(std::runtime_error("the books could not be opened beside the window")));
+    }
+  } store(helper);
+  CloudSyncService::Sources sources;
+  sources.settings = &helper;
+  sources.db = &helper;
+  CloudSyncService cloud(sources);
+  AppProvider::Services services = databaseServices();
+  services.store = &store;
+  services.sync = &cloud;
+  services.fullLoadsOnWorker = true;
+  AppProvider merging(services);
+  bool loaded = false;
+  merging.loadAllData(true, [&loaded] { loaded = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded; }, 20000));
+
+  struct Case {
+    const char* what;
+    bool refuseTwin;
+    std::function<void()> meanwhile;
+    bool readInFull;
+  };
+  const Case cases[] = {
+      {"a write of the window to a record the merge moved", false,
+       [&] {
+         for (const Party& p : merging.parties()) {
+           if (p.id != rameshId) continue;
+           Party changed = p;
+           changed.phone = QStringLiteral("9000000009");
+           merging.updateParty(changed);
+         }
+       },
+       false},
+      {"a full load", false, [&] { merging.loadAllData(true); }, true},
+      {"no read beside the window", true, {}, true},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++round;
+    store.refuseTwin = c.refuseTwin;
+    ASSERT_TRUE(cloud.importSnapshotData(mergedSnapshot(QStringLiteral("Round %1").arg(round), round)));
+    bool followed = false, booksIn = false;
+    merging.followCloudImport([&] {
+      followed = true;
+      booksIn = !merging.readingBooks();
+    });
+    // The merge's records are read by now; their answer waits for the event loop.
+    QThreadPool::globalInstance()->waitForDone();
+    if (c.meanwhile) c.meanwhile();
+    ASSERT_TRUE(QTest::qWaitFor([&followed] { return followed; }, 20000));
+    EXPECT_TRUE(booksIn);
+    EXPECT_EQ(merging.lastChange().everything(), c.readInFull);
+    expectSameState(merging, *freshLoad());
+  }
 }
 
 // A merge that brings another company forward is the books of a company switch: read in full.
@@ -311,7 +400,7 @@ TEST_F(RecordFollowTest, AMergeTheStateCannotFollowIsReadInFull) {
   snapshot["businesses"] = RowMap::array({entry});
   ASSERT_TRUE(cloud.importSnapshotData(snapshot));
   QSignalSpy notices(&merging, &AppProvider::changed);
-  merging.followCloudImport();
+  follow(merging);
   ASSERT_GE(notices.count(), 1);
   EXPECT_TRUE(merging.lastChange().everything());
   auto fresh = std::make_unique<AppProvider>(databaseServices());

@@ -39,17 +39,6 @@ QWidget* captioned(const QString& caption, QWidget* input) {
   return box;
 }
 
-qint64 listLength(const RowMap& tables, const char* name) {
-  if (!tables.is_object()) return 0;
-  const auto it = tables.find(name);
-  return it != tables.end() && it->is_array() ? static_cast<qint64>(it->size()) : 0;
-}
-
-QString textOf(const RowMap& map, const char* key, const QString& fallback) {
-  const auto it = map.find(key);
-  return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : fallback;
-}
-
 }  // namespace
 
 // ---- Auto backup ------------------------------------------------------------------------
@@ -402,7 +391,12 @@ RestoreBackupView::RestoreBackupView(SyncBackupScreen& screen) : SyncBackupView(
   json_->setPlaceholderText(QStringLiteral("Paste backup JSON string here..."));
   json_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   json_->setFixedHeight(json_->fontMetrics().lineSpacing() * 5 + 16);
-  connect(json_, &QPlainTextEdit::textChanged, this, [this] { screen_.setBackupJson(json_->toPlainText()); });
+  connect(json_, &QPlainTextEdit::textChanged, this, [this] {
+    typed_ = true;
+    screen_.setBackupJson(json_->toPlainText());
+    typed_ = false;
+    shownJson_ = screen_.backupJsonGeneration();
+  });
   body->addWidget(json_);
   preview_ = new QFrame;
   preview_->setObjectName(QStringLiteral("backupPreview"));
@@ -448,26 +442,24 @@ void RestoreBackupView::refresh() {
   for (QPushButton* b : {browseAny_, browse_, cloud_, drive_, restoreNow_}) b->setEnabled(!restoring);
   restoreNow_->setText(restoring ? QStringLiteral("Restoring Data...") : QStringLiteral("Restore Data Now"));
   restoreNow_->setIcon(restoring ? symbolIcon(Symbol::timer, Qt::white, 16) : symbolIcon(Symbol::check, Qt::white, 16));
-  if (json_->toPlainText() != screen_.backupJson()) {
+  // The text goes into the field only when it came from elsewhere: reading a large text back
+  // out of the field at every refresh would cost the window as much as the paste.
+  if (!typed_ && shownJson_ != screen_.backupJsonGeneration()) {
     const QSignalBlocker block(json_);
     json_->setPlainText(screen_.backupJson());
+    shownJson_ = screen_.backupJsonGeneration();
   }
   const auto& preview = screen_.backupPreview();
   preview_->setVisible(preview.has_value());
   if (preview) {
-    const RowMap& p = *preview;
-    const RowMap tables = p.contains("tables") ? p["tables"] : RowMap::object();
-    const auto total = p.find("totalRecords");
-    previewApp_->setText(QStringLiteral("App: ") + textOf(p, "app", QStringLiteral("ZelkBooks")) +
-                         QStringLiteral(" • Exported: ") + textOf(p, "exportTimestamp", QStringLiteral("N/A")));
-    previewTotal_->setText(QStringLiteral("Total Records: ") +
-                           QString::number(total != p.end() && total->is_number() ? total->get<qint64>() : 0) +
+    const PastedBackupPreview& p = *preview;
+    previewApp_->setText(QStringLiteral("App: ") + p.app + QStringLiteral(" • Exported: ") + p.exported);
+    previewTotal_->setText(QStringLiteral("Total Records: ") + QString::number(p.totalRecords) +
                            QStringLiteral(" records across all tables"));
-    previewCounts_->setText(QStringLiteral("• ") + QString::number(listLength(tables, "businesses")) + " Companies | " +
-                            QString::number(listLength(tables, "invoices")) + " Invoices | " +
-                            QString::number(listLength(tables, "parties")) + " Parties");
-    previewItems_->setText(QStringLiteral("• ") + QString::number(listLength(tables, "items")) + " Products/Items | " +
-                           QString::number(listLength(tables, "bank_transactions")) + " Bank Transactions");
+    previewCounts_->setText(QStringLiteral("• ") + QString::number(p.companies) + " Companies | " +
+                            QString::number(p.invoices) + " Invoices | " + QString::number(p.parties) + " Parties");
+    previewItems_->setText(QStringLiteral("• ") + QString::number(p.items) + " Products/Items | " +
+                           QString::number(p.bankTransactions) + " Bank Transactions");
   }
 }
 

@@ -84,6 +84,10 @@ class RestoreBackupView : public SyncBackupView {
   QPushButton* cloud_;
   QPushButton* drive_;
   QPlainTextEdit* json_;
+  // The page's text that the field holds, by its generation; set while the field hands the
+  // page what was typed.
+  int shownJson_ = 0;
+  bool typed_ = false;
   QFrame* preview_;
   QLabel* previewApp_;
   QLabel* previewTotal_;

@@ -68,6 +68,10 @@ QString UserActivityModel::initialOf(const QString& userName) {
   return userName.isEmpty() ? QStringLiteral("U") : userName.left(1).toUpper();
 }
 
+bool UserActivityModel::sameRow(const UserActivity& a, const UserActivity& b) const {
+  return a.userName == b.userName && a.action == b.action && a.details == b.details && a.timestamp == b.timestamp;
+}
+
 BackupLogsModel::BackupLogsModel(QObject* parent)
     : RecordTableModel<BackupLog>(
           {Col<BackupLog>{
@@ -92,6 +96,11 @@ void BackupLogsModel::setActionsEnabled(bool enabled) {
   if (enabled == actionsEnabled_) return;
   actionsEnabled_ = enabled;
   touchAll();
+}
+
+bool BackupLogsModel::sameRow(const BackupLog& a, const BackupLog& b) const {
+  return a.type == b.type && a.timestamp == b.timestamp && a.fileName == b.fileName && a.fileSize == b.fileSize &&
+         a.destination == b.destination && a.status == b.status;
 }
 
 Qt::ItemFlags BackupLogsModel::flags(const QModelIndex& index) const {

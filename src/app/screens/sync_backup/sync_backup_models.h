@@ -24,6 +24,11 @@ class UserActivityModel : public RecordTableModel<UserActivity> {
   explicit UserActivityModel(QObject* parent = nullptr);
   // "A"; "U" for a blank name.
   static QString initialOf(const QString& userName);
+
+ protected:
+  // By the stored texts: the shown ones (a time read and written out per row) would cost the
+  // window a quarter of a second for a log of 20,000 entries read again.
+  bool sameRow(const UserActivity& a, const UserActivity& b) const override;
 };
 
 // The backup history, every kind; BackupLogsOfKind picks the rows of one view. The status
@@ -35,6 +40,11 @@ class BackupLogsModel : public RecordTableModel<BackupLog> {
   void setActionsEnabled(bool enabled);
   bool actionsEnabled() const { return actionsEnabled_; }
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ protected:
+  // By the stored texts, the kind among them: a row that changes its kind alone moves to
+  // another kind's view.
+  bool sameRow(const BackupLog& a, const BackupLog& b) const override;
 
  private:
   bool actionsEnabled_ = true;

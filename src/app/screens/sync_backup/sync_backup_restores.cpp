@@ -255,14 +255,49 @@ void SyncBackupScreen::restoreForeignBackup(const QString& filePath, const QByte
   }
 }
 
+std::optional<PastedBackupPreview> PastedBackupPreview::of(const QString& text) {
+  const RowMap parsed = RowMap::parse(text.toStdString(), nullptr, false);
+  if (!parsed.is_object() || !parsed.contains("tables")) return std::nullopt;
+  auto textOf = [&parsed](const char* key, const char* fallback) {
+    const auto it = parsed.find(key);
+    return it != parsed.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                 : QString::fromUtf8(fallback);
+  };
+  const RowMap& tables = parsed["tables"];
+  auto rowsOf = [&tables](const char* name) -> qint64 {
+    if (!tables.is_object()) return 0;
+    const auto it = tables.find(name);
+    return it != tables.end() && it->is_array() ? static_cast<qint64>(it->size()) : 0;
+  };
+  PastedBackupPreview preview;
+  preview.app = textOf("app", "ZelkBooks");
+  preview.exported = textOf("exportTimestamp", "N/A");
+  const auto total = parsed.find("totalRecords");
+  preview.totalRecords = total != parsed.end() && total->is_number() ? total->get<qint64>() : 0;
+  preview.companies = rowsOf("businesses");
+  preview.invoices = rowsOf("invoices");
+  preview.parties = rowsOf("parties");
+  preview.items = rowsOf("items");
+  preview.bankTransactions = rowsOf("bank_transactions");
+  return preview;
+}
+
 void SyncBackupScreen::setBackupJson(const QString& text) {
   backupJson_ = text;
-  const RowMap parsed = RowMap::parse(text.toStdString(), nullptr, false);
-  if (parsed.is_object() && parsed.contains("tables"))
-    backupPreview_ = parsed;
-  else
-    backupPreview_.reset();
+  const int generation = ++backupJsonGeneration_;
+  // Until the text is read, nothing says it is a backup.
+  backupPreview_.reset();
   emitRefreshed();
+  // A backup of large books takes the parser seconds: it reads beside the window, so typing
+  // goes on, and only the answer for the newest text is shown.
+  QPointer<SyncBackupScreen> self(this);
+  runOnWorker<std::optional<PastedBackupPreview>>(
+      this, [text] { return PastedBackupPreview::of(text); },
+      [self, generation](std::optional<PastedBackupPreview> preview) {
+        if (!self || generation != self->backupJsonGeneration_) return;
+        self->backupPreview_ = std::move(preview);
+        self->emitRefreshed();
+      });
 }
 
 void SyncBackupScreen::confirmAndRestoreBackup() {

@@ -39,6 +39,20 @@ class UserActivityModel;
 class BackupLogsModel;
 class DetectedBackupsModel;
 
+// What the restore view shows of pasted backup JSON that holds "tables".
+struct PastedBackupPreview {
+  QString app;
+  QString exported;
+  qint64 totalRecords = 0;
+  qint64 companies = 0;
+  qint64 invoices = 0;
+  qint64 parties = 0;
+  qint64 items = 0;
+  qint64 bankTransactions = 0;
+  // None for text that is no JSON object with "tables".
+  static std::optional<PastedBackupPreview> of(const QString& text);
+};
+
 // Page 9 of the shell: team users and cloud sync ("Sync & Share"), and the backup and restore
 // views. The page holds one state that its five views read and change; each view redraws on
 // refreshed(). The lists live in item models owned here.
@@ -103,7 +117,11 @@ class SyncBackupScreen : public QWidget {
   std::optional<qint64> driveLimitBytes() const { return driveLimitBytes_; }
   bool isDriveBusy() const { return isDriveBusy_; }
   const QString& backupJson() const { return backupJson_; }
-  const std::optional<RowMap>& backupPreview() const { return backupPreview_; }
+  // Moves with every text given to setBackupJson.
+  int backupJsonGeneration() const { return backupJsonGeneration_; }
+  // The preview of the pasted text, once it has been read (beside the window); none before,
+  // and for text that is no backup.
+  const std::optional<PastedBackupPreview>& backupPreview() const { return backupPreview_; }
   bool isRestoring() const { return isRestoring_; }
   // A backup of the page's or an automatic one is running.
   bool isBackingUp() const;
@@ -239,7 +257,8 @@ class SyncBackupScreen : public QWidget {
   std::optional<qint64> driveLimitBytes_;
   bool isDriveBusy_ = false;
   QString backupJson_;
-  std::optional<RowMap> backupPreview_;
+  int backupJsonGeneration_ = 0;
+  std::optional<PastedBackupPreview> backupPreview_;
   bool isRestoring_ = false;
   bool isBackingUp_ = false;
   std::vector<QFileInfo> detectedBackups_;

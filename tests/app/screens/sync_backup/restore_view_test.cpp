@@ -167,6 +167,26 @@ TEST_F(RestoreViewTest, PastedJsonIsPreviewedOnlyWithTables) {
   EXPECT_EQ(lastMessage(), "Please select a backup file or paste valid backup JSON.");
 }
 
+// Pasted text is read beside the window: the field takes it at once, the preview follows, and
+// only the preview of the newest text is shown.
+TEST_F(RestoreViewTest, PastedJsonIsReadBesideTheWindowAndTheNewestTextDecides) {
+  open(QStringLiteral("Restore Backup"));
+  auto* text = child<QPlainTextEdit>("backupJson");
+  const QString backup = QString::fromUtf8(partiesBackup(300));
+  text->setPlainText(backup);
+  EXPECT_EQ(screen->backupJson(), backup);
+  EXPECT_FALSE(screen->backupPreview().has_value()) << "not read yet";
+  settle();
+  ASSERT_TRUE(child<QWidget>("backupPreview")->isVisible());
+  EXPECT_EQ(child<QLabel>("previewCounts")->text(), "• 0 Companies | 0 Invoices | 300 Parties");
+  EXPECT_EQ(text->toPlainText(), backup) << "the preview leaves the field as it was";
+
+  text->setPlainText(backup);
+  text->setPlainText(QStringLiteral("{\"tables\": "));
+  settle();
+  EXPECT_FALSE(child<QWidget>("backupPreview")->isVisible()) << "the text cut short is the one shown";
+}
+
 TEST_F(RestoreViewTest, OneRestoreAtATimeAndAClosedViewStillReloadsTheBooks) {
   pageDrive.holdRestore = true;
   open(QStringLiteral("Restore Backup"));

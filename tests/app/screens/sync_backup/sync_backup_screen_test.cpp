@@ -239,6 +239,39 @@ TEST_F(SyncBackupPageTest, AnAnswerForAReplacedLoadOrAClosedPageIsDropped) {
   settle();  // the answer finds no page and goes nowhere
 }
 
+// The lists read again with as many rows as before: each row shows what it holds now, and a
+// backup row whose kind alone changed moves to the other kind's history.
+TEST_F(SyncBackupPageTest, ListsReadAgainWithAsManyRowsShowWhatChangedInThem) {
+  UserActivity activity;
+  activity.userName = QStringLiteral("Asha");
+  activity.action = QStringLiteral("Invoice Created");
+  activity.details = QStringLiteral("Created invoice INV-1");
+  helper.insertUserActivity(activity);
+  BackupLog log;
+  log.type = QStringLiteral("Computer Backup");
+  log.fileName = QStringLiteral("ZelkBooks_Backup_1.bkp");
+  helper.insertBackupLog(log);
+  open(QStringLiteral("Backup To Computer"));
+  auto historyRows = [this](const char* kind) {
+    return child<QWidget>(kind)->findChild<QTableView*>(QStringLiteral("logsTable"))->model()->rowCount();
+  };
+  auto entryText = [this] {
+    const UserActivityModel& model = screen->activityModel();
+    return model.data(model.index(0, UserActivityModel::kEntry), Qt::DisplayRole).toString();
+  };
+  ASSERT_EQ(historyRows("logs:ComputerBackup"), 1);
+  ASSERT_EQ(historyRows("logs:AutoBackup"), 0);
+  ASSERT_EQ(entryText(), "Asha - Invoice Created\nCreated invoice INV-1");
+
+  helper.database().exec("UPDATE user_activities SET details = 'Created invoice INV-2'");
+  helper.database().exec("UPDATE backup_logs SET type = 'Auto Backup'");
+  screen->loadData();
+  settle();
+  EXPECT_EQ(entryText(), "Asha - Invoice Created\nCreated invoice INV-2");
+  EXPECT_EQ(historyRows("logs:ComputerBackup"), 0);
+  EXPECT_EQ(historyRows("logs:AutoBackup"), 1);
+}
+
 TEST_F(SyncBackupPageTest, EveryViewLooksRightWideAndNarrow) {
   SyncUser user;
   user.name = QStringLiteral("Meena Gupta");
