@@ -103,9 +103,10 @@ void BM_SaveSaleThroughTheState(benchmark::State& state) {
   provider.loadAllData(true);
   int delivered = 0;
   QObject::connect(&provider, &AppProvider::changed, [&] { ++delivered; });
+  // Numbers are used once, across both registrations of this case.
+  static int n = 0;
   // The first write builds the state's bookkeeping for following writes; it is not timed.
-  provider.createInvoice(counterSale(0));
-  static int n = 1;
+  provider.createInvoice(counterSale(n++));
   for (auto _ : state) {
     state.PauseTiming();
     const Invoice sale = counterSale(n++);
