@@ -497,6 +497,10 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void runLoadWaiters();
   // Throws kReadingBooksRefusal while a full load reads on a worker.
   void refuseWhileReading() const;
+  // Runs `write` on the worker through `reader`'s own connection, then reads the books there
+  // and swaps them in; `done` answers the write's failure or none once the books are in.
+  void writeThenReadBeside(std::unique_ptr<BooksStore> reader, std::function<void(BooksStore&)> write,
+                           std::function<void(const std::optional<QString>& failure)> done);
   // The team user changed here: a load reading now must not put back the session it read.
   void noteSessionChange();
   void finishLoad(bool silent);

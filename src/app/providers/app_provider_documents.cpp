@@ -213,19 +213,24 @@ void AppProvider::resetAllTransactions(std::function<void(const std::optional<QS
   }
   // A company's transactions are many rows: they are deleted on the worker too, through its
   // own connection, before it reads what is left.
+  writeThenReadBeside(std::move(reader), [](BooksStore& store) { store.resetAllTransactions(); }, std::move(done));
+}
+
+void AppProvider::writeThenReadBeside(std::unique_ptr<BooksStore> reader, std::function<void(BooksStore&)> write,
+                                      std::function<void(const std::optional<QString>& failure)> done) {
   auto failure = std::make_shared<std::optional<QString>>();
   QPointer<AppProvider> self(this);
   startFullLoad(
       true,
       [self, failure, done] {
-        // Pushed only once the books are cleared: a push before would carry the old ones.
+        // Pushed only once the new books are in: a push before would carry the old ones.
         if (self && !*failure) self->scheduleAutoCloudSync();
         if (done) done(*failure);
       },
       std::move(reader),
-      [failure](BooksStore& store) {
+      [failure, write = std::move(write)](BooksStore& store) {
         try {
-          store.resetAllTransactions();
+          write(store);
         } catch (const std::exception& error) {
           *failure = QString::fromUtf8(error.what());
           throw;

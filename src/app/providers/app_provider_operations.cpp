@@ -3,10 +3,7 @@
 
 #include "core/utils/debug_log.h"
 
-#include <QPointer>
-
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 // Master data follows the edited record alone (a store that cannot read records back has the
@@ -319,23 +316,7 @@ void AppProvider::deleteBusiness(qint64 id, std::function<void(const std::option
   if (reader) {
     // A company's books are many rows: they are deleted on the worker through its own
     // connection, and the list of companies comes in with the books read after.
-    auto failure = std::make_shared<std::optional<QString>>();
-    QPointer<AppProvider> self(this);
-    startFullLoad(
-        true,
-        [self, failure, done] {
-          if (self && !*failure) self->scheduleAutoCloudSync();
-          if (done) done(*failure);
-        },
-        std::move(reader),
-        [failure, id](BooksStore& store) {
-          try {
-            store.deleteBusiness(id);
-          } catch (const std::exception& error) {
-            *failure = QString::fromUtf8(error.what());
-            throw;
-          }
-        });
+    writeThenReadBeside(std::move(reader), [id](BooksStore& store) { store.deleteBusiness(id); }, std::move(done));
     return;
   }
   try {
