@@ -147,6 +147,7 @@ struct AppProvider::FullLoad {
   QMultiHash<qint64, qint64> cashRowsOfDocument;
   std::vector<Item> lowStockItems;
   std::optional<InventoryAnalyticsSummary> inventoryAnalytics;
+  NumberHashes numberHashes;
   std::vector<std::vector<qint64>> sharedNumbers;
   QSet<qint64> sharedNumberIds;
   // The passbook of the account that was shown when the load started (else the first).
@@ -228,7 +229,10 @@ std::shared_ptr<AppProvider::FullLoad> AppProvider::readFullLoad(BooksStore& sto
   }
   load->lowStockItems = lowStockOf(books.items);
   load->inventoryAnalytics = analyzeInventoryOf(books.items, load->saleMomentsById, load->saleMomentsByName, nowMs);
-  findSharedNumbersIn(load->invoices, load->sharedNumbers, load->sharedNumberIds);
+  load->numberHashes = hashNumbersOf(load->invoices);
+  groupSharedNumbers(
+      load->numberHashes, [&byId = load->documentById](qint64 id) -> const Invoice* { return byId.value(id, nullptr); },
+      load->sharedNumbers, load->sharedNumberIds);
   return load;
 }
 
@@ -411,6 +415,7 @@ void AppProvider::adoptFullLoad(FullLoad& load) {
   std::swap(dueParties_, load.dueParties);
   std::swap(lowStockItems_, load.lowStockItems);
   std::swap(inventoryAnalytics_, load.inventoryAnalytics);
+  std::swap(numberHashes_, load.numberHashes);
   std::swap(sharedNumbers_, load.sharedNumbers);
   std::swap(sharedNumberIds_, load.sharedNumberIds);
 

@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QString>
 
+#include <compare>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -568,8 +570,6 @@ class AppProvider : public QObject, public zelk::StateAccess {
     bool money = false;
     // Set by the write once its first store call returned: from then on the books may differ.
     bool wrote = false;
-    // Documents came in from another PC's books, which may number some like this PC's.
-    bool merged = false;
     // Lines of documents written, as the store stored them: they are not read back.
     QHash<qint64, std::vector<InvoiceItem>> storedLines;
   };
@@ -610,8 +610,23 @@ class AppProvider : public QObject, public zelk::StateAccess {
   static std::vector<Item> lowStockOf(const std::vector<Item>& items);
   static InventoryAnalyticsSummary analyzeInventoryOf(const std::vector<Item>& items, const SaleMomentsById& byId,
                                                       const SaleMomentsByName& byName, qint64 nowMs);
-  static void findSharedNumbersIn(const DocumentView& documents, std::vector<std::vector<qint64>>& groups,
-                                  QSet<qint64>& ids);
+  // A document's kind and number as a hash, beside its id. Kept in hash order, the documents
+  // that share a number stand side by side, so a write hashes only the documents it touched
+  // instead of reading every document's number again.
+  struct NumberHash {
+    std::uint64_t hash = 0;
+    qint64 id = 0;
+    friend auto operator<=>(const NumberHash&, const NumberHash&) = default;
+  };
+  using NumberHashes = std::vector<NumberHash>;
+  static std::optional<NumberHash> numberHashOf(const Invoice& document);
+  static NumberHashes hashNumbersOf(const DocumentView& documents);
+  // Takes `gone` out of `hashes` and `added` in, keeping the order.
+  static void updateNumberHashes(NumberHashes& hashes, NumberHashes gone, NumberHashes added);
+  // The groups of documents whose kind and number agree, from `hashes`; `documentOf` finds a
+  // document by id (ids it does not know are passed over).
+  static void groupSharedNumbers(const NumberHashes& hashes, const std::function<const Invoice*(qint64)>& documentOf,
+                                 std::vector<std::vector<qint64>>& groups, QSet<qint64>& ids);
   // Takes the documents of a full load, newest first.
   void setDocuments(std::vector<Invoice> documents);
   void placeDocument(Invoice document);
@@ -648,7 +663,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   double redeemableFrom(double balance, double requested) const;
   double pointsEarnedFor(double saleAmount) const;
   void buildLocalNotifications();
-  // Walks the documents for numbers used twice; after a write only while some are.
+  // Groups the documents whose numbers agree again; after a write only while some do.
   void findSharedNumbers();
   void refreshNotificationsQuietly(std::function<void()> done);
   void finishAccountLogout(std::function<void(const RowMap&)> done);
@@ -764,6 +779,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   bool storedPrintThemeRead_ = false;
   bool isPasscodeUnlocked_ = false;
   NotificationInbox notificationInbox_;
+  NumberHashes numberHashes_;
   std::vector<std::vector<qint64>> sharedNumbers_;
   QSet<qint64> sharedNumberIds_;
 };

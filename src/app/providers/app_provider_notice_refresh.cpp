@@ -66,45 +66,82 @@ std::optional<std::uint64_t> numberHash(InvoiceType type, const QString& number)
 
 }  // namespace
 
-void AppProvider::findSharedNumbers() { findSharedNumbersIn(invoices_, sharedNumbers_, sharedNumberIds_); }
+void AppProvider::findSharedNumbers() {
+  groupSharedNumbers(
+      numberHashes_, [this](qint64 id) -> const Invoice* { return documentWithId(id); }, sharedNumbers_,
+      sharedNumberIds_);
+}
 
-void AppProvider::findSharedNumbersIn(const DocumentView& documents, std::vector<std::vector<qint64>>& groups,
-                                      QSet<qint64>& ids) {
+std::optional<AppProvider::NumberHash> AppProvider::numberHashOf(const Invoice& document) {
+  if (!document.id) return std::nullopt;
+  const std::optional<std::uint64_t> hash = numberHash(document.type, document.invoiceNumber);
+  if (!hash) return std::nullopt;
+  return NumberHash{*hash, *document.id};
+}
+
+AppProvider::NumberHashes AppProvider::hashNumbersOf(const DocumentView& documents) {
+  NumberHashes hashes;
+  hashes.reserve(documents.size());
+  for (const Invoice& document : documents) {
+    if (const auto entry = numberHashOf(document)) hashes.push_back(*entry);
+  }
+  std::sort(hashes.begin(), hashes.end());
+  return hashes;
+}
+
+void AppProvider::updateNumberHashes(NumberHashes& hashes, NumberHashes gone, NumberHashes added) {
+  std::sort(gone.begin(), gone.end());
+  std::sort(added.begin(), added.end());
+  // A save touches a few documents: each is found by halving. A merge of thousands walks the
+  // list once instead of moving it once per document.
+  constexpr std::size_t kFewDocuments = 64;
+  if (gone.size() <= kFewDocuments) {
+    for (const NumberHash& entry : gone) {
+      const auto at = std::lower_bound(hashes.begin(), hashes.end(), entry);
+      if (at != hashes.end() && *at == entry) hashes.erase(at);
+    }
+  } else {
+    hashes.erase(std::remove_if(hashes.begin(), hashes.end(),
+                                [&](const NumberHash& entry) {
+                                  return std::binary_search(gone.begin(), gone.end(), entry);
+                                }),
+                 hashes.end());
+  }
+  if (added.size() <= kFewDocuments) {
+    for (const NumberHash& entry : added) hashes.insert(std::upper_bound(hashes.begin(), hashes.end(), entry), entry);
+  } else {
+    const auto middle = static_cast<std::ptrdiff_t>(hashes.size());
+    hashes.insert(hashes.end(), added.begin(), added.end());
+    std::inplace_merge(hashes.begin(), hashes.begin() + middle, hashes.end());
+  }
+}
+
+void AppProvider::groupSharedNumbers(const NumberHashes& hashes,
+                                     const std::function<const Invoice*(qint64)>& documentOf,
+                                     std::vector<std::vector<qint64>>& groups, QSet<qint64>& ids) {
   groups.clear();
   ids.clear();
-  // Documents whose kind and number agree stand side by side once sorted by a hash of both:
-  // a table keyed by the numbers' texts would make a text per document (100,000 of them) to
-  // find the few that share one. Equal hashes are then told apart by the numbers themselves.
-  struct Entry {
-    std::uint64_t hash;
-    const Invoice* document;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(documents.size());
-  for (const Invoice& entry : documents) {
-    const Invoice* document = &entry;
-    if (!document->id) continue;
-    const std::optional<std::uint64_t> hash = numberHash(document->type, document->invoiceNumber);
-    if (hash) entries.push_back({*hash, document});
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
-  for (size_t start = 0; start < entries.size();) {
-    size_t end = start + 1;
-    while (end < entries.size() && entries[end].hash == entries[start].hash) ++end;
+  // Equal hashes are told apart by the numbers themselves: a table keyed by the numbers'
+  // texts would make a text per document (100,000 of them) to find the few that share one.
+  for (std::size_t start = 0; start < hashes.size();) {
+    std::size_t end = start + 1;
+    while (end < hashes.size() && hashes[end].hash == hashes[start].hash) ++end;
     if (end - start >= 2) {
-      std::vector<std::pair<QString, const Invoice*>> run;
-      for (size_t i = start; i < end; ++i) {
-        run.emplace_back(QString::number(static_cast<int>(entries[i].document->type)) + QLatin1Char('\n') +
-                             foldedNumber(entries[i].document->invoiceNumber),
-                         entries[i].document);
+      std::vector<std::pair<QString, qint64>> run;
+      for (std::size_t i = start; i < end; ++i) {
+        const Invoice* document = documentOf(hashes[i].id);
+        if (!document) continue;
+        run.emplace_back(QString::number(static_cast<int>(document->type)) + QLatin1Char('\n') +
+                             foldedNumber(document->invoiceNumber),
+                         hashes[i].id);
       }
       std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (size_t first = 0; first < run.size();) {
-        size_t last = first + 1;
+      for (std::size_t first = 0; first < run.size();) {
+        std::size_t last = first + 1;
         while (last < run.size() && run[last].first == run[first].first) ++last;
         if (last - first >= 2) {
           std::vector<qint64> group;
-          for (size_t i = first; i < last; ++i) group.push_back(*run[i].second->id);
+          for (std::size_t i = first; i < last; ++i) group.push_back(run[i].second);
           std::sort(group.begin(), group.end());
           for (qint64 id : group) ids.insert(id);
           groups.push_back(std::move(group));

@@ -225,13 +225,16 @@ void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, 
     change.areas |= whole;
     change.wholeAreas |= whole;
   }
+  bool regroupNumbers = false;
   if (!touched.documents.isEmpty()) {
     change.areas |= StateChange::documents;
     change.documentIds = touched.documents;
     double salesTotal = dashboardMetrics_.value(QStringLiteral("totalSales"));
     auto saleValue = [](const Invoice& d) { return d.type == InvoiceType::sale && !d.isCancelled ? d.grandTotal : 0.0; };
+    NumberHashes goneNumbers, addedNumbers;
     for (const qint64 id : query.documents) {
       if (Invoice* old = documentWithId(id)) {
+        if (const auto entry = numberHashOf(*old)) goneNumbers.push_back(*entry);
         salesTotal -= saleValue(*old);
         countSaleDates(*old, -1);
         countDue(*old, -1);
@@ -248,7 +251,16 @@ void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, 
       salesTotal += saleValue(document);
       countSaleDates(document, 1);
       countDue(document, 1);
+      if (const auto entry = numberHashOf(document)) addedNumbers.push_back(*entry);
       placeDocument(std::move(document));
+    }
+    // Groups change only where a document left one or came in beside a number it shares.
+    for (const NumberHash& entry : goneNumbers) regroupNumbers = regroupNumbers || sharedNumberIds_.contains(entry.id);
+    updateNumberHashes(numberHashes_, std::move(goneNumbers), addedNumbers);
+    for (const NumberHash& entry : addedNumbers) {
+      const auto same = std::equal_range(numberHashes_.begin(), numberHashes_.end(), entry,
+                                         [](const NumberHash& a, const NumberHash& b) { return a.hash < b.hash; });
+      regroupNumbers = regroupNumbers || same.second - same.first >= 2;
     }
     dashboardMetrics_.insert(QStringLiteral("totalSales"), salesTotal);
   }
@@ -363,9 +375,7 @@ void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, 
   }
 
   refreshMetricsFromLists(!touched.parties.isEmpty());
-  // Saves never repeat a number, so only renumbering a document merged in with another's
-  // number, or a merge itself, changes the groups.
-  if (!sharedNumbers_.empty() || touched.merged) findSharedNumbers();
+  if (regroupNumbers) findSharedNumbers();
   buildLocalNotifications();
   notifyListeners(std::move(change));
 }
@@ -379,6 +389,8 @@ void AppProvider::setDocuments(std::vector<Invoice> documents) {
   documentById_.clear();
   documentIndexBuilt_ = false;
   placeLoadedDocuments(loadedDocuments_, invoices_, invoicesByKind_);
+  numberHashes_ = hashNumbersOf(invoices_);
+  findSharedNumbers();
 }
 
 void AppProvider::placeLoadedDocuments(const std::vector<Invoice>& documents, DocumentView& allView,
@@ -683,7 +695,6 @@ void AppProvider::followCloudImport(std::function<void()> done) {
   touched.items = QSet<qint64>(writes->items.begin(), writes->items.end());
   // The merge writes the money rows of its documents and the accounts' balances.
   touched.money = true;
-  touched.merged = true;
   touched.wrote = true;
   followMergeBeside(std::move(touched), 0, std::move(done));
 }

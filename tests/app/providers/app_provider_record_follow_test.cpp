@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zelk::test {
@@ -313,6 +314,60 @@ TEST_F(RecordFollowTest, AMergedSnapshotIsFollowedRecordByRecord) {
   auto fresh = std::make_unique<AppProvider>(databaseServices());
   fresh->loadAllData(true);
   expectSameState(merging, *fresh);
+}
+
+// Another PC may number a document as this PC numbered one of its own: the merge leaves the two
+// sharing the number, as a fresh load groups them, until one is renumbered or deleted.
+TEST_F(RecordFollowTest, ANumberAMergeBringsInTwiceIsSharedUntilOneOfTheTwoChanges) {
+  CloudSyncService::Sources sources;
+  sources.settings = &helper;
+  sources.db = &helper;
+  CloudSyncService cloud(sources);
+  AppProvider::Services services = databaseServices();
+  services.sync = &cloud;
+  AppProvider merging(services);
+  merging.loadAllData(true);
+  auto document = [&merging](qint64 id) {
+    for (const Invoice& d : merging.invoices())
+      if (d.id == id) return d;
+    ADD_FAILURE() << "no document " << id;
+    return Invoice();
+  };
+  auto mergeNumbered = [&](int round, const char* number) {
+    RowMap snapshot = mergedSnapshot(QStringLiteral("Round %1").arg(round), round);
+    snapshot["businesses"][0]["invoices"][1]["invoiceNumber"] = number;
+    EXPECT_TRUE(cloud.importSnapshotData(snapshot));
+    follow(merging);
+    EXPECT_FALSE(merging.lastChange().everything());
+    return db().queryOne("SELECT id FROM invoices WHERE uid = ?", {"other-pc-document-" + std::to_string(round)})["id"]
+        .get<qint64>();
+  };
+  auto expectShared = [&](const std::vector<std::vector<qint64>>& groups) {
+    EXPECT_EQ(merging.documentsSharingANumber(), groups);
+    for (const qint64 id : sales) {
+      const bool inGroup = std::any_of(groups.begin(), groups.end(), [id](const auto& g) {
+        return std::find(g.begin(), g.end(), id) != g.end();
+      });
+      EXPECT_EQ(merging.sharesItsNumber(id), inGroup) << id;
+    }
+    AppProvider fresh(databaseServices());
+    fresh.loadAllData(true);
+    if (merging.selectedBankAccount()) fresh.selectBankAccount(*merging.selectedBankAccount());
+    expectSameState(merging, fresh);
+  };
+
+  const qint64 first = mergeNumbered(1, " inv-002");
+  expectShared({{sales[1], first}});
+
+  Invoice renumbered = document(first);
+  renumbered.invoiceNumber = QStringLiteral("INV-050");
+  merging.updateInvoice(renumbered, document(first));
+  expectShared({});
+
+  const qint64 second = mergeNumbered(2, "INV-003");
+  expectShared({{sales[2], second}});
+  merging.deleteInvoice(sales[2]);
+  expectShared({});
 }
 
 // The records of a merge are read beside the window and taken at once. What overtakes that read

@@ -53,6 +53,7 @@ inline void expectSameState(const AppProvider& state, const AppProvider& fresh) 
     EXPECT_EQ(idsOf(state.invoicesOfKind(InvoiceType(kind))), idsOf(fresh.invoicesOfKind(InvoiceType(kind))))
         << "kind " << kind;
   }
+  EXPECT_EQ(state.documentsSharingANumber(), fresh.documentsSharingANumber());
   EXPECT_EQ(mapsOf(state.parties()), mapsOf(fresh.parties()));
   EXPECT_EQ(mapsOf(state.items()), mapsOf(fresh.items()));
   EXPECT_EQ(recordIds(state.lowStockItems()), recordIds(fresh.lowStockItems()));
