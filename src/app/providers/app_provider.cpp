@@ -231,7 +231,7 @@ std::shared_ptr<AppProvider::FullLoad> AppProvider::readFullLoad(BooksStore& sto
   load->inventoryAnalytics = analyzeInventoryOf(books.items, load->saleMomentsById, load->saleMomentsByName, nowMs);
   load->numberHashes = hashNumbersOf(load->invoices);
   groupSharedNumbers(
-      load->numberHashes, [&byId = load->documentById](qint64 id) -> const Invoice* { return byId.value(id, nullptr); },
+      load->numberHashes.ordered, [&byId = load->documentById](qint64 id) -> const Invoice* { return byId.value(id, nullptr); },
       load->sharedNumbers, load->sharedNumberIds);
   return load;
 }

@@ -618,14 +618,19 @@ class AppProvider : public QObject, public zelk::StateAccess {
     qint64 id = 0;
     friend auto operator<=>(const NumberHash&, const NumberHash&) = default;
   };
-  using NumberHashes = std::vector<NumberHash>;
+  // Most in hash order, the few added since beside them in no order: a new document's save
+  // does not move 100,000 entries to make room for its one.
+  struct NumberHashes {
+    std::vector<NumberHash> ordered;
+    std::vector<NumberHash> recent;
+  };
   static std::optional<NumberHash> numberHashOf(const Invoice& document);
   static NumberHashes hashNumbersOf(const DocumentView& documents);
-  // Takes `gone` out of `hashes` and `added` in, keeping the order.
-  static void updateNumberHashes(NumberHashes& hashes, NumberHashes gone, NumberHashes added);
-  // The groups of documents whose kind and number agree, from `hashes`; `documentOf` finds a
-  // document by id (ids it does not know are passed over).
-  static void groupSharedNumbers(const NumberHashes& hashes, const std::function<const Invoice*(qint64)>& documentOf,
+  // Takes `gone` out of `hashes` and `added` in; answers whether the hash of one added is now
+  // held more than once.
+  static bool updateNumberHashes(NumberHashes& hashes, std::vector<NumberHash> gone, std::vector<NumberHash> added);
+  static void orderNumberHashes(NumberHashes& hashes);
+  static void groupSharedNumbers(const std::vector<NumberHash>& hashes, const std::function<const Invoice*(qint64)>& documentOf,
                                  std::vector<std::vector<qint64>>& groups, QSet<qint64>& ids);
   // Takes the documents of a full load, newest first.
   void setDocuments(std::vector<Invoice> documents);

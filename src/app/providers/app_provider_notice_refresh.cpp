@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -67,8 +68,9 @@ std::optional<std::uint64_t> numberHash(InvoiceType type, const QString& number)
 }  // namespace
 
 void AppProvider::findSharedNumbers() {
+  orderNumberHashes(numberHashes_);
   groupSharedNumbers(
-      numberHashes_, [this](qint64 id) -> const Invoice* { return documentWithId(id); }, sharedNumbers_,
+      numberHashes_.ordered, [this](qint64 id) -> const Invoice* { return documentWithId(id); }, sharedNumbers_,
       sharedNumberIds_);
 }
 
@@ -81,42 +83,68 @@ std::optional<AppProvider::NumberHash> AppProvider::numberHashOf(const Invoice& 
 
 AppProvider::NumberHashes AppProvider::hashNumbersOf(const DocumentView& documents) {
   NumberHashes hashes;
-  hashes.reserve(documents.size());
+  hashes.ordered.reserve(documents.size());
   for (const Invoice& document : documents) {
-    if (const auto entry = numberHashOf(document)) hashes.push_back(*entry);
+    if (const auto entry = numberHashOf(document)) hashes.ordered.push_back(*entry);
   }
-  std::sort(hashes.begin(), hashes.end());
+  std::sort(hashes.ordered.begin(), hashes.ordered.end());
   return hashes;
 }
 
-void AppProvider::updateNumberHashes(NumberHashes& hashes, NumberHashes gone, NumberHashes added) {
+bool AppProvider::updateNumberHashes(NumberHashes& hashes, std::vector<NumberHash> gone, std::vector<NumberHash> added) {
   std::sort(gone.begin(), gone.end());
   std::sort(added.begin(), added.end());
-  // A save touches a few documents: each is found by halving. A merge of thousands walks the
-  // list once instead of moving it once per document.
+  // An edit that keeps its number leaves its entry where it is.
+  std::vector<NumberHash> leaving, coming;
+  std::set_difference(gone.begin(), gone.end(), added.begin(), added.end(), std::back_inserter(leaving));
+  std::set_difference(added.begin(), added.end(), gone.begin(), gone.end(), std::back_inserter(coming));
+  std::vector<NumberHash>& ordered = hashes.ordered;
+  std::vector<NumberHash>& recent = hashes.recent;
+  // A save touches a few documents: each is found on its own. A merge of thousands walks the
+  // lists once instead.
   constexpr std::size_t kFewDocuments = 64;
-  if (gone.size() <= kFewDocuments) {
-    for (const NumberHash& entry : gone) {
-      const auto at = std::lower_bound(hashes.begin(), hashes.end(), entry);
-      if (at != hashes.end() && *at == entry) hashes.erase(at);
+  if (leaving.size() <= kFewDocuments) {
+    for (const NumberHash& entry : leaving) {
+      if (const auto at = std::find(recent.begin(), recent.end(), entry); at != recent.end()) {
+        *at = recent.back();
+        recent.pop_back();
+        continue;
+      }
+      const auto at = std::lower_bound(ordered.begin(), ordered.end(), entry);
+      if (at != ordered.end() && *at == entry) ordered.erase(at);
     }
   } else {
-    hashes.erase(std::remove_if(hashes.begin(), hashes.end(),
-                                [&](const NumberHash& entry) {
-                                  return std::binary_search(gone.begin(), gone.end(), entry);
-                                }),
-                 hashes.end());
+    const auto isLeaving = [&](const NumberHash& entry) {
+      return std::binary_search(leaving.begin(), leaving.end(), entry);
+    };
+    ordered.erase(std::remove_if(ordered.begin(), ordered.end(), isLeaving), ordered.end());
+    recent.erase(std::remove_if(recent.begin(), recent.end(), isLeaving), recent.end());
   }
-  if (added.size() <= kFewDocuments) {
-    for (const NumberHash& entry : added) hashes.insert(std::upper_bound(hashes.begin(), hashes.end(), entry), entry);
-  } else {
-    const auto middle = static_cast<std::ptrdiff_t>(hashes.size());
-    hashes.insert(hashes.end(), added.begin(), added.end());
-    std::inplace_merge(hashes.begin(), hashes.begin() + middle, hashes.end());
+  recent.insert(recent.end(), coming.begin(), coming.end());
+  // Ordered in with the rest once there are enough to be worth a walk of them all.
+  constexpr std::size_t kMostRecent = 256;
+  if (recent.size() > kMostRecent) orderNumberHashes(hashes);
+  bool heldTwice = false;
+  for (const NumberHash& entry : coming) {
+    const auto same = std::equal_range(ordered.begin(), ordered.end(), entry,
+                                       [](const NumberHash& a, const NumberHash& b) { return a.hash < b.hash; });
+    const auto alsoRecent = std::count_if(recent.begin(), recent.end(),
+                                          [&entry](const NumberHash& other) { return other.hash == entry.hash; });
+    heldTwice = heldTwice || (same.second - same.first) + alsoRecent >= 2;
   }
+  return heldTwice;
 }
 
-void AppProvider::groupSharedNumbers(const NumberHashes& hashes,
+void AppProvider::orderNumberHashes(NumberHashes& hashes) {
+  if (hashes.recent.empty()) return;
+  std::sort(hashes.recent.begin(), hashes.recent.end());
+  const auto middle = static_cast<std::ptrdiff_t>(hashes.ordered.size());
+  hashes.ordered.insert(hashes.ordered.end(), hashes.recent.begin(), hashes.recent.end());
+  std::inplace_merge(hashes.ordered.begin(), hashes.ordered.begin() + middle, hashes.ordered.end());
+  hashes.recent.clear();
+}
+
+void AppProvider::groupSharedNumbers(const std::vector<NumberHash>& hashes,
                                      const std::function<const Invoice*(qint64)>& documentOf,
                                      std::vector<std::vector<qint64>>& groups, QSet<qint64>& ids) {
   groups.clear();

@@ -231,7 +231,7 @@ void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, 
     change.documentIds = touched.documents;
     double salesTotal = dashboardMetrics_.value(QStringLiteral("totalSales"));
     auto saleValue = [](const Invoice& d) { return d.type == InvoiceType::sale && !d.isCancelled ? d.grandTotal : 0.0; };
-    NumberHashes goneNumbers, addedNumbers;
+    std::vector<NumberHash> goneNumbers, addedNumbers;
     for (const qint64 id : query.documents) {
       if (Invoice* old = documentWithId(id)) {
         if (const auto entry = numberHashOf(*old)) goneNumbers.push_back(*entry);
@@ -256,12 +256,8 @@ void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, 
     }
     // Groups change only where a document left one or came in beside a number it shares.
     for (const NumberHash& entry : goneNumbers) regroupNumbers = regroupNumbers || sharedNumberIds_.contains(entry.id);
-    updateNumberHashes(numberHashes_, std::move(goneNumbers), addedNumbers);
-    for (const NumberHash& entry : addedNumbers) {
-      const auto same = std::equal_range(numberHashes_.begin(), numberHashes_.end(), entry,
-                                         [](const NumberHash& a, const NumberHash& b) { return a.hash < b.hash; });
-      regroupNumbers = regroupNumbers || same.second - same.first >= 2;
-    }
+    const bool heldTwice = updateNumberHashes(numberHashes_, std::move(goneNumbers), std::move(addedNumbers));
+    regroupNumbers = regroupNumbers || heldTwice;
     dashboardMetrics_.insert(QStringLiteral("totalSales"), salesTotal);
   }
 

@@ -333,15 +333,6 @@ TEST_F(RecordFollowTest, ANumberAMergeBringsInTwiceIsSharedUntilOneOfTheTwoChang
     ADD_FAILURE() << "no document " << id;
     return Invoice();
   };
-  auto mergeNumbered = [&](int round, const char* number) {
-    RowMap snapshot = mergedSnapshot(QStringLiteral("Round %1").arg(round), round);
-    snapshot["businesses"][0]["invoices"][1]["invoiceNumber"] = number;
-    EXPECT_TRUE(cloud.importSnapshotData(snapshot));
-    follow(merging);
-    EXPECT_FALSE(merging.lastChange().everything());
-    return db().queryOne("SELECT id FROM invoices WHERE uid = ?", {"other-pc-document-" + std::to_string(round)})["id"]
-        .get<qint64>();
-  };
   auto expectShared = [&](const std::vector<std::vector<qint64>>& groups) {
     EXPECT_EQ(merging.documentsSharingANumber(), groups);
     for (const qint64 id : sales) {
@@ -356,6 +347,23 @@ TEST_F(RecordFollowTest, ANumberAMergeBringsInTwiceIsSharedUntilOneOfTheTwoChang
     expectSameState(merging, fresh);
   };
 
+  auto mergeNumbered = [&](int round, const char* number, int more = 0) {
+    RowMap snapshot = mergedSnapshot(QStringLiteral("Round %1").arg(round), round);
+    RowMap& documents = snapshot["businesses"][0]["invoices"];
+    documents[1]["invoiceNumber"] = number;
+    // Further documents of the other PC's, each numbered on its own.
+    for (int i = 0; i < more; ++i) {
+      RowMap another = documents[1];
+      another["uid"] = "other-pc-more-" + std::to_string(round) + "-" + std::to_string(i);
+      another["invoiceNumber"] = "BULK-" + std::to_string(round) + "-" + std::to_string(i);
+      documents.push_back(another);
+    }
+    EXPECT_TRUE(cloud.importSnapshotData(snapshot));
+    follow(merging);
+    EXPECT_FALSE(merging.lastChange().everything());
+    return db().queryOne("SELECT id FROM invoices WHERE uid = ?", {"other-pc-document-" + std::to_string(round)})["id"]
+        .get<qint64>();
+  };
   const qint64 first = mergeNumbered(1, " inv-002");
   expectShared({{sales[1], first}});
 
@@ -368,6 +376,10 @@ TEST_F(RecordFollowTest, ANumberAMergeBringsInTwiceIsSharedUntilOneOfTheTwoChang
   expectShared({{sales[2], second}});
   merging.deleteInvoice(sales[2]);
   expectShared({});
+
+  // Hundreds at once, one of them numbered like this PC's first sale.
+  const qint64 third = mergeNumbered(3, "INV-001", 300);
+  expectShared({{sales[0], third}});
 }
 
 // The records of a merge are read beside the window and taken at once. What overtakes that read
