@@ -668,7 +668,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   double redeemableFrom(double balance, double requested) const;
   double pointsEarnedFor(double saleAmount) const;
   void buildLocalNotifications();
-  // Groups the documents whose numbers agree again; after a write only while some do.
+  // Groups the documents whose numbers agree again; after a write only when a document it
+  // touched was in a group or now shares its number's hash.
   void findSharedNumbers();
   void refreshNotificationsQuietly(std::function<void()> done);
   void finishAccountLogout(std::function<void(const RowMap&)> done);

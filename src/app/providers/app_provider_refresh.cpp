@@ -234,6 +234,9 @@ void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, 
     std::vector<NumberHash> goneNumbers, addedNumbers;
     for (const qint64 id : query.documents) {
       if (Invoice* old = documentWithId(id)) {
+        // The groups change only where a document left one or came in beside a number it
+        // shares.
+        regroupNumbers = regroupNumbers || sharedNumberIds_.contains(id);
         if (const auto entry = numberHashOf(*old)) goneNumbers.push_back(*entry);
         salesTotal -= saleValue(*old);
         countSaleDates(*old, -1);
@@ -254,8 +257,6 @@ void AppProvider::applyChanges(Touched& touched, const BooksChangeQuery& query, 
       if (const auto entry = numberHashOf(document)) addedNumbers.push_back(*entry);
       placeDocument(std::move(document));
     }
-    // Groups change only where a document left one or came in beside a number it shares.
-    for (const NumberHash& entry : goneNumbers) regroupNumbers = regroupNumbers || sharedNumberIds_.contains(entry.id);
     const bool heldTwice = updateNumberHashes(numberHashes_, std::move(goneNumbers), std::move(addedNumbers));
     regroupNumbers = regroupNumbers || heldTwice;
     dashboardMetrics_.insert(QStringLiteral("totalSales"), salesTotal);

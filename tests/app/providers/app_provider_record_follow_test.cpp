@@ -144,6 +144,28 @@ class RecordFollowTest : public DatabaseStateTest {
     ASSERT_TRUE(QTest::qWaitFor([&followed] { return followed; }, 20000));
   }
 
+  // The cloud client of these books, as a pull runs it.
+  CloudSyncService::Sources cloudSources() {
+    CloudSyncService::Sources sources;
+    sources.settings = &helper;
+    sources.db = &helper;
+    return sources;
+  }
+
+  // A state of its own over these books, loaded, whose pulls `cloud` makes.
+  struct MergingState {
+    explicit MergingState(RecordFollowTest& test) : cloud(test.cloudSources()), state(servicesOf(test, cloud)) {
+      state.loadAllData(true);
+    }
+    static AppProvider::Services servicesOf(RecordFollowTest& test, CloudSyncService& cloud) {
+      AppProvider::Services services = test.databaseServices();
+      services.sync = &cloud;
+      return services;
+    }
+    CloudSyncService cloud;
+    AppProvider state;
+  };
+
   std::unique_ptr<AppProvider> state;
   qint64 rameshId = 0;
   qint64 riceId = 0;
@@ -286,14 +308,9 @@ TEST_F(RecordFollowTest, AReadOfTheBankThatAWriteOvertookIsReadAgain) {
 TEST_F(RecordFollowTest, AMergedSnapshotIsFollowedRecordByRecord) {
   const RowMap snapshot = mergedSnapshot(QStringLiteral("Delivered by the other PC"), 1);
 
-  CloudSyncService::Sources sources;
-  sources.settings = &helper;
-  sources.db = &helper;
-  CloudSyncService cloud(sources);
-  AppProvider::Services services = databaseServices();
-  services.sync = &cloud;
-  AppProvider merging(services);
-  merging.loadAllData(true);
+  MergingState pulling(*this);
+  CloudSyncService& cloud = pulling.cloud;
+  AppProvider& merging = pulling.state;
   ASSERT_TRUE(cloud.importSnapshotData(snapshot));
   QSignalSpy notices(&merging, &AppProvider::changed);
   follow(merging);
@@ -319,14 +336,9 @@ TEST_F(RecordFollowTest, AMergedSnapshotIsFollowedRecordByRecord) {
 // Another PC may number a document as this PC numbered one of its own: the merge leaves the two
 // sharing the number, as a fresh load groups them, until one is renumbered or deleted.
 TEST_F(RecordFollowTest, ANumberAMergeBringsInTwiceIsSharedUntilOneOfTheTwoChanges) {
-  CloudSyncService::Sources sources;
-  sources.settings = &helper;
-  sources.db = &helper;
-  CloudSyncService cloud(sources);
-  AppProvider::Services services = databaseServices();
-  services.sync = &cloud;
-  AppProvider merging(services);
-  merging.loadAllData(true);
+  MergingState pulling(*this);
+  CloudSyncService& cloud = pulling.cloud;
+  AppProvider& merging = pulling.state;
   auto document = [&merging](qint64 id) {
     for (const Invoice& d : merging.invoices())
       if (d.id == id) return d;
@@ -396,10 +408,7 @@ TEST_F(RecordFollowTest, AMergeReadBesideTheWindowEndsAsTheBooksAreWhateverHappe
       done(std::make_exception_ptr(std::runtime_error("the books could not be opened beside the window")));
     }
   } store(helper);
-  CloudSyncService::Sources sources;
-  sources.settings = &helper;
-  sources.db = &helper;
-  CloudSyncService cloud(sources);
+  CloudSyncService cloud(cloudSources());
   AppProvider::Services services = databaseServices();
   services.store = &store;
   services.sync = &cloud;
@@ -452,14 +461,9 @@ TEST_F(RecordFollowTest, AMergeReadBesideTheWindowEndsAsTheBooksAreWhateverHappe
 
 // A merge that brings another company forward is the books of a company switch: read in full.
 TEST_F(RecordFollowTest, AMergeTheStateCannotFollowIsReadInFull) {
-  CloudSyncService::Sources sources;
-  sources.settings = &helper;
-  sources.db = &helper;
-  CloudSyncService cloud(sources);
-  AppProvider::Services services = databaseServices();
-  services.sync = &cloud;
-  AppProvider merging(services);
-  merging.loadAllData(true);
+  MergingState pulling(*this);
+  CloudSyncService& cloud = pulling.cloud;
+  AppProvider& merging = pulling.state;
   RowMap business = RowMap::object({{"name", "Verma Agencies"}, {"phone", "9876543210"}});
   RowMap entry = RowMap::object({{"business", business}, {"isActive", true}});
   entry["invoices"] = RowMap::array();
