@@ -65,7 +65,7 @@ InvoiceItem lineFromRow(const BillRowData& row, const std::optional<Item>& item)
   if (item) line.hsnCode = item->hsnCode;
   line.quantity = row.quantity();
   line.unit = row.unit;
-  line.unitPrice = row.unitRate();
+  line.unitPrice = row.pricedRate();
   line.discount = row.discount;
   line.taxRate = row.taxRate;
   line.taxAmount = row.taxAmount;
@@ -98,14 +98,6 @@ bool storedLinesIncludeTax(const std::vector<InvoiceItem>& lines, double discoun
     if (!lineIncludesTax(line)) return false;
   }
   return true;
-}
-
-void spreadBillDiscount(std::vector<InvoiceItem>& lines, double discountFactor) {
-  if (discountFactor == 1) return;
-  for (InvoiceItem& line : lines) {
-    line.taxAmount *= discountFactor;
-    line.totalAmount *= discountFactor;
-  }
 }
 
 double storedDiscountFactor(const Invoice& stored) {

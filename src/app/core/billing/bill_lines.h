@@ -38,9 +38,6 @@ LineNameParts splitLineName(const QString& storedName);
 // The line of a named row as last recalculated; `item` is `lineItemFor` of the row.
 InvoiceItem lineFromRow(const BillRowData& row, const std::optional<Item>& item);
 
-// The lines with their share of the bill discount (`BillTotals::discountFactor`): each line's
-// tax and total scaled, its rate, quantity and own discount as typed.
-void spreadBillDiscount(std::vector<InvoiceItem>& lines, double discountFactor);
 // The share of its taxable value each line of a stored document kept after the bill
 // discount: 1 for a document without one, or stored before discounts were spread over lines.
 double storedDiscountFactor(const Invoice& stored);

@@ -15,9 +15,18 @@ double BillRowData::unitRate() const { return readNumberField(rate).value.value_
 
 bool BillRowData::isNamed() const { return !name.trimmed().isEmpty(); }
 
+bool BillRowData::pricedWithTax() const {
+  return heldPrice && heldPrice->shown == rate ? heldPrice->includesTax : priceIncludesTax;
+}
+
+double BillRowData::pricedRate() const {
+  return heldPrice && heldPrice->shown == rate ? heldPrice->rate : unitRate();
+}
+
 void BillRowData::recalculate() {
+  if (heldPrice && heldPrice->shown != rate) heldPrice.reset();
   const double q = quantity();
-  const double r = unitRate();
+  const double r = pricedRate();
   const double amountOff = readNumberField(discountAmount).value.value_or(0.0);
   const double percentOff = readNumberField(discountPercent).value.value_or(0.0);
   if (amountOff > 0)
@@ -28,13 +37,9 @@ void BillRowData::recalculate() {
     discount = 0;
   double net = q * r - discount;
   if (!(net > 0)) net = 0;
-  if (priceIncludesTax) {
-    total = net;
-    taxAmount = taxRate > 0 ? net - net / (taxRate / 100 + 1) : 0;
-  } else {
-    taxAmount = taxRate * net / 100;
-    total = net + taxAmount;
-  }
+  money = lineMoney(net, taxRate, pricedWithTax(), interState);
+  taxAmount = money.tax();
+  total = money.total();
 }
 
 QStringList BillRowData::currentSerials() const {
@@ -56,9 +61,16 @@ double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool bi
 void convertRowsToTaxMode(std::vector<BillRowData>& rows, bool priceIncludesTax) {
   for (BillRowData& row : rows) {
     if (row.priceIncludesTax == priceIncludesTax) continue;
-    const std::optional<double> rate = readNumberField(row.rate).value;
-    if (rate && !row.rate.trimmed().isEmpty())
+    if (row.heldPrice && row.heldPrice->shown == row.rate && row.heldPrice->includesTax == priceIncludesTax) {
+      row.rate = row.heldPrice->entered;
+      row.heldPrice.reset();
+    } else if (const std::optional<double> rate = readNumberField(row.rate).value;
+               rate && !row.rate.trimmed().isEmpty()) {
+      if (!row.heldPrice || row.heldPrice->shown != row.rate)
+        row.heldPrice = BillRowData::HeldPrice{*rate, row.priceIncludesTax, row.rate, QString()};
       row.rate = fixedDecimals(rateInBillMode(*rate, row.taxRate, row.priceIncludesTax, priceIncludesTax), 2);
+      row.heldPrice->shown = row.rate;
+    }
     row.priceIncludesTax = priceIncludesTax;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/billing/line_money.h"
 #include "models/item.h"
 
 #include <QString>
@@ -12,8 +13,8 @@
 // nothing here touches a widget, the application state or the store.
 namespace billing {
 
-// One editable line of a bill: the texts the user types and the amounts computed from them.
-// No amount is rounded; rounding happens where a value is shown or printed.
+// One editable line of a bill: the texts the user types and the amounts computed from them,
+// in whole paise as the line's money is kept.
 struct BillRowData {
   // A copy of the catalogue item, never a pointer into the state's lists (a reload replaces
   // them).
@@ -30,14 +31,27 @@ struct BillRowData {
   QString discountAmount{};  // rupees for the whole line; wins over the percent when above 0
   double discount = 0;
   bool priceIncludesTax = true;
+  // The supply crosses a state border: IGST at the full rate instead of CGST and SGST halves.
+  bool interState = false;
   double taxRate = 18;  // GST per cent
   double taxAmount = 0;
   double total = 0;       // including GST
+  LineMoney money{};      // the line's taxable value and heads, before any bill discount
   QStringList serials{};  // picked in the serial-number dialog; wins over `serial`
+  // The price as it was entered, while the rate column shows it in the other tax mode: the
+  // line is still computed from it, so switching the column's view never changes its total.
+  // It lapses as soon as the rate text differs from `shown` (the user typed a new rate).
+  struct HeldPrice {
+    double rate = 0;
+    bool includesTax = true;
+    QString entered;  // the rate text as typed, shown again when the view switches back
+    QString shown;
+  };
+  std::optional<HeldPrice> heldPrice{};
 
-  // Recomputes `discount`, `taxAmount` and `total` from the texts, the tax mode and the rate.
-  // Never fails: unreadable texts count as described at `quantity` and `unitRate`, and a net
-  // value that is not above 0 gives 0 tax and a total of 0.
+  // Recomputes `discount`, `money`, `taxAmount` and `total` from the texts, the tax mode, the
+  // rate and the supply. Never fails: unreadable texts count as described at `quantity` and
+  // `unitRate`, and a net value that is not above 0 gives 0 tax and a total of 0.
   void recalculate();
 
   // The picked serials, else the typed ones split at commas, trimmed, blanks dropped.
@@ -48,6 +62,10 @@ struct BillRowData {
   double quantity() const;
   // The rate text read; 0 when it is not a number.
   double unitRate() const;
+  // The price the line is computed from and whether it includes tax: the held price while it
+  // lasts, else the rate text in the bill's mode.
+  double pricedRate() const;
+  bool pricedWithTax() const;
   double taxableValue() const { return total - taxAmount; }
 };
 
@@ -56,10 +74,11 @@ struct BillRowData {
 // modes agree.
 double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool billIncludesTax);
 
-// The bill's tax mode switched to `priceIncludesTax`: every row not yet in it has its rate
-// expressed in the new mode as `rateInBillMode` does for an item put on the bill, so a row keeps
-// its amount whether it came before the switch or after. A rate that holds no number, and a
-// discount typed in rupees, stay as typed; the rows still need `recalculate` in the new mode.
+// The bill's tax mode switched to `priceIncludesTax`: every row not yet in it shows its rate
+// expressed in the new mode as `rateInBillMode` does for an item put on the bill, and holds the
+// price it was entered at, so a row keeps its total to the paisa; switching back shows the rate
+// as entered again. A rate that holds no number, and a discount typed in rupees, stay as typed;
+// the rows still need `recalculate` in the new mode.
 void convertRowsToTaxMode(std::vector<BillRowData>& rows, bool priceIncludesTax);
 
 // A quantity as a line field shows it: whole numbers bare ("3"), else two decimals ("2.50"),

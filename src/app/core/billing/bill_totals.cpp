@@ -8,48 +8,69 @@
 
 namespace billing {
 
+namespace {
+
+double plus(double a, double b) { return roundTo2(a + b); }
+
+}  // namespace
+
 BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs& inputs) {
   BillTotals t;
+  std::vector<double> weights;
   for (const BillRowData& row : rows) {
     if (!row.isNamed()) continue;
-    t.itemsTotalAmount += row.total;
-    t.itemsTaxAmount += row.taxAmount;
-    t.itemsSubtotal += row.total - row.taxAmount;
+    t.itemsTotalAmount = plus(t.itemsTotalAmount, row.money.total());
+    t.itemsTaxAmount = plus(t.itemsTaxAmount, row.money.tax());
+    t.itemsSubtotal = plus(t.itemsSubtotal, row.money.taxable);
     t.totalQuantity += row.quantity();
+    t.lines.push_back(row.money);
+    weights.push_back(row.money.taxable);
   }
 
   const auto read = [](const QString& text) { return readNumberField(text).value; };
   const double amountOff = read(inputs.discountAmount).value_or(0.0);
   const double percentOff = read(inputs.discountPercent).value_or(0.0);
   if (amountOff > 0)
-    t.discountAmount = amountOff;
+    t.discountAmount = roundTo2(amountOff);
   else if (percentOff > 0)
-    t.discountAmount = t.itemsSubtotal * percentOff / 100;
+    t.discountAmount = roundTo2(t.itemsSubtotal * percentOff / 100);
   if (inputs.redeemLoyalty) t.redeemedPoints = read(inputs.redeemPoints).value_or(0.0);
   if (inputs.redeemLoyalty && t.redeemedPoints > 0)
-    t.loyaltyDiscountAmount = t.redeemedPoints * inputs.loyaltyRedeemRate;
-  t.totalBillDiscount = t.discountAmount + t.loyaltyDiscountAmount;
+    t.loyaltyDiscountAmount = roundTo2(t.redeemedPoints * inputs.loyaltyRedeemRate);
+  t.totalBillDiscount = plus(t.discountAmount, t.loyaltyDiscountAmount);
 
   const std::optional<double> freight = read(inputs.freight);
-  t.freightCharges = freight.value_or(0.0);
-  if (freight) t.freightTaxAmount = *freight * inputs.freightGstRate / 100;
+  t.freightCharges = roundTo2(freight.value_or(0.0));
+  if (freight) t.freight = moneyFromTaxable(*freight, inputs.freightGstRate, inputs.interState);
+  t.freightTaxAmount = t.freight.tax();
   // A charge may take something off the bill; the other fields may not be negative.
-  t.additionalCharges = readNumberField(inputs.additionalCharges, true).value.value_or(0.0);
-  t.otherCharges = readNumberField(inputs.otherCharges, true).value.value_or(0.0);
+  t.additionalCharges = roundTo2(readNumberField(inputs.additionalCharges, true).value.value_or(0.0));
+  t.otherCharges = roundTo2(readNumberField(inputs.otherCharges, true).value.value_or(0.0));
 
-  // The discount comes off the items' taxable value; what exceeds it comes off the charges.
+  // The discount comes off the items' taxable value, spread in paise; what exceeds it comes off
+  // the charges.
   double beyondItems = t.totalBillDiscount;
   if (t.itemsSubtotal > 0) {
-    const double taxableLeft = std::max(0.0, t.itemsSubtotal - t.totalBillDiscount);
-    t.discountFactor = taxableLeft / t.itemsSubtotal;
-    beyondItems = std::max(0.0, t.totalBillDiscount - t.itemsSubtotal);
+    const double onItems = std::min(t.totalBillDiscount, t.itemsSubtotal);
+    beyondItems = plus(t.totalBillDiscount, -onItems);
+    t.discountFactor = (t.itemsSubtotal - onItems) / t.itemsSubtotal;
+    if (onItems > 0) {
+      const std::vector<double> shares = spreadInPaise(onItems, weights);
+      for (size_t i = 0; i < t.lines.size(); ++i)
+        t.lines[i] = moneyFromTaxable(t.lines[i].taxable - shares[i], t.lines[i].rate, inputs.interState);
+    }
   }
-  const double itemsTax = t.itemsTaxAmount * t.discountFactor;
-  t.rawGrandTotal = t.itemsTotalAmount * t.discountFactor + t.freightCharges + t.freightTaxAmount +
-                    t.additionalCharges + t.otherCharges - beyondItems;
+  LineMoney items;
+  for (const LineMoney& line : t.lines) items += line;
+  LineMoney heads = items;
+  heads += t.freight;
+  t.cgst = heads.cgst;
+  t.sgst = heads.sgst;
+  t.igst = heads.igst;
+  t.rawGrandTotal = roundTo2(items.total() + t.freight.total() + t.additionalCharges + t.otherCharges - beyondItems);
   if (!(t.rawGrandTotal > 0)) t.rawGrandTotal = 0;
   t.grandTotal = inputs.roundOff ? roundToWhole(t.rawGrandTotal) : t.rawGrandTotal;
-  t.roundOff = inputs.roundOff ? t.grandTotal - t.rawGrandTotal : 0;
+  t.roundOff = inputs.roundOff ? roundTo2(t.grandTotal - t.rawGrandTotal) : 0;
 
   if (inputs.isReceived) {
     // Blank on a cash sale is the whole bill; text that is no amount is nothing received, never
@@ -57,19 +78,21 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
     if (inputs.received.trimmed().isEmpty())
       t.receivedAmount = inputs.isCashSale ? t.grandTotal : 0.0;
     else
-      t.receivedAmount = read(inputs.received).value_or(0.0);
+      t.receivedAmount = roundTo2(read(inputs.received).value_or(0.0));
   }
   t.paidAmount = std::min(t.receivedAmount, t.grandTotal);
-  if (t.receivedAmount - t.grandTotal > posting::kPaidThreshold) t.changeAmount = t.receivedAmount - t.grandTotal;
-  const double due = t.grandTotal - t.paidAmount;
+  if (t.receivedAmount - t.grandTotal > posting::kPaidThreshold)
+    t.changeAmount = roundTo2(t.receivedAmount - t.grandTotal);
+  const double due = roundTo2(t.grandTotal - t.paidAmount);
   t.balanceDue = due > posting::kPaidThreshold ? due : 0;
-  t.totalGstAmount = itemsTax + t.freightTaxAmount;
+  t.totalGstAmount = heads.tax();
   return t;
 }
 
 std::optional<QString> recalculateAll(std::vector<BillRowData>& rows, const BillInputs& inputs, BillTotals* totals) {
   for (BillRowData& row : rows) {
     row.priceIncludesTax = inputs.priceIncludesTax;
+    row.interState = inputs.interState;
     row.recalculate();
   }
   const BillTotals computed = computeTotals(rows, inputs);
@@ -83,6 +106,13 @@ double freightGstRate(const QString& option) {
   if (option == QLatin1String("GST@12%")) return 12;
   if (option == QLatin1String("GST@5%")) return 5;
   return 0;
+}
+
+void applyLineMoney(std::vector<InvoiceItem>& lines, const BillTotals& totals) {
+  for (size_t i = 0; i < lines.size() && i < totals.lines.size(); ++i) {
+    lines[i].taxAmount = totals.lines[i].tax();
+    lines[i].totalAmount = totals.lines[i].total();
+  }
 }
 
 }  // namespace billing

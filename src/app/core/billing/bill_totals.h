@@ -30,12 +30,16 @@ struct BillInputs {
   QString received = QStringLiteral("0");
   // The bill's one tax mode, given to every row by `recalculateAll`.
   bool priceIncludesTax = true;
+  // The supply crosses a state border (the one place-of-supply rule decides): IGST instead of
+  // CGST and SGST, given to every row by `recalculateAll` and taken by the freight.
+  bool interState = false;
 };
 
-// Every bill-level value, in rupees (quantities in units). Only the rows with a name count:
-// the others never become lines. A discount on the bill lowers the taxable value: it is spread
-// over the lines in proportion to their taxable values, and each line's GST falls with it, so
-// the stored tax, the lines' tax and the returns agree.
+// Every bill-level value, in rupees (quantities in units), each the sum of the lines' whole
+// paise. Only the rows with a name count: the others never become lines. A discount on the bill
+// lowers the taxable value: it is spread over the lines in paise, in proportion to their taxable
+// values, and each line's GST is worked out again on what is left, so the stored tax, the lines'
+// tax and the returns agree.
 struct BillTotals {
   double itemsTotalAmount = 0;  // the rows' totals, before the bill discount
   double itemsTaxAmount = 0;    // the rows' GST, before the bill discount
@@ -60,6 +64,14 @@ struct BillTotals {
   double discountFactor = 1;
   double totalGstAmount = 0;  // items GST after the bill discount, plus freight GST
   double totalQuantity = 0;   // unreadable quantities count 0 here
+  // Each named row's money after its share of the bill discount, in row order: what its line
+  // stores.
+  std::vector<LineMoney> lines;
+  LineMoney freight;  // the freight and its GST
+  // The heads of the bill: the lines' after the discount and the freight's.
+  double cgst = 0;
+  double sgst = 0;
+  double igst = 0;
 };
 
 // One pass over the rows as last recalculated.
@@ -75,5 +87,9 @@ std::optional<QString> recalculateAll(std::vector<BillRowData>& rows, const Bill
 // The GST rate of a freight label: "GST@18%" 18, "GST@12%" 12, "GST@5%" 5; "None", "GST@0%"
 // and any other text 0.
 double freightGstRate(const QString& option);
+
+// The stored lines of a bill given the money `computeTotals` worked out for their rows: each
+// line's tax and total become its share after the bill discount, in whole paise.
+void applyLineMoney(std::vector<InvoiceItem>& lines, const BillTotals& totals);
 
 }  // namespace billing

@@ -50,6 +50,7 @@ BillInputs SaleDraft::billInputs() const {
   in.isReceived = isReceived;
   in.received = received;
   in.priceIncludesTax = priceIncludesTax;
+  in.interState = interState;
   if (!posting::takesPayment(type)) {
     in.isCashSale = false;
     in.isReceived = heldPayment > posting::kPaidThreshold;
@@ -105,7 +106,7 @@ Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalo
   for (const BillRowData& row : draft.rows) {
     if (row.isNamed()) doc.items.push_back(lineFromRow(row, lineItemFor(row, catalogue)));
   }
-  spreadBillDiscount(doc.items, totals.discountFactor);
+  applyLineMoney(doc.items, totals);
   doc.isCancelled = false;
   return doc;
 }

@@ -48,6 +48,9 @@ struct SaleDraft {
   QString otherCharges{};
   bool roundOffEnabled = true;
   bool priceIncludesTax = true;
+  // Whether the supply crosses a state border, as the one place-of-supply rule decides for the
+  // chosen party and state of supply; the editor keeps it current.
+  bool interState = false;
   bool isReceived = false;
   QString received = QStringLiteral("0");
   // What older books stored as paid on an order, estimate, proforma or challan being edited.

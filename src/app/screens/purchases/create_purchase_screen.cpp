@@ -98,6 +98,7 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
   const QDate today = now.date();
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
+  if (const auto& company = state_.currentBusiness()) editor_->setHome(company->gstin.value_or(QString()), company->state);
   editor_->draft().billDate = today;
   editor_->draft().dueDate = today;
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);

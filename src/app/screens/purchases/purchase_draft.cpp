@@ -56,6 +56,7 @@ billing::BillInputs PurchaseDraft::billInputs() const {
   in.isCashSale = fullyPaid && posting::takesPayment(type);
   in.received = paid;
   in.priceIncludesTax = priceIncludesTax;
+  in.interState = interState;
   return in;
 }
 
@@ -183,7 +184,7 @@ Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, 
   for (const billing::BillRowData& row : draft.rows) {
     if (row.isNamed()) doc.items.push_back(billing::lineFromRow(row, billing::lineItemFor(row, catalogue)));
   }
-  billing::spreadBillDiscount(doc.items, totals.discountFactor);
+  billing::applyLineMoney(doc.items, totals);
   doc.isCancelled = false;
   return doc;
 }

@@ -72,6 +72,9 @@ struct PurchaseDraft {
   bool fullyPaid = false;
   QString paid = QStringLiteral("0");
   bool priceIncludesTax = true;
+  // Whether the supply crosses a state border, as the one place-of-supply rule decides for the
+  // supplier and state of supply; the editor keeps it current.
+  bool interState = false;
   std::vector<billing::BillRowData> rows{};
 
   // The bill-level inputs of the shared arithmetic, set for the purchase side: no loyalty,

@@ -1,5 +1,7 @@
 #include "screens/purchases/purchase_editor.h"
 
+#include "services/report_engine.h"
+
 #include "core/billing/item_rate.h"
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
@@ -185,7 +187,20 @@ std::optional<Item> PurchaseEditor::typeName(int index, const QString& text) {
   return std::nullopt;
 }
 
+void PurchaseEditor::setHome(const QString& gstin, const QString& state) {
+  homeGstin_ = gstin;
+  homeState_ = state;
+}
+
 void PurchaseEditor::recalculateAll() {
+  Invoice probe;
+  probe.type = draft_.type;
+  if (draft_.supplier)
+    probe.partyGstin = draft_.supplier->gstin;
+  else if (draft_.keptParty)
+    probe.partyGstin = draft_.keptParty->gstin;
+  probe.stateOfSupply = draft_.stateOfSupply;
+  draft_.interState = ReportEngine::placeOfSupply(homeGstin_, homeState_, probe).interState;
   if (const std::optional<QString> paid = billing::recalculateAll(draft_.rows, draft_.billInputs(), &totals_)) {
     draft_.paid = *paid;
     totals_ = draft_.totals();  // with the paid amount it now holds

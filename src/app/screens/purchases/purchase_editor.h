@@ -82,8 +82,11 @@ class PurchaseEditor {
   // code links that item (answered, so the field shows its stored name); a text that is neither
   // its linked item's name nor code drops the link.
   std::optional<Item> typeName(int index, const QString& text);
-  // Gives every row the bill's tax mode, recalculates it and the totals; while "Paid" is
-  // ticked the paid field takes the grand total.
+  // The company's GSTIN and state, against which the place of supply decides CGST and SGST or
+  // IGST; without them every supply counts as intra-state.
+  void setHome(const QString& gstin, const QString& state);
+  // Gives every row the bill's tax mode and the supply's heads, recalculates it and the
+  // totals; while "Paid" is ticked the paid field takes the grand total.
   void recalculateAll();
   // The totals again after a bill value changed that moves no row (the paid field): the paid
   // text stays as typed, also while "Paid" is ticked.
@@ -130,6 +133,8 @@ class PurchaseEditor {
  private:
   billing::BillRowData blankRow() const;
 
+  QString homeGstin_;
+  QString homeState_;
   QString label_;
   EditorMode mode_ = EditorMode::create;
   const std::vector<Item>& catalogue_;

@@ -680,6 +680,9 @@ billing::BillInputs CreateSaleScreenState::billInputs() const {
 }
 
 std::optional<QString> CreateSaleScreenState::recalculateBill() {
+  // The heads of every line follow the place of supply, which the party and the state chosen
+  // may have changed since the last pass.
+  draft_.interState = supplyPlace().interState;
   const billing::BillInputs typed = draft_.billInputs();
   std::optional<QString> received = billing::recalculateAll(draft_.rows, typed, &totals_);
   if (!typed.redeemLoyalty) return received;
@@ -734,15 +737,19 @@ QStringList CreateSaleScreenState::stateOfSupplyChoices() const {
   return choices;
 }
 
-QString CreateSaleScreenState::supplyTaxText() const {
+SupplyPlace CreateSaleScreenState::supplyPlace() const {
   Invoice probe;
   probe.type = draft_.type;
   if (draft_.selectedParty) probe.partyGstin = draft_.selectedParty->gstin;
   probe.stateOfSupply = draft_.stateOfSupply;
   if (stored_) probe.notes = stored_->notes;
   const auto& business = app_.currentBusiness();
-  const SupplyPlace place = ReportEngine::placeOfSupply(business ? business->gstin.value_or(QString()) : QString(),
-                                                        business ? business->state : QString(), probe);
+  return ReportEngine::placeOfSupply(business ? business->gstin.value_or(QString()) : QString(),
+                                     business ? business->state : QString(), probe);
+}
+
+QString CreateSaleScreenState::supplyTaxText() const {
+  const SupplyPlace place = supplyPlace();
   const QString where = place.label.isEmpty() ? QStringLiteral("a state not on record") : place.label;
   return place.interState ? QStringLiteral("IGST · inter-state supply to ") + where
                           : QStringLiteral("CGST + SGST · intra-state supply in ") + where;

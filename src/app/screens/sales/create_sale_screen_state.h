@@ -24,6 +24,8 @@
 #include <functional>
 #include <optional>
 
+struct SupplyPlace;
+
 class AppProvider;
 class QWidget;
 class SyncService;
@@ -211,6 +213,8 @@ class CreateSaleScreenState : public QObject {
   // How the document will be taxed, by the one place-of-supply rule: "IGST · inter-state
   // supply to 29-Karnataka" or "CGST + SGST · intra-state supply in 27-Maharashtra".
   QString supplyTaxText() const;
+  // Where the supply takes place by the one rule, for the party and state now chosen.
+  SupplyPlace supplyPlace() const;
   void setPoDate(const QDate& date);
   // The billing address as a whole ("Save Address" of the address dialog, "remove").
   void setBillingAddress(const QString& address);

@@ -2,6 +2,7 @@
 
 #include "core/billing/bill_lines.h"
 #include "core/billing/item_rate.h"
+#include "core/billing/line_money.h"
 #include "utils/money_format.h"
 
 #include <algorithm>
@@ -32,8 +33,9 @@ InvoiceItem PosCart::lineFor(std::optional<qint64> itemId, const QString& name, 
   line.unitPrice = price;
   line.discount = 0;
   line.taxRate = taxRate;
-  line.taxAmount = price * quantity * taxRate / 100.0;
-  line.totalAmount = price * quantity + line.taxAmount;
+  const billing::LineMoney money = billing::moneyFromTaxable(price * quantity, taxRate, false);
+  line.taxAmount = money.tax();
+  line.totalAmount = money.total();
   return line;
 }
 
@@ -79,32 +81,43 @@ void PosCart::setDiscount(double value, bool percent) {
 
 double PosCart::subtotal() const {
   double sum = 0;
-  for (const auto& line : lines_) sum += line.unitPrice * line.quantity;
+  for (const auto& line : lines_) sum = roundTo2(sum + (line.totalAmount - line.taxAmount));
   return sum;
 }
 
 double PosCart::discountAmount() const {
   const double sub = subtotal();
-  const double amount = isPercent_ ? sub * discountValue_ / 100.0 : discountValue_;
+  const double amount = roundTo2(isPercent_ ? sub * discountValue_ / 100.0 : discountValue_);
   return std::clamp(amount, 0.0, std::max(sub, 0.0));
 }
 
-double PosCart::taxableSubtotal() const { return std::max(0.0, subtotal() - discountAmount()); }
+double PosCart::taxableSubtotal() const { return std::max(0.0, roundTo2(subtotal() - discountAmount())); }
 
-double PosCart::discountFactor() const {
-  const double sub = subtotal();
-  return sub > 0 ? taxableSubtotal() / sub : 1;
+std::vector<billing::LineMoney> PosCart::discountedLines() const {
+  std::vector<billing::LineMoney> out;
+  std::vector<double> weights;
+  for (const auto& line : lines_) {
+    out.push_back(billing::moneyFromTaxable(line.totalAmount - line.taxAmount, line.taxRate, false));
+    weights.push_back(out.back().taxable);
+  }
+  const double off = discountAmount();
+  if (off > 0) {
+    const std::vector<double> shares = billing::spreadInPaise(off, weights);
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = billing::moneyFromTaxable(out[i].taxable - shares[i], out[i].rate, false);
+  }
+  return out;
 }
 
 double PosCart::totalTax() const {
-  double sum = 0;
-  for (const auto& line : lines_) sum += line.taxAmount;
-  return sum * discountFactor();
+  billing::LineMoney sum;
+  for (const billing::LineMoney& line : discountedLines()) sum += line;
+  return sum.tax();
 }
 
-double PosCart::rawGrandTotal() const { return taxableSubtotal() + totalTax(); }
+double PosCart::rawGrandTotal() const { return roundTo2(taxableSubtotal() + totalTax()); }
 double PosCart::grandTotal() const { return roundToWhole(rawGrandTotal()); }
-double PosCart::roundOff() const { return grandTotal() - rawGrandTotal(); }
+double PosCart::roundOff() const { return roundTo2(grandTotal() - rawGrandTotal()); }
 
 int PosCart::totalQuantity() const {
   int sum = 0;
@@ -148,7 +161,11 @@ Invoice PosCart::buildSale(const QString& number, const QString& date) const {
   if ((mode_ == PaymentMode::upi || mode_ == PaymentMode::bankTransfer) && !receivingAccount_.isEmpty())
     sale.notes = QStringLiteral("[Bank: ") + receivingAccount_ + QLatin1Char(']');
   sale.items = lines_;
-  billing::spreadBillDiscount(sale.items, discountFactor());
+  const std::vector<billing::LineMoney> money = discountedLines();
+  for (size_t i = 0; i < sale.items.size(); ++i) {
+    sale.items[i].taxAmount = money[i].tax();
+    sale.items[i].totalAmount = money[i].total();
+  }
   sale.isCancelled = false;
   return sale;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/billing/line_money.h"
 #include "models/invoice.h"
 #include "models/invoice_item.h"
 #include "models/item.h"
@@ -65,12 +66,13 @@ class PosCart {
 
   // Totals, computed on every call. The discount never exceeds the subtotal, so the stored
   // subtotal − discount + tax + round-off is always the grand total. The discount lowers the
-  // taxable value of every line in proportion, and the tax with it.
+  // taxable value of the lines in proportion, spread in paise, and each line's tax is worked out
+  // again on what is left.
   double subtotal() const;
   double discountAmount() const;
   double taxableSubtotal() const;
-  // What is left of each line's taxable value after the discount (1 without one).
-  double discountFactor() const;
+  // Each line's money after its share of the discount, spread in paise.
+  std::vector<billing::LineMoney> discountedLines() const;
   double totalTax() const;
   double rawGrandTotal() const;
   double grandTotal() const;

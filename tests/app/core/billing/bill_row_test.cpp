@@ -31,10 +31,10 @@ TEST(BillRow, ArithmeticFollowsTheTextsTheModeAndTheRate) {
   const Case cases[] = {
       {"empty quantity counts one", row("", "100", 0), 0, 0, 100},
       {"unreadable quantity counts nothing (the save refuses it)", row("two", "100", 0), 0, 0, 0},
-      {"with tax", row("2", "100"), 0, 30.50847457627117, 200},
+      {"with tax", row("2", "100"), 0, 30.50, 200},
       {"without tax", row("2", "100", 18, false), 0, 36, 236},
-      {"amount beats percent", row("2", "100", 18, true, "15", "50"), 15, 28.22033898305085, 185},
-      {"zero amount leaves the percent", row("2", "100", 18, true, "0", "10"), 20, 180 - 180 / 1.18, 180},
+      {"amount beats percent", row("2", "100", 18, true, "15", "50"), 15, 28.22, 185},
+      {"zero amount leaves the percent", row("2", "100", 18, true, "0", "10"), 20, 27.46, 180},
       {"discount above the value", row("2", "100", 18, true, "500"), 500, 0, 0},
       {"negative quantity", row("-2", "100"), 0, 0, 0},
       {"negative rate", row("2", "-100", 18, false), 0, 0, 0},
@@ -48,10 +48,11 @@ TEST(BillRow, ArithmeticFollowsTheTextsTheModeAndTheRate) {
     EXPECT_DOUBLE_EQ(c.row.taxAmount, c.taxAmount);
     EXPECT_DOUBLE_EQ(c.row.total, c.total);
   }
-  // The exact doubles of the two-by-hundred row, not merely close ones.
+  // Whole paise, the two heads equal: 15.25 + 15.25 on a taxable 169.50.
   const BillRowData withTax = row("2", "100");
-  EXPECT_EQ(withTax.taxAmount, 30.50847457627117);
-  EXPECT_EQ(withTax.taxableValue(), 169.49152542372883);
+  EXPECT_EQ(withTax.money.cgst, 15.25);
+  EXPECT_EQ(withTax.money.sgst, 15.25);
+  EXPECT_EQ(withTax.taxableValue(), 169.50);
 }
 
 TEST(BillRow, ANewRowHasTheDefaults) {
@@ -74,6 +75,38 @@ TEST(BillRow, SerialsComeFromThePickedListElseTheTypedText) {
   r.serials.clear();
   r.serial = QStringLiteral("  ");
   EXPECT_TRUE(r.currentSerials().isEmpty());
+}
+
+TEST(BillRow, SwitchingThePriceViewNeverChangesALineTotal) {
+  struct Case {
+    const char* rate;
+    double taxRate;
+    bool withTax;
+    double total;
+  };
+  // 390.00 with tax at 5 % shows 371.43 without; computed from that it would be 390.01.
+  const Case cases[] = {{"390", 5, true, 390}, {"1349.99", 18, true, 1349.99}, {"100", 0.25, false, 100.26},
+                        {"371.43", 5, false, 390.01}, {"99.99", 3, true, 99.99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    std::vector<BillRowData> rows{row("1", c.rate, c.taxRate, c.withTax)};
+    ASSERT_DOUBLE_EQ(rows[0].total, c.total);
+    for (const bool mode : {!c.withTax, c.withTax, !c.withTax}) {
+      billing::convertRowsToTaxMode(rows, mode);
+      rows[0].recalculate();
+      EXPECT_DOUBLE_EQ(rows[0].total, c.total) << "shown as " << rows[0].rate.toStdString();
+    }
+    EXPECT_EQ(rows[0].rate != QString::fromUtf8(c.rate), true);
+    billing::convertRowsToTaxMode(rows, c.withTax);
+    EXPECT_EQ(rows[0].rate, QString::fromUtf8(c.rate));  // back as typed
+  }
+  // A rate typed in the switched view is the price from then on.
+  std::vector<BillRowData> rows{row("2", "390", 5, true)};
+  billing::convertRowsToTaxMode(rows, false);
+  rows[0].rate = QStringLiteral("100");
+  rows[0].recalculate();
+  EXPECT_DOUBLE_EQ(rows[0].total, 210);
+  EXPECT_FALSE(rows[0].heldPrice.has_value());
 }
 
 TEST(BillRow, ARateFromTheOtherTaxModeKeepsTheLineTotal) {

@@ -12,13 +12,17 @@ using billing::BillInputs;
 using billing::BillRowData;
 using billing::BillTotals;
 
-// A named row that already carries its computed total and tax, as the totals read them.
+// A named row that already carries its computed money, as the totals read it: intra-state,
+// the tax in two equal heads, at the rate the amounts show.
 BillRowData computed(double total, double tax = 0, const char* qty = "1") {
   BillRowData r;
   r.name = QStringLiteral("Item");
   r.qty = QString::fromUtf8(qty);
   r.total = total;
   r.taxAmount = tax;
+  r.money.taxable = total - tax;
+  r.money.cgst = r.money.sgst = tax / 2;
+  r.money.rate = tax > 0 && total > tax ? tax / (total - tax) * 100 : 0;
   return r;
 }
 
@@ -233,8 +237,9 @@ TEST(BillTotals, RecalculatingGivesEveryRowTheBillModeAndFollowsACashSale) {
   in.isCashSale = in.isReceived = true;
   in.roundOff = false;
   rows[0].rate = QStringLiteral("100.26");
-  // The grand total as a field shows it: 236.6136 + 236 = 472.6136, not "473".
-  EXPECT_EQ(billing::recalculateAll(rows, in), QStringLiteral("472.61"));
+  // The grand total as a field shows it, each line in paise: 200.52 + 18.05 + 18.05 + 236 =
+  // 472.62, not "473".
+  EXPECT_EQ(billing::recalculateAll(rows, in), QStringLiteral("472.62"));
   in.roundOff = true;
   EXPECT_EQ(billing::recalculateAll(rows, in), QStringLiteral("473"));
 }
