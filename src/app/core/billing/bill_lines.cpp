@@ -83,20 +83,20 @@ void completeRowFromItem(BillRowData& row) {
   if (row.expiry.isEmpty() && item.expiryDate && !item.expiryDate->isEmpty()) row.expiry = item.expiryDate->trimmed();
 }
 
-bool lineIncludesTax(const InvoiceItem& line) {
+bool lineIncludesTax(const InvoiceItem& line, double discountFactor) {
   double net = line.quantity * line.unitPrice - line.discount;
   if (!(net > 0)) net = 0;
-  return std::abs(line.totalAmount - net) < 0.05;
+  double total = line.totalAmount;
+  if (discountFactor > 0 && discountFactor < 1) total /= discountFactor;
+  // Each line is rounded to paise and its share of a bill discount too, so a total is never
+  // exactly either reading: the nearer one tells how the line was priced.
+  const double withoutTax = net * (1 + std::max(0.0, line.taxRate) / 100);
+  return std::abs(total - net) <= std::abs(total - withoutTax);
 }
 
 bool storedLinesIncludeTax(const std::vector<InvoiceItem>& lines, double discountFactor) {
-  for (InvoiceItem line : lines) {
-    if (discountFactor > 0 && discountFactor < 1) {
-      line.totalAmount /= discountFactor;
-      line.taxAmount /= discountFactor;
-    }
-    if (!lineIncludesTax(line)) return false;
-  }
+  for (const InvoiceItem& line : lines)
+    if (!lineIncludesTax(line, discountFactor)) return false;
   return true;
 }
 

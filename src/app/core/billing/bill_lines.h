@@ -52,9 +52,10 @@ void completeRowFromItem(BillRowData& row);
 // no longer exists) and completed from it, recalculated.
 BillRowData rowFromStoredLine(const InvoiceItem& line, const std::vector<Item>& catalogue);
 
-// A stored line counts as priced with tax when its total differs from its net (quantity ×
-// rate − discount, not below 0) by less than 0.05.
-bool lineIncludesTax(const InvoiceItem& line);
+// A stored line counts as priced with tax when its total is nearer to its net (quantity × rate
+// − discount, not below 0) than to that net with its GST added. `discountFactor` is the line's
+// share of the bill discount (`storedDiscountFactor`), taken off again before the comparison.
+bool lineIncludesTax(const InvoiceItem& line, double discountFactor = 1);
 // The bill-wide tax switch of stored lines: off ("Without Tax") when any line was stored
 // without tax; on for a bill without lines. `discountFactor` is the lines' share of the bill
 // discount (`storedDiscountFactor`), taken off again before the lines are compared.

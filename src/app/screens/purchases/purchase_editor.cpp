@@ -162,9 +162,9 @@ void PurchaseEditor::selectItem(int index, const Item& item) {
   row.name = item.name;
   if (item.description && !item.description->trimmed().isEmpty()) row.description = item.description->trimmed();
   row.mrp = item.mrp > 0 ? fixedDecimals(item.mrp, isWhole(item.mrp) ? 0 : 2) : QString();
-  row.rate = fixedDecimals(catalogueRate(item, draft_.priceIncludesTax), 2);
   row.unit = item.unit;
   row.taxRate = item.taxRate;
+  billing::putItemPrice(row, item.purchasePrice > 0 ? item.purchasePrice : item.salePrice, draft_.priceIncludesTax);
   if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) row.expiry = item.expiryDate->trimmed();
   recalculateAll();
 }
@@ -353,17 +353,12 @@ std::vector<int> PurchaseEditor::namedRows() const {
 }
 
 AddItemFigures addItemFigures(double qty, double rate, bool withTax, double taxRate) {
-  const double base = qty * rate;
+  // In paise as the bill keeps the line; the bill gives it the heads of its supply.
+  const billing::LineMoney money = billing::lineMoney(qty * rate, taxRate, withTax, false);
   AddItemFigures f;
-  if (withTax) {
-    f.total = base;
-    f.subtotal = taxRate > 0 ? base / (1 + taxRate / 100) : base;
-    f.tax = base - f.subtotal;
-  } else {
-    f.subtotal = base;
-    f.tax = taxRate * base / 100;
-    f.total = base + f.tax;
-  }
+  f.subtotal = money.taxable;
+  f.tax = money.tax();
+  f.total = money.total();
   return f;
 }
 

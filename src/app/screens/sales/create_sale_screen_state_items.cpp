@@ -95,9 +95,9 @@ void CreateSaleScreenState::onItemSelect(int row, const Item& item) {
   r->name = item.name;
   if (item.description && !item.description->trimmed().isEmpty()) r->description = item.description->trimmed();
   r->mrp = mrpText(item);
-  r->rate = fixedDecimals(billing::itemRateInBillMode(item.salePrice, item.taxRate, draft_.priceIncludesTax), 2);
   r->unit = item.unit;
   r->taxRate = item.taxRate;
+  billing::putItemPrice(*r, item.salePrice, draft_.priceIncludesTax);
   if (item.expiryDate && !item.expiryDate->trimmed().isEmpty()) r->expiry = item.expiryDate->trimmed();
   r->priceIncludesTax = draft_.priceIncludesTax;
   r->recalculate();

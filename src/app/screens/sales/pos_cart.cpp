@@ -1,6 +1,7 @@
 #include "screens/sales/pos_cart.h"
 
 #include "core/billing/bill_lines.h"
+#include "core/billing/bill_row.h"
 #include "core/billing/item_rate.h"
 #include "core/billing/line_money.h"
 #include "utils/money_format.h"
@@ -33,7 +34,10 @@ InvoiceItem PosCart::lineFor(std::optional<qint64> itemId, const QString& name, 
   line.unitPrice = price;
   line.discount = 0;
   line.taxRate = taxRate;
-  const billing::LineMoney money = billing::moneyFromTaxable(price * quantity, taxRate, false);
+  // The counter shows its prices without tax, but the buyer pays the item's price with tax in
+  // it: the line is worked out from that price, so a rate rounded to paise never adds a paisa.
+  const double withTax = billing::rateInBillMode(price, taxRate, false, true);
+  const billing::LineMoney money = billing::moneyFromTotal(withTax * quantity, taxRate, false);
   line.taxAmount = money.tax();
   line.totalAmount = money.total();
   return line;
@@ -97,7 +101,7 @@ std::vector<billing::LineMoney> PosCart::discountedLines() const {
   std::vector<billing::LineMoney> out;
   std::vector<double> weights;
   for (const auto& line : lines_) {
-    out.push_back(billing::moneyFromTaxable(line.totalAmount - line.taxAmount, line.taxRate, false));
+    out.push_back(billing::storedLineMoney(line, false));
     weights.push_back(out.back().taxable);
   }
   const double off = discountAmount();

@@ -58,7 +58,9 @@ TEST(LineMoney, EachLineIsWholePaiseWithEqualHeads) {
     EXPECT_DOUBLE_EQ(m.igst, c.igst);
     EXPECT_EQ(m.cgst, m.sgst);
     // A price with tax is what the customer pays, to the paisa.
-    if (c.withTax && c.amount > 0) EXPECT_DOUBLE_EQ(m.total(), roundTo2(c.amount));
+    if (c.withTax && c.amount > 0) {
+      EXPECT_DOUBLE_EQ(m.total(), roundTo2(c.amount));
+    }
   }
 }
 
@@ -176,7 +178,9 @@ TEST(LineMoney, EveryBillTotalIsTheSumOfItsLines) {
     LineMoney sum;
     for (const LineMoney& line : t.lines) {
       expectWholeLine(line);
-      if (!in.interState) EXPECT_EQ(line.cgst, line.sgst);
+      if (!in.interState) {
+        EXPECT_EQ(line.cgst, line.sgst);
+      }
       sum += line;
     }
     sum += t.freight;
@@ -184,8 +188,9 @@ TEST(LineMoney, EveryBillTotalIsTheSumOfItsLines) {
     EXPECT_DOUBLE_EQ(t.cgst, sum.cgst);
     EXPECT_DOUBLE_EQ(t.igst, sum.igst);
     const double charges = t.additionalCharges + t.otherCharges;
-    if (t.rawGrandTotal > 0 && t.totalBillDiscount <= t.itemsSubtotal)
+    if (t.rawGrandTotal > 0 && t.totalBillDiscount <= t.itemsSubtotal) {
       EXPECT_DOUBLE_EQ(t.rawGrandTotal, roundTo2(sum.total() + charges));
+    }
     EXPECT_DOUBLE_EQ(t.grandTotal, roundTo2(t.rawGrandTotal + t.roundOff));
 
     // The stored lines read back to the same money.
@@ -211,8 +216,9 @@ TEST(LineMoney, EveryBillTotalIsTheSumOfItsLines) {
       EXPECT_DOUBLE_EQ(read.lines[i].cgst, t.lines[i].cgst);
       EXPECT_DOUBLE_EQ(read.lines[i].igst, t.lines[i].igst);
     }
-    if (t.rawGrandTotal > 0 && t.totalBillDiscount <= t.itemsSubtotal)
+    if (t.rawGrandTotal > 0 && t.totalBillDiscount <= t.itemsSubtotal) {
       EXPECT_DOUBLE_EQ(read.roundOff, t.roundOff);
+    }
   }
 }
 

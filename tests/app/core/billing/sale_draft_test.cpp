@@ -1,5 +1,7 @@
 #include "core/billing/sale_draft.h"
 
+#include "core/billing/notes_tags.h"
+
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -332,9 +334,9 @@ TEST(BillDiscount, LowersTheTaxableValueOfEveryLineAndTheirTax) {
   };
   const Case cases[] = {
       // The counter's own example: 99.50 at 18 % and 2 × 40.00 at 5 %, 10 % off.
-      {"mixed rates, 10 % off", {taxedRow("1", "99.5", 18), taxedRow("2", "40", 5)}, false, "10", "", 17.95, 19.719,
+      {"mixed rates, 10 % off", {taxedRow("1", "99.5", 18), taxedRow("2", "40", 5)}, false, "10", "", 17.95, 19.72,
        181},
-      {"the same as an amount", {taxedRow("1", "99.5", 18), taxedRow("2", "40", 5)}, false, "", "17.95", 17.95, 19.719,
+      {"the same as an amount", {taxedRow("1", "99.5", 18), taxedRow("2", "40", 5)}, false, "", "17.95", 17.95, 19.72,
        181},
       {"prices with tax, 100 off", {taxedRow("1", "1180", 18)}, true, "", "100", 100, 162, 1062},
       {"prices with tax, mixed rates", {taxedRow("1", "118", 18), taxedRow("1", "105", 5)}, true, "10", "", 20, 20.7,

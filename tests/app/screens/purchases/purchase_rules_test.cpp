@@ -92,10 +92,11 @@ TEST(PurchaseRulesTest, TotalsEdgeCases) {
   };
   const double tax1180 = 1180 - 1180 / 1.18;
   const Case cases[] = {
-      {"half rounds up", 1234.50, "", "", "", "GST@18%", true, false, 1235, 0.50, 1234.50 - 1234.50 / 1.18, {}},
-      {"below half rounds down", 1234.49, "", "", "", "GST@18%", true, false, 1234, -0.49, 1234.49 - 1234.49 / 1.18,
+      // The tax in two equal heads of whole paise: 2 × 94.16, 2 × 94.16, 2 × 94.15.
+      {"half rounds up", 1234.50, "", "", "", "GST@18%", true, false, 1235, 0.50, 188.32, {}},
+      {"below half rounds down", 1234.49, "", "", "", "GST@18%", true, false, 1234, -0.49, 188.32,
        {}},
-      {"paid keeps its paise", 1234.40, "", "", "", "GST@18%", false, true, 1234.40, 0, 1234.40 - 1234.40 / 1.18,
+      {"paid keeps its paise", 1234.40, "", "", "", "GST@18%", false, true, 1234.40, 0, 188.30,
        QString("1234.40")},
       // Ten per cent off the taxable value takes ten per cent of its GST with it.
       {"percent of the taxable value", 1180, "10", "", "", "GST@18%", true, false, 1062, 0, tax1180 * 0.9, {}},
@@ -143,10 +144,12 @@ TEST(PurchaseRulesTest, ABillDiscountLowersTheTaxOfEveryLine) {
   };
   const Case cases[] = {
       // 99.50 at 18 % and 2 × 40.00 at 5 %, 10 % off: 21.91 of tax before the discount.
+      // The 17.95 spread in paise (9.95 and 8.00), each line's GST again on what is left:
+      // 2 × 8.06 on 89.55 and 2 × 1.80 on 72.00.
       {"mixed rates, 10 % off", {row("Tea", "1", "99.5", 18), row("Sugar", "2", "40", 5)}, false, "10", "", 17.95,
-       161.55, 19.719, 181},
+       161.55, 19.72, 181},
       {"the same as an amount", {row("Tea", "1", "99.5", 18), row("Sugar", "2", "40", 5)}, false, "", "17.95", 17.95,
-       161.55, 19.719, 181},
+       161.55, 19.72, 181},
       {"prices with tax, mixed rates", {row("Tea", "1", "118", 18), row("Sugar", "1", "105", 5)}, true, "10", "", 20,
        180, 20.7, 201},
   };
@@ -361,7 +364,7 @@ TEST(PurchaseRulesTest, RowsAreAddedRemovedAndFilled) {
   EXPECT_EQ(editor.rows()[0].rate, "150.00");  // the sale price when there is no purchase price
   EXPECT_EQ(editor.rows()[0].mrp, "99.50");
   EXPECT_EQ(editor.rows()[0].taxRate, 3);
-  EXPECT_NEAR(editor.rows()[0].taxAmount, 150 - 150 / 1.03, 1e-9);
+  EXPECT_NEAR(editor.rows()[0].taxAmount, 4.36, 1e-9);  // 2 × 2.18, the heads in paise
   // Items from the item editor fill the free rows one after another, then new rows.
   editor.addNewRow();
   EXPECT_EQ(editor.placeCreatedItem(item(7, "Tea", 10, 5)), 1);

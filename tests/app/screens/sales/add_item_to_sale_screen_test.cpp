@@ -259,7 +259,7 @@ TEST(SaleLineEntryTest, WritesTheLineAsThePageShowedIt) {
       {"a rate without tax on a bill with tax", withoutTax, true, "1", "139.24", "", "", 139.24},
       {"the same mode is kept as it is", withoutTax, false, "1", "118.00", "", "", 139.24},
       {"the rupee discount converts with the rate", discounted, true, "2", "59.00", "10.0", "11.80", 106.2},
-      {"the exact percent is kept", exact, true, "2.50", "40.00", "33.333", "", 100 - 100 * 0.33333},
+      {"the exact percent is kept", exact, true, "2.50", "40.00", "33.333", "", 66.67},  // in paise
       {"three decimals of quantity stay", fine, true, "1.125", "40.00", "", "5.00", 40},
   };
   for (const Case& c : cases) {

@@ -88,19 +88,20 @@ TEST_F(SaleItemEntryTest, TheTaxChoiceConvertsEveryRowTheSameWay) {
   EXPECT_NEAR(row(*editor, 0).total, 100, 1e-9);
   editor->setPriceIncludesTax(false);
   EXPECT_EQ(row(*editor, 0).rate, "95.24");
-  EXPECT_NEAR(row(*editor, 0).total, 100, 0.01) << "not 100 + 5 %";
+  EXPECT_DOUBLE_EQ(row(*editor, 0).total, 100) << "not 100 + 5 %, nor 100.01";
   editor->addNewRow();
   EXPECT_FALSE(row(*editor, 1).priceIncludesTax);
   editor->onItemSelect(1, itemNamed("Pen"));  // 100 with 18 % in it
   EXPECT_EQ(row(*editor, 1).rate, "84.75");
-  EXPECT_NEAR(row(*editor, 1).total, 100, 0.01);
+  EXPECT_DOUBLE_EQ(row(*editor, 1).total, 100);
   // Choosing the ticked entry again changes nothing; switching back gives the prices as typed.
   editor->setPriceIncludesTax(false);
   EXPECT_EQ(row(*editor, 0).rate, "95.24");
   editor->setPriceIncludesTax(true);
-  EXPECT_EQ(row(*editor, 0).rate, "100.00");
-  EXPECT_NEAR(row(*editor, 1).unitRate(), 100, 0.01);  // to the paisa of the converted price
-  EXPECT_NEAR(editor->totals().itemsTotalAmount, 200, 0.02);
+  EXPECT_EQ(row(*editor, 0).rate, "100");
+  EXPECT_EQ(row(*editor, 1).rate, "100.00");
+  // Each line keeps its total to the paisa through every switch.
+  EXPECT_DOUBLE_EQ(editor->totals().itemsTotalAmount, 200);
   // A rate that is no number stays as typed.
   editor->setRowText(1, CreateSaleScreenState::RowText::rate, QStringLiteral("abc"));
   editor->setPriceIncludesTax(false);

@@ -21,7 +21,7 @@ TEST_F(SaleEditorTest, ANewSaleIsStoredAndAnEditUpdatesTheSameDocument) {
 
   const Invoice sale = onlyDocument(InvoiceType::sale);
   EXPECT_DOUBLE_EQ(sale.grandTotal, 100);
-  EXPECT_NEAR(sale.taxAmount, 15.25, 0.005);
+  EXPECT_DOUBLE_EQ(sale.taxAmount, 15.26);  // 2 × 7.63: 100 with 18 % in it, each head in paise
   EXPECT_EQ(sale.partyName, "Credit Customer");
   ASSERT_EQ(sale.items.size(), 1u);
   EXPECT_DOUBLE_EQ(app->items().front().stockQuantity, 9);

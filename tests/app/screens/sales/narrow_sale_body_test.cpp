@@ -203,8 +203,8 @@ TEST_F(NarrowSaleBodyTest, TheAddItemPagePutsCardsOnTheBill) {
   ASSERT_NE(page(), nullptr);
   fillPage("Pen", "2", "50", "10");
   EXPECT_EQ(onPage<QLineEdit>("addItem:discountAmount")->text(), "10.00");
-  EXPECT_EQ(pageText("addItem:subtotal"), "₹ 76.27");
-  EXPECT_EQ(pageText("addItem:tax"), "₹ 13.73");
+  EXPECT_EQ(pageText("addItem:subtotal"), "₹ 76.28");  // 90.00 holds 2 × 6.86 in paise
+  EXPECT_EQ(pageText("addItem:tax"), "₹ 13.72");
   EXPECT_EQ(pageText("addItem:total"), "₹ 90.00");
   screenshot("narrow_sale_add_item_page");
 

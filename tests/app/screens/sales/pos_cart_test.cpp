@@ -37,13 +37,16 @@ TEST(PosCart, TotalsOfTheCounter) {
     double subtotal, discountAmount, taxable, tax, raw, total, roundOff, change;
   };
   const Case cases[] = {
-      // The discount lowers every line's taxable value, and its tax with it: 21.91 × 0.9.
-      {"10 % off, 200 tendered", 10, true, 200, 179.50, 17.95, 161.55, 19.719, 181.269, 181, -0.269, 19},
-      {"no discount, too little tendered", 0, false, 100, 179.50, 0, 179.50, 21.91, 201.41, 201, -0.41, 0},
+      // The discount lowers every line's taxable value in paise (9.95 and 8.00), and each line's
+      // tax is worked out again on what is left: 2 × 8.06 + 2 × 1.80.
+      {"10 % off, 200 tendered", 10, true, 200, 179.49, 17.95, 161.54, 19.72, 181.26, 181, -0.26, 19},
+      // The buyer pays the prices with tax in them, each head in paise: 117.41 holds 2 × 8.96, and
+      // 84.00 holds 2 × 2.00.
+      {"no discount, too little tendered", 0, false, 100, 179.49, 0, 179.49, 21.92, 201.41, 201, -0.41, 0},
       // Mended: a discount never exceeds the subtotal, so the stored figures always add up.
-      {"flat above the subtotal", 500, false, 0, 179.50, 179.50, 0, 0, 0, 0, 0, 0},
-      {"150 % is 100 %", 150, true, 0, 179.50, 179.50, 0, 0, 0, 0, 0, 0},
-      {"negative is none", -20, false, 0, 179.50, 0, 179.50, 21.91, 201.41, 201, -0.41, 0},
+      {"flat above the subtotal", 500, false, 0, 179.49, 179.49, 0, 0, 0, 0, 0, 0},
+      {"150 % is 100 %", 150, true, 0, 179.49, 179.49, 0, 0, 0, 0, 0, 0},
+      {"negative is none", -20, false, 0, 179.49, 0, 179.49, 21.92, 201.41, 201, -0.41, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -209,7 +209,7 @@ TEST_F(PosScreenTest, ChargingCashStoresOneSaleAndStartsTheNextBill) {
   auto& p = open();
   ringSample(p);
   EXPECT_EQ(child<QPushButton>("pos:discount")->text(), "Discount (10.0%)");
-  EXPECT_EQ(text("pos:subtotal"), "₹ 179.50");
+  EXPECT_EQ(text("pos:subtotal"), "₹ 179.49");  // taxable value of 117.41 + 2 × 42.00 with GST in them
   EXPECT_EQ(text("pos:discountAmount"), "- ₹ 17.95");
   EXPECT_EQ(text("pos:tax"), "₹ 19.72");
   EXPECT_EQ(text("pos:total"), "₹ 181.00");
