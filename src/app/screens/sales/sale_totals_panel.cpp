@@ -258,7 +258,7 @@ void SaleTotalsPanel::refresh() {
     if (redeem_->isEnabled() != redeemable) redeem_->setEnabled(redeemable);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
     setTextIfChanged(loyaltyDiscount_,
-        draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2) : QString());
+        draft.redeemLoyalty ? QStringLiteral("- ") + formatRupees(totals.loyaltyDiscountAmount, u"₹") : QString());
     if (pointsRow_->isHidden() == draft.redeemLoyalty) pointsRow_->setVisible(draft.redeemLoyalty);
     setTextIfChanged(points_, draft.redeemPoints);
   }
