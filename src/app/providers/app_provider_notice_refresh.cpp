@@ -233,7 +233,8 @@ void AppProvider::buildLocalNotifications() {
       const Invoice* document = documentWithId(id);
       if (!document) continue;
       if (!first) first = document;
-      named << QStringLiteral("%1 of %2 (₹%3)").arg(document->partyName, document->date, formatIndianNumber(document->grandTotal));
+      named << QStringLiteral("%1 of %2 (₹%3)")
+                   .arg(document->partyName, document->date, formatIndianNumber(document->grandTotal));
     }
     if (!first || named.size() < 2) continue;
     built.push_back({QStringLiteral("shared_number_") + invoiceTypeName(first->type) + QLatin1Char('_') +

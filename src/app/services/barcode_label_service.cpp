@@ -76,7 +76,9 @@ QString labelPriceLine(const Item& item, const QString& currency) {
   return (item.mrp > 0 ? QStringLiteral("MRP: ") : QStringLiteral("Price: ")) + currency + QLatin1Char(' ') + labelPrice(item);
 }
 
-QString pickerEntry(const Item& item) { return item.name + QStringLiteral(" (") + formatRupees(item.salePrice) + QStringLiteral(")"); }
+QString pickerEntry(const Item& item) {
+  return item.name + QStringLiteral(" (") + formatRupees(item.salePrice) + QStringLiteral(")");
+}
 
 QString printJobName(Variant variant, const Item& item) {
   if (variant == Variant::shell) return {};

@@ -505,10 +505,10 @@ QString WhatsAppService::formatPaymentInMessage(const QString& businessName, con
                                                 const QString& partyName, const QString& paymentLabel, double amount,
                                                 const QString& receiptNumber) {
   const QString name = partyName.trimmed().isEmpty() ? QStringLiteral("Valued Customer") : partyName;
-  QString out = QStringLiteral("Hi ") + name + ",\nWe have received your payment. Thank you!\nReceipt No: " +
-                receiptNumber + QStringLiteral("\nAmount Received: ") + rupees(amount) +
-                "\nPayment Mode: " + paymentLabel + "\n-\nThank you for your payment,\n" +
-                (businessName.isEmpty() ? QStringLiteral("My Business") : businessName);
+  QString out =
+      QStringLiteral("Hi ") + name + ",\nWe have received your payment. Thank you!\nReceipt No: " + receiptNumber +
+      QStringLiteral("\nAmount Received: ") + rupees(amount) + "\nPayment Mode: " + paymentLabel +
+      "\n-\nThank you for your payment,\n" + (businessName.isEmpty() ? QStringLiteral("My Business") : businessName);
   if (!businessPhone.trimmed().isEmpty()) out += "\n" + businessPhone.trimmed();
   return out;
 }

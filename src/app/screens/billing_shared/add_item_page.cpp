@@ -57,7 +57,6 @@ QVBoxLayout* addItemLabelled(const QString& label, QWidget* field) {
   return column;
 }
 
-
 double addItemTyped(const QLineEdit* field) { return field ? readTypedNumber(field->text()).value_or(0.0) : 0.0; }
 
 }  // namespace

@@ -80,8 +80,9 @@ QString periodKey(const QString& label) {
 }
 
 QString shareMessage(const Invoice& invoice, const std::optional<Business>& company) {
-  QString text = QStringLiteral("Dear ") + invoice.partyName + QStringLiteral(", thank you for your business. Invoice #") +
-                 invoice.invoiceNumber + QStringLiteral(" amount: ") + money(invoice.grandTotal);
+  QString text = QStringLiteral("Dear ") + invoice.partyName +
+                 QStringLiteral(", thank you for your business. Invoice #") + invoice.invoiceNumber +
+                 QStringLiteral(" amount: ") + money(invoice.grandTotal);
   if (!invoice.isCancelled && invoice.balanceDue > 0)
     text += QStringLiteral(", Balance Due: ") + money(invoice.balanceDue);
   text += QStringLiteral(". - ") + (company ? company->name : QStringLiteral("ZelkBooks"));

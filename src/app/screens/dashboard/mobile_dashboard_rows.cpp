@@ -242,7 +242,9 @@ QString partyDateLine(const Party& party, const ActivityDates& dates) {
   return {};
 }
 
-QString partyAmountText(double balance) { return dashboard::money(std::abs(balance) <= kSettled ? 0.0 : std::abs(balance)); }
+QString partyAmountText(double balance) {
+  return dashboard::money(std::abs(balance) <= kSettled ? 0.0 : std::abs(balance));
+}
 
 Tone partyTone(double balance) {
   if (balance > kSettled) return Tone::success;
@@ -301,16 +303,21 @@ Pairs detailsInfoRows(const Invoice& d) {
 }
 
 QString lineCaption(const InvoiceItem& line) {
-  return quantityText(line.quantity) + QLatin1Char(' ') + line.unit + QStringLiteral(" @ ") + dashboard::money(line.unitPrice);
+  return quantityText(line.quantity) + QLatin1Char(' ') + line.unit + QStringLiteral(" @ ") +
+         dashboard::money(line.unitPrice);
 }
 
 Pairs totalsRows(const Invoice& d) {
   Pairs rows;
-  if (d.subtotal > 0 && d.subtotal != d.grandTotal) rows.emplace_back(QStringLiteral("Subtotal"), dashboard::money(d.subtotal));
-  if (d.taxAmount > 0) rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + dashboard::money(d.taxAmount));
-  if (d.discountAmount > 0) rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + dashboard::money(d.discountAmount));
+  if (d.subtotal > 0 && d.subtotal != d.grandTotal)
+    rows.emplace_back(QStringLiteral("Subtotal"), dashboard::money(d.subtotal));
+  if (d.taxAmount > 0)
+    rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + dashboard::money(d.taxAmount));
+  if (d.discountAmount > 0)
+    rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + dashboard::money(d.discountAmount));
   if (d.roundOff != 0)
-    rows.emplace_back(QStringLiteral("Round Off"), (d.roundOff > 0 ? QStringLiteral("+") : QString()) + dashboard::money(d.roundOff));
+    rows.emplace_back(QStringLiteral("Round Off"),
+                      (d.roundOff > 0 ? QStringLiteral("+") : QString()) + dashboard::money(d.roundOff));
   rows.emplace_back(QStringLiteral("Grand Total"), dashboard::money(d.grandTotal));
   rows.emplace_back(QString(), QString());
   rows.emplace_back(QStringLiteral("Paid Amount"), dashboard::money(d.paidAmount));
@@ -409,8 +416,8 @@ QString reminderMessage(const Party& party, const std::optional<Business>& compa
   if (name.isEmpty()) name = QStringLiteral("Business");
   const QString phone = company ? company->phone.trimmed() : QString();
   const QString contact = phone.isEmpty() ? QString() : QStringLiteral("\nContact: ") + phone;
-  return QStringLiteral("Namaste ") + party.name + QStringLiteral(" ji,\nAapka payment balance pending hai:\nStore: ") + name +
-         QStringLiteral("\nDue Amount: ") + dueMoney(party.currentBalance) +
+  return QStringLiteral("Namaste ") + party.name + QStringLiteral(" ji,\nAapka payment balance pending hai:\nStore: ") +
+         name + QStringLiteral("\nDue Amount: ") + dueMoney(party.currentBalance) +
          QStringLiteral("\n-\nKripya jald se jald payment clear karein.\nDhanyawad,\n") + name + contact;
 }
 

@@ -4,10 +4,10 @@
 
 #include "providers/app_provider.h"
 #include "screens/dashboard/daily_due_reminder_modal.h"
-#include "screens/dashboard/mobile_dashboard_body_parts.h"
 #include "screens/dashboard/dashboard_document_actions.h"
 #include "screens/dashboard/dashboard_parties_model.h"
 #include "screens/dashboard/dashboard_transactions_model.h"
+#include "screens/dashboard/mobile_dashboard_body_parts.h"
 #include "screens/dashboard/online_order_card.h"
 #include "screens/dashboard/online_orders_poll.h"
 #include "screens/parties/add_party_dialog.h"

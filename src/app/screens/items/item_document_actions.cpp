@@ -23,7 +23,6 @@ QLabel* plain(const QString& text) {
 
 QString kindTitle(const Invoice& document) { return invoiceTypeName(document.type).toUpper(); }
 
-
 }  // namespace
 
 ItemDocumentSheet::ItemDocumentSheet(QWidget* window, const Invoice& document)

@@ -237,10 +237,13 @@ QByteArray ledgerPdf(const Item& item, const std::vector<LedgerRow>& rows, const
                                         text(QStringLiteral("Item Stock Ledger: ") + item.name, base.withSize(12).withColor(QColor("#374151")))}),
                                 1),
                          text(QStringLiteral("STOCK LEDGER"), base.withSize(14).withBold().withColor(QColor("#1E3A8A")))});
-  NodePtr figures = row({flexed(text(QStringLiteral("Current Stock: ") + quantityText(item.stockQuantity) + ' ' + item.unit,
-                                     base.withSize(10).withBold()), 1),
-                         flexed(text(QStringLiteral("Sale Price: ") + formatPdfRupees(item.salePrice), base.withSize(10)), 1),
-                         text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")), base.withSize(9).withColor(grey))});
+  NodePtr figures =
+      row({flexed(text(QStringLiteral("Current Stock: ") + quantityText(item.stockQuantity) + ' ' + item.unit,
+                       base.withSize(10).withBold()),
+                  1),
+           flexed(text(QStringLiteral("Sale Price: ") + formatPdfRupees(item.salePrice), base.withSize(10)), 1),
+           text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                base.withSize(9).withColor(grey))});
   std::vector<QStringList> lines;
   lines.reserve(rows.size());
   for (const LedgerRow& r : rows)
@@ -266,8 +269,8 @@ QByteArray inventoryPdf(const std::vector<Item>& items, const std::optional<Busi
   std::vector<QStringList> lines;
   lines.reserve(items.size());
   for (const Item& item : items)
-    lines.push_back({item.name, item.itemCode && !item.itemCode->isEmpty() ? *item.itemCode : QStringLiteral("-"), item.category,
-                     item.unit, quantityText(item.stockQuantity), formatPdfRupees(item.purchasePrice),
+    lines.push_back({item.name, item.itemCode && !item.itemCode->isEmpty() ? *item.itemCode : QStringLiteral("-"),
+                     item.category, item.unit, quantityText(item.stockQuantity), formatPdfRupees(item.purchasePrice),
                      formatPdfRupees(item.stockQuantity * item.purchasePrice)});
   head.push_back(spacer(0, 10));
   head.push_back(table({"Item Name", "Code", "Category", "Unit", "Stock Qty", "Price", "Stock Value"}, lines));

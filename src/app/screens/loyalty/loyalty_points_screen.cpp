@@ -55,7 +55,8 @@ Direction directionOf(const QString& type, double points) {
 
 QString bannerText(bool enabled, double earnRate, double redeemRate) {
   if (!enabled) return QStringLiteral("Loyalty Program is currently paused (no points will be earned on sales)");
-  return QStringLiteral("Active: ") + formatRupees(earnRate, u"₹") + QStringLiteral(" spent = 1 pt • 1 pt = ") + formatRupees(redeemRate, u"₹") + QStringLiteral(" discount");
+  return QStringLiteral("Active: ") + formatRupees(earnRate, u"₹") + QStringLiteral(" spent = 1 pt • 1 pt = ") +
+         formatRupees(redeemRate, u"₹") + QStringLiteral(" discount");
 }
 
 QString pointsText(double points) { return fixedDecimals(points, 0) + QStringLiteral(" pts"); }
@@ -418,9 +419,9 @@ void LoyaltyPointsScreen::rebuild() {
   noCustomers_->setVisible(none);
   const double circulating = numberOf(metrics_, "circulatingPoints");
   // Unread figures are not zeros: no worth is claimed for them.
-  tiles_[0]->setNote(figuresFailed_->isHidden()
-                         ? QStringLiteral("Worth ") + formatRupees(circulating * rate, u"₹") + QStringLiteral(" in discount")
-                         : QStringLiteral("Not read"));
+  tiles_[0]->setNote(figuresFailed_->isHidden() ? QStringLiteral("Worth ") + formatRupees(circulating * rate, u"₹") +
+                                                      QStringLiteral(" in discount")
+                                                : QStringLiteral("Not read"));
 }
 
 void LoyaltyPointsScreen::setSearchText(const QString& text) {

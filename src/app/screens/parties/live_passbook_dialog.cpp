@@ -41,7 +41,6 @@ namespace zelk {
 
 namespace {
 
-
 // One document as a passbook row: a title and subtitle on the left, the total and a status on
 // the right.
 struct Row {
@@ -330,9 +329,10 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
     qr_ = new QrCodeView(summary_.upiLink, detail ? 160 : 140);
     qr_->setObjectName(QStringLiteral("passbook:qr"));
     qrColumn->addWidget(qr_, 0, Qt::AlignHCenter);
-    auto* scan = plainLabel(detail ? QStringLiteral("Scan to Pay ") + formatRupees(summary_.balance, u"₹") + QStringLiteral(" via UPI")
-                              : QStringLiteral("Scan to pay ") + formatRupees(summary_.balance, u"₹"),
-                       QStringLiteral("passbook:scan"));
+    auto* scan = plainLabel(
+        detail ? QStringLiteral("Scan to Pay ") + formatRupees(summary_.balance, u"₹") + QStringLiteral(" via UPI")
+               : QStringLiteral("Scan to pay ") + formatRupees(summary_.balance, u"₹"),
+        QStringLiteral("passbook:scan"));
     scan->setAlignment(Qt::AlignHCenter);
     scan->setStyleSheet(QStringLiteral("font-weight: 700;"));
     auto* upi = plainLabel(QStringLiteral("UPI ID: ") + summary_.upiId, QStringLiteral("passbook:upiId"));

@@ -31,7 +31,6 @@ namespace zelk {
 
 namespace {
 
-
 QFrame* divider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
@@ -165,7 +164,8 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
       grid->addWidget(name, r, 0);
       grid->addWidget(plainLabel(quantityText(line.quantity) + QLatin1Char(' ') + line.unit, QStringLiteral("details:qty")), r, 1,
                       Qt::AlignRight);
-      grid->addWidget(plainLabel(formatRupees(line.totalAmount), QStringLiteral("details:lineTotal")), r, 2, Qt::AlignRight);
+      grid->addWidget(plainLabel(formatRupees(line.totalAmount), QStringLiteral("details:lineTotal")), r, 2,
+                      Qt::AlignRight);
       ++r;
     }
     rows->addWidget(band);
@@ -176,8 +176,8 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
   if (payment) {
     rows->addWidget(divider());
     const bool in = d.type == InvoiceType::paymentIn;
-    addAmount(rows, in ? QStringLiteral("Amount Received") : QStringLiteral("Amount Paid"), formatRupees(d.grandTotal), 15, true,
-              in ? theme::kSuccess : theme::kInfo);
+    addAmount(rows, in ? QStringLiteral("Amount Received") : QStringLiteral("Amount Paid"), formatRupees(d.grandTotal),
+              15, true, in ? theme::kSuccess : theme::kInfo);
     addAmount(rows, QStringLiteral("Payment Mode"), paymentModeName(d.paymentMode).toUpper(), 12, true, theme::kText);
     if (d.notes && !d.notes->trimmed().isEmpty()) {
       auto* notes = plainLabel(QStringLiteral("Notes: ") + *d.notes, QStringLiteral("details:notes"));
@@ -187,9 +187,11 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
     }
   } else {
     addAmount(rows, QStringLiteral("Subtotal"), formatRupees(d.subtotal), size, false, theme::kText);
-    if (d.taxAmount > 0) addAmount(rows, QStringLiteral("GST Tax"), formatRupees(d.taxAmount), size, false, theme::kText);
+    if (d.taxAmount > 0)
+      addAmount(rows, QStringLiteral("GST Tax"), formatRupees(d.taxAmount), size, false, theme::kText);
     if (d.discountAmount > 0)
-      addAmount(rows, QStringLiteral("Discount"), QStringLiteral("- ") + formatRupees(d.discountAmount), size, false, theme::kText);
+      addAmount(rows, QStringLiteral("Discount"), QStringLiteral("- ") + formatRupees(d.discountAmount), size, false,
+                theme::kText);
     rows->addWidget(divider());
     addAmount(rows, QStringLiteral("Grand Total"), formatRupees(d.grandTotal), 14, true, theme::kText);
     addAmount(rows, QStringLiteral("Paid Amount"), formatRupees(d.paidAmount), size, false, theme::kSuccess);

@@ -139,7 +139,8 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
   if (customer && points > 0)
     x += paintChip(p, x, lineY, iconsLeft, QStringLiteral("★ ") + QString::number(points, 'f', 0) + QStringLiteral(" pts"), theme::kWarning);
   const double limit = index.data(PartyListModel::LimitRole).toDouble();
-  if (limit > 0) paintChip(p, x, lineY, iconsLeft, QStringLiteral("Limit: ") + formatRupees(limit, u"₹"), theme::kMutedText);
+  if (limit > 0)
+    paintChip(p, x, lineY, iconsLeft, QStringLiteral("Limit: ") + formatRupees(limit, u"₹"), theme::kMutedText);
 
   const double balance = balanceOf(index);
   const QColor color = balanceColor(balance);

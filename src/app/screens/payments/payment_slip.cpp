@@ -78,9 +78,8 @@ QByteArray paymentSlipPdf(const PaymentSide& side, const PaymentSlipValues& v) {
     std::vector<TableRow> body;
     body.reserve(v.settled.size());
     for (const PaymentLinkEntry& entry : v.settled) {
-      body.push_back({{text(entry.invoiceNumber, style(8)), text(formatPdfRupees(entry.amount), style(8))},
-                      QColor(),
-                      false});
+      body.push_back(
+          {{text(entry.invoiceNumber, style(8)), text(formatPdfRupees(entry.amount), style(8))}, QColor(), false});
     }
     TableStyle table;
     table.gridColor = QColor("#E0E0E0");

@@ -34,7 +34,8 @@ QVariant PurchaseCardsModel::data(const QModelIndex& index, int role) const {
     case SubtotalLineRole: {
       const double qty = row.quantity();
       const double rate = row.unitRate();
-      return shortestDecimal(qty) + ' ' + row.unit + " x " + formatIndianNumber(rate) + QStringLiteral(" = ") + formatRupees(qty * rate);
+      return shortestDecimal(qty) + ' ' + row.unit + " x " + formatIndianNumber(rate) + QStringLiteral(" = ") +
+             formatRupees(qty * rate);
     }
     case TaxLineRole: return QStringLiteral("Tax GST@") + shortestDecimal(row.taxRate) + '%';
     case TaxAmountRole: return formatRupees(row.taxAmount);

@@ -130,8 +130,7 @@ QByteArray purchaseRegisterPdf(const std::vector<const Invoice*>& given, const Q
   table.title = label + QStringLiteral(" Register");
   for (const Invoice* d : rows)
     table.rows.push_back({purchaseDisplayDate(d->date), d->invoiceNumber, d->partyName, modeCapitals(d->paymentMode),
-                          formatPdfRupees(d->grandTotal),
-                          formatPdfRupees(d->paidAmount),
+                          formatPdfRupees(d->grandTotal), formatPdfRupees(d->paidAmount),
                           formatPdfRupees(d->balanceDue), status(*d)});
   return registerPdf(table, business);
 }

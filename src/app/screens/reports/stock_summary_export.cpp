@@ -64,10 +64,11 @@ QByteArray stockSummaryPdf(const std::vector<ItemRow>& rows, const StockSummaryF
   const TextStyle figure = base.withSize(10).withBold();
   RowStyle figuresRow;
   figuresRow.mainAlign = MainAlign::SpaceBetween;
-  NodePtr totals = row({text(QStringLiteral("Total Items: ") + QString::number(figures.items), figure),
-                        text(QStringLiteral("Low Stock Items: ") + QString::number(figures.lowStock), figure.withColor(red)),
-                        text(QStringLiteral("Total Valuation: ") + formatPdfRupees(figures.totalValue), figure)},
-                       figuresRow);
+  NodePtr totals =
+      row({text(QStringLiteral("Total Items: ") + QString::number(figures.items), figure),
+           text(QStringLiteral("Low Stock Items: ") + QString::number(figures.lowStock), figure.withColor(red)),
+           text(QStringLiteral("Total Valuation: ") + formatPdfRupees(figures.totalValue), figure)},
+          figuresRow);
 
   TableStyle style;
   style.gridColor = QColor("#E0E0E0");

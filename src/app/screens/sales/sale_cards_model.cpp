@@ -62,7 +62,8 @@ QVariant SaleCardsModel::data(const QModelIndex& index, int role) const {
     case SubtotalLineRole: {
       const double qty = row.quantity();
       const double rate = row.unitRate();
-      return quantityShown(qty) + ' ' + row.unit + " x " + formatIndianNumber(rate) + QStringLiteral(" = ") + formatRupees(qty * rate);
+      return quantityShown(qty) + ' ' + row.unit + " x " + formatIndianNumber(rate) + QStringLiteral(" = ") +
+             formatRupees(qty * rate);
     }
     case DiscountLabelRole: {
       if (!(row.discount > 0)) return QString();
@@ -70,8 +71,7 @@ QVariant SaleCardsModel::data(const QModelIndex& index, int role) const {
       const bool withPercent = !percent.isEmpty() && readTypedNumber(percent).value_or(0.0) > 0;
       return withPercent ? QStringLiteral("Discount (") + percent + QStringLiteral("%)") : QStringLiteral("Discount ");
     }
-    case DiscountAmountRole:
-      return row.discount > 0 ? QStringLiteral("- ") + formatRupees(row.discount) : QString();
+    case DiscountAmountRole: return row.discount > 0 ? QStringLiteral("- ") + formatRupees(row.discount) : QString();
     case TaxLineRole: return QStringLiteral("Tax GST@") + shortestDecimal(row.taxRate) + '%';
     case TaxAmountRole: return formatRupees(row.taxAmount);
     default: return {};

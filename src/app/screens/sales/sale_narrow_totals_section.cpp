@@ -378,12 +378,15 @@ void SaleNarrowTotalsSection::refresh() {
   if (offered) {
     const double held = draft.selectedParty->loyaltyPoints;
     const auto needed = state_.loyaltyPointsNeeded();
-    setTextIfChanged(available_, QStringLiteral("Available: ") + fixedDecimals(held, 0) + QStringLiteral(" pts (") + formatRupees(held * app.loyaltyRedeemRate(), u"₹") + ')' +
-                        (needed ? QStringLiteral(", %1 needed to redeem").arg(fixedDecimals(*needed, 0)) : QString()));
+    setTextIfChanged(available_,
+                     QStringLiteral("Available: ") + fixedDecimals(held, 0) + QStringLiteral(" pts (") +
+                         formatRupees(held * app.loyaltyRedeemRate(), u"₹") + ')' +
+                         (needed ? QStringLiteral(", %1 needed to redeem").arg(fixedDecimals(*needed, 0)) : QString()));
     if (redeem_->isEnabled() != !needed) redeem_->setEnabled(!needed);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
-    setTextIfChanged(loyaltyDiscount_, draft.redeemLoyalty ? QStringLiteral("- ") + formatRupees(totals.loyaltyDiscountAmount, u"₹")
-                                              : QString());
+    setTextIfChanged(loyaltyDiscount_, draft.redeemLoyalty
+                                           ? QStringLiteral("- ") + formatRupees(totals.loyaltyDiscountAmount, u"₹")
+                                           : QString());
     showIf(pointsRow_, draft.redeemLoyalty);
     setTextIfChanged(points_, draft.redeemPoints);
   }

@@ -52,8 +52,9 @@ QByteArray salesRegisterPdf(const std::vector<const Invoice*>& documents, const 
   table.title = label + QStringLiteral(" Register");
   table.rows.reserve(documents.size());
   for (const Invoice* d : documents)
-    table.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, pdfPayMode(d->paymentMode), formatPdfRupees(d->grandTotal),
-                          formatPdfRupees(d->paidAmount), formatPdfRupees(d->balanceDue), registerPaymentStatus(*d)});
+    table.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, pdfPayMode(d->paymentMode),
+                          formatPdfRupees(d->grandTotal), formatPdfRupees(d->paidAmount),
+                          formatPdfRupees(d->balanceDue), registerPaymentStatus(*d)});
   return registerPdf(table, business);
 }
 

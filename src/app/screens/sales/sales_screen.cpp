@@ -332,8 +332,8 @@ void SalesScreen::applyLayout() {
     figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupees(figures_.due),
                               QStringLiteral("To be collected from parties"), theme::kDanger, theme::kDanger);
   } else {
-    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count + QStringLiteral(" documents"),
-                              theme::kText, theme::kPrimary);
+    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count + QStringLiteral(" documents"), theme::kText,
+                              theme::kPrimary);
     figuresRow_->card(1)->set(QStringLiteral("COLLECTED"), formatRupees(figures_.collected),
                               QStringLiteral("Settled into account"), theme::kSuccess, theme::kSuccess);
     figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupees(figures_.due),

@@ -50,7 +50,8 @@ std::vector<GlobalSearchSection> searchIn(const QString& typed, const std::vecto
   collect(
       parties, [&](const Party& p) { return p.name.toLower().contains(query) || p.phone.contains(query); },
       [](const Party& p) {
-        return GlobalSearchRow{p.name, formatRupees(p.currentBalance, u"₹") + QStringLiteral(" • ") + p.phone, kPartiesPage};
+        return GlobalSearchRow{p.name, formatRupees(p.currentBalance, u"₹") + QStringLiteral(" • ") + p.phone,
+                               kPartiesPage};
       },
       QStringLiteral("PARTIES"), sections);
   collect(
@@ -71,7 +72,8 @@ std::vector<GlobalSearchSection> searchIn(const QString& typed, const std::vecto
       },
       [](const Invoice& v) {
         return GlobalSearchRow{v.invoiceNumber + QStringLiteral(" • ") + v.partyName,
-                               formatRupees(v.grandTotal, u"₹") + QStringLiteral(" • ") + shownDate(v.date), kSalesPage};
+                               formatRupees(v.grandTotal, u"₹") + QStringLiteral(" • ") + shownDate(v.date),
+                               kSalesPage};
       },
       QStringLiteral("INVOICES"), sections);
   return sections;

@@ -20,8 +20,10 @@ struct Palette {
 // form; a text that reads as no amount is printed as written.
 QString settledAmount(const QString& written) {
   QString digits = written.trimmed();
-  if (digits.startsWith(u'₹')) digits = digits.mid(1);
-  else if (digits.startsWith(QLatin1String("Rs."))) digits = digits.mid(3);
+  if (digits.startsWith(u'₹'))
+    digits = digits.mid(1);
+  else if (digits.startsWith(QLatin1String("Rs.")))
+    digits = digits.mid(3);
   const std::optional<double> value = parseTypedAmount(digits);
   return value && !digits.trimmed().isEmpty() ? rupees(*value) : written;
 }
