@@ -1,6 +1,7 @@
 #include "providers/app_provider.h"
 
 #include "services/sync_service.h"
+#include "utils/money_format.h"
 
 #include <QPointer>
 
@@ -12,8 +13,6 @@
 #include <set>
 
 namespace {
-
-QString rupees(double amount) { return QString::number(static_cast<qint64>(std::llround(amount))); }
 
 // Written by the automatic backup (AutoBackupScheduler::kFailureKey).
 constexpr const char* kFailedBackupKey = "auto_backup_failure";
@@ -204,7 +203,7 @@ void AppProvider::buildLocalNotifications() {
   const InventoryAnalyticsSummary& analysis = inventoryAnalytics_ ? *inventoryAnalytics_ : worked;
   if (!analysis.deadStockItems.empty()) {
     add(QStringLiteral("dead_stock_summary"),
-        QStringLiteral("💤 Dead Stock: ₹") + rupees(analysis.totalDeadStockBlockedCapital) +
+        QStringLiteral("💤 Dead Stock: ") + formatRupees(analysis.totalDeadStockBlockedCapital, u"₹") +
             QStringLiteral(" Blocked Capital"),
         QStringLiteral("%1 items have not sold in 45+ days. Tap to review clearance offers.")
             .arg(analysis.deadStockItems.size()),
@@ -214,7 +213,7 @@ void AppProvider::buildLocalNotifications() {
   const size_t expiring = analysis.expiringSoonItems.size();
   const size_t expired = analysis.expiredItems.size();
   if (expiring + expired > 0) {
-    const QString risk = rupees(analysis.totalExpiryRiskAmount);
+    const QString risk = formatIndianNumber(analysis.totalExpiryRiskAmount);
     const QString message =
         expired > 0 ? QStringLiteral("%1 items expired, %2 expiring soon (₹%3 at risk). Tap to review.")
                           .arg(expired)
@@ -234,7 +233,8 @@ void AppProvider::buildLocalNotifications() {
       const Invoice* document = documentWithId(id);
       if (!document) continue;
       if (!first) first = document;
-      named << QStringLiteral("%1 of %2 (₹%3)").arg(document->partyName, document->date, rupees(document->grandTotal));
+      named << QStringLiteral("%1 of %2 (₹%3)")
+                   .arg(document->partyName, document->date, formatIndianNumber(document->grandTotal));
     }
     if (!first || named.size() < 2) continue;
     built.push_back({QStringLiteral("shared_number_") + invoiceTypeName(first->type) + QLatin1Char('_') +
@@ -253,7 +253,7 @@ void AppProvider::buildLocalNotifications() {
   const auto& debtors = dueParties_;
   if (unpaid > 0) {
     add(QStringLiteral("payment_due_summary"),
-        QStringLiteral("₹") + rupees(due) + QStringLiteral(" Due from %1 Parties").arg(debtors.size()),
+        formatRupees(due, u"₹") + QStringLiteral(" Due from %1 Parties").arg(debtors.size()),
         QStringLiteral("%1 unpaid invoices pending. Tap to view parties and send payment reminders.").arg(unpaid),
         ZelkNotificationType::paymentDue, QStringLiteral("parties"));
   }

@@ -18,8 +18,6 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // The code's text sits this close under the bars, as scanners' labels print it.
 constexpr double kCodeTextGap = 0.5;
 
-QString twoDecimals(double value) { return QString::number(roundTo2(value), 'f', 2); }
-
 // Paints its child centred in the page's content area. The label's lines at their fixed
 // sizes can be a little taller than the items page's content area; centred, they run
 // evenly into the margins rather than being cut or moved to a second page.
@@ -71,14 +69,16 @@ bool needsStoredCode(const Item& item) {
   return item.id.has_value() && (!item.itemCode || item.itemCode->trimmed().isEmpty());
 }
 
-QString labelPrice(const Item& item) { return twoDecimals(item.mrp > 0 ? item.mrp : item.salePrice); }
+QString labelPrice(const Item& item) { return formatIndianNumber(item.mrp > 0 ? item.mrp : item.salePrice); }
 
 QString labelPriceLine(const Item& item, const QString& currency) {
   // The sale price is no MRP and is not printed as one.
   return (item.mrp > 0 ? QStringLiteral("MRP: ") : QStringLiteral("Price: ")) + currency + QLatin1Char(' ') + labelPrice(item);
 }
 
-QString pickerEntry(const Item& item) { return item.name + QStringLiteral(" (₹ ") + twoDecimals(item.salePrice) + QStringLiteral(")"); }
+QString pickerEntry(const Item& item) {
+  return item.name + QStringLiteral(" (") + formatRupees(item.salePrice) + QStringLiteral(")");
+}
 
 QString printJobName(Variant variant, const Item& item) {
   if (variant == Variant::shell) return {};

@@ -33,7 +33,7 @@ Item demoItem();
 QString labelCode(const Item& item);
 // True when printing first has to give the item `labelCode` as its stored code.
 bool needsStoredCode(const Item& item);
-// MRP when above 0, else the sale price, with two decimals ("499.00").
+// MRP when above 0, else the sale price, grouped with two decimals ("1,499.00").
 QString labelPrice(const Item& item);
 // The price line of a label: "MRP: Rs. 120.00" for an item with an MRP, else its sale
 // price as "Price: Rs. 99.00"; `currency` is "Rs." on paper, "₹" on screen.

@@ -110,10 +110,11 @@ QByteArray ledgerPdf(const Party& party, const std::vector<LedgerRow>& listed, c
   if (party.address && !party.address->isEmpty())
     to.push_back(text(QStringLiteral("Address: ") + *party.address, base.withSize(10)));
   const TextStyle right = base.withAlign(Qt::AlignRight | Qt::AlignTop);
-  NodePtr balance = column(
-      {text(QStringLiteral("Closing Balance: ") + formatPdfRupees(party.currentBalance, 2), right.withSize(11).withBold().withColor(QColor("#DC2626"))),
-       text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")), right.withSize(9).withColor(grey))},
-      ColumnStyle{0, CrossAlign::End});
+  NodePtr balance = column({text(QStringLiteral("Closing Balance: ") + formatPdfRupees(party.currentBalance),
+                                 right.withSize(11).withBold().withColor(QColor("#DC2626"))),
+                            text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                 right.withSize(9).withColor(grey))},
+                           ColumnStyle{0, CrossAlign::End});
   NodePtr partyRow = row({flexed(column(to), 1), flexed(balance, 1)});
 
   const TextStyle headerStyle = base.withSize(9).withBold();
@@ -128,7 +129,7 @@ QByteArray ledgerPdf(const Party& party, const std::vector<LedgerRow>& listed, c
     if (d.isCancelled)
       recvPaid = QStringLiteral("-");
     else if (d.type == InvoiceType::sale || d.type == InvoiceType::purchase)
-      recvPaid = d.paidAmount > 0 ? formatPdfRupees(d.paidAmount) : QStringLiteral("Rs. 0");
+      recvPaid = formatPdfRupees(d.paidAmount > 0 ? d.paidAmount : 0.0);
     else if (isPayment(d.type))
       recvPaid = formatPdfRupees(paymentAmount(d));
     const QString txn = d.isCancelled ? QStringLiteral("-") : formatPdfRupees(r->txnBalance.value_or(0));
@@ -204,10 +205,11 @@ QByteArray detailPdf(const Party& party, const party_ledger::Ledger& ledger, con
     to.push_back(text(QStringLiteral("Phone: ") + party.phone, base.withSize(9)));
   if (party.address && !party.address->isEmpty()) to.push_back(text(QStringLiteral("Address: ") + *party.address, base.withSize(9)));
   const bool receivable = party.currentBalance >= 0;
-  NodePtr balance = column({text(QStringLiteral("Current Balance: ") + formatPdfRupees(party.currentBalance, 2),
-                                 right.withSize(12).withBold().withColor(receivable ? QColor("#16A34A") : QColor("#DC2626"))),
-                            text(receivable ? QStringLiteral("(Receivable)") : QStringLiteral("(Payable)"), right.withSize(9))},
-                           ColumnStyle{0, CrossAlign::End});
+  NodePtr balance =
+      column({text(QStringLiteral("Current Balance: ") + formatPdfRupees(party.currentBalance),
+                   right.withSize(12).withBold().withColor(receivable ? QColor("#16A34A") : QColor("#DC2626"))),
+              text(receivable ? QStringLiteral("(Receivable)") : QStringLiteral("(Payable)"), right.withSize(9))},
+             ColumnStyle{0, CrossAlign::End});
   BoxStyle boxStyle;
   boxStyle.fill = QColor("#F3F4F6");
   boxStyle.radius = 6;
@@ -227,7 +229,7 @@ QByteArray detailPdf(const Party& party, const party_ledger::Ledger& ledger, con
     const QString date = iso ? QLocale(QLocale::English).toString(iso->date(), QStringLiteral("dd MMM, yyyy")) : d.date;
     QString recvPaid = QStringLiteral("-");
     if (d.type == InvoiceType::sale || d.type == InvoiceType::purchase)
-      recvPaid = d.paidAmount > 0 ? formatPdfRupees(d.paidAmount) : QStringLiteral("Rs. 0");
+      recvPaid = formatPdfRupees(d.paidAmount > 0 ? d.paidAmount : 0.0);
     else if (isPayment(d.type))
       recvPaid = formatPdfRupees(paymentAmount(d));
     TableRow tableRow;

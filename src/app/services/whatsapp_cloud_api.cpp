@@ -39,7 +39,7 @@ QString errorCode(const QByteArray& body) {
 // The template is not registered in that language.
 bool missingTranslation(int status, const QByteArray& body) { return status == 404 && body.contains("132001"); }
 
-QString rupeesParameter(double value) { return QStringLiteral("₹ ") + fixedDecimals(value, 2); }
+QString rupeesParameter(double value) { return formatRupees(value); }
 
 }  // namespace
 

@@ -26,8 +26,8 @@ namespace {
 const char* const kSendLink = "https://api.whatsapp.com/send";
 const char* const kHistoryKey = "whatsapp_msg_history";
 
-// Money in messages: "₹" and two decimals, no grouping.
-QString rupees(double amount) { return QStringLiteral("₹") + fixedDecimals(amount, 2); }
+// Money in messages: "₹1,25,000.50".
+QString rupees(double amount) { return formatRupees(amount, u"₹"); }
 
 // The closing business name, with the trimmed phone on its own line when there is one.
 QString signature(const QString& businessName, const QString& businessPhone) {
@@ -489,15 +489,15 @@ QString WhatsAppService::purchaseNotificationText(const QString& billNumber, con
                                                   const QString& businessPhone, const QString& partyName,
                                                   double balance, double amount) {
   return QStringLiteral("Hi ") + partyName + ",\nYour Purchase Bill from " + businessName +
-         " has been recorded.\nBill No: " + billNumber + "\nBill Amount: ₹" + fixedDecimals(amount, 2) +
-         "\nBalance: ₹" + fixedDecimals(balance, 2) + regards(businessName, businessPhone);
+         " has been recorded.\nBill No: " + billNumber + QStringLiteral("\nBill Amount: ") + rupees(amount) +
+         QStringLiteral("\nBalance: ") + rupees(balance) + regards(businessName, businessPhone);
 }
 
 QString WhatsAppService::purchaseReturnNotificationText(const QString& businessName, const QString& businessPhone,
                                                         const QString& noteNumber, const QString& partyName,
                                                         double amount) {
   return QStringLiteral("Hi ") + partyName + ",\nA Debit Note from " + businessName +
-         " has been issued.\nDebit Note No: " + noteNumber + "\nDebit Amount: ₹" + fixedDecimals(amount, 2) +
+         " has been issued.\nDebit Note No: " + noteNumber + QStringLiteral("\nDebit Amount: ") + rupees(amount) +
          regards(businessName, businessPhone);
 }
 
@@ -505,10 +505,10 @@ QString WhatsAppService::formatPaymentInMessage(const QString& businessName, con
                                                 const QString& partyName, const QString& paymentLabel, double amount,
                                                 const QString& receiptNumber) {
   const QString name = partyName.trimmed().isEmpty() ? QStringLiteral("Valued Customer") : partyName;
-  QString out = QStringLiteral("Hi ") + name + ",\nWe have received your payment. Thank you!\nReceipt No: " +
-                receiptNumber + QStringLiteral("\nAmount Received: ₹") + fixedDecimals(amount, 2) +
-                "\nPayment Mode: " + paymentLabel + "\n-\nThank you for your payment,\n" +
-                (businessName.isEmpty() ? QStringLiteral("My Business") : businessName);
+  QString out =
+      QStringLiteral("Hi ") + name + ",\nWe have received your payment. Thank you!\nReceipt No: " + receiptNumber +
+      QStringLiteral("\nAmount Received: ") + rupees(amount) + "\nPayment Mode: " + paymentLabel +
+      "\n-\nThank you for your payment,\n" + (businessName.isEmpty() ? QStringLiteral("My Business") : businessName);
   if (!businessPhone.trimmed().isEmpty()) out += "\n" + businessPhone.trimmed();
   return out;
 }
@@ -519,7 +519,7 @@ QString WhatsAppService::formatPaymentOutMessage(const QString& businessName, co
   const QString name = partyName.trimmed().isEmpty() ? QStringLiteral("Valued Supplier") : partyName.trimmed();
   const QString business = businessName.isEmpty() ? QStringLiteral("My Business") : businessName;
   QString out = QStringLiteral("Hi ") + name + ",\nA payment has been processed from " + business +
-                ".\nVoucher No: " + voucherNumber + QStringLiteral("\nAmount Paid: ₹") + fixedDecimals(amount, 2) +
+                ".\nVoucher No: " + voucherNumber + QStringLiteral("\nAmount Paid: ") + rupees(amount) +
                 "\nPayment Mode: " + paymentLabel + "\n-\nRegards,\n" + business;
   if (!businessPhone.trimmed().isEmpty()) out += "\n" + businessPhone.trimmed();
   return out;

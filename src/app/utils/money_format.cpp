@@ -93,12 +93,6 @@ QString formatRupees(double amount, QStringView symbol) {
   return (rounded < 0 ? QStringLiteral("-") : QString()) + symbol.toString() + digits;
 }
 
-QString formatRupeesWhole(double amount, QStringView symbol) {
-  const double rounded = roundToWhole(amount);
-  const QString digits = formatIndianNumber(std::abs(rounded), 0);
-  return (rounded < 0 ? QStringLiteral("-") : QString()) + symbol.toString() + digits;
-}
-
 TaxHalves taxHalves(double tax) {
   const double rounded = roundTo2(tax);
   if (!std::isfinite(rounded) || std::abs(rounded) >= 1e15) return {rounded / 2, rounded / 2};
@@ -189,21 +183,13 @@ std::optional<double> readDecimal(QStringView text) {
   return value;
 }
 
-QString formatRowBalance(double amount) {
-  return QStringLiteral("₹ ") + QString::number(std::abs(roundTo2(amount)), 'f', 2);
-}
-
 QString formatWholeNumber(double amount) {
   const double rounded = roundToWhole(amount);
   // No "-0" for amounts that round to nothing.
   return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
 
-QString formatPdfRupees(double amount, int decimals) {
-  if (decimals == 0) return QStringLiteral("Rs. ") + formatWholeNumber(amount);
-  const double rounded = roundTo2(amount);
-  return QStringLiteral("Rs. ") + QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
-}
+QString formatPdfRupees(double amount) { return formatRupees(amount, u"Rs. "); }
 
 std::optional<double> parseTypedAmount(const QString& text) {
   const QString trimmed = text.trimmed();

@@ -20,8 +20,6 @@ double roundToWhole(double value);
 QString formatIndianNumber(double value, int decimals = 2);
 // "₹ 12,34,567.89", "-₹ 500.00": the symbol, grouped, two decimals.
 QString formatRupees(double amount, QStringView symbol = u"₹ ");
-// "₹ 12,34,568": the whole-rupee form, rounded halves away from zero.
-QString formatRupeesWhole(double amount, QStringView symbol = u"₹ ");
 // Chart labels: "1.5L" from 1,00,000, "2.5k" from 1,000, else the whole part ("99").
 QString formatChartAmount(double amount);
 
@@ -43,13 +41,10 @@ QString quantityText(double value);
 // "+3", "1.5e3". None for empty text and for "nan", "inf", hex, "1,000" or "1.2.3".
 std::optional<double> readDecimal(QStringView text);
 
-// The plain forms, without digit grouping:
-// "₹ 2450.75" for 2450.75 and -2450.75 alike: a list row's balance, whose colour tells the sign.
-QString formatRowBalance(double amount);
 // "1235" for 1234.5, "-40" for -40.2: rounded halves away from zero, no separators, no symbol.
 QString formatWholeNumber(double amount);
-// "Rs. 1235" (whole) or "Rs. 1234.50" (two decimals): printed tables, whose fonts may lack "₹".
-QString formatPdfRupees(double amount, int decimals = 0);
+// "Rs. 1,25,000.50", "-Rs. 40.00": printed tables and texts whose fonts may lack "₹".
+QString formatPdfRupees(double amount);
 
 // An amount typed by a user: blanks around it, an optional sign, digits with commas between
 // groups as en_IN writes them ("1,500", "1,00,000") or none, and an optional fraction.

@@ -84,7 +84,7 @@ TEST(BarcodeLabelRules, LabelShowsMrpWhenSetWhileTheDropDownAlwaysShowsTheSalePr
       {99, 120, "120.00", "Basmati Rice (₹ 99.00)"},
       {99, 0, "99.00", "Basmati Rice (₹ 99.00)"},
       {99.5, -1, "99.50", "Basmati Rice (₹ 99.50)"},
-      {1234567.125, 0, "1234567.13", "Basmati Rice (₹ 1234567.13)"},
+      {1234567.125, 0, "12,34,567.13", "Basmati Rice (₹ 12,34,567.13)"},
   };
   for (const Case& c : cases) {
     const Item item = itemWith(1, std::nullopt, c.sale, c.mrp);

@@ -139,13 +139,13 @@ TEST(PaymentNotesReading, SegmentsBecomeBankReferenceSettledRowsAndRemarks) {
 }
 
 TEST_F(InvoiceLayoutTest, PaymentReceiptPrintsBankReferenceAndSettledTable) {
-  const Invoice payment = paymentIn(QString::fromUtf8("X | Bank: HDFC | Ref: 42 | Settled Invoices: INV-001 (₹500.0)"));
+  const Invoice payment = paymentIn(QString::fromUtf8("X | Bank: HDFC | Ref: 42 | Settled Invoices: INV-001 (₹250.5)"));
   // Any A4 theme gives the receipt for a payment.
   const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), payment, "GST Theme 4");
   EXPECT_EQ(tools::info(pdf).pages, 1);
   const QString text = squeezed(tools::text(pdf));
   for (const char* expected : {"PAYMENT RECEIPT", "Receipt No: PAY-007", "Received With Thanks From:", "Bank: HDFC", "Ref / Cheque #: 42",
-                               "Settled Invoices / Reference Bills:", "INV-001", "₹500.0", "Notes / Remarks: X", "Amount Received",
+                               "Settled Invoices / Reference Bills:", "INV-001", "Rs. 250.50", "Notes / Remarks: X", "Amount Received",
                                "Five Hundred Rupees Only", "Rs. 500.00", "BANKTRANSFER", "Bank Details:",
                                "This is a computer-generated transaction record."}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
@@ -157,10 +157,11 @@ TEST_F(InvoiceLayoutTest, PaymentReceiptPrintsBankReferenceAndSettledTable) {
   voucher.isCancelled = true;
   const QByteArray vpdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), voucher);
   const QString vtext = squeezed(tools::text(vpdf));
-  for (const char* expected : {"(CANCELLED)", "Voucher No: PAY-007", "Paid To:", "Amount Paid", "PUR-004", "₹1200.0"}) {
+  for (const char* expected : {"(CANCELLED)", "Voucher No: PAY-007", "Paid To:", "Amount Paid", "PUR-004", "Rs. 1,200.00"}) {
     EXPECT_TRUE(vtext.contains(QString::fromUtf8(expected))) << expected << "\n" << vtext.toStdString();
   }
   EXPECT_FALSE(vtext.contains("Notes / Remarks"));
+  EXPECT_FALSE(text.contains(QString::fromUtf8("₹250.5"))) << "a settled amount is printed as money, not as the notes wrote it";
   render(vpdf, "theme_payment_voucher");
 }
 

@@ -118,7 +118,7 @@ TEST(PartyStatement, ALongStatementFlowsOverPagesWithItsHeaderOnEach) {
   EXPECT_TRUE(all.contains("Sharma Traders"));
   EXPECT_TRUE(all.contains("Generated: 05/03/2025 14:25"));
   for (int i = 1; i <= 120; ++i) EXPECT_EQ(all.count(QStringLiteral("ROW-%1").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
-  EXPECT_TRUE(all.contains("Rs. 1200")) << "the last running balance";
+  EXPECT_TRUE(all.contains("Rs. 1,200.00")) << "the last running balance";
 }
 
 TEST(PartyStatement, TheDetailVariantListsCancelledDocumentsAndGuardsItsCells) {
@@ -155,7 +155,7 @@ TEST(PartyStatement, TheDetailPdfCarriesTheFooterOnEveryPage) {
   const QString all = pdf::text(bytes);
   EXPECT_TRUE(all.contains("04 Mar, 2025"));
   EXPECT_TRUE(all.contains("05/03/2025")) << "a day/month/year text is shown as stored";
-  EXPECT_TRUE(all.contains("Current Balance: Rs. -1500.00"));
+  EXPECT_TRUE(all.contains("Current Balance: -Rs. 1,500.00"));
   EXPECT_TRUE(all.contains("(Payable)"));
   EXPECT_TRUE(all.contains("Business"));
 }

@@ -80,8 +80,8 @@ TEST_F(CloudApiTest, AnInvoiceWithItsPdfGoesUpAsMediaThenAsTheDocumentTemplate) 
   };
   const Case cases[] = {
       {"Sharma Traders", " 0612 220 ",
-       {"Customer", "Sale Invoice", "Sharma Traders", "INV/24:7", "₹ 990.00", "₹ 14425.00", "Sharma Traders Team", "0612 220"}},
-      {"  ", "", {"Customer", "Sale Invoice", "My Business", "INV/24:7", "₹ 990.00", "₹ 14425.00", "My Business Team", ""}},
+       {"Customer", "Sale Invoice", "Sharma Traders", "INV/24:7", "₹ 990.00", "₹ 14,425.00", "Sharma Traders Team", "0612 220"}},
+      {"  ", "", {"Customer", "Sale Invoice", "My Business", "INV/24:7", "₹ 990.00", "₹ 14,425.00", "My Business Team", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.business);

@@ -121,12 +121,12 @@ TEST(WhatsAppTextsTest, EveryTransactionTextWithAndWithoutTheBusinessPhone) {
          return WhatsAppService::formatInvoiceMessage("Sharma Traders", "INV-7", "Asha", -250.5, amount, o);
        },
        "Hi Asha,\nYour Sale Invoice from Sharma Traders has been updated\nSale Invoice: INV-7\n"
-       "Invoice Amount: ₹12000.50\nUpdated Balance: ₹-250.50\n-\nThank you for doing business with us,\nSharma Traders"},
+       "Invoice Amount: ₹12,000.50\nUpdated Balance: -₹250.50\n-\nThank you for doing business with us,\nSharma Traders"},
       {"payment reminder",
        [&](const QString& p) {
          return WhatsAppService::formatPaymentReminderMessage("Sharma Traders", p, "Asha", "+91 98765 43210", amount);
        },
-       "Dear Asha,\nYour outstanding balance with Sharma Traders is ₹12000.50. Kindly clear the pending dues.\n\n"
+       "Dear Asha,\nYour outstanding balance with Sharma Traders is ₹12,000.50. Kindly clear the pending dues.\n\n"
        "🔗 View Live Khata & 1-Click Pay:\n" +
            QString::fromLatin1(product::kWebsite) +
            "/khata.html?p=9876543210{B}&n=Asha\n\nThank you!\nSharma Traders"},
@@ -134,33 +134,33 @@ TEST(WhatsAppTextsTest, EveryTransactionTextWithAndWithoutTheBusinessPhone) {
        [&](const QString& p) {
          return WhatsAppService::formatPaymentInMessage("Sharma Traders", p, "Asha", "CASH", amount, "REC-1");
        },
-       "Hi Asha,\nWe have received your payment. Thank you!\nReceipt No: REC-1\nAmount Received: ₹12000.50\n"
+       "Hi Asha,\nWe have received your payment. Thank you!\nReceipt No: REC-1\nAmount Received: ₹12,000.50\n"
        "Payment Mode: CASH\n-\nThank you for your payment,\nSharma Traders"},
       {"payment out",
        [&](const QString& p) {
          return WhatsAppService::formatPaymentOutMessage("Sharma Traders", p, "Asha", "UPI", amount, "PAY-1");
        },
-       "Hi Asha,\nA payment has been processed from Sharma Traders.\nVoucher No: PAY-1\nAmount Paid: ₹12000.50\n"
+       "Hi Asha,\nA payment has been processed from Sharma Traders.\nVoucher No: PAY-1\nAmount Paid: ₹12,000.50\n"
        "Payment Mode: UPI\n-\nRegards,\nSharma Traders"},
       {"purchase bill",
        [&](const QString& p) {
          return WhatsAppService::purchaseNotificationText("PUR-1", "Sharma Traders", p, "Asha", -250.5, amount);
        },
-       "Hi Asha,\nYour Purchase Bill from Sharma Traders has been recorded.\nBill No: PUR-1\nBill Amount: ₹12000.50\n"
-       "Balance: ₹-250.50\n-\nRegards,\nSharma Traders"},
+       "Hi Asha,\nYour Purchase Bill from Sharma Traders has been recorded.\nBill No: PUR-1\nBill Amount: ₹12,000.50\n"
+       "Balance: -₹250.50\n-\nRegards,\nSharma Traders"},
       {"debit note",
        [&](const QString& p) {
          return WhatsAppService::purchaseReturnNotificationText("Sharma Traders", p, "DN-1", "Asha", amount);
        },
-       "Hi Asha,\nA Debit Note from Sharma Traders has been issued.\nDebit Note No: DN-1\nDebit Amount: ₹12000.50\n-\n"
+       "Hi Asha,\nA Debit Note from Sharma Traders has been issued.\nDebit Note No: DN-1\nDebit Amount: ₹12,000.50\n-\n"
        "Regards,\nSharma Traders"},
       {"credit note",
        [&](const QString& p) { return WhatsAppService::saleReturnMessage("Sharma Traders", p, "CN-1", "Asha", amount); },
        "Hi Asha,\nYour Credit Note from Sharma Traders has been processed.\nCredit Note No: CN-1\n"
-       "Credit Amount: ₹12000.50\n-\nThank you,\nSharma Traders"},
+       "Credit Amount: ₹12,000.50\n-\nThank you,\nSharma Traders"},
       {"estimate",
        [&](const QString& p) { return WhatsAppService::estimateMessage("Sharma Traders", p, "EST-1", "Asha", amount); },
-       "Hi Asha,\nPlease find your Estimate from Sharma Traders.\nEstimate No: EST-1\nTotal Amount: ₹12000.50\n-\n"
+       "Hi Asha,\nPlease find your Estimate from Sharma Traders.\nEstimate No: EST-1\nTotal Amount: ₹12,000.50\n-\n"
        "This is an estimate only. Prices may vary.\nSharma Traders"},
   };
   for (const Case& c : cases) {

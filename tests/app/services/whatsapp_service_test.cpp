@@ -64,7 +64,7 @@ TEST(WhatsAppTextsTest, TheInvoiceMessageDefaultsItsNamesAndAddsThePassbookOnlyF
   WhatsAppService::InvoiceMessageOptions plain;
   EXPECT_EQ(WhatsAppService::formatInvoiceMessage(QString(), "INV-001", "  ", 14425, 990, plain),
             QString::fromUtf8("Hi Valued Customer,\nYour Sale Invoice from My Business has been updated\n"
-                              "Sale Invoice: INV-001\nInvoice Amount: ₹990.00\nUpdated Balance: ₹14425.00\n-\n"
+                              "Sale Invoice: INV-001\nInvoice Amount: ₹990.00\nUpdated Balance: ₹14,425.00\n-\n"
                               "Thank you for doing business with us,\nMy Business"));
   struct Case {
     const char* phone;
@@ -92,6 +92,33 @@ TEST(WhatsAppTextsTest, TheInvoiceMessageDefaultsItsNamesAndAddsThePassbookOnlyF
   }
   EXPECT_TRUE(WhatsAppService::estimateMessage("B", "", "EST-1", "", 5).startsWith("Hi ,\nPlease find your Estimate"));
   EXPECT_TRUE(WhatsAppService::saleReturnMessage("B", "", "CN-1", "Asha", 5).endsWith("Thank you,\nB"));
+}
+
+// Every text that names an amount writes it with its paise, in lakhs and crores.
+TEST(WhatsAppTextsTest, EveryTextWritesItsAmountsGroupedWithTheirPaise) {
+  struct Case {
+    double amount;
+    const char* shown;
+  };
+  const Case cases[] = {{125000.50, "₹1,25,000.50"}, {1349.99, "₹1,349.99"},   {276366.49, "₹2,76,366.49"},
+                        {375350.01, "₹3,75,350.01"}, {0.5, "₹0.50"},           {-1349.99, "-₹1,349.99"}};
+  WhatsAppService::InvoiceMessageOptions plain;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    const QString shown = QString::fromUtf8(c.shown);
+    const QString invoice = WhatsAppService::formatInvoiceMessage("B", "INV-1", "Asha", c.amount, c.amount, plain);
+    EXPECT_TRUE(invoice.contains("Invoice Amount: " + shown + "\nUpdated Balance: " + shown)) << invoice.toStdString();
+    const QString texts[] = {
+        WhatsAppService::estimateMessage("B", "", "EST-1", "Asha", c.amount),
+        WhatsAppService::saleReturnMessage("B", "", "CN-1", "Asha", c.amount),
+        WhatsAppService::formatPaymentInMessage("B", "", "Asha", "CASH", c.amount, "REC-001"),
+        WhatsAppService::formatPaymentOutMessage("B", "", "Asha", "CASH", c.amount, "PAY-001"),
+        WhatsAppService::purchaseNotificationText("PUR-1", "B", "", "Asha", c.amount, c.amount),
+        WhatsAppService::purchaseReturnNotificationText("B", "", "DN-1", "Asha", c.amount),
+        WhatsAppService::formatPaymentReminderMessage("B", std::nullopt, "Asha", "9876543210", c.amount),
+    };
+    for (const QString& text : texts) EXPECT_TRUE(text.contains(shown)) << text.toStdString();
+  }
 }
 
 TEST(WhatsAppTextsTest, ThePassbookLinkCarriesTheLastTenDigitsAndTheNames) {

@@ -90,13 +90,13 @@ TEST(MoneyFormat, RupeesWithLakhGrouping) {
   EXPECT_EQ(formatRupees(1500, u"₹"), QString::fromUtf8("₹1,500.00"));
 }
 
-TEST(MoneyFormat, WholeRupeesAndPlainGrouping) {
-  const FormatCase whole[] = {
-      {0, "₹ 0"}, {1234.5, "₹ 1,235"}, {-1234.5, "-₹ 1,235"}, {9999999.5, "₹ 1,00,00,000"}, {-0.4, "₹ 0"},
+TEST(MoneyFormat, PrintedRupeesAndPlainGrouping) {
+  const FormatCase printed[] = {
+      {0, "Rs. 0.00"}, {125000.5, "Rs. 1,25,000.50"}, {-1349.99, "-Rs. 1,349.99"}, {0.5, "Rs. 0.50"}, {-0.001, "Rs. 0.00"},
   };
-  for (const auto& c : whole) {
+  for (const auto& c : printed) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(formatRupeesWhole(c.value), QString::fromUtf8(c.expected));
+    EXPECT_EQ(formatPdfRupees(c.value), QString::fromUtf8(c.expected));
   }
   EXPECT_EQ(formatIndianNumber(-1234567.891), QStringLiteral("-12,34,567.89"));
   EXPECT_EQ(formatIndianNumber(1234567, 0), QStringLiteral("12,34,567"));

@@ -57,8 +57,6 @@ QVBoxLayout* addItemLabelled(const QString& label, QWidget* field) {
   return column;
 }
 
-QString addItemRupees(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
-
 double addItemTyped(const QLineEdit* field) { return field ? readTypedNumber(field->text()).value_or(0.0) : 0.0; }
 
 }  // namespace
@@ -341,9 +339,9 @@ void AddItemPage::recalculate() {
   line_.priceIncludesTax = priceIncludesTax_;
   line_.taxRate = taxRate_;
   line_.recalculate();
-  subtotalLabel_->setText(addItemRupees(line_.taxableValue()));
-  taxLabel_->setText(addItemRupees(line_.taxAmount));
-  totalLabel_->setText(addItemRupees(line_.total));
+  subtotalLabel_->setText(formatRupees(line_.taxableValue()));
+  taxLabel_->setText(formatRupees(line_.taxAmount));
+  totalLabel_->setText(formatRupees(line_.total));
 }
 
 bool AddItemPage::suggestionsShown() const { return !suggestionPanel_->isHidden(); }
@@ -363,7 +361,7 @@ void AddItemPage::refreshSuggestions() {
     if (!BarcodeHelper::matchesQuery(item, query)) continue;
     suggestions_.push_back(static_cast<int>(i));
     lines << item.name + QStringLiteral("\nIn Stock: ") + shortestDecimal(item.stockQuantity) + ' ' + item.unit +
-                 QStringLiteral("  •  Price: ₹ ") + fixedDecimals(priceOf(item), 2);
+                 QStringLiteral("  •  Price: ") + formatRupees(priceOf(item));
   }
   suggestionModel_->setStringList(lines);
   const bool shown = showSuggestions_ && (!name_->text().trimmed().isEmpty() || name_->hasFocus());

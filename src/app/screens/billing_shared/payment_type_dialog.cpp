@@ -57,7 +57,7 @@ PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, Q
       // An account stored without a number shows its bank name alone.
       QString line = account.bankName;
       if (account.accountNumber && !account.accountNumber->isEmpty()) line += " (" + *account.accountNumber + ")";
-      line += QStringLiteral("\nBalance: ₹") + fixedDecimals(account.openingBalance, 0);
+      line += QStringLiteral("\nBalance: ") + formatRupees(account.openingBalance, u"₹");
       add(Symbol::bank, line, QStringLiteral("Bank: ") + account.bankName);
     }
     add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));

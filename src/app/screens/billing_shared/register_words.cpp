@@ -12,6 +12,6 @@ QString paymentModeCapitals(PaymentMode mode) {
   return names[static_cast<int>(mode)];
 }
 
-QString detailsAmount(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
+QString detailsAmount(double amount) { return formatRupees(amount); }
 
 }  // namespace zelk

@@ -10,7 +10,7 @@ namespace zelk {
 
 // The mode's stored name in capitals: CASH, UPI, BANKTRANSFER, CHEQUE, CREDIT.
 QString paymentModeCapitals(PaymentMode mode);
-// "₹ 1234.50": the amounts of a document's details.
+// "₹ 1,234.50": the amounts of a document's details.
 QString detailsAmount(double amount);
 
 }  // namespace zelk

@@ -116,14 +116,14 @@ class MatchDelegate : public QStyledItemDelegate {
 QString SaleItemScannerDialog::infoLine(const Item& item, InfoLine kind) {
   if (kind == InfoLine::purchase) {
     return QStringLiteral("Purchase: ₹%1 | Stock: %2 %3 | GST: %4%")
-        .arg(shortestDecimal(item.purchasePrice), shortestDecimal(item.stockQuantity), item.unit,
+        .arg(formatIndianNumber(item.purchasePrice), shortestDecimal(item.stockQuantity), item.unit,
              shortestDecimal(item.taxRate));
   }
   const QString code = item.itemCode && !item.itemCode->isEmpty()
                            ? *item.itemCode
                            : QStringLiteral("ITM") + (item.id ? QString::number(*item.id) : QString());
   return QStringLiteral("Price: ₹%1 | Stock: %2 %3 | Code: %4")
-      .arg(shortestDecimal(item.salePrice), shortestDecimal(item.stockQuantity), item.unit, code);
+      .arg(formatIndianNumber(item.salePrice), shortestDecimal(item.stockQuantity), item.unit, code);
 }
 
 SaleItemScannerDialog::SaleItemScannerDialog(const std::vector<Item>& catalogue, const QString& search, int windowWidth,

@@ -21,8 +21,8 @@ class SaleItemScannerDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // The line under each match: the sale editor's "Price: ₹120.0 | Stock: 5.0 Pcs | Code: SUG-01"
-  // or the purchase editor's "Purchase: ₹100.0 | Stock: 5.0 Pcs | GST: 18.0%".
+  // The line under each match: the sale editor's "Price: ₹120.00 | Stock: 5.0 Pcs | Code: SUG-01"
+  // or the purchase editor's "Purchase: ₹1,100.00 | Stock: 5.0 Pcs | GST: 18.0%".
   enum class InfoLine { sale, purchase };
   static QString infoLine(const Item& item, InfoLine kind);
 

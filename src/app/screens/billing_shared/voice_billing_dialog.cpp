@@ -363,14 +363,14 @@ void VoiceBillingDialog::rebuildLines() {
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
     QString detail = QStringLiteral("Qty: ") + quantityWords(line.quantity) + QLatin1Char(' ') + line.unit;
-    if (line.unitRate() > 0) detail += QStringLiteral(" @ ₹") + fixedDecimals(line.unitRate(), 2);
+    if (line.unitRate() > 0) detail += QStringLiteral(" @ ") + formatRupees(line.unitRate(), u"₹");
     auto* info = new QLabel(detail);
     info->setObjectName(QStringLiteral("voice:lineInfo:%1").arg(i));
     theme::setRole(info, "muted");
     texts->addWidget(info);
     row->addLayout(texts, 1);
     const double total = line.estimatedTotal();
-    auto* amount = new QLabel(total > 0 ? QStringLiteral("₹ ") + fixedDecimals(total, 2) : QStringLiteral("-"));
+    auto* amount = new QLabel(total > 0 ? formatRupees(total) : QStringLiteral("-"));
     amount->setObjectName(QStringLiteral("voice:lineTotal:%1").arg(i));
     amount->setFont(bold);
     row->addWidget(amount);

@@ -80,11 +80,11 @@ QString periodKey(const QString& label) {
 }
 
 QString shareMessage(const Invoice& invoice, const std::optional<Business>& company) {
-  const auto amount = [](double v) { return QStringLiteral("₹ ") + fixedDecimals(v, 2); };
-  QString text = QStringLiteral("Dear ") + invoice.partyName + QStringLiteral(", thank you for your business. Invoice #") +
-                 invoice.invoiceNumber + QStringLiteral(" amount: ") + amount(invoice.grandTotal);
+  QString text = QStringLiteral("Dear ") + invoice.partyName +
+                 QStringLiteral(", thank you for your business. Invoice #") + invoice.invoiceNumber +
+                 QStringLiteral(" amount: ") + money(invoice.grandTotal);
   if (!invoice.isCancelled && invoice.balanceDue > 0)
-    text += QStringLiteral(", Balance Due: ") + amount(invoice.balanceDue);
+    text += QStringLiteral(", Balance Due: ") + money(invoice.balanceDue);
   text += QStringLiteral(". - ") + (company ? company->name : QStringLiteral("ZelkBooks"));
   return text;
 }
@@ -135,7 +135,7 @@ QString orderId(const QVariantMap& order) {
 
 QString orderAmountText(const QVariantMap& order) {
   const auto total = orderNumberValue(order.value(QStringLiteral("grandTotal")));
-  return QStringLiteral("₹") + plainNumber(total.value_or(0));
+  return formatRupees(total.value_or(0), u"₹");
 }
 
 QString orderItemsText(const QVariantMap& order) {

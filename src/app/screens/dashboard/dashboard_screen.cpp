@@ -737,14 +737,14 @@ void DashboardScreen::refreshRight(const dashboard::Figures& f) {
   ui_->dead->setVisible(!analytics.deadStockItems.empty());
   ui_->deadTitle->setText(QStringLiteral("Dead Stock Radar (%1 items)").arg(analytics.deadStockItems.size()) +
                           QStringLiteral("   ·  45+ Days Idle"));
-  ui_->deadText->setText(QStringLiteral("₹") + formatIndianNumber(analytics.totalDeadStockBlockedCapital, 0) +
+  ui_->deadText->setText(formatRupees(analytics.totalDeadStockBlockedCapital, u"₹") +
                          QStringLiteral(" Blocked Capital (No sales in 45+ days). Clear stock to unlock cash flow!"));
   const bool risk = !analytics.expiredItems.empty() || !analytics.expiringSoonItems.empty();
   ui_->expiry->setVisible(risk);
   ui_->expiryTitle->setText(QStringLiteral("Expiry Risk: %1 Expired, %2 Soon")
                                 .arg(analytics.expiredItems.size())
                                 .arg(analytics.expiringSoonItems.size()));
-  ui_->expiryText->setText(QStringLiteral("₹") + formatIndianNumber(analytics.totalExpiryRiskAmount, 0) +
+  ui_->expiryText->setText(formatRupees(analytics.totalExpiryRiskAmount, u"₹") +
                            QStringLiteral(" capital at risk of expiration loss."));
 }
 

@@ -243,10 +243,7 @@ QString partyDateLine(const Party& party, const ActivityDates& dates) {
 }
 
 QString partyAmountText(double balance) {
-  if (std::abs(balance) <= kSettled) return QStringLiteral("₹ 0");
-  const double a = std::abs(balance);
-  if (a == std::floor(a)) return QStringLiteral("₹ ") + formatIndianNumber(a, 0);
-  return dashboard::money(a);
+  return dashboard::money(std::abs(balance) <= kSettled ? 0.0 : std::abs(balance));
 }
 
 Tone partyTone(double balance) {
@@ -262,8 +259,6 @@ QString partyCaption(double balance) {
 }
 
 // ---- One document ------------------------------------------------------------------------
-
-QString plainMoney(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
 
 QString detailsTitle(InvoiceType type) {
   switch (type) {
@@ -308,29 +303,34 @@ Pairs detailsInfoRows(const Invoice& d) {
 }
 
 QString lineCaption(const InvoiceItem& line) {
-  return quantityText(line.quantity) + QLatin1Char(' ') + line.unit + QStringLiteral(" @ ") + plainMoney(line.unitPrice);
+  return quantityText(line.quantity) + QLatin1Char(' ') + line.unit + QStringLiteral(" @ ") +
+         dashboard::money(line.unitPrice);
 }
 
 Pairs totalsRows(const Invoice& d) {
   Pairs rows;
-  if (d.subtotal > 0 && d.subtotal != d.grandTotal) rows.emplace_back(QStringLiteral("Subtotal"), plainMoney(d.subtotal));
-  if (d.taxAmount > 0) rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + plainMoney(d.taxAmount));
-  if (d.discountAmount > 0) rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + plainMoney(d.discountAmount));
+  if (d.subtotal > 0 && d.subtotal != d.grandTotal)
+    rows.emplace_back(QStringLiteral("Subtotal"), dashboard::money(d.subtotal));
+  if (d.taxAmount > 0)
+    rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + dashboard::money(d.taxAmount));
+  if (d.discountAmount > 0)
+    rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + dashboard::money(d.discountAmount));
   if (d.roundOff != 0)
-    rows.emplace_back(QStringLiteral("Round Off"), (d.roundOff > 0 ? QStringLiteral("+") : QString()) + plainMoney(d.roundOff));
-  rows.emplace_back(QStringLiteral("Grand Total"), plainMoney(d.grandTotal));
+    rows.emplace_back(QStringLiteral("Round Off"),
+                      (d.roundOff > 0 ? QStringLiteral("+") : QString()) + dashboard::money(d.roundOff));
+  rows.emplace_back(QStringLiteral("Grand Total"), dashboard::money(d.grandTotal));
   rows.emplace_back(QString(), QString());
-  rows.emplace_back(QStringLiteral("Paid Amount"), plainMoney(d.paidAmount));
+  rows.emplace_back(QStringLiteral("Paid Amount"), dashboard::money(d.paidAmount));
   if (!d.isCancelled && d.balanceDue > dashboard::kPaidTolerance)
-    rows.emplace_back(QStringLiteral("Balance Due"), plainMoney(d.balanceDue));
+    rows.emplace_back(QStringLiteral("Balance Due"), dashboard::money(d.balanceDue));
   return rows;
 }
 
 QString detailsWhatsAppMessage(const Invoice& d, const std::optional<Business>& company) {
   QString text = QStringLiteral("Dear ") + d.partyName + QStringLiteral(", thank you for your business. Invoice #") +
-                 d.invoiceNumber + QStringLiteral(" amount: ") + plainMoney(d.grandTotal);
+                 d.invoiceNumber + QStringLiteral(" amount: ") + dashboard::money(d.grandTotal);
   if (!d.isCancelled && d.balanceDue > dashboard::kPaidTolerance)
-    text += QStringLiteral(", Balance Due: ") + plainMoney(d.balanceDue);
+    text += QStringLiteral(", Balance Due: ") + dashboard::money(d.balanceDue);
   return text + QStringLiteral(". - ") + (company ? company->name : QStringLiteral("ZelkBooks"));
 }
 
@@ -375,12 +375,12 @@ QString deleteName(InvoiceType type) {
 }
 
 std::vector<HistoryRow> paymentHistoryRows(const Invoice& d) {
-  std::vector<HistoryRow> rows{{QStringLiteral("Total Amount"), plainMoney(d.grandTotal)},
+  std::vector<HistoryRow> rows{{QStringLiteral("Total Amount"), dashboard::money(d.grandTotal)},
                                {},
-                               {QStringLiteral("Paid Amount"), plainMoney(d.paidAmount), Tone::success}};
+                               {QStringLiteral("Paid Amount"), dashboard::money(d.paidAmount), Tone::success}};
   if (d.isCancelled) rows.push_back({QStringLiteral("Balance Due"), QStringLiteral("CANCELLED"), Tone::muted});
   else
-    rows.push_back({QStringLiteral("Balance Due"), plainMoney(d.balanceDue),
+    rows.push_back({QStringLiteral("Balance Due"), dashboard::money(d.balanceDue),
                     isSettledBalance(d.balanceDue) ? Tone::success : Tone::danger});
   rows.push_back({});
   rows.push_back({QStringLiteral("Payment Mode"), paymentModeName(d.paymentMode).toUpper()});
@@ -409,15 +409,15 @@ std::vector<Party> dueParties(const std::vector<Party>& parties) {
   return out;
 }
 
-QString dueMoney(double amount) { return QStringLiteral("₹") + formatIndianNumber(roundToWhole(amount), 0); }
+QString dueMoney(double amount) { return formatRupees(amount, u"₹"); }
 
 QString reminderMessage(const Party& party, const std::optional<Business>& company) {
   QString name = company ? company->name.trimmed() : QString();
   if (name.isEmpty()) name = QStringLiteral("Business");
   const QString phone = company ? company->phone.trimmed() : QString();
   const QString contact = phone.isEmpty() ? QString() : QStringLiteral("\nContact: ") + phone;
-  return QStringLiteral("Namaste ") + party.name + QStringLiteral(" ji,\nAapka payment balance pending hai:\nStore: ") + name +
-         QStringLiteral("\nDue Amount: ₹") + formatWholeNumber(party.currentBalance) +
+  return QStringLiteral("Namaste ") + party.name + QStringLiteral(" ji,\nAapka payment balance pending hai:\nStore: ") +
+         name + QStringLiteral("\nDue Amount: ") + dueMoney(party.currentBalance) +
          QStringLiteral("\n-\nKripya jald se jald payment clear karein.\nDhanyawad,\n") + name + contact;
 }
 

@@ -91,7 +91,7 @@ struct ActivityDates {
 ActivityDates lastActivity(const DocumentView& newestFirst);
 // The row's date line: by id, by name, else the creation date from 1971; empty for none.
 QString partyDateLine(const Party& party, const ActivityDates& dates);
-// "₹ 1,25,000", "₹ 1,234.50", "₹ 0" for a settled party.
+// "₹ 1,25,000.00", "₹ 1,234.50", "₹ 0.00" for a settled party.
 QString partyAmountText(double balance);
 Tone partyTone(double balance);
 // "You'll Get", "You'll Give", or empty when settled.
@@ -99,8 +99,6 @@ QString partyCaption(double balance);
 
 // ---- One document ------------------------------------------------------------------------
 
-// "₹ 12500.00", "₹ -0.40": two decimals, no grouping.
-QString plainMoney(double amount);
 QString detailsTitle(InvoiceType type);
 Tag detailsStatus(const Invoice& invoice);
 // "12 Dec, 2026", an unreadable or 1970 date as stored.
@@ -141,7 +139,7 @@ Business placeholderCompany(const QString& name = QStringLiteral("My Business"))
 
 // The parties whose balance is above 0, highest first.
 std::vector<Party> dueParties(const std::vector<Party>& parties);
-// "₹15,500": grouped, whole rupees.
+// "₹15,500.40": grouped, with its paise.
 QString dueMoney(double amount);
 QString reminderMessage(const Party& party, const std::optional<Business>& company);
 

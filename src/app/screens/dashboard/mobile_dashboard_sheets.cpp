@@ -4,14 +4,15 @@
 
 #include "providers/app_provider.h"
 #include "screens/dashboard/daily_due_reminder_modal.h"
-#include "screens/dashboard/mobile_dashboard_body_parts.h"
 #include "screens/dashboard/dashboard_document_actions.h"
 #include "screens/dashboard/dashboard_parties_model.h"
 #include "screens/dashboard/dashboard_transactions_model.h"
+#include "screens/dashboard/mobile_dashboard_body_parts.h"
 #include "screens/dashboard/online_order_card.h"
 #include "screens/dashboard/online_orders_poll.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/shared/online_order_checks.h"
+#include "utils/money_format.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/card_list_view.h"
 #include "widgets/date_filter_modal.h"
@@ -163,7 +164,7 @@ void MobileDashboardBody::showPartyStatementsSheet() {
   rows.reserve(static_cast<qsizetype>(parties.size()));
   for (const Party& p : parties) {
     const QString initial = p.name.isEmpty() ? QStringLiteral("P") : p.name.left(1).toUpper();
-    rows << QStringLiteral("(%1)  %2\n        Balance: %3  ›").arg(initial, p.name, mobile_dashboard::plainMoney(p.currentBalance));
+    rows << QStringLiteral("(%1)  %2\n        Balance: %3  ›").arg(initial, p.name, formatRupees(p.currentBalance));
   }
   auto* list = new QListView;
   list->setObjectName(QStringLiteral("statements:list"));

@@ -2,6 +2,7 @@
 
 #include "screens/dashboard/dashboard_transactions_model.h"
 #include "screens/dashboard/mobile_dashboard_rows.h"
+#include "utils/money_format.h"
 #include "widgets/theme.h"
 
 #include <QCheckBox>
@@ -114,7 +115,7 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
       left->addWidget(detailsText(mobile_dashboard::lineCaption(line), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name()),
                            QStringLiteral("details:line:%1").arg(n)));
       row->addLayout(left, 1);
-      row->addWidget(detailsText(mobile_dashboard::plainMoney(line.totalAmount), QStringLiteral("font-weight: 700;")));
+      row->addWidget(detailsText(formatRupees(line.totalAmount), QStringLiteral("font-weight: 700;")));
       l->addLayout(row);
     }
     v->addWidget(lines);

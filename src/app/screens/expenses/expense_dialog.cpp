@@ -399,7 +399,7 @@ void ExpenseDialog::save() {
                            f.paymentMode, *amount, f.reference);
       if (!self) return;
       report(QStringLiteral("%1 Expense of ₹%2 for %3 saved successfully!")
-                 .arg(f.type, fixedDecimals(*amount, 2), category));
+                 .arg(f.type, formatIndianNumber(*amount), category));
     } else {
       Invoice::Changes changes;
       changes.partyName = f.paidTo.isEmpty() ? category : f.paidTo;

@@ -10,8 +10,6 @@ namespace {
 
 QString rowType(const ExpenseRow& row) { return row.cancelled ? QStringLiteral("Cancelled") : row.type; }
 
-QString rs(double amount) { return QStringLiteral("Rs. ") + fixedDecimals(amount, 2); }
-
 }  // namespace
 
 QString expensesCsv(const std::vector<ExpenseRow>& rows, const QDateTime& now, const QString& periodLabel) {
@@ -44,7 +42,7 @@ QString expensesPdfFileName(const QDateTime& now) {
 QString expensesTotalLine(const std::vector<ExpenseRow>& rows) {
   const ExpenseTotals totals = expenseTotals(rows);
   return QStringLiteral("Total Outflow: %1  (Direct: %2 | Indirect: %3)")
-      .arg(rs(totals.total), rs(totals.direct), rs(totals.indirect));
+      .arg(formatPdfRupees(totals.total), formatPdfRupees(totals.direct), formatPdfRupees(totals.indirect));
 }
 
 QByteArray expensesPdf(const std::vector<ExpenseRow>& rows, const std::optional<Business>& business,
@@ -82,7 +80,7 @@ QByteArray expensesPdf(const std::vector<ExpenseRow>& rows, const std::optional<
                   text(r.category, cell),
                   text(r.partyName, cell),
                   text(expenseModeText(r.mode), cell),
-                  text(rs(r.amount), cell.withAlign(Qt::AlignRight | Qt::AlignTop)),
+                  text(formatPdfRupees(r.amount), cell.withAlign(Qt::AlignRight | Qt::AlignTop)),
                   text(r.notes.isEmpty() ? QStringLiteral("-") : r.notes, cell)};
     body.push_back(std::move(line));
   }

@@ -23,8 +23,6 @@ QLabel* plain(const QString& text) {
 
 QString kindTitle(const Invoice& document) { return invoiceTypeName(document.type).toUpper(); }
 
-QString amount(double value) { return QStringLiteral("₹ ") + fixedDecimals(value, 2); }
-
 }  // namespace
 
 ItemDocumentSheet::ItemDocumentSheet(QWidget* window, const Invoice& document)
@@ -41,7 +39,7 @@ ItemDocumentSheet::ItemDocumentSheet(QWidget* window, const Invoice& document)
   title->setObjectName(QStringLiteral("items:documentSheetTitle"));
   title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
   lines->addWidget(title);
-  auto* party = plain(document.partyName + QStringLiteral(" • ₹ ") + fixedDecimals(document.grandTotal, 2));
+  auto* party = plain(document.partyName + QStringLiteral(" • ") + formatRupees(document.grandTotal));
   theme::setRole(party, "muted");
   lines->addWidget(party);
   header->addLayout(lines, 1);
@@ -131,22 +129,22 @@ ItemDocumentDetailsDialog::ItemDocumentDetailsDialog(const Invoice& document, QW
     column->addWidget(heading);
     for (const InvoiceItem& line : document.items)
       pair(plain(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')'),
-           plain(amount(line.totalAmount)));
+           plain(formatRupees(line.totalAmount)));
     divider();
   }
-  pair(plain(QStringLiteral("Subtotal:")), plain(amount(document.subtotal)));
-  if (document.taxAmount > 0) pair(plain(QStringLiteral("GST Tax:")), plain(amount(document.taxAmount)));
+  pair(plain(QStringLiteral("Subtotal:")), plain(formatRupees(document.subtotal)));
+  if (document.taxAmount > 0) pair(plain(QStringLiteral("GST Tax:")), plain(formatRupees(document.taxAmount)));
   if (document.discountAmount > 0) {
     QLabel* discount =
-        pair(plain(QStringLiteral("Discount:")), plain(QStringLiteral("- ") + amount(document.discountAmount)));
+        pair(plain(QStringLiteral("Discount:")), plain(QStringLiteral("- ") + formatRupees(document.discountAmount)));
     discount->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSuccess.name()));
   }
-  QLabel* total = pair(plain(QStringLiteral("Grand Total:")), plain(amount(document.grandTotal)));
+  QLabel* total = pair(plain(QStringLiteral("Grand Total:")), plain(formatRupees(document.grandTotal)));
   total->setObjectName(QStringLiteral("items:documentTotal"));
   total->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 15px;").arg(theme::kPrimary.name()));
-  pair(plain(QStringLiteral("Paid Amount:")), plain(amount(document.paidAmount)))
+  pair(plain(QStringLiteral("Paid Amount:")), plain(formatRupees(document.paidAmount)))
       ->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSuccess.name()));
-  pair(plain(QStringLiteral("Balance Due:")), plain(amount(document.balanceDue)))
+  pair(plain(QStringLiteral("Balance Due:")), plain(formatRupees(document.balanceDue)))
       ->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kDanger.name()));
   column->addStretch(1);
   auto* buttons = new QHBoxLayout;

@@ -237,14 +237,17 @@ QByteArray ledgerPdf(const Item& item, const std::vector<LedgerRow>& rows, const
                                         text(QStringLiteral("Item Stock Ledger: ") + item.name, base.withSize(12).withColor(QColor("#374151")))}),
                                 1),
                          text(QStringLiteral("STOCK LEDGER"), base.withSize(14).withBold().withColor(QColor("#1E3A8A")))});
-  NodePtr figures = row({flexed(text(QStringLiteral("Current Stock: ") + quantityText(item.stockQuantity) + ' ' + item.unit,
-                                     base.withSize(10).withBold()), 1),
-                         flexed(text(QStringLiteral("Sale Price: Rs. ") + fixedDecimals(item.salePrice, 2), base.withSize(10)), 1),
-                         text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")), base.withSize(9).withColor(grey))});
+  NodePtr figures =
+      row({flexed(text(QStringLiteral("Current Stock: ") + quantityText(item.stockQuantity) + ' ' + item.unit,
+                       base.withSize(10).withBold()),
+                  1),
+           flexed(text(QStringLiteral("Sale Price: ") + formatPdfRupees(item.salePrice), base.withSize(10)), 1),
+           text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                base.withSize(9).withColor(grey))});
   std::vector<QStringList> lines;
   lines.reserve(rows.size());
   for (const LedgerRow& r : rows)
-    lines.push_back({r.date, r.type, r.invoiceNo, r.partyName, r.quantity, QStringLiteral("Rs. ") + quantityText(r.price), r.status});
+    lines.push_back({r.date, r.type, r.invoiceNo, r.partyName, r.quantity, formatPdfRupees(r.price), r.status});
   NodePtr document = column({heading, rule(1, grey), spacer(0, 6), figures, spacer(0, 10),
                              table({"Date", "Type", "Voucher / Bill No", "Party Name", "Quantity", "Price", "Status"}, lines)});
   DocumentOptions options;
@@ -266,9 +269,9 @@ QByteArray inventoryPdf(const std::vector<Item>& items, const std::optional<Busi
   std::vector<QStringList> lines;
   lines.reserve(items.size());
   for (const Item& item : items)
-    lines.push_back({item.name, item.itemCode && !item.itemCode->isEmpty() ? *item.itemCode : QStringLiteral("-"), item.category,
-                     item.unit, quantityText(item.stockQuantity), QStringLiteral("Rs. ") + fixedDecimals(item.purchasePrice, 2),
-                     QStringLiteral("Rs. ") + fixedDecimals(item.stockQuantity * item.purchasePrice, 2)});
+    lines.push_back({item.name, item.itemCode && !item.itemCode->isEmpty() ? *item.itemCode : QStringLiteral("-"),
+                     item.category, item.unit, quantityText(item.stockQuantity), formatPdfRupees(item.purchasePrice),
+                     formatPdfRupees(item.stockQuantity * item.purchasePrice)});
   head.push_back(spacer(0, 10));
   head.push_back(table({"Item Name", "Code", "Category", "Unit", "Stock Qty", "Price", "Stock Value"}, lines));
   DocumentOptions options;

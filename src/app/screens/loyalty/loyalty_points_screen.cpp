@@ -55,14 +55,14 @@ Direction directionOf(const QString& type, double points) {
 
 QString bannerText(bool enabled, double earnRate, double redeemRate) {
   if (!enabled) return QStringLiteral("Loyalty Program is currently paused (no points will be earned on sales)");
-  return QStringLiteral("Active: ₹") + fixedDecimals(earnRate, 0) + QStringLiteral(" spent = 1 pt • 1 pt = ₹") +
-         fixedDecimals(redeemRate, 2) + QStringLiteral(" discount");
+  return QStringLiteral("Active: ") + formatRupees(earnRate, u"₹") + QStringLiteral(" spent = 1 pt • 1 pt = ") +
+         formatRupees(redeemRate, u"₹") + QStringLiteral(" discount");
 }
 
 QString pointsText(double points) { return fixedDecimals(points, 0) + QStringLiteral(" pts"); }
 
 QString valueText(double points, double redeemRate) {
-  return QStringLiteral("₹") + fixedDecimals(points * redeemRate, 2) + QStringLiteral(" value");
+  return formatRupees(points * redeemRate, u"₹") + QStringLiteral(" value");
 }
 
 }  // namespace loyalty
@@ -419,9 +419,9 @@ void LoyaltyPointsScreen::rebuild() {
   noCustomers_->setVisible(none);
   const double circulating = numberOf(metrics_, "circulatingPoints");
   // Unread figures are not zeros: no worth is claimed for them.
-  tiles_[0]->setNote(figuresFailed_->isHidden()
-                         ? QStringLiteral("Worth ₹") + fixedDecimals(circulating * rate, 0) + QStringLiteral(" in discount")
-                         : QStringLiteral("Not read"));
+  tiles_[0]->setNote(figuresFailed_->isHidden() ? QStringLiteral("Worth ") + formatRupees(circulating * rate, u"₹") +
+                                                      QStringLiteral(" in discount")
+                                                : QStringLiteral("Not read"));
 }
 
 void LoyaltyPointsScreen::setSearchText(const QString& text) {

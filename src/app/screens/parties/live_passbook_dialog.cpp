@@ -41,8 +41,6 @@ namespace zelk {
 
 namespace {
 
-QString money(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
-
 // One document as a passbook row: a title and subtitle on the left, the total and a status on
 // the right.
 struct Row {
@@ -52,7 +50,7 @@ struct Row {
 
 Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
   Row row;
-  row.amount = money(d.grandTotal);
+  row.amount = formatRupees(d.grandTotal);
   if (variant == PassbookVariant::partiesPage) {
     row.title = invoiceTypeName(d.type).toUpper() + QStringLiteral(" #") + d.invoiceNumber;
     row.subtitle = shownDate(d.date);
@@ -60,7 +58,7 @@ Row rowOf(const party_ledger::LedgerDocument& d, PassbookVariant variant) {
       row.status = QStringLiteral("Paid");
       row.statusColour = theme::kSuccess;
     } else {
-      row.status = QStringLiteral("Due: ₹") + fixedDecimals(d.balanceDue, 2);
+      row.status = QStringLiteral("Due: ") + formatRupees(d.balanceDue, u"₹");
       row.statusColour = theme::kDanger;
     }
     return row;
@@ -184,10 +182,10 @@ void uploadForLivePassbook(AppProvider& state, QObject* context, std::function<v
 }
 
 PassbookStanding passbookStanding(double balance, bool supplier) {
-  if (balance == 0) return {QStringLiteral("ALL CLEAR"), theme::kSuccess, money(0)};
-  if (supplier) return {QStringLiteral("YOU'LL GIVE"), theme::kWarning, money(std::abs(balance))};
-  if (balance > 0) return {QStringLiteral("PAYMENT DUE"), theme::kDanger, money(balance)};
-  return {QStringLiteral("ADVANCE"), theme::kInfo, money(std::abs(balance))};
+  if (balance == 0) return {QStringLiteral("ALL CLEAR"), theme::kSuccess, formatRupees(0)};
+  if (supplier) return {QStringLiteral("YOU'LL GIVE"), theme::kWarning, formatRupees(std::abs(balance))};
+  if (balance > 0) return {QStringLiteral("PAYMENT DUE"), theme::kDanger, formatRupees(balance)};
+  return {QStringLiteral("ADVANCE"), theme::kInfo, formatRupees(std::abs(balance))};
 }
 
 LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, PassbookVariant variant,
@@ -266,7 +264,7 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
     auto* box = new QVBoxLayout;
     auto* c = plainLabel(caption);
     c->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::kMutedText.name()));
-    auto* v = plainLabel(money(value), objectName);
+    auto* v = plainLabel(formatRupees(value), objectName);
     v->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(colour.name()));
     box->addWidget(c);
     box->addWidget(v);
@@ -331,9 +329,10 @@ LivePassbookDialog::LivePassbookDialog(AppProvider& state, const Party& party, P
     qr_ = new QrCodeView(summary_.upiLink, detail ? 160 : 140);
     qr_->setObjectName(QStringLiteral("passbook:qr"));
     qrColumn->addWidget(qr_, 0, Qt::AlignHCenter);
-    auto* scan = plainLabel(detail ? QStringLiteral("Scan to Pay ₹") + fixedDecimals(summary_.balance, 2) + QStringLiteral(" via UPI")
-                              : QStringLiteral("Scan to pay ₹") + fixedDecimals(summary_.balance, 2),
-                       QStringLiteral("passbook:scan"));
+    auto* scan = plainLabel(
+        detail ? QStringLiteral("Scan to Pay ") + formatRupees(summary_.balance, u"₹") + QStringLiteral(" via UPI")
+               : QStringLiteral("Scan to pay ") + formatRupees(summary_.balance, u"₹"),
+        QStringLiteral("passbook:scan"));
     scan->setAlignment(Qt::AlignHCenter);
     scan->setStyleSheet(QStringLiteral("font-weight: 700;"));
     auto* upi = plainLabel(QStringLiteral("UPI ID: ") + summary_.upiId, QStringLiteral("passbook:upiId"));

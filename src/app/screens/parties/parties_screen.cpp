@@ -388,7 +388,7 @@ void PartiesScreen::rebuildPanel() {
                                party.type == PartyType::customer ? theme::kSuccess : theme::kWarning));
   if (party.partyGroup != QLatin1String("General")) nameRow->addWidget(chipLabel(party.partyGroup.toUpper(), theme::kIndigo));
   if (party.creditLimit > 0)
-    nameRow->addWidget(chipLabel(QStringLiteral("LIMIT: ₹") + QString::number(party.creditLimit, 'f', 0), theme::kMutedText));
+    nameRow->addWidget(chipLabel(QStringLiteral("LIMIT: ") + formatRupees(party.creditLimit, u"₹"), theme::kMutedText));
   auto* edit = symbolButton(Symbol::gear, QStringLiteral("Edit Party"), QStringLiteral("parties:edit"), 16);
   edit->setText(QStringLiteral("✎"));
   edit->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -127,7 +127,7 @@ std::vector<party_ledger::LedgerRow> visibleRows(const party_ledger::Ledger& led
 }
 
 BalanceHeading balanceHeading(double balance) {
-  const QString amount = QStringLiteral("₹ ") + ::fixedDecimals(std::abs(balance), 2);
+  const QString amount = ::formatRupees(std::abs(balance));
   if (balance > 0.01) return {QStringLiteral("You'll Get"), theme::kSuccess, amount};
   if (balance < -0.01) return {QStringLiteral("You'll Give"), theme::kDanger, amount};
   return {QStringLiteral("Settled"), theme::kMutedText, amount};

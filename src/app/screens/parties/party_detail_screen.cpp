@@ -488,7 +488,7 @@ void PartyDetailScreen::updateHeader() {
   const bool limit = p.creditLimit > 0;
   limit_->setVisible(limit);
   limitRule_->setVisible(limit);
-  limit_->setText(QStringLiteral("Limit: ₹ ") + fixedDecimals(p.creditLimit, 0));
+  limit_->setText(QStringLiteral("Limit: ") + formatRupees(p.creditLimit));
   const bool gst = p.gstin && !p.gstin->isEmpty();
   gst_->setVisible(gst);
   gstRule_->setVisible(gst);
@@ -496,7 +496,7 @@ void PartyDetailScreen::updateHeader() {
 
   loyalty_->setVisible(customer);
   points_->setText(fixedDecimals(p.loyaltyPoints, 0) + QStringLiteral(" Points"));
-  pointsValue_->setText(QStringLiteral("(₹") + fixedDecimals(p.loyaltyPoints * state_.loyaltyRedeemRate(), 2) +
+  pointsValue_->setText(QStringLiteral("(") + formatRupees(p.loyaltyPoints * state_.loyaltyRedeemRate(), u"₹") +
                         QStringLiteral(" Value)"));
   emptyTitle_->setText(QStringLiteral("No transactions found for ") + p.name);
   reminderButton_->setEnabled(payment_reminders::isDue(p.currentBalance));

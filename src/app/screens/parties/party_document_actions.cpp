@@ -113,8 +113,8 @@ QString paymentShareMessage(const Invoice& p, const std::optional<QString>& busi
                                                          : QStringLiteral("Payment-In Receipt");
   const QStringList lines{QStringLiteral("Dear ") + p.partyName + QLatin1Char(','),
                           QString(),
-                          QStringLiteral("We have recorded your ") + kind + QStringLiteral(" of ₹") +
-                              fixedDecimals(p.paidAmount, 2) + QStringLiteral(" on ") + p.date + QLatin1Char('.'),
+                          QStringLiteral("We have recorded your ") + kind + QStringLiteral(" of ") +
+                              formatRupees(p.paidAmount, u"₹") + QStringLiteral(" on ") + p.date + QLatin1Char('.'),
                           QStringLiteral("Ref No: ") + p.invoiceNumber,
                           QString(),
                           QStringLiteral("Thank you,"),
@@ -123,17 +123,15 @@ QString paymentShareMessage(const Invoice& p, const std::optional<QString>& busi
 }
 
 std::vector<std::pair<QString, QString>> historyRows(const Invoice& d) {
-  auto money = [](double v) { return QStringLiteral("₹ ") + fixedDecimals(v, 2); };
-  std::vector<std::pair<QString, QString>> rows{
-      {"Transaction Type", invoiceTypeName(d.type).toUpper()},
-      {"Document #", d.invoiceNumber},
-      {"Party Name", d.partyName},
-      {"Date", shownDate(d.date)},
-      {"Grand Total", money(d.grandTotal)},
-      {"Paid Amount", money(d.paidAmount)},
-      {"Balance Due", money(d.balanceDue)},
-      {"Payment Mode", paymentModeName(d.paymentMode).toUpper()},
-      {"Status", documentStatusBadge(documentStatus(d))}};
+  std::vector<std::pair<QString, QString>> rows{{"Transaction Type", invoiceTypeName(d.type).toUpper()},
+                                                {"Document #", d.invoiceNumber},
+                                                {"Party Name", d.partyName},
+                                                {"Date", shownDate(d.date)},
+                                                {"Grand Total", formatRupees(d.grandTotal)},
+                                                {"Paid Amount", formatRupees(d.paidAmount)},
+                                                {"Balance Due", formatRupees(d.balanceDue)},
+                                                {"Payment Mode", paymentModeName(d.paymentMode).toUpper()},
+                                                {"Status", documentStatusBadge(documentStatus(d))}};
   if (!d.items.empty()) rows.emplace_back(QStringLiteral("Items Count"), QString::number(d.items.size()) + " items");
   if (d.notes && !d.notes->isEmpty()) rows.emplace_back(QStringLiteral("Notes"), *d.notes);
   return rows;

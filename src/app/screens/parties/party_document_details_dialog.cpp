@@ -31,8 +31,6 @@ namespace zelk {
 
 namespace {
 
-QString money(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
-
 QFrame* divider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
@@ -166,7 +164,8 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
       grid->addWidget(name, r, 0);
       grid->addWidget(plainLabel(quantityText(line.quantity) + QLatin1Char(' ') + line.unit, QStringLiteral("details:qty")), r, 1,
                       Qt::AlignRight);
-      grid->addWidget(plainLabel(money(line.totalAmount), QStringLiteral("details:lineTotal")), r, 2, Qt::AlignRight);
+      grid->addWidget(plainLabel(formatRupees(line.totalAmount), QStringLiteral("details:lineTotal")), r, 2,
+                      Qt::AlignRight);
       ++r;
     }
     rows->addWidget(band);
@@ -177,8 +176,8 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
   if (payment) {
     rows->addWidget(divider());
     const bool in = d.type == InvoiceType::paymentIn;
-    addAmount(rows, in ? QStringLiteral("Amount Received") : QStringLiteral("Amount Paid"), money(d.grandTotal), 15, true,
-              in ? theme::kSuccess : theme::kInfo);
+    addAmount(rows, in ? QStringLiteral("Amount Received") : QStringLiteral("Amount Paid"), formatRupees(d.grandTotal),
+              15, true, in ? theme::kSuccess : theme::kInfo);
     addAmount(rows, QStringLiteral("Payment Mode"), paymentModeName(d.paymentMode).toUpper(), 12, true, theme::kText);
     if (d.notes && !d.notes->trimmed().isEmpty()) {
       auto* notes = plainLabel(QStringLiteral("Notes: ") + *d.notes, QStringLiteral("details:notes"));
@@ -187,14 +186,16 @@ PartyDocumentDetailsDialog::PartyDocumentDetailsDialog(PartyDocumentActions& act
       rows->addWidget(notes);
     }
   } else {
-    addAmount(rows, QStringLiteral("Subtotal"), money(d.subtotal), size, false, theme::kText);
-    if (d.taxAmount > 0) addAmount(rows, QStringLiteral("GST Tax"), money(d.taxAmount), size, false, theme::kText);
+    addAmount(rows, QStringLiteral("Subtotal"), formatRupees(d.subtotal), size, false, theme::kText);
+    if (d.taxAmount > 0)
+      addAmount(rows, QStringLiteral("GST Tax"), formatRupees(d.taxAmount), size, false, theme::kText);
     if (d.discountAmount > 0)
-      addAmount(rows, QStringLiteral("Discount"), QStringLiteral("- ") + money(d.discountAmount), size, false, theme::kText);
+      addAmount(rows, QStringLiteral("Discount"), QStringLiteral("- ") + formatRupees(d.discountAmount), size, false,
+                theme::kText);
     rows->addWidget(divider());
-    addAmount(rows, QStringLiteral("Grand Total"), money(d.grandTotal), 14, true, theme::kText);
-    addAmount(rows, QStringLiteral("Paid Amount"), money(d.paidAmount), size, false, theme::kSuccess);
-    addAmount(rows, QStringLiteral("Balance Due"), money(d.balanceDue), size, true,
+    addAmount(rows, QStringLiteral("Grand Total"), formatRupees(d.grandTotal), 14, true, theme::kText);
+    addAmount(rows, QStringLiteral("Paid Amount"), formatRupees(d.paidAmount), size, false, theme::kSuccess);
+    addAmount(rows, QStringLiteral("Balance Due"), formatRupees(d.balanceDue), size, true,
               d.balanceDue > 0 ? theme::kDanger : theme::kSuccess);
   }
   addDocumentExtras(rows, this, state_, d);

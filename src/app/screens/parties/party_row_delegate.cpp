@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zelk {
 
 namespace {
@@ -43,6 +46,9 @@ int paintChip(QPainter* p, int x, int y, int limit, const QString& text, const Q
   return w + 6;
 }
 
+// The magnitude alone: the balance's colour tells who owes whom.
+QString balanceText(double balance) { return formatRupees(std::abs(balance)); }
+
 }  // namespace
 
 // The row's actions stand on its second line, so the name's line is the name's and the balance's.
@@ -61,7 +67,7 @@ QRect PartyRowDelegate::nameRect(const QRect& row, const QModelIndex& index, con
   balanceFont.setPixelSize(14);
   balanceFont.setBold(true);
   const int textLeft = row.left() + 14 + 36 + 12;
-  const int balanceLeft = row.right() - 4 - QFontMetrics(balanceFont).horizontalAdvance(formatRowBalance(balanceOf(index)));
+  const int balanceLeft = row.right() - 4 - QFontMetrics(balanceFont).horizontalAdvance(balanceText(balanceOf(index)));
   return QRect(textLeft, row.top() + 12, std::max(0, balanceLeft - 12 - textLeft), 20);
 }
 
@@ -136,16 +142,20 @@ void PartyRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
   if (customer && points > 0)
     x += paintChip(p, x, lineY, iconsLeft, QStringLiteral("★ ") + QString::number(points, 'f', 0) + QStringLiteral(" pts"), theme::kWarning);
   const double limit = index.data(PartyListModel::LimitRole).toDouble();
-  if (limit > 0) paintChip(p, x, lineY, iconsLeft, QStringLiteral("Limit: ₹") + QString::number(limit, 'f', 0), theme::kMutedText);
+  if (limit > 0)
+    paintChip(p, x, lineY, iconsLeft, QStringLiteral("Limit: ") + formatRupees(limit, u"₹"), theme::kMutedText);
 
   const double balance = balanceOf(index);
   const QColor color = balanceColor(balance);
-  const QRect balanceRect(r.right() - kBalanceWidth - 4, r.top() + 12, kBalanceWidth - 6, 20);
   font.setPixelSize(14);
   font.setBold(true);
+  // Crores with their paise are wider than the column: the name gives way (nameRect).
+  const QString shown = balanceText(balance);
+  const int width = std::max(kBalanceWidth - 6, QFontMetrics(font).horizontalAdvance(shown));
+  const QRect balanceRect(r.right() - 10 - width, r.top() + 12, width, 20);
   p->setFont(font);
   p->setPen(color);
-  p->drawText(balanceRect, Qt::AlignRight | Qt::AlignVCenter, formatRowBalance(balance));
+  p->drawText(balanceRect, Qt::AlignRight | Qt::AlignVCenter, shown);
   small.setPixelSize(11);
   p->setFont(small);
   const QString captionText = balance > 0 ? QStringLiteral("You'll Get") : balance < 0 ? QStringLiteral("You'll Give") : QStringLiteral("Settled");

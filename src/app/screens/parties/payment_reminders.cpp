@@ -36,14 +36,14 @@ QString companyName(const std::optional<Business>& company) {
 QString whatsAppText(const Party& party, const std::optional<Business>& company) {
   const QString business = companyName(company);
   return QStringLiteral("Dear ") + party.name + QStringLiteral(",\nYour outstanding balance with ") + business +
-         QStringLiteral(" is Rs. ") + fixedDecimals(party.currentBalance, 2) +
+         QStringLiteral(" is ") + formatPdfRupees(party.currentBalance) +
          QStringLiteral(". Kindly clear the pending dues.\nThank you!\n") + business;
 }
 
 QString smsText(const Party& party, const std::optional<Business>& company) {
   const QString business = companyName(company);
   return QStringLiteral("Dear ") + party.name + QStringLiteral(", your outstanding balance with ") + business +
-         QStringLiteral(" is Rs. ") + fixedDecimals(party.currentBalance, 2) +
+         QStringLiteral(" is ") + formatPdfRupees(party.currentBalance) +
          QStringLiteral(". Kindly clear the dues. Thanks, ") + business;
 }
 

@@ -122,9 +122,9 @@ std::vector<PaymentLinkEntry> PaymentAllocation::entries() const {
 QString PaymentAllocation::footer(bool compact) const {
   const double total = linked();
   if (!(total > 0)) return compact ? side_->emptyFooterCompact : side_->emptyFooterWide;
-  QString text = QStringLiteral("✓ ₹") + formatWholeNumber(total) + side_->linkedFooter;
+  QString text = QStringLiteral("✓ ") + formatRupees(total, u"₹") + side_->linkedFooter;
   const double left = roundTo2(unlinked());
-  if (left > 0) text += QStringLiteral(" (₹") + formatWholeNumber(left) + " advance on account)";
+  if (left > 0) text += QStringLiteral(" (") + formatRupees(left, u"₹") + " advance on account)";
   return text;
 }
 

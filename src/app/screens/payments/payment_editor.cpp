@@ -269,7 +269,7 @@ void PaymentEditor::refresh() {
     balance_->show();
     const auto due = fullDue();
     fullDue_->setVisible(due.has_value());
-    if (due) fullDue_->setText(QStringLiteral("Full Due (") + amountFieldText(*due) + ")");
+    if (due) fullDue_->setText(QStringLiteral("Full Due (") + formatIndianNumber(*due) + ")");
   } else {
     partyButton_->setText(side_.partyPlaceholder);
     balance_->hide();
@@ -285,7 +285,7 @@ void PaymentEditor::refresh() {
     int current = 0;
     for (std::size_t i = 0; i < accounts.size(); ++i) {
       const BankAccount& a = accounts[i];
-      bankBox_->addItem(a.accountDisplayName + " (" + a.bankName + ")    ₹" + formatWholeNumber(a.currentBalance));
+      bankBox_->addItem(a.accountDisplayName + " (" + a.bankName + ")    " + formatRupees(a.currentBalance, u"₹"));
       bankBox_->setItemData(static_cast<int>(i), a.currentBalance < 0 ? theme::kDanger : theme::kSuccess,
                             Qt::ForegroundRole);
       if (bank_ && a.id == bank_->id) current = static_cast<int>(i);
@@ -309,7 +309,7 @@ void PaymentEditor::refresh() {
   if (linked) {
     const QColor ink = side_.linkedFilled ? QColor(Qt::white) : side_.accent;
     linkButton_->setIcon(symbolIcon(Symbol::check, ink, 18));
-    linkButton_->setText(QStringLiteral("LINKED: ₹") + amountFieldText(settled) +
+    linkButton_->setText(QStringLiteral("LINKED: ") + formatRupees(settled, u"₹") +
                          QStringLiteral(" (%1 Bills)").arg(links_.size()));
     linkButton_->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: bold; border: 1px solid %3;")
                                    .arg((side_.linkedFilled ? side_.accent : side_.linkedTint).name(), ink.name(),
@@ -388,7 +388,7 @@ void PaymentEditor::applyLinks(const std::vector<PaymentLinkEntry>& entries) {
   recountOpenInvoices();
   refresh();
   if (!side_.linkedMessage.isEmpty()) {
-    message(side_.linkedMessage.arg(entries.size()).arg(formatWholeNumber(totalSettled(entries))),
+    message(side_.linkedMessage.arg(entries.size()).arg(formatIndianNumber(totalSettled(entries))),
             MessageKind::Success);
   }
 }

@@ -242,7 +242,7 @@ bool PaymentEditor::save(bool print) {
     if (isEdit()) {
       lastMessage_ = side_.kindTitle + QStringLiteral(" #") + number + " updated successfully!";
     } else {
-      lastMessage_ = side_.savedMessage.arg(formatWholeNumber(*amount), partyName);
+      lastMessage_ = side_.savedMessage.arg(formatIndianNumber(*amount), partyName);
       if (const int settled = settledCount(links_); settled > 0) lastMessage_ += side_.settledSuffix.arg(settled);
     }
     showMessageBar(window(), lastMessage_, MessageKind::Success, 3000);

@@ -48,7 +48,10 @@ QVariant PaymentLinkModel::data(const QModelIndex& index, int role) const {
     case kTotal: return formatRupees(row.invoice.grandTotal);
     case kDue: return formatRupees(row.invoice.balanceDue);
     case kSettle:
-      return row.text.isEmpty() ? QString() : QStringLiteral("₹ ") + row.text;
+      if (row.text.isEmpty()) return QString();
+      // Shown as money once typed; the editor still gets the text as typed.
+      if (const auto typed = parseTypedAmount(row.text)) return formatRupees(*typed);
+      return QStringLiteral("₹ ") + row.text;
     default: return {};
   }
 }

@@ -64,7 +64,7 @@ QByteArray paymentSlipPdf(const PaymentSide& side, const PaymentSlipValues& v) {
   parts.push_back(spacer(1, 12));
 
   parts.push_back(box(apart({text(side.slipAmountLine, style(11, true)),
-                             text(QStringLiteral("Rs. ") + fixedDecimals(v.amount, 2), style(14, true, side.slipAmountColour))}),
+                             text(formatPdfRupees(v.amount), style(14, true, side.slipAmountColour))}),
                       BoxStyle{side.slipAmountFill, side.slipColour, 1, 0, Insets::all(12)}));
   parts.push_back(spacer(1, 12));
 
@@ -78,9 +78,8 @@ QByteArray paymentSlipPdf(const PaymentSide& side, const PaymentSlipValues& v) {
     std::vector<TableRow> body;
     body.reserve(v.settled.size());
     for (const PaymentLinkEntry& entry : v.settled) {
-      body.push_back({{text(entry.invoiceNumber, style(8)), text(QStringLiteral("Rs. ") + shortestDecimal(entry.amount), style(8))},
-                      QColor(),
-                      false});
+      body.push_back(
+          {{text(entry.invoiceNumber, style(8)), text(formatPdfRupees(entry.amount), style(8))}, QColor(), false});
     }
     TableStyle table;
     table.gridColor = QColor("#E0E0E0");

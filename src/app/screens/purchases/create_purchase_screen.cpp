@@ -431,8 +431,8 @@ void CreatePurchaseScreen::refreshTotals() {
   }
   if (footer_) {
     footer_->setText(QStringLiteral("TOTAL    Qty: %1    Tax: ₹%2    Amount: ₹%3")
-                         .arg(quantityText(t.totalQuantity), fixedDecimals(t.itemsTaxAmount, 2),
-                              fixedDecimals(t.itemsTotalAmount, 2)));
+                         .arg(quantityText(t.totalQuantity), formatIndianNumber(t.itemsTaxAmount),
+                              formatIndianNumber(t.itemsTotalAmount)));
   }
   const QString roundOffText = (t.roundOff >= 0 ? QStringLiteral("+") : QString()) + fixedDecimals(t.roundOff, 2);
   if (roundOffAmount_) roundOffAmount_->setText(roundOffText);
@@ -443,16 +443,16 @@ void CreatePurchaseScreen::refreshTotals() {
   if (compactPaid_) compactPaid_->setChecked(draft.fullyPaid);
   if (roundOff_) roundOff_->setChecked(draft.roundOffEnabled);
   if (fullyPaid_) fullyPaid_->setChecked(draft.fullyPaid);
-  if (grandTotal_) grandTotal_->setText(state_.tr(QStringLiteral("total")) + ' ' + fixedDecimals(t.grandTotal, 0));
+  if (grandTotal_) grandTotal_->setText(state_.tr(QStringLiteral("total")) + ' ' + formatIndianNumber(t.grandTotal));
   if (balance_) {
-    balance_->setText(QStringLiteral("₹ ") + fixedDecimals(t.balanceDue, 2));
+    balance_->setText(formatRupees(t.balanceDue));
     balance_->setStyleSheet(QStringLiteral("color: %1;").arg((t.balanceDue > 0 ? theme::kDanger : theme::kSuccess).name()));
   }
   if (change_) {
     const bool change = t.changeAmount > 0;
     changeLabel_->setVisible(change);
     change_->setVisible(change);
-    change_->setText(QStringLiteral("₹ ") + fixedDecimals(t.changeAmount, 2));
+    change_->setText(formatRupees(t.changeAmount));
   }
   showPaymentType();
   if (summary_) summary_->setText(QStringLiteral("Total Amount  ") + formatRupees(t.grandTotal));

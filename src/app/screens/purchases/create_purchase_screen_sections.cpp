@@ -481,7 +481,7 @@ void CreatePurchaseScreen::refreshCard() {
   }
   if (supplierBalance_) {
     const double balance = draft.supplier ? draft.supplier->currentBalance : 0.0;
-    supplierBalance_->setText(QStringLiteral("BAL: ₹ ") + fixedDecimals(balance, 0));
+    supplierBalance_->setText(QStringLiteral("BAL: ") + formatRupees(balance));
     supplierBalance_->setStyleSheet(
         QStringLiteral("font-weight: 700; color: %1;").arg((balance >= 0 ? theme::kSuccess : theme::kDanger).name()));
   }

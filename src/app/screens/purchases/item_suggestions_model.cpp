@@ -37,7 +37,7 @@ QVariant ItemSuggestionsModel::data(const QModelIndex& index, int role) const {
       const double price = item.purchasePrice > 0 ? item.purchasePrice : item.salePrice;
       QString text = item.name;
       if (!item.category.isEmpty()) text += QStringLiteral("  ·  ") + item.category;
-      return text + QStringLiteral("   ₹") + fixedDecimals(price, 0);
+      return text + QStringLiteral("   ") + formatRupees(price, u"₹");
     }
     case Qt::EditRole: return item.name;
     case CatalogueIndexRole: return at;

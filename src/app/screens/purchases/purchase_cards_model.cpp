@@ -30,15 +30,15 @@ QVariant PurchaseCardsModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: return row.name.trimmed();
     case RowIndexRole: return at;
-    case TotalRole: return QStringLiteral("₹ ") + fixedDecimals(row.total, 2);
+    case TotalRole: return formatRupees(row.total);
     case SubtotalLineRole: {
       const double qty = row.quantity();
       const double rate = row.unitRate();
-      return shortestDecimal(qty) + ' ' + row.unit + " x " + fixedDecimals(rate, 2) + " = ₹ " +
-             fixedDecimals(qty * rate, 2);
+      return shortestDecimal(qty) + ' ' + row.unit + " x " + formatIndianNumber(rate) + QStringLiteral(" = ") +
+             formatRupees(qty * rate);
     }
     case TaxLineRole: return QStringLiteral("Tax GST@") + shortestDecimal(row.taxRate) + '%';
-    case TaxAmountRole: return QStringLiteral("₹ ") + fixedDecimals(row.taxAmount, 2);
+    case TaxAmountRole: return formatRupees(row.taxAmount);
     default: return {};
   }
 }

@@ -80,7 +80,7 @@ QVariant PurchaseRowsModel::data(const QModelIndex& index, int role) const {
     case Tax:
       if (role == Qt::EditRole) return row.taxRate;
       return taxLabel(row.taxRate) + QStringLiteral("  ") + formatIndianNumber(row.taxAmount, 2);
-    case Amount: return fixedDecimals(row.total, 2);
+    case Amount: return formatIndianNumber(row.total);
     default: return {};
   }
 }

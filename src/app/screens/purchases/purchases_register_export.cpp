@@ -130,9 +130,8 @@ QByteArray purchaseRegisterPdf(const std::vector<const Invoice*>& given, const Q
   table.title = label + QStringLiteral(" Register");
   for (const Invoice* d : rows)
     table.rows.push_back({purchaseDisplayDate(d->date), d->invoiceNumber, d->partyName, modeCapitals(d->paymentMode),
-                          QStringLiteral("Rs. ") + fixedDecimals(d->grandTotal, 2),
-                          QStringLiteral("Rs. ") + fixedDecimals(d->paidAmount, 2),
-                          QStringLiteral("Rs. ") + fixedDecimals(d->balanceDue, 2), status(*d)});
+                          formatPdfRupees(d->grandTotal), formatPdfRupees(d->paidAmount),
+                          formatPdfRupees(d->balanceDue), status(*d)});
   return registerPdf(table, business);
 }
 

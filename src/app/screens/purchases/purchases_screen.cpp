@@ -493,8 +493,7 @@ void PurchasesScreen::showActionSheet(qint64 id) {
   const bool payment = isPayments(d), expense = !payment && isExpense(d);
   const QString party = !d.partyName.isEmpty() ? d.partyName : payment ? QStringLiteral("Payee") : QStringLiteral("Vendor");
   auto* sheet = new DocumentActionSheet(window(), QStringLiteral("purchases:sheet"), d.invoiceNumber, party,
-                                        QStringLiteral("₹ ") + formatWholeNumber(d.grandTotal),
-                                        payment ? theme::kInfo : theme::kText);
+                                        formatRupees(d.grandTotal), payment ? theme::kInfo : theme::kText);
   auto entry = [&](Symbol symbol, const QString& text, const QString& subtitle, const char* name, const char* right,
                    void (PurchasesScreen::*run)(qint64), const QColor& colour = theme::kText) {
     addSheetEntry(sheet, d.type, symbol, text, subtitle, name, right, [this, run, id] { (this->*run)(id); }, colour);

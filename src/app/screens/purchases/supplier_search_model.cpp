@@ -8,9 +8,9 @@ namespace zelk {
 
 SupplierBalanceChip supplierBalanceChip(double balance) {
   if (balance > 0)
-    return {QStringLiteral("✓ Receivable: ₹") + fixedDecimals(balance, 0), SupplierBalanceChip::Tone::advance};
+    return {QStringLiteral("✓ Receivable: ") + formatRupees(balance, u"₹"), SupplierBalanceChip::Tone::advance};
   if (balance < 0)
-    return {QStringLiteral("⚠ Payable: ₹") + fixedDecimals(std::abs(balance), 0), SupplierBalanceChip::Tone::payable};
+    return {QStringLiteral("⚠ Payable: ") + formatRupees(std::abs(balance), u"₹"), SupplierBalanceChip::Tone::payable};
   return {QStringLiteral("✓ No Due"), SupplierBalanceChip::Tone::settled};
 }
 

@@ -12,8 +12,8 @@
 namespace zelk {
 
 // The balance chip of a party in the supplier search, by the sign of the one balance rule (above
-// 0 the party owes the company): "✓ Receivable: ₹250" above 0, "✓ No Due" at 0, "⚠ Payable: ₹1500"
-// below 0 (whole rupees).
+// 0 the party owes the company): "✓ Receivable: ₹250.00" above 0, "✓ No Due" at 0, "⚠ Payable:
+// ₹1,500.00" below 0.
 struct SupplierBalanceChip {
   enum class Tone { advance, settled, payable };
   QString text;

@@ -64,10 +64,11 @@ QByteArray stockSummaryPdf(const std::vector<ItemRow>& rows, const StockSummaryF
   const TextStyle figure = base.withSize(10).withBold();
   RowStyle figuresRow;
   figuresRow.mainAlign = MainAlign::SpaceBetween;
-  NodePtr totals = row({text(QStringLiteral("Total Items: ") + QString::number(figures.items), figure),
-                        text(QStringLiteral("Low Stock Items: ") + QString::number(figures.lowStock), figure.withColor(red)),
-                        text(QStringLiteral("Total Valuation: Rs. ") + fixedDecimals(figures.totalValue, 2), figure)},
-                       figuresRow);
+  NodePtr totals =
+      row({text(QStringLiteral("Total Items: ") + QString::number(figures.items), figure),
+           text(QStringLiteral("Low Stock Items: ") + QString::number(figures.lowStock), figure.withColor(red)),
+           text(QStringLiteral("Total Valuation: ") + formatPdfRupees(figures.totalValue), figure)},
+          figuresRow);
 
   TableStyle style;
   style.gridColor = QColor("#E0E0E0");
@@ -92,8 +93,8 @@ QByteArray stockSummaryPdf(const std::vector<ItemRow>& rows, const StockSummaryF
                   cellOf(r.code.isEmpty() ? QStringLiteral("-") : r.code, cell),
                   cellOf(r.category, cell),
                   cellOf(quantityWithPoint(r.stock) + u' ' + r.unit, cellRight),
-                  cellOf(QStringLiteral("Rs. ") + fixedDecimals(r.purchasePrice, 2), cellRight),
-                  cellOf(QStringLiteral("Rs. ") + fixedDecimals(itemStockValue(r), 2), cellRight)};
+                  cellOf(formatPdfRupees(r.purchasePrice), cellRight),
+                  cellOf(formatPdfRupees(itemStockValue(r)), cellRight)};
     body.push_back(std::move(line));
   }
   std::vector<TableColumn> columns{{-1, 2.6}, {-1, 1.2}, {-1, 1.3}, {-1, 1.2}, {-1, 1.1}, {-1, 1.3}};

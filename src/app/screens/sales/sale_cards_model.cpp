@@ -54,7 +54,7 @@ QVariant SaleCardsModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: return row.name.trimmed();
     case RowIndexRole: return at;
-    case TotalRole: return QStringLiteral("₹ ") + fixedDecimals(row.total, 2);
+    case TotalRole: return formatRupees(row.total);
     case SerialLineRole: {
       const QStringList serials = row.currentSerials();
       return serials.isEmpty() ? QString() : QStringLiteral("S/N: ") + serials.join(QStringLiteral(", "));
@@ -62,8 +62,8 @@ QVariant SaleCardsModel::data(const QModelIndex& index, int role) const {
     case SubtotalLineRole: {
       const double qty = row.quantity();
       const double rate = row.unitRate();
-      return quantityShown(qty) + ' ' + row.unit + " x " + fixedDecimals(rate, 2) + " = ₹ " +
-             fixedDecimals(qty * rate, 2);
+      return quantityShown(qty) + ' ' + row.unit + " x " + formatIndianNumber(rate) + QStringLiteral(" = ") +
+             formatRupees(qty * rate);
     }
     case DiscountLabelRole: {
       if (!(row.discount > 0)) return QString();
@@ -71,10 +71,9 @@ QVariant SaleCardsModel::data(const QModelIndex& index, int role) const {
       const bool withPercent = !percent.isEmpty() && readTypedNumber(percent).value_or(0.0) > 0;
       return withPercent ? QStringLiteral("Discount (") + percent + QStringLiteral("%)") : QStringLiteral("Discount ");
     }
-    case DiscountAmountRole:
-      return row.discount > 0 ? QStringLiteral("- ₹ ") + fixedDecimals(row.discount, 2) : QString();
+    case DiscountAmountRole: return row.discount > 0 ? QStringLiteral("- ") + formatRupees(row.discount) : QString();
     case TaxLineRole: return QStringLiteral("Tax GST@") + shortestDecimal(row.taxRate) + '%';
-    case TaxAmountRole: return QStringLiteral("₹ ") + fixedDecimals(row.taxAmount, 2);
+    case TaxAmountRole: return formatRupees(row.taxAmount);
     default: return {};
   }
 }

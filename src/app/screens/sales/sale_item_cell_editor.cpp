@@ -90,8 +90,8 @@ class SuggestionDelegate : public QStyledItemDelegate {
       painter->fillRect(r, hot ? theme::tint(theme::kPrimary, 0.06) : theme::kSurface);
       QFont small = option.font;
       small.setPointSizeF(small.pointSizeF() * 0.85);
-      const QString price = QStringLiteral("₹") + fixedDecimals(s->salePrice, 0);
-      const QString cost = s->cost ? QStringLiteral("Cost: ₹") + fixedDecimals(*s->cost, 0) : QString();
+      const QString price = formatRupees(s->salePrice, u"₹");
+      const QString cost = s->cost ? QStringLiteral("Cost: ") + formatRupees(*s->cost, u"₹") : QString();
       const int right =
           std::max(QFontMetrics(option.font).horizontalAdvance(price), QFontMetrics(small).horizontalAdvance(cost)) +
           10;

@@ -190,8 +190,8 @@ void SaleItemsGrid::fitHeight() {
 void SaleItemsGrid::refreshFooter() {
   const billing::BillTotals& t = state_.totals();
   qty_->setText(QStringLiteral("Qty: ") + quantityText(t.totalQuantity));
-  tax_->setText(QStringLiteral("Tax: ₹") + fixedDecimals(t.itemsTaxAmount, 2));
-  amount_->setText(QStringLiteral("Amount: ₹") + fixedDecimals(t.itemsTotalAmount, 2));
+  tax_->setText(QStringLiteral("Tax: ") + formatRupees(t.itemsTaxAmount, u"₹"));
+  amount_->setText(QStringLiteral("Amount: ") + formatRupees(t.itemsTotalAmount, u"₹"));
   header_->setPriceIncludesTax(state_.draft().priceIncludesTax);
 }
 

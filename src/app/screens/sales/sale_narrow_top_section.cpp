@@ -290,7 +290,8 @@ void SaleNarrowTopSection::refresh() {
   if (loyal) {
     loyaltyPoints_->setText(QStringLiteral("Loyalty Points: ") + fixedDecimals(party->loyaltyPoints, 0) +
                             QStringLiteral(" pts"));
-    loyaltyWorth_->setText(QStringLiteral("Worth ₹") + fixedDecimals(party->loyaltyPoints * app.loyaltyRedeemRate(), 2));
+    loyaltyWorth_->setText(QStringLiteral("Worth ") +
+                           formatRupees(party->loyaltyPoints * app.loyaltyRedeemRate(), u"₹"));
   }
   setTextIfChanged(billingName_, draft.partyName);
   setTextIfChanged(phone_, draft.phone);

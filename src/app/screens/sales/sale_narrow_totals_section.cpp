@@ -35,8 +35,6 @@ void showIf(QWidget* widget, bool shown) {
   if (widget->isHidden() == shown) widget->setVisible(shown);
 }
 
-QString rupees(double amount) { return QStringLiteral("₹ ") + fixedDecimals(amount, 2); }
-
 QLineEdit* amountField(const char* name, const QString& hint) {
   auto* field = new QLineEdit;
   field->setObjectName(QString::fromLatin1(name));
@@ -371,7 +369,7 @@ void SaleNarrowTotalsSection::refresh() {
   const auto& totals = state_.totals();
   AppProvider& app = state_.app();
 
-  setTextIfChanged(subtotal_, rupees(totals.itemsTotalAmount));
+  setTextIfChanged(subtotal_, formatRupees(totals.itemsTotalAmount));
   setTextIfChanged(discountPercent_, draft.billDiscountPercent);
   setTextIfChanged(discountAmount_, draft.billDiscountAmount);
 
@@ -380,18 +378,20 @@ void SaleNarrowTotalsSection::refresh() {
   if (offered) {
     const double held = draft.selectedParty->loyaltyPoints;
     const auto needed = state_.loyaltyPointsNeeded();
-    setTextIfChanged(available_, QStringLiteral("Available: ") + fixedDecimals(held, 0) + QStringLiteral(" pts (₹") +
-                        fixedDecimals(held * app.loyaltyRedeemRate(), 2) + ')' +
-                        (needed ? QStringLiteral(", %1 needed to redeem").arg(fixedDecimals(*needed, 0)) : QString()));
+    setTextIfChanged(available_,
+                     QStringLiteral("Available: ") + fixedDecimals(held, 0) + QStringLiteral(" pts (") +
+                         formatRupees(held * app.loyaltyRedeemRate(), u"₹") + ')' +
+                         (needed ? QStringLiteral(", %1 needed to redeem").arg(fixedDecimals(*needed, 0)) : QString()));
     if (redeem_->isEnabled() != !needed) redeem_->setEnabled(!needed);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
-    setTextIfChanged(loyaltyDiscount_, draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2)
-                                              : QString());
+    setTextIfChanged(loyaltyDiscount_, draft.redeemLoyalty
+                                           ? QStringLiteral("- ") + formatRupees(totals.loyaltyDiscountAmount, u"₹")
+                                           : QString());
     showIf(pointsRow_, draft.redeemLoyalty);
     setTextIfChanged(points_, draft.redeemPoints);
   }
 
-  setTextIfChanged(total_, rupees(totals.grandTotal));
+  setTextIfChanged(total_, formatRupees(totals.grandTotal));
   const bool withProfit =
       app.getSetting(QStringLiteral("tx_show_profit_sale_invoice"), QStringLiteral("false")) == QLatin1String("true");
   showIf(profitRow_, withProfit);
@@ -400,7 +400,7 @@ void SaleNarrowTotalsSection::refresh() {
     const QColor ink = profit.amount >= 0 ? theme::kSuccess : theme::kDanger;
     setTextIfChanged(profitLabel_, (profit.amount >= 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ ")) +
                           QStringLiteral("Estimated Profit (") + fixedDecimals(profit.percent, 1) + QStringLiteral("%)"));
-    setTextIfChanged(profit_, rupees(profit.amount));
+    setTextIfChanged(profit_, formatRupees(profit.amount));
     const QString style = QStringLiteral("color: %1; font-weight: 700;").arg(ink.name());
     if (profit_->styleSheet() != style) {
       profit_->setStyleSheet(style);
@@ -409,9 +409,9 @@ void SaleNarrowTotalsSection::refresh() {
   }
   if (receivedTick_->isChecked() != draft.isReceived) receivedTick_->setChecked(draft.isReceived);
   setTextIfChanged(received_, draft.received);
-  setTextIfChanged(balance_, rupees(totals.balanceDue));
+  setTextIfChanged(balance_, formatRupees(totals.balanceDue));
   showIf(changeRow_, totals.changeAmount > 0);
-  setTextIfChanged(change_, rupees(totals.changeAmount));
+  setTextIfChanged(change_, formatRupees(totals.changeAmount));
   // Points are earned by a registered customer's sale only.
   const bool earns = draft.type == InvoiceType::sale && app.getBoolSetting(QStringLiteral("loyalty_enabled"), true) &&
                      draft.selectedParty && draft.selectedParty->id && totals.grandTotal > 0 &&

@@ -4,10 +4,11 @@
 #include "screens/parties/add_party_dialog.h"
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
-#include "widgets/elided_label.h"
-#include "widgets/message_bar.h"
+#include "utils/money_format.h"
 #include "widgets/date_picker.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/elided_label.h"
+#include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
@@ -24,14 +25,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace zelk {
 
 namespace {
-
-// Whole rupees, halves away from zero.
-QString wholeRupees(double value) { return QString::number(static_cast<qint64>(std::round(value))); }
 
 // The matching customers of the search, one line each: name, phone and balance chip.
 class CustomerListModel : public QAbstractListModel {
@@ -53,9 +49,9 @@ class CustomerListModel : public QAbstractListModel {
     const Party& party = at(index.row());
     QString chip;
     if (party.currentBalance > 0)
-      chip = QStringLiteral("⚠ Due: ₹") + wholeRupees(party.currentBalance);
+      chip = QStringLiteral("⚠ Due: ") + formatRupees(party.currentBalance, u"₹");
     else if (party.currentBalance < 0)
-      chip = QStringLiteral("✓ Adv: ₹") + wholeRupees(-party.currentBalance);
+      chip = QStringLiteral("✓ Adv: ") + formatRupees(-party.currentBalance, u"₹");
     else
       chip = QStringLiteral("✓ No Due");
     QString line = party.name;
@@ -180,7 +176,7 @@ void SalePartySection::refresh() {
   const auto& party = draft.selectedParty;
   keepButtonTextElided(picker_, party ? party->name
                                       : state_.app().tr(QStringLiteral("customer")) + QStringLiteral(" * — Search"));
-  balance_->setText(QStringLiteral("BAL: ₹") + wholeRupees(party ? party->currentBalance : 0));
+  balance_->setText(QStringLiteral("BAL: ") + formatRupees(party ? party->currentBalance : 0, u"₹"));
   setTextIfChanged(billingName_, draft.partyName);
   setTextIfChanged(phone_, draft.phone);
   setTextIfChanged(poNumber_, draft.poNumber);

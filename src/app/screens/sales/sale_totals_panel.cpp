@@ -257,8 +257,9 @@ void SaleTotalsPanel::refresh() {
     const bool redeemable = !state_.loyaltyPointsNeeded();
     if (redeem_->isEnabled() != redeemable) redeem_->setEnabled(redeemable);
     if (redeem_->isChecked() != draft.redeemLoyalty) redeem_->setChecked(draft.redeemLoyalty);
-    setTextIfChanged(loyaltyDiscount_,
-        draft.redeemLoyalty ? QStringLiteral("- ₹") + fixedDecimals(totals.loyaltyDiscountAmount, 2) : QString());
+    setTextIfChanged(loyaltyDiscount_, draft.redeemLoyalty
+                                           ? QStringLiteral("- ") + formatRupees(totals.loyaltyDiscountAmount, u"₹")
+                                           : QString());
     if (pointsRow_->isHidden() == draft.redeemLoyalty) pointsRow_->setVisible(draft.redeemLoyalty);
     setTextIfChanged(points_, draft.redeemPoints);
   }

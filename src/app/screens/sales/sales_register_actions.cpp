@@ -123,7 +123,7 @@ void SalesScreen::showActionSheet(qint64 id) {
   if (!found) return;
   const Invoice d = *found;
   auto* sheet = new DocumentActionSheet(window(), QStringLiteral("sales:sheet"), d.invoiceNumber, partyOrCounter(d),
-                                        QStringLiteral("₹ ") + formatWholeNumber(d.grandTotal), theme::kSuccess);
+                                        formatRupees(d.grandTotal), theme::kSuccess);
   auto tile = [&](Symbol symbol, const QString& text, const QString& subtitle, const char* name, const char* right,
                   void (SalesScreen::*run)(qint64), QColor colour = theme::kText) {
     addSheetEntry(sheet, d.type, symbol, text, subtitle, name, right, [this, run, id] { (this->*run)(id); }, colour);

@@ -36,10 +36,10 @@ QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments,
     if (role == Qt::DisplayRole) {
       switch (column) {
         case payDate: return registerDisplayDate(d.date);
-        case payRef: return QString(d.invoiceNumber).remove(QStringLiteral("REC-"));
+        case payRef: return d.invoiceNumber;
         case payParty: return d.partyName;
         case payTotal:
-        case payReceived: return formatRupeesWhole(d.grandTotal);
+        case payReceived: return formatRupees(d.grandTotal);
         case payType: return shortPaymentType(d.paymentMode);
         case payStatus: return salesRowStatus(d);
         default: return {};
@@ -61,8 +61,8 @@ QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments,
       case docParty: return d.partyName;
       case docTransaction: return feature.transaction;
       case docType: return shortPaymentType(d.paymentMode);
-      case docAmount: return formatRupeesWhole(d.grandTotal);
-      case docBalance: return d.balanceDue > 0 ? formatRupeesWhole(d.balanceDue) : QStringLiteral("₹ 0");
+      case docAmount: return formatRupees(d.grandTotal);
+      case docBalance: return formatRupees(d.balanceDue > 0 ? d.balanceDue : 0.0);
       case docStatus: return salesRowStatus(d);
       default: return {};
     }
@@ -90,9 +90,9 @@ RegisterCard salesCard(const Invoice& d, const QString& query) {
   card.status = documentStatusBadge(state);
   card.statusColour = documentStatusColor(state);
   card.party = d.partyName.isEmpty() ? QStringLiteral("Counter Customer") : d.partyName;
-  card.amount = formatRupeesWhole(d.grandTotal);
+  card.amount = formatRupees(d.grandTotal);
   card.paymentType = longPaymentType(d.paymentMode);
-  if (d.balanceDue > 0) card.due = QStringLiteral("Due: ") + formatRupeesWhole(d.balanceDue);
+  if (d.balanceDue > 0) card.due = QStringLiteral("Due: ") + formatRupees(d.balanceDue);
   return card;
 }
 

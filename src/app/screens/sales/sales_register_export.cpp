@@ -8,11 +8,6 @@
 #include "widgets/register_export.h"
 
 namespace zelk {
-namespace {
-
-QString rs(double amount) { return QStringLiteral("Rs. ") + fixedDecimals(amount, 2); }
-
-}  // namespace
 
 QString registerPaymentStatus(const Invoice& document) {
   return documentStatusText(documentStatus(document));
@@ -57,8 +52,9 @@ QByteArray salesRegisterPdf(const std::vector<const Invoice*>& documents, const 
   table.title = label + QStringLiteral(" Register");
   table.rows.reserve(documents.size());
   for (const Invoice* d : documents)
-    table.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, pdfPayMode(d->paymentMode), rs(d->grandTotal),
-                          rs(d->paidAmount), rs(d->balanceDue), registerPaymentStatus(*d)});
+    table.rows.push_back({shownDate(d->date), d->invoiceNumber, d->partyName, pdfPayMode(d->paymentMode),
+                          formatPdfRupees(d->grandTotal), formatPdfRupees(d->paidAmount),
+                          formatPdfRupees(d->balanceDue), registerPaymentStatus(*d)});
   return registerPdf(table, business);
 }
 
@@ -76,8 +72,7 @@ std::vector<ModeShare> salesModeBreakdown(const std::vector<const Invoice*>& doc
 }
 
 QString modeShareText(const ModeShare& share) {
-  return QStringLiteral("₹ ") + formatWholeNumber(share.sum) + QStringLiteral(" (") + fixedDecimals(share.share, 0) +
-         QStringLiteral("%)");
+  return formatRupees(share.sum) + QStringLiteral(" (") + fixedDecimals(share.share, 0) + QStringLiteral("%)");
 }
 
 }  // namespace zelk

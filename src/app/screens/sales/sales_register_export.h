@@ -33,7 +33,7 @@ struct ModeShare {
 // One entry per mode with a sum, in the order cash, upi, bank transfer, cheque, credit; the
 // sums leave cancelled documents out.
 std::vector<ModeShare> salesModeBreakdown(const std::vector<const Invoice*>& documents, double total);
-// "₹ 1000 (100%)"
+// "₹ 1,000.00 (100%)"
 QString modeShareText(const ModeShare& share);
 
 }  // namespace zelk

@@ -325,18 +325,18 @@ void SalesScreen::applyLayout() {
   const QString title = QStringLiteral("TOTAL ") + info.summaryTitle.toUpper();
   const QString count = QString::number(figures_.count);
   if (desktop_) {
-    figuresRow_->card(0)->set(title, formatRupeesWhole(figures_.total), count + QStringLiteral(" documents in filter"),
+    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count + QStringLiteral(" documents in filter"),
                               theme::kText, theme::kPrimary);
-    figuresRow_->card(1)->set(QStringLiteral("AMOUNT COLLECTED"), formatRupeesWhole(figures_.collected),
+    figuresRow_->card(1)->set(QStringLiteral("AMOUNT COLLECTED"), formatRupees(figures_.collected),
                               QStringLiteral("Settled into bank / cash"), theme::kSuccess, theme::kSuccess);
-    figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupeesWhole(figures_.due),
+    figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupees(figures_.due),
                               QStringLiteral("To be collected from parties"), theme::kDanger, theme::kDanger);
   } else {
-    figuresRow_->card(0)->set(title, formatRupeesWhole(figures_.total), count + QStringLiteral(" documents"),
-                              theme::kText, theme::kPrimary);
-    figuresRow_->card(1)->set(QStringLiteral("COLLECTED"), formatRupeesWhole(figures_.collected),
+    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count + QStringLiteral(" documents"), theme::kText,
+                              theme::kPrimary);
+    figuresRow_->card(1)->set(QStringLiteral("COLLECTED"), formatRupees(figures_.collected),
                               QStringLiteral("Settled into account"), theme::kSuccess, theme::kSuccess);
-    figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupeesWhole(figures_.due),
+    figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupees(figures_.due),
                               QStringLiteral("To be collected"), theme::kDanger, theme::kDanger);
   }
   listTitle_->setText(desktop_ ? QStringLiteral("Transactions") : QStringLiteral("Txns (") + count + ')');

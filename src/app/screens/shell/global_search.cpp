@@ -2,6 +2,7 @@
 
 #include "models/shown_date.h"
 #include "providers/app_provider.h"
+#include "utils/money_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,10 +20,6 @@ constexpr int kRowsPerKind = 4;
 constexpr int kPartiesPage = 1;
 constexpr int kItemsPage = 2;
 constexpr int kSalesPage = 3;
-
-QString wholeRupees(double amount) {
-  return QStringLiteral("₹") + QString::number(static_cast<qint64>(std::round(amount)));
-}
 
 QString decimalWithPoint(double value) {
   char buffer[64];
@@ -53,7 +50,8 @@ std::vector<GlobalSearchSection> searchIn(const QString& typed, const std::vecto
   collect(
       parties, [&](const Party& p) { return p.name.toLower().contains(query) || p.phone.contains(query); },
       [](const Party& p) {
-        return GlobalSearchRow{p.name, wholeRupees(p.currentBalance) + QStringLiteral(" • ") + p.phone, kPartiesPage};
+        return GlobalSearchRow{p.name, formatRupees(p.currentBalance, u"₹") + QStringLiteral(" • ") + p.phone,
+                               kPartiesPage};
       },
       QStringLiteral("PARTIES"), sections);
   collect(
@@ -61,7 +59,7 @@ std::vector<GlobalSearchSection> searchIn(const QString& typed, const std::vecto
       [&](const Item& i) { return i.name.toLower().contains(query) || (i.hsnCode && i.hsnCode->contains(query)); },
       [](const Item& i) {
         return GlobalSearchRow{i.name,
-                               wholeRupees(i.salePrice) + QStringLiteral(" • Stock: ") +
+                               formatRupees(i.salePrice, u"₹") + QStringLiteral(" • Stock: ") +
                                    decimalWithPoint(i.stockQuantity) + ' ' + i.unit,
                                kItemsPage};
       },
@@ -74,7 +72,8 @@ std::vector<GlobalSearchSection> searchIn(const QString& typed, const std::vecto
       },
       [](const Invoice& v) {
         return GlobalSearchRow{v.invoiceNumber + QStringLiteral(" • ") + v.partyName,
-                               wholeRupees(v.grandTotal) + QStringLiteral(" • ") + shownDate(v.date), kSalesPage};
+                               formatRupees(v.grandTotal, u"₹") + QStringLiteral(" • ") + shownDate(v.date),
+                               kSalesPage};
       },
       QStringLiteral("INVOICES"), sections);
   return sections;

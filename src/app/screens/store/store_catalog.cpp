@@ -124,7 +124,7 @@ QString catalogStockBadge(const Item& item) {
 }
 
 QString catalogPriceLine(const Item& item) {
-  return QStringLiteral("₹") + shortestDecimal(item.salePrice) + QStringLiteral(" / ") + item.unit;
+  return formatRupees(item.salePrice, u"₹") + QStringLiteral(" / ") + item.unit;
 }
 
 QString cannotEnableMessage(const Item& item) {

@@ -136,7 +136,7 @@ QString orderCustomerOf(const RowMap& order) {
   return name.isEmpty() ? QStringLiteral("Customer") : name;
 }
 
-QString orderAmountText(double amount) { return QStringLiteral("₹") + plainNumber(amount); }
+QString orderAmountText(double amount) { return formatRupees(amount, u"₹"); }
 
 double orderGrandTotal(const RowMap& order) { return numberOf(order, "grandTotal").value_or(0.0); }
 

@@ -53,7 +53,7 @@ QString orderCustomerOf(const RowMap& order);
 // A member in text form ("" when absent or null): numbers without a trailing ".0".
 QString orderText(const RowMap& map, const char* key);
 
-// "₹450", "₹99.5": the number's plain text, no separators.
+// "₹450.00", "₹1,099.50".
 QString orderAmountText(double amount);
 double orderGrandTotal(const RowMap& order);
 // The line's quantity: `quantity`, else `qty`, else 1; its amount: `total`, else price × quantity.

@@ -1,6 +1,7 @@
 #include "core/pdf/pdf_document.h"
 #include "services/invoice_layouts/invoice_document.h"
 #include "services/pdf_invoice_service.h"
+#include "utils/money_format.h"
 
 using namespace zelk::pdf;
 
@@ -14,6 +15,18 @@ const QColor kMuted("#64748B");
 struct Palette {
   QColor theme, dark, tint, accent;
 };
+
+// A settled amount as the notes wrote it ("₹1234.5", "Rs. 500") printed in the document's money
+// form; a text that reads as no amount is printed as written.
+QString settledAmount(const QString& written) {
+  QString digits = written.trimmed();
+  if (digits.startsWith(u'₹'))
+    digits = digits.mid(1);
+  else if (digits.startsWith(QLatin1String("Rs.")))
+    digits = digits.mid(3);
+  const std::optional<double> value = parseTypedAmount(digits);
+  return value && !digits.trimmed().isEmpty() ? rupees(*value) : written;
+}
 
 NodePtr pill(const QString& label, const TextStyle& style, const QColor& fill, const QColor& border) {
   return box(text(label, style), BoxStyle{fill, border, border.isValid() ? 0.6 : 0, 8, Insets::symmetric(8, 2.5)});
@@ -85,7 +98,7 @@ QByteArray generatePaymentReceiptOrVoucherPdf(const PreparedInvoiceDocument& doc
     int n = 0;
     for (const PaymentNotes::Settled& s : notes.settled) {
       rows.push_back({{text(QString::number(++n), sized(8)), text(s.invoice.isEmpty() ? "-" : s.invoice, sized(8)),
-                       text(s.amount.isEmpty() ? "-" : s.amount, sized(8))},
+                       text(s.amount.isEmpty() ? "-" : settledAmount(s.amount), sized(8))},
                       {},
                       false});
     }

@@ -70,11 +70,11 @@ TEST(DashboardFigures, PaymentStatusOfRecentSales) {
 TEST(DashboardFigures, ShareMessage) {
   const auto shop = std::optional<Business>(company("Ravi Stores", "", std::nullopt));
   EXPECT_EQ(shareMessage(bill(1180, 1179.99, 0.01), shop),
-            "Dear Meena, thank you for your business. Invoice #INV-5 amount: ₹ 1180.00, Balance Due: ₹ 0.01. - Ravi Stores");
+            "Dear Meena, thank you for your business. Invoice #INV-5 amount: ₹ 1,180.00, Balance Due: ₹ 0.01. - Ravi Stores");
   EXPECT_EQ(shareMessage(bill(1180, 1180, 0), std::nullopt),
-            "Dear Meena, thank you for your business. Invoice #INV-5 amount: ₹ 1180.00. - ZelkBooks");
+            "Dear Meena, thank you for your business. Invoice #INV-5 amount: ₹ 1,180.00. - ZelkBooks");
   EXPECT_EQ(shareMessage(bill(1180, 0, 1180, true), shop),
-            "Dear Meena, thank you for your business. Invoice #INV-5 amount: ₹ 1180.00. - Ravi Stores");
+            "Dear Meena, thank you for your business. Invoice #INV-5 amount: ₹ 1,180.00. - Ravi Stores");
 }
 
 TEST(DashboardFigures, TerminalCodePaysOnlyTheCompanyItself) {
@@ -121,9 +121,9 @@ TEST(DashboardFigures, OrderCardTexts) {
   EXPECT_EQ(orderNumber(order), "ORD-12");
   EXPECT_EQ(orderId(order), "ORD-12");
   EXPECT_EQ(orderId({{"id", 77}, {"orderNo", "ORD-12"}}), "77");
-  EXPECT_EQ(orderAmountText(order), "₹1250.5");
-  EXPECT_EQ(orderAmountText({{"grandTotal", 1250}}), "₹1250");
-  EXPECT_EQ(orderAmountText({}), "₹0");
+  EXPECT_EQ(orderAmountText(order), "₹1,250.50");
+  EXPECT_EQ(orderAmountText({{"grandTotal", 1250}}), "₹1,250.00");
+  EXPECT_EQ(orderAmountText({}), "₹0.00");
   EXPECT_EQ(orderNumber({}), "ORD");
   EXPECT_EQ(orderItemsText(order), "Items: Tea (3), Sugar (1), Rice (2.5)");
   EXPECT_EQ(pendingBannerText(2), "2 NEW ONLINE ORDER(S) RECEIVED");

@@ -175,8 +175,8 @@ TEST_F(DashboardTest, ActionsOpenWhatTheyName) {
   find<QFrame>("recent:3")->findChild<QToolButton*>("share")->click();
   find<QFrame>("recent:3")->findChild<QToolButton*>("print")->click();
   ASSERT_EQ(shared.size(), 1);
-  EXPECT_EQ(shared[0], "9811122233: Dear Customer 3, thank you for your business. Invoice #INV-3 amount: ₹ 2500.00, "
-                       "Balance Due: ₹ 2500.00. - Ravi Stores");
+  EXPECT_EQ(shared[0], "9811122233: Dear Customer 3, thank you for your business. Invoice #INV-3 amount: ₹ 2,500.00, "
+                       "Balance Due: ₹ 2,500.00. - Ravi Stores");
   EXPECT_EQ(printed, QStringList{"INV-3"});
   EXPECT_TRUE(denied.isEmpty());
 }

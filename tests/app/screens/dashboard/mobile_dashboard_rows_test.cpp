@@ -122,10 +122,11 @@ TEST(MobileDashboardRows, PartyAmountsCaptionsAndOrder) {
     double balance;
     QString amount, caption;
     Tone tone;
-  } cases[] = {{0.0005, "₹ 0", "", Tone::plain},
-               {-250, "₹ 250", "You'll Give", Tone::danger},
+  } cases[] = {{0.0005, "₹ 0.00", "", Tone::plain},
+               {-250, "₹ 250.00", "You'll Give", Tone::danger},
                {1234.5, "₹ 1,234.50", "You'll Get", Tone::success},
-               {125000, "₹ 1,25,000", "You'll Get", Tone::success}};
+               {125000, "₹ 1,25,000.00", "You'll Get", Tone::success},
+               {276366.49, "₹ 2,76,366.49", "You'll Get", Tone::success}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.balance);
     EXPECT_EQ(partyAmountText(c.balance), c.amount);
@@ -180,12 +181,12 @@ TEST(MobileDashboardRows, DetailsTotalsShowOnlyWhatApplies) {
     return out;
   };
   EXPECT_EQ(labels(totalsRows(plain)),
-            (QStringList{"Grand Total=₹ 1180.00", "--", "Paid Amount=₹ 0.00", "Balance Due=₹ 1180.00"}));
+            (QStringList{"Grand Total=₹ 1,180.00", "--", "Paid Amount=₹ 0.00", "Balance Due=₹ 1,180.00"}));
   EXPECT_EQ(labels(totalsRows(rounded)), (QStringList{"Subtotal=₹ 847.06", "GST / Tax=+ ₹ 152.54", "Round Off=+₹ 0.40",
-                                                      "Grand Total=₹ 1000.00", "--", "Paid Amount=₹ 1000.00"}));
+                                                      "Grand Total=₹ 1,000.00", "--", "Paid Amount=₹ 1,000.00"}));
   EXPECT_EQ(detailsStatus(rounded).text, "PAID");
-  EXPECT_EQ(labels(totalsRows(down)), (QStringList{"Discount=- ₹ 10.00", "Round Off=₹ -0.40", "Grand Total=₹ 1000.00", "--",
-                                                   "Paid Amount=₹ 0.00", "Balance Due=₹ 1000.00"}));
+  EXPECT_EQ(labels(totalsRows(down)), (QStringList{"Discount=- ₹ 10.00", "Round Off=-₹ 0.40", "Grand Total=₹ 1,000.00", "--",
+                                                   "Paid Amount=₹ 0.00", "Balance Due=₹ 1,000.00"}));
   Invoice cancelled = plain;
   cancelled.isCancelled = true;
   EXPECT_EQ(detailsStatus(cancelled).text, "CANCELLED");
@@ -252,7 +253,7 @@ TEST(MobileDashboardRows, PaymentHistoryOfASettledCashSale) {
   Invoice d = doc(InvoiceType::sale, "INV-1", 1180, 1180);
   QStringList rows;
   for (const HistoryRow& r : paymentHistoryRows(d)) rows << (r.label.isEmpty() ? QStringLiteral("--") : r.label + "=" + r.value);
-  EXPECT_EQ(rows, (QStringList{"Total Amount=₹ 1180.00", "--", "Paid Amount=₹ 1180.00", "Balance Due=₹ 0.00", "--",
+  EXPECT_EQ(rows, (QStringList{"Total Amount=₹ 1,180.00", "--", "Paid Amount=₹ 1,180.00", "Balance Due=₹ 0.00", "--",
                                "Payment Mode=CASH", "Invoice Date=12/12/2026"}));
   EXPECT_EQ(paymentHistoryRows(d)[3].tone, Tone::success);
   d.isCancelled = true;
@@ -273,14 +274,14 @@ TEST(MobileDashboardRows, DueRemindersOrderAmountsAndText) {
   ASSERT_EQ(due.size(), 3u);
   EXPECT_EQ(due[0].name, "B");
   EXPECT_EQ(due[1].name, "D");
-  EXPECT_EQ(dueMoney(500 + 12000.40 + 3000), "₹15,500");
-  EXPECT_EQ(dueMoney(12000.40), "₹12,000");
+  EXPECT_EQ(dueMoney(500 + 12000.40 + 3000), "₹15,500.40");
+  EXPECT_EQ(dueMoney(151649.49), "₹1,51,649.49");
 
   Business noPhone;
   noPhone.name = QStringLiteral("  ");
   const QString message = reminderMessage(party(1, "Asha", 12000.60), noPhone);
   EXPECT_EQ(message,
-            "Namaste Asha ji,\nAapka payment balance pending hai:\nStore: Business\nDue Amount: ₹12001\n-\nKripya jald se jald "
+            "Namaste Asha ji,\nAapka payment balance pending hai:\nStore: Business\nDue Amount: ₹12,000.60\n-\nKripya jald se jald "
             "payment clear karein.\nDhanyawad,\nBusiness");
   Business shop;
   shop.name = QStringLiteral("Ravi Stores");

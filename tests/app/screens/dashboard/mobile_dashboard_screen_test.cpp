@@ -153,7 +153,7 @@ TEST_F(MobileDashboardTest, PartiesTabFiltersSortsAndDatesItsRows) {
   DashboardPartiesModel* model = body().partiesModel();
   ASSERT_EQ(model->rowCount(), 1);
   EXPECT_EQ(model->row(0).party.name, "Anil Supplier");
-  EXPECT_EQ(model->row(0).amount, "₹ 90,000");
+  EXPECT_EQ(model->row(0).amount, "₹ 90,000.00");
   EXPECT_EQ(model->row(0).caption, "You'll Give");
   EXPECT_EQ(model->row(0).dateLine, "10 Dec, 26");  // its purchase, found by name
 
@@ -177,7 +177,7 @@ TEST_F(MobileDashboardTest, PartiesTabFiltersSortsAndDatesItsRows) {
   body().setPartySort(QStringLiteral("Name"));
   EXPECT_EQ(model->row(0).party.name, "Anil Supplier");
   EXPECT_EQ(model->row(5).party.name, "Zara");
-  EXPECT_EQ(model->row(5).amount, "₹ 0");
+  EXPECT_EQ(model->row(5).amount, "₹ 0.00");
   EXPECT_EQ(model->row(5).caption, "");
   EXPECT_EQ(model->row(5).dateLine, "5 Jan, 26");  // no document: its creation date
   EXPECT_EQ(model->row(4).party.name, "Mohan");
@@ -289,7 +289,7 @@ TEST_F(MobileDashboardTest, DetailsSheetOfAPaymentAndItsWhatsApp) {
   EXPECT_EQ(sheet->findChild<QLabel*>("total:Balance Due")->text(), "₹ 600.00");
   sheet->findChild<QPushButton*>("details:whatsapp")->click();
   settle();
-  EXPECT_EQ(whatsApps, QStringList{"98765 43210: Dear Mohan, thank you for your business. Invoice #INV-001 amount: ₹ 1000.00, "
+  EXPECT_EQ(whatsApps, QStringList{"98765 43210: Dear Mohan, thank you for your business. Invoice #INV-001 amount: ₹ 1,000.00, "
                                    "Balance Due: ₹ 600.00. - Ravi Stores"});
 }
 
@@ -430,7 +430,7 @@ TEST_F(MobileDashboardTest, DueReminderListsDebtorsAndOpensTheirChats) {
   auto* modal = window->findChild<DailyDueReminderModal*>();
   ASSERT_NE(modal, nullptr);
   EXPECT_DOUBLE_EQ(modal->heightFraction(), 0.8);
-  EXPECT_EQ(modal->findChild<QLabel*>("due:total")->text(), "₹15,500");
+  EXPECT_EQ(modal->findChild<QLabel*>("due:total")->text(), "₹15,500.00");
   QStringList names, amounts;
   for (int i = 0; i < 3; ++i) {
     auto* row = modal->findChild<QFrame*>(QStringLiteral("due:row:%1").arg(i));
@@ -439,7 +439,7 @@ TEST_F(MobileDashboardTest, DueReminderListsDebtorsAndOpensTheirChats) {
     amounts << row->findChild<QLabel*>("amount")->text();
   }
   EXPECT_EQ(names, (QStringList{"Invicta Traders", "Kiran", "Mohan"}));
-  EXPECT_EQ(amounts.first(), "₹12,000");
+  EXPECT_EQ(amounts.first(), "₹12,000.00");
   auto* kiran = modal->findChild<QFrame*>("due:row:1");
   EXPECT_EQ(kiran->findChild<QLabel*>("phone")->text(), "No Phone Added");
   EXPECT_FALSE(kiran->findChild<QPushButton*>("remind")->isEnabled());
@@ -456,14 +456,14 @@ TEST_F(MobileDashboardTest, DueReminderListsDebtorsAndOpensTheirChats) {
   }
   EXPECT_EQ(QUrlQuery(links->launched[0]).queryItemValue("phone"), "919123456789");
   EXPECT_EQ(QUrlQuery(links->launched[1]).queryItemValue("phone"), "919876543210");
-  EXPECT_TRUE(QUrlQuery(links->launched[0]).queryItemValue("text", QUrl::FullyDecoded).contains("Due Amount: ₹12000\n"));
+  EXPECT_TRUE(QUrlQuery(links->launched[0]).queryItemValue("text", QUrl::FullyDecoded).contains("Due Amount: ₹12,000.00\n"));
   EXPECT_EQ(messageBarText(), "Opening WhatsApp for Mohan...");
 
   // It follows the state: a party settled leaves the list.
   books().parties[1].currentBalance = 0;
   state->loadAllData(true);
   settle();
-  EXPECT_EQ(modal->findChild<QLabel*>("due:total")->text(), "₹3,500");
+  EXPECT_EQ(modal->findChild<QLabel*>("due:total")->text(), "₹3,500.00");
 }
 
 // A staff user's rights on the parties decide: without view no sheet opens (it lists every

@@ -35,7 +35,7 @@ TEST(LoyaltyPage, CustomersAreOrderedByPointsThenNameAndSearchedByNameOrPhone) {
   EXPECT_EQ(loyalty::listedCustomers(parties, "983").front().name, "bala");
   EXPECT_EQ(loyalty::pointsText(12.5), "13 pts");
   EXPECT_EQ(loyalty::valueText(12.5, 1), "₹12.50 value");
-  EXPECT_EQ(loyalty::bannerText(true, 100, 1), "Active: ₹100 spent = 1 pt • 1 pt = ₹1.00 discount");
+  EXPECT_EQ(loyalty::bannerText(true, 100, 1), "Active: ₹100.00 spent = 1 pt • 1 pt = ₹1.00 discount");
   EXPECT_EQ(loyalty::bannerText(false, 100, 1),
             "Loyalty Program is currently paused (no points will be earned on sales)");
   const struct {
@@ -72,7 +72,7 @@ TEST_F(LoyaltyPageTest, ShowsTheProgrammeItsFiguresAndOpensAProfile) {
   window->layout()->addWidget(page);
   window->show();
   QApplication::processEvents();
-  EXPECT_EQ(page->findChild<QLabel*>("loyalty:banner")->text(), "✓ Active: ₹100 spent = 1 pt • 1 pt = ₹1.00 discount");
+  EXPECT_EQ(page->findChild<QLabel*>("loyalty:banner")->text(), "✓ Active: ₹100.00 spent = 1 pt • 1 pt = ₹1.00 discount");
   ASSERT_EQ(page->customers().size(), 2u);
   EXPECT_EQ(page->customers()[0].name, "Amit Traders");
   EXPECT_EQ(page->findChild<KeyFigureTile*>("loyalty:figure0")->value(), "33");

@@ -39,7 +39,7 @@ TEST(PassbookTexts, LinkKeysEncodingAndTheShareSentences) {
   const auto share = [](double balance) {
     return WhatsAppService::livePassbookMessage(std::nullopt, std::nullopt, std::nullopt, "Ravi", "", balance);
   };
-  EXPECT_TRUE(share(1234.5).startsWith("Dear Ravi,\nYour outstanding balance is ₹1234.50. Kindly clear the dues.\n\n"));
+  EXPECT_TRUE(share(1234.5).startsWith("Dear Ravi,\nYour outstanding balance is ₹1,234.50. Kindly clear the dues.\n\n"));
   EXPECT_TRUE(share(0).contains("\nYour account balance is ₹0.00 (All Clear).\n"));
   EXPECT_TRUE(share(-500).contains("\nYour advance balance is ₹500.00.\n"));
   EXPECT_TRUE(share(0).endsWith("/khata.html?n=Ravi\n\nThank you!\nOur Business"));
@@ -70,6 +70,29 @@ TEST(ReminderTexts, EachPagesWording) {
   EXPECT_TRUE(payment_reminders::isDue(0.02));
   EXPECT_FALSE(payment_reminders::isDue(0.01));
   EXPECT_FALSE(payment_reminders::isDue(-500));
+}
+
+// Each page's reminder writes the balance in lakhs and crores with its paise.
+TEST(ReminderTexts, TheBalanceKeepsItsPaiseInEveryReminder) {
+  struct Case {
+    double balance;
+    const char* printed;  // the parties page's texts, whose phones may lack "₹"
+    const char* shown;
+  };
+  const Case cases[] = {{125000.50, "Rs. 1,25,000.50", "₹1,25,000.50"}, {1349.99, "Rs. 1,349.99", "₹1,349.99"},
+                        {276366.49, "Rs. 2,76,366.49", "₹2,76,366.49"}, {375350.01, "Rs. 3,75,350.01", "₹3,75,350.01"},
+                        {151649.49, "Rs. 1,51,649.49", "₹1,51,649.49"}, {0.5, "Rs. 0.50", "₹0.50"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.balance);
+    Party p;
+    p.name = "Ravi";
+    p.phone = "9876543210";
+    p.currentBalance = c.balance;
+    const QString printed = QString::fromUtf8(c.printed), shown = QString::fromUtf8(c.shown);
+    EXPECT_TRUE(payment_reminders::whatsAppText(p, std::nullopt).contains(" is " + printed + ". Kindly"));
+    EXPECT_TRUE(payment_reminders::smsText(p, std::nullopt).contains(" is " + printed + ". Kindly"));
+    EXPECT_TRUE(payment_reminders::detailText(p, std::nullopt).contains(" is " + shown + ". Kindly"));
+  }
 }
 
 class PassbookTest : public PartyDocumentsTest {
@@ -128,9 +151,9 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   EXPECT_TRUE(sync.pushForces.back()) << "the opening's upload is forced";
   EXPECT_EQ(sync.etagPhones.size(), probesBefore + 1);
   EXPECT_EQ(label(dialog, "passbook:chip"), "PAYMENT DUE");
-  EXPECT_EQ(label(dialog, "passbook:balance"), "₹ 1234.50");
-  EXPECT_EQ(label(dialog, "passbook:billed"), "₹ 2234.50") << "the estimate counts in neither total";
-  EXPECT_EQ(label(dialog, "passbook:received"), "₹ 1000.00") << "the linked payment counts once";
+  EXPECT_EQ(label(dialog, "passbook:balance"), "₹ 1,234.50");
+  EXPECT_EQ(label(dialog, "passbook:billed"), "₹ 2,234.50") << "the estimate counts in neither total";
+  EXPECT_EQ(label(dialog, "passbook:received"), "₹ 1,000.00") << "the linked payment counts once";
   EXPECT_EQ(label(dialog, "passbook:count"), "4 entries");
   dialog.findChild<QPushButton*>("passbook:qrToggle")->click();
   EXPECT_TRUE(dialog.isQrShown());
@@ -154,7 +177,7 @@ TEST_F(PassbookTest, ACustomerWhoOwesSeesTheStandingTotalsAndAUpiQrThatDecodes) 
   EXPECT_TRUE(sync.pushForces.back());
   detail.findChild<QPushButton*>("passbook:qrToggle")->click();
   EXPECT_EQ(detail.findChild<QPushButton*>("passbook:qrToggle")->text(), "Hide QR");
-  EXPECT_EQ(label(detail, "passbook:scan"), "Scan to Pay ₹1234.50 via UPI");
+  EXPECT_EQ(label(detail, "passbook:scan"), "Scan to Pay ₹1,234.50 via UPI");
   detail.show();
   QApplication::processEvents();
   screenshot(detail, "passbook_detail_page_qr");

@@ -42,7 +42,7 @@ TEST(PartyDetailRows, DatesStatusesAndBalanceHeadings) {
   EXPECT_EQ(party_detail::balanceHeading(0.01).label, "Settled");
   EXPECT_EQ(party_detail::balanceHeading(-0.01).amount, "₹ 0.01");
   EXPECT_EQ(party_detail::balanceHeading(-250.5).label, "You'll Give");
-  EXPECT_EQ(party_detail::balanceHeading(1234567.5).amount, "₹ 1234567.50") << "no grouping on the card";
+  EXPECT_EQ(party_detail::balanceHeading(1234567.5).amount, "₹ 12,34,567.50");
   EXPECT_EQ(party_detail::typeName(InvoiceType::jobWork), "JOBWORK");
   EXPECT_EQ(party_detail::typeName(InvoiceType::saleReturn), "Credit Note");
 }
@@ -86,7 +86,7 @@ TEST_F(PartyDetailScreenTest, ListsThePartysDocumentsWithCountsOrderAndSearch) {
   EXPECT_DOUBLE_EQ(ledger.rows[1].running, 1000 + 900) << "the payment's linked part is in the sale's due already";
   EXPECT_DOUBLE_EQ(ledger.rows[2].running, ledger.rows[1].running) << "the cancelled sale moves nothing";
   EXPECT_DOUBLE_EQ(stored(p).currentBalance, ledger.rows.back().running) << "one balance rule";
-  EXPECT_EQ(text("partyDetail:balance"), "₹ 1900.00");
+  EXPECT_EQ(text("partyDetail:balance"), "₹ 1,900.00");
   EXPECT_EQ(text("partyDetail:balanceLabel"), "You'll Get");
   EXPECT_EQ(party_detail::displayDate(ledger.rows[0].document.date), "04 Mar, 2024");
   EXPECT_EQ(party_detail::displayDate(ledger.rows[1].document.date), "05/03/2024");
@@ -118,7 +118,7 @@ TEST_F(PartyDetailScreenTest, FollowsTheStateAndItsButtonsOpenTheEditors) {
   p = state->addParty(p);
   PartyDetailScreen& page = openDetail(stored(p));
   EXPECT_EQ(text("partyDetail:totalTxns"), "Total Txns: 0");
-  EXPECT_EQ(text("partyDetail:limit"), "Limit: ₹ 25000");
+  EXPECT_EQ(text("partyDetail:limit"), "Limit: ₹ 25,000.00");
   EXPECT_EQ(text("partyDetail:gst"), "GST: 07AAACA1234A1Z5");
   EXPECT_EQ(text("partyDetail:points"), "13 Points");
   EXPECT_EQ(text("partyDetail:pointsValue"), "(₹12.50 Value)");

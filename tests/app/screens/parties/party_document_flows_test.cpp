@@ -262,7 +262,7 @@ TEST_F(PartyDocumentFlowTest, TheDetailsShowTheAmountRowsAndTheDetailPageCancels
   };
   {
     PartyDocumentDetailsDialog dialog(page.actions(), *state, stored(id), p, window.get());
-    EXPECT_EQ(amounts(dialog), (QStringList{"Subtotal=₹ 1200.00", "Grand Total=₹ 1200.00", "Paid Amount=₹ 1199.99",
+    EXPECT_EQ(amounts(dialog), (QStringList{"Subtotal=₹ 1,200.00", "Grand Total=₹ 1,200.00", "Paid Amount=₹ 1,199.99",
                                             "Balance Due=₹ 0.01"}));
     EXPECT_EQ(dialog.findChild<QLabel*>("amount:Balance Due")->property("valueColour").toString(), theme::kDanger.name());
     EXPECT_EQ(dialog.findChild<QLabel*>("details:qty")->text(), "1.5 Bag") << "the quantity keeps its fraction";

@@ -60,7 +60,7 @@ TEST(PaymentOutLinkingTest, TheRulesOfTheBillLinkDialog) {
        {fifo},
        {"x500", "x2000", "x1500"},
        {},
-       "✓ ₹4000 will settle selected bills.",
+       "✓ ₹4,000.00 will settle selected bills.",
        4000},
       {"fifo beyond every bill leaves an advance",
        threeBills(),
@@ -69,7 +69,7 @@ TEST(PaymentOutLinkingTest, TheRulesOfTheBillLinkDialog) {
        {fifo},
        {"x3000", "x2000", "x1500"},
        {},
-       "✓ ₹6500 will settle selected bills. (₹500 advance on account)",
+       "✓ ₹6,500.00 will settle selected bills. (₹500.00 advance on account)",
        6500},
       {"fifo with paise allocates exactly the payment",
        {{2, "PUR-002", "2025-01-05", 400.5, 400.5, 0}, {1, "PUR-001", "2025-01-02", 599.5, 599.5, 0}},
@@ -78,7 +78,7 @@ TEST(PaymentOutLinkingTest, TheRulesOfTheBillLinkDialog) {
        {fifo},
        {"x400.50", "x599.50"},
        {},
-       "✓ ₹1000 will settle selected bills.",
+       "✓ ₹1,000.00 will settle selected bills.",
        1000},
       {"fifo needs a paid amount",
        threeBills(),
@@ -105,7 +105,7 @@ TEST(PaymentOutLinkingTest, TheRulesOfTheBillLinkDialog) {
        {ticking(0)},
        {"x1234.56"},
        {},
-       "✓ ₹1235 will settle selected bills.",
+       "✓ ₹1,234.56 will settle selected bills.",
        1234.56},
       {"a tick beyond the paid amount is refused",
        threeBills(),
@@ -219,7 +219,7 @@ TEST_F(PaymentOutLinkingStateTest, AnEmptyAmountTakesTheExactLinksAndTheBillIsPa
   EXPECT_EQ(allocation.setTicked(0, true), std::nullopt);
   p.applyLinks(allocation.entries());
   EXPECT_EQ(field("paidAmount")->text(), "1234.56");
-  EXPECT_EQ(p.lastMessage(), "Linked 1 purchase bill(s) for ₹1235");
+  EXPECT_EQ(p.lastMessage(), "Linked 1 purchase bill(s) for ₹1,234.56");
   ASSERT_TRUE(p.save());
   EXPECT_NEAR(bill(odd).balanceDue, 0, 1e-9);
   EXPECT_DOUBLE_EQ(bill(odd).paidAmount, bill(odd).grandTotal);
@@ -228,7 +228,7 @@ TEST_F(PaymentOutLinkingStateTest, AnEmptyAmountTakesTheExactLinksAndTheBillIsPa
   // "Done" with nothing selected empties the links.
   auto& again = open(supplier());
   again.applyLinks({});
-  EXPECT_EQ(again.lastMessage(), "Linked 0 purchase bill(s) for ₹0");
+  EXPECT_EQ(again.lastMessage(), "Linked 0 purchase bill(s) for ₹0.00");
   EXPECT_TRUE(again.linkedInvoices().empty());
 }
 

@@ -68,10 +68,10 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
       EXPECT_EQ(dialog.model()->index(row, 2).data().toString(), expected[row][0]);
       EXPECT_EQ(dialog.model()->index(row, 5).data(Qt::EditRole).toString(), expected[row][1]);
     }
-    EXPECT_EQ(dialog.footerText(), "✓ ₹4000 will settle selected bills.");
+    EXPECT_EQ(dialog.footerText(), "✓ ₹4,000.00 will settle selected bills.");
     p.applyLinks(dialog.allocation().entries());
-    EXPECT_EQ(p.lastMessage(), "Linked 3 purchase bill(s) for ₹4000");
-    EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹4000 (3 Bills)");
+    EXPECT_EQ(p.lastMessage(), "Linked 3 purchase bill(s) for ₹4,000.00");
+    EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹4,000.00 (3 Bills)");
   }
 
   child<QPushButton>("saveAndPrint")->click();
@@ -95,7 +95,7 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
   for (const auto& row : state->bankTransactions()) rows += row.linkedInvoiceId == pay.id ? 1 : 0;
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(p.lastMessage(), "Payment-Out of ₹4000 to Mehta Suppliers recorded successfully! (2 bill(s) settled)");
+  EXPECT_EQ(p.lastMessage(), "Payment-Out of ₹4,000.00 to Mehta Suppliers recorded successfully! (2 bill(s) settled)");
 
   ASSERT_EQ(platform.printing->printed.size(), 1);
   EXPECT_EQ(platform.printing->jobNames[0], "Voucher_PAY-001.pdf");
@@ -111,8 +111,8 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
   for (const char* part :
        {"PAYMENT VOUCHER (DEBIT)", "Sharma Traders", "Voucher No: PAY-001", "Paid to Supplier: Mehta Suppliers",
         "Phone: 98250 11223", "Payment Mode: UPI (Main Current)", "Ref / Cheque No: UTR 4411",
-        "Amount Paid:", "Rs. 4000.00", "Settled Purchase Bills:", "Bill No", "Settled Amount", "Rs. 500.0",
-        "Rs. 2000.0", "Rs. 1500.0", "This is a computer-generated voucher.", "Authorized Signatory"}) {
+        "Amount Paid:", "Rs. 4,000.00", "Settled Purchase Bills:", "Bill No", "Settled Amount", "Rs. 500.00",
+        "Rs. 2,000.00", "Rs. 1,500.00", "This is a computer-generated voucher.", "Authorized Signatory"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
   }
   for (const char* number : {"PUR-003", "PUR-002", "PUR-001"}) EXPECT_EQ(text.count(number), 1) << number;
@@ -123,7 +123,7 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
   EXPECT_EQ(QUrlQuery(platform.urls->launched[0]).queryItemValue("phone"), "919825011223");
   const QString notice = chatText(platform, 0);
   EXPECT_TRUE(notice.contains("Voucher No: PAY-001")) << notice.toStdString();
-  EXPECT_TRUE(notice.contains("Amount Paid: ₹4000.00"));
+  EXPECT_TRUE(notice.contains("Amount Paid: ₹4,000.00"));
   EXPECT_TRUE(notice.contains("Payment Mode: UPI (Main Current)"));
 
   // Opened again while another account is the selected one, and saved unchanged.
@@ -423,7 +423,7 @@ TEST_F(PaymentOutScreenTest, TheLinkDialogScreenshot) {
   EXPECT_EQ(dialog.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Bill No");
   EXPECT_EQ(dialog.footerText(), "Select bills and enter amounts to link.");
   ASSERT_TRUE(dialog.model()->setData(dialog.model()->index(0, 5), "2500", Qt::EditRole));
-  EXPECT_EQ(dialog.footerText(), "✓ ₹2500 will settle selected bills. (₹1500 advance on account)");
+  EXPECT_EQ(dialog.footerText(), "✓ ₹2,500.00 will settle selected bills. (₹1,500.00 advance on account)");
   dialog.resize(850, 420);
   dialog.show();
   QApplication::processEvents();
@@ -437,7 +437,7 @@ TEST_F(PaymentOutScreenTest, NoticeTextAndItsSwitches) {
   EXPECT_EQ(
       WhatsAppService::formatPaymentOutMessage("Sharma Traders", " 9876543210 ", " Mehta ", "CASH", 2500, "PAY-001"),
       "Hi Mehta,\nA payment has been processed from Sharma Traders.\nVoucher No: PAY-001\nAmount Paid: "
-      "₹2500.00\nPayment Mode: CASH\n-\nRegards,\nSharma Traders\n9876543210");
+      "₹2,500.00\nPayment Mode: CASH\n-\nRegards,\nSharma Traders\n9876543210");
   EXPECT_EQ(WhatsAppService::formatPaymentOutMessage("", "", " ", "UPI", 0.5, "PAY-002"),
             "Hi Valued Supplier,\nA payment has been processed from My Business.\nVoucher No: PAY-002\nAmount Paid: "
             "₹0.50\nPayment Mode: UPI\n-\nRegards,\nMy Business");

@@ -105,7 +105,7 @@ TEST_F(PurchaseExtrasTest, ScannedCodesFillOrCountUpTheRowsAndUnknownCodesOpenTh
   }
   scannerDialog->searchField()->setText(QStringLiteral("sugar"));
   EXPECT_EQ(scannerDialog->matches()->index(0, 0).data(Qt::ToolTipRole).toString(),
-            "Purchase: ₹118.0 | Stock: 0.0 Pcs | GST: 18.0%");
+            "Purchase: ₹118.00 | Stock: 0.0 Pcs | GST: 18.0%");
   scannerDialog->addMatchToBill(0);
   QApplication::processEvents();
   EXPECT_EQ(screen->editor().rows()[0].qty, "3");
@@ -171,7 +171,7 @@ TEST_F(PurchaseExtrasTest, TheSupplierSearchChoosesAndTheCardShowsTheBalance) {
   Party owed = party(QStringLiteral("Ravi Traders"), -1500, PartyType::supplier);
   party(QStringLiteral("Walk-in Buyer"), 0, PartyType::customer);
   open(1366);
-  EXPECT_EQ(find<QLabel>("purchase:supplierBalance")->text(), "BAL: ₹ 0");
+  EXPECT_EQ(find<QLabel>("purchase:supplierBalance")->text(), "BAL: ₹ 0.00");
   typeInto("purchase:supplierPhone", QStringLiteral("11111"));
   screen->showSupplierSearchDialog();
   auto* search = dialog<SupplierSearchDialog>("purchase:supplierSearch");
@@ -179,14 +179,14 @@ TEST_F(PurchaseExtrasTest, TheSupplierSearchChoosesAndTheCardShowsTheBalance) {
   EXPECT_EQ(search->model()->rowCount(), 2);  // customers are offered too
   search->search()->setText(QStringLiteral("ravi"));
   ASSERT_EQ(search->model()->rowCount(), 1);
-  EXPECT_EQ(search->model()->index(0).data(SupplierSearchModel::ChipRole).toString(), "⚠ Payable: ₹1500");
+  EXPECT_EQ(search->model()->index(0).data(SupplierSearchModel::ChipRole).toString(), "⚠ Payable: ₹1,500.00");
   shoot(search, QStringLiteral("purchase_supplier_search"));
   search->choose(0);
   QApplication::processEvents();
   EXPECT_EQ(screen->editor().draft().supplier->id, owed.id);
   EXPECT_EQ(find<QLineEdit>("purchase:supplierPhone")->text(), "9800000001");
   auto* balance = find<QLabel>("purchase:supplierBalance");
-  EXPECT_EQ(balance->text(), "BAL: ₹ -1500");
+  EXPECT_EQ(balance->text(), "BAL: -₹ 1,500.00");
   EXPECT_TRUE(balance->styleSheet().contains(theme::kDanger.name()));
   EXPECT_EQ(find<QPushButton>("purchase:supplierPicker")->toolTip(), "Ravi Traders");
 

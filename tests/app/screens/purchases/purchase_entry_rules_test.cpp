@@ -128,9 +128,9 @@ TEST(PurchaseNotes, TermsThenTheTagsEachOnItsOwnLine) {
 
 TEST(SupplierSearch, BalanceChipsShowWholeRupees) {
   const std::tuple<double, const char*, SupplierBalanceChip::Tone> cases[] = {
-      {250.4, "✓ Receivable: ₹250", SupplierBalanceChip::Tone::advance},
+      {250.4, "✓ Receivable: ₹250.40", SupplierBalanceChip::Tone::advance},
       {0, "✓ No Due", SupplierBalanceChip::Tone::settled},
-      {-1500, "⚠ Payable: ₹1500", SupplierBalanceChip::Tone::payable},
+      {-1500, "⚠ Payable: ₹1,500.00", SupplierBalanceChip::Tone::payable},
   };
   for (const auto& [balance, text, tone] : cases) {
     const SupplierBalanceChip chip = supplierBalanceChip(balance);

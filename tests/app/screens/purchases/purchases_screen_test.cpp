@@ -528,7 +528,7 @@ TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
   };
   const std::vector<Case> cases{
       {"Purchase Bills", bill, "Purchase Bill PUR-001",
-       {"Supplier: Kumar Agencies", "Date: 01/03/2025", "Items List:", "Cement (2.5 Pcs)", "₹ 1500.50", "Balance Due:",
+       {"Supplier: Kumar Agencies", "Date: 01/03/2025", "Items List:", "Cement (2.5 Pcs)", "₹ 1,500.50", "Balance Due:",
         "₹ 500.50"},
        {"Amount Paid:"},
        {"Close", "Print Bill"}},
@@ -537,7 +537,7 @@ TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
       {"Purchase Order", order, "Purchase Bill PO-001", {"Supplier: Kumar Agencies"}, {}, {"Close", "Print Bill"}},
       {"Expenses", expense, "Expense Voucher EXP-001", {"Date: 05/03/2025", "₹ 250.00"}, {}, {"Close", "Print Bill"}},
       {"Payment-Out", payment, "Payment Voucher #PAY-001",
-       {"Paid To: Kumar Agencies", "Amount Paid:", "₹ 1500.00", "UPI", "Notes: Bank: Main"},
+       {"Paid To: Kumar Agencies", "Amount Paid:", "₹ 1,500.00", "UPI", "Notes: Bank: Main"},
        {"Grand Total:", "Items List:"},
        {"Edit Voucher", "Close", "Print Voucher"}},
   };
@@ -582,13 +582,13 @@ TEST_F(PurchasesScreenTest, TheActionSheetOffersTheEntriesOfTheRowsKind) {
     QStringList entries;
   };
   const std::vector<Case> cases{
-      {"Purchase Bills", bill, "₹ 1501",
+      {"Purchase Bills", bill, "₹ 1,500.50",
        {"View Bill Details", "Print / PDF Bill", "Share Bill", "Edit Purchase Bill", "Cancel Bill", "Delete Bill"}},
-      {"Purchase Bills", cancelled, "₹ 700",
+      {"Purchase Bills", cancelled, "₹ 700.00",
        {"View Bill Details", "Print / PDF Bill", "Share Bill", "Edit Purchase Bill", "Delete Bill"}},
-      {"Expenses", expense, "₹ 250",
+      {"Expenses", expense, "₹ 250.00",
        {"View Bill Details", "Print / PDF Bill", "Share Bill", "Edit Expense", "Cancel Expense", "Delete Expense"}},
-      {"Payment-Out", payment, "₹ 900",
+      {"Payment-Out", payment, "₹ 900.00",
        {"View Voucher Details", "Print Voucher Receipt", "Share Voucher Receipt", "Edit Payment-Out",
         "Delete Payment-Out"}},
   };

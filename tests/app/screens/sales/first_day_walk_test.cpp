@@ -180,7 +180,7 @@ TEST_F(FirstDayWalkTest, EveryScreenShowsWhatTheBooksOwe) {
   EXPECT_EQ(ledger.rows[1].document.type, InvoiceType::paymentIn);
   EXPECT_DOUBLE_EQ(ledger.rows[1].running, 4000);
   EXPECT_DOUBLE_EQ(ledger.closingBalance, buyer.currentBalance);
-  EXPECT_EQ(supplierBalanceChip(buyer.currentBalance).text, "✓ Receivable: ₹4000");
+  EXPECT_EQ(supplierBalanceChip(buyer.currentBalance).text, "✓ Receivable: ₹4,000.00");
 
   // Profit, net of GST.
   const ReportInputs in = report_data::inputsFrom(*app, ReportDateFilter::allTime());

@@ -37,9 +37,9 @@ TEST(PaymentAllocationTest, RulesOfTheLinkDialog) {
   const auto fifo = [](PaymentAllocation& a) { return a.autoAllocate(); };
   const std::vector<Case> cases = {
       {"fifo settles the oldest first", twoInvoices(), {}, 1500, fifo, {"x700", "x800"}, {},
-       "✓ ₹1500 will be linked across selected invoices."},
+       "✓ ₹1,500.00 will be linked across selected invoices."},
       {"fifo beyond every balance leaves an advance", twoInvoices(), {}, 3000, fifo, {"x1000", "x800"}, {},
-       "✓ ₹1800 will be linked across selected invoices. (₹1200 advance on account)"},
+       "✓ ₹1,800.00 will be linked across selected invoices. (₹1,200.00 advance on account)"},
       {"fifo keeps the paise of a balance", twoInvoices(1000.60), {}, 5000, fifo, {"x1000.60", "x800"}, {}, {}},
       {"fifo overwrites what was typed", twoInvoices(), {{2, "INV-002", 1000, 0}}, 500, fifo, {"-", "x500"}, {}, {}},
       {"fifo on one date settles the smaller number first",

@@ -31,7 +31,7 @@ TEST_F(PaymentInScreenTest, ReceiptSettlesTheOldestInvoiceFirstAndPostsToItsBank
   auto& p = open(party());
   fillReceipt(p);
   child<QPushButton>("descriptionToggle")->click();
-  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1500 (2 Bills)");
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1,500.00 (2 Bills)");
   EXPECT_TRUE(field("description")->isVisible());
   EXPECT_EQ(child<QPushButton>("printReceipt")->text(), "Print Receipt");
   // Wide: the actions share one row, the link button on the left.
@@ -60,14 +60,14 @@ TEST_F(PaymentInScreenTest, ReceiptSettlesTheOldestInvoiceFirstAndPostsToItsBank
   }
   EXPECT_EQ(bankRows, 1);
   for (const auto& row : state->cashTransactions()) EXPECT_NE(row.value("linkedInvoiceId", qint64(-1)), *pay.id);
-  EXPECT_EQ(p.lastMessage(), "Payment-In of ₹1500 from Asha Stores saved successfully! (1 invoice(s) settled)");
+  EXPECT_EQ(p.lastMessage(), "Payment-In of ₹1,500.00 from Asha Stores saved successfully! (1 invoice(s) settled)");
   EXPECT_EQ(closes, 1);
 
   // The notice went to the party over the click-to-chat link.
   ASSERT_EQ(platform.urls->launched.size(), 1);
   const QString text = QUrlQuery(platform.urls->launched[0]).queryItemValue("text", QUrl::FullyDecoded);
   EXPECT_TRUE(text.contains("Receipt No: REC-001")) << text.toStdString();
-  EXPECT_TRUE(text.contains("Amount Received: ₹1500.00"));
+  EXPECT_TRUE(text.contains("Amount Received: ₹1,500.00"));
   EXPECT_TRUE(text.contains("Payment Mode: UPI (Main Current)"));
 }
 
@@ -223,13 +223,13 @@ TEST_F(PaymentInScreenTest, NoticeFollowsItsSwitchesThePhoneAndTheRoute) {
       const QString text = QUrlQuery(platform.urls->launched[0]).queryItemValue("text", QUrl::FullyDecoded);
       EXPECT_EQ(text,
                 "Hi Asha,\nWe have received your payment. Thank you!\nReceipt No: REC-001\nAmount Received: "
-                "₹1500.00\nPayment Mode: UPI (Main Current)\n-\nThank you for your payment,\nSharma Traders\n"
+                "₹1,500.00\nPayment Mode: UPI (Main Current)\n-\nThank you for your payment,\nSharma Traders\n"
                 "9876543210");
     }
   }
   EXPECT_EQ(WhatsAppService::formatPaymentInMessage("", "", " ", "CASH", 1000.6, "REC-002"),
             "Hi Valued Customer,\nWe have received your payment. Thank you!\nReceipt No: REC-002\nAmount Received: "
-            "₹1000.60\nPayment Mode: CASH\n-\nThank you for your payment,\nMy Business");
+            "₹1,000.60\nPayment Mode: CASH\n-\nThank you for your payment,\nMy Business");
 
   // The copy to the owner's own number follows the party's message on the personal route.
   test::ScopedFakePlatform platform;
@@ -459,7 +459,7 @@ TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmpt
   EXPECT_EQ(dialog.lastMessage(), "Please enter received amount first to auto-allocate.");
   EXPECT_TRUE(dialog.model()->setData(dialog.model()->index(0, 5), "5000", Qt::EditRole));
   EXPECT_EQ(dialog.model()->index(0, 5).data(Qt::EditRole).toString(), "1000");
-  EXPECT_EQ(dialog.footerText(), "✓ ₹1800 will be linked across selected invoices.");
+  EXPECT_EQ(dialog.footerText(), "✓ ₹1,800.00 will be linked across selected invoices.");
   dialog.resize(850, 420);
   dialog.show();
   QApplication::processEvents();
@@ -468,7 +468,7 @@ TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmpt
 
   p.applyLinks(dialog.allocation().entries());
   EXPECT_EQ(field("receivedAmount")->text(), "1800");
-  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1800 (2 Bills)");
+  EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1,800.00 (2 Bills)");
   // Another party drops the links.
   p.setParty(std::nullopt);
   EXPECT_TRUE(p.linkedInvoices().empty());

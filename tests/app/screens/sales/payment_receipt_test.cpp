@@ -31,11 +31,36 @@ TEST_F(PaymentReceiptTest, SaveAndPrintPrintsTheStoredPaymentOnA5) {
   const QString text = pdf::text(pdf);
   for (const char* expected : {"PAYMENT RECEIPT", "Sharma Traders", "Receipt No: REC-001",
                                "Received with thanks from: Asha Stores", "Phone: 98765 12345",
-                               "Payment Mode: UPI (Main Current)", "Ref / Cheque No: UTR88123", "Rs. 1500.00",
-                               "Settled Invoices:", "Rs. 700.0", "Rs. 800.0", "Authorized Signatory"}) {
+                               "Payment Mode: UPI (Main Current)", "Ref / Cheque No: UTR88123", "Rs. 1,500.00",
+                               "Settled Invoices:", "Rs. 700.00", "Rs. 800.00", "Authorized Signatory"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }
   pdf::renderPng(pdf, 1, 72, outputDir() + "/sales/payment_receipt.png");
+}
+
+// The toast, the printed receipt and the register write the received amount with its paise.
+TEST_F(PaymentReceiptTest, TheAmountKeepsItsPaiseFromTheToastToThePrintedReceipt) {
+  struct Case {
+    const char* typed;
+    const char* grouped;
+  };
+  const Case cases[] = {{"125000.50", "1,25,000.50"}, {"1349.99", "1,349.99"}, {"276366.49", "2,76,366.49"},
+                        {"375350.01", "3,75,350.01"}, {"0.5", "0.50"}};
+  Party walkIn;
+  walkIn.name = QStringLiteral("Ravi Kumar");
+  const Party ravi = state->addParty(walkIn);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::ScopedFakePlatform platform;
+    auto& p = open(ravi);
+    field("receivedAmount")->setText(QString::fromLatin1(c.typed));
+    child<QPushButton>("saveAndPrint")->click();
+    const QString grouped = QString::fromLatin1(c.grouped);
+    EXPECT_EQ(p.lastMessage(), "Payment-In of ₹" + grouped + " from Ravi Kumar saved successfully!");
+    ASSERT_EQ(platform.printing->printed.size(), 1);
+    const QString text = pdf::text(platform.printing->printed[0]);
+    EXPECT_TRUE(text.contains("Rs. " + grouped)) << text.toStdString();
+  }
 }
 
 TEST_F(PaymentReceiptTest, ThePreviewPrintsTheFieldsWithoutStoring) {
@@ -50,7 +75,7 @@ TEST_F(PaymentReceiptTest, ThePreviewPrintsTheFieldsWithoutStoring) {
   EXPECT_TRUE(text.contains("Payment Mode: UPI\n") || text.contains("Payment Mode: UPI ")) << text.toStdString();
   EXPECT_FALSE(text.contains("Main Current"));
   // Grouped digits read as the amount.
-  EXPECT_TRUE(text.contains("Rs. 1000.00")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Rs. 1,000.00")) << text.toStdString();
   EXPECT_FALSE(text.contains("Settled Invoices:"));
   EXPECT_TRUE(payments().empty());
   EXPECT_EQ(closes, 0);

@@ -259,7 +259,7 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   EXPECT_EQ(redeem->text(), QStringLiteral("★ Redeem Loyalty Pts (800 avail)"));
   redeem->click();
   EXPECT_EQ(find<QLineEdit>("sale:redeemPoints")->text(), "525");
-  EXPECT_EQ(find<QLabel>("sale:loyaltyDiscount")->text(), QStringLiteral("- ₹1050.00"));
+  EXPECT_EQ(find<QLabel>("sale:loyaltyDiscount")->text(), QStringLiteral("- ₹1,050.00"));
   EXPECT_EQ(find<QLabel>("sale:grandTotal")->text(), "0");
   search(QStringLiteral("B"), QStringLiteral("B"));
   EXPECT_FALSE(state().draft().redeemLoyalty);
@@ -559,7 +559,7 @@ TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
   settle();
   EXPECT_EQ(entries.first(), "Cash");
   EXPECT_EQ(entries.last(), "Credit");
-  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2500"))) << entries.join(" / ").toStdString();
+  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2,500.00"))) << entries.join(" / ").toStdString();
   EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC");
   EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "100");  // nothing received yet: the grand total
 

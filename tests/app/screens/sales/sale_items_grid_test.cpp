@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -228,6 +229,22 @@ TEST_F(SaleItemsGridTest, RowsAreBilledAsAUserTypesThem) {
   type(1, Column::qty, QStringLiteral("2.5"));
   EXPECT_EQ(footer("sale:footerQty"), "Qty: 3.5") << "a quantity keeps its fraction";
   screenshot(QStringLiteral("sale_items_grid_1366x768"));
+}
+
+// The footer writes the bill's amount in lakhs with its paise, as typed into the price.
+TEST_F(SaleItemsGridTest, TheFooterWritesTheAmountInLakhsWithItsPaise) {
+  openPage();
+  type(0, Column::item, QStringLiteral("Bulb"));
+  const std::pair<const char*, const char*> cases[] = {{"125000.50", "Amount: ₹1,25,000.50"}, {"1349.99", "Amount: ₹1,349.99"},
+                                                       {"276366.49", "Amount: ₹2,76,366.49"}, {"375350.01", "Amount: ₹3,75,350.01"},
+                                                       {"0.5", "Amount: ₹0.50"}};
+  for (const auto& [price, shown] : cases) {
+    type(0, Column::price, QString::fromLatin1(price));
+    edit(0, Column::qty);  // the rate's editor closes
+    EXPECT_EQ(footer("sale:footerAmount"), QString::fromUtf8(shown));
+    EXPECT_TRUE(footer("sale:footerTax").contains(QRegularExpression(QStringLiteral("^Tax: ₹[0-9,]+\\.[0-9]{2}$"))))
+        << footer("sale:footerTax").toStdString();
+  }
 }
 
 TEST_F(SaleItemsGridTest, AnEditRedrawsOnlyItsOwnRow) {

@@ -137,7 +137,7 @@ TEST(SalesRegisterFigures, CancelledDocumentsAreCountedButNotSummed) {
   const auto modes = salesModeBreakdown({&store[0], &store[1]}, f.total);
   ASSERT_EQ(modes.size(), 1u);
   EXPECT_EQ(paymentModeCapitals(modes[0].mode), "CASH");
-  EXPECT_EQ(modeShareText(modes[0]), "₹ 1000 (100%)");
+  EXPECT_EQ(modeShareText(modes[0]), "₹ 1,000.00 (100%)");
 }
 
 TEST(SalesRegisterFiles, NamesFollowTheLabel) {
@@ -196,7 +196,7 @@ TEST(SalesRegisterFiles, ALongRegisterFlowsOverLandscapePagesWithItsHeaderOnEach
   EXPECT_TRUE(all.contains("Sale Invoices REGISTER"));
   EXPECT_TRUE(all.contains("Total Records: 120"));
   for (int i = 0; i < 120; ++i) EXPECT_EQ(all.count(QStringLiteral("INV-%1").arg(1000 + i)), 1) << i;
-  EXPECT_EQ(all.count("Rs. 10119.00"), 2);  // grand total and paid
+  EXPECT_EQ(all.count("Rs. 10,119.00"), 2);  // grand total and paid
 }
 
 TEST(SalesRegisterFiles, AnEmptyRegisterStillWritesItsHeadings) {

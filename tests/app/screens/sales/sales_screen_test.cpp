@@ -223,12 +223,12 @@ TEST_F(SalesScreenTest, SaleInvoicesOfThisYearSumOnlyLiveDocumentsAndSearchFinds
   auto* cards = page->findChild<RegisterKeyFigures*>();
   ASSERT_TRUE(cards);
   EXPECT_EQ(cards->card(0)->caption(), "TOTAL SALES AMOUNT");
-  EXPECT_EQ(cards->card(0)->value(), "₹ 2,180");
+  EXPECT_EQ(cards->card(0)->value(), "₹ 2,180.00");
   EXPECT_EQ(cards->card(0)->note(), "3 documents in filter");
-  EXPECT_EQ(cards->card(1)->value(), "₹ 1,880");  // 400 + the 300 received later + 1,180
-  EXPECT_EQ(cards->card(2)->value(), "₹ 300");
+  EXPECT_EQ(cards->card(1)->value(), "₹ 1,880.00");  // 400 + the 300 received later + 1,180
+  EXPECT_EQ(cards->card(2)->value(), "₹ 300.00");
   const int cancelled = rowOf(*page, "INV-003");
-  EXPECT_EQ(page->model()->index(cancelled, sales_columns::docBalance).data().toString(), "₹ 0");
+  EXPECT_EQ(page->model()->index(cancelled, sales_columns::docBalance).data().toString(), "₹ 0.00");
   EXPECT_EQ(page->model()->index(cancelled, sales_columns::docStatus).data().toString(), "Cancelled");
   EXPECT_EQ(page->model()->index(rowOf(*page, "INV-002"), sales_columns::docType).data().toString(), "UPI");
   EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Partial");  // no due date: never late
@@ -321,8 +321,44 @@ TEST_F(SalesScreenTest, PaymentInOpensOnEveryPaymentWithTheChipAskingForADate) {
   EXPECT_EQ(page->findChild<QPushButton*>("sales:dateChip")->text(), "Pick a date");
   EXPECT_EQ(column(*page, sales_columns::payRef).size(), 2);
   EXPECT_EQ(column(*page, sales_columns::payStatus), (QStringList{"Used", "Used"}));
-  EXPECT_TRUE(column(*page, sales_columns::payRef).contains("001"));  // "REC-" is not shown
+  EXPECT_TRUE(column(*page, sales_columns::payRef).contains("REC-001"));  // with its prefix
+  EXPECT_TRUE(column(*page, sales_columns::payRef).contains("REC-002"));
   shoot(*page, "register_payments");
+}
+
+// The register's cells and cards write each amount in lakhs with its paise, never rounded to rupees.
+TEST_F(SalesScreenTest, TheRegistersShowEveryAmountWithItsPaise) {
+  struct Case {
+    const char* number;
+    double amount;
+    const char* shown;
+  };
+  const Case cases[] = {{"INV-101", 125000.50, "₹ 1,25,000.50"}, {"INV-102", 1349.99, "₹ 1,349.99"},
+                        {"INV-103", 276366.49, "₹ 2,76,366.49"}, {"INV-104", 375350.01, "₹ 3,75,350.01"},
+                        {"INV-105", 0.5, "₹ 0.50"}};
+  for (const Case& c : cases) add(InvoiceType::sale, c.number, "2025-06-15", c.amount, 0, PaymentMode::credit);
+  {
+    auto page = open("Sale Invoices");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.number);
+      const int row = rowOf(*page, c.number);
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(page->model()->index(row, sales_columns::docAmount).data().toString(), QString::fromUtf8(c.shown));
+      EXPECT_EQ(page->model()->index(row, sales_columns::docBalance).data().toString(), QString::fromUtf8(c.shown));
+    }
+    // With the fixture's live 2,180.
+    EXPECT_EQ(page->findChild<RegisterKeyFigures*>()->card(0)->value(), "₹ 7,80,247.49");
+  }
+  for (int i = 0; i < 5; ++i) pay(QStringLiteral("REC-1%1").arg(i).toLatin1().constData(), cases[i].amount, std::nullopt);
+  auto payments = open("Payment-In");
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(cases[i].number);
+    const int row = rowOf(*payments, QStringLiteral("REC-1%1").arg(i));
+    ASSERT_GE(row, 0) << "the receipt's number with its prefix";
+    EXPECT_EQ(payments->model()->index(row, sales_columns::payTotal).data().toString(), QString::fromUtf8(cases[i].shown));
+    EXPECT_EQ(payments->model()->index(row, sales_columns::payReceived).data().toString(),
+              QString::fromUtf8(cases[i].shown));
+  }
 }
 
 TEST_F(SalesScreenTest, TheNarrowPageListsCards) {
@@ -355,7 +391,7 @@ TEST_F(SalesScreenTest, CancellingFromTheMenuRestoresStockAndBalanceAndKeepsTheR
   EXPECT_EQ(page->model()->index(row, sales_columns::docStatus).data().toString(), "Cancelled");
   EXPECT_FALSE(menuEntries(*page, sale).contains("cancel"));
   EXPECT_TRUE(menuEntries(*page, sale).contains("edit"));
-  EXPECT_EQ(page->findChild<RegisterKeyFigures*>()->card(0)->value(), "₹ 2,180");
+  EXPECT_EQ(page->findChild<RegisterKeyFigures*>()->card(0)->value(), "₹ 2,180.00");
 }
 
 TEST_F(SalesScreenTest, DeletingAPaymentGivesTheSettledInvoiceItsBalanceBack) {
@@ -484,9 +520,9 @@ TEST_F(SalesScreenTest, TheSummaryBreaksTheLiveDocumentsDownByMode) {
   page->showSummary();
   auto* dialog = page->findChild<QDialog*>("sales:summary");
   ASSERT_TRUE(dialog);
-  EXPECT_EQ(dialog->findChild<QLabel*>("summary:mode:CASH")->text(), "₹ 1000 (46%)");
-  EXPECT_EQ(dialog->findChild<QLabel*>("summary:mode:UPI")->text(), "₹ 1180 (54%)");
-  EXPECT_EQ(dialog->findChild<QFrame*>("summary:received")->findChild<QLabel*>("value")->text(), "₹ 1880.00");
+  EXPECT_EQ(dialog->findChild<QLabel*>("summary:mode:CASH")->text(), "₹ 1,000.00 (46%)");
+  EXPECT_EQ(dialog->findChild<QLabel*>("summary:mode:UPI")->text(), "₹ 1,180.00 (54%)");
+  EXPECT_EQ(dialog->findChild<QFrame*>("summary:received")->findChild<QLabel*>("value")->text(), "₹ 1,880.00");
   dialog->close();
 }
 

@@ -122,9 +122,9 @@ TEST(StoreCatalog, TheStoreHidesTheItemsHiddenByHandFirstThenTheRuleHiddenOnesOn
 
 TEST(StoreCatalog, TheRowTextsOfPricesAndRefusals) {
   Item tea = item(1, "Tea", 3, 5);
-  EXPECT_EQ(catalogPriceLine(tea), "₹120.0 / Pcs");
+  EXPECT_EQ(catalogPriceLine(tea), "₹120.00 / Pcs");
   tea.salePrice = 99.5;
-  EXPECT_EQ(catalogPriceLine(tea), "₹99.5 / Pcs");
+  EXPECT_EQ(catalogPriceLine(tea), "₹99.50 / Pcs");
   EXPECT_EQ(cannotEnableMessage(tea),
             "Cannot enable \"Tea\": Current stock is 3 Pcs (Low Stock).\nAdd stock in Items or Purchase Bill to "
             "automatically enable in catalog.");

@@ -83,15 +83,15 @@ TEST(StoreOrders, LinesAmountsAndPaymentReadWithTheirFallbacks) {
     EXPECT_EQ(orderLineTotal(line), row.total);
     EXPECT_EQ(orderLineLabel(line), QString::fromUtf8(row.label));
   }
-  EXPECT_EQ(orderAmountText(450), "₹450");
-  EXPECT_EQ(orderAmountText(99.5), "₹99.5");
+  EXPECT_EQ(orderAmountText(450), "₹450.00");
+  EXPECT_EQ(orderAmountText(99.5), "₹99.50");
   EXPECT_TRUE(isOrderPaid(RowMap::parse(R"({"paymentMethod":"ONLINE_UPI"})")));
   EXPECT_TRUE(isOrderPaid(RowMap::parse(R"({"paymentMethod":"COD","paymentStatus":"PAID"})")));
   EXPECT_FALSE(isOrderPaid(RowMap::parse(R"({"paymentMethod":"COD"})")));
   EXPECT_EQ(orderIdOf(RowMap::parse(R"({"orderNo":"A-17"})")), "A-17");
   EXPECT_EQ(orderIdOf(RowMap::parse(R"({"id":42,"orderNo":"A-17"})")), "42");
   EXPECT_EQ(orderWhatsAppText(RowMap::parse(R"({"orderNo":"A-17","grandTotal":99.5,"orderStatus":"preparing"})")),
-            "Namaste Customer! We received your order #A-17 for ₹99.5. Status: PREPARING.");
+            "Namaste Customer! We received your order #A-17 for ₹99.50. Status: PREPARING.");
 }
 
 TEST(StoreOrders, OrderTimesShowInLocalTime) {
