@@ -3,12 +3,14 @@
 // Writes a GST return workbook as the export does and reads it back, cell by cell.
 
 #include "models/row_map.h"
+#include "services/general_excel_exporter.h"
 #include "services/xlsx_reader.h"
 #include "services/xlsx_workbook.h"
 #include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -104,6 +106,40 @@ inline RowMap cellMap(const Written& w) {
     book.push_back(sheet);
   }
   return book;
+}
+
+// The decimals of a number cell as the file holds it: "976.19" 2, "0.30000000000000004" 17;
+// an exponent counts as noise.
+inline int writtenDecimals(const xlsx_reader::Cell& cell) {
+  if (cell.text.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return 99;
+  const qsizetype dot = cell.text.indexOf(QLatin1Char('.'));
+  return dot < 0 ? 0 : int(cell.text.size() - dot - 1);
+}
+
+// Every number cell of every sheet is written to the place its kind holds: money to the paisa,
+// quantities (a "Total Quantity" column, a count or quantity column of the general workbook)
+// to three decimals, a percentage of a one-decimal text to three; rates ("Rate", "Rate of
+// Tax") stay as they are. A cell's column is named by the nearest text above it.
+inline void expectWrittenToThePlace(const std::vector<xlsx_reader::Sheet>& sheets) {
+  const QStringList quantities = {QStringLiteral("Total Quantity")};
+  const QStringList rates = {QStringLiteral("Rate"), QStringLiteral("Rate of Tax")};
+  for (const xlsx_reader::Sheet& sheet : sheets) {
+    QMap<int, QString> heading;  // by column: the last text seen, cells being in row order
+    for (const xlsx_reader::Cell& cell : sheet.cells) {
+      if (cell.type == xlsx_reader::CellType::text) {
+        if (cell.text != QLatin1String("-")) heading[cell.column] = cell.text.trimmed();
+        continue;
+      }
+      if (cell.type != xlsx_reader::CellType::number) continue;
+      const QString header = heading.value(cell.column);
+      if (rates.contains(header)) continue;
+      const bool quantity = quantities.contains(header) || zelk::GeneralExcelExporter::isCountColumn(header);
+      const int places = quantity || cell.style.numberFormat.endsWith(QLatin1Char('%')) ? 3 : 2;
+      EXPECT_LE(writtenDecimals(cell), places)
+          << sheet.name.toStdString() << " " << refOf(cell.row, cell.column).toStdString() << " under \""
+          << header.toStdString() << "\": " << cell.text.toStdString();
+    }
+  }
 }
 
 }  // namespace return_workbook
