@@ -71,7 +71,8 @@ QString GstCaShareService::formatGstr1Summary(const std::optional<Business>& bus
                  .arg(series.fromNumber, series.toNumber)
                  .arg(series.totalNumber)
                  .arg(series.cancelled);
-  lines << QString() << QStringLiteral("📎 *Official 14-Sheet GST Portal Offline Tool Excel (.xlsx) generated & ready for upload.*")
+  lines << QString()
+        << QStringLiteral("📎 *Official 14-Sheet GST Portal Offline Tool Excel (.xlsx) generated & ready for upload.*")
         << QStringLiteral("— Generated via ZelkBooks (100% Free GST Software)");
   return lines.join(u'\n') + u'\n';
 }

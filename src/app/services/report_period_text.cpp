@@ -26,7 +26,8 @@ QString periodFileLabel(const ReportDateFilter& period) {
   const QDate last = period.endDate.date();
   const QString day = QStringLiteral("dd_MM_yyyy");
   // Not a span of days: its label is all there is to name it by.
-  if (!first.isValid() || !last.isValid() || last < first) return QString(period.label).replace(u' ', u'_').replace(u'/', u'_');
+  if (!first.isValid() || !last.isValid() || last < first)
+    return QString(period.label).replace(u' ', u'_').replace(u'/', u'_');
   if (first == last) return first.toString(day);
   const bool wholeMonths = first.day() == 1 && last.day() == last.daysInMonth();
   if (!wholeMonths) return first.toString(day) + QStringLiteral("_-_") + last.toString(day);

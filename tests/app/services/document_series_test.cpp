@@ -16,20 +16,19 @@ TEST(DocumentSeries, EachSeriesRunsFromItsLowestToItsHighestNumber) {
     std::vector<ExpectedSeries> series;
   };
   const Case cases[] = {
-      {"the last number dated first",
-       {{"INV-003"}, {"INV-001"}, {"INV-002"}},
-       {{"INV-001", "INV-003", 3, 0}}},
-      {"numbers compared by value, not as text",
-       {{"INV-10"}, {"INV-9"}, {"INV-100"}},
-       {{"INV-9", "INV-100", 3, 0}}},
+      {"the last number dated first", {{"INV-003"}, {"INV-001"}, {"INV-002"}}, {{"INV-001", "INV-003", 3, 0}}},
+      {"numbers compared by value, not as text", {{"INV-10"}, {"INV-9"}, {"INV-100"}}, {{"INV-9", "INV-100", 3, 0}}},
       {"padded and unpadded serials of one series",
        {{"INV-010"}, {"INV-9"}, {"INV-0011"}},
        {{"INV-9", "INV-0011", 3, 0}}},
       {"two series apart, cancelled counted in their own",
        {{"POS-2", true}, {"INV-25-26-002"}, {"POS-1"}, {"INV-25-26-001", true}, {"INV-25-26-003", true}},
        {{"INV-25-26-001", "INV-25-26-003", 3, 2}, {"POS-1", "POS-2", 2, 1}}},
-      {"a number without digits is a series of its own", {{"CASH"}, {"A-1"}}, {{"A-1", "A-1", 1, 0}, {"CASH", "CASH", 1, 0}}},
-      {"serials longer than any integer", {{"X-123456789012345678901"}, {"X-99"}},
+      {"a number without digits is a series of its own",
+       {{"CASH"}, {"A-1"}},
+       {{"A-1", "A-1", 1, 0}, {"CASH", "CASH", 1, 0}}},
+      {"serials longer than any integer",
+       {{"X-123456789012345678901"}, {"X-99"}},
        {{"X-99", "X-123456789012345678901", 2, 0}}},
       {"no documents", {}, {{"-", "-", 0, 0}}},
   };

@@ -97,7 +97,8 @@ TEST(GstCaShareServiceTest, TheGstr1SummaryReadsAsTheAccountantGetsIt) {
   Gstr1DetailedReport two = gstr1(true);
   two.docs.append({"Invoices for outward supply", "POS-1", "POS-4", 4, 0});
   QString withTwo = QString::fromUtf8(kGstr1WithB2cl);
-  withTwo.replace("(12 issued, 1 cancelled)\n", "(12 issued, 1 cancelled)\n• Table 13 (Documents): Series POS-1 to POS-4 (4 issued, 0 cancelled)\n");
+  withTwo.replace("(12 issued, 1 cancelled)\n",
+                  "(12 issued, 1 cancelled)\n• Table 13 (Documents): Series POS-1 to POS-4 (4 issued, 0 cancelled)\n");
   EXPECT_EQ(GstCaShareService::formatGstr1Summary(zelk(), two), withTwo);
 }
 

@@ -91,8 +91,11 @@ inline RowMap gstr1(const Gstr1DetailedReport& r) {
   j["hsnB2c"] = list(r.hsnB2c, hsn);
   j["itemSummary"] = list(r.itemSummary, hsn);
   j["docs"] = list(r.docs, [](const Gstr1DocsSummary& d) {
-    return RowMap{{"nature", text(d.nature)}, {"fromNumber", text(d.fromNumber)}, {"toNumber", text(d.toNumber)},
-                  {"totalNumber", d.totalNumber}, {"cancelled", d.cancelled}};
+    return RowMap{{"nature", text(d.nature)},
+                  {"fromNumber", text(d.fromNumber)},
+                  {"toNumber", text(d.toNumber)},
+                  {"totalNumber", d.totalNumber},
+                  {"cancelled", d.cancelled}};
   });
   j["unreadableDates"] = list(r.unreadableDates, unreadable);
   return j;

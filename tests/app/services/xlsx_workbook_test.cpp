@@ -149,11 +149,16 @@ TEST_F(XlsxWorkbookTest, MoneyAndQuantitiesAreWrittenToTheirPlacesAndOtherNumber
     double value;
     const char* written;
   } cases[] = {
-      {Kind::money, 976.1900000000001, "976.19"},  {Kind::money, 84.73999999999999, "84.74"},
-      {Kind::money, 9542.799999999999, "9542.8"},  {Kind::money, 0.125, "0.13"},
-      {Kind::money, -100.875, "-100.88"},          {Kind::quantity, 0.1 + 0.2, "0.3"},
-      {Kind::quantity, 2.0006, "2.001"},           {Kind::quantity, 12.5, "12.5"},
-      {Kind::number, 0.25, "0.25"},                {Kind::number, 18, "18"},
+      {Kind::money, 976.1900000000001, "976.19"},
+      {Kind::money, 84.73999999999999, "84.74"},
+      {Kind::money, 9542.799999999999, "9542.8"},
+      {Kind::money, 0.125, "0.13"},
+      {Kind::money, -100.875, "-100.88"},
+      {Kind::quantity, 0.1 + 0.2, "0.3"},
+      {Kind::quantity, 2.0006, "2.001"},
+      {Kind::quantity, 12.5, "12.5"},
+      {Kind::number, 0.25, "0.25"},
+      {Kind::number, 18, "18"},
   };
   const QString path = folder + "/places.xlsx";
   {
