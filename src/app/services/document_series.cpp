@@ -13,9 +13,9 @@ struct SerialNumber {
   QStringView serial;  // the last digits; empty when the number ends in none
 };
 
-SerialNumber split(QStringView number) {
+SerialNumber splitSerial(QStringView number) {
   qsizetype at = number.size();
-  while (at > 0 && number[at - 1].isDigit()) --at;
+  while (at > 0 && number[at - 1] >= u'0' && number[at - 1] <= u'9') --at;
   return {number.left(at), number.mid(at)};
 }
 
@@ -33,7 +33,7 @@ int compareSerials(QStringView a, QStringView b) {
 }
 
 bool numberedBefore(const QString& a, const QString& b) {
-  if (const int c = compareSerials(split(a).serial, split(b).serial); c != 0) return c < 0;
+  if (const int c = compareSerials(splitSerial(a).serial, splitSerial(b).serial); c != 0) return c < 0;
   return a < b;
 }
 
@@ -43,7 +43,7 @@ QList<Gstr1DocsSummary> documentSeries(const QString& nature, const std::vector<
   if (documents.empty()) return {{nature, QStringLiteral("-"), QStringLiteral("-"), 0, 0}};
   std::map<QString, Gstr1DocsSummary> bySeries;
   for (const IssuedDocument& d : documents) {
-    const QString series = split(d.number).series.toString();
+    const QString series = splitSerial(d.number).series.toString();
     auto [at, added] = bySeries.try_emplace(series, Gstr1DocsSummary{nature, d.number, d.number, 0, 0});
     Gstr1DocsSummary& row = at->second;
     if (numberedBefore(d.number, row.fromNumber)) row.fromNumber = d.number;

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString monthYear(const QDate& d) {
+QString fileMonthYear(const QDate& d) {
   return QLocale::c().monthName(d.month(), QLocale::ShortFormat) + u'_' + QString::number(d.year());
 }
 
@@ -31,9 +31,9 @@ QString periodFileLabel(const ReportDateFilter& period) {
   if (first == last) return first.toString(day);
   const bool wholeMonths = first.day() == 1 && last.day() == last.daysInMonth();
   if (!wholeMonths) return first.toString(day) + QStringLiteral("_-_") + last.toString(day);
-  if (first.year() == last.year() && first.month() == last.month()) return monthYear(first);
+  if (first.year() == last.year() && first.month() == last.month()) return fileMonthYear(first);
   if (first.month() == 4 && last.month() == 3 && last.year() == first.year() + 1)
     return QStringLiteral("FY_%1-%2").arg(first.year()).arg(last.year() % 100, 2, 10, QLatin1Char('0'));
   if (first.month() == 1 && last.month() == 12 && first.year() == last.year()) return QString::number(first.year());
-  return monthYear(first) + QStringLiteral("_-_") + monthYear(last);
+  return fileMonthYear(first) + QStringLiteral("_-_") + fileMonthYear(last);
 }

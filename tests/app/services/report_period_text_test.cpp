@@ -6,7 +6,7 @@
 
 namespace {
 
-QDateTime at(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0)); }
+QDateTime startOfDay(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0)); }
 
 // A file saved from "This Month" still says its month when it is opened a month later.
 TEST(PeriodFileLabel, NamesThePeriodByItsDates) {
@@ -24,8 +24,8 @@ TEST(PeriodFileLabel, NamesThePeriodByItsDates) {
       {ReportDateFilter::thisQuarter(clock), "Oct_2026_-_Dec_2026"},
       {ReportDateFilter::today(clock), "17_12_2026"},
       {ReportDateFilter::thisWeek(clock), "14_12_2026_-_17_12_2026"},
-      {ReportDateFilter::customRange(at(2026, 4, 1), at(2026, 4, 15)), "01_04_2026_-_15_04_2026"},
-      {ReportDateFilter::customRange(at(2026, 4, 1), at(2026, 5, 31)), "Apr_2026_-_May_2026"},
+      {ReportDateFilter::customRange(startOfDay(2026, 4, 1), startOfDay(2026, 4, 15)), "01_04_2026_-_15_04_2026"},
+      {ReportDateFilter::customRange(startOfDay(2026, 4, 1), startOfDay(2026, 5, 31)), "Apr_2026_-_May_2026"},
       {ReportDateFilter::allTime(), "All_Time"},
   };
   for (const auto& c : cases) {

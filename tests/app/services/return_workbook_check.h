@@ -4,6 +4,7 @@
 
 #include "models/row_map.h"
 #include "services/general_excel_exporter.h"
+#include "utils/money_format.h"
 #include "services/xlsx_reader.h"
 #include "services/xlsx_workbook.h"
 #include "support/test_env.h"
@@ -108,18 +109,11 @@ inline RowMap cellMap(const Written& w) {
   return book;
 }
 
-// The decimals of a number cell as the file holds it: "976.19" 2, "0.30000000000000004" 17;
-// an exponent counts as noise.
-inline int writtenDecimals(const xlsx_reader::Cell& cell) {
-  if (cell.text.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return 99;
-  const qsizetype dot = cell.text.indexOf(QLatin1Char('.'));
-  return dot < 0 ? 0 : int(cell.text.size() - dot - 1);
-}
-
-// Every number cell of every sheet is written to the place its kind holds: money to the paisa,
-// quantities (a "Total Quantity" column, a count or quantity column of the general workbook)
-// to three decimals, a percentage of a one-decimal text to three; rates ("Rate", "Rate of
-// Tax") stay as they are. A cell's column is named by the nearest text above it.
+// Every number cell of every sheet holds a value of the places its kind keeps, as a reader
+// parses it: money to the paisa, quantities (a "Total Quantity" column, a count or quantity
+// column of the general workbook) to three decimals, a percentage of a one-decimal text to
+// three; rates ("Rate", "Rate of Tax") stay as they are. A cell's column is named by the
+// nearest text above it.
 inline void expectWrittenToThePlace(const std::vector<xlsx_reader::Sheet>& sheets) {
   const QStringList quantities = {QStringLiteral("Total Quantity")};
   const QStringList rates = {QStringLiteral("Rate"), QStringLiteral("Rate of Tax")};
@@ -134,8 +128,8 @@ inline void expectWrittenToThePlace(const std::vector<xlsx_reader::Sheet>& sheet
       const QString header = heading.value(cell.column);
       if (rates.contains(header)) continue;
       const bool quantity = quantities.contains(header) || zelk::GeneralExcelExporter::isCountColumn(header);
-      const int places = quantity || cell.style.numberFormat.endsWith(QLatin1Char('%')) ? 3 : 2;
-      EXPECT_LE(writtenDecimals(cell), places)
+      const bool three = quantity || cell.style.numberFormat.endsWith(QLatin1Char('%'));
+      EXPECT_EQ(cell.number, three ? roundTo3(cell.number) : roundTo2(cell.number))
           << sheet.name.toStdString() << " " << refOf(cell.row, cell.column).toStdString() << " under \""
           << header.toStdString() << "\": " << cell.text.toStdString();
     }

@@ -141,24 +141,25 @@ TEST_F(XlsxWorkbookTest, OurReaderReadsWhatWasWritten) {
   EXPECT_FALSE(sheets[1].columnWidths.contains(3));
 }
 
-// Sums of amounts carry binary noise that a spreadsheet shows as 976.1900000000001.
+// Sums of amounts carry binary noise (976.1900000000002, 0.30000000000000004): money is
+// written as the paisa's own value, a quantity as its thousandth's, other numbers as they are.
 TEST_F(XlsxWorkbookTest, MoneyAndQuantitiesAreWrittenToTheirPlacesAndOtherNumbersAsTheyAre) {
   enum class Kind { money, quantity, number };
   const struct {
     Kind kind;
     double value;
-    const char* written;
+    double written;
   } cases[] = {
-      {Kind::money, 976.1900000000001, "976.19"},
-      {Kind::money, 84.73999999999999, "84.74"},
-      {Kind::money, 9542.799999999999, "9542.8"},
-      {Kind::money, 0.125, "0.13"},
-      {Kind::money, -100.875, "-100.88"},
-      {Kind::quantity, 0.1 + 0.2, "0.3"},
-      {Kind::quantity, 2.0006, "2.001"},
-      {Kind::quantity, 12.5, "12.5"},
-      {Kind::number, 0.25, "0.25"},
-      {Kind::number, 18, "18"},
+      {Kind::money, 976.1900000000002, 976.19},
+      {Kind::money, 84.73999999999998, 84.74},
+      {Kind::money, 9542.799999999997, 9542.8},
+      {Kind::money, 0.125, 0.13},
+      {Kind::money, -100.875, -100.88},
+      {Kind::quantity, 0.1 + 0.2, 0.3},
+      {Kind::quantity, 2.0006, 2.001},
+      {Kind::quantity, 12.5, 12.5},
+      {Kind::number, 0.25, 0.25},
+      {Kind::number, 18, 18},
   };
   const QString path = folder + "/places.xlsx";
   {
@@ -179,7 +180,7 @@ TEST_F(XlsxWorkbookTest, MoneyAndQuantitiesAreWrittenToTheirPlacesAndOtherNumber
   int row = 0;
   for (const auto& c : cases) {
     ASSERT_NE(s.at(++row, 1), nullptr);
-    EXPECT_EQ(s.at(row, 1)->text, c.written) << row;
+    EXPECT_EQ(s.at(row, 1)->number, c.written) << row;
   }
 }
 
