@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace zelk {
@@ -126,6 +127,13 @@ GeneralCell GeneralExcelExporter::dataCellIn(const QString& raw, bool countColum
   while (first < last && digits[first] == ' ') ++first;
   while (last > first && digits[last - 1] == ' ') --last;
   if (!plainDecimal(std::string_view(digits + first, size_t(last - first)))) return cell;
+  // A percentage is read a hundredth of its text at once ("12.3e-2"): 12.3 / 100 would carry
+  // the division's binary noise (0.12300000000000001) into the cell.
+  if (percent) {
+    if (last + 3 > int(sizeof digits)) return cell;
+    std::memcpy(digits + last, "e-2", 3);
+    last += 3;
+  }
   double value = 0;
   const auto [end, error] = std::from_chars(digits + first, digits + last, value);
   if (error != std::errc() || end != digits + last || !std::isfinite(value)) return cell;
@@ -136,10 +144,11 @@ GeneralCell GeneralExcelExporter::dataCellIn(const QString& raw, bool countColum
     cell.number = roundTo2(value);
     cell.numberFormat = QStringLiteral("₹ #,##0.00");
   } else if (percent) {
-    cell.number = value / 100;
+    cell.number = value;
     cell.numberFormat = QStringLiteral("0.0%");
   } else {
-    cell.number = value;
+    // Counts and quantities, to the three decimals a quantity keeps.
+    cell.number = roundTo3(value);
     cell.numberFormat = QStringLiteral("#,##0.00");
   }
   return cell;
@@ -205,11 +214,15 @@ void GeneralExcelExporter::generateExcel(const std::optional<QString>& gstin, co
     const auto& zebra = formats[size_t(r % 2)];
     for (qsizetype j = 0; j < headers.size(); ++j) {
       const GeneralCell cell = dataCellIn(j < cells.size() ? cells[j] : noCell, counts[size_t(j)]);
-      const XlsxFormat& format = zebra[size_t(kindOf(cell))];
-      if (cell.isNumber)
-        sheet.writeNumber(sheetRow, int(j + 1), cell.number, format);
-      else
-        sheet.writeText(sheetRow, int(j + 1), cell.text, format);
+      const Shown kind = kindOf(cell);
+      const XlsxFormat& format = zebra[size_t(kind)];
+      switch (kind) {
+        case Shown::rupees: sheet.writeMoney(sheetRow, int(j + 1), cell.number, format); break;
+        case Shown::plain: sheet.writeQuantity(sheetRow, int(j + 1), cell.number, format); break;
+        case Shown::percent: sheet.writeNumber(sheetRow, int(j + 1), cell.number, format); break;
+        case Shown::text:
+        case Shown::dash: sheet.writeText(sheetRow, int(j + 1), cell.text, format); break;
+      }
     }
   }
 }

@@ -65,12 +65,14 @@ QString GstCaShareService::formatGstr1Summary(const std::optional<Business>& bus
   lines << QStringLiteral("• Table 7 (B2CS Retail): %1 Buckets (Taxable: %2, Tax: %3)")
                .arg(r.b2cs.size())
                .arg(cur(b2csTaxable), cur(b2csTax))
-        << QStringLiteral("• Table 12 (HSN Summary): %1 HSN items itemized").arg(r.itemSummary.size())
-        << QStringLiteral("• Table 13 (Documents): Series %1 to %2 (%3 issued, %4 cancelled)")
-               .arg(r.docs.fromNumber, r.docs.toNumber)
-               .arg(r.docs.totalNumber)
-               .arg(r.docs.cancelled)
-        << QString() << QStringLiteral("📎 *Official 14-Sheet GST Portal Offline Tool Excel (.xlsx) generated & ready for upload.*")
+        << QStringLiteral("• Table 12 (HSN Summary): %1 HSN items itemized").arg(r.itemSummary.size());
+  for (const Gstr1DocsSummary& series : r.docs)
+    lines << QStringLiteral("• Table 13 (Documents): Series %1 to %2 (%3 issued, %4 cancelled)")
+                 .arg(series.fromNumber, series.toNumber)
+                 .arg(series.totalNumber)
+                 .arg(series.cancelled);
+  lines << QString()
+        << QStringLiteral("📎 *Official 14-Sheet GST Portal Offline Tool Excel (.xlsx) generated & ready for upload.*")
         << QStringLiteral("— Generated via ZelkBooks (100% Free GST Software)");
   return lines.join(u'\n') + u'\n';
 }

@@ -44,7 +44,7 @@ void Gstr1ExcelExporter::_buildGstr1ReportSheet(XlsxSheet& sheet, const Gstr1Det
                    {textCell(A, [](const Entry& e) { return e.gstin == QLatin1String("URP (Consumer)") ? QString() : e.gstin; }),
                     textCell(B, &Entry::partyName), fixedCell(C, QStringLiteral("Sale")),
                     textCell(D, &Entry::invoiceNumber), textCell(E, &Entry::invoiceDate),
-                    moneyCell(F, &Entry::invoiceValue), numberCell(G, &Entry::rate), zeroCell(H),
+                    moneyCell(F, &Entry::invoiceValue), rateCell(G, &Entry::rate), zeroCell(H),
                     moneyCell(I, &Entry::taxableValue), fixedCell(J, QStringLiteral("N")), moneyCell(K, &Entry::igst),
                     moneyCell(L, &Entry::cgst), moneyCell(M, &Entry::sgst), zeroCell(N),
                     textCell(O, [](const Entry& e) { return e.placeOfSupply == QLatin1String("Local") ? QString() : e.placeOfSupply; })});
@@ -105,7 +105,7 @@ void Gstr1ExcelExporter::_buildB2bSheet(XlsxSheet& sheet, const Gstr1DetailedRep
                     textCell(C, &Entry::invoiceNumber), textCell(D, &Entry::invoiceDate),
                     moneyCell(E, &Entry::invoiceValue), textCell(F, &Entry::placeOfSupply),
                     fixedCell(G, QStringLiteral("N")), fixedCell(I, QStringLiteral("Regular B2B")),
-                    numberCell(K, &Entry::rate), moneyCell(L, &Entry::taxableValue), zeroCell(M)});
+                    rateCell(K, &Entry::rate), moneyCell(L, &Entry::taxableValue), zeroCell(M)});
 }
 
 void Gstr1ExcelExporter::_buildB2clSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
@@ -130,7 +130,7 @@ void Gstr1ExcelExporter::_buildB2clSheet(XlsxSheet& sheet, const Gstr1DetailedRe
   writeRows<Entry>(sheet, 5, rows,
                    {textCell(A, &Entry::invoiceNumber), textCell(B, &Entry::invoiceDate),
                     moneyCell(C, &Entry::invoiceValue), textCell(D, &Entry::placeOfSupply),
-                    numberCell(F, &Entry::rate), moneyCell(G, &Entry::taxableValue), zeroCell(H)});
+                    rateCell(F, &Entry::rate), moneyCell(G, &Entry::taxableValue), zeroCell(H)});
 }
 
 void Gstr1ExcelExporter::_buildB2csSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
@@ -146,7 +146,7 @@ void Gstr1ExcelExporter::_buildB2csSheet(XlsxSheet& sheet, const Gstr1DetailedRe
 
   using Entry = Gstr1B2csEntry;
   writeRows<Entry>(sheet, 5, rows,
-                   {fixedCell(A, QStringLiteral("OE")), textCell(B, &Entry::placeOfSupply), numberCell(D, &Entry::rate),
+                   {fixedCell(A, QStringLiteral("OE")), textCell(B, &Entry::placeOfSupply), rateCell(D, &Entry::rate),
                     moneyCell(E, &Entry::taxableValue), zeroCell(F)});
 }
 
@@ -179,7 +179,7 @@ void Gstr1ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const Gstr1DetailedRe
                     textCell(C, &Entry::noteNumber), textCell(D, &Entry::noteDate), textCell(E, &Entry::noteType),
                     textCell(F, &Entry::placeOfSupply), textCell(G, &Entry::reverseCharge),
                     textCell(H, &Entry::supplyType), moneyCell(I, &Entry::noteValue),
-                    textCell(J, &Entry::applicablePercent), numberCell(K, &Entry::rate),
+                    textCell(J, &Entry::applicablePercent), rateCell(K, &Entry::rate),
                     moneyCell(L, &Entry::taxableValue), zeroCell(M)});
 }
 
@@ -206,7 +206,7 @@ void Gstr1ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet, const Gstr1DetailedR
   writeRows<Entry>(sheet, 5, rows,
                    {textCell(A, &Entry::urType), textCell(B, &Entry::noteNumber), textCell(C, &Entry::noteDate),
                     textCell(D, &Entry::noteType), textCell(E, &Entry::placeOfSupply), moneyCell(F, &Entry::noteValue),
-                    textCell(G, &Entry::applicablePercent), numberCell(H, &Entry::rate),
+                    textCell(G, &Entry::applicablePercent), rateCell(H, &Entry::rate),
                     moneyCell(I, &Entry::taxableValue), zeroCell(J)});
 }
 
@@ -225,7 +225,7 @@ void Gstr1ExcelExporter::_buildExpSheet(XlsxSheet& sheet, const Gstr1DetailedRep
   using Entry = Gstr1ExpEntry;
   writeRows<Entry>(sheet, 5, report.exp,
                    {textCell(B, &Entry::invoiceNumber), textCell(C, &Entry::invoiceDate),
-                    moneyCell(D, &Entry::invoiceValue), numberCell(H, &Entry::rate),
+                    moneyCell(D, &Entry::invoiceValue), rateCell(H, &Entry::rate),
                     moneyCell(I, &Entry::taxableValue)});
 }
 
@@ -236,7 +236,7 @@ void Gstr1ExcelExporter::_buildAtSheet(XlsxSheet& sheet, const Gstr1DetailedRepo
                     QStringLiteral("Rate"), QStringLiteral("Gross Advance Received"), QStringLiteral("Cess Amount")});
   using Entry = Gstr1AtEntry;
   writeRows<Entry>(sheet, 5, report.at,
-                   {textCell(A, &Entry::placeOfSupply), numberCell(C, &Entry::rate),
+                   {textCell(A, &Entry::placeOfSupply), rateCell(C, &Entry::rate),
                     moneyCell(D, &Entry::grossAdvance), zeroCell(E)});
 }
 
@@ -247,7 +247,7 @@ void Gstr1ExcelExporter::_buildAtadjSheet(XlsxSheet& sheet, const Gstr1DetailedR
                     QStringLiteral("Rate"), QStringLiteral("Gross Advance Adjusted"), QStringLiteral("Cess Amount")});
   using Entry = Gstr1AtadjEntry;
   writeRows<Entry>(sheet, 5, report.atadj,
-                   {textCell(A, &Entry::placeOfSupply), numberCell(C, &Entry::rate),
+                   {textCell(A, &Entry::placeOfSupply), rateCell(C, &Entry::rate),
                     moneyCell(D, &Entry::grossAdvanceAdjusted), zeroCell(E)});
 }
 
@@ -293,27 +293,31 @@ void Gstr1ExcelExporter::_buildHsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEn
   using Entry = Gstr1HsnEntry;
   writeRows<Entry>(sheet, 5, rows,
                    {textCell(A, hsnCodeOf), textCell(B, hsnDescriptionOf), textCell(C, &Entry::uqc),
-                    numberCell(D, &Entry::totalQuantity), moneyCell(E, &Entry::totalValue), numberCell(F, &Entry::rate),
+                    quantityCell(D, &Entry::totalQuantity), moneyCell(E, &Entry::totalValue), rateCell(F, &Entry::rate),
                     moneyCell(G, &Entry::taxableValue), moneyCell(H, &Entry::igst), moneyCell(I, &Entry::cgst),
                     moneyCell(J, &Entry::sgst), zeroCell(K)});
 }
 
 void Gstr1ExcelExporter::_buildDocsSheet(XlsxSheet& sheet, const Gstr1DetailedReport& report) {
-  // The two counts are texts in the portal's template.
-  const QString total = QString::number(report.docs.totalNumber);
-  const QString cancelled = QString::number(report.docs.cancelled);
+  // The counts are texts in the portal's template.
+  const int total = int(sumOf(report.docs, &Gstr1DocsSummary::totalNumber));
+  const int cancelled = int(sumOf(report.docs, &Gstr1DocsSummary::cancelled));
 
   frame(sheet, QStringLiteral("Summary of documents issued during the tax period (13)"),
         {{D, QStringLiteral("Total Number")}, {E, QStringLiteral("Total Cancelled")}});
-  sheet.writeText(3, D, total);
-  sheet.writeText(3, E, cancelled);
+  sheet.writeText(3, D, QString::number(total));
+  sheet.writeText(3, E, QString::number(cancelled));
   headerRow(sheet, {QStringLiteral("Nature of Document"), QStringLiteral("Sr. No. From"), QStringLiteral("Sr. No. To"),
                     QStringLiteral("Total Number"), QStringLiteral("Cancelled")});
-  sheet.writeText(5, A, QStringLiteral("Invoices for outward supply"));
-  text(sheet, 5, B, report.docs.fromNumber);
-  text(sheet, 5, C, report.docs.toNumber);
-  sheet.writeText(5, D, total);
-  sheet.writeText(5, E, cancelled);
+  int row = 5;
+  for (const Gstr1DocsSummary& series : report.docs) {
+    sheet.writeText(row, A, series.nature);
+    text(sheet, row, B, series.fromNumber);
+    text(sheet, row, C, series.toNumber);
+    sheet.writeText(row, D, QString::number(series.totalNumber));
+    sheet.writeText(row, E, QString::number(series.cancelled));
+    ++row;
+  }
 }
 
 }  // namespace zelk

@@ -42,8 +42,12 @@ auto money(Get get) {
   return moneyCell(0, get);
 }
 template <class Get>
-auto number(Get get) {
-  return numberCell(0, get);
+auto rate(Get get) {
+  return rateCell(0, get);
+}
+template <class Get>
+auto quantity(Get get) {
+  return quantityCell(0, get);
 }
 FixedCell fixed(const char* value) { return fixedCell(0, QString::fromLatin1(value)); }
 FixedCell zero() { return zeroCell(0); }
@@ -95,7 +99,7 @@ template <class Row>
 std::vector<SheetColumn<Row>> creditColumns(const QList<Row>& rows, const char* cessLabel) {
   using Credit = Gstr2CreditValues;
   return {
-      {"Rate", nullptr, {}, number(&Credit::rate)},
+      {"Rate", nullptr, {}, rate(&Credit::rate)},
       {"Taxable Value", "Total Taxable Value", sumOf(rows, &Credit::taxableValue), money(&Credit::taxableValue)},
       {"Integrated Tax Paid", "Total Integrated Tax Paid", sumOf(rows, &Credit::igstPaid), money(&Credit::igstPaid)},
       {"Central Tax Paid", "Total Central Tax Paid", sumOf(rows, &Credit::cgstPaid), money(&Credit::cgstPaid)},
@@ -126,7 +130,7 @@ void hsnSheet(XlsxSheet& sheet, const QList<Gstr1HsnEntry>& rows, bool withValue
       {{"HSN", "No. of HSN", double(hsnCount(rows)), text(hsnCodeOf)},
        {"Description", nullptr, {}, text(hsnDescriptionOf)},
        {"UQC", nullptr, {}, text(&Entry::uqc)},
-       {"Total Quantity", nullptr, {}, number(&Entry::totalQuantity)},
+       {"Total Quantity", nullptr, {}, quantity(&Entry::totalQuantity)},
        {"Total Value", "Total Value", withValue ? sumOf(rows, &Entry::totalValue) : 0,
         withValue ? RowCell<Entry>(money(&Entry::totalValue)) : RowCell<Entry>(zero())},
        {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
@@ -170,7 +174,7 @@ void Gstr2ExcelExporter::_buildGstr2ReportSheet(XlsxSheet& sheet, const Gstr2Det
   writeRows<Entry>(sheet, 11, report.invoices,
                    {textCell(A, &Entry::gstin), textCell(B, &Entry::supplierName),
                     fixedCell(C, QStringLiteral("Purchase")), textCell(D, &Entry::invoiceNumber),
-                    textCell(E, &Entry::invoiceDate), moneyCell(F, &Entry::invoiceValue), numberCell(G, &Entry::rate),
+                    textCell(E, &Entry::invoiceDate), moneyCell(F, &Entry::invoiceValue), rateCell(G, &Entry::rate),
                     zeroCell(H), moneyCell(I, &Entry::taxableValue), moneyCell(J, &Entry::igst),
                     moneyCell(K, &Entry::cgst), moneyCell(L, &Entry::sgst), zeroCell(M),
                     textCell(N, &Entry::placeOfSupply)});
@@ -279,7 +283,7 @@ void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2Cdnr
        {"Supply Type", nullptr, {}, text(&Entry::supplyType)},
        {"Note/Refund Voucher Value", "Total Note/Voucher Value", sumOf(rows, &Entry::noteValue),
         money(&Entry::noteValue)},
-       {"Rate", nullptr, {}, number(&Entry::rate)},
+       {"Rate", nullptr, {}, rate(&Entry::rate)},
        {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
        {"Integrated Tax Paid", "Total Integrated Tax Paid", igst, money(&Entry::igst)},
        {"Central Tax Paid", "Total Central Tax Paid", cgst, money(&Entry::cgst)},

@@ -94,13 +94,13 @@ void hsnSheet(XlsxSheet& sheet, const QList<Gstr9HsnEntry>& rows) {
           QStringLiteral("State/ UT Tax"), QStringLiteral("Integrated Tax"), QStringLiteral("Cess")});
   int row = 3;
   for (const Gstr9HsnEntry& e : rows) {
-    sheet.writeNumber(row, C, e.quantity, quantityStyle);
+    sheet.writeQuantity(row, C, e.quantity, quantityStyle);
     sheet.writeMoney(row, D, e.taxableValue, amountStyle());
     sheet.writeNumber(row, E, e.rate, quantityStyle);
     sheet.writeMoney(row, F, e.cgst, amountStyle());
     sheet.writeMoney(row, G, e.sgst, amountStyle());
     sheet.writeMoney(row, H, e.igst, amountStyle());
-    sheet.writeNumber(row, I, 0, amountStyle());
+    sheet.writeMoney(row, I, 0, amountStyle());
     ++row;
   }
 }

@@ -59,8 +59,8 @@ void returnHead(XlsxSheet& sheet, const QString& period, const QString& gstin, c
                 const QString& tradeName);
 
 // How a column of a sheet's rows is written: a text is left out when empty, money is rounded
-// to the paisa, a number is written as it is.
-enum class CellKind { text, money, number };
+// to the paisa, a quantity to three decimals, a rate is written as it is (0.25 stays 0.25).
+enum class CellKind { text, money, quantity, rate };
 
 // One column of a sheet's rows: where it goes, how it is written and what it reads of a row.
 template <class Row>
@@ -99,7 +99,7 @@ struct FixedCell {
   }
 };
 inline FixedCell fixedCell(int column, const QString& text) { return {column, CellKind::text, text}; }
-inline FixedCell zeroCell(int column) { return {column, CellKind::number, {}}; }
+inline FixedCell zeroCell(int column) { return {column, CellKind::money, {}}; }
 
 namespace detail {
 // The row type a field or a one-argument function reads.
@@ -140,8 +140,12 @@ auto moneyCell(int column, Get get) {
   return detail::numberOf(column, CellKind::money, get);
 }
 template <class Get>
-auto numberCell(int column, Get get) {
-  return detail::numberOf(column, CellKind::number, get);
+auto quantityCell(int column, Get get) {
+  return detail::numberOf(column, CellKind::quantity, get);
+}
+template <class Get>
+auto rateCell(int column, Get get) {
+  return detail::numberOf(column, CellKind::rate, get);
 }
 
 // The one writer of a sheet's rows: one row per record from `firstRow` on, its cells in the
@@ -154,7 +158,8 @@ void writeRows(XlsxSheet& sheet, int firstRow, const Rows& rows, const std::vect
       switch (cell.kind) {
         case CellKind::text: text(sheet, at, cell.column, cell.text(row)); break;
         case CellKind::money: sheet.writeMoney(at, cell.column, cell.number(row)); break;
-        case CellKind::number: sheet.writeNumber(at, cell.column, cell.number(row)); break;
+        case CellKind::quantity: sheet.writeQuantity(at, cell.column, cell.number(row)); break;
+        case CellKind::rate: sheet.writeNumber(at, cell.column, cell.number(row)); break;
       }
     }
     ++at;

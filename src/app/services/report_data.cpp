@@ -161,11 +161,13 @@ Gstr3BReportData periodGstr3B(const ReportInputs& in) {
                                        in.period.endDate, *in.clock, returnState(in));
 }
 
+ReportDateFilter gstr9Period(const ReportDateFilter& period, const zelk::Clock& clock) {
+  return unboundedPeriod(period) ? ReportDateFilter::thisFinancialYear(clock) : period;
+}
+
 Gstr9ReportData periodGstr9(const ReportInputs& in) {
   const QString name = businessName(in);
-  // An annual return is of one financial year: a period without bounds stands for this one.
-  const ReportDateFilter period =
-      unboundedPeriod(in.period) ? ReportDateFilter::thisFinancialYear(*in.clock) : in.period;
+  const ReportDateFilter period = gstr9Period(in.period, *in.clock);
   return ReportEngine::calculateGstr9(returnGstin(in), name, inPeriod(*in.purchases, period),
                                       inPeriod(*in.saleReturns, period), inPeriod(*in.sales, period),
                                       period.startDate, name, returnState(in));

@@ -97,6 +97,9 @@ Gstr1DetailedReport periodGstr1(const ReportInputs& inputs);
 Gstr2DetailedReport periodGstr2(const ReportInputs& inputs);
 Gstr3BReportData periodGstr3B(const ReportInputs& inputs);
 Gstr9ReportData periodGstr9(const ReportInputs& inputs);
+// The period GSTR-9 covers: an annual return is of one financial year, so a period without
+// bounds stands for the one the clock is in.
+ReportDateFilter gstr9Period(const ReportDateFilter& period, const zelk::Clock& clock);
 
 // ---- One computation per report family, for the tables and the report views --------
 // Cancelled documents are in none of them.

@@ -226,7 +226,8 @@ struct Gstr1DetailedReport : DetailedReturn {
   QList<Gstr1HsnEntry> hsnB2b;
   QList<Gstr1HsnEntry> hsnB2c;
   QList<Gstr1HsnEntry> itemSummary;
-  Gstr1DocsSummary docs;
+  // One row per series of numbers.
+  QList<Gstr1DocsSummary> docs;
   // In return order, invoices first, then credit notes.
   QList<GstinToCheckEntry> gstinsToCheck;
 };

@@ -1,5 +1,6 @@
 #include "services/report_engine.h"
 
+#include "services/document_series.h"
 #include "services/report_engine_gst_rows.h"
 #include "utils/tax_halves.h"
 
@@ -140,11 +141,9 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
 
   // Documents issued counts every serial number used, cancelled ones included, and says
   // how many of them were cancelled.
-  report.docs.nature = QStringLiteral("Invoices for outward supply");
-  report.docs.fromNumber = ordered.empty() ? QStringLiteral("-") : ordered.front().doc->invoiceNumber;
-  report.docs.toNumber = ordered.empty() ? QStringLiteral("-") : ordered.back().doc->invoiceNumber;
-  report.docs.totalNumber = static_cast<int>(ordered.size());
-  report.docs.cancelled = static_cast<int>(
-      std::count_if(ordered.begin(), ordered.end(), [](const DatedDocument& d) { return d.doc->isCancelled; }));
+  std::vector<IssuedDocument> issued;
+  issued.reserve(ordered.size());
+  for (const DatedDocument& d : ordered) issued.push_back({d.doc->invoiceNumber, d.doc->isCancelled});
+  report.docs = documentSeries(QStringLiteral("Invoices for outward supply"), issued);
   return report;
 }

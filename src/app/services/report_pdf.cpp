@@ -20,15 +20,16 @@ QString ReportPdf::printable(const QString& text) {
   return QString(text).replace(u'₹', QStringLiteral("Rs."));
 }
 
-QString ReportPdf::fileName(const QString& report) {
-  return QString(report).replace(u' ', u'_').replace(u'/', u'_') + QStringLiteral("_Report.pdf");
+QString ReportPdf::fileName(const QString& report, const ReportDateFilter& period) {
+  return QString(report).replace(u' ', u'_').replace(u'/', u'_') + QStringLiteral("_Report_") +
+         periodFileLabel(period) + QStringLiteral(".pdf");
 }
 
 DocumentOptions ReportPdf::options(const ReportPdfInput& input) {
   DocumentOptions o;
   o.page = input.table.headers.size() < kLandscapeFromColumns ? PageSetup::a4Portrait(kMargin)
                                                                 : PageSetup::a4Landscape(kMargin);
-  o.title = fileName(input.report);
+  o.title = fileName(input.report, input.period);
   return o;
 }
 

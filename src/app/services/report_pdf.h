@@ -36,8 +36,9 @@ class ReportPdf {
   // The serialised document. Throws when the writer fails.
   static QByteArray generate(const ReportPdfInput& input);
 
-  // "Sale/ Purchase Orders" → "Sale__Purchase_Orders_Report.pdf"; also the print job's name.
-  static QString fileName(const QString& report);
+  // "Sale/ Purchase Orders" of FY 2025-26 → "Sale__Purchase_Orders_Report_FY_2025-26.pdf", the
+  // period as `periodFileLabel` names it; also the print job's name.
+  static QString fileName(const QString& report, const ReportDateFilter& period);
   // Every "₹" as "Rs.", as the printed reports show money.
   static QString printable(const QString& text);
 };

@@ -207,6 +207,14 @@ void XlsxSheet::writeMoney(int row, int column, double value, const XlsxFormat& 
   writeNumber(row, column, roundTo2(value), format);
 }
 
+void XlsxSheet::writeQuantity(int row, int column, double value, const XlsxStyle& style) {
+  writeNumber(row, column, roundTo3(value), style);
+}
+
+void XlsxSheet::writeQuantity(int row, int column, double value, const XlsxFormat& format) {
+  writeNumber(row, column, roundTo3(value), format);
+}
+
 double XlsxSheet::fittedWidth(int column) const {
   const qsizetype at = fitted_.indexOf(column);
   return at < 0 ? 0 : widths_[static_cast<size_t>(at)];

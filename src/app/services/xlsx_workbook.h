@@ -75,6 +75,9 @@ class XlsxSheet {
   // An amount of money, written rounded to the paisa by the one rounding rule of money.
   void writeMoney(int row, int column, double value, const XlsxStyle& style = {});
   void writeMoney(int row, int column, double value, const XlsxFormat& format);
+  // A quantity, written rounded to three decimals by the same rule.
+  void writeQuantity(int row, int column, double value, const XlsxStyle& style = {});
+  void writeQuantity(int row, int column, double value, const XlsxFormat& format);
 
   const QString& name() const { return name_; }
   // The used range: 0 while the sheet is empty.

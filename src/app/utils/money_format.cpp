@@ -48,6 +48,7 @@ const QLocale& indianLocale() {
 }  // namespace
 
 double roundTo2(double value) { return roundScaled(value, 100.0); }
+double roundTo3(double value) { return roundScaled(value, 1000.0); }
 double roundTo1(double value) { return roundScaled(value, 10.0); }
 double roundToWhole(double value) { return roundScaled(value, 1.0); }
 

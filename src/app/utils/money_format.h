@@ -13,6 +13,8 @@
 // half and rounds down to 2.67. printf's ties-to-even and round(x * 100) / 100 (whose product
 // is itself rounded) both get some of these wrong.
 double roundTo2(double value);
+// Quantities, by the same rule to three decimals.
+double roundTo3(double value);
 double roundTo1(double value);
 double roundToWhole(double value);
 

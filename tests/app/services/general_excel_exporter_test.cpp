@@ -115,6 +115,10 @@ TEST(GeneralExcelExporterTest, CellTextsBecomeNumbersOnlyWhereTheyPlainlyAreOne)
       {"18%", "Rate", true, 0.18, "0.0%", Align::right, ""},
       {"3", "Items Count", true, 3, "#,##0.00", Align::right, ""},
       {"5.0", "Quantity", true, 5, "#,##0.00", Align::right, ""},
+      // Written without the binary noise of a division or of more places than they keep.
+      {"12.3%", "Margin %", true, 0.123, "0.0%", Align::right, ""},
+      {"2.0006", "Qty Sold", true, 2.001, "#,##0.00", Align::right, ""},
+      {"₹ 976.1900000000001", "Amount", true, 976.19, "₹ #,##0.00", Align::right, ""},
       {"9876543210", "Phone", false, 0, "", Align::left, "9876543210"},
       {"001", "Invoice No", false, 0, "", Align::left, "001"},
       {"1e5", "Qty Sold", false, 0, "", Align::left, "1e5"},
@@ -165,6 +169,7 @@ TEST(GeneralExcelExporterTest, CellTextsBecomeNumbersOnlyWhereTheyPlainlyAreOne)
       EXPECT_EQ(cell->style.borderColor, "#E2E8F0");
     }
   }
+  return_workbook::expectWrittenToThePlace(w.sheets);
 }
 
 TEST(GeneralExcelExporterTest, ShortRowsArePaddedWithDashesAndExtraCellsDropped) {

@@ -40,7 +40,7 @@ Gstr1DetailedReport gstr1(bool withB2cl) {
   if (withB2cl) r.b2cl = {{{"", 12, 267857.14, 0}, "INV-9", "09-Mar-2026", 300000, "29-Karnataka", "", false}};
   r.b2cs = {{{"", 18, 1500, 0}, "OE", "27-Maharashtra", "", false}};
   r.itemSummary.resize(3);
-  r.docs = {"Invoices for outward supply", "INV-1", "INV-9", 12, 1};
+  r.docs = {{"Invoices for outward supply", "INV-1", "INV-9", 12, 1}};
   return r;
 }
 
@@ -92,6 +92,14 @@ TEST(GstCaShareServiceTest, TheGstr1SummaryReadsAsTheAccountantGetsIt) {
     EXPECT_EQ(lines[2], "🏢 *Business:* Report Legal Name");
     EXPECT_EQ(lines[3], "🆔 *GSTIN:* 27AAAAA1234A1Z5");
   }
+
+  // A second series of numbers has a line of its own.
+  Gstr1DetailedReport two = gstr1(true);
+  two.docs.append({"Invoices for outward supply", "POS-1", "POS-4", 4, 0});
+  QString withTwo = QString::fromUtf8(kGstr1WithB2cl);
+  withTwo.replace("(12 issued, 1 cancelled)\n",
+                  "(12 issued, 1 cancelled)\n• Table 13 (Documents): Series POS-1 to POS-4 (4 issued, 0 cancelled)\n");
+  EXPECT_EQ(GstCaShareService::formatGstr1Summary(zelk(), two), withTwo);
 }
 
 TEST(GstCaShareServiceTest, TheGstr3BSummaryHasItsTwentyEightLines) {

@@ -380,6 +380,22 @@ TEST(Gstr1ExcelExporterTest, AMonthWithoutSalesKeepsEveryFrame) {
   for (const char* ref : {"D3", "E3", "D5", "E5"}) EXPECT_EQ(textAt(docs, ref), "0") << ref;
 }
 
+// Each series of numbers is a row of table 13, the summary above counting them all.
+TEST(Gstr1ExcelExporterTest, TheDocsSheetHasARowPerSeries) {
+  Gstr1DetailedReport report;
+  report.docs = {{"Invoices for outward supply", "INV-001", "INV-003", 3, 0},
+                 {"Invoices for outward supply", "POS-9", "POS-10", 2, 1}};
+  const xlsx_reader::Sheet& docs = exported(report, "series").sheet("docs");
+  EXPECT_EQ(textAt(docs, "D3"), "5");
+  EXPECT_EQ(textAt(docs, "E3"), "1");
+  const QStringList rows[] = {{"Invoices for outward supply", "INV-001", "INV-003", "3", "0"},
+                              {"Invoices for outward supply", "POS-9", "POS-10", "2", "1"}};
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 5; ++column)
+      EXPECT_EQ(docs.at(5 + row, 1 + column)->text, rows[row][column]) << row << " " << column;
+  EXPECT_EQ(docs.lastRow, 6);
+}
+
 // Credit notes have their own tables: a note at two rates is one note of one value.
 TEST(Gstr1ExcelExporterTest, CreditNotesFillTheirTables) {
   Gstr1DetailedReport report;

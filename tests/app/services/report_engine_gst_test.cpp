@@ -102,11 +102,12 @@ TEST(DetailedGstr1, EmptyListGivesEmptyTablesAndNilRows) {
   EXPECT_TRUE(r.b2b.isEmpty() && r.b2cl.isEmpty() && r.b2cs.isEmpty() && r.hsnB2b.isEmpty());
   ASSERT_EQ(r.exemp.size(), 4);
   for (const Gstr1ExempEntry& e : r.exemp) EXPECT_EQ(e.nilRated, 0);
-  EXPECT_EQ(r.docs.nature, "Invoices for outward supply");
-  EXPECT_EQ(r.docs.fromNumber, "-");
-  EXPECT_EQ(r.docs.toNumber, "-");
-  EXPECT_EQ(r.docs.totalNumber, 0);
-  EXPECT_EQ(r.docs.cancelled, 0);
+  ASSERT_EQ(r.docs.size(), 1);
+  EXPECT_EQ(r.docs[0].nature, "Invoices for outward supply");
+  EXPECT_EQ(r.docs[0].fromNumber, "-");
+  EXPECT_EQ(r.docs[0].toNumber, "-");
+  EXPECT_EQ(r.docs[0].totalNumber, 0);
+  EXPECT_EQ(r.docs[0].cancelled, 0);
 }
 
 // The home state decides every place of supply; an unregistered intra-state sale shows
@@ -354,7 +355,7 @@ TEST(DetailedGstr1, LinelessDocumentRule) {
     EXPECT_DOUBLE_EQ(r.invoices[0].taxableValue, c.taxable);
     EXPECT_DOUBLE_EQ(r.invoices[0].rate, c.rate);
     EXPECT_DOUBLE_EQ(r.invoices[0].cgst, c.cgst);
-    EXPECT_EQ(r.docs.totalNumber, 1);
+    EXPECT_EQ(r.docs[0].totalNumber, 1);
     EXPECT_TRUE(r.hsnB2c.isEmpty() && r.itemSummary.isEmpty());
     if (c.rate == 0) {
       EXPECT_DOUBLE_EQ(r.exemp[3].nilRated, c.taxable);
@@ -390,7 +391,7 @@ TEST(DetailedGstr1, DocumentDates) {
     const Gstr1DetailedReport r = gstr1({plainSale("INV-1", c.text, "27ABCDE1234F1Z5")});
     if (c.slash.isEmpty()) {
       EXPECT_TRUE(r.invoices.isEmpty());
-      EXPECT_EQ(r.docs.totalNumber, 0);
+      EXPECT_EQ(r.docs[0].totalNumber, 0);
       EXPECT_EQ(r.totalInvoiceValue, 0);
       ASSERT_EQ(r.unreadableDates.size(), 1);
       EXPECT_EQ(r.unreadableDates[0].date, c.text);
@@ -425,8 +426,6 @@ TEST(DetailedGstr1, ReturnOrder) {
     QStringList order;
     for (const Gstr1InvoiceEntry& row : r.invoices) order.append(row.invoiceNumber);
     EXPECT_EQ(order, c.order);
-    EXPECT_EQ(r.docs.fromNumber, c.order.first());
-    EXPECT_EQ(r.docs.toNumber, c.order.last());
   }
 }
 
@@ -438,10 +437,31 @@ TEST(DetailedGstr1, CancelledInvoicesCountOnlyAsCancelledDocuments) {
   EXPECT_EQ(r.invoices.size(), 2);
   EXPECT_TRUE(r.b2b.isEmpty());
   EXPECT_DOUBLE_EQ(r.totalInvoiceValue, 2360);
-  EXPECT_EQ(r.docs.fromNumber, "INV-001");
-  EXPECT_EQ(r.docs.toNumber, "INV-003");
-  EXPECT_EQ(r.docs.totalNumber, 3);
-  EXPECT_EQ(r.docs.cancelled, 1);
+  ASSERT_EQ(r.docs.size(), 1);
+  EXPECT_EQ(r.docs[0].fromNumber, "INV-001");
+  EXPECT_EQ(r.docs[0].toNumber, "INV-003");
+  EXPECT_EQ(r.docs[0].totalNumber, 3);
+  EXPECT_EQ(r.docs[0].cancelled, 1);
+}
+
+// Table 13 names each series by its numbers, not by the documents' dates: an invoice numbered
+// last but dated first does not start the series.
+TEST(DetailedGstr1, DocumentsIssuedRunByNumberWithinEachSeries) {
+  Invoice cancelled = plainSale("POS-10", "2024-09-04");
+  cancelled.isCancelled = true;
+  const Gstr1DetailedReport r =
+      gstr1({plainSale("INV-001", "2024-09-02"), plainSale("INV-002", "2024-09-03"), plainSale("INV-003", "2024-09-01"),
+             plainSale("POS-9", "2024-09-05"), cancelled});
+  ASSERT_EQ(r.docs.size(), 2);
+  EXPECT_EQ(r.invoices[0].invoiceNumber, "INV-003") << "the return's rows keep their dates' order";
+  EXPECT_EQ(r.docs[0].fromNumber, "INV-001");
+  EXPECT_EQ(r.docs[0].toNumber, "INV-003");
+  EXPECT_EQ(r.docs[0].totalNumber, 3);
+  EXPECT_EQ(r.docs[0].cancelled, 0);
+  EXPECT_EQ(r.docs[1].fromNumber, "POS-9");
+  EXPECT_EQ(r.docs[1].toNumber, "POS-10");
+  EXPECT_EQ(r.docs[1].totalNumber, 2);
+  EXPECT_EQ(r.docs[1].cancelled, 1);
 }
 
 TEST(DetailedGstr2, FixtureMatchesGolden) {

@@ -90,9 +90,13 @@ inline RowMap gstr1(const Gstr1DetailedReport& r) {
   j["hsnB2b"] = list(r.hsnB2b, hsn);
   j["hsnB2c"] = list(r.hsnB2c, hsn);
   j["itemSummary"] = list(r.itemSummary, hsn);
-  j["docs"] = {{"nature", text(r.docs.nature)}, {"fromNumber", text(r.docs.fromNumber)},
-               {"toNumber", text(r.docs.toNumber)}, {"totalNumber", r.docs.totalNumber},
-               {"cancelled", r.docs.cancelled}};
+  j["docs"] = list(r.docs, [](const Gstr1DocsSummary& d) {
+    return RowMap{{"nature", text(d.nature)},
+                  {"fromNumber", text(d.fromNumber)},
+                  {"toNumber", text(d.toNumber)},
+                  {"totalNumber", d.totalNumber},
+                  {"cancelled", d.cancelled}};
+  });
   j["unreadableDates"] = list(r.unreadableDates, unreadable);
   return j;
 }

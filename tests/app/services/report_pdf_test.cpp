@@ -25,10 +25,12 @@ ReportPdfInput orders(int rows, int columns) {
   return in;
 }
 
-TEST(ReportPdfTest, FileNamesReplaceSpacesAndSlashes) {
-  EXPECT_EQ(ReportPdf::fileName("Sale/ Purchase Orders"), "Sale__Purchase_Orders_Report.pdf");
-  EXPECT_EQ(ReportPdf::fileName("Sale/ Purchase Order Item"), "Sale__Purchase_Order_Item_Report.pdf");
-  EXPECT_EQ(ReportPdf::fileName("GSTR 3 B"), "GSTR_3_B_Report.pdf");
+TEST(ReportPdfTest, FileNamesReplaceSpacesAndSlashesAndNameThePeriod) {
+  const ReportDateFilter march = ReportDateFilter::customMonth(2026, 3);
+  EXPECT_EQ(ReportPdf::fileName("Sale/ Purchase Orders", march), "Sale__Purchase_Orders_Report_Mar_2026.pdf");
+  EXPECT_EQ(ReportPdf::fileName("Sale/ Purchase Order Item", ReportDateFilter::customFinancialYear(2025)),
+            "Sale__Purchase_Order_Item_Report_FY_2025-26.pdf");
+  EXPECT_EQ(ReportPdf::fileName("GSTR 3 B", ReportDateFilter::allTime()), "GSTR_3_B_Report_All_Time.pdf");
 }
 
 TEST(ReportPdfTest, SixColumnsPrintLandscapeOverPagesWithTheHeaderOnEach) {

@@ -3,12 +3,15 @@
 // Writes a GST return workbook as the export does and reads it back, cell by cell.
 
 #include "models/row_map.h"
+#include "services/general_excel_exporter.h"
+#include "utils/money_format.h"
 #include "services/xlsx_reader.h"
 #include "services/xlsx_workbook.h"
 #include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -104,6 +107,33 @@ inline RowMap cellMap(const Written& w) {
     book.push_back(sheet);
   }
   return book;
+}
+
+// Every number cell of every sheet holds a value of the places its kind keeps, as a reader
+// parses it: money to the paisa, quantities (a "Total Quantity" column, a count or quantity
+// column of the general workbook) to three decimals, a percentage of a one-decimal text to
+// three; rates ("Rate", "Rate of Tax") stay as they are. A cell's column is named by the
+// nearest text above it.
+inline void expectWrittenToThePlace(const std::vector<xlsx_reader::Sheet>& sheets) {
+  const QStringList quantities = {QStringLiteral("Total Quantity")};
+  const QStringList rates = {QStringLiteral("Rate"), QStringLiteral("Rate of Tax")};
+  for (const xlsx_reader::Sheet& sheet : sheets) {
+    QMap<int, QString> heading;  // by column: the last text seen, cells being in row order
+    for (const xlsx_reader::Cell& cell : sheet.cells) {
+      if (cell.type == xlsx_reader::CellType::text) {
+        if (cell.text != QLatin1String("-")) heading[cell.column] = cell.text.trimmed();
+        continue;
+      }
+      if (cell.type != xlsx_reader::CellType::number) continue;
+      const QString header = heading.value(cell.column);
+      if (rates.contains(header)) continue;
+      const bool quantity = quantities.contains(header) || zelk::GeneralExcelExporter::isCountColumn(header);
+      const bool three = quantity || cell.style.numberFormat.endsWith(QLatin1Char('%'));
+      EXPECT_EQ(cell.number, three ? roundTo3(cell.number) : roundTo2(cell.number))
+          << sheet.name.toStdString() << " " << refOf(cell.row, cell.column).toStdString() << " under \""
+          << header.toStdString() << "\": " << cell.text.toStdString();
+    }
+  }
 }
 
 }  // namespace return_workbook

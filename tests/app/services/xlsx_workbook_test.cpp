@@ -141,6 +141,49 @@ TEST_F(XlsxWorkbookTest, OurReaderReadsWhatWasWritten) {
   EXPECT_FALSE(sheets[1].columnWidths.contains(3));
 }
 
+// Sums of amounts carry binary noise (976.1900000000002, 0.30000000000000004): money is
+// written as the paisa's own value, a quantity as its thousandth's, other numbers as they are.
+TEST_F(XlsxWorkbookTest, MoneyAndQuantitiesAreWrittenToTheirPlacesAndOtherNumbersAsTheyAre) {
+  enum class Kind { money, quantity, number };
+  const struct {
+    Kind kind;
+    double value;
+    double written;
+  } cases[] = {
+      {Kind::money, 976.1900000000002, 976.19},
+      {Kind::money, 84.73999999999998, 84.74},
+      {Kind::money, 9542.799999999997, 9542.8},
+      {Kind::money, 0.125, 0.13},
+      {Kind::money, -100.875, -100.88},
+      {Kind::quantity, 0.1 + 0.2, 0.3},
+      {Kind::quantity, 2.0006, 2.001},
+      {Kind::quantity, 12.5, 12.5},
+      {Kind::number, 0.25, 0.25},
+      {Kind::number, 18, 18},
+  };
+  const QString path = folder + "/places.xlsx";
+  {
+    XlsxWorkbook book(path);
+    XlsxSheet& sheet = book.addSheet("places");
+    int row = 0;
+    for (const auto& c : cases) {
+      ++row;
+      switch (c.kind) {
+        case Kind::money: sheet.writeMoney(row, 1, c.value); break;
+        case Kind::quantity: sheet.writeQuantity(row, 1, c.value); break;
+        case Kind::number: sheet.writeNumber(row, 1, c.value); break;
+      }
+    }
+    book.commit();
+  }
+  const xlsx_reader::Sheet s = xlsx_reader::readWorkbook(readAll(path)).at(0);
+  int row = 0;
+  for (const auto& c : cases) {
+    ASSERT_NE(s.at(++row, 1), nullptr);
+    EXPECT_EQ(s.at(row, 1)->number, c.written) << row;
+  }
+}
+
 TEST_F(XlsxWorkbookTest, OpenpyxlReadsTheSameAsOurReader) {
   const std::optional<QString> python = openpyxl_check::pythonWithOpenpyxl();
   if (!python) {

@@ -53,12 +53,14 @@ QByteArray workbookBytes(const QString& fileName, const std::function<void(XlsxW
 
 }  // namespace
 
-QString reportFileLabel(const ReportDateFilter& period) { return underscored(period.label); }
+ReportDateFilter reportFilePeriod(const QString& report, const ReportDateFilter& period, const Clock& clock) {
+  return report == QLatin1String("GSTR 9") ? report_data::gstr9Period(period, clock) : period;
+}
 
 QString generalPeriodText(const ReportDateFilter& period) { return periodText(period, QStringLiteral("dd/MM/yyyy")); }
 
-SpreadsheetPlan spreadsheetPlan(const QString& report, const ReportDateFilter& period) {
-  const QString label = reportFileLabel(period);
+SpreadsheetPlan spreadsheetPlan(const QString& report, const ReportDateFilter& period, const Clock& clock) {
+  const QString label = periodFileLabel(reportFilePeriod(report, period, clock));
   auto official = [&](const char* prefix, const char* sheets) {
     const QString file = QString::fromLatin1(prefix) + label + QStringLiteral(".xlsx");
     return SpreadsheetPlan{file, QStringLiteral("✓ Official %1-Sheet GST Portal format ").arg(QLatin1String(sheets)) +
@@ -146,7 +148,7 @@ void ReportActions::tell(const QString& text, MessageKind kind, int durationMs) 
 
 bool ReportActions::exportSpreadsheet(const QString& report, const ReportDateFilter& period) {
   if (!allowed(QStringLiteral("Export Report"))) return false;
-  const SpreadsheetPlan plan = spreadsheetPlan(report, period);
+  const SpreadsheetPlan plan = spreadsheetPlan(report, period, *services_.clock);
   try {
     const ReportInputs in = inputs(period);
     const QDateTime at = now();
@@ -170,7 +172,7 @@ bool ReportActions::shareWithCa(const QString& report, const ReportDateFilter& p
     tell(QStringLiteral("Please select GSTR-1, GSTR-2, or GSTR-3B to share with CA."), MessageKind::Info, 4000);
     return false;
   }
-  const QString label = reportFileLabel(period);
+  const QString label = periodFileLabel(period);
   QString fileName, returnName, summary;
   QByteArray bytes;
   try {
@@ -218,7 +220,7 @@ QByteArray ReportActions::reportPdf(const QString& report, const ReportDateFilte
 
 bool ReportActions::downloadPdf(const QString& report, const ReportDateFilter& period) {
   if (!allowed(QStringLiteral("Download Report PDF"))) return false;
-  const QString fileName = ReportPdf::fileName(report);
+  const QString fileName = ReportPdf::fileName(report, reportFilePeriod(report, period, *services_.clock));
   try {
     FileDownloadService::downloadPdf(reportPdf(report, period), fileName);
   } catch (const std::exception& e) {
@@ -232,7 +234,7 @@ bool ReportActions::downloadPdf(const QString& report, const ReportDateFilter& p
 
 bool ReportActions::print(const QString& report, const ReportDateFilter& period) {
   if (!allowed(QStringLiteral("Print Report"))) return false;
-  const QString jobName = ReportPdf::fileName(report);
+  const QString jobName = ReportPdf::fileName(report, reportFilePeriod(report, period, *services_.clock));
   try {
     const QByteArray pdf = reportPdf(report, period);
     auto* printing = platformRegistry().get<PrintingPlugin>(channels::kPrinting);

@@ -19,8 +19,9 @@ namespace zelk {
 
 class XlsxWorkbook;
 
-// The period label as a file name part: "This_Month", "FY_2025-26", "01_04_2026_-_15_04_2026".
-QString reportFileLabel(const ReportDateFilter& period);
+// The period a report's files name: the chosen one, except that GSTR-9, a return of one
+// financial year, names the year it covers for a period without bounds.
+ReportDateFilter reportFilePeriod(const QString& report, const ReportDateFilter& period, const Clock& clock);
 // "FY 2025-26 (01/04/2025 - 31/03/2026)".
 QString generalPeriodText(const ReportDateFilter& period);
 
@@ -30,7 +31,7 @@ struct SpreadsheetPlan {
   QString fileName;
   QString message;
 };
-SpreadsheetPlan spreadsheetPlan(const QString& report, const ReportDateFilter& period);
+SpreadsheetPlan spreadsheetPlan(const QString& report, const ReportDateFilter& period, const Clock& clock);
 
 // Fills `workbook` with the report of the inputs: a GST return's official sheets or the general
 // one-sheet workbook, stamped `now`. Throws XlsxError when the writer refuses a write.

@@ -54,11 +54,13 @@ GstReturnPage gstr1Page(const ReportInputs& in) {
                {QStringLiteral("CGST Amount"), amount(r.totalCgst), report_colours::amber()},
                {QStringLiteral("SGST Amount"), amount(r.totalSgst), report_colours::red()},
                {QStringLiteral("Cess Amount"), amount(r.totalCess), report_colours::grey()}};
+  QStringList series;
+  for (const Gstr1DocsSummary& s : r.docs)
+    series << s.fromNumber + QStringLiteral(" - ") + s.toNumber + QStringLiteral(" (") + count(s.totalNumber) + u')';
   p.barPills = {{QStringLiteral("B2B (Table 4)"), count(r.b2b.size()) + QStringLiteral(" Items")},
                 {QStringLiteral("B2CS (Table 7)"), count(r.b2cs.size()) + QStringLiteral(" Buckets")},
                 {QStringLiteral("HSN (Table 12)"), count(r.itemSummary.size()) + QStringLiteral(" Items")},
-                {QStringLiteral("Docs (Table 13)"), r.docs.fromNumber + QStringLiteral(" - ") + r.docs.toNumber +
-                                                        QStringLiteral(" (") + count(r.docs.totalNumber) + u')'}};
+                {QStringLiteral("Docs (Table 13)"), series.join(QStringLiteral(", "))}};
 
   QStringList b2cl;
   for (const Gstr1B2clEntry& e : r.b2cl)

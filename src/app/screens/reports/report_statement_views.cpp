@@ -47,8 +47,8 @@ StatementLine rule(Kind kind) {
   return l;
 }
 
-// The balance sheet shows every amount with its sign: a negative cash balance or capital is
-// a fact the reader must see, not a neutral figure.
+// A balance or a net figure (a profit, the GST owed less the credit) shows with its sign: a
+// negative one is a fact the reader must see, not one the colour alone tells.
 StatementLine signedLine(const QString& label, double value, bool bold = false,
                          std::optional<bool> positive = std::nullopt) {
   StatementLine l = line(label, value, positive, bold);
@@ -95,23 +95,25 @@ ReportView profitAndLossView(const ReportInputs& in, const ReportViewOptions& op
     s.push_back(line(l("Less: Closing Stock Value", "घटाएं: अंतिम स्टॉक मूल्य"), -r.closingStock, false));
   s.push_back(line(l("Total Cost of Goods Sold (COGS)", "कुल माल की लागत (COGS)"), -r.costOfGoodsSold, false, true));
   s.push_back(rule(Kind::divider));
-  s.push_back(line(l("GROSS PROFIT (Net Sales - COGS)", "सकल लाभ (Gross Profit)"), r.grossProfit, grossUp, true));
+  s.push_back(signedLine(l("GROSS PROFIT (Net Sales - COGS)", "सकल लाभ (Gross Profit)"), r.grossProfit, true, grossUp));
   s.push_back(heading(l("II. PROFIT & LOSS ACCOUNT (Net Margin)", "II. लाभ-हानि खाता (शुद्ध लाभ)"),
                       report_colours::navy()));
-  s.push_back(line(l("Gross Profit b/f", "सकल लाभ आगे लाया गया"), r.grossProfit, grossUp));
+  s.push_back(signedLine(l("Gross Profit b/f", "सकल लाभ आगे लाया गया"), r.grossProfit, false, grossUp));
   s.push_back(line(l("Less: Indirect Operating Expenses (Office, Salaries, Tea, Electricity)",
                      "घटाएं: अप्रत्यक्ष परिचालन खर्च (कार्यालय, वेतन आदि)"),
                    -r.indirectExpenses, false));
   s.push_back(rule(Kind::thickDivider));
-  s.push_back(line(l("NET PROFIT (Gross Profit - Expenses)", "शुद्ध लाभ (Net Profit)"), r.netProfit, r.netProfit >= 0,
-                   true, true));
+  StatementLine net = signedLine(l("NET PROFIT (Gross Profit - Expenses)", "शुद्ध लाभ (Net Profit)"), r.netProfit, true,
+                                 r.netProfit >= 0);
+  net.large = true;
+  s.push_back(net);
   s.push_back(heading(l("III. GST (neither income nor expense)", "III. जीएसटी (न आय, न खर्च)"), report_colours::navy()));
   s.push_back(line(l("GST collected on sales, less credit notes (owed)", "बिक्री पर वसूला जीएसटी (देय)"), gst.collected,
                    false));
   s.push_back(line(l("GST paid on purchases and expenses, less debit notes (credit)",
                      "खरीद व खर्च पर चुकाया जीएसटी (क्रेडिट)"),
                    gst.paid, true));
-  s.push_back(line(l("Net GST (collected - paid)", "शुद्ध जीएसटी"), gst.collected - gst.paid, std::nullopt, true));
+  s.push_back(signedLine(l("Net GST (collected - paid)", "शुद्ध जीएसटी"), gst.collected - gst.paid, true));
   v.panels.push_back(std::move(p));
   return v;
 }

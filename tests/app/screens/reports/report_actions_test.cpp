@@ -1,10 +1,12 @@
 #include "screens/reports/report_actions.h"
 
 #include "app/providers/state_fixture.h"
+#include "app/services/return_workbook_check.h"
 #include "models/sync_user.h"
 #include "providers/report_inputs.h"
 #include "reports_books.h"
 #include "screens/reports/reports_screen.h"
+#include "services/period_gst.h"
 #include "services/private_share_folder.h"
 #include "services/report_pdf.h"
 #include "services/xlsx_reader.h"
@@ -12,6 +14,7 @@
 #include "support/pdf_tools.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
+#include "utils/money_format.h"
 #include "widgets/ca_share_sheet.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
@@ -124,16 +127,16 @@ TEST_F(ReportActionsTest, TheSpreadsheetGoesToTheExportFolderUnderItsNameAndMess
   open("GSTR 1");
   const ReportDateFilter thisMonth = ReportDateFilter::thisMonth(clock);
   const ExportCase cases[] = {
-      {"GSTR 1", thisMonth, "GSTR1_Report_This_Month.xlsx",
-       "✓ Official 14-Sheet GST Portal format GSTR1_Report_This_Month.xlsx downloaded successfully!", "GSTR1 Report", 1,
+      {"GSTR 1", thisMonth, "GSTR1_Report_Mar_2026.xlsx",
+       "✓ Official 14-Sheet GST Portal format GSTR1_Report_Mar_2026.xlsx downloaded successfully!", "GSTR1 Report", 1,
        2, "This Month (03/2026 - 03/2026)"},
       {"GSTR 3 B",
        ReportDateFilter::customRange(QDateTime(QDate(2026, 4, 1), QTime(0, 0)), QDateTime(QDate(2026, 4, 15), QTime(23, 59, 59))),
        "GSTR3B_Report_01_04_2026_-_15_04_2026.xlsx",
        "✓ Official 4-Sheet GST Portal format GSTR3B_Report_01_04_2026_-_15_04_2026.xlsx downloaded successfully!",
        "3.1 Report", 1, 2, "04/2026"},
-      {"GSTR 9", thisMonth, "GSTR9_Report_This_Month.xlsx",
-       "✓ Official 13-Sheet GST Portal format GSTR9_Report_This_Month.xlsx downloaded successfully!", "4", 1, 3,
+      {"GSTR 9", thisMonth, "GSTR9_Report_Mar_2026.xlsx",
+       "✓ Official 13-Sheet GST Portal format GSTR9_Report_Mar_2026.xlsx downloaded successfully!", "4", 1, 3,
        "2025-2026"},
       {"Sale/ Purchase Orders", ReportDateFilter::customFinancialYear(2025),
        "Sale__Purchase_Orders_Report_FY_2025-26.xlsx",
@@ -142,7 +145,7 @@ TEST_F(ReportActionsTest, TheSpreadsheetGoesToTheExportFolderUnderItsNameAndMess
   };
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.report);
-    EXPECT_EQ(spreadsheetPlan(c.report, c.period).fileName, c.file);
+    EXPECT_EQ(spreadsheetPlan(c.report, c.period, clock).fileName, c.file);
     page->selectReport(c.report);
     page->setPeriod(c.period);
     page->findChild<QPushButton*>("reports:spreadsheet")->click();
@@ -157,7 +160,7 @@ TEST_F(ReportActionsTest, TheSpreadsheetGoesToTheExportFolderUnderItsNameAndMess
 
   // The annual return of "This Month" holds this month's documents only: February's INV-0
   // is not in its B2B supplies.
-  const auto gstr9 = readBack("GSTR9_Report_This_Month.xlsx");
+  const auto gstr9 = readBack("GSTR9_Report_Mar_2026.xlsx");
   const ReportInputs march = report_data::inputsFrom(*state, thisMonth, std::nullopt, clock);
   const double b2b = report_data::periodGstr9(march).b2bTaxableValue;
   EXPECT_GT(b2b, 0);
@@ -168,6 +171,121 @@ TEST_F(ReportActionsTest, TheSpreadsheetGoesToTheExportFolderUnderItsNameAndMess
             b2b);
 }
 
+// The file names the period it holds, so that March's return saved from "This Month" does not
+// read as April's, nor is it overwritten by it.
+TEST(ReportFileNames, NameTheMonthTheYearOrTheDates) {
+  const ManualClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0)).toMSecsSinceEpoch());
+  const struct {
+    const char* report;
+    ReportDateFilter period;
+    const char* workbook;
+    const char* pdf;
+  } cases[] = {
+      {"GSTR 1", ReportDateFilter::thisMonth(clock), "GSTR1_Report_Mar_2026.xlsx", "GSTR_1_Report_Mar_2026.pdf"},
+      {"GSTR 2", ReportDateFilter::customMonth(2026, 12), "GSTR2_Report_Dec_2026.xlsx", "GSTR_2_Report_Dec_2026.pdf"},
+      {"GSTR 3B", ReportDateFilter::thisYear(clock), "GSTR3B_Report_2026.xlsx", "GSTR_3B_Report_2026.pdf"},
+      {"GSTR 9", ReportDateFilter::thisFinancialYear(clock), "GSTR9_Report_FY_2025-26.xlsx",
+       "GSTR_9_Report_FY_2025-26.pdf"},
+      // An annual return of no bounds is this financial year's.
+      {"GSTR 9", ReportDateFilter::allTime(), "GSTR9_Report_FY_2025-26.xlsx", "GSTR_9_Report_FY_2025-26.pdf"},
+      {"GSTR 1", ReportDateFilter::allTime(), "GSTR1_Report_All_Time.xlsx", "GSTR_1_Report_All_Time.pdf"},
+      {"GSTR 1",
+       ReportDateFilter::customRange(QDateTime(QDate(2026, 4, 1), QTime(0, 0)),
+                                     QDateTime(QDate(2026, 4, 15), QTime(23, 59, 59))),
+       "GSTR1_Report_01_04_2026_-_15_04_2026.xlsx", "GSTR_1_Report_01_04_2026_-_15_04_2026.pdf"},
+      {"Sale", ReportDateFilter::lastMonth(clock), "Sale_Report_Feb_2026.xlsx", "Sale_Report_Feb_2026.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " " + c.period.label.toStdString());
+    EXPECT_EQ(spreadsheetPlan(c.report, c.period, clock).fileName, c.workbook);
+    EXPECT_EQ(ReportPdf::fileName(c.report, reportFilePeriod(c.report, c.period, clock)), c.pdf);
+  }
+}
+
+// Older documents hold their lines' tax with all its decimals, and sums of fractions carry
+// binary noise (0.1 + 0.2 kg is 0.30000000000000004): no workbook passes either on.
+TEST_F(ReportActionsTest, EveryWorkbookWritesMoneyToThePaisaAndQuantitiesToThreeDecimals) {
+  BooksSnapshot& books = store.books[store.activeId];
+  auto fraction = [](const char* name, const char* hsn, double quantity, double price, double rate) {
+    const double taxable = quantity * price;
+    return fixture::Line{.name = name, .hsn = hsn, .quantity = quantity, .unit = "Kg", .unitPrice = price,
+                         .rate = rate, .tax = taxable * rate / 100, .total = taxable * (1 + rate / 100)};
+  };
+  struct Noisy {
+    const char* number;
+    const char* date;
+    const char* party;
+    std::optional<QString> gstin;
+    InvoiceType type;
+    QList<fixture::Line> lines;
+  };
+  const Noisy documents[] = {
+      {"N-1", "2026-03-05", "Cash Customer", std::nullopt, InvoiceType::sale,
+       {fraction("Rice", "1006", 0.1, 33.33, 5), fraction("Sugar", "1701", 0.2, 45.67, 18)}},
+      {"N-2", "2026-03-06", "Cash Customer", std::nullopt, InvoiceType::sale,
+       {fraction("Rice", "1006", 0.2, 33.33, 5), fraction("Sugar", "1701", 0.7, 45.67, 18)}},
+      {"N-3", "2026-03-07", "Asha Stores", "27BBBBB1234B1Z5", InvoiceType::sale,
+       {fraction("Rice", "1006", 0.7, 97.61, 5), fraction("Sugar", "1701", 0.1, 976.19, 18)}},
+      {"NB-1", "2026-03-08", "Bharat Supplies", "29CCCCC1234C1Z5", InvoiceType::purchase,
+       {fraction("Rice", "1006", 0.1, 30.03, 5), fraction("Sugar", "1701", 0.2, 40.01, 18)}},
+      {"NB-2", "2026-03-09", "Bharat Supplies", "29CCCCC1234C1Z5", InvoiceType::purchase,
+       {fraction("Rice", "1006", 0.2, 30.03, 5), fraction("Sugar", "1701", 0.7, 40.01, 18)}},
+      {"NC-1", "2026-03-10", "Cash Customer", std::nullopt, InvoiceType::saleReturn,
+       {fraction("Rice", "1006", 0.1, 33.33, 5)}},
+  };
+  qint64 id = 2000;
+  for (const Noisy& d : documents) {
+    Invoice doc = fixture::docWithLines(
+        {.number = d.number, .date = d.date, .party = d.party, .gstin = d.gstin, .lines = d.lines, .type = d.type});
+    doc.id = ++id;
+    books.invoices.push_back(doc);
+  }
+  loadedState();
+  const ReportInputs in = report_data::inputsFrom(*state, ReportDateFilter::thisMonth(clock), std::nullopt, clock);
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
+  for (const char* report : {"GSTR 1", "GSTR 2", "GSTR 3 B", "GSTR 9", "Sale", "Purchase", "Profit And Loss",
+                             "Bill Wise Profit", "Sale Summary By HSN", "Item Wise Profit And Loss", "GST Rate Report"}) {
+    SCOPED_TRACE(report);
+    const return_workbook::Written w = return_workbook::write(
+        QString(report).replace(' ', '_'), [&](XlsxWorkbook& book) { fillReportWorkbook(report, in, now, book); });
+    return_workbook::expectWrittenToThePlace(w.sheets);
+  }
+  // The fixture does carry what it is meant to: fractions of a kilogram summed with noise.
+  bool noisy = false;
+  for (const Gstr1HsnEntry& row : report_data::periodGstr1(in).hsnB2c)
+    noisy = noisy || row.totalQuantity != roundTo3(row.totalQuantity);
+  EXPECT_TRUE(noisy);
+}
+
+// Paid more GST than collected: the net is a credit and keeps its minus sign wherever it stands.
+TEST_F(ReportActionsTest, TheProfitAndLossNetGstKeepsItsSignInThePdfAndTheWorkbook) {
+  open("Profit And Loss");
+  const ReportInputs in = report_data::inputsFrom(*state, page->period(), std::nullopt, clock);
+  const PeriodGst gst = report_data::periodGst(in);
+  ASSERT_LT(gst.collected, gst.paid);
+  const QString net = formatIndianNumber(gst.collected - gst.paid);
+  ASSERT_TRUE(net.startsWith('-'));
+
+  page->findChild<QPushButton*>("reports:pdf")->click();
+  QFile pdf(exportFolder() + "/" + ReportPdf::fileName("Profit And Loss", page->period()));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << message().toStdString();
+  const QString text = tpdf::text(pdf.readAll());
+  EXPECT_TRUE(text.contains("Net GST (collected - paid)"));
+  EXPECT_TRUE(text.contains("Rs. " + net)) << text.toStdString();
+
+  page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  const auto sheets = readBack(spreadsheetPlan("Profit And Loss", page->period(), clock).fileName);
+  bool found = false;
+  for (const xlsx_reader::Cell& label : sheets.at(0).cells) {
+    if (label.text != "Net GST (collected - paid)") continue;
+    const xlsx_reader::Cell* amount = sheets.at(0).at(label.row, label.column + 1);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_DOUBLE_EQ(amount->number, roundTo2(gst.collected - gst.paid));
+    found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(ReportActionsTest, AnUnwritableFolderEndsWithTheRedBarAndNoFile) {
   open("GSTR 1");
   QDir().mkpath(exportFolder());
@@ -175,10 +293,10 @@ TEST_F(ReportActionsTest, AnUnwritableFolderEndsWithTheRedBarAndNoFile) {
   if (!locked.holds()) GTEST_SKIP() << "this file system cannot make a folder read-only";
   page->findChild<QPushButton*>("reports:spreadsheet")->click();
   EXPECT_EQ(messageKind(), int(MessageKind::Error));
-  EXPECT_TRUE(message().startsWith("Could not save GSTR1_Report_This_Month.xlsx: ")) << message().toStdString();
+  EXPECT_TRUE(message().startsWith("Could not save GSTR1_Report_Mar_2026.xlsx: ")) << message().toStdString();
   page->findChild<QPushButton*>("reports:pdf")->click();
   EXPECT_EQ(messageKind(), int(MessageKind::Error));
-  EXPECT_TRUE(message().startsWith("Could not save GSTR_1_Report.pdf: ")) << message().toStdString();
+  EXPECT_TRUE(message().startsWith("Could not save GSTR_1_Report_Mar_2026.pdf: ")) << message().toStdString();
   EXPECT_TRUE(exported().isEmpty()) << exported().join(", ").toStdString();
 }
 
@@ -193,8 +311,8 @@ TEST_F(ReportActionsTest, TheReportPdfIsSavedAndPrintedThroughThePreview) {
   }
   open("Sale/ Purchase Orders");
   page->findChild<QPushButton*>("reports:pdf")->click();
-  EXPECT_EQ(message(), "✓ Sale__Purchase_Orders_Report.pdf downloaded successfully!");
-  QFile file(exportFolder() + "/Sale__Purchase_Orders_Report.pdf");
+  EXPECT_EQ(message(), "✓ Sale__Purchase_Orders_Report_Mar_2026.pdf downloaded successfully!");
+  QFile file(exportFolder() + "/Sale__Purchase_Orders_Report_Mar_2026.pdf");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray pdf = file.readAll();
   const tpdf::Info info = tpdf::info(pdf);
@@ -210,7 +328,7 @@ TEST_F(ReportActionsTest, TheReportPdfIsSavedAndPrintedThroughThePreview) {
 
   page->selectReport("GSTR 3 B");
   page->findChild<QPushButton*>("reports:print")->click();
-  ASSERT_EQ(platform.printing->previewTitles, QStringList({"GSTR_3_B_Report.pdf"}));
+  ASSERT_EQ(platform.printing->previewTitles, QStringList({"GSTR_3_B_Report_Mar_2026.pdf"}));
   EXPECT_TRUE(tpdf::text(platform.printing->previewed[0]).contains("GSTR 3 B Report"));
 }
 
@@ -225,7 +343,7 @@ TEST_F(ReportActionsTest, ThePartyStatementsOutputsAreTheChosenPartysRunningBala
   QApplication::processEvents();
 
   page->findChild<QPushButton*>("reports:pdf")->click();
-  QFile file(exportFolder() + "/" + ReportPdf::fileName("Party Statement"));
+  QFile file(exportFolder() + "/" + ReportPdf::fileName("Party Statement", page->period()));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << message().toStdString();
   const QString text = tpdf::text(file.readAll());
   EXPECT_TRUE(text.contains("Running Balance"));
@@ -237,7 +355,7 @@ TEST_F(ReportActionsTest, ThePartyStatementsOutputsAreTheChosenPartysRunningBala
 
   page->findChild<QPushButton*>("reports:spreadsheet")->click();
   bool running = false;
-  for (const auto& sheet : readBack(spreadsheetPlan("Party Statement", page->period()).fileName))
+  for (const auto& sheet : readBack(spreadsheetPlan("Party Statement", page->period(), clock).fileName))
     for (const auto& cell : sheet.cells) running = running || cell.text == "Running Balance";
   EXPECT_TRUE(running);
 }
@@ -273,11 +391,11 @@ TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePriva
   ASSERT_EQ(desktop.shell.revealed.size(), 1);
   const QString path = desktop.shell.revealed[0];
   EXPECT_TRUE(path.startsWith(private_share_folder::folderPath() + "/")) << path.toStdString();
-  EXPECT_TRUE(path.endsWith("/GSTR1_Report_This_Month.xlsx"));
+  EXPECT_TRUE(path.endsWith("/GSTR1_Report_Mar_2026.xlsx"));
   EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), summary);
   EXPECT_EQ(message(), "WhatsApp opens a chat with 98765 43210 holding the summary. The GSTR-1 summary is on the "
-                       "clipboard and GSTR1_Report_This_Month.xlsx is shown in its folder.");
+                       "clipboard and GSTR1_Report_Mar_2026.xlsx is shown in its folder.");
   EXPECT_EQ(messageKind(), int(MessageKind::Success));
   QFile shared(path);
   ASSERT_TRUE(shared.open(QIODevice::ReadOnly));

@@ -70,8 +70,9 @@ TEST_F(GstReturnPageTest, Gstr1ShowsWhoFilesTheFiguresThePillsAndTheInvoices) {
   ASSERT_EQ(p.barPills.size(), 4u);
   EXPECT_EQ(p.barPills[0].label, "B2B (Table 4)");
   EXPECT_EQ(p.barPills[0].value, QString::number(r.b2b.size()) + " Items");
-  EXPECT_EQ(p.barPills[3].value, r.docs.fromNumber + " - " + r.docs.toNumber + " (" +
-                                     QString::number(r.docs.totalNumber) + ")");
+  ASSERT_EQ(r.docs.size(), 1);
+  EXPECT_EQ(p.barPills[3].value,
+            r.docs[0].fromNumber + " - " + r.docs[0].toNumber + " (" + QString::number(r.docs[0].totalNumber) + ")");
   ASSERT_EQ(p.tables.size(), 1u);
   EXPECT_EQ(p.tables[0].title, QString("GSTR-1 Outward Supplies (%1 Entries)").arg(r.invoices.size()));
   // Registered buyers are B2B rows; a consumer without a GSTIN is "URP (Consumer)" in its own state.

@@ -235,13 +235,24 @@ TEST(ReportViewTest, StatementLinesFollowTheirSignRules) {
   EXPECT_EQ(lineOf(sheet, "Owner Equity / Capital (Assets - Liabilities)")->positive, false);
   EXPECT_EQ(StatementPanelView::amountText(*lineOf(sheet, "TOTAL LIABILITIES & EQUITY")), "₹ 25,328.80");
   EXPECT_TRUE(lineOf(sheet, "Bank Overdraft (OD Accounts)"));
-  // The profit and loss lines keep their absolute amounts; the colour carries the sign.
+  // The profit and loss shows a deduction by its absolute amount, the colour telling it; a
+  // profit or a net figure keeps its sign: a loss, GST paid beyond what was collected.
   const ReportView pnl = buildReportView("Profit And Loss", in);
-  const StatementLine* gross = lineOf(pnl, "GROSS PROFIT (Net Sales - COGS)");
-  ASSERT_TRUE(gross);
-  EXPECT_EQ(StatementPanelView::amountText(*gross), "₹ 500.00");
-  EXPECT_EQ(gross->positive, false);
-  EXPECT_EQ(StatementPanelView::amountText(*lineOf(pnl, "Less: Sales Returns & Credit Notes")), "₹ 100.00");
+  const struct {
+    const char* line;
+    const char* text;
+  } signs[] = {
+      {"GROSS PROFIT (Net Sales - COGS)", "₹ -500.00"},
+      {"Gross Profit b/f", "₹ -500.00"},
+      {"NET PROFIT (Gross Profit - Expenses)", "₹ -2,500.00"},
+      {"Net GST (collected - paid)", "₹ -64.80"},
+      {"Less: Sales Returns & Credit Notes", "₹ 100.00"},
+  };
+  for (const auto& c : signs) {
+    ASSERT_TRUE(lineOf(pnl, c.line)) << c.line;
+    EXPECT_EQ(StatementPanelView::amountText(*lineOf(pnl, c.line)), c.text) << c.line;
+  }
+  EXPECT_EQ(lineOf(pnl, "GROSS PROFIT (Net Sales - COGS)")->positive, false);
   EXPECT_EQ(pnl.panels.at(0).badge, "Margin: -694.4%");
   // A cash balance below 0 gives no trial-balance line and lowers the liquid total.
   const ReportView trial = buildReportView("Trial Balance Report", in);
