@@ -339,18 +339,27 @@ long writeBare(const Gstr1DetailedReport& r, const QString& path) {
   bareHsn(b, "itemSummary", r.itemSummary);
 
   b.sheet("docs");
-  const QString totalNumber = QString::number(r.docs.totalNumber);
-  const QString cancelled = QString::number(r.docs.cancelled);
+  int issued = 0, cancelledCount = 0;
+  for (const Gstr1DocsSummary& series : r.docs) {
+    issued += series.totalNumber;
+    cancelledCount += series.cancelled;
+  }
+  const QString totalNumber = QString::number(issued);
+  const QString cancelled = QString::number(cancelledCount);
   b.texts(1, 1, {"Summary of documents issued during the tax period (13)"});
   b.texts(2, 4, {"Total Number", "Total Cancelled"});
   b.text(3, 4, totalNumber);
   b.text(3, 5, cancelled);
   b.texts(4, 1, {"Nature of Document", "Sr. No. From", "Sr. No. To", "Total Number", "Cancelled"});
-  b.texts(5, 1, {"Invoices for outward supply"});
-  b.text(5, 2, r.docs.fromNumber);
-  b.text(5, 3, r.docs.toNumber);
-  b.text(5, 4, totalNumber);
-  b.text(5, 5, cancelled);
+  int docsRow = 5;
+  for (const Gstr1DocsSummary& series : r.docs) {
+    b.texts(docsRow, 1, {"Invoices for outward supply"});
+    b.text(docsRow, 2, series.fromNumber);
+    b.text(docsRow, 3, series.toNumber);
+    b.text(docsRow, 4, QString::number(series.totalNumber));
+    b.text(docsRow, 5, QString::number(series.cancelled));
+    ++docsRow;
+  }
   const long cells = b.cells();
   return b.close() ? cells : -1;
 }

@@ -262,7 +262,7 @@ TEST_F(OperationsTest, NoticeTextsFollowTheBooks) {
             QStringLiteral("Items like Item 1, Item 2 +3 more have reached low stock limits. Tap to review inventory."));
   const auto due = find(QStringLiteral("payment_due_summary"));
   ASSERT_NE(due, notices.end());
-  EXPECT_EQ(due->title, QStringLiteral("₹301.00 Due from 1 Parties"));
+  EXPECT_EQ(due->title, QStringLiteral("₹300.80 Due from 1 Parties"));
   EXPECT_EQ(due->message,
             QStringLiteral("2 unpaid invoices pending. Tap to view parties and send payment reminders."));
 

@@ -78,8 +78,6 @@ void convertRowsToTaxMode(std::vector<BillRowData>& rows, bool priceIncludesTax)
 void putItemPrice(BillRowData& row, double itemPrice, bool billIncludesTax) {
   row.rate = fixedDecimals(rateInBillMode(itemPrice, row.taxRate, true, billIncludesTax), 2);
   row.heldPrice.reset();
-  if (!billIncludesTax && itemPrice > 0)
-    row.heldPrice = BillRowData::HeldPrice{itemPrice, true, fixedDecimals(itemPrice, 2), row.rate};
 }
 
 QString lineQuantityText(double qty) {

@@ -82,8 +82,8 @@ double rateInBillMode(double rate, double taxRate, bool rateIncludesTax, bool bi
 void convertRowsToTaxMode(std::vector<BillRowData>& rows, bool priceIncludesTax);
 
 // An item's price (which includes GST) put on a row of a bill in `billIncludesTax` mode: the
-// rate field shows it in the bill's mode, and a bill without tax holds the price itself, so the
-// line's total is the item's price to the paisa as it is on a bill with tax.
+// rate field shows it in the bill's mode, to paise, and the row is priced from that rate; a
+// price held from an earlier item on the row lapses.
 void putItemPrice(BillRowData& row, double itemPrice, bool billIncludesTax);
 
 // A quantity as a line field shows it: whole numbers bare ("3"), else two decimals ("2.50"),

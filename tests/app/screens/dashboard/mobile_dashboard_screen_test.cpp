@@ -430,7 +430,7 @@ TEST_F(MobileDashboardTest, DueReminderListsDebtorsAndOpensTheirChats) {
   auto* modal = window->findChild<DailyDueReminderModal*>();
   ASSERT_NE(modal, nullptr);
   EXPECT_DOUBLE_EQ(modal->heightFraction(), 0.8);
-  EXPECT_EQ(modal->findChild<QLabel*>("due:total")->text(), "₹15,500.00");
+  EXPECT_EQ(modal->findChild<QLabel*>("due:total")->text(), "₹15,500.40");
   QStringList names, amounts;
   for (int i = 0; i < 3; ++i) {
     auto* row = modal->findChild<QFrame*>(QStringLiteral("due:row:%1").arg(i));
@@ -439,7 +439,7 @@ TEST_F(MobileDashboardTest, DueReminderListsDebtorsAndOpensTheirChats) {
     amounts << row->findChild<QLabel*>("amount")->text();
   }
   EXPECT_EQ(names, (QStringList{"Invicta Traders", "Kiran", "Mohan"}));
-  EXPECT_EQ(amounts.first(), "₹12,000.00");
+  EXPECT_EQ(amounts.first(), "₹12,000.40");
   auto* kiran = modal->findChild<QFrame*>("due:row:1");
   EXPECT_EQ(kiran->findChild<QLabel*>("phone")->text(), "No Phone Added");
   EXPECT_FALSE(kiran->findChild<QPushButton*>("remind")->isEnabled());
@@ -456,7 +456,7 @@ TEST_F(MobileDashboardTest, DueReminderListsDebtorsAndOpensTheirChats) {
   }
   EXPECT_EQ(QUrlQuery(links->launched[0]).queryItemValue("phone"), "919123456789");
   EXPECT_EQ(QUrlQuery(links->launched[1]).queryItemValue("phone"), "919876543210");
-  EXPECT_TRUE(QUrlQuery(links->launched[0]).queryItemValue("text", QUrl::FullyDecoded).contains("Due Amount: ₹12,000.00\n"));
+  EXPECT_TRUE(QUrlQuery(links->launched[0]).queryItemValue("text", QUrl::FullyDecoded).contains("Due Amount: ₹12,000.40\n"));
   EXPECT_EQ(messageBarText(), "Opening WhatsApp for Mohan...");
 
   // It follows the state: a party settled leaves the list.

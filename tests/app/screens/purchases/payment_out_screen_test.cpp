@@ -339,7 +339,7 @@ TEST_F(PaymentOutScreenTest, TheSupplierFieldShowsWhatIsOwedAndTheChipsAddToTheA
   EXPECT_TRUE(balance->text().contains("(3 unpaid purchase bills to link)")) << balance->text().toStdString();
   EXPECT_TRUE(balance->styleSheet().contains(theme::kDanger.name()));
   auto* fullDue = child<QPushButton>("fullDue");
-  EXPECT_EQ(fullDue->text(), "Full Due (6500)");
+  EXPECT_EQ(fullDue->text(), "Full Due (6,500.00)");
   fullDue->click();
   EXPECT_EQ(field("paidAmount")->text(), "6500");
   field("paidAmount")->setText("1500.75");

@@ -128,7 +128,7 @@ TEST(StockSummaryExportTest, PdfPrintsTheHeadingFiguresAndTable) {
   const QString text = pdf::text(document).simplified();
   for (const char* expected : {"ZelkBooks Enterprise", "Stock Summary Report", "As on 21/01/2025", "Date: 31/01/2025",
                                "Total Items: 2", "Low Stock Items: 1", "Total Valuation: Rs. 22.00", "Item Name Code Category",
-                               "Rice RB01 Grocery 12.0 Pcs Rs. 2.50 Rs. 30.00", "Ink - General -2.0 Pcs Rs. 4.00 Rs. -8.00"})
+                               "Rice RB01 Grocery 12.0 Pcs Rs. 2.50 Rs. 30.00", "Ink - General -2.0 Pcs Rs. 4.00 -Rs. 8.00"})
     EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
 
   Business business;

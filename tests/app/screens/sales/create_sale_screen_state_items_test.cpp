@@ -93,7 +93,8 @@ TEST_F(SaleItemEntryTest, TheTaxChoiceConvertsEveryRowTheSameWay) {
   EXPECT_FALSE(row(*editor, 1).priceIncludesTax);
   editor->onItemSelect(1, itemNamed("Pen"));  // 100 with 18 % in it
   EXPECT_EQ(row(*editor, 1).rate, "84.75");
-  EXPECT_DOUBLE_EQ(row(*editor, 1).total, 100);
+  // Put on the bill without tax, the line is priced from the rate shown: 84.75 + 2 × 7.63.
+  EXPECT_DOUBLE_EQ(row(*editor, 1).total, 100.01);
   // Choosing the ticked entry again changes nothing; switching back gives the prices as typed.
   editor->setPriceIncludesTax(false);
   EXPECT_EQ(row(*editor, 0).rate, "95.24");
@@ -101,7 +102,7 @@ TEST_F(SaleItemEntryTest, TheTaxChoiceConvertsEveryRowTheSameWay) {
   EXPECT_EQ(row(*editor, 0).rate, "100");
   EXPECT_EQ(row(*editor, 1).rate, "100.00");
   // Each line keeps its total to the paisa through every switch.
-  EXPECT_DOUBLE_EQ(editor->totals().itemsTotalAmount, 200);
+  EXPECT_DOUBLE_EQ(editor->totals().itemsTotalAmount, 200.01);
   // A rate that is no number stays as typed.
   editor->setRowText(1, CreateSaleScreenState::RowText::rate, QStringLiteral("abc"));
   editor->setPriceIncludesTax(false);

@@ -301,7 +301,7 @@ TEST_F(PaymentInScreenTest, AmountsWrittenIntoTheFieldsKeepTheirPaise) {
   ASSERT_NEAR(party().currentBalance, 2800.60, 1e-9);
   open(party());
   auto* fullDue = child<QPushButton>("fullDue");
-  EXPECT_EQ(fullDue->text(), "Full Due (2800.60)");
+  EXPECT_EQ(fullDue->text(), "Full Due (2,800.60)");
   fullDue->click();
   EXPECT_EQ(field("receivedAmount")->text(), "2800.60");
   field("receivedAmount")->setText("5000");

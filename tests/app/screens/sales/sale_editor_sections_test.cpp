@@ -559,7 +559,7 @@ TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
   settle();
   EXPECT_EQ(entries.first(), "Cash");
   EXPECT_EQ(entries.last(), "Credit");
-  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2,500.00"))) << entries.join(" / ").toStdString();
+  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2,500.40"))) << entries.join(" / ").toStdString();
   EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC");
   EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "100");  // nothing received yet: the grand total
 

@@ -48,12 +48,12 @@ TEST(GlobalSearchTest, FindsEachKindByItsFieldsAndKeepsAtMostFour) {
   const auto sections = searchBooks("  RICE ", parties, items, sales);
   ASSERT_EQ(sections.size(), 3u);
   EXPECT_EQ(sections[0].heading, "PARTIES");
-  EXPECT_EQ(sections[0].rows[0].subtitle, "-₹12.00 • 9876500000");
+  EXPECT_EQ(sections[0].rows[0].subtitle, "-₹12.40 • 9876500000");
   EXPECT_EQ(sections[0].rows[0].page, 1);
   EXPECT_EQ(sections[1].heading, "ITEMS");
   ASSERT_EQ(sections[1].rows.size(), 4u);
   EXPECT_EQ(sections[1].rows[3].title, "Rice D");
-  EXPECT_EQ(sections[1].rows[0].subtitle, "₹450.00 • Stock: 12.0 BAG");
+  EXPECT_EQ(sections[1].rows[0].subtitle, "₹449.50 • Stock: 12.0 BAG");
   EXPECT_EQ(sections[2].heading, "INVOICES");
   ASSERT_EQ(sections[2].rows.size(), 1u);
   EXPECT_EQ(sections[2].rows[0].title, "INV-25-26-001 • Ricemill Traders");

@@ -379,7 +379,7 @@ TEST_F(OnlineStoreTest, CallingAndMessagingTheCustomer) {
   const QUrlQuery query(launcher->launched.back());
   EXPECT_EQ(query.queryItemValue("phone"), "919876501234");
   EXPECT_EQ(query.queryItemValue("text", QUrl::FullyDecoded),
-            "Namaste Asha! We received your order #ORD-1 for ₹300. Status: NEW.");
+            "Namaste Asha! We received your order #ORD-1 for ₹300.00. Status: NEW.");
 
   // No handler takes the call: the message names the phone as the order holds it.
   launcher->answer = false;
