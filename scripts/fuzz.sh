@@ -22,13 +22,13 @@ if [ "$what" = list ]; then printf '%s\n' "${targets[@]}"; exit 0; fi
 # takes in only the code its reader reaches.
 sources=("$root"/src/app/models/*.cpp "$root"/src/app/utils/*.cpp "$root"/src/app/core/database/*.cpp
   "$root"/src/app/core/utils/*.cpp "$root"/tests/app/core/database/books_fixture.cpp
-  "$root"/src/app/services/{csv_transfer_service,xlsx_reader,xlsx_workbook,cloud_sync_service}.cpp)
+  "$root"/src/app/services/{csv_transfer_service,xlsx_reader,xlsx_workbook,cloud_sync_service,cloud_snapshot_body,http_client,device_identity_service}.cpp)
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
   -ffunction-sections -fdata-sections -fPIC -I"$root/src/app" -I"$root/src" -I"$root/tests")
 # shellcheck disable=SC2207
 flags+=($(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Concurrent nlohmann_json))
 # shellcheck disable=SC2207
-libs=($(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Concurrent sqlite3 libzip xlsxwriter))
+libs=($(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Concurrent sqlite3 libzip xlsxwriter libcurl))
 cache=()
 command -v ccache >/dev/null && cache=(ccache)
 

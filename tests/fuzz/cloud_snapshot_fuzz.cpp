@@ -21,7 +21,11 @@ DBHelper& books() {
     zelk::fuzz::silenceLog();
     static QTemporaryDir folder;
     DBHelper* made = DBHelper::separate([path = folder.path()] { return path; }).release();
-    zelk::test::fillEveryTable(made->database());
+    // The opened books hold a company and settings of their own; the filled ones take their place.
+    sql::Connection& db = made->database();
+    for (const RowMap& table : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
+      db.execute("DELETE FROM " + sql::quoteIdentifier(table["name"].get<std::string>()));
+    zelk::test::fillEveryTable(db);
     return made;
   }();
   return *helper;
