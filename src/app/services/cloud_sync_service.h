@@ -77,18 +77,7 @@ class CloudSyncService final : public SyncService {
   // The last 10 digits of the text's digits, or all of them when there are fewer.
   static QString accountDigits(const QString& text);
 
- private:
-  struct Config;
-  std::optional<Config> config();
-  zelk::SettingsAccess& settings();
-  DBHelper& db();
-  zelk::HttpClient& http();
-  DeviceIdentityService& identity();
-  std::optional<QString> setting(const char* key);
-  QString signedInPhoneText();
-  // The signed-in account's 10 digits, or empty when no owner is signed in.
-  QString pushAccount();
-
+  // The two steps of a pull that read what came from outside, public for the fuzz target.
   // What an import came to, made on whichever thread owns the books it went into and taken
   // over on the client's thread.
   struct ImportResult {
@@ -101,11 +90,24 @@ class CloudSyncService final : public SyncService {
   };
   // Checks the snapshot against the books and merges it; touches nothing of the client.
   static ImportResult importInto(DBHelper& books, const RowMap& snapshot);
-  // Answers whether it was imported.
-  bool takeImport(const ImportResult& result, const std::optional<QString>& fetchedTag);
   // The snapshot in an answer's body ("data"); none when the body holds none. Throws for a
   // body that is not a JSON object.
   static std::optional<RowMap> decodeSnapshot(const QByteArray& body);
+
+ private:
+  struct Config;
+  std::optional<Config> config();
+  zelk::SettingsAccess& settings();
+  DBHelper& db();
+  zelk::HttpClient& http();
+  DeviceIdentityService& identity();
+  std::optional<QString> setting(const char* key);
+  QString signedInPhoneText();
+  // The signed-in account's 10 digits, or empty when no owner is signed in.
+  QString pushAccount();
+
+  // Answers whether it was imported.
+  bool takeImport(const ImportResult& result, const std::optional<QString>& fetchedTag);
   using BodyCallback = std::function<void(PullOutcome, QByteArray)>;
   // Downloads the account's snapshot (the key chosen as for restoreFromCloud): `found` with the
   // answer's body, any other outcome with none.

@@ -15,7 +15,7 @@ namespace {
 // dialog is shown: the window behind takes no input, and a press on it closes the dialog.
 class BesideCover final : public QWidget {
  public:
-  BesideCover(QWidget* host, QDialog* dialog) : QWidget(host), dialog_(dialog) {
+  BesideCover(QWidget* host, QDialog* dialog) : QWidget(host), dialog_(dialog), watchedDialog_(dialog) {
     setObjectName(QStringLiteral("clickBesideCover"));
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(host->rect());
@@ -56,7 +56,7 @@ class BesideCover final : public QWidget {
       // A child added to the window later (a page) must not lie over the cover; a message bar
       // raises itself once it is placed, so what the dialog did stays readable.
       if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child() != this) raise();
-    } else if (watched == dialog_ && event->type() == QEvent::Hide) {
+    } else if (watched == watchedDialog_ && event->type() == QEvent::Hide) {
       // Hidden without finishing (closed from outside): the window behind is usable again.
       deleteLater();
     }
@@ -65,6 +65,9 @@ class BesideCover final : public QWidget {
 
  private:
   QPointer<QDialog> dialog_;
+  // The dialog's events still come while it is being destroyed, when it is a QDialog no more:
+  // they are told apart as a QObject's, never through dialog_ (which would cast it).
+  QPointer<QObject> watchedDialog_;
 };
 
 QWidget* hostOf(QDialog* dialog) {

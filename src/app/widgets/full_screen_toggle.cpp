@@ -13,6 +13,7 @@ FullScreenToggle::FullScreenToggle(QWidget* page, QToolButton* button) : QObject
 
 void FullScreenToggle::setButton(QToolButton* button) {
   button_ = button;
+  watchedButton_ = button;
   if (!button_) return;
   connect(button_, &QToolButton::clicked, this, &FullScreenToggle::toggle);
   // The window can leave full screen by other ways (the window manager, a resize).
@@ -33,7 +34,7 @@ void FullScreenToggle::toggle() {
 }
 
 bool FullScreenToggle::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == button_ && event->type() == QEvent::ToolTip) showState();
+  if (watched == watchedButton_ && event->type() == QEvent::ToolTip) showState();
   // A page is hidden as it closes (and with its window); a minimised window's hide is the
   // system's own and leaves the state alone.
   if (watched == page_ && event->type() == QEvent::Hide && !event->spontaneous() && entered_) {

@@ -30,6 +30,9 @@ class FullScreenToggle : public QObject {
 
   QPointer<QWidget> page_;
   QPointer<QToolButton> button_;
+  // The button's events still come while it is being destroyed, when it is a QToolButton no
+  // more: they are told apart as a QObject's, never through button_ (which would cast it).
+  QPointer<QObject> watchedButton_;
   // The window this page put in full screen, while it is so.
   QPointer<QWidget> entered_;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -41,7 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{15000000000.0, "Fifteen Hundred Crore Rupees Only"},
         WordsCase{25000000000.0, "Two Thousand Five Hundred Crore Rupees Only"},
         // Rounded in whole paise: the fraction that rounds up carries into the rupees.
-        WordsCase{1.999, "Two Rupees Only"}));
+        WordsCase{1.999, "Two Rupees Only"}),
+    // Named by the amount ("Rs1234_56", "RsMinus250_75"), so that two runs name a case alike.
+    [](const ::testing::TestParamInfo<WordsCase>& info) {
+      std::string name = QString::number(info.param.amount, 'f', 3).toStdString();
+      while (name.back() == '0') name.pop_back();
+      if (name.back() == '.') name.pop_back();
+      if (name.front() == '-') name.replace(0, 1, "Minus");
+      std::replace(name.begin(), name.end(), '.', '_');
+      return "Rs" + name;
+    });
 
 TEST(AmountInWordsInternational, ReadsByThousandMillionAndBillion) {
   const WordsCase cases[] = {

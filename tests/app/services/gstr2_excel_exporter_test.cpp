@@ -195,7 +195,8 @@ TEST(Gstr2ExcelExporterTest, RoundedCellsUseTheOneMoneyRounding) {
                        "29-Karnataka",
                        "N",
                        "Regular"});
-  const xlsx_reader::Sheet& b2b = exported(report, "rounding").sheet("b2b");
+  const return_workbook::Written w = exported(report, "rounding");
+  const xlsx_reader::Sheet& b2b = w.sheet("b2b");
   int row = 5;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace return_workbook {
@@ -31,9 +32,15 @@ struct Written {
     for (const xlsx_reader::Sheet& s : sheets) n << s.name;
     return n;
   }
-  const xlsx_reader::Sheet& sheet(const QString& name) const {
-    for (const xlsx_reader::Sheet& s : sheets)
-      if (s.name == name) return s;
+  const xlsx_reader::Sheet& sheet(const QString& name) const& { return sheets.at(indexOf(name)); }
+  // A sheet of a workbook read for the one expression is taken out of it whole: a reference
+  // into it would outlive the sheets.
+  xlsx_reader::Sheet sheet(const QString& name) && { return std::move(sheets.at(indexOf(name))); }
+
+ private:
+  size_t indexOf(const QString& name) const {
+    for (size_t i = 0; i < sheets.size(); ++i)
+      if (sheets[i].name == name) return i;
     throw std::out_of_range("no sheet " + name.toStdString());
   }
 };

@@ -1,5 +1,6 @@
 #include "posting_fixture.h"
 
+#include "support/child_run.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -71,10 +72,7 @@ TEST(PostingCrashChild, DISABLED_PostsUntilKilled) {
 pid_t startChild(const QString& folder, int readyFd) {
   const pid_t pid = fork();
   if (pid == 0) {
-    // The child's own test report would only clutter the parent's.
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
+    quietChild();
     setenv(kFolderVariable, folder.toLocal8Bit().constData(), 1);
     setenv(kCrashReadyFdVariable, std::to_string(readyFd).c_str(), 1);
     const char* argv[] = {"posting-crash-child", "--gtest_filter=PostingCrashChild.*",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct MaskCase {
@@ -25,6 +27,13 @@ INSTANTIATE_TEST_SUITE_P(Lengths, MaskPhoneTest,
                                            MaskCase{"9876543210", "9876****10"},  //
                                            MaskCase{"  9876543210 ", "9876****10"},  //
                                            MaskCase{"+91 98765 43210", "+91 ****10"},  //
-                                           MaskCase{"   ", "****"}));
+                                           MaskCase{"   ", "****"}),
+                         // Named by the input: a space is "_", a plus "Plus".
+                         [](const ::testing::TestParamInfo<MaskCase>& info) {
+                           std::string name = "Input";
+                           for (const char* c = info.param.input; *c; ++c)
+                             name += *c == ' ' ? std::string("_") : *c == '+' ? std::string("Plus") : std::string(1, *c);
+                           return name == "Input" ? std::string("Empty") : name;
+                         });
 
 }  // namespace
