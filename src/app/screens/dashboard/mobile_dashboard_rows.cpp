@@ -311,14 +311,17 @@ QString lineCaption(const InvoiceItem& line) {
   return quantityText(line.quantity) + QLatin1Char(' ') + line.unit + QStringLiteral(" @ ") + plainMoney(line.unitPrice);
 }
 
-Pairs totalsRows(const Invoice& d) {
+Pairs totalsRows(const Invoice& d, const billing::DocumentSummary& money) {
   Pairs rows;
-  if (d.subtotal > 0 && d.subtotal != d.grandTotal) rows.emplace_back(QStringLiteral("Subtotal"), plainMoney(d.subtotal));
-  if (d.taxAmount > 0) rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + plainMoney(d.taxAmount));
-  if (d.discountAmount > 0) rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + plainMoney(d.discountAmount));
-  if (d.roundOff != 0)
-    rows.emplace_back(QStringLiteral("Round Off"), (d.roundOff > 0 ? QStringLiteral("+") : QString()) + plainMoney(d.roundOff));
-  rows.emplace_back(QStringLiteral("Grand Total"), plainMoney(d.grandTotal));
+  if (money.subtotal > 0 && money.subtotal != money.grandTotal)
+    rows.emplace_back(QStringLiteral("Subtotal"), plainMoney(money.subtotal));
+  if (money.tax() > 0) rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + plainMoney(money.tax()));
+  if (money.discount > 0) rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + plainMoney(money.discount));
+  const double charges = roundTo2(money.freight.taxable + money.additionalCharges + money.otherCharges);
+  if (charges != 0) rows.emplace_back(QStringLiteral("Charges"), QStringLiteral("+ ") + plainMoney(charges));
+  if (money.roundOff != 0)
+    rows.emplace_back(QStringLiteral("Round Off"), (money.roundOff > 0 ? QStringLiteral("+") : QString()) + plainMoney(money.roundOff));
+  rows.emplace_back(QStringLiteral("Grand Total"), plainMoney(money.grandTotal));
   rows.emplace_back(QString(), QString());
   rows.emplace_back(QStringLiteral("Paid Amount"), plainMoney(d.paidAmount));
   if (!d.isCancelled && d.balanceDue > dashboard::kPaidTolerance)
