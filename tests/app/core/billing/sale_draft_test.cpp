@@ -1,5 +1,7 @@
 #include "core/billing/sale_draft.h"
 
+#include "core/billing/notes_tags.h"
+
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
