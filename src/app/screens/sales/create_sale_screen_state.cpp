@@ -680,8 +680,7 @@ billing::BillInputs CreateSaleScreenState::billInputs() const {
 }
 
 std::optional<QString> CreateSaleScreenState::recalculateBill() {
-  // The heads of every line follow the place of supply, which the party and the state chosen
-  // may have changed since the last pass.
+  // The lines' heads follow the place of supply, which may have changed since the last pass.
   draft_.interState = supplyPlace().interState;
   const billing::BillInputs typed = draft_.billInputs();
   std::optional<QString> received = billing::recalculateAll(draft_.rows, typed, &totals_);
@@ -743,16 +742,15 @@ SupplyPlace CreateSaleScreenState::supplyPlace() const {
   if (draft_.selectedParty) probe.partyGstin = draft_.selectedParty->gstin;
   probe.stateOfSupply = draft_.stateOfSupply;
   if (stored_) probe.notes = stored_->notes;
-  const auto& business = app_.currentBusiness();
-  return ReportEngine::placeOfSupply(business ? business->gstin.value_or(QString()) : QString(),
-                                     business ? business->state : QString(), probe);
+  const auto& home = app_.currentBusiness();
+  return ReportEngine::placeOfSupply(home ? home->gstin.value_or(QString()) : QString(), home ? home->state : QString(), probe);
 }
 
 QString CreateSaleScreenState::supplyTaxText() const {
   const SupplyPlace place = supplyPlace();
   const QString where = place.label.isEmpty() ? QStringLiteral("a state not on record") : place.label;
-  return place.interState ? QStringLiteral("IGST · inter-state supply to ") + where
-                          : QStringLiteral("CGST + SGST · intra-state supply in ") + where;
+  return (place.interState ? QStringLiteral("IGST · inter-state supply to ")
+                           : QStringLiteral("CGST + SGST · intra-state supply in ")) + where;
 }
 
 void CreateSaleScreenState::setPoDate(const QDate& date) {
