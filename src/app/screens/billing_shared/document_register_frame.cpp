@@ -1,12 +1,15 @@
 #include "screens/billing_shared/document_register_frame.h"
 
+#include "core/billing/document_summary.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
 #include "screens/billing_shared/register_actions_delegate.h"
 #include "screens/billing_shared/register_words.h"
 #include "screens/shared/require_pin.h"
+#include "services/invoice_layouts/charge_lines.h"
 #include "services/pdf_invoice_service.h"
+#include "services/report_engine.h"
 #include "utils/money_format.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/document_action_sheet.h"
@@ -344,13 +347,28 @@ void DocumentRegisterFrame::addDetailsButton(DocumentDetailsDialog* dialog, Invo
   else dialog->addButton(text, QString::fromLatin1(name));
 }
 
-void DocumentRegisterFrame::addItemLines(DocumentDetailsDialog* dialog, const Invoice& document) {
-  if (document.items.empty()) return;
-  dialog->addHeading(QStringLiteral("Items List:"));
-  for (const InvoiceItem& line : document.items)
-    dialog->addPair(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')',
-                    detailsAmount(line.totalAmount));
-  dialog->addRule();
+void DocumentRegisterFrame::addMoneyLines(DocumentDetailsDialog* dialog, const Invoice& document) const {
+  const std::optional<Business>& business = state_.currentBusiness();
+  const bool interState = ReportEngine::placeOfSupply(business ? business->gstin.value_or(QString()) : QString(),
+                                                      business ? business->state : QString(), document)
+                              .interState;
+  const billing::DocumentSummary money = billing::documentSummary(document, interState);
+  if (!document.items.empty()) {
+    dialog->addHeading(QStringLiteral("Items List:"));
+    for (size_t i = 0; i < document.items.size(); ++i) {
+      const InvoiceItem& line = document.items[i];
+      dialog->addPair(line.itemName + QStringLiteral(" (") + quantityText(line.quantity) + ' ' + line.unit + ')',
+                      detailsAmount(money.lines[i].total()));
+    }
+    dialog->addRule();
+  }
+  dialog->addPair(QStringLiteral("Subtotal:"), detailsAmount(money.subtotal));
+  if (money.tax() != 0) dialog->addPair(QStringLiteral("GST Tax:"), detailsAmount(money.tax()));
+  if (money.discount > 0) dialog->addPair(QStringLiteral("Discount:"), QStringLiteral("- ") + detailsAmount(money.discount));
+  for (const invoice_layouts::ChargeLine& charge : invoice_layouts::chargeLines(document, money))
+    dialog->addPair(charge.label + u':', detailsAmount(charge.amount));
+  if (money.roundOff != 0) dialog->addPair(QStringLiteral("Round Off:"), detailsAmount(money.roundOff));
+  dialog->addPair(QStringLiteral("Grand Total:"), detailsAmount(money.grandTotal));
 }
 
 void DocumentRegisterFrame::resizeEvent(QResizeEvent* event) {

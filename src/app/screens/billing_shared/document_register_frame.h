@@ -175,8 +175,9 @@ class DocumentRegisterFrame : public QWidget {
                      const QColor& colour);
   void addDetailsButton(DocumentDetailsDialog* dialog, InvoiceType type, const QString& text, const char* name,
                         const char* right, std::function<void()> run = {});
-  // The "Items List:" of a document's details.
-  static void addItemLines(DocumentDetailsDialog* dialog, const Invoice& document);
+  // The "Items List:" of a document's details and its totals under it, through the one reading
+  // of its money: every total the sum of the rows shown above it.
+  void addMoneyLines(DocumentDetailsDialog* dialog, const Invoice& document) const;
 
   void resizeEvent(QResizeEvent* event) override;
 

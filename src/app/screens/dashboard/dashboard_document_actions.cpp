@@ -13,6 +13,7 @@
 #include "screens/shared/require_pin.h"
 #include "services/pdf_invoice_service.h"
 #include "services/private_share_folder.h"
+#include "services/report_engine.h"
 #include "widgets/share_notice.h"
 #include "widgets/theme.h"
 
@@ -105,8 +106,12 @@ void DashboardDocumentActions::showShareSheet(const Invoice& d) {
 void DashboardDocumentActions::showDetails(const Invoice& d) {
   if (!window()) return;
   QPointer<DashboardDocumentActions> self(this);
+  const std::optional<Business>& business = state_.currentBusiness();
+  const bool interState = ReportEngine::placeOfSupply(business ? business->gstin.value_or(QString()) : QString(),
+                                                      business ? business->state : QString(), d)
+                              .interState;
   auto* sheet = new TransactionDetailsSheet(
-      window(), d, [self, d] { if (self) self->print(d); }, [self, d] { if (self) self->sendWhatsApp(d); });
+      window(), d, interState, [self, d] { if (self) self->print(d); }, [self, d] { if (self) self->sendWhatsApp(d); });
   sheet->open();
 }
 

@@ -307,18 +307,17 @@ QString lineCaption(const InvoiceItem& line) {
          dashboard::money(line.unitPrice);
 }
 
-Pairs totalsRows(const Invoice& d) {
+Pairs totalsRows(const Invoice& d, const billing::DocumentSummary& money) {
   Pairs rows;
-  if (d.subtotal > 0 && d.subtotal != d.grandTotal)
-    rows.emplace_back(QStringLiteral("Subtotal"), dashboard::money(d.subtotal));
-  if (d.taxAmount > 0)
-    rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + dashboard::money(d.taxAmount));
-  if (d.discountAmount > 0)
-    rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + dashboard::money(d.discountAmount));
-  if (d.roundOff != 0)
-    rows.emplace_back(QStringLiteral("Round Off"),
-                      (d.roundOff > 0 ? QStringLiteral("+") : QString()) + dashboard::money(d.roundOff));
-  rows.emplace_back(QStringLiteral("Grand Total"), dashboard::money(d.grandTotal));
+  if (money.subtotal > 0 && money.subtotal != money.grandTotal)
+    rows.emplace_back(QStringLiteral("Subtotal"), dashboard::money(money.subtotal));
+  if (money.tax() > 0) rows.emplace_back(QStringLiteral("GST / Tax"), QStringLiteral("+ ") + dashboard::money(money.tax()));
+  if (money.discount > 0) rows.emplace_back(QStringLiteral("Discount"), QStringLiteral("- ") + dashboard::money(money.discount));
+  const double charges = roundTo2(money.freight.taxable + money.additionalCharges + money.otherCharges);
+  if (charges != 0) rows.emplace_back(QStringLiteral("Charges"), QStringLiteral("+ ") + dashboard::money(charges));
+  if (money.roundOff != 0)
+    rows.emplace_back(QStringLiteral("Round Off"), (money.roundOff > 0 ? QStringLiteral("+") : QString()) + dashboard::money(money.roundOff));
+  rows.emplace_back(QStringLiteral("Grand Total"), dashboard::money(money.grandTotal));
   rows.emplace_back(QString(), QString());
   rows.emplace_back(QStringLiteral("Paid Amount"), dashboard::money(d.paidAmount));
   if (!d.isCancelled && d.balanceDue > dashboard::kPaidTolerance)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/billing/document_summary.h"
+
 #include "models/business.h"
 #include "models/invoice.h"
 #include "models/party.h"
@@ -108,8 +110,9 @@ using Pairs = std::vector<std::pair<QString, QString>>;
 Pairs detailsInfoRows(const Invoice& invoice);
 // "Qty @ ₹ price" of a line: the quantity rounded to a whole number.
 QString lineCaption(const InvoiceItem& line);
-// The totals box, in its order; an empty pair stands for the divider.
-Pairs totalsRows(const Invoice& invoice);
+// The totals box, in its order, from the one reading of the document's money (`summary`), each
+// total the sum of the rows above it; an empty pair stands for the divider.
+Pairs totalsRows(const Invoice& invoice, const billing::DocumentSummary& summary);
 // The WhatsApp text of the details sheet; "ZelkBooks" signs without a company.
 QString detailsWhatsAppMessage(const Invoice& invoice, const std::optional<Business>& company);
 // "Invoice_<number>.png" with the characters file systems refuse made "_".

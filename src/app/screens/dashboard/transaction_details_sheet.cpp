@@ -65,8 +65,8 @@ void later(QObject* context, std::function<void()> run) {
 
 }  // namespace
 
-TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice& d, std::function<void()> print,
-                                                 std::function<void()> whatsApp)
+TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice& d, bool interState,
+                                                 std::function<void()> print, std::function<void()> whatsApp)
     : BottomSheet(window, kOpen, 640) {
   setObjectName(QStringLiteral("transactionDetails"));
   panel()->installEventFilter(this);
@@ -100,6 +100,7 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
   for (const auto& [label, value] : mobile_dashboard::detailsInfoRows(d)) addPair(i, label, value, QStringLiteral("details:"));
   v->addWidget(info);
 
+  const billing::DocumentSummary money = billing::documentSummary(d, interState);
   if (!d.items.empty()) {
     v->addWidget(detailsText(QStringLiteral("Items (%1)").arg(d.items.size()),
                       QStringLiteral("font-weight: 800; color: %1;").arg(theme::kText.name()), QStringLiteral("details:items")));
@@ -115,7 +116,7 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
       left->addWidget(detailsText(mobile_dashboard::lineCaption(line), QStringLiteral("color: %1; font-size: 11px;").arg(theme::kMutedText.name()),
                            QStringLiteral("details:line:%1").arg(n)));
       row->addLayout(left, 1);
-      row->addWidget(detailsText(formatRupees(line.totalAmount), QStringLiteral("font-weight: 700;")));
+      row->addWidget(detailsText(formatRupees(money.lines[n].total()), QStringLiteral("font-weight: 700;")));
       l->addLayout(row);
     }
     v->addWidget(lines);
@@ -124,7 +125,7 @@ TransactionDetailsSheet::TransactionDetailsSheet(QWidget* window, const Invoice&
   QFrame* totals = box();
   auto* t = new QVBoxLayout(totals);
   t->setContentsMargins(12, 10, 12, 10);
-  for (const auto& [label, value] : mobile_dashboard::totalsRows(d)) {
+  for (const auto& [label, value] : mobile_dashboard::totalsRows(d, money)) {
     if (label.isEmpty()) t->addWidget(detailsRule());
     else addPair(t, label, value, QStringLiteral("total:"), label == QLatin1String("Grand Total"));
   }

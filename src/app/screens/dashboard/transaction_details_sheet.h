@@ -17,7 +17,8 @@ class TransactionDetailsSheet : public BottomSheet {
   Q_OBJECT
  public:
   static constexpr double kOpen = 0.70, kLowest = 0.40, kHighest = 0.95;
-  TransactionDetailsSheet(QWidget* window, const Invoice& document, std::function<void()> print,
+  // `interState` is the document's supply as the one place-of-supply rule decides it.
+  TransactionDetailsSheet(QWidget* window, const Invoice& document, bool interState, std::function<void()> print,
                           std::function<void()> whatsApp);
   // Drags the handle to `y` in the window's coordinates.
   void dragHandleTo(int y);

@@ -472,8 +472,7 @@ void PurchasesScreen::showDetails(qint64 id) {
     dialog->addPair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
     if (d.notes && !d.notes->trimmed().isEmpty()) dialog->addLine(QStringLiteral("Notes: ") + *d.notes, true);
   } else {
-    addItemLines(dialog, d);
-    dialog->addPair(QStringLiteral("Grand Total:"), detailsAmount(d.grandTotal));
+    addMoneyLines(dialog, d);
     dialog->addPair(QStringLiteral("Paid Amount:"), detailsAmount(d.paidAmount));
     dialog->addPair(QStringLiteral("Balance Due:"), detailsAmount(d.balanceDue));
   }

@@ -158,6 +158,24 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   connect(max, &QPushButton::clicked, this, [this] { state_.setRedeemLoyalty(true); });
   connect(points_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setRedeemPointsText(text); });
 
+  // The discount comes off the taxable value and the GST is worked out on what is left, so the
+  // subtotal is the taxable value and the tax follows the discount.
+  auto figureRow = [t](const QString& label, const char* name, QLabel*& value) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(new QLabel(label));
+    line->addStretch(1);
+    value = new QLabel;
+    value->setObjectName(QString::fromLatin1(name));
+    line->addWidget(value);
+    t->addWidget(row);
+    return row;
+  };
+  figureRow(QStringLiteral("Tax"), "sale:narrowTax", tax_);
+  chargesRow_ = figureRow(QStringLiteral("Charges"), "sale:narrowCharges", charges_);
+  roundOffRow_ = figureRow(app.tr(QStringLiteral("round_off")), "sale:narrowRoundOff", roundOff_);
+
   total_ = bold(QString(), "sale:narrowTotal");
   t->addLayout(leaderLine(bold(QStringLiteral("Total Amount")), total_));
 
@@ -369,7 +387,13 @@ void SaleNarrowTotalsSection::refresh() {
   const auto& totals = state_.totals();
   AppProvider& app = state_.app();
 
-  setTextIfChanged(subtotal_, formatRupees(totals.itemsTotalAmount));
+  setTextIfChanged(subtotal_, formatRupees(totals.itemsSubtotal));
+  setTextIfChanged(tax_, formatRupees(totals.totalGstAmount));
+  const double charges = roundTo2(totals.freight.taxable + totals.additionalCharges + totals.otherCharges);
+  showIf(chargesRow_, charges != 0);
+  setTextIfChanged(charges_, formatRupees(charges));
+  showIf(roundOffRow_, totals.roundOff != 0);
+  setTextIfChanged(roundOff_, formatRupees(totals.roundOff));
   setTextIfChanged(discountPercent_, draft.billDiscountPercent);
   setTextIfChanged(discountAmount_, draft.billDiscountAmount);
 

@@ -58,6 +58,13 @@ class SaleNarrowTotalsSection : public QWidget {
   QLabel* loyaltyDiscount_;
   QWidget* pointsRow_;
   QLineEdit* points_;
+  // The rows between the discount and the total, so that the total is their sum: the GST
+  // after the discount, the charges and the round-off (these two only when not 0).
+  QLabel* tax_;
+  QWidget* chargesRow_;
+  QLabel* charges_;
+  QWidget* roundOffRow_;
+  QLabel* roundOff_;
   QLabel* total_;
   QWidget* profitRow_;
   QLabel* profitLabel_;

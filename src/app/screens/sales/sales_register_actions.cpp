@@ -161,12 +161,7 @@ void SalesScreen::showDetails(qint64 id) {
     dialog->addPair(QStringLiteral("Payment Mode:"), paymentModeCapitals(d.paymentMode));
     if (d.notes && !d.notes->trimmed().isEmpty()) dialog->addLine(QStringLiteral("Notes: ") + *d.notes, true);
   } else {
-    addItemLines(dialog, d);
-    dialog->addPair(QStringLiteral("Subtotal:"), detailsAmount(d.subtotal));
-    if (d.taxAmount > 0) dialog->addPair(QStringLiteral("GST Tax:"), detailsAmount(d.taxAmount));
-    if (d.discountAmount > 0)
-      dialog->addPair(QStringLiteral("Discount:"), QStringLiteral("- ") + detailsAmount(d.discountAmount));
-    dialog->addPair(QStringLiteral("Grand Total:"), detailsAmount(d.grandTotal));
+    addMoneyLines(dialog, d);
     dialog->addPair(QStringLiteral("Paid Amount:"), detailsAmount(d.paidAmount));
     dialog->addPair(QStringLiteral("Balance Due:"), detailsAmount(d.balanceDue));
   }

@@ -5,10 +5,10 @@
 
 namespace invoice_layouts {
 
-std::vector<ChargeLine> chargeLines(const Invoice& invoice) {
+std::vector<ChargeLine> chargeLines(const Invoice& invoice, const billing::DocumentSummary& summary) {
   std::vector<ChargeLine> lines;
-  const billing::BillCharges c = billing::takeChargeTags(invoice.notes.value_or(QString())).charges;
-  if (c.freight != 0) {
+  if (summary.freight.taxable != 0) {
+    const billing::BillCharges c = billing::takeChargeTags(invoice.notes.value_or(QString())).charges;
     QStringList about;
     const QString option = c.freightGstOption.trimmed();
     if (!option.isEmpty() && option != QLatin1String("None")) about << option;
@@ -16,10 +16,10 @@ std::vector<ChargeLine> chargeLines(const Invoice& invoice) {
     if (!sac.isEmpty()) about << QStringLiteral("SAC ") + sac;
     lines.push_back({about.isEmpty() ? QStringLiteral("Freight")
                                      : QStringLiteral("Freight (") + about.join(QStringLiteral(", ")) + u')',
-                     c.freight});
+                     summary.freight.taxable});
   }
-  if (c.additionalCharges != 0) lines.push_back({QStringLiteral("Additional Charge"), c.additionalCharges});
-  if (c.otherCharges != 0) lines.push_back({QStringLiteral("Other Charges"), c.otherCharges});
+  if (summary.additionalCharges != 0) lines.push_back({QStringLiteral("Additional Charge"), summary.additionalCharges});
+  if (summary.otherCharges != 0) lines.push_back({QStringLiteral("Other Charges"), summary.otherCharges});
   return lines;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/billing/document_summary.h"
 #include "models/invoice.h"
 
 #include <QString>
@@ -9,14 +10,14 @@
 
 namespace invoice_layouts {
 
-// A bill's charges as lines of the totals block, read from the notes' tags, each only when not
-// 0: "Freight (GST@18%)" (its tax is in the tax line; "Freight (GST@18%, SAC 9965)" with the
+// A bill's charges as lines of the totals block, at the amounts of its summary, each only when
+// not 0: "Freight (GST@18%)" (its tax is in the tax line; "Freight (GST@18%, SAC 9965)" with the
 // SAC code the bill keeps), "Additional Charge", "Other Charges".
 struct ChargeLine {
   QString label;
   double amount;
 };
-std::vector<ChargeLine> chargeLines(const Invoice& invoice);
+std::vector<ChargeLine> chargeLines(const Invoice& invoice, const billing::DocumentSummary& summary);
 
 // What the document keeps beside its number and date, as the lines its details box prints, in
 // this order and each only when kept: "Due Date: 19/02/2025", "PO No.: …", "PO Date: …",

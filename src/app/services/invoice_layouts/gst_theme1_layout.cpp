@@ -61,14 +61,16 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   const char* const headings[] = {"#", "Item Name", "HSN/SAC", "Qty", "Price", "Disc", "Tax", "Amount"};
   TableRow head;
   for (int i = 0; i < 8; ++i) head.cells.push_back(gst1HeaderCell(headings[i], i == 7 ? Qt::AlignRight : Qt::AlignLeft));
+  const billing::DocumentSummary money = printedSummary(doc);
   std::vector<TableRow> body;
   int position = 0;
   for (const InvoiceItem& line : inv.items) {
+    const billing::LineMoney& m = money.lines[static_cast<size_t>(position)];
     ++position;
     body.push_back({{cell(QString::number(position)), cell(line.itemName, true), cell(line.hsnCode ? *line.hsnCode : "-"),
                      cell(rate(line.quantity) + " " + line.unit), cell(rupees(line.unitPrice)),
                      cell(line.discount > 0 ? rupees(line.discount) : "-"),
-                     cell(rupees(line.taxAmount) + " (" + quantity(line.taxRate) + "%)"), cell(rupees(line.totalAmount), true, Qt::AlignRight)},
+                     cell(rupees(m.tax()) + " (" + quantity(m.rate) + "%)"), cell(rupees(m.total()), true, Qt::AlignRight)},
                     {},
                     false});
   }
@@ -103,12 +105,12 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
     closingLines.push_back(text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kTheme1Grey)));
   }
   NodePtr closingLeft = column(closingLines, ColumnStyle{2, CrossAlign::Stretch, false});
-  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal)), gst4SummaryRow("Total GST:", rupees(inv.taxAmount))};
-  for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label + u':', rupees(c.amount)));
-  if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(inv.discountAmount)));
-  if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off:", rupees(inv.roundOff)));
+  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(money.subtotal)), gst4SummaryRow("Total GST:", rupees(money.tax()))};
+  for (const ChargeLine& c : chargeLines(inv, money)) totals.push_back(gst4SummaryRow(c.label + u':', rupees(c.amount)));
+  if (money.discount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(money.discount)));
+  if (money.roundOff != 0) totals.push_back(gst4SummaryRow("Round Off:", rupees(money.roundOff)));
   totals.push_back(box(row({flexed(text("TOTAL AMOUNT", sized(8.5, true).withColor(Qt::white)), 1),
-                            text(rupees(inv.grandTotal), sized(9.5, true).withColor(Qt::white))},
+                            text(rupees(money.grandTotal), sized(9.5, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kTheme1Blue, {}, 0, 2, Insets::symmetric(6, 4)}));
   if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));

@@ -4,7 +4,6 @@
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 
-#include <map>
 
 using namespace zelk::pdf;
 
@@ -115,7 +114,7 @@ NodePtr detailsColumn(const PreparedInvoiceDocument& doc) {
 
 // An inter-state document has one IGST column at the full rate where an intra-state one has
 // the CGST and SGST halves.
-NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
+NodePtr itemsTable(const PreparedInvoiceDocument& doc, const billing::DocumentSummary& money, bool interState) {
   const Invoice& inv = doc.invoice;
   const PrintChoices& choices = doc.print;
   // The money columns hold an amount of lakhs on one line ("Rs. 12,34,567.00"); the name wraps.
@@ -135,9 +134,12 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   std::vector<TableRow> body;
   int position = 0;
   double quantitySum = 0;
+  double discountSum = 0;
   for (const InvoiceItem& line : inv.items) {
+    const billing::LineMoney& m = money.lines[static_cast<size_t>(position)];
     ++position;
     quantitySum += line.quantity;
+    discountSum += printedAmount(line.discount);
     std::vector<NodePtr> cells{gst2Cell(QString::number(position), Qt::AlignHCenter),
                                gst2Cell(line.itemName),
                                gst2Cell(line.hsnCode ? *line.hsnCode : QStringLiteral("-"), Qt::AlignHCenter),
@@ -145,14 +147,13 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
                                gst2Cell(rupees(line.unitPrice), Qt::AlignRight),
                                gst2Cell(rupees(line.discount), Qt::AlignRight)};
     if (interState) {
-      cells.push_back(gst2Cell(rupees(line.taxAmount) + "\n(" + rate(line.taxRate) + "%)", Qt::AlignRight));
+      cells.push_back(gst2Cell(rupees(m.igst) + "\n(" + rate(m.rate) + "%)", Qt::AlignRight));
     } else {
-      const TaxHalves halves = printedHalves(line.taxAmount);
-      const QString halfRate = "\n(" + rate(line.taxRate / 2) + "%)";
-      cells.push_back(gst2Cell(rupees(halves.central) + halfRate, Qt::AlignRight));
-      cells.push_back(gst2Cell(rupees(halves.state) + halfRate, Qt::AlignRight));
+      const QString halfRate = "\n(" + rate(m.rate / 2) + "%)";
+      cells.push_back(gst2Cell(rupees(m.cgst) + halfRate, Qt::AlignRight));
+      cells.push_back(gst2Cell(rupees(m.sgst) + halfRate, Qt::AlignRight));
     }
-    cells.push_back(gst2Cell(rupees(line.totalAmount), Qt::AlignRight, true));
+    cells.push_back(gst2Cell(rupees(m.total()), Qt::AlignRight, true));
     body.push_back({cells, {}, false});
   }
   for (int blank = fillerRows(doc, position, 5); blank > 0; --blank) {
@@ -164,16 +165,15 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   std::vector<NodePtr> totals{gst2Cell(QString()), gst2Cell("Total", Qt::AlignLeft, true),
                               gst2Cell(QString()),
                               gst2Cell(choices.totalQuantity ? quantity(quantitySum) : QString(), Qt::AlignHCenter, true),
-                              gst2Cell(QString()), gst2Cell(rupees(inv.discountAmount), Qt::AlignRight, true)};
+                              gst2Cell(QString()), gst2Cell(rupees(discountSum), Qt::AlignRight, true)};
+  // Each column's total is the sum of the column; the freight and the round-off come below.
   if (interState) {
-    totals.push_back(gst2Cell(rupees(inv.taxAmount), Qt::AlignRight, true));
+    totals.push_back(gst2Cell(rupees(money.items.igst), Qt::AlignRight, true));
   } else {
-    // The halves of the tax the bill stores, so that they add up to its "Tax Amount".
-    const TaxHalves halves = printedHalves(inv.taxAmount);
-    totals.push_back(gst2Cell(rupees(halves.central), Qt::AlignRight, true));
-    totals.push_back(gst2Cell(rupees(halves.state), Qt::AlignRight, true));
+    totals.push_back(gst2Cell(rupees(money.items.cgst), Qt::AlignRight, true));
+    totals.push_back(gst2Cell(rupees(money.items.sgst), Qt::AlignRight, true));
   }
-  totals.push_back(gst2Cell(rupees(inv.grandTotal), Qt::AlignRight, true));
+  totals.push_back(gst2Cell(rupees(money.items.total()), Qt::AlignRight, true));
   body.push_back({totals, kGreyFill, true});
   TableStyle style;
   style.gridColor = kTheme2Slate;
@@ -184,36 +184,22 @@ NodePtr itemsTable(const PreparedInvoiceDocument& doc, bool interState) {
   return std::make_shared<TableNode>(cols, std::vector<TableRow>{header}, body, style);
 }
 
-NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
+NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, const billing::DocumentSummary& money, bool interState) {
   const Invoice& inv = doc.invoice;
   const PrintChoices& choices = doc.print;
-  struct Group {
-    double taxable = 0;
-    double tax = 0;
-  };
-  std::vector<double> order;
-  std::map<double, Group> groups;
-  for (const InvoiceItem& line : inv.items) {
-    if (!groups.count(line.taxRate)) order.push_back(line.taxRate);
-    Group& g = groups[line.taxRate];
-    g.taxable += line.totalAmount - line.taxAmount;
-    g.tax += line.taxAmount;
-  }
   TableRow header{{gst2HeaderCell("Tax type", kIndigoText), gst2HeaderCell("Taxable amount", kIndigoText, Qt::AlignRight),
                    gst2HeaderCell("Rate", kIndigoText, Qt::AlignRight), gst2HeaderCell("Tax amount", kIndigoText, Qt::AlignRight)},
                   {},
                   false};
   std::vector<TableRow> rows;
-  for (double r : order) {
-    const Group& g = groups[r];
+  for (const billing::LineMoney& g : billing::moneyByRate(money)) {
     if (interState) {
-      rows.push_back({gst2TaxRow("IGST", rupees(g.taxable), rate(r) + "%", rupees(g.tax)), {}, false});
+      rows.push_back({gst2TaxRow("IGST", rupees(g.taxable), rate(g.rate) + "%", rupees(g.igst)), {}, false});
       continue;
     }
-    const QString half = rate(r / 2) + "%";
-    const TaxHalves halves = printedHalves(g.tax);
-    rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(halves.state)), {}, false});
-    rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(halves.central)), {}, false});
+    const QString half = rate(g.rate / 2) + "%";
+    rows.push_back({gst2TaxRow("SGST", rupees(g.taxable), half, rupees(g.sgst)), {}, false});
+    rows.push_back({gst2TaxRow("CGST", rupees(g.taxable), half, rupees(g.cgst)), {}, false});
   }
   TableStyle style;
   style.gridWidth = 0;
@@ -226,13 +212,13 @@ NodePtr taxAndTotals(const PreparedInvoiceDocument& doc, bool interState) {
                      ? std::make_shared<TableNode>(columns, std::vector<TableRow>{header}, rows, style)
                      : spacer(1, 1);
 
-  std::vector<NodePtr> summary{gst2SummaryRow("Sub Total", rupees(inv.subtotal))};
-  if (inv.discountAmount > 0) summary.push_back(gst2SummaryRow("Discount", "-" + rupees(inv.discountAmount)));
-  summary.push_back(gst2SummaryRow("Tax Amount", rupees(inv.taxAmount)));
-  for (const ChargeLine& c : chargeLines(inv)) summary.push_back(gst2SummaryRow(c.label, rupees(c.amount)));
-  if (std::abs(inv.roundOff) > 0.0000001) summary.push_back(gst2SummaryRow("Round Off", rupees(inv.roundOff)));
+  std::vector<NodePtr> summary{gst2SummaryRow("Sub Total", rupees(money.subtotal))};
+  if (money.discount > 0) summary.push_back(gst2SummaryRow("Discount", "-" + rupees(money.discount)));
+  summary.push_back(gst2SummaryRow("Tax Amount", rupees(money.tax())));
+  for (const ChargeLine& c : chargeLines(inv, money)) summary.push_back(gst2SummaryRow(c.label, rupees(c.amount)));
+  if (money.roundOff != 0) summary.push_back(gst2SummaryRow("Round Off", rupees(money.roundOff)));
   summary.push_back(rule(0.8, kTheme2Slate));
-  summary.push_back(gst2SummaryRow("Total", rupees(inv.grandTotal), Qt::black, 10, true));
+  summary.push_back(gst2SummaryRow("Total", rupees(money.grandTotal), Qt::black, 10, true));
   if (choices.receivedAmount) summary.push_back(gst2SummaryRow("Received", rupees(inv.paidAmount)));
   if (choices.balanceAmount && showsAmountDue(inv))
     summary.push_back(gst2SummaryRow("Balance Due", rupees(inv.balanceDue), kTheme2Red, 8, true));
@@ -292,6 +278,7 @@ namespace {
 
 InvoicePage gstTheme2Page(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
+  const billing::DocumentSummary money = printedSummary(doc);
   const NodePtr title = text(doc.documentTitle, topSized(16, true).withAlign(Qt::AlignHCenter));
   std::vector<NodePtr> sections{
       title,
@@ -300,10 +287,10 @@ InvoicePage gstTheme2Page(const PreparedInvoiceDocument& doc) {
           {flexed(partyColumn("Bill To:", doc, doc.billToAddress, true), 3),
            flexed(partyColumn("Shipping To", doc, doc.shipToAddress, false), 3), flexed(detailsColumn(doc), 2)},
           60)),
-      section(itemsTable(doc, doc.supply.interState)),
+      section(itemsTable(doc, money, doc.supply.interState)),
       // The totals, words and bank boxes and the footer close the document together, so a
       // long bill ends on a page that shows what it comes to.
-      section(taxAndTotals(doc, doc.supply.interState)),
+      section(taxAndTotals(doc, money, doc.supply.interState)),
       keepWithPrevious(section(wordsBox(doc))),
       keepWithPrevious(section(bankTermsSignature(doc))),
   };

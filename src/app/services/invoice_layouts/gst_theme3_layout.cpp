@@ -59,14 +59,16 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   const char* const headings[] = {"#", "ITEM DESCRIPTION", "HSN", "QTY", "PRICE", "DISCOUNT", "GST", "TOTAL"};
   TableRow head;
   for (int i = 0; i < 8; ++i) head.cells.push_back(text(headings[i], sized(8, true, i == 7 ? Qt::AlignRight : Qt::AlignLeft).withColor(Qt::white)));
+  const billing::DocumentSummary money = printedSummary(doc);
   std::vector<TableRow> body;
   int position = 0;
   for (const InvoiceItem& line : inv.items) {
+    const billing::LineMoney& m = money.lines[static_cast<size_t>(position)];
     ++position;
     body.push_back({{text(QString::number(position), sized(8)), text(line.itemName, sized(8, true)),
                      text(line.hsnCode ? *line.hsnCode : "-", sized(8).withColor(kTheme3Grey)), text(rate(line.quantity) + " " + line.unit, sized(8)),
-                     text(inr(line.unitPrice), sized(8)), text(inr(line.discount), sized(8)), text(quantity(line.taxRate) + "%", sized(8)),
-                     text(inr(line.totalAmount), sized(8, true, Qt::AlignRight))},
+                     text(inr(line.unitPrice), sized(8)), text(inr(line.discount), sized(8)), text(quantity(m.rate) + "%", sized(8)),
+                     text(inr(m.total()), sized(8, true, Qt::AlignRight))},
                     {},
                     false});
   }
@@ -95,12 +97,12 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
     closingLeft.push_back(text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Goods once sold will not be returned.") : b.terms),
                                sized(7).withColor(kTheme3Grey)));
 
-  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal", inr(inv.subtotal)), gst4SummaryRow("Total Tax (GST)", inr(inv.taxAmount))};
-  for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label, inr(c.amount)));
-  if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount", "- " + inr(inv.discountAmount)));
-  if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off", inr(inv.roundOff)));
+  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal", inr(money.subtotal)), gst4SummaryRow("Total Tax (GST)", inr(money.tax()))};
+  for (const ChargeLine& c : chargeLines(inv, money)) totals.push_back(gst4SummaryRow(c.label, inr(c.amount)));
+  if (money.discount > 0) totals.push_back(gst4SummaryRow("Discount", "- " + inr(money.discount)));
+  if (money.roundOff != 0) totals.push_back(gst4SummaryRow("Round Off", inr(money.roundOff)));
   totals.push_back(box(row({flexed(text("GRAND TOTAL", sized(9, true).withColor(Qt::white)), 1),
-                            text(inr(inv.grandTotal), sized(9.5, true).withColor(Qt::white))},
+                            text(inr(money.grandTotal), sized(9.5, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kGreen, {}, 0, 2, Insets::symmetric(6, 4)}));
   if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received Amount", inr(inv.paidAmount)));

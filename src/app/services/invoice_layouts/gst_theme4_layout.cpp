@@ -4,6 +4,8 @@
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 
+#include <algorithm>
+
 using namespace zelk::pdf;
 
 namespace invoice_layouts {
@@ -32,22 +34,28 @@ NodePtr hsnCell(const QString& value, Qt::Alignment align, bool isBold = false) 
 
 struct HsnSummaryItem {
   QString hsn;
-  double taxable = 0;
-  double tax = 0;
+  billing::LineMoney money;
 };
 
-// Rows per HSN code as stored, in the order the codes first appear; rates do not split a code.
-std::vector<HsnSummaryItem> hsnSummary(const Invoice& inv) {
+// Rows per HSN code, in the order the codes first appear (rates do not split a code), and the
+// taxed freight under its SAC.
+std::vector<HsnSummaryItem> hsnSummary(const Invoice& inv, const billing::DocumentSummary& summary) {
   std::vector<HsnSummaryItem> rows;
-  for (const InvoiceItem& line : inv.items) {
-    const QString key = line.hsnCode && !line.hsnCode->isEmpty() ? *line.hsnCode : QStringLiteral("General");
+  auto add = [&rows](const QString& key, const billing::LineMoney& m) {
     auto it = std::find_if(rows.begin(), rows.end(), [&](const HsnSummaryItem& r) { return r.hsn == key; });
     if (it == rows.end()) {
-      rows.push_back({key, 0, 0});
-      it = rows.end() - 1;
+      rows.push_back({key, m});
+    } else {
+      it->money += m;
     }
-    it->taxable += line.totalAmount - line.taxAmount;
-    it->tax += line.taxAmount;
+  };
+  for (size_t i = 0; i < inv.items.size() && i < summary.lines.size(); ++i) {
+    const InvoiceItem& line = inv.items[i];
+    add(line.hsnCode && !line.hsnCode->isEmpty() ? *line.hsnCode : QStringLiteral("General"), summary.lines[i]);
+  }
+  if (summary.freight.tax() != 0) {
+    const QString sac = inv.freightSac.value_or(QString()).trimmed();
+    add(sac.isEmpty() ? QStringLiteral("Freight") : sac, summary.freight);
   }
   return rows;
 }
@@ -102,15 +110,17 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
                                   Qt::AlignRight,   Qt::AlignRight, Qt::AlignHCenter, Qt::AlignRight};
   TableRow head;
   for (int i = 0; i < 9; ++i) head.cells.push_back(headerCellTheme4(headings[i], i == 8 ? Qt::AlignRight : Qt::AlignLeft));
+  const billing::DocumentSummary money = printedSummary(doc);
   std::vector<TableRow> body;
   int position = 0;
   for (const InvoiceItem& line : inv.items) {
+    const billing::LineMoney& m = money.lines[static_cast<size_t>(position)];
     ++position;
     body.push_back({{cellTheme4(QString::number(position), aligns[0]), cellTheme4(line.itemName, aligns[1], true),
                      cellTheme4(line.hsnCode ? *line.hsnCode : "-", aligns[2]), cellTheme4(quantity(line.quantity), aligns[3]),
                      cellTheme4(line.unit, aligns[4]), cellTheme4(rupees(line.unitPrice), aligns[5]),
-                     cellTheme4(rupees(line.totalAmount - line.taxAmount), aligns[6]), cellTheme4(quantity(line.taxRate) + "%", aligns[7]),
-                     cellTheme4(rupees(line.totalAmount), aligns[8], true)},
+                     cellTheme4(rupees(m.taxable), aligns[6]), cellTheme4(quantity(m.rate) + "%", aligns[7]),
+                     cellTheme4(rupees(m.total()), aligns[8], true)},
                     {},
                     false});
   }
@@ -140,16 +150,15 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
   }
   hsnHead.cells.push_back(hsnHeaderCell("Total Tax", Qt::AlignRight));
   std::vector<TableRow> hsnRows;
-  for (const HsnSummaryItem& r : hsnSummary(inv)) {
-    TableRow row{{hsnCell(r.hsn, Qt::AlignHCenter), hsnCell(rupees(r.taxable), Qt::AlignRight)}, {}, false};
+  for (const HsnSummaryItem& r : hsnSummary(inv, money)) {
+    TableRow row{{hsnCell(r.hsn, Qt::AlignHCenter), hsnCell(rupees(r.money.taxable), Qt::AlignRight)}, {}, false};
     if (interState) {
-      row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight));
+      row.cells.push_back(hsnCell(rupees(r.money.igst), Qt::AlignRight));
     } else {
-      const TaxHalves halves = printedHalves(r.tax);
-      row.cells.push_back(hsnCell(rupees(halves.central), Qt::AlignRight));
-      row.cells.push_back(hsnCell(rupees(halves.state), Qt::AlignRight));
+      row.cells.push_back(hsnCell(rupees(r.money.cgst), Qt::AlignRight));
+      row.cells.push_back(hsnCell(rupees(r.money.sgst), Qt::AlignRight));
     }
-    row.cells.push_back(hsnCell(rupees(r.tax), Qt::AlignRight, true));
+    row.cells.push_back(hsnCell(rupees(r.money.tax()), Qt::AlignRight, true));
     hsnRows.push_back(std::move(row));
   }
   TableStyle hs;
@@ -180,13 +189,13 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
                                   ColumnStyle{2, CrossAlign::Stretch, false}));
   NodePtr closingLeft = column(closingLines, ColumnStyle{6, CrossAlign::Stretch, false});
 
-  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(inv.subtotal))};
-  if (inv.discountAmount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(inv.discountAmount)));
-  totals.push_back(gst4SummaryRow("Total GST:", rupees(inv.taxAmount)));
-  for (const ChargeLine& c : chargeLines(inv)) totals.push_back(gst4SummaryRow(c.label + u':', rupees(c.amount)));
-  if (std::abs(inv.roundOff) > 0.0000001) totals.push_back(gst4SummaryRow("Round Off:", rupees(inv.roundOff)));
+  std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(money.subtotal))};
+  if (money.discount > 0) totals.push_back(gst4SummaryRow("Discount:", "-" + rupees(money.discount)));
+  totals.push_back(gst4SummaryRow("Total GST:", rupees(money.tax())));
+  for (const ChargeLine& c : chargeLines(inv, money)) totals.push_back(gst4SummaryRow(c.label + u':', rupees(c.amount)));
+  if (money.roundOff != 0) totals.push_back(gst4SummaryRow("Round Off:", rupees(money.roundOff)));
   totals.push_back(box(row({flexed(text("GRAND TOTAL", sized(9, true).withColor(Qt::white)), 1),
-                            text(rupees(inv.grandTotal), sized(10, true).withColor(Qt::white))},
+                            text(rupees(money.grandTotal), sized(10, true).withColor(Qt::white))},
                            RowStyle{6, MainAlign::Start, CrossAlign::Center}),
                        BoxStyle{kAccent, {}, 0, 3, Insets::symmetric(6, 4)}));
   if (doc.print.receivedAmount) totals.push_back(gst4SummaryRow("Received:", rupees(inv.paidAmount)));

@@ -3,13 +3,13 @@
 // What every invoice layout receives: the values the invoice document service prepares
 // once per document, and the number formats and the branding footer they share.
 
+#include "core/billing/document_summary.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
 #include "models/shown_date.h"
 #include "models/business.h"
 #include "models/invoice.h"
 #include "services/report_engine.h"
-#include "utils/tax_halves.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -144,10 +144,12 @@ QString inr(double value);
 zelk::pdf::TextStyle sized(double size, bool bold = false, Qt::Alignment align = Qt::AlignLeft);
 // "Rs. " and two decimals.
 QString rupees(double value);
-// The central and state halves of an intra-state tax in the form amounts print in: whole paise,
-// or whole rupees where the print settings drop the decimals (a tax of 1 prints as 1 and 0),
-// that add up to the tax printed beside them, the odd unit on the central half.
-TaxHalves printedHalves(double tax);
+// An amount as it prints: rounded to paise, or to rupees where the print settings drop the
+// decimals; the printed sums are sums of these.
+double printedAmount(double value);
+// The document's lines and summary rows as they print (in rupees where the print settings drop
+// the decimals): every total the sum of the rows printed above it.
+billing::DocumentSummary printedSummary(const PreparedInvoiceDocument& doc);
 // Up to three decimals without trailing zeros (2.5, 3, 1.125): a quantity as entered.
 QString quantity(double value);
 // At least one decimal and up to three (9.0, 2.5, 0.125): a GST rate as stored.

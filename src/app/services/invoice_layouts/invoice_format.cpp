@@ -236,14 +236,13 @@ zelk::pdf::TextStyle sized(double size, bool bold, Qt::Alignment align) {
 
 QString rupees(double value) { return QStringLiteral("Rs. ") + amount2(value); }
 
-TaxHalves printedHalves(double tax) {
-  if (amountForm.decimals) return taxHalves(tax);
-  // Each half rounded to rupees by itself would print 1 + 1 beside a tax of 1.
-  const double whole = roundToWhole(tax);
-  if (!std::isfinite(whole) || std::abs(whole) >= 1e15) return {whole / 2, whole / 2};
-  const long long units = std::llround(whole);
-  const long long central = units / 2 + units % 2;
-  return {static_cast<double>(central), static_cast<double>(units - central)};
+double printedAmount(double value) {
+  const double v = amountForm.decimals ? roundTo2(value) : roundToWhole(value);
+  return v == 0 ? 0.0 : v;
+}
+
+billing::DocumentSummary printedSummary(const PreparedInvoiceDocument& doc) {
+  return billing::documentSummary(doc.invoice, doc.supply.interState, !doc.print.amountDecimals);
 }
 
 QString amountInWords(const PreparedInvoiceDocument& doc) {

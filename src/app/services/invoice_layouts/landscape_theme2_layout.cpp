@@ -42,16 +42,18 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
   for (int i = 0; i < 10; ++i) {
     head.cells.push_back(text(headings[i], sized(8, true, i >= 5 ? Qt::AlignRight : Qt::AlignLeft).withColor(Qt::white)));
   }
+  const billing::DocumentSummary money = printedSummary(doc);
   std::vector<TableRow> body;
   int position = 0;
   for (const InvoiceItem& line : inv.items) {
+    const billing::LineMoney& m = money.lines[static_cast<size_t>(position)];
     ++position;
     const TextStyle cell = sized(7.5);
     const TextStyle num = sized(7.5, false, Qt::AlignRight);
     body.push_back({{text(QString::number(position), cell), text(line.itemName, cell), text(line.hsnCode ? *line.hsnCode : "-", cell),
                      text(rate(line.quantity), cell), text(line.unit, cell), text(amount2(line.unitPrice), num),
-                     text(amount2(line.discount), num), text(rate(line.taxRate) + "%", num), text(amount2(line.taxAmount), num),
-                     text(amount2(line.totalAmount), num)},
+                     text(amount2(line.discount), num), text(rate(m.rate) + "%", num), text(amount2(m.tax()), num),
+                     text(amount2(m.total()), num)},
                     {},
                     false});
   }
@@ -70,12 +72,12 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
     wordLines.push_back(
         text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : b.terms), sized(7)));
   NodePtr words = column(wordLines, ColumnStyle{3, CrossAlign::Stretch, false});
-  std::vector<NodePtr> totalRows{gst4SummaryRow("Subtotal", inr(inv.subtotal)),
-                                 gst4SummaryRow("Total GST", inr(inv.taxAmount))};
-  for (const ChargeLine& c : chargeLines(inv)) totalRows.push_back(gst4SummaryRow(c.label, inr(c.amount)));
-  if (inv.discountAmount > 0) totalRows.push_back(gst4SummaryRow("Discount", "- " + inr(inv.discountAmount)));
-  if (std::abs(inv.roundOff) > 0.0000001) totalRows.push_back(gst4SummaryRow("Round Off", inr(inv.roundOff)));
-  totalRows.push_back(gst4SummaryRow("Grand Total", inr(inv.grandTotal), true));
+  std::vector<NodePtr> totalRows{gst4SummaryRow("Subtotal", inr(money.subtotal)),
+                                 gst4SummaryRow("Total GST", inr(money.tax()))};
+  for (const ChargeLine& c : chargeLines(inv, money)) totalRows.push_back(gst4SummaryRow(c.label, inr(c.amount)));
+  if (money.discount > 0) totalRows.push_back(gst4SummaryRow("Discount", "- " + inr(money.discount)));
+  if (money.roundOff != 0) totalRows.push_back(gst4SummaryRow("Round Off", inr(money.roundOff)));
+  totalRows.push_back(gst4SummaryRow("Grand Total", inr(money.grandTotal), true));
   if (doc.print.balanceAmount && showsAmountDue(inv))
     totalRows.push_back(gst4SummaryRow("Balance Due", inr(inv.balanceDue), true));
   NodePtr totals = fixedWidth(

@@ -111,29 +111,32 @@ InvoicePage thermalReceiptPage(const PreparedInvoiceDocument& doc, const Roll& r
                                text("Rate", sized(7, true, Qt::AlignRight)), text("Amt", sized(7, true, Qt::AlignRight))));
     }
     parts.push_back(dottedRule());
+    const billing::DocumentSummary money = printedSummary(doc);
+    size_t at = 0;
     for (const InvoiceItem& line : inv.items) {
+      const QString lineAmount = amount2(money.lines[at++].total());
       NodePtr qty = text(rate(line.quantity), sized(7, false, Qt::AlignHCenter));
       NodePtr price = text(amount2(line.unitPrice), sized(7, false, Qt::AlignRight));
-      NodePtr amount = text(amount2(line.totalAmount), sized(7, true, Qt::AlignRight));
+      NodePtr amount = text(lineAmount, sized(7, true, Qt::AlignRight));
       // A line whose figures do not fit the columns is printed as the narrow roll prints every
       // line: its name, then quantity x rate and the amount.
       if (roll.nameAboveFigures || !figuresFitColumns(qty, price, amount, roll)) {
         parts.push_back(text(line.itemName, sized(7)));
         parts.push_back(ends(text(rate(line.quantity) + " x " + amount2(line.unitPrice), sized(7)),
-                             text(amount2(line.totalAmount), sized(7, true)), roll));
+                             text(lineAmount, sized(7, true)), roll));
         continue;
       }
       parts.push_back(itemLine(text(line.itemName, sized(7)), std::move(qty), std::move(price), std::move(amount)));
     }
     parts.push_back(solidRule());
-    parts.push_back(thermalSummaryRow("Subtotal", inr(inv.subtotal), roll));
-    if (inv.taxAmount > 0) parts.push_back(thermalSummaryRow("Total GST", inr(inv.taxAmount), roll));
-    for (const ChargeLine& c : chargeLines(inv)) parts.push_back(thermalSummaryRow(c.label, inr(c.amount), roll));
-    if (inv.discountAmount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(inv.discountAmount), roll));
-    if (std::abs(inv.roundOff) > 0.0000001) parts.push_back(thermalSummaryRow("Round Off", inr(inv.roundOff), roll));
+    parts.push_back(thermalSummaryRow("Subtotal", inr(money.subtotal), roll));
+    if (money.tax() != 0) parts.push_back(thermalSummaryRow("Total GST", inr(money.tax()), roll));
+    for (const ChargeLine& c : chargeLines(inv, money)) parts.push_back(thermalSummaryRow(c.label, inr(c.amount), roll));
+    if (money.discount > 0) parts.push_back(thermalSummaryRow("Discount", "-" + inr(money.discount), roll));
+    if (money.roundOff != 0) parts.push_back(thermalSummaryRow("Round Off", inr(money.roundOff), roll));
     parts.push_back(dottedRule());
     parts.push_back(ends(text("GRAND TOTAL", sized(roll.totalLabelSize, true)),
-                         text(inr(inv.grandTotal), sized(roll.totalValueSize, true)), roll));
+                         text(inr(money.grandTotal), sized(roll.totalValueSize, true)), roll));
     parts.push_back(dottedRule());
     if (doc.print.receivedAmount) parts.push_back(thermalSummaryRow("Paid / Cash", inr(inv.paidAmount), roll));
     if (doc.print.balanceAmount && inv.balanceDue > 0 && showsAmountDue(inv))

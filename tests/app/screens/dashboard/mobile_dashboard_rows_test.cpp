@@ -180,17 +180,17 @@ TEST(MobileDashboardRows, DetailsTotalsShowOnlyWhatApplies) {
     for (const auto& [l, v] : rows) out << (l.isEmpty() ? QStringLiteral("--") : l + QStringLiteral("=") + v);
     return out;
   };
-  EXPECT_EQ(labels(totalsRows(plain)),
+  EXPECT_EQ(labels(totalsRows(plain, billing::documentSummary(plain, false))),
             (QStringList{"Grand Total=₹ 1,180.00", "--", "Paid Amount=₹ 0.00", "Balance Due=₹ 1,180.00"}));
-  EXPECT_EQ(labels(totalsRows(rounded)), (QStringList{"Subtotal=₹ 847.06", "GST / Tax=+ ₹ 152.54", "Round Off=+₹ 0.40",
+  EXPECT_EQ(labels(totalsRows(rounded, billing::documentSummary(rounded, false))), (QStringList{"Subtotal=₹ 847.06", "GST / Tax=+ ₹ 152.54", "Round Off=+₹ 0.40",
                                                       "Grand Total=₹ 1,000.00", "--", "Paid Amount=₹ 1,000.00"}));
   EXPECT_EQ(detailsStatus(rounded).text, "PAID");
-  EXPECT_EQ(labels(totalsRows(down)), (QStringList{"Discount=- ₹ 10.00", "Round Off=-₹ 0.40", "Grand Total=₹ 1,000.00", "--",
+  EXPECT_EQ(labels(totalsRows(down, billing::documentSummary(down, false))), (QStringList{"Discount=- ₹ 10.00", "Round Off=-₹ 0.40", "Grand Total=₹ 1,000.00", "--",
                                                    "Paid Amount=₹ 0.00", "Balance Due=₹ 1,000.00"}));
   Invoice cancelled = plain;
   cancelled.isCancelled = true;
   EXPECT_EQ(detailsStatus(cancelled).text, "CANCELLED");
-  EXPECT_EQ(labels(totalsRows(cancelled)).last(), "Paid Amount=₹ 0.00");
+  EXPECT_EQ(labels(totalsRows(cancelled, billing::documentSummary(cancelled, false))).last(), "Paid Amount=₹ 0.00");
 
   InvoiceItem line;
   line.quantity = 2.5;
