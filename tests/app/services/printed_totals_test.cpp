@@ -221,7 +221,9 @@ void expectAddsUp(const Invoice& doc, const QString& theme, const Expect& expect
       // Price, discount, the heads, the amount.
       ASSERT_TRUE(cells.size() == 4 || cells.size() == 5) << shown;
       if (cells.size() == 5) {
-        if (expect.headsEqual) EXPECT_EQ(cells[2], cells[3]) << line.itemName.toStdString() << "\n" << shown;
+        if (expect.headsEqual) {
+          EXPECT_EQ(cells[2], cells[3]) << line.itemName.toStdString() << "\n" << shown;
+        }
         heads[0] += cells[2];
         heads[1] += cells[3];
       } else {
@@ -266,8 +268,11 @@ void expectAddsUp(const Invoice& doc, const QString& theme, const Expect& expect
     }
     EXPECT_EQ(tax, p.tax) << shown;
     EXPECT_EQ(taxable, p.subtotal - p.discount + (expect.freightTax != 0 ? p.freight : 0)) << shown;
-    if (expect.headsEqual)
-      for (const auto& [rate, h] : halves) EXPECT_EQ(h.first, h.second) << rate.toStdString() << "\n" << shown;
+    if (expect.headsEqual) {
+      for (const auto& [rate, h] : halves) {
+        EXPECT_EQ(h.first, h.second) << rate.toStdString() << "\n" << shown;
+      }
+    }
   }
   if (theme == "GST Theme 4") {
     // The HSN table (the freight under its SAC): taxable values, heads and their tax.
@@ -282,7 +287,9 @@ void expectAddsUp(const Invoice& doc, const QString& theme, const Expect& expect
       taxable += paise(m.captured(1));
       tax += paise(m.captured(4));
       if (m.capturedLength(3) > 0) {
-        if (expect.headsEqual) EXPECT_EQ(paise(m.captured(2)), paise(m.captured(3))) << shown;
+        if (expect.headsEqual) {
+          EXPECT_EQ(paise(m.captured(2)), paise(m.captured(3))) << shown;
+        }
         EXPECT_EQ(paise(m.captured(2)) + paise(m.captured(3)), paise(m.captured(4))) << shown;
       } else {
         EXPECT_EQ(paise(m.captured(2)), paise(m.captured(4))) << shown;

@@ -166,6 +166,12 @@ SaleTotalsPanel::SaleTotalsPanel(CreateSaleScreenState& state, QWidget* parent) 
   });
   layout->addLayout(grid);
 
+  taxable_ = new QLabel;
+  taxable_->setObjectName(QStringLiteral("sale:taxableAndGst"));
+  taxable_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  theme::setRole(taxable_, "caption");
+  layout->addWidget(taxable_);
+
   // 6. Round-off and the total.
   auto* totalRow = new QHBoxLayout;
   roundOffBox_ = new QCheckBox(app.tr(QStringLiteral("round_off")));
@@ -276,6 +282,10 @@ void SaleTotalsPanel::refresh() {
   setTextIfChanged(additional_, draft.additionalCharges);
   setTextIfChanged(other_, draft.otherCharges);
   if (roundOffBox_->isChecked() != draft.roundOffEnabled) roundOffBox_->setChecked(draft.roundOffEnabled);
+  billing::LineMoney taxed = totals.freight;
+  for (const billing::LineMoney& line : totals.lines) taxed += line;
+  setTextIfChanged(taxable_, QStringLiteral("Taxable ₹") + fixedDecimals(taxed.taxable, 2) + QStringLiteral("   GST ₹") +
+                                 fixedDecimals(taxed.tax(), 2));
   setTextIfChanged(roundOff_, roundOffText(totals.roundOff));
   setTextIfChanged(total_, formatIndianNumber(totals.grandTotal, draft.roundOffEnabled ? 0 : 2));
   if (receivedBox_->isChecked() != draft.isReceived) receivedBox_->setChecked(draft.isReceived);

@@ -42,6 +42,9 @@ class SaleTotalsPanel : public QWidget {
   QLineEdit* additional_ = nullptr;
   QLineEdit* other_ = nullptr;
   QCheckBox* roundOffBox_ = nullptr;
+  // The taxable value after the discount (the freight's too) and the GST on it, which with the
+  // untaxed charges and the round-off make the total.
+  QLabel* taxable_ = nullptr;
   QLabel* roundOff_ = nullptr;
   QLabel* total_ = nullptr;
   QCheckBox* receivedBox_ = nullptr;
