@@ -140,8 +140,10 @@ std::optional<Paise> labelled(const QString& text, const QString& label) {
 }
 
 // The amounts of the text line that holds `name` (of the next line when the name stands alone):
-// those after a currency, or every bare figure for the layouts that print none.
-std::vector<Paise> amountsAfter(const QStringList& lines, const QRegularExpression& where, bool prefixed) {
+// those after a currency, or every bare figure for the layouts that print none. With `above`,
+// those of the line above it instead (a cell of two lines puts its amount above the others).
+std::vector<Paise> amountsAfter(const QStringList& lines, const QRegularExpression& where, bool prefixed,
+                                bool above = false) {
   static const QRegularExpression withPrefix(QStringLiteral("(?:Rs\\.|INR)\\s(") + kFigure + u')');
   static const QRegularExpression bare(QStringLiteral("(?<![\\w.%(/-])(") + kFigure + QStringLiteral(")(?![\\w%.])"));
   for (int i = 0; i < lines.size(); ++i) {
@@ -149,6 +151,7 @@ std::vector<Paise> amountsAfter(const QStringList& lines, const QRegularExpressi
     if (!at.hasMatch()) continue;
     QString rest = lines[i].mid(at.capturedEnd());
     if (rest.trimmed().isEmpty() && i + 1 < lines.size()) rest = lines[i + 1];
+    if (above) rest = i > 0 ? lines[i - 1] : QString();
     std::vector<Paise> out;
     auto it = (prefixed ? withPrefix : bare).globalMatch(rest);
     while (it.hasNext()) out.push_back(paise(it.next().captured(1)));
@@ -218,18 +221,21 @@ void expectAddsUp(const Invoice& doc, const QString& theme, const Expect& expect
       ASSERT_EQ(cells.size(), 3u) << shown;  // price, taxable value, total
       taxes += cells[2] - cells[1];
     } else if (theme == "GST Theme 2") {
-      // Price, discount, the heads, the amount.
-      ASSERT_TRUE(cells.size() == 4 || cells.size() == 5) << shown;
-      if (cells.size() == 5) {
+      // Price, discount and amount; the heads over their rates stand a line above.
+      ASSERT_EQ(cells.size(), 3u) << shown;
+      const std::vector<Paise> lineHeads =
+          amountsAfter(p.lines, QRegularExpression("\\b" + line.itemName + "\\b"), true, true);
+      ASSERT_TRUE(lineHeads.size() == 1 || lineHeads.size() == 2) << shown;
+      if (lineHeads.size() == 2) {
         if (expect.headsEqual) {
-          EXPECT_EQ(cells[2], cells[3]) << line.itemName.toStdString() << "\n" << shown;
+          EXPECT_EQ(lineHeads[0], lineHeads[1]) << line.itemName.toStdString() << "\n" << shown;
         }
-        heads[0] += cells[2];
-        heads[1] += cells[3];
+        heads[0] += lineHeads[0];
+        heads[1] += lineHeads[1];
       } else {
-        heads[2] += cells[2];
+        heads[2] += lineHeads[0];
       }
-      taxes += cells[cells.size() - 2] + (cells.size() == 5 ? cells[2] : 0);
+      taxes += sum(lineHeads);
     }
   }
   // The lines hold the items' taxable value after the discount and their GST; the freight's

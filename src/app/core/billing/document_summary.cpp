@@ -11,7 +11,7 @@ namespace billing {
 namespace {
 
 // A zero never shows as "-0.00".
-double clean(double v) { return v == 0 ? 0.0 : v; }
+double noMinusZero(double v) { return v == 0 ? 0.0 : v; }
 
 // A line in whole rupees: its total and tax rounded, the taxable value what is left, the tax in
 // the heads the reading gave it.
@@ -20,15 +20,15 @@ LineMoney inRupees(const LineMoney& m) {
   r.rate = m.rate;
   const double total = roundToWhole(m.total());
   const double tax = roundToWhole(m.tax());
-  r.taxable = clean(total - tax);
+  r.taxable = noMinusZero(total - tax);
   if (m.igst != 0) {
     r.igst = tax;
   } else if (m.cgst != 0 || m.sgst != 0) {
     // Rupee halves of an odd rupee cannot be equal: the odd one goes to the central head.
     const long long units = std::abs(tax) < 1e15 ? std::llround(tax) : 0;
     const long long state = units / 2;
-    r.cgst = clean(static_cast<double>(units - state));
-    r.sgst = clean(static_cast<double>(state));
+    r.cgst = noMinusZero(static_cast<double>(units - state));
+    r.sgst = noMinusZero(static_cast<double>(state));
   }
   return r;
 }
@@ -37,7 +37,7 @@ LineMoney inRupees(const LineMoney& m) {
 
 DocumentSummary documentSummary(const Invoice& doc, bool interState, bool wholeRupees) {
   const DocumentMoney money = readDocumentMoney(doc, interState);
-  const auto shown = [wholeRupees](double v) { return clean(wholeRupees ? roundToWhole(v) : roundTo2(v)); };
+  const auto shown = [wholeRupees](double v) { return noMinusZero(wholeRupees ? roundToWhole(v) : roundTo2(v)); };
   const auto shownLine = [wholeRupees](const LineMoney& m) { return wholeRupees ? inRupees(m) : m; };
 
   DocumentSummary s;
@@ -63,7 +63,7 @@ DocumentSummary documentSummary(const Invoice& doc, bool interState, bool wholeR
   s.heads.taxable = 0;
   s.grandTotal = shown(doc.grandTotal);
   const double rows = s.subtotal - s.discount + s.tax() + s.freight.taxable + s.additionalCharges + s.otherCharges;
-  s.roundOff = clean(roundTo2(s.grandTotal - rows));
+  s.roundOff = noMinusZero(roundTo2(s.grandTotal - rows));
   return s;
 }
 
