@@ -180,6 +180,7 @@ TEST_F(InvoiceLayoutTest, Theme4SummarisesTaxPerHsnCodeInFirstSeenOrder) {
   inv.items = {a, b, c, d, e};
   totalUp(inv, 0);
   inv.roundOff = -0.4;
+  inv.grandTotal -= 0.4;
   const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(shreeTraders(), inv, "GST Theme 4");
   EXPECT_EQ(tools::info(pdf).pages, 1);
   const QString text = squeezed(tools::text(pdf));

@@ -173,6 +173,8 @@ TEST(MobileDashboardRows, DetailsTotalsShowOnlyWhatApplies) {
   rounded.taxAmount = 152.54;
   rounded.roundOff = 0.40;
   Invoice down = doc(InvoiceType::sale, "INV-3", 1000, 0);
+  // Kept without lines: 1,010.40 less 10 off, rounded down by 0.40.
+  down.subtotal = 1010.40;
   down.roundOff = -0.40;
   down.discountAmount = 10;
   const auto labels = [](const Pairs& rows) {
@@ -185,7 +187,7 @@ TEST(MobileDashboardRows, DetailsTotalsShowOnlyWhatApplies) {
   EXPECT_EQ(labels(totalsRows(rounded, billing::documentSummary(rounded, false))), (QStringList{"Subtotal=₹ 847.06", "GST / Tax=+ ₹ 152.54", "Round Off=+₹ 0.40",
                                                       "Grand Total=₹ 1,000.00", "--", "Paid Amount=₹ 1,000.00"}));
   EXPECT_EQ(detailsStatus(rounded).text, "PAID");
-  EXPECT_EQ(labels(totalsRows(down, billing::documentSummary(down, false))), (QStringList{"Discount=- ₹ 10.00", "Round Off=-₹ 0.40", "Grand Total=₹ 1,000.00", "--",
+  EXPECT_EQ(labels(totalsRows(down, billing::documentSummary(down, false))), (QStringList{"Subtotal=₹ 1,010.00", "Discount=- ₹ 10.00", "Grand Total=₹ 1,000.00", "--",
                                                    "Paid Amount=₹ 0.00", "Balance Due=₹ 1,000.00"}));
   Invoice cancelled = plain;
   cancelled.isCancelled = true;
