@@ -149,7 +149,7 @@ void Gstr2ExcelExporter::generateGstr2Excel(const Gstr2DetailedReport& report, X
   _buildImpsSheet(workbook.addSheet(QStringLiteral("imps"), firstColumns(11)));
   _buildImpgSheet(workbook.addSheet(QStringLiteral("impg"), firstColumns(13)));
   _buildCdnrSheet(workbook.addSheet(QStringLiteral("cdnr"), firstColumns(21)), report.cdnr);
-  _buildCdnurSheet(workbook.addSheet(QStringLiteral("cdnur"), firstColumns(23)));
+  _buildCdnurSheet(workbook.addSheet(QStringLiteral("cdnur"), firstColumns(23)), report.cdnur);
   _buildAtSheet(workbook.addSheet(QStringLiteral("at"), firstColumns(4)));
   _buildAtadjSheet(workbook.addSheet(QStringLiteral("atadj"), firstColumns(4)));
   _buildExempSheet(workbook.addSheet(QStringLiteral("exemp"), firstColumns(5)), report);
@@ -296,29 +296,38 @@ void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2Cdnr
        {"Availed ITC Cess", "Total Availed ITC Cess", 0, zero()}});
 }
 
-void Gstr2ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet) {
-  templateSheet(sheet, "Summary For CDNUR(6C)",
-                {{"Note/Voucher Number", "No. of Notes/Vouchers"},
-                 {"Note/Voucher date"},
-                 {"Invoice/Advance Payment Voucher Number", "No. of Invoices", true},
-                 {"Invoice/Advance Payment Voucher date"},
-                 {"Pre GST"},
-                 {"Document Type"},
-                 {"Reason For Issuing document"},
-                 {"Supply Type"},
-                 {"Invoice Type"},
-                 {"Note/Voucher Value", "Total Note/Refund Voucher Value"},
-                 {"Rate"},
-                 {"Taxable Value", "Total Taxable Value"},
-                 {"Integrated Tax Paid", "Total Integrated Tax Paid"},
-                 {"Central Tax Paid", "Total Central Tax Paid"},
-                 {"State/UT Tax Paid", "Total TState/UT Tax Paid"},
-                 {"Cess Paid", "Total Cess Paid"},
-                 {"Eligibility For ITC"},
-                 {"Availed ITC Integrated Tax", "Total ITC Integrated Tax Amount"},
-                 {"Availed ITC Central Tax", "Total Central Tax Amount"},
-                 {"Availed ITC State/UT Tax", "Total ITC State/UT Tax Amount"},
-                 {"Availed ITC Cess", "Total ITC Cess Amount"}});
+// Debit notes to unregistered suppliers, one row per note and rate, under the template's
+// headers; like "cdnr", the notes do not name the bill they correct.
+void Gstr2ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet, const QList<Gstr2CdnrEntry>& rows) {
+  using Entry = Gstr2CdnrEntry;
+  const int notes = distinctCount(rows, [](const Entry& e) { return e.supplierName + QLatin1Char('|') + e.noteNumber; });
+  const double igst = sumOf(rows, &Entry::igst);
+  const double cgst = sumOf(rows, &Entry::cgst);
+  const double sgst = sumOf(rows, &Entry::sgst);
+  tableSheet<Entry>(
+      sheet, "Summary For CDNUR(6C)", rows,
+      {{"Note/Voucher Number", "No. of Notes/Vouchers", double(notes), text(&Entry::noteNumber)},
+       {"Note/Voucher date", nullptr, {}, text(&Entry::noteDate)},
+       {"Invoice/Advance Payment Voucher Number", "No. of Invoices"},
+       {"Invoice/Advance Payment Voucher date"},
+       {"Pre GST", nullptr, {}, fixed("N")},
+       {"Document Type", nullptr, {}, text(&Entry::noteType)},
+       {"Reason For Issuing document"},
+       {"Supply Type", nullptr, {}, text(&Entry::supplyType)},
+       {"Invoice Type", nullptr, {}, fixed("B2BUR")},
+       {"Note/Voucher Value", "Total Note/Refund Voucher Value", sumOf(rows, &Entry::noteValue),
+        money(&Entry::noteValue)},
+       {"Rate", nullptr, {}, number(&Entry::rate)},
+       {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
+       {"Integrated Tax Paid", "Total Integrated Tax Paid", igst, money(&Entry::igst)},
+       {"Central Tax Paid", "Total Central Tax Paid", cgst, money(&Entry::cgst)},
+       {"State/UT Tax Paid", "Total TState/UT Tax Paid", sgst, money(&Entry::sgst)},
+       {"Cess Paid", "Total Cess Paid", 0, zero()},
+       {"Eligibility For ITC", nullptr, {}, text(&Entry::eligibility)},
+       {"Availed ITC Integrated Tax", "Total ITC Integrated Tax Amount", igst, money(&Entry::igst)},
+       {"Availed ITC Central Tax", "Total Central Tax Amount", cgst, money(&Entry::cgst)},
+       {"Availed ITC State/UT Tax", "Total ITC State/UT Tax Amount", sgst, money(&Entry::sgst)},
+       {"Availed ITC Cess", "Total ITC Cess Amount", 0, zero()}});
 }
 
 void Gstr2ExcelExporter::_buildAtSheet(XlsxSheet& sheet) {

@@ -25,7 +25,8 @@ class Gstr2ExcelExporter {
   static void _buildImpgSheet(XlsxSheet& sheet);
   // The debit notes to registered suppliers.
   static void _buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2CdnrEntry>& rows);
-  static void _buildCdnurSheet(XlsxSheet& sheet);
+  // The debit notes to unregistered suppliers.
+  static void _buildCdnurSheet(XlsxSheet& sheet, const QList<Gstr2CdnrEntry>& rows);
   static void _buildAtSheet(XlsxSheet& sheet);
   static void _buildAtadjSheet(XlsxSheet& sheet);
   static void _buildExempSheet(XlsxSheet& sheet, const Gstr2DetailedReport& report);

@@ -15,5 +15,8 @@ namespace report_data {
 PeriodGst periodGst(const ReportInputs& inputs);
 // The period's profit and loss, net of GST.
 ProfitLossReport profitAndLoss(const ReportInputs& inputs);
+// How the cost of goods sold is counted, where it is not opening + purchases + direct expenses
+// - closing stock; empty where it is.
+QString costOfGoodsNote(const ProfitLossReport& report);
 
 }  // namespace report_data

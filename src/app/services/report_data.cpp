@@ -1,6 +1,8 @@
 #include "services/report_data.h"
 
 #include "core/billing/item_rate.h"
+#include "core/billing/line_money.h"
+#include "utils/money_format.h"
 #include "models/shown_date.h"
 #include "services/expense_notes.h"
 #include "services/report_period_text.h"
@@ -170,7 +172,7 @@ Gstr9ReportData periodGstr9(const ReportInputs& in) {
   const ReportDateFilter period = gstr9Period(in.period, *in.clock);
   return ReportEngine::calculateGstr9(returnGstin(in), name, inPeriod(*in.purchases, period),
                                       inPeriod(*in.saleReturns, period), inPeriod(*in.sales, period),
-                                      period.startDate, name, returnState(in));
+                                      period.startDate, name, returnState(in), inPeriod(*in.purchaseReturns, period));
 }
 
 // ---- Families ------------------------------------------------------------------------
@@ -329,6 +331,11 @@ std::optional<PartyStatement> partyStatement(const ReportInputs& in) {
 
 double PartyProfit::marginPercent() const { return margin(grossProfit(), salesRevenue); }
 
+// A document's money as the returns read it, at the company's place of supply.
+billing::DocumentMoney documentMoney(const ReportInputs& in, const Invoice& d) {
+  return billing::readDocumentMoney(d, ReportEngine::placeOfSupply(returnGstin(in), returnState(in), d).interState);
+}
+
 std::vector<PartyProfit> profitByParty(const ReportInputs& in) {
   QHash<QString, double> cost;
   // Net of GST, as every profit figure is: catalogue prices include it.
@@ -343,8 +350,9 @@ std::vector<PartyProfit> profitByParty(const ReportInputs& in) {
       parties.push_back(PartyProfit{d->partyName});
     }
     PartyProfit& p = parties[*at];
-    const double taxable = d->grandTotal - d->taxAmount;
-    p.salesRevenue += taxable;
+    const billing::DocumentMoney money = documentMoney(in, *d);
+    const double taxable = roundTo2(money.taxed().taxable + money.otherCharges + money.roundOff);
+    p.salesRevenue = roundTo2(p.salesRevenue + taxable);
     double goods = 0;
     for (const InvoiceItem& line : d->items) {
       const auto known = cost.constFind(line.itemName.toLower().trimmed());
@@ -445,18 +453,29 @@ ProfitLossReport profitAndLoss(const ReportInputs& in) {
   return ReportEngine::calculateProfitAndLoss(
       inPeriod(*in.expenses, in.period), *in.items, inPeriod(*in.purchaseReturns, in.period),
       inPeriod(*in.purchases, in.period), inPeriod(*in.saleReturns, in.period),
-      inPeriod(*in.sales, in.period));
+      inPeriod(*in.sales, in.period), returnGstin(in), returnState(in));
+}
+
+QString costOfGoodsNote(const ProfitLossReport& r) {
+  const double fromStock = roundTo2(r.openingStock + r.netPurchases + r.directExpenses - r.closingStock);
+  if (std::abs(fromStock - roundTo2(r.costOfGoodsSold)) < 0.005) return {};
+  return r.costFromItemsSold
+             ? QStringLiteral("COGS is the items sold at their purchase prices; opening + purchases - closing stock "
+                              "comes to ") + amount(fromStock)
+             : QStringLiteral("COGS is opening + purchases - closing stock, never below 0: it comes to ") +
+                   amount(fromStock);
 }
 
 PeriodGst periodGst(const ReportInputs& in) {
+  // The freight's GST counts with the items', as the returns count it.
   auto tax = [&in](const DocumentView& docs) {
     double sum = 0;
-    for (const Invoice* d : live(inPeriod(docs, in.period))) sum += d->taxAmount;
+    for (const Invoice* d : live(inPeriod(docs, in.period))) sum = roundTo2(sum + documentMoney(in, *d).taxed().tax());
     return sum;
   };
   PeriodGst g;
-  g.collected = tax(*in.sales) - tax(*in.saleReturns);
-  g.paid = tax(*in.purchases) - tax(*in.purchaseReturns) + tax(*in.expenses);
+  g.collected = roundTo2(tax(*in.sales) - tax(*in.saleReturns));
+  g.paid = roundTo2(tax(*in.purchases) - tax(*in.purchaseReturns) + tax(*in.expenses));
   return g;
 }
 
@@ -514,12 +533,18 @@ ReportTable profitAndLossTable(const ReportInputs& in) {
       {"I. TRADING ACCOUNT (Gross Margin)", "", "Header"},
       {"Total Sales Invoices", amount(r.totalSales), "Sales Revenue"},
       {"Less: Sales Returns & Credit Notes", amount(r.saleReturns), "Deduction"},
+  };
+  if (r.salesCharges != 0) t.rows.push_back({"Add: Charges and round-off on sales (no GST)", amount(r.salesCharges), "Sales Revenue"});
+  t.rows += QList<QStringList>{
       {"Net Sales Revenue", amount(r.netSales), "Operating Revenue"},
       {"Opening Stock Value", amount(r.openingStock), "Inventory Cost"},
       {"Add: Net Purchases of Merchandise", amount(r.netPurchases), "Cost of Goods"},
       {"Add: Direct Expenses (Freight, Labor)", amount(r.directExpenses), "Direct Expense"},
       {"Less: Closing Stock Value", amount(r.closingStock), "Inventory Valuation"},
       {"Total Cost of Goods Sold (COGS)", amount(r.costOfGoodsSold), "COGS Total"},
+  };
+  if (const QString note = costOfGoodsNote(r); !note.isEmpty()) t.rows.push_back({note, "", "Note"});
+  t.rows += QList<QStringList>{
       {"GROSS PROFIT (Net Sales - COGS)", amount(r.grossProfit), "Gross Margin (" + percent(grossMargin) + ")"},
       {"II. PROFIT & LOSS ACCOUNT (Net Margin)", "", "Header"},
       {"Gross Profit b/f", amount(r.grossProfit), "Operating Profit"},
@@ -535,7 +560,8 @@ ReportTable profitAndLossTable(const ReportInputs& in) {
 }
 
 QList<BillWiseProfitEntry> billWise(const ReportInputs& in) {
-  return ReportEngine::calculateBillWiseProfit(*in.items, inPeriod(*in.sales, in.period));
+  return ReportEngine::calculateBillWiseProfit(*in.items, inPeriod(*in.sales, in.period), returnGstin(in),
+                                              returnState(in));
 }
 
 ReportTable billWiseTable(const ReportInputs& in) {
@@ -744,7 +770,8 @@ ReportTable stockTable(const ReportInputs& in, bool lowStockOnly) {
 ReportTable itemProfitTable(const ReportInputs& in) {
   ReportTable t{{"Item Name", "Item Code", "Qty Sold", "Revenue", "Purchase Cost", "Gross Profit", "Margin %"}, {}};
   for (const ItemWiseProfitEntry& e :
-       ReportEngine::calculateItemWiseProfit(*in.items, inPeriod(*in.sales, in.period)))
+       ReportEngine::calculateItemWiseProfit(*in.items, inPeriod(*in.sales, in.period), returnGstin(in),
+                                             returnState(in)))
     t.rows.push_back({e.itemName, orDash(e.itemCode), quantity(e.quantitySold), amount(e.revenue), amount(e.cost),
                       amount(e.profit), percent(e.marginPercent)});
   return t;
@@ -789,8 +816,9 @@ ReportTable rateSlabTable(const ReportInputs& in) {
   ReportTable t{{"GST Slab Rate", "Taxable Turnover", "CGST Amount", "SGST Amount", "Total Tax"}, {}};
   for (const QVariantMap& row : rateSlabs(in).rateRows) {
     const double cgst = row.value("cgst").toDouble(), sgst = row.value("sgst").toDouble();
+    const double igst = row.value("igst").toDouble();
     t.rows.push_back({row.value("rate").toString(), amount(row.value("taxable").toDouble()), amount(cgst),
-                      amount(sgst), amount(cgst + sgst)});
+                      amount(sgst), amount(roundTo2(cgst + sgst + igst))});
   }
   return t;
 }

@@ -271,7 +271,8 @@ struct Gstr2B2burEntry : Gstr2CreditValues {
   QString supplyType;
 };
 
-// A debit note (purchase return) to a registered supplier, one row per note and rate.
+// A debit note (purchase return), one row per note and rate; an unregistered supplier's has no
+// GSTIN.
 struct Gstr2CdnrEntry : ReturnTaxHeads {
   QString supplierGstin;
   QString supplierName;
@@ -299,7 +300,8 @@ struct Gstr2DetailedReport : DetailedReturn {
   double totalTax = 0;
   QList<Gstr2B2bEntry> b2b;
   QList<Gstr2B2burEntry> b2bur;
-  QList<Gstr2CdnrEntry> cdnr;
+  QList<Gstr2CdnrEntry> cdnr;   // registered suppliers
+  QList<Gstr2CdnrEntry> cdnur;  // unregistered suppliers
   QList<Gstr2ExempEntry> exemp;
   QList<Gstr1HsnEntry> hsnSummary;
   QList<Gstr1HsnEntry> itemSummary;
@@ -373,14 +375,20 @@ struct Gstr3BReportData {
 };
 
 struct ProfitLossReport {
+  // At the taxable value the returns declare.
   double totalSales = 0;
   double saleReturns = 0;
+  // The untaxed charges and round-off of the sales, less the credit notes'.
+  double salesCharges = 0;
   double netSales = 0;
   double openingStock = 0;
   double netPurchases = 0;
   double directExpenses = 0;
   double closingStock = 0;
   double costOfGoodsSold = 0;
+  // The cost is the items sold at their purchase prices (the opening stock is what that
+  // leaves), else opening + purchases + direct expenses - closing stock.
+  bool costFromItemsSold = false;
   double grossProfit = 0;
   double indirectExpenses = 0;
   double netProfit = 0;
@@ -570,25 +578,31 @@ class ReportEngine {
                                                  const InvoiceRange& purchaseReturns,
                                                  const InvoiceRange& purchases,
                                                  const InvoiceRange& saleReturns,
-                                                 const InvoiceRange& sales);
+                                                 const InvoiceRange& sales, const QString& gstin = QString(),
+                                                 const QString& state = QStringLiteral("Local"));
   static BalanceSheetReport calculateBalanceSheet(const std::vector<BankAccount>& bankAccounts,
                                                   const std::vector<Item>& items,
                                                   const std::vector<LoanAccount>& loans,
                                                   const std::vector<Party>& parties, double cashInHand);
   static QList<ItemWiseProfitEntry> calculateItemWiseProfit(const std::vector<Item>& items,
-                                                            const InvoiceRange& sales);
+                                                            const InvoiceRange& sales,
+                                                            const QString& gstin = QString(),
+                                                            const QString& state = QStringLiteral("Local"));
   static QList<BillWiseProfitEntry> calculateBillWiseProfit(const std::vector<Item>& items,
-                                                            const InvoiceRange& sales);
+                                                            const InvoiceRange& sales,
+                                                            const QString& gstin = QString(),
+                                                            const QString& state = QStringLiteral("Local"));
   // Ages are whole days from the invoice date to the clock's now.
   static SaleAgingReport calculateSaleAging(const InvoiceRange& sales,
                                             const zelk::Clock& clock = zelk::systemClock());
 
   // The annual return of the financial year (April to March) holding referenceDate, over
-  // the documents passed.
+  // the documents passed; the credit is net of the debit notes (purchaseReturns).
   static Gstr9ReportData calculateGstr9(const QString& gstin, const QString& legalName,
                                         const InvoiceRange& purchases, const InvoiceRange& saleReturns,
                                         const InvoiceRange& sales, const QDateTime& referenceDate,
-                                        const QString& tradeName, const QString& state = QStringLiteral("Local"));
+                                        const QString& tradeName, const QString& state = QStringLiteral("Local"),
+                                        const InvoiceRange& purchaseReturns = {});
 
   // Uses input tax credit against output tax in the order the law sets: integrated credit
   // against integrated, then central, then state tax; central credit against central, then

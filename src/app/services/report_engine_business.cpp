@@ -1,7 +1,9 @@
 #include "services/report_engine.h"
 
 #include "core/billing/item_rate.h"
+#include "core/billing/line_money.h"
 #include "services/expense_notes.h"
+#include "services/report_engine_gst_parties.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,8 +22,44 @@ QString nameKey(const QString& name) { return name.toLower().trimmed(); }
 
 double marginPercent(double profit, double revenue) { return revenue > 0 ? profit / revenue * 100 : 0; }
 
-double taxableValue(const Invoice& d) { return d.grandTotal - d.taxAmount; }
-double taxableValue(const InvoiceItem& line) { return line.totalAmount - line.taxAmount; }
+// Documents are read as the returns read them, so the sales of the P&L are the taxable value
+// the returns declare, to the paisa.
+class MoneyReader {
+ public:
+  MoneyReader(const QString& gstin, const QString& state) : home_(gst_return::homeState(gstin, state)) {}
+  billing::DocumentMoney operator()(const Invoice& d) const {
+    const auto& unregistered = gst_return::purchaseSide(d.type) ? gst_return::kPurchaseSideUnregistered
+                                                                : gst_return::kSaleSideUnregistered;
+    return billing::readDocumentMoney(d, gst_return::classify(d, home_, unregistered).interState);
+  }
+
+ private:
+  gst_return::HomeState home_;
+};
+
+// What documents come to without their GST: the taxable value of their items and freight, and
+// the untaxed charges and round-off beside it.
+struct ValueNetOfGst {
+  double taxable = 0;
+  double untaxed = 0;
+  double all() const { return roundTo2(taxable + untaxed); }
+};
+
+ValueNetOfGst valueNetOfGst(const billing::DocumentMoney& m) {
+  return {m.taxed().taxable, roundTo2(m.otherCharges + m.roundOff)};
+}
+
+ValueNetOfGst valueNetOfGst(const InvoiceRange& docs, const MoneyReader& read) {
+  ValueNetOfGst sum;
+  for (const Invoice& d : docs) {
+    if (d.isCancelled) continue;
+    const ValueNetOfGst v = valueNetOfGst(read(d));
+    sum.taxable = roundTo2(sum.taxable + v.taxable);
+    sum.untaxed = roundTo2(sum.untaxed + v.untaxed);
+  }
+  return sum;
+}
+
 double taxableUnitPrice(const InvoiceItem& line) { return billing::lineUnitPriceBeforeTax(line); }
 double netPurchasePrice(const Item& item) { return billing::itemRateInBillMode(item.purchasePrice, item.taxRate, false); }
 
@@ -108,21 +146,21 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expens
                                                       const InvoiceRange& purchaseReturns,
                                                       const InvoiceRange& purchases,
                                                       const InvoiceRange& saleReturns,
-                                                      const InvoiceRange& sales) {
-  auto total = [](const InvoiceRange& docs) {
-    double sum = 0;
-    for (const Invoice& d : docs)
-      if (!d.isCancelled) sum += taxableValue(d);
-    return sum;
-  };
+                                                      const InvoiceRange& sales, const QString& gstin,
+                                                      const QString& state) {
+  const MoneyReader read(gstin, state);
   ProfitLossReport r;
-  r.totalSales = total(sales);
-  r.saleReturns = total(saleReturns);
-  r.netSales = std::max(r.totalSales - r.saleReturns, 0.0);
-  r.netPurchases = std::max(total(purchases) - total(purchaseReturns), 0.0);
+  const ValueNetOfGst sold = valueNetOfGst(sales, read), returned = valueNetOfGst(saleReturns, read);
+  r.totalSales = sold.taxable;
+  r.saleReturns = returned.taxable;
+  r.salesCharges = roundTo2(sold.untaxed - returned.untaxed);
+  r.netSales = std::max(roundTo2(r.totalSales - r.saleReturns + r.salesCharges), 0.0);
+  r.netPurchases =
+      std::max(roundTo2(valueNetOfGst(purchases, read).all() - valueNetOfGst(purchaseReturns, read).all()), 0.0);
   for (const Invoice& e : expenses) {
     if (e.isCancelled) continue;
-    (_isDirectExpense(e) ? r.directExpenses : r.indirectExpenses) += taxableValue(e);
+    double& head = _isDirectExpense(e) ? r.directExpenses : r.indirectExpenses;
+    head = roundTo2(head + valueNetOfGst(read(e)).all());
   }
   for (const Item& item : items)
     if (item.stockQuantity > 0 && item.purchasePrice > 0) r.closingStock += item.stockQuantity * netPurchasePrice(item);
@@ -154,7 +192,8 @@ ProfitLossReport ReportEngine::calculateProfitAndLoss(const InvoiceRange& expens
       cost += line.quantity * *known;
     }
   }
-  if (anySaleLine && cost > 0) {
+  r.costFromItemsSold = anySaleLine && cost > 0;
+  if (r.costFromItemsSold) {
     r.costOfGoodsSold = cost + r.directExpenses;
     r.openingStock = std::max(cost + r.closingStock - r.netPurchases, 0.0);
   } else {
@@ -195,13 +234,17 @@ BalanceSheetReport ReportEngine::calculateBalanceSheet(const std::vector<BankAcc
 }
 
 QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vector<Item>& items,
-                                                                const InvoiceRange& sales) {
+                                                                const InvoiceRange& sales, const QString& gstin,
+                                                                const QString& state) {
   const CatalogueCost catalogue(items);
+  const MoneyReader read(gstin, state);
   QHash<QString, qsizetype> index;
   QList<ItemWiseProfitEntry> rows;
   for (const Invoice& inv : sales) {
-    if (inv.isCancelled) continue;
-    for (const InvoiceItem& line : inv.items) {
+    if (inv.isCancelled || inv.items.empty()) continue;
+    const billing::DocumentMoney money = read(inv);
+    for (size_t i = 0; i < inv.items.size(); ++i) {
+      const InvoiceItem& line = inv.items[i];
       const QString name = line.itemName.trimmed();
       auto it = index.find(name);
       if (it == index.end()) {
@@ -211,13 +254,14 @@ QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vect
       ItemWiseProfitEntry& row = rows[*it];
       const Item* item = catalogue.match(line);
       row.quantitySold += line.quantity;
-      row.revenue += taxableValue(line);
+      row.revenue = roundTo2(row.revenue + money.lines[i].taxable);
       row.cost += line.quantity * catalogue.unitCost(line);
       row.itemCode = item ? item->itemCode : std::nullopt;
     }
   }
   for (ItemWiseProfitEntry& row : rows) {
-    row.profit = row.revenue - row.cost;
+    row.cost = roundTo2(row.cost);
+    row.profit = roundTo2(row.revenue - row.cost);
     row.marginPercent = marginPercent(row.profit, row.revenue);
   }
   // Sorting positions rather than rows keeps the optional item codes out of the swaps.
@@ -231,8 +275,10 @@ QList<ItemWiseProfitEntry> ReportEngine::calculateItemWiseProfit(const std::vect
 }
 
 QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vector<Item>& items,
-                                                                const InvoiceRange& sales) {
+                                                                const InvoiceRange& sales, const QString& gstin,
+                                                                const QString& state) {
   const CatalogueCost catalogue(items);
+  const MoneyReader read(gstin, state);
   QList<BillWiseProfitEntry> rows;
   // A row for every bill at most: grown a step at a time, the rows of a year's bills are copied
   // into fresh memory again and again.
@@ -240,13 +286,15 @@ QList<BillWiseProfitEntry> ReportEngine::calculateBillWiseProfit(const std::vect
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
     double cost = 0;
-    const double revenue = taxableValue(inv);
+    const double revenue = valueNetOfGst(read(inv)).all();
     if (inv.items.empty()) {
       cost = 0.8 * (inv.subtotal > 0 ? inv.subtotal : revenue);
     } else {
       for (const InvoiceItem& line : inv.items) cost += line.quantity * catalogue.unitCost(line);
     }
-    const double profit = revenue - cost;
+    // Each figure as the row shows it, so the profit is the value less the cost as written.
+    cost = roundTo2(cost);
+    const double profit = roundTo2(revenue - cost);
     rows.append({{revenue, cost, profit, marginPercent(profit, revenue)}, inv.invoiceNumber, inv.date, inv.partyName});
   }
   return rows;

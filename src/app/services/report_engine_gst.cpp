@@ -2,7 +2,6 @@
 
 #include "services/report_engine_gst_rows.h"
 #include "core/billing/standard_choices.h"
-#include "utils/tax_halves.h"
 
 #include <QHash>
 
@@ -92,49 +91,31 @@ QString rateLabel(double rate) {
 GSTRReportData ReportEngine::calculateGSTR1(const InvoiceRange& sales, const QString& gstin,
                                             const QString& state) {
   using namespace gst_return;
-  struct RateAgg {
-    double taxable = 0;
-    double cgst = 0;
-    double sgst = 0;
-    double igst = 0;
-  };
   const HomeState home = homeState(gstin, state);
-  std::map<double, RateAgg> slabs;
-  for (double rate : billing::gstSlabRates()) slabs[rate];
+  std::map<double, LineMoney> slabs;
+  for (double rate : billing::gstSlabRates()) slabs[rate].rate = rate;
   GSTRReportData data;
-  bool anyLine = false;
-  RateGrouping grouping;
+  DocumentRates rates;
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
-    data.totalSales += inv.grandTotal;
-    data.totalTax += inv.taxAmount;
-    if (inv.items.empty()) continue;
-    anyLine = true;
-    const bool inter = classify(inv, home, kSaleSideUnregistered).interState;
-    const std::vector<LineShare> shares = lineShares(inv, grouping);
-    for (size_t i = 0; i < inv.items.size(); ++i) {
-      RateAgg& slab = slabs[inv.items[i].taxRate];
-      slab.taxable += shares[i].taxable;
-      if (inter) {
-        slab.igst += shares[i].tax;
-      } else {
-        const TaxHalves halves = taxHalves(shares[i].tax);
-        slab.cgst += halves.central;
-        slab.sgst += halves.state;
-      }
+    addPaise(data.totalSales, round2(inv.grandTotal));
+    for (const RateMoney& group : rates.read(inv, classify(inv, home, kSaleSideUnregistered).interState)) {
+      LineMoney& slab = slabs[group.money.rate];
+      slab.rate = group.money.rate;
+      slab += group.money;
     }
   }
-  data.taxableValue = std::max(0.0, data.totalSales - data.totalTax);
-  const TaxHalves totalHalves = taxHalves(data.totalTax);
-  if (!anyLine && data.taxableValue > 0) slabs[18] = {data.taxableValue, totalHalves.central, totalHalves.state, 0};
-  auto row = [](double rate, double taxable, double cgst, double sgst, double igst) {
-    return QVariantMap{{"rate", rateLabel(rate)}, {"taxable", taxable}, {"cgst", cgst}, {"sgst", sgst}, {"igst", igst}};
+  auto row = [](const LineMoney& m) {
+    return QVariantMap{
+        {"rate", rateLabel(m.rate)}, {"taxable", m.taxable}, {"cgst", m.cgst}, {"sgst", m.sgst}, {"igst", m.igst}};
   };
-  for (const auto& [rate, slab] : slabs)
-    if (slab.taxable > 0 || slab.cgst > 0 || slab.igst > 0)
-      data.rateRows.append(row(rate, slab.taxable, slab.cgst, slab.sgst, slab.igst));
-  if (data.rateRows.isEmpty())
-    data.rateRows.append(row(18, data.taxableValue, totalHalves.central, totalHalves.state, 0));
+  for (const auto& [rate, slab] : slabs) {
+    if (!(slab.taxable > 0 || slab.tax() > 0)) continue;
+    data.rateRows.append(row(slab));
+    addPaise(data.taxableValue, slab.taxable);
+    addPaise(data.totalTax, slab.tax());
+  }
+  if (data.rateRows.isEmpty()) data.rateRows.append(row(LineMoney{18, 0, 0, 0, 0}));
   return data;
 }
 
@@ -144,32 +125,34 @@ QList<HsnSummaryEntry> ReportEngine::calculateHsnSummary(const InvoiceRange& inv
   const HomeState home = homeState(gstin, state);
   QHash<QString, qsizetype> index;
   QList<HsnSummaryEntry> rows;
-  RateGrouping grouping;
-  for (const Invoice& inv : invoices) {
-    if (inv.isCancelled || inv.items.empty()) continue;
-    const bool inter = classify(inv, home, kSaleSideUnregistered).interState;
-    const std::vector<LineShare> shares = lineShares(inv, grouping);
-    for (size_t i = 0; i < inv.items.size(); ++i) {
-      const InvoiceItem& line = inv.items[i];
-      QString code = line.hsnCode.value_or(QString()).trimmed();
-      if (code.isEmpty()) code = QStringLiteral("Unspecified");
-      auto it = index.find(code);
-      if (it == index.end()) {
-        it = index.insert(code, rows.size());
-        rows.append({{}, code, line.itemName, line.unit, 0, 0, 0});
-      }
-      HsnSummaryEntry& row = rows[*it];
-      row.quantity += line.quantity;
-      row.taxableValue += shares[i].taxable;
-      if (inter) {
-        row.igst += shares[i].tax;
-      } else {
-        const TaxHalves halves = taxHalves(shares[i].tax);
-        row.cgst += halves.central;
-        row.sgst += halves.state;
-      }
-      row.totalTax += shares[i].tax;
+  DocumentRates rates;
+  const QString unspecified = QStringLiteral("Unspecified");
+  auto add = [&](const OptionalText& hsn, const QString& name, const QString& unit, double quantity,
+                 const LineMoney& m) {
+    QString code = hsn.value_or(QString()).trimmed();
+    if (code.isEmpty()) code = unspecified;
+    auto it = index.find(code);
+    if (it == index.end()) {
+      it = index.insert(code, rows.size());
+      rows.append({{}, code, name, unit, 0, 0, 0});
     }
+    HsnSummaryEntry& row = rows[*it];
+    row.quantity += quantity;
+    addPaise(row.taxableValue, m.taxable);
+    addHeads(row, m);
+    addPaise(row.totalTax, m.tax());
+  };
+  static const OptionalText none;
+  for (const Invoice& inv : invoices) {
+    if (inv.isCancelled) continue;
+    rates.read(inv, classify(inv, home, kSaleSideUnregistered).interState);
+    const billing::DocumentMoney& money = rates.money();
+    if (money.fromTotals) add(none, QStringLiteral("Other"), QString(), 0, money.totalsOnly);
+    for (size_t i = 0; i < money.lines.size(); ++i) {
+      const InvoiceItem& line = inv.items[i];
+      add(line.hsnCode, line.itemName, line.unit, line.quantity, money.lines[i]);
+    }
+    if (rates.hasFreight()) add(inv.freightSac, QStringLiteral("Freight"), QString(), 0, money.freight);
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const HsnSummaryEntry& a, const HsnSummaryEntry& b) { return a.taxableValue > b.taxableValue; });

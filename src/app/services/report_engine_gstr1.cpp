@@ -2,7 +2,6 @@
 
 #include "services/document_series.h"
 #include "services/report_engine_gst_rows.h"
-#include "utils/tax_halves.h"
 
 #include <QHash>
 
@@ -25,7 +24,7 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
   const qsizetype maxRows = rowBound(ordered);
   report.invoices.reserve(maxRows);
   report.b2b.reserve(maxRows);
-  RateGrouping grouping;
+  DocumentRates rates;
   UqcCache uqcOf;
 
   struct B2csKey {
@@ -56,8 +55,8 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
   for (const DatedDocument& dated : ordered) {
     const Invoice& inv = *dated.doc;
     if (inv.isCancelled) continue;
-    const double value = inv.grandTotal;
-    report.totalInvoiceValue += value;
+    const double value = round2(inv.grandTotal);
+    addPaise(report.totalInvoiceValue, value);
     const Counterparty party = classify(inv, home, kSaleSideUnregistered);
     if (!party.gstinProblem.isEmpty())
       report.gstinsToCheck.append({inv.invoiceNumber, dated.date->slash, invoiceType, inv.partyName, party.upperGstin,
@@ -67,37 +66,29 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     const QString& b2cLabel = party.placeLabel;
     const bool b2cLabelUnknown = party.placeUnknown;
 
-    auto report_row = [&](double rate, double taxable, double igst, double cgst, double sgst) {
-      report.invoices.append({listValues(party.gstin, sale, inv, dated.date->slash, rate, taxable, {igst, cgst, sgst},
-                                         rowState),
-                              inv.partyName, no});
-      if (rate != 0) {
+    auto report_row = [&](const LineMoney& m) {
+      report.invoices.append({listValues(party.gstin, sale, inv, dated.date->slash, m, rowState), inv.partyName, no});
+      if (m.rate != 0) {
         if (party.registered) {
-          report.b2b.append({rateValues(rate, taxable), party.gstin, inv.partyName, inv.invoiceNumber,
+          report.b2b.append({rateValues(m.rate, m.taxable), party.gstin, inv.partyName, inv.invoiceNumber,
                              dated.date->portal, value, party.label, no, regularB2b, QString()});
         } else if (party.interState && value > b2clLimit(dated.date->date)) {
-          report.b2cl.append({rateValues(rate, taxable), inv.invoiceNumber, dated.date->portal, value, b2cLabel,
+          report.b2cl.append({rateValues(m.rate, m.taxable), inv.invoiceNumber, dated.date->portal, value, b2cLabel,
                               QString(), b2cLabelUnknown});
         } else {
-          b2csRow(b2cLabel, rate, b2cLabelUnknown).taxableValue += taxable;
+          addPaise(b2csRow(b2cLabel, m.rate, b2cLabelUnknown).taxableValue, m.taxable);
         }
       } else {
-        nilRated[party.registered ? 0 : 1][party.interState ? 0 : 1] += taxable;
+        addPaise(nilRated[party.registered ? 0 : 1][party.interState ? 0 : 1], m.taxable);
       }
-      report.totalTaxableValue += taxable;
-      report.totalIgst += igst;
-      report.totalCgst += cgst;
-      report.totalSgst += sgst;
+      addPaise(report.totalTaxableValue, m.taxable);
+      addPaise(report.totalIgst, m.igst);
+      addPaise(report.totalCgst, m.cgst);
+      addPaise(report.totalSgst, m.sgst);
     };
 
-    HsnTable& hsn = party.registered ? hsnRegistered : hsnUnregistered;
-    forEachRateGroup(inv, grouping, [&](double r, double taxable, double tax) {
-      if (party.interState)
-        report_row(r, taxable, tax, 0, 0);
-      else
-        report_row(r, taxable, 0, taxHalves(tax).central, taxHalves(tax).state);
-      if (!inv.items.empty()) addToSummaries(hsn, items, uqcOf, inv, grouping, r, party.interState);
-    });
+    for (const RateMoney& group : rates.read(inv, party.interState)) report_row(group.money);
+    addToSummaries(party.registered ? hsnRegistered : hsnUnregistered, items, uqcOf, inv, rates);
   }
 
   // Credit notes: to a registered buyer in cdnr, to an unregistered buyer of a large
@@ -111,24 +102,24 @@ Gstr1DetailedReport ReportEngine::calculateDetailedGstr1(const QString& gstin, c
     if (!party.gstinProblem.isEmpty())
       report.gstinsToCheck.append({note.invoiceNumber, dated.date->slash, creditNoteType, note.partyName,
                                    party.upperGstin, party.gstinProblem});
-    const double value = note.grandTotal;
+    const double value = round2(note.grandTotal);
     const bool large = !party.registered && party.interState && value > b2clLimit(dated.date->date);
-    forEachRateGroup(note, grouping, [&](double rate, double taxable, double) {
-      if (rate == 0) {
-        nilRated[party.registered ? 0 : 1][party.interState ? 0 : 1] -= taxable;
+    for (const RateMoney& group : rates.read(note, party.interState)) {
+      const LineMoney& m = group.money;
+      if (m.rate == 0) {
+        addPaise(nilRated[party.registered ? 0 : 1][party.interState ? 0 : 1], -m.taxable);
       } else if (party.registered) {
-        report.cdnr.append({rateValues(rate, taxable), party.gstin, note.partyName, note.invoiceNumber,
+        report.cdnr.append({rateValues(m.rate, m.taxable), party.gstin, note.partyName, note.invoiceNumber,
                             dated.date->portal, creditNote, party.label, no, regularB2b, value});
       } else if (large) {
-        report.cdnur.append({rateValues(rate, taxable), QStringLiteral("B2CL"), note.invoiceNumber, dated.date->portal,
-                             creditNote, party.placeLabel, value, party.placeUnknown});
+        report.cdnur.append({rateValues(m.rate, m.taxable), QStringLiteral("B2CL"), note.invoiceNumber,
+                             dated.date->portal, creditNote, party.placeLabel, value, party.placeUnknown});
       } else {
-        b2csRow(party.placeLabel, rate, party.placeUnknown).taxableValue -= taxable;
+        addPaise(b2csRow(party.placeLabel, m.rate, party.placeUnknown).taxableValue, -m.taxable);
       }
-    });
+    }
   }
 
-  for (Gstr1B2csEntry& row : report.b2cs) row.taxableValue = round2(row.taxableValue);
   report.exemp = {
       {QStringLiteral("Inter-State supplies to registered persons"), nilRated[0][0], 0, 0},
       {QStringLiteral("Intra-State supplies to registered persons"), nilRated[0][1], 0, 0},

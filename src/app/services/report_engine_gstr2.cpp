@@ -1,7 +1,6 @@
 #include "services/report_engine.h"
 
 #include "services/report_engine_gst_rows.h"
-#include "utils/tax_halves.h"
 
 Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, const QString& legalName,
                                                          const QString& period, const InvoiceRange& purchases,
@@ -15,7 +14,7 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
   const ReturnOrder order(purchases, report.unreadableDates);
   const std::vector<DatedDocument>& ordered = order.documents();
   report.invoices.reserve(rowBound(ordered));
-  RateGrouping grouping;
+  DocumentRates rates;
   UqcCache uqcOf;
   HsnTable hsn, items;
   double exemptInter = 0, exemptIntra = 0;
@@ -27,73 +26,65 @@ Gstr2DetailedReport ReportEngine::calculateDetailedGstr2(const QString& gstin, c
   for (const DatedDocument& dated : ordered) {
     const Invoice& bill = *dated.doc;
     if (bill.isCancelled) continue;
-    const double value = bill.grandTotal;
-    report.totalInvoiceValue += value;
+    const double value = round2(bill.grandTotal);
+    addPaise(report.totalInvoiceValue, value);
     const Counterparty party = classify(bill, home, kPurchaseSideUnregistered);
     const QString rowGstin = party.registered ? party.gstin : unregisteredGstin;
 
-    auto report_row = [&](double rate, double taxable, double tax) {
-      const double igst = party.interState ? tax : 0;
-      const TaxHalves halves = party.interState ? TaxHalves{} : taxHalves(tax);
-      const double central = halves.central, state = halves.state;
-      report.invoices.append({listValues(rowGstin, purchase, bill, dated.date->slash, rate, taxable,
-                                         {igst, central, state}, party.stateName),
-                              bill.partyName, inputs});
-      if (rate == 0) {
-        (party.interState ? exemptInter : exemptIntra) += taxable;
+    for (const RateMoney& group : rates.read(bill, party.interState)) {
+      const LineMoney& m = group.money;
+      report.invoices.append(
+          {listValues(rowGstin, purchase, bill, dated.date->slash, m, party.stateName), bill.partyName, inputs});
+      if (m.rate == 0) {
+        addPaise(party.interState ? exemptInter : exemptIntra, m.taxable);
       } else if (party.registered) {
-        report.b2b.append({creditValues(rate, taxable, igst, central, state, inputs), party.gstin, bill.invoiceNumber,
-                           dated.date->portal, value, party.label, QStringLiteral("N"), QStringLiteral("Regular")});
+        report.b2b.append({creditValues(m, inputs), party.gstin, bill.invoiceNumber, dated.date->portal, value,
+                           party.label, QStringLiteral("N"), QStringLiteral("Regular")});
       } else {
-        report.b2bur.append({creditValues(rate, taxable, igst, central, state, inputs), bill.partyName,
-                             bill.invoiceNumber, dated.date->portal, value, party.label,
+        report.b2bur.append({creditValues(m, inputs), bill.partyName, bill.invoiceNumber, dated.date->portal, value,
+                             party.label,
                              party.interState ? QStringLiteral("Inter-State") : QStringLiteral("Intra-State")});
       }
-      report.totalTaxableValue += taxable;
-      report.totalIgst += igst;
-      report.totalCgst += central;
-      report.totalSgst += state;
-    };
-
-    forEachInwardRateGroup(bill, grouping, [&](double r, double taxable, double tax) {
-      report_row(r, taxable, tax);
-      if (!bill.items.empty()) addToSummaries(hsn, items, uqcOf, bill, grouping, r, party.interState);
-    });
+      addPaise(report.totalTaxableValue, m.taxable);
+      addPaise(report.totalIgst, m.igst);
+      addPaise(report.totalCgst, m.cgst);
+      addPaise(report.totalSgst, m.sgst);
+    }
+    addToSummaries(hsn, items, uqcOf, bill, rates);
   }
 
-  // Debit notes to registered suppliers are rows of their own; the bill list and its totals
-  // show the bills as they were. What a debit note returns at 0 % lowers the nil-rated and
-  // exempt table, from any supplier, as a credit note does on the sale side.
+  // Debit notes are rows of their own, to registered suppliers in cdnr and to unregistered
+  // ones in cdnur; the bill list and its totals show the bills as they were. What a debit
+  // note returns at 0 % lowers the nil-rated and exempt table, as a credit note does on the
+  // sale side.
   const ReturnOrder noteOrder(purchaseReturns, report.unreadableDates);
   for (const DatedDocument& dated : noteOrder.documents()) {
     const Invoice& note = *dated.doc;
     if (note.isCancelled) continue;
     const Counterparty party = classify(note, home, kPurchaseSideUnregistered);
-    auto noteRow = [&](double rate, double taxable, double tax) {
-      if (rate == 0) {
-        (party.interState ? exemptInter : exemptIntra) -= taxable;
-        return;
+    for (const RateMoney& group : rates.read(note, party.interState)) {
+      const LineMoney& m = group.money;
+      if (m.rate == 0) {
+        addPaise(party.interState ? exemptInter : exemptIntra, -m.taxable);
+        continue;
       }
-      if (!party.registered) return;
-      const double igst = party.interState ? tax : 0;
-      const TaxHalves halves = party.interState ? TaxHalves{} : taxHalves(tax);
-      report.cdnr.append({{{igst, halves.central, halves.state}, 0},
-                          party.gstin,
-                          note.partyName,
-                          note.invoiceNumber,
-                          dated.date->portal,
-                          QStringLiteral("D"),
-                          party.label,
-                          party.interState ? QStringLiteral("Inter State") : QStringLiteral("Intra State"),
-                          note.grandTotal,
-                          rate,
-                          taxable,
-                          inputs});
-    };
-    forEachInwardRateGroup(note, grouping, noteRow);
+      (party.registered ? report.cdnr : report.cdnur)
+          .append({{{m.igst, m.cgst, m.sgst}, 0},
+                   party.gstin,
+                   note.partyName,
+                   note.invoiceNumber,
+                   dated.date->portal,
+                   QStringLiteral("D"),
+                   party.label,
+                   party.interState ? QStringLiteral("Inter State") : QStringLiteral("Intra State"),
+                   round2(note.grandTotal),
+                   m.rate,
+                   m.taxable,
+                   inputs});
+    }
   }
 
-  report.totalTax = report.totalIgst + report.totalCgst + report.totalSgst;
+  report.totalTax = round2(report.totalIgst + report.totalCgst + report.totalSgst);
   report.exemp = {
       {QStringLiteral("Inter-State supplies"), 0, 0, exemptInter, 0},
       {QStringLiteral("Intra-State supplies"), 0, 0, exemptIntra, 0},

@@ -1,7 +1,6 @@
 #include "services/report_engine.h"
 
 #include "services/report_engine_gst_rows.h"
-#include "utils/tax_halves.h"
 
 #include <QRegularExpression>
 
@@ -65,65 +64,36 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
 
   const HomeState home = homeState(gstin, state);
 
-  // The tax and taxable value of a line, reading an untaxed line at a positive rate as
-  // tax-inclusive.
-  struct Figures {
-    double rate, tax, taxable;
-  };
-  auto lineFigures = [](const InvoiceItem& line) {
-    const double rate = lineRate(line);
-    if (line.taxAmount <= 0 && rate > 0 && line.totalAmount > 0) {
-      const double tax = round2(includedTax(line.totalAmount, rate));
-      return Figures{rate, tax, round2(line.totalAmount - tax)};
-    }
-    return Figures{rate, line.taxAmount, line.totalAmount - line.taxAmount};
-  };
-
   double outTaxable = 0, outIgst = 0, outCentral = 0, outState = 0, nil = 0;
   std::unordered_map<QStringView, qsizetype, TextHash, TextEqual> rowOf;
   std::deque<QString> labels;
+  DocumentRates rates;
   // A credit note counts as its sale with the opposite sign.
   auto outward = [&](const Invoice& inv, double sign) {
     if (inv.isCancelled) return;
     const Counterparty party = classify(inv, home, kSaleSideUnregistered);
-    auto taxed = [&](double taxable, double tax) {
-      taxable *= sign;
-      tax *= sign;
-      outTaxable += taxable;
-      if (party.interState) {
-        outIgst += tax;
-        if (!party.registered) {
-          // Table 3.2 states where the buyer is; the seller's own state would be wrong.
-          auto it = rowOf.find(party.placeLabel);
-          if (it == rowOf.end()) {
-            const QString& owned = labels.emplace_back(party.placeLabel);
-            it = rowOf.emplace(owned, r.interStateUnregistered.size()).first;
-            r.interStateUnregistered.append({party.placeLabel, 0, 0, 0, 0, 0, 0, party.placeUnknown});
-          }
-          Gstr3BInterStateEntry& row = r.interStateUnregistered[it->second];
-          row.taxableValue += taxable;
-          row.igst += tax;
-        }
-      } else {
-        const TaxHalves halves = taxHalves(tax);
-        outCentral += halves.central;
-        outState += halves.state;
+    for (const RateMoney& group : rates.read(inv, party.interState)) {
+      const LineMoney& m = group.money;
+      if (m.rate == 0) {
+        addPaise(nil, sign * m.taxable);
+        continue;
       }
-    };
-    if (inv.items.empty()) {
-      const LinelessFigures f = linelessFigures(inv);
-      if (f.rate != 0)
-        taxed(f.taxable, inv.taxAmount);
-      else
-        nil += sign * inv.grandTotal;
-      return;
-    }
-    for (const InvoiceItem& line : inv.items) {
-      const Figures f = lineFigures(line);
-      if (f.rate != 0)
-        taxed(f.taxable, f.tax);
-      else
-        nil += sign * line.totalAmount;
+      addPaise(outTaxable, sign * m.taxable);
+      addPaise(outIgst, sign * m.igst);
+      addPaise(outCentral, sign * m.cgst);
+      addPaise(outState, sign * m.sgst);
+      if (party.interState && !party.registered) {
+        // Table 3.2 states where the buyer is; the seller's own state would be wrong.
+        auto it = rowOf.find(party.placeLabel);
+        if (it == rowOf.end()) {
+          const QString& owned = labels.emplace_back(party.placeLabel);
+          it = rowOf.emplace(owned, r.interStateUnregistered.size()).first;
+          r.interStateUnregistered.append({party.placeLabel, 0, 0, 0, 0, 0, 0, party.placeUnknown});
+        }
+        Gstr3BInterStateEntry& row = r.interStateUnregistered[it->second];
+        addPaise(row.taxableValue, sign * m.taxable);
+        addPaise(row.igst, sign * m.igst);
+      }
     }
   };
   for (const Invoice& inv : sales) outward(inv, 1);
@@ -134,25 +104,13 @@ Gstr3BReportData ReportEngine::calculateGstr3B(const QString& gstin, const QStri
   auto inward = [&](const Invoice& bill, double sign) {
     if (bill.isCancelled) return;
     const Counterparty party = classify(bill, home, kPurchaseSideUnregistered);
-    auto credit = [&](double taxable, double tax) {
-      itcTaxable += sign * taxable;
-      if (party.interState) {
-        itcIgst += sign * tax;
-      } else {
-        const TaxHalves halves = taxHalves(tax);
-        itcCentral += sign * halves.central;
-        itcState += sign * halves.state;
-      }
-    };
-    if (bill.items.empty()) {
-      if (bill.taxAmount > 0)
-        credit(bill.subtotal > 0 && bill.subtotal < bill.grandTotal ? bill.subtotal : bill.grandTotal - bill.taxAmount,
-               bill.taxAmount);
-      return;
-    }
-    for (const InvoiceItem& line : bill.items) {
-      const Figures f = lineFigures(line);
-      if (f.rate > 0) credit(f.taxable, f.tax);
+    for (const RateMoney& group : rates.read(bill, party.interState)) {
+      const LineMoney& m = group.money;
+      if (m.rate == 0) continue;
+      addPaise(itcTaxable, sign * m.taxable);
+      addPaise(itcIgst, sign * m.igst);
+      addPaise(itcCentral, sign * m.cgst);
+      addPaise(itcState, sign * m.sgst);
     }
   };
   for (const Invoice& bill : purchases) inward(bill, 1);

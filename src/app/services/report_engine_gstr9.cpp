@@ -1,15 +1,16 @@
 #include "services/report_engine.h"
 
 #include "services/report_engine_gst_rows.h"
-#include "utils/tax_halves.h"
 
+#include <algorithm>
 #include <map>
 
 Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString& legalName,
                                              const InvoiceRange& purchases,
                                              const InvoiceRange& saleReturns,
                                              const InvoiceRange& sales, const QDateTime& referenceDate,
-                                             const QString& tradeName, const QString& state) {
+                                             const QString& tradeName, const QString& state,
+                                             const InvoiceRange& purchaseReturns) {
   using namespace gst_return;
   Gstr9ReportData r;
   const QDate ref = referenceDate.date();
@@ -20,162 +21,92 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   r.tradeName = tradeName;
 
   const HomeState home = homeState(gstin, state);
-  struct Party {
-    bool registered;
-    bool interState;
-  };
-  auto classify9 = [&](const Invoice& doc, std::initializer_list<const char*> rejected) {
-    const Counterparty party = classify(doc, home, rejected);
-    return Party{party.registered, party.interState};
-  };
 
   struct RateTotal {
     double quantity = 0, taxable = 0, cgst = 0, sgst = 0, igst = 0;
+    // A note takes back what it returns; a quantity never goes below none.
+    void add(double sign, const RateMoney& group) {
+      quantity = std::max(quantity + sign * group.quantity, 0.0);
+      addPaise(taxable, sign * group.money.taxable);
+      addPaise(cgst, sign * group.money.cgst);
+      addPaise(sgst, sign * group.money.sgst);
+      addPaise(igst, sign * group.money.igst);
+    }
   };
   std::map<double, RateTotal> outward, inward;
   struct Sums {
     double taxable = 0, central = 0, state = 0, igst = 0;
-  } b2c, b2b, credit;
+    void add(double sign, const LineMoney& m) {
+      addPaise(taxable, sign * m.taxable);
+      addPaise(central, sign * m.cgst);
+      addPaise(state, sign * m.sgst);
+      addPaise(igst, sign * m.igst);
+    }
+  } b2c, b2b, credit, itc;
   double nil = 0;
+  DocumentRates rates;
 
+  // Nil-rated supplies are table 5's, net of the notes that return them; taxed ones are table
+  // 4's. Supplies to unregistered persons (4A) are net of their credit notes, as GSTR-1's B2C
+  // tables hold them; 4I is the credit notes of registered buyers. Table 17 holds all of it,
+  // net of the notes, by rate.
   for (const Invoice& inv : sales) {
     if (inv.isCancelled) continue;
-    const Party party = classify9(inv, kSaleSideUnregistered);
-    Sums& table4 = party.registered ? b2b : b2c;
-    auto taxed = [&](double rate, double quantity, double taxable, double tax) {
-      RateTotal& t = outward[rate];
-      t.quantity += quantity;
-      t.taxable += taxable;
-      if (party.interState) {
-        t.igst += tax;
-        table4.igst += tax;
-      } else {
-        const TaxHalves halves = taxHalves(tax);
-        t.cgst += halves.central;
-        t.sgst += halves.state;
-        table4.central += halves.central;
-        table4.state += halves.state;
-      }
-      table4.taxable += taxable;
-    };
-    if (inv.items.empty()) {
-      const LinelessFigures f = linelessFigures(inv);
-      if (f.rate != 0) {
-        taxed(f.rate, 0, f.taxable, inv.taxAmount);
-      } else {
-        outward[0].taxable += inv.grandTotal;
-        nil += inv.grandTotal;
-      }
-      continue;
+    const Counterparty party = classify(inv, home, kSaleSideUnregistered);
+    for (const RateMoney& group : rates.read(inv, party.interState)) {
+      outward[group.money.rate].add(1, group);
+      if (group.money.rate == 0)
+        addPaise(nil, group.money.taxable);
+      else
+        (party.registered ? b2b : b2c).add(1, group.money);
     }
-    for (const InvoiceItem& line : inv.items) {
-      const double rate = lineRate(line);
-      // A rate-0 line that carries no tax is a nil-rated supply; one with tax is
-      // reported as taxed so the tax is not lost.
-      if (rate == 0 && line.taxAmount == 0) {
-        RateTotal& t = outward[0];
-        t.quantity += line.quantity;
-        t.taxable += line.totalAmount;
-        nil += line.totalAmount;
-        continue;
-      }
-      if (line.taxAmount <= 0 && rate <= 0) continue;
-      taxed(rate, line.quantity, line.totalAmount - line.taxAmount, line.taxAmount);
+  }
+  for (const Invoice& note : saleReturns) {
+    if (note.isCancelled) continue;
+    const Counterparty party = classify(note, home, kSaleSideUnregistered);
+    for (const RateMoney& group : rates.read(note, party.interState)) {
+      outward[group.money.rate].add(-1, group);
+      if (group.money.rate == 0)
+        addPaise(nil, -group.money.taxable);
+      else if (party.registered)
+        credit.add(1, group.money);
+      else
+        b2c.add(-1, group.money);
     }
   }
 
-  for (const Invoice& ret : saleReturns) {
-    if (ret.isCancelled) continue;
-    const Party party = classify9(ret, kSaleSideUnregistered);
-    auto reduce = [&](double rate, double quantity, double taxable, double tax) {
-      if (auto it = outward.find(rate); it != outward.end()) {
-        RateTotal& t = it->second;
-        t.quantity = std::max(t.quantity - quantity, 0.0);
-        t.taxable -= taxable;
-        if (party.interState) {
-          t.igst -= tax;
-        } else {
-          t.cgst -= taxHalves(tax).central;
-          t.sgst -= taxHalves(tax).state;
-        }
-      }
-      credit.taxable += taxable;
-      if (party.interState) {
-        credit.igst += tax;
-      } else {
-        credit.central += taxHalves(tax).central;
-        credit.state += taxHalves(tax).state;
-      }
-    };
-    if (ret.items.empty()) {
-      if (ret.taxAmount > 0)
-        reduce(18, 0, ret.subtotal > 0 && ret.subtotal < ret.grandTotal ? ret.subtotal : ret.grandTotal - ret.taxAmount,
-               ret.taxAmount);
-      continue;
-    }
-    for (const InvoiceItem& line : ret.items) {
-      const double rate = lineRate(line);
-      if (rate <= 0) continue;
-      if (line.taxAmount <= 0 && line.totalAmount > 0) {
-        const double tax = round2(includedTax(line.totalAmount, rate));
-        reduce(rate, line.quantity, round2(line.totalAmount - tax), tax);
-      } else {
-        reduce(rate, line.quantity, line.totalAmount - line.taxAmount, line.taxAmount);
+  // The credit of the year is what GSTR-3B took, bill by bill, less what the debit notes
+  // took back.
+  auto inwardOf = [&](const InvoiceRange& docs, double sign) {
+    for (const Invoice& bill : docs) {
+      if (bill.isCancelled) continue;
+      const Counterparty party = classify(bill, home, kPurchaseSideUnregistered);
+      for (const RateMoney& group : rates.read(bill, party.interState)) {
+        if (group.money.rate == 0) continue;
+        inward[group.money.rate].add(sign, group);
+        itc.add(sign, group.money);
       }
     }
-  }
+  };
+  inwardOf(purchases, 1);
+  inwardOf(purchaseReturns, -1);
 
-  double itcCentral = 0, itcState = 0, itcIgst = 0, inwardTaxable = 0;
-  for (const Invoice& bill : purchases) {
-    if (bill.isCancelled) continue;
-    const Party party = classify9(bill, kPurchaseSideUnregistered);
-    auto credited = [&](double rate, double quantity, double taxable, double tax) {
-      RateTotal& t = inward[rate];
-      t.quantity += quantity;
-      t.taxable += taxable;
-      if (party.interState) {
-        t.igst += tax;
-        itcIgst += tax;
-      } else {
-        const TaxHalves halves = taxHalves(tax);
-        t.cgst += halves.central;
-        t.sgst += halves.state;
-        itcCentral += halves.central;
-        itcState += halves.state;
-      }
-      inwardTaxable += taxable;
-    };
-    if (bill.items.empty()) {
-      if (bill.taxAmount > 0)
-        credited(18, 0,
-                 bill.subtotal > 0 && bill.subtotal < bill.grandTotal ? bill.subtotal : bill.grandTotal - bill.taxAmount,
-                 bill.taxAmount);
-      continue;
-    }
-    for (const InvoiceItem& line : bill.items) {
-      if (line.taxAmount <= 0) continue;
-      double rate = lineRate(line);
-      if (rate <= 0) rate = 18;
-      credited(rate, line.quantity, line.totalAmount - line.taxAmount, line.taxAmount);
-    }
-  }
-
-  r.b2cTaxableValue = round2(b2c.taxable);
-  r.b2cCgst = round2(b2c.central);
-  r.b2cSgst = round2(b2c.state);
-  r.b2cIgst = round2(b2c.igst);
-  r.b2bTaxableValue = round2(b2b.taxable);
-  r.b2bCgst = round2(b2b.central);
-  r.b2bSgst = round2(b2b.state);
-  r.b2bIgst = round2(b2b.igst);
+  r.b2cTaxableValue = b2c.taxable;
+  r.b2cCgst = b2c.central;
+  r.b2cSgst = b2c.state;
+  r.b2cIgst = b2c.igst;
+  r.b2bTaxableValue = b2b.taxable;
+  r.b2bCgst = b2b.central;
+  r.b2bSgst = b2b.state;
+  r.b2bIgst = b2b.igst;
   r.subtotalTaxableValue = round2(r.b2cTaxableValue + r.b2bTaxableValue);
   r.subtotalCgst = round2(r.b2cCgst + r.b2bCgst);
   r.subtotalSgst = round2(r.b2cSgst + r.b2bSgst);
   r.subtotalIgst = round2(r.b2cIgst + r.b2bIgst);
-  r.creditNoteTaxableValue = round2(credit.taxable);
-  r.creditNoteCgst = round2(credit.central);
-  r.creditNoteSgst = round2(credit.state);
-  r.creditNoteIgst = round2(credit.igst);
+  r.creditNoteTaxableValue = credit.taxable;
+  r.creditNoteCgst = credit.central;
+  r.creditNoteSgst = credit.state;
+  r.creditNoteIgst = credit.igst;
   r.adjustmentTaxableValue = round2(-r.creditNoteTaxableValue);
   r.adjustmentCgst = round2(-r.creditNoteCgst);
   r.adjustmentSgst = round2(-r.creditNoteSgst);
@@ -184,18 +115,18 @@ Gstr9ReportData ReportEngine::calculateGstr9(const QString& gstin, const QString
   r.netCgst = round2(r.subtotalCgst - r.creditNoteCgst);
   r.netSgst = round2(r.subtotalSgst - r.creditNoteSgst);
   r.netIgst = round2(r.subtotalIgst - r.creditNoteIgst);
-  r.nilRatedValue = round2(nil);
-  r.nonTaxedTurnover = r.nilRatedValue + r.exemptedValue;
+  r.nilRatedValue = nil;
+  r.nonTaxedTurnover = round2(r.nilRatedValue + r.exemptedValue);
   r.totalTurnover = round2(r.netTaxableValue + r.nonTaxedTurnover);
-  r.itcCgst = r.totalItcCgst = round2(itcCentral);
-  r.itcSgst = r.totalItcSgst = round2(itcState);
-  r.itcIgst = r.totalItcIgst = round2(itcIgst);
-  r.inwardTaxableValue = round2(inwardTaxable);
+  r.itcCgst = r.totalItcCgst = itc.central;
+  r.itcSgst = r.totalItcSgst = itc.state;
+  r.itcIgst = r.totalItcIgst = itc.igst;
+  r.inwardTaxableValue = itc.taxable;
   auto rows = [](const std::map<double, RateTotal>& totals) {
     QList<Gstr9HsnEntry> list;
     for (auto it = totals.rbegin(); it != totals.rend(); ++it) {
-      const TaxHeads tax{round2(it->second.igst), round2(it->second.cgst), round2(it->second.sgst)};
-      list.append({{tax, 0}, QString(), QString(), it->second.quantity, round2(it->second.taxable), it->first});
+      const TaxHeads tax{it->second.igst, it->second.cgst, it->second.sgst};
+      list.append({{tax, 0}, QString(), QString(), it->second.quantity, it->second.taxable, it->first});
     }
     return list;
   };

@@ -24,7 +24,8 @@ ReportView billWiseProfitView(const ReportInputs& in) {
   ReportView v;
   v.notice = unreadableNotice(in, {in.sales});
   std::vector<BillWiseProfitEntry> entries =
-      vectorOf(ReportEngine::calculateBillWiseProfit(*in.items, report_data::inPeriod(*in.sales, in.period)));
+      vectorOf(ReportEngine::calculateBillWiseProfit(*in.items, report_data::inPeriod(*in.sales, in.period),
+                                                     report_data::returnGstin(in), report_data::returnState(in)));
   double revenue = 0, cost = 0;
   for (const BillWiseProfitEntry& e : entries) {
     revenue += e.revenue;
@@ -78,7 +79,8 @@ ReportView itemWiseProfitView(const ReportInputs& in) {
   ReportView v;
   v.notice = unreadableNotice(in, {in.sales});
   std::vector<ItemWiseProfitEntry> entries =
-      vectorOf(ReportEngine::calculateItemWiseProfit(*in.items, report_data::inPeriod(*in.sales, in.period)));
+      vectorOf(ReportEngine::calculateItemWiseProfit(*in.items, report_data::inPeriod(*in.sales, in.period),
+                                                     report_data::returnGstin(in), report_data::returnState(in)));
   double revenue = 0, cost = 0;
   for (const ItemWiseProfitEntry& e : entries) {
     revenue += e.revenue;

@@ -84,6 +84,9 @@ ReportView profitAndLossView(const ReportInputs& in, const ReportViewOptions& op
   s.push_back(line(l("Total Sales Invoices", "कुल बिक्री बिल"), r.totalSales, true));
   if (r.saleReturns > 0)
     s.push_back(line(l("Less: Sales Returns & Credit Notes", "घटाएं: बिक्री वापसी व क्रेडिट नोट"), -r.saleReturns, false));
+  if (r.salesCharges != 0)
+    s.push_back(line(l("Add: Charges and round-off on sales (no GST)", "जोड़ें: बिक्री पर शुल्क व राउंड-ऑफ (बिना जीएसटी)"),
+                     r.salesCharges, r.salesCharges > 0));
   s.push_back(line(l("Net Sales Revenue", "शुद्ध बिक्री आय"), r.netSales, std::nullopt, true));
   s.push_back(heading(l("Cost of Goods Sold (COGS):", "माल की लागत (COGS):"), report_colours::grey(), Kind::subheading));
   if (r.openingStock > 0) s.push_back(line(l("Opening Stock Value", "शुरुआती स्टॉक मूल्य"), r.openingStock, true));
@@ -94,6 +97,8 @@ ReportView profitAndLossView(const ReportInputs& in, const ReportViewOptions& op
   if (r.closingStock > 0)
     s.push_back(line(l("Less: Closing Stock Value", "घटाएं: अंतिम स्टॉक मूल्य"), -r.closingStock, false));
   s.push_back(line(l("Total Cost of Goods Sold (COGS)", "कुल माल की लागत (COGS)"), -r.costOfGoodsSold, false, true));
+  if (const QString note = report_data::costOfGoodsNote(r); !note.isEmpty())
+    s.push_back(heading(note, report_colours::grey(), Kind::subheading));
   s.push_back(rule(Kind::divider));
   s.push_back(signedLine(l("GROSS PROFIT (Net Sales - COGS)", "सकल लाभ (Gross Profit)"), r.grossProfit, true, grossUp));
   s.push_back(heading(l("II. PROFIT & LOSS ACCOUNT (Net Margin)", "II. लाभ-हानि खाता (शुद्ध लाभ)"),
