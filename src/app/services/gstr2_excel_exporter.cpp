@@ -261,39 +261,61 @@ void Gstr2ExcelExporter::_buildImpgSheet(XlsxSheet& sheet) {
                  {"Availed ITC Cess", "Total Availed ITC Cess"}});
 }
 
+namespace {
+
+// The captions of the two debit-note sheets that differ, each template's own.
+struct NoteCaptions {
+  const char* cessPaid;
+  const char* availedIgst;
+  const char* availedCgst;
+  const char* availedSgst;
+  const char* availedCess;
+};
+
+// From "Rate" to "Availed ITC Cess", as the debit-note sheets share them: the tax a note takes
+// back under each head is the credit it reverses.
+std::vector<SheetColumn<Gstr2CdnrEntry>> noteCreditColumns(const QList<Gstr2CdnrEntry>& rows, const NoteCaptions& c) {
+  using Entry = Gstr2CdnrEntry;
+  const double igst = sumOf(rows, &Entry::igst);
+  const double cgst = sumOf(rows, &Entry::cgst);
+  const double sgst = sumOf(rows, &Entry::sgst);
+  return {{"Rate", nullptr, {}, rate(&Entry::rate)},
+          {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
+          {"Integrated Tax Paid", "Total Integrated Tax Paid", igst, money(&Entry::igst)},
+          {"Central Tax Paid", "Total Central Tax Paid", cgst, money(&Entry::cgst)},
+          {"State/UT Tax Paid", "Total TState/UT Tax Paid", sgst, money(&Entry::sgst)},
+          {"Cess Paid", c.cessPaid, 0, zero()},
+          {"Eligibility For ITC", nullptr, {}, text(&Entry::eligibility)},
+          {"Availed ITC Integrated Tax", c.availedIgst, igst, money(&Entry::igst)},
+          {"Availed ITC Central Tax", c.availedCgst, cgst, money(&Entry::cgst)},
+          {"Availed ITC State/UT Tax", c.availedSgst, sgst, money(&Entry::sgst)},
+          {"Availed ITC Cess", c.availedCess, 0, zero()}};
+}
+
+}  // namespace
+
 // Debit notes to registered suppliers, one row per note and rate, rounded like the bills of
 // "b2b". The template leaves the supplier and invoice counts (A3, D3) empty, and the notes do
 // not name the bill they correct, so D and E stay empty in the rows.
 void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2CdnrEntry>& rows) {
   using Entry = Gstr2CdnrEntry;
   const int notes = distinctCount(rows, [](const Entry& e) { return e.supplierGstin + QLatin1Char('|') + e.noteNumber; });
-  const double igst = sumOf(rows, &Entry::igst);
-  const double cgst = sumOf(rows, &Entry::cgst);
-  const double sgst = sumOf(rows, &Entry::sgst);
   tableSheet<Entry>(
       sheet, "Summary For CDNR(6C)", rows,
-      {{"GSTIN of Supplier", "No. of Supplier", {}, text(&Entry::supplierGstin)},
-       {"Note/Refund Voucher Number", "No. of Notes/Vouchers", double(notes), text(&Entry::noteNumber)},
-       {"Note/Refund Voucher date", nullptr, {}, text(&Entry::noteDate)},
-       {"Invoice/Advance Payment Voucher Number", "No. of Invoices"},
-       {"Invoice/Advance Payment Voucher date"},
-       {"Pre GST", nullptr, {}, fixed("N")},
-       {"Document Type", nullptr, {}, text(&Entry::noteType)},
-       {"Reason For Issuing document"},
-       {"Supply Type", nullptr, {}, text(&Entry::supplyType)},
-       {"Note/Refund Voucher Value", "Total Note/Voucher Value", sumOf(rows, &Entry::noteValue),
-        money(&Entry::noteValue)},
-       {"Rate", nullptr, {}, rate(&Entry::rate)},
-       {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
-       {"Integrated Tax Paid", "Total Integrated Tax Paid", igst, money(&Entry::igst)},
-       {"Central Tax Paid", "Total Central Tax Paid", cgst, money(&Entry::cgst)},
-       {"State/UT Tax Paid", "Total TState/UT Tax Paid", sgst, money(&Entry::sgst)},
-       {"Cess Paid", "Total Cess", 0, zero()},
-       {"Eligibility For ITC", nullptr, {}, text(&Entry::eligibility)},
-       {"Availed ITC Integrated Tax", "Total Availed ITC Integrated Tax", igst, money(&Entry::igst)},
-       {"Availed ITC Central Tax", "Total Availed ITC Central Tax", cgst, money(&Entry::cgst)},
-       {"Availed ITC State/UT Tax", "Total Availed ITC State/UT Tax", sgst, money(&Entry::sgst)},
-       {"Availed ITC Cess", "Total Availed ITC Cess", 0, zero()}});
+      joined<Entry>({{"GSTIN of Supplier", "No. of Supplier", {}, text(&Entry::supplierGstin)},
+                     {"Note/Refund Voucher Number", "No. of Notes/Vouchers", double(notes), text(&Entry::noteNumber)},
+                     {"Note/Refund Voucher date", nullptr, {}, text(&Entry::noteDate)},
+                     {"Invoice/Advance Payment Voucher Number", "No. of Invoices"},
+                     {"Invoice/Advance Payment Voucher date"},
+                     {"Pre GST", nullptr, {}, fixed("N")},
+                     {"Document Type", nullptr, {}, text(&Entry::noteType)},
+                     {"Reason For Issuing document"},
+                     {"Supply Type", nullptr, {}, text(&Entry::supplyType)},
+                     {"Note/Refund Voucher Value", "Total Note/Voucher Value", sumOf(rows, &Entry::noteValue),
+                      money(&Entry::noteValue)}},
+                    noteCreditColumns(rows, {"Total Cess", "Total Availed ITC Integrated Tax",
+                                             "Total Availed ITC Central Tax", "Total Availed ITC State/UT Tax",
+                                             "Total Availed ITC Cess"})));
 }
 
 // Debit notes to unregistered suppliers, one row per note and rate, under the template's
@@ -301,33 +323,22 @@ void Gstr2ExcelExporter::_buildCdnrSheet(XlsxSheet& sheet, const QList<Gstr2Cdnr
 void Gstr2ExcelExporter::_buildCdnurSheet(XlsxSheet& sheet, const QList<Gstr2CdnrEntry>& rows) {
   using Entry = Gstr2CdnrEntry;
   const int notes = distinctCount(rows, [](const Entry& e) { return e.supplierName + QLatin1Char('|') + e.noteNumber; });
-  const double igst = sumOf(rows, &Entry::igst);
-  const double cgst = sumOf(rows, &Entry::cgst);
-  const double sgst = sumOf(rows, &Entry::sgst);
   tableSheet<Entry>(
       sheet, "Summary For CDNUR(6C)", rows,
-      {{"Note/Voucher Number", "No. of Notes/Vouchers", double(notes), text(&Entry::noteNumber)},
-       {"Note/Voucher date", nullptr, {}, text(&Entry::noteDate)},
-       {"Invoice/Advance Payment Voucher Number", "No. of Invoices"},
-       {"Invoice/Advance Payment Voucher date"},
-       {"Pre GST", nullptr, {}, fixed("N")},
-       {"Document Type", nullptr, {}, text(&Entry::noteType)},
-       {"Reason For Issuing document"},
-       {"Supply Type", nullptr, {}, text(&Entry::supplyType)},
-       {"Invoice Type", nullptr, {}, fixed("B2BUR")},
-       {"Note/Voucher Value", "Total Note/Refund Voucher Value", sumOf(rows, &Entry::noteValue),
-        money(&Entry::noteValue)},
-       {"Rate", nullptr, {}, number(&Entry::rate)},
-       {"Taxable Value", "Total Taxable Value", sumOf(rows, &Entry::taxableValue), money(&Entry::taxableValue)},
-       {"Integrated Tax Paid", "Total Integrated Tax Paid", igst, money(&Entry::igst)},
-       {"Central Tax Paid", "Total Central Tax Paid", cgst, money(&Entry::cgst)},
-       {"State/UT Tax Paid", "Total TState/UT Tax Paid", sgst, money(&Entry::sgst)},
-       {"Cess Paid", "Total Cess Paid", 0, zero()},
-       {"Eligibility For ITC", nullptr, {}, text(&Entry::eligibility)},
-       {"Availed ITC Integrated Tax", "Total ITC Integrated Tax Amount", igst, money(&Entry::igst)},
-       {"Availed ITC Central Tax", "Total Central Tax Amount", cgst, money(&Entry::cgst)},
-       {"Availed ITC State/UT Tax", "Total ITC State/UT Tax Amount", sgst, money(&Entry::sgst)},
-       {"Availed ITC Cess", "Total ITC Cess Amount", 0, zero()}});
+      joined<Entry>({{"Note/Voucher Number", "No. of Notes/Vouchers", double(notes), text(&Entry::noteNumber)},
+                     {"Note/Voucher date", nullptr, {}, text(&Entry::noteDate)},
+                     {"Invoice/Advance Payment Voucher Number", "No. of Invoices"},
+                     {"Invoice/Advance Payment Voucher date"},
+                     {"Pre GST", nullptr, {}, fixed("N")},
+                     {"Document Type", nullptr, {}, text(&Entry::noteType)},
+                     {"Reason For Issuing document"},
+                     {"Supply Type", nullptr, {}, text(&Entry::supplyType)},
+                     {"Invoice Type", nullptr, {}, fixed("B2BUR")},
+                     {"Note/Voucher Value", "Total Note/Refund Voucher Value", sumOf(rows, &Entry::noteValue),
+                      money(&Entry::noteValue)}},
+                    noteCreditColumns(rows, {"Total Cess Paid", "Total ITC Integrated Tax Amount",
+                                             "Total Central Tax Amount", "Total ITC State/UT Tax Amount",
+                                             "Total ITC Cess Amount"})));
 }
 
 void Gstr2ExcelExporter::_buildAtSheet(XlsxSheet& sheet) {

@@ -93,41 +93,53 @@ TEST(Gstr9, Rules) {
   EXPECT_EQ(run({}, {}, {}).financialYear, "2024-2025");
   EXPECT_EQ(run({}, {}, {}, QDate(2025, 4, 1)).financialYear, "2025-2026");
 
-  // Sale lines are taken as recorded; return lines without tax are read as tax-inclusive.
+  // A line without tax at a positive rate holds it, on sales and notes alike. A registered
+  // buyer's note is 4I's; an unregistered buyer's nets 4A, as GSTR-1's B2C tables hold it.
   const Line untaxed12{.name = "A", .rate = 12, .tax = 0, .total = 112};
   const Gstr9ReportData untaxed =
-      run({}, {withLines("R", {}, {}, {untaxed12})}, {withLines("S", {}, {}, {untaxed12})});
-  EXPECT_DOUBLE_EQ(untaxed.b2cTaxableValue, 112);
-  EXPECT_DOUBLE_EQ(untaxed.b2cCgst, 0);
+      run({}, {withLines("R", "10ABCDE1234F1Z5", {}, {untaxed12})}, {withLines("S", {}, {}, {untaxed12})});
+  EXPECT_DOUBLE_EQ(untaxed.b2cTaxableValue, 100);
+  EXPECT_DOUBLE_EQ(untaxed.b2cCgst, 6);
+  EXPECT_DOUBLE_EQ(untaxed.b2cSgst, 6);
   EXPECT_DOUBLE_EQ(untaxed.creditNoteTaxableValue, 100);
   EXPECT_DOUBLE_EQ(untaxed.creditNoteCgst, 6);
+  const Gstr9ReportData netted = run({}, {withLines("R", {}, {}, {untaxed12})}, {withLines("S", {}, {}, {untaxed12})});
+  EXPECT_DOUBLE_EQ(netted.b2cTaxableValue, 0);
+  EXPECT_DOUBLE_EQ(netted.creditNoteTaxableValue, 0);
 
-  // A rate-0 line is nil-rated only when it carries no tax.
+  // A rate-0 line that carries no tax is nil-rated; one with tax is taxed at the rate its
+  // amounts show, so the tax is not lost.
   const Gstr9ReportData zero = run({}, {}, {withLines("S", {}, {}, {{.name = "A", .rate = 0, .tax = 0, .total = 300},
-                                                                   {.name = "B", .rate = 0, .tax = 60, .total = 50}})});
+                                                                   {.name = "B", .rate = 0, .tax = 10, .total = 110}})});
   EXPECT_DOUBLE_EQ(zero.nilRatedValue, 300);
-  EXPECT_DOUBLE_EQ(zero.b2cTaxableValue, -10);
-  EXPECT_DOUBLE_EQ(zero.b2cCgst, 30);
+  EXPECT_DOUBLE_EQ(zero.b2cTaxableValue, 100);
+  EXPECT_DOUBLE_EQ(zero.b2cCgst, 5);
 
-  // A lineless return reduces the 18 % row whatever its own rate; returns above sales go negative.
+  // A lineless note reduces the row of the rate its totals show; notes above sales go negative.
   const Gstr9ReportData lineless = run(
       {}, {doc({.number = "R", .subtotal = 100, .tax = 12, .grandTotal = 112})},
       {withLines("S", {}, {}, {{.name = "A", .rate = 12, .tax = 6, .total = 56}, {.name = "B", .rate = 18, .tax = 9, .total = 59}})});
   ASSERT_EQ(lineless.outwardHsn.size(), 2);
   EXPECT_DOUBLE_EQ(lineless.outwardHsn[0].rate, 18);
-  EXPECT_DOUBLE_EQ(lineless.outwardHsn[0].taxableValue, -50);
-  EXPECT_DOUBLE_EQ(lineless.outwardHsn[1].taxableValue, 50);
+  EXPECT_DOUBLE_EQ(lineless.outwardHsn[0].taxableValue, 50);
+  EXPECT_DOUBLE_EQ(lineless.outwardHsn[1].rate, 12);
+  EXPECT_DOUBLE_EQ(lineless.outwardHsn[1].taxableValue, -50);
   EXPECT_DOUBLE_EQ(lineless.netTaxableValue, 0);
   EXPECT_DOUBLE_EQ(lineless.totalTurnover, 0);
 
-  // Purchase lines without tax give no credit; without a rate they fall back, else 18 %.
-  const Gstr9ReportData inward = run({withLines("P", "10PQRSX1234A1Z2", {},
-                                                {{.name = "A", .rate = 0, .tax = 60, .total = 50},
-                                                 {.name = "B", .rate = 0, .tax = 0, .total = 50}})},
-                                     {}, {});
+  // Purchase lines without a rate take the one their amounts show; untaxed ones at 0 % give no
+  // credit; debit notes take back what they return.
+  const Invoice bill = withLines("P", "10PQRSX1234A1Z2", {},
+                                 {{.name = "A", .rate = 0, .tax = 9, .total = 59}, {.name = "B", .rate = 0, .tax = 0, .total = 50}});
+  const Gstr9ReportData inward = run({bill}, {}, {});
   ASSERT_EQ(inward.inwardHsn.size(), 1);
   EXPECT_DOUBLE_EQ(inward.inwardHsn[0].rate, 18);
-  EXPECT_DOUBLE_EQ(inward.totalEligibleItc(), 60);
+  EXPECT_DOUBLE_EQ(inward.totalEligibleItc(), 9);
+  const Gstr9ReportData returned = ReportEngine::calculateGstr9(
+      home, "L", {bill}, {}, {}, QDateTime(QDate(2025, 3, 15), QTime(0, 0)), "T", QStringLiteral("Local"),
+      {withLines("D", "10PQRSX1234A1Z2", {}, {{.name = "A", .rate = 18, .tax = 4.5, .total = 29.5}})});
+  EXPECT_DOUBLE_EQ(returned.totalEligibleItc(), 4.5);
+  EXPECT_DOUBLE_EQ(returned.inwardTaxableValue, 25);
 }
 
 }  // namespace
