@@ -33,7 +33,7 @@ Invoice total(double amount, bool cancelled = false) {
 TEST(ProfitAndLoss, TradingAccountOfAPeriod) {
   const std::vector<Item> items = {item("Rice Bag", 40, 10)};
   const std::vector<Invoice> sales = {
-      docWithLines({.number = "S1", .lines = {{.name = " rice bag ", .quantity = 3, .unitPrice = 200, .tax = 0,
+      docWithLines({.number = "S1", .lines = {{.name = " rice bag ", .quantity = 3, .unitPrice = 200, .rate = 0, .tax = 0,
                                                .total = 600}}}),
       docWithLines({.number = "S2", .lines = {{.name = "Rice Bag", .quantity = 50, .total = 9000}}, .cancelled = true}),
   };
@@ -179,11 +179,11 @@ TEST(Profit, CostRules) {
     double cost, profit, marginPercent;
   };
   const Case cases[] = {
-      {"catalogue price of the same name", {.name = "Rice 5kg", .quantity = 3, .total = 165}, 120, 45, 45.0 / 165 * 100},
-      {"no match: 80 % of the unit price", {.name = "Pen", .quantity = 2, .unitPrice = 100, .total = 236}, 160, 76,
+      {"catalogue price of the same name", {.name = "Rice 5kg", .quantity = 3, .rate = 0, .total = 165}, 120, 45, 45.0 / 165 * 100},
+      {"no match: 80 % of the unit price", {.name = "Pen", .quantity = 2, .unitPrice = 100, .rate = 0, .total = 236}, 160, 76,
        76.0 / 236 * 100},
-      {"matched at price 0", {.name = "Free Sample", .quantity = 4, .unitPrice = 10, .total = 40}, 0, 40, 100},
-      {"the later of two names differing in case", {.name = "Tea", .quantity = 1, .total = 100}, 60, 40, 40},
+      {"matched at price 0", {.name = "Free Sample", .quantity = 4, .unitPrice = 10, .rate = 0, .total = 40}, 0, 40, 100},
+      {"the later of two names differing in case", {.name = "Tea", .quantity = 1, .rate = 0, .total = 100}, 60, 40, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,8 +215,8 @@ TEST(Profit, BillsWithoutLinesAndItemGroups) {
   }
   const std::vector<Item> items = {item("Sugar", 30, 0, "SG")};
   const std::vector<Invoice> sales = {
-      docWithLines({.number = "A", .lines = {{.name = "Sugar", .quantity = 1, .total = 40},
-                                             {.name = " sugar", .quantity = 2, .total = 100}}}),
+      docWithLines({.number = "A", .lines = {{.name = "Sugar", .quantity = 1, .rate = 0, .total = 40},
+                                             {.name = " sugar", .quantity = 2, .rate = 0, .total = 100}}}),
       docWithLines({.number = "B", .lines = {{.name = "Sugar", .quantity = 9, .total = 900}}, .cancelled = true}),
   };
   const QList<ItemWiseProfitEntry> rows = ReportEngine::calculateItemWiseProfit(items, sales);

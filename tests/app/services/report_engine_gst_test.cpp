@@ -303,12 +303,13 @@ TEST(DetailedGstr1, RateGroupFigures) {
   };
   const Case cases[] = {
       {"18 % group without tax", {{.name = "A", .rate = 18, .tax = 0, .total = 118}}, {18}, {100}, {9}, {9}},
+      // Each line is read alone: the untaxed one holds its tax (2.68 a head) in its 50.
       {"12 % group, one line taxed",
        {{.name = "A", .rate = 12, .tax = 12, .total = 112}, {.name = "B", .rate = 12, .tax = 0, .total = 50}},
        {12},
-       {150},
-       {6},
-       {6}},
+       {144.64},
+       {8.68},
+       {8.68}},
       {"5 % and 18 % lines",
        {{.name = "A", .rate = 5, .tax = 5, .total = 105}, {.name = "B", .rate = 18, .tax = 18, .total = 118},
         {.name = "C", .rate = 5, .tax = 10, .total = 210}},
@@ -356,7 +357,11 @@ TEST(DetailedGstr1, LinelessDocumentRule) {
     EXPECT_DOUBLE_EQ(r.invoices[0].rate, c.rate);
     EXPECT_DOUBLE_EQ(r.invoices[0].cgst, c.cgst);
     EXPECT_EQ(r.docs[0].totalNumber, 1);
-    EXPECT_TRUE(r.hsnB2c.isEmpty() && r.itemSummary.isEmpty());
+    // Kept without lines, it is one row of its totals in the HSN and item summaries.
+    ASSERT_EQ(r.hsnB2c.size(), 1);
+    ASSERT_EQ(r.itemSummary.size(), 1);
+    EXPECT_DOUBLE_EQ(r.hsnB2c[0].taxableValue, c.taxable);
+    EXPECT_EQ(r.hsnB2c[0].description, "Other");
     if (c.rate == 0) {
       EXPECT_DOUBLE_EQ(r.exemp[3].nilRated, c.taxable);
     }
@@ -612,15 +617,16 @@ TEST(RateSummary, SlabsAndFallbackRow) {
   const Case cases[] = {
       {"no invoices", {}, 0, 0, 0, {{"18%", 0, 0}}},
       {"lineless only", {doc({.number = "A", .tax = 180, .grandTotal = 1180})}, 1180, 1000, 180, {{"18%", 1000, 90}}},
-      {"lineless beside lines count in the totals only",
+      {"lineless beside lines: each at its rate",
        {doc({.number = "A", .tax = 180, .grandTotal = 1180}),
         docWithLines({.number = "B",
                       .lines = {{.name = "X", .quantity = 2, .unitPrice = 50, .rate = 5, .tax = 5, .total = 105}}})},
        1285,
        1100,
        185,
-       {{"5%", 100, 2.5}}},
-      {"tax above sales", {doc({.number = "A", .tax = 200, .grandTotal = 100})}, 100, 0, 200, {{"18%", 0, 100}}},
+       {{"5%", 100, 2.5}, {"18%", 1000, 90}}},
+      // As every return reads such a document: its totals leave a negative taxable value.
+      {"tax above sales", {doc({.number = "A", .tax = 200, .grandTotal = 100})}, 100, -100, 200, {{"18%", -100, 100}}},
       {"5 before 18; odd rates have their own slab",
        {docWithLines(
            {.number = "A",

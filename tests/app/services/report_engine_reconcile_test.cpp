@@ -24,7 +24,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+// A named namespace: the tests are compiled in unity batches, where anonymous ones meet.
+namespace returns_reconcile {
 
 using return_workbook::Written;
 using xlsx_reader::Cell;
@@ -62,7 +63,7 @@ void expectHeads(const Heads& a, const Heads& b, const char* what, bool withTaxa
 
 // ---- Books ---------------------------------------------------------------------------------
 
-struct Party {
+struct BookParty {
   QString name;
   std::optional<QString> gstin;
   QString stateOfSupply;
@@ -71,8 +72,8 @@ struct Party {
 
 // Registered and unregistered, in the home state and beyond it, and an inter-state buyer whose
 // state is not on record.
-const std::vector<Party>& parties() {
-  static const std::vector<Party> list = {
+const std::vector<BookParty>& parties() {
+  static const std::vector<BookParty> list = {
       {"Asha Stores", "27BBBBB1234B1Z5", {}},
       {"Bharat Supplies", "29CCCCC1234C1Z5", {}},
       {"Chetan Kumar", std::nullopt, "Maharashtra"},
@@ -140,7 +141,7 @@ class Books {
   }
 
   Invoice document(InvoiceType type, const char* prefix, int n) {
-    const Party& party = parties()[pick(0, static_cast<int>(parties().size()) - 1)];
+    const BookParty& party = parties()[pick(0, static_cast<int>(parties().size()) - 1)];
     Invoice doc;
     doc.type = type;
     doc.invoiceNumber = QString::fromLatin1(prefix) + QString::number(n + 1);
@@ -422,15 +423,12 @@ TEST_P(ReturnsReconcile, EveryReturnTicksAgainstTheOthersOnTheWrittenWorkbooks) 
     return Heads{numberAt(t4, row, 3), numberAt(t4, row, 6), numberAt(t4, row, 4), numberAt(t4, row, 5)};
   };
   Heads b2cHeads = g1.listUnregistered;
-  b2cHeads.add(g1.nilUnregistered, 0, 0, 0, -1);
   b2cHeads.add(notes.unregisteredLarge, -1);
   b2cHeads.add(notes.unregisteredSmall, -1);
   EXPECT_PAISE(row9(9).taxable, g1.b2cl + g1.b2cs - g1.cdnur);
-  expectHeads(row9(9), b2cHeads, "4A");
+  expectHeads(row9(9), b2cHeads, "4A heads", false);
   EXPECT_PAISE(row9(10).taxable, g1.b2b);
-  Heads b2bHeads = g1.listRegistered;
-  b2bHeads.add(g1.nilRegistered, 0, 0, 0, -1);
-  expectHeads(row9(10), b2bHeads, "4B");
+  expectHeads(row9(10), g1.listRegistered, "4B heads", false);
   Heads subtotal = row9(9);
   subtotal.add(row9(10));
   expectHeads(row9(17), subtotal, "4H = 4A + 4B");
@@ -479,4 +477,6 @@ TEST_P(ReturnsReconcile, EveryReturnTicksAgainstTheOthersOnTheWrittenWorkbooks) 
 
 INSTANTIATE_TEST_SUITE_P(SeededBooks, ReturnsReconcile, ::testing::Values(1u, 7u, 42u, 2024u, 90210u));
 
-}  // namespace
+#undef EXPECT_PAISE
+
+}  // namespace returns_reconcile
