@@ -1,4 +1,5 @@
 #include "core/billing/sale_draft.h"
+#include "core/billing/notes_tags.h"
 
 #include "core/billing/notes_tags.h"
 
