@@ -180,8 +180,8 @@ TEST(Profit, CostRules) {
   };
   const Case cases[] = {
       {"catalogue price of the same name", {.name = "Rice 5kg", .quantity = 3, .rate = 0, .total = 165}, 120, 45, 45.0 / 165 * 100},
-      {"no match: 80 % of the unit price", {.name = "Pen", .quantity = 2, .unitPrice = 100, .rate = 0, .total = 236}, 160, 76,
-       76.0 / 236 * 100},
+      {"no match: 80 % of the unit price", {.name = "Pen", .quantity = 2, .unitPrice = 100, .tax = 36, .total = 236}, 160, 40,
+       20},
       {"matched at price 0", {.name = "Free Sample", .quantity = 4, .unitPrice = 10, .rate = 0, .total = 40}, 0, 40, 100},
       {"the later of two names differing in case", {.name = "Tea", .quantity = 1, .rate = 0, .total = 100}, 60, 40, 40},
   };
