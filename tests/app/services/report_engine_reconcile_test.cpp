@@ -27,6 +27,11 @@
 // A named namespace: the tests are compiled in unity batches, where anonymous ones meet.
 namespace returns_reconcile {
 
+using return_workbook::columnOf;
+using return_workbook::columnSum;
+using return_workbook::forEachRow;
+using return_workbook::numberAt;
+using return_workbook::textAt;
 using return_workbook::Written;
 using xlsx_reader::Cell;
 using xlsx_reader::CellType;
@@ -197,42 +202,6 @@ class Books {
 };
 
 // ---- Reading the workbooks ------------------------------------------------------------------
-
-// The column whose header in `row` reads `header` (the first such).
-int columnOf(const Sheet& sheet, int row, const QString& header) {
-  for (const Cell& c : sheet.cells)
-    if (c.row == row && c.type == CellType::text && c.text == header) return c.column;
-  ADD_FAILURE() << sheet.name.toStdString() << ": no header " << header.toStdString();
-  return 0;
-}
-
-double numberAt(const Sheet& sheet, int row, int column) {
-  const Cell* c = sheet.at(row, column);
-  return c && c->type == CellType::number ? c->number : 0;
-}
-
-QString textAt(const Sheet& sheet, int row, int column) {
-  const Cell* c = sheet.at(row, column);
-  return c && c->type == CellType::text ? c->text : QString();
-}
-
-// The rows of a table sheet from `first` on, up to the first row without a cell in `key`.
-template <class F>
-void forEachRow(const Sheet& sheet, int first, int key, F f) {
-  for (int row = first; row <= sheet.lastRow; ++row) {
-    const Cell* c = sheet.at(row, key);
-    if (!c) break;
-    f(row);
-  }
-}
-
-// The sum of a column of a table whose headers stand in `headerRow` and rows follow.
-double columnSum(const Sheet& sheet, int headerRow, const QString& header, int key = 0) {
-  const int column = columnOf(sheet, headerRow, header);
-  double sum = 0;
-  forEachRow(sheet, headerRow + 1, key ? key : column, [&](int row) { sum = p(sum + numberAt(sheet, row, column)); });
-  return sum;
-}
 
 // An HSN sheet of GSTR-1 (headers in row 4): its taxable value and heads.
 Heads hsnSheet(const Sheet& sheet) {

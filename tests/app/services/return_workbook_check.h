@@ -79,6 +79,42 @@ inline QString refOf(int row, int column) {
   return letters + QString::number(row);
 }
 
+// The column whose header in `row` reads `header` (the first such).
+inline int columnOf(const xlsx_reader::Sheet& sheet, int row, const QString& header) {
+  for (const xlsx_reader::Cell& c : sheet.cells)
+    if (c.row == row && c.type == xlsx_reader::CellType::text && c.text == header) return c.column;
+  ADD_FAILURE() << sheet.name.toStdString() << ": no header " << header.toStdString();
+  return 0;
+}
+
+inline double numberAt(const xlsx_reader::Sheet& sheet, int row, int column) {
+  const xlsx_reader::Cell* c = sheet.at(row, column);
+  return c && c->type == xlsx_reader::CellType::number ? c->number : 0;
+}
+
+inline QString textAt(const xlsx_reader::Sheet& sheet, int row, int column) {
+  const xlsx_reader::Cell* c = sheet.at(row, column);
+  return c && c->type == xlsx_reader::CellType::text ? c->text : QString();
+}
+
+// The rows of a table sheet from `first` on, up to the first row without a cell in `key`.
+template <class F>
+void forEachRow(const xlsx_reader::Sheet& sheet, int first, int key, F f) {
+  for (int row = first; row <= sheet.lastRow; ++row) {
+    const xlsx_reader::Cell* c = sheet.at(row, key);
+    if (!c) break;
+    f(row);
+  }
+}
+
+// The sum of a column of a table whose headers stand in `headerRow` and rows follow.
+inline double columnSum(const xlsx_reader::Sheet& sheet, int headerRow, const QString& header, int key = 0) {
+  const int column = columnOf(sheet, headerRow, header);
+  double sum = 0;
+  forEachRow(sheet, headerRow + 1, key ? key : column, [&](int row) { sum = roundTo2(sum + numberAt(sheet, row, column)); });
+  return sum;
+}
+
 // Every cell of every sheet: a bare value (a JSON number for a number cell, a string for a
 // text cell) when the cell has no style, else its value with its bold, fill and number
 // format, and "other" when any other style is set. Fitted widths under "widths".
