@@ -218,8 +218,8 @@ RegisterTotals registerTotals(const DocumentList& documents) {
   RegisterTotals t;
   for (const Invoice* d : documents) {
     if (d->isCancelled) continue;
-    t.grandTotal += d->grandTotal;
-    t.paid += d->paidAmount;
+    addShown(t.grandTotal, d->grandTotal);
+    addShown(t.paid, d->paidAmount);
     t.tax += d->taxAmount;
     ++t.count;
   }
@@ -250,7 +250,7 @@ TrialBalance trialBalance(const ReportInputs& in) {
   auto total = [](const DocumentView& list) {
     double sum = 0;
     for (const Invoice& d : list)
-      if (!d.isCancelled) sum += d.grandTotal;
+      if (!d.isCancelled) addShown(sum, d.grandTotal);
     return sum;
   };
   const double purchases = total(*in.purchases), sales = total(*in.sales);
@@ -261,7 +261,7 @@ TrialBalance trialBalance(const ReportInputs& in) {
   double direct = 0, indirect = 0;
   for (const Invoice& e : *in.expenses) {
     if (e.isCancelled) continue;
-    (directExpense(e) ? direct : indirect) += e.grandTotal;
+    addShown(directExpense(e) ? direct : indirect, e.grandTotal);
   }
   if (direct > 0) add(QStringLiteral("Direct Expenses"), true, direct);
   if (indirect > 0) add(QStringLiteral("Indirect Expenses"), true, indirect);
@@ -440,7 +440,7 @@ std::vector<ExpenseCategory> expenseCategories(const ReportInputs& in) {
       at = index.insert(category, rows.size());
       rows.push_back({category, 0});
     }
-    rows[*at].total += e->grandTotal;
+    addShown(rows[*at].total, e->grandTotal);
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const ExpenseCategory& a, const ExpenseCategory& b) { return a.total > b.total; });

@@ -17,6 +17,9 @@ double roundTo2(double value);
 double roundTo3(double value);
 double roundTo1(double value);
 double roundToWhole(double value);
+// Adds an amount to a total as it is shown, to the paisa, so a total reads as the sum of the
+// rows printed above it even where a document kept from before holds a fraction of a paisa.
+inline void addShown(double& total, double amount) { total = roundTo2(total + roundTo2(amount)); }
 
 // "12,34,567.89": Indian digit grouping (#,##,##0.00), a leading "-" when negative.
 QString formatIndianNumber(double value, int decimals = 2);

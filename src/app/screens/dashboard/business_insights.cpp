@@ -1,6 +1,7 @@
 #include "screens/dashboard/business_insights.h"
 
 #include "providers/app_provider.h"
+#include "utils/money_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ Instant instantFigures(const AppProvider& state) {
   for (const Invoice& estimate : state.estimates()) {
     if (estimate.isCancelled) continue;
     ++f.estimateCount;
-    f.estimateAmount += estimate.grandTotal;
+    addShown(f.estimateAmount, estimate.grandTotal);
   }
   return f;
 }
@@ -58,25 +59,25 @@ Period periodFigures(const AppProvider& state, const ReportDateFilter& period) {
   for (const Invoice& sale : state.sales()) {
     if (sale.isCancelled) continue;
     const std::optional<QDate> day = ReportDateFilter::readDate(sale.date);
-    if (days.contains(day)) f.sales += sale.grandTotal;
-    else if (previous.contains(day)) f.previousSales += sale.grandTotal;
+    if (days.contains(day)) addShown(f.sales, sale.grandTotal);
+    else if (previous.contains(day)) addShown(f.previousSales, sale.grandTotal);
   }
   f.change = salesChange(f.sales, f.previousSales);
   for (const Invoice& bill : state.purchases())
-    if (!bill.isCancelled && days.includes(bill.date)) f.purchases += bill.grandTotal;
+    if (!bill.isCancelled && days.includes(bill.date)) addShown(f.purchases, bill.grandTotal);
   for (const Invoice& expense : state.expenses()) {
     if (expense.isCancelled || !days.includes(expense.date)) continue;
-    f.expenses += expense.grandTotal;
+    addShown(f.expenses, expense.grandTotal);
     const QString name = expense.partyName.isEmpty() ? QStringLiteral("General Expense") : expense.partyName;
     auto it = std::find_if(f.expensesByName.begin(), f.expensesByName.end(), [&](const auto& e) { return e.first == name; });
     if (it == f.expensesByName.end()) f.expensesByName.emplace_back(name, expense.grandTotal);
-    else it->second += expense.grandTotal;
+    else addShown(it->second, expense.grandTotal);
   }
   const bool everything = period.label == QLatin1String("All Time");
   for (const Invoice& estimate : state.estimates()) {
     if (estimate.isCancelled || (!everything && !days.includes(estimate.date))) continue;
     ++f.estimateCount;
-    f.estimateAmount += estimate.grandTotal;
+    addShown(f.estimateAmount, estimate.grandTotal);
   }
   return f;
 }

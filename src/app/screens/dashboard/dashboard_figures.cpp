@@ -59,7 +59,7 @@ Figures figures(const AppProvider& state, const ReportDateFilter& period) {
   for (const Invoice& sale : sales) {
     if (sale.isCancelled || !days.includes(sale.date)) continue;
     f.periodSales.push_back(&sale);
-    f.revenue += sale.grandTotal;
+    addShown(f.revenue, sale.grandTotal);
   }
   for (const BankAccount& account : state.bankAccounts()) f.bankTotal += account.currentBalance;
   const QDate today = QDateTime::fromMSecsSinceEpoch(state.clock().nowMs()).date();

@@ -44,7 +44,7 @@ const DocumentView& sourceOf(const AppProvider& state, const QString& key) {
 double sumOf(const std::vector<TxnRow>& rows, std::optional<InvoiceType> type) {
   double sum = 0;
   for (const TxnRow& r : rows)
-    if (!r.cancelled && (!type || r.type == *type)) sum += r.grandTotal;
+    if (!r.cancelled && (!type || r.type == *type)) addShown(sum, r.grandTotal);
   return sum;
 }
 

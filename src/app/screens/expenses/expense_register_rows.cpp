@@ -193,9 +193,9 @@ ExpenseTotals expenseTotals(const std::vector<ExpenseRow>& rows, const std::vect
   for (int i : listed) {
     const ExpenseRow& row = rows[static_cast<size_t>(i)];
     if (row.cancelled) continue;
-    totals.total += row.amount;
-    (row.type == QLatin1String("Direct") ? totals.direct : totals.indirect) += row.amount;
-    sums[row.category] += row.amount;
+    addShown(totals.total, row.amount);
+    addShown(row.type == QLatin1String("Direct") ? totals.direct : totals.indirect, row.amount);
+    addShown(sums[row.category], row.amount);
   }
   for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
     const double share = totals.total > 0 ? roundTo1(it.value() / totals.total * 100) : 0.0;

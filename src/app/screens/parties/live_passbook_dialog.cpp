@@ -144,8 +144,8 @@ PassbookSummary passbookSummary(const Party& party, const std::optional<Business
     const party_ledger::LedgerDocument& d = row.document;
     if (d.isCancelled) continue;
     if (d.type == bill) {
-      s.billed += d.grandTotal;
-      s.received += d.paidAmount;
+      addShown(s.billed, d.grandTotal);
+      addShown(s.received, d.paidAmount);
     } else if (d.type == payment) {
       s.received += posting::unallocatedPart(d.paidAmount, d.allocated);
     }

@@ -77,9 +77,9 @@ QString purchaseRegisterCsv(const std::vector<const Invoice*>& given, const QStr
       out.endRow();
       // A cancelled bill is no purchase: it stays out of the totals.
       if (d->isCancelled) continue;
-      total += d->grandTotal;
-      paid += d->paidAmount;
-      due += d->balanceDue;
+      addShown(total, d->grandTotal);
+      addShown(paid, d->paidAmount);
+      addShown(due, d->balanceDue);
     }
     out.line(QString());
     out.line(QStringLiteral("Total,,,,,,%1,,%2,%3,,,,")

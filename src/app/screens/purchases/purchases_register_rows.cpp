@@ -2,6 +2,7 @@
 
 #include "models/date_format.h"
 #include "models/document_status.h"
+#include "utils/money_format.h"
 
 #include <QHash>
 
@@ -152,11 +153,11 @@ PurchaseFigures purchaseFigures(const DocumentView& documents, const std::vector
   for (int at : listed) {
     const Invoice& d = documents[static_cast<size_t>(at)];
     if (d.isCancelled) continue;
-    out.total += d.grandTotal;
-    out.settled += d.paidAmount;
+    addShown(out.total, d.grandTotal);
+    addShown(out.settled, d.paidAmount);
     if (!(d.balanceDue > 0)) continue;
     const bool late = facts[static_cast<size_t>(at)].status(d, now.date()) == DocumentStatus::overdue;
-    (late ? out.overdue : out.pending) += d.balanceDue;
+    addShown(late ? out.overdue : out.pending, d.balanceDue);
   }
   return out;
 }

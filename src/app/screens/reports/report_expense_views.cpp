@@ -1,6 +1,7 @@
 #include "screens/reports/report_view_families.h"
 
 #include "models/shown_date.h"
+#include "utils/money_format.h"
 
 namespace zelk::report_views {
 
@@ -12,7 +13,7 @@ QStringList orderRow(const Invoice* d) {
 
 double sumTotals(const DocumentList& documents) {
   double sum = 0;
-  for (const Invoice* d : documents) sum += d->grandTotal;
+  for (const Invoice* d : documents) addShown(sum, d->grandTotal);
   return sum;
 }
 }  // namespace
@@ -24,7 +25,7 @@ ReportView expensesView(const ReportInputs& in) {
   double direct = 0, indirect = 0;
   for (const Invoice* e : expenses) {
     if (e->isCancelled) continue;
-    (report_data::directExpense(*e) ? direct : indirect) += e->grandTotal;
+    addShown(report_data::directExpense(*e) ? direct : indirect, e->grandTotal);
   }
   v.figures = {{"Total Expenses", amount(direct + indirect), report_colours::red()},
                {"Direct Expenses (Trading)", amount(direct), report_colours::amber()},

@@ -61,7 +61,7 @@ QByteArray salesRegisterPdf(const std::vector<const Invoice*>& documents, const 
 std::vector<ModeShare> salesModeBreakdown(const std::vector<const Invoice*>& documents, double total) {
   double sums[kPaymentModeCount] = {};
   for (const Invoice* d : documents)
-    if (!d->isCancelled) sums[static_cast<int>(d->paymentMode)] += d->grandTotal;
+    if (!d->isCancelled) addShown(sums[static_cast<int>(d->paymentMode)], d->grandTotal);
   std::vector<ModeShare> shares;
   for (PaymentMode mode : allPaymentModes()) {
     const double sum = sums[static_cast<int>(mode)];

@@ -2,6 +2,7 @@
 
 #include "models/date_format.h"
 #include "models/document_status.h"
+#include "utils/money_format.h"
 
 #include <QHash>
 
@@ -182,9 +183,9 @@ SalesFigures salesFigures(const DocumentView& documents, const std::vector<int>&
   for (int i : listed) {
     const Invoice& d = documents[static_cast<size_t>(i)];
     if (d.isCancelled) continue;
-    figures.total += d.grandTotal;
-    figures.collected += d.paidAmount;
-    figures.due += d.balanceDue;
+    addShown(figures.total, d.grandTotal);
+    addShown(figures.collected, d.paidAmount);
+    addShown(figures.due, d.balanceDue);
   }
   return figures;
 }

@@ -140,6 +140,25 @@ TEST(SalesRegisterFigures, CancelledDocumentsAreCountedButNotSummed) {
   EXPECT_EQ(modeShareText(modes[0]), "₹ 1,000.00 (100%)");
 }
 
+// Documents kept before amounts were kept in paise hold fractions of one: the figures are the
+// sum of the rows as the register shows them (each ₹ 1,349.99), not of what is kept.
+TEST(SalesRegisterFigures, TotalsAreTheSumOfTheRowsAsShown) {
+  std::vector<Invoice> store;
+  for (const char* n : {"A", "B", "C"}) {
+    store.push_back(document(n, "2025-04-01", 1349.994));
+    store.back().paidAmount = 1000.004;
+    store.back().balanceDue = 349.99;
+  }
+  DocumentView view;
+  for (const Invoice& d : store) view.entries().push_back(&d);
+  const SalesFigures f = salesFigures(view, {0, 1, 2});
+  EXPECT_EQ(formatRupees(f.total), "₹ 4,049.97");
+  EXPECT_EQ(formatRupees(f.collected), "₹ 3,000.00");
+  const auto modes = salesModeBreakdown({&store[0], &store[1], &store[2]}, f.total);
+  ASSERT_EQ(modes.size(), 1u);
+  EXPECT_EQ(formatRupees(modes[0].sum), "₹ 4,049.97");
+}
+
 TEST(SalesRegisterFiles, NamesFollowTheLabel) {
   const QDateTime stamp(QDate(2025, 1, 31), QTime(17, 45, 2));
   EXPECT_EQ(registerDownloadName("Sale Invoices", stamp, ".csv"), "Sale_Invoices_Register_20250131_174502.csv");
