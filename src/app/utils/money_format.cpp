@@ -16,20 +16,26 @@ double roundScaled(double value, double scale) {
   const double scaled = value * scale;
   // Beyond 2^52 a double has no fraction left to round.
   if (std::abs(scaled) >= 4503599627370496.0) return value;
-  // The product is rounded; fma gives the exact remainder of value × scale, which decides a
-  // product that landed exactly on a half.
-  const double error = std::fma(value, scale, -scaled);
-  const double floorPart = std::floor(scaled);
+  // Every line's every figure is rounded: the floor comes from an integer conversion, not a
+  // call into the maths library.
+  const auto truncated = static_cast<long long>(scaled);
+  const double floorPart = static_cast<double>(truncated - (scaled < static_cast<double>(truncated) ? 1 : 0));
+  const double fraction = scaled - floorPart;
   double rounded;
-  if (scaled - floorPart == 0.5) {
+  if (fraction > 0.5) {
+    rounded = floorPart + 1;
+  } else if (fraction < 0.5) {
+    rounded = floorPart;
+  } else {
+    // The product is rounded; fma gives the exact remainder of value × scale, which decides a
+    // product that landed exactly on a half.
+    const double error = std::fma(value, scale, -scaled);
     if (error > 0)
       rounded = floorPart + 1;
     else if (error < 0)
       rounded = floorPart;
     else
       rounded = scaled > 0 ? floorPart + 1 : floorPart;
-  } else {
-    rounded = std::round(scaled);
   }
   const double result = rounded / scale;
   return result == 0 ? 0.0 : result;  // no "-0.00"

@@ -12,20 +12,42 @@ namespace {
 
 double plus(double a, double b) { return roundTo2(a + b); }
 
+// Every figure of a line is whole paise: its sums are kept as whole paise too, exact and without
+// a rounding per addition (a bill of 500 lines adds thousands of figures on every keystroke).
+long long paiseOf(double rupees) { return static_cast<long long>(rupees * 100 + (rupees < 0 ? -0.5 : 0.5)); }
+double rupeesOf(long long paise) {
+  const double r = static_cast<double>(paise) / 100;
+  return r == 0 ? 0.0 : r;
+}
+
+struct PaiseHeads {
+  long long taxable = 0, cgst = 0, sgst = 0, igst = 0;
+  void add(const LineMoney& m) {
+    taxable += paiseOf(m.taxable);
+    cgst += paiseOf(m.cgst);
+    sgst += paiseOf(m.sgst);
+    igst += paiseOf(m.igst);
+  }
+  long long tax() const { return cgst + sgst + igst; }
+  long long total() const { return taxable + tax(); }
+};
+
 }  // namespace
 
 BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs& inputs) {
   BillTotals t;
   std::vector<double> weights;
+  PaiseHeads before;
   for (const BillRowData& row : rows) {
     if (!row.isNamed()) continue;
-    t.itemsTotalAmount = plus(t.itemsTotalAmount, row.money.total());
-    t.itemsTaxAmount = plus(t.itemsTaxAmount, row.money.tax());
-    t.itemsSubtotal = plus(t.itemsSubtotal, row.money.taxable);
+    before.add(row.money);
     t.totalQuantity += row.quantity();
     t.lines.push_back(row.money);
     weights.push_back(row.money.taxable);
   }
+  t.itemsTotalAmount = rupeesOf(before.total());
+  t.itemsTaxAmount = rupeesOf(before.tax());
+  t.itemsSubtotal = rupeesOf(before.taxable);
 
   const auto read = [](const QString& text) { return readNumberField(text).value; };
   const double amountOff = read(inputs.discountAmount).value_or(0.0);
@@ -60,14 +82,14 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
         t.lines[i] = moneyFromTaxable(t.lines[i].taxable - shares[i], t.lines[i].rate, inputs.interState);
     }
   }
-  LineMoney items;
-  for (const LineMoney& line : t.lines) items += line;
-  LineMoney heads = items;
-  heads += t.freight;
-  t.cgst = heads.cgst;
-  t.sgst = heads.sgst;
-  t.igst = heads.igst;
-  t.rawGrandTotal = roundTo2(items.total() + t.freight.total() + t.additionalCharges + t.otherCharges - beyondItems);
+  PaiseHeads items;
+  for (const LineMoney& line : t.lines) items.add(line);
+  PaiseHeads heads = items;
+  heads.add(t.freight);
+  t.cgst = rupeesOf(heads.cgst);
+  t.sgst = rupeesOf(heads.sgst);
+  t.igst = rupeesOf(heads.igst);
+  t.rawGrandTotal = rupeesOf(heads.total() + paiseOf(t.additionalCharges) + paiseOf(t.otherCharges) - paiseOf(beyondItems));
   if (!(t.rawGrandTotal > 0)) t.rawGrandTotal = 0;
   t.grandTotal = inputs.roundOff ? roundToWhole(t.rawGrandTotal) : t.rawGrandTotal;
   t.roundOff = inputs.roundOff ? roundTo2(t.grandTotal - t.rawGrandTotal) : 0;
@@ -85,7 +107,7 @@ BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs&
     t.changeAmount = roundTo2(t.receivedAmount - t.grandTotal);
   const double due = roundTo2(t.grandTotal - t.paidAmount);
   t.balanceDue = due > posting::kPaidThreshold ? due : 0;
-  t.totalGstAmount = heads.tax();
+  t.totalGstAmount = rupeesOf(heads.tax());
   return t;
 }
 

@@ -109,11 +109,19 @@ std::vector<double> spreadInPaise(double amount, const std::vector<double>& weig
     given += whole[i];
     remainders.emplace_back(exact - static_cast<double>(whole[i]), i);
   }
-  // Largest remainders first; the earlier line wins a tie, so the spread is the same every time.
-  std::stable_sort(remainders.begin(), remainders.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (size_t k = 0; given < paise && !remainders.empty(); k = (k + 1) % remainders.size(), ++given)
-    ++whole[remainders[k].second];
+  // The paise left go one each to the largest remainders; the earlier line wins a tie, so the
+  // spread is the same every time. Fewer are left than there are lines: only they are picked
+  // out, not every line sorted.
+  const auto larger = [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+  const long long left = paise - given;
+  if (left > 0 && left < static_cast<long long>(remainders.size())) {
+    std::nth_element(remainders.begin(), remainders.begin() + left - 1, remainders.end(), larger);
+    for (long long k = 0; k < left; ++k) ++whole[remainders[static_cast<size_t>(k)].second];
+  } else {
+    std::sort(remainders.begin(), remainders.end(), larger);
+    for (size_t k = 0; given < paise && !remainders.empty(); k = (k + 1) % remainders.size(), ++given)
+      ++whole[remainders[k].second];
+  }
   for (size_t i = 0; i < weights.size(); ++i) parts[i] = clean(static_cast<double>(whole[i]) / 100);
   return parts;
 }
