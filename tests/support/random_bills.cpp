@@ -94,4 +94,15 @@ void expectEditorAddsUp(const std::vector<billing::BillRowData>& rows, const bil
   EXPECT_EQ(inPaise(t.rawGrandTotal) + inPaise(t.roundOff), inPaise(t.grandTotal));
 }
 
+void expectStoredAsWorkedOut(const Invoice& stored, const billing::BillTotals& t) {
+  ASSERT_EQ(stored.items.size(), t.lines.size());
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    EXPECT_EQ(inPaise(stored.items[i].taxAmount), inPaise(t.lines[i].tax())) << i;
+    EXPECT_EQ(inPaise(stored.items[i].totalAmount), inPaise(t.lines[i].total())) << i;
+  }
+  EXPECT_EQ(inPaise(stored.taxAmount), inPaise(t.totalGstAmount));
+  EXPECT_EQ(inPaise(stored.roundOff), inPaise(t.roundOff));
+  EXPECT_EQ(inPaise(stored.grandTotal), inPaise(t.grandTotal));
+}
+
 }  // namespace zelk::test

@@ -6,6 +6,7 @@
 
 #include "core/billing/bill_row.h"
 #include "core/billing/bill_totals.h"
+#include "models/invoice.h"
 
 #include <QString>
 
@@ -58,5 +59,9 @@ Figures billFigures(const billing::BillTotals& totals);
 // Every total the editor shows is the sum of its rows to the paisa, a line's heads equal.
 void expectEditorAddsUp(const std::vector<billing::BillRowData>& rows, const billing::BillTotals& totals,
                         bool interState);
+
+// The stored document holds each line's money and the bill's tax, round-off and total as the
+// editor worked them out.
+void expectStoredAsWorkedOut(const Invoice& stored, const billing::BillTotals& totals);
 
 }  // namespace zelk::test

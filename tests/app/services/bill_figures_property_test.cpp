@@ -58,17 +58,9 @@ Made make(const zelk::test::RandomBill& b, int n) {
 
 // The stored document says what the editor showed.
 void expectStoredAsMade(const Made& m, const Invoice& stored) {
-  const billing::BillTotals& t = m.totals;
-  ASSERT_EQ(stored.items.size(), t.lines.size());
-  for (size_t i = 0; i < t.lines.size(); ++i) {
-    EXPECT_EQ(inPaise(stored.items[i].taxAmount), inPaise(t.lines[i].tax())) << i;
-    EXPECT_EQ(inPaise(stored.items[i].totalAmount), inPaise(t.lines[i].total())) << i;
-  }
-  EXPECT_EQ(inPaise(stored.subtotal), inPaise(t.itemsSubtotal));
-  EXPECT_EQ(inPaise(stored.discountAmount), inPaise(t.totalBillDiscount));
-  EXPECT_EQ(inPaise(stored.taxAmount), inPaise(t.totalGstAmount));
-  EXPECT_EQ(inPaise(stored.roundOff), inPaise(t.roundOff));
-  EXPECT_EQ(inPaise(stored.grandTotal), inPaise(t.grandTotal));
+  zelk::test::expectStoredAsWorkedOut(stored, m.totals);
+  EXPECT_EQ(inPaise(stored.subtotal), inPaise(m.totals.itemsSubtotal));
+  EXPECT_EQ(inPaise(stored.discountAmount), inPaise(m.totals.totalBillDiscount));
 }
 
 class BillFiguresProperty : public invoice_fixtures::PdfInvoiceServiceTest,

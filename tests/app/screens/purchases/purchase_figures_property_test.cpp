@@ -59,13 +59,7 @@ TEST_P(PurchaseFiguresProperty, TheBillStoresWhatTheEditorShowsAndReopensToIt) {
     test::expectEditorAddsUp(draft.rows, totals, draft.interState);
 
     const Invoice stored = buildPurchaseInvoice(draft, draft.number, {}, {});
-    ASSERT_EQ(stored.items.size(), totals.lines.size());
-    for (size_t i = 0; i < totals.lines.size(); ++i) {
-      EXPECT_EQ(inPaise(stored.items[i].taxAmount), inPaise(totals.lines[i].tax())) << i;
-      EXPECT_EQ(inPaise(stored.items[i].totalAmount), inPaise(totals.lines[i].total())) << i;
-    }
-    EXPECT_EQ(inPaise(stored.taxAmount), inPaise(totals.totalGstAmount));
-    EXPECT_EQ(inPaise(stored.grandTotal), inPaise(totals.grandTotal));
+    test::expectStoredAsWorkedOut(stored, totals);
 
     PurchaseDraft reopened = draftFromStored(stored, {}, {*draft.supplier}, {});
     reopened.interState = draft.interState;  // the editor keeps it from the supplier and state
