@@ -26,6 +26,7 @@ double BillRowData::pricedRate() const {
 void BillRowData::recalculate() {
   if (heldPrice && heldPrice->shown != rate) heldPrice.reset();
   const double q = quantity();
+  countedQuantity = q;
   const double r = pricedRate();
   const double amountOff = readNumberField(discountAmount).value.value_or(0.0);
   const double percentOff = readNumberField(discountPercent).value.value_or(0.0);

@@ -37,6 +37,9 @@ struct BillRowData {
   double taxAmount = 0;
   double total = 0;       // including GST
   LineMoney money{};      // the line's taxable value and heads, before any bill discount
+  // The quantity as last recalculated, as the bill's total quantity counts it: read once per
+  // edit, not on every total of a long bill.
+  double countedQuantity = 0;
   QStringList serials{};  // picked in the serial-number dialog; wins over `serial`
   // The price as it was entered, while the rate column shows it in the other tax mode: the
   // line is still computed from it, so switching the column's view never changes its total.

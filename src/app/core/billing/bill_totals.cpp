@@ -37,11 +37,13 @@ struct PaiseHeads {
 BillTotals computeTotals(const std::vector<BillRowData>& rows, const BillInputs& inputs) {
   BillTotals t;
   std::vector<double> weights;
+  weights.reserve(rows.size());
+  t.lines.reserve(rows.size());
   PaiseHeads before;
   for (const BillRowData& row : rows) {
     if (!row.isNamed()) continue;
     before.add(row.money);
-    t.totalQuantity += row.quantity();
+    t.totalQuantity += row.countedQuantity;
     t.lines.push_back(row.money);
     weights.push_back(row.money.taxable);
   }

@@ -23,6 +23,7 @@ BillRowData computed(double total, double tax = 0, const char* qty = "1") {
   r.money.taxable = total - tax;
   r.money.cgst = r.money.sgst = tax / 2;
   r.money.rate = tax > 0 && total > tax ? tax / (total - tax) * 100 : 0;
+  r.countedQuantity = r.quantity();  // as a recalculation counts it
   return r;
 }
 
