@@ -617,6 +617,7 @@ void PrintSettingsPage::choosePrinterType(const QString& type) {
   if (next) {
     theme_ = *next;
     session_.state().setSelectedPrintTheme(theme_);
+    keepTheme();
   }
   stripTarget_ = 0;
   if (stripAnimation_) stripAnimation_->stop();
@@ -629,8 +630,13 @@ void PrintSettingsPage::chooseTheme(const QString& name) {
   theme_ = name;
   refreshTheme();
   session_.state().setSelectedPrintTheme(name);
+  keepTheme();
   showSnackBar(this, name + QStringLiteral(" applied to invoice preview and printing!"), theme::kAccent, 1000);
 }
+
+// The theme chosen here is the one every print takes after a restart too, as the preview's
+// "Set Default" keeps it.
+void PrintSettingsPage::keepTheme() { session_.save(QStringLiteral("print_theme"), theme_); }
 
 std::optional<QString> PrintSettingsPage::ask(const PrintTextDialog::Form& form) {
   if (services_.askText) return services_.askText(this, form);

@@ -60,6 +60,7 @@ class PrintSettingsPage : public SettingsPage {
 
   void choosePrinterType(const QString& type);
   void chooseTheme(const QString& name);
+  void keepTheme();
   // The chip of a company detail row: its override dialog.
   void editDetail(const QString& textKey);
   // The chip of a copy row: its watermark dialog ("Original", "Duplicate", "Triplicate").

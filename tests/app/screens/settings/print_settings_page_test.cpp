@@ -128,8 +128,8 @@ TEST_F(PrintSettingsPageTest, PrinterTypeAndThemeGoToTheStateAndChooseThePdfLayo
   tap("print:theme:Landscape Theme 2");
   EXPECT_EQ(labelText("preview:format"), "Format: A4 Landscape");
   EXPECT_TRUE(previewTexts().contains("TAX INVOICE (LANDSCAPE)"));
-  // Nothing of this is a stored setting.
-  EXPECT_EQ(stored("print_theme"), "<absent>");
+  // The theme chosen is kept for the next start.
+  EXPECT_EQ(stored("print_theme"), "Landscape Theme 2");
 }
 
 TEST_F(PrintSettingsPageTest, APageOpenedLaterStartsOnTheStatesThemeWithTheRegularTabs) {
@@ -365,6 +365,24 @@ TEST_F(PrintSettingsPageTest, LinksSayTheyAreNotAvailableAndSaveWritesNothing) {
   tap("print:save");
   EXPECT_EQ(messageIn(page), "✓ Print preferences saved successfully!");
   EXPECT_EQ(store->writes.size(), from);
+}
+
+// What the page says it saved is what a restart reads: the state loads the kept theme.
+TEST_F(PrintSettingsPageTest, TheChosenThemeIsTheThemeAfterARestart) {
+  open(1100);
+  tap("print:theme:GST Theme 4");
+  tap("print:save");
+  window.reset();
+  session.reset();
+  state.reset();
+  AppProvider::Services services = databaseServices();
+  services.store = store.get();
+  state = std::make_unique<AppProvider>(services);
+  state->loadAllData();
+  EXPECT_EQ(state->selectedPrintTheme(), "GST Theme 4");
+  open(1100);
+  EXPECT_EQ(page->selectedTheme(), "GST Theme 4");
+  EXPECT_EQ(labelText("print:activeTheme"), "GST Theme 4");
 }
 
 TEST_F(PrintSettingsPageTest, ATeamUserWithoutTheSettingsRightChangesNothing) {
