@@ -335,10 +335,24 @@ struct Notes {
   std::vector<SkippedLine> skipped;
   size_t skippedCount = 0;
   std::vector<GstinToCheck> gstinsToCheck;
+  size_t gstinCount = 0;
+  int lastGstinLine = 0;
 
   void skip(int line, QString reason) {
     if (skipped.size() < kKeptSkippedLines) skipped.push_back({line, std::move(reason)});
     ++skippedCount;
+  }
+  void checkGstin(GstinToCheck gstin) {
+    lastGstinLine = gstin.line;
+    ++gstinCount;
+    if (gstinsToCheck.size() < kKeptSkippedLines) gstinsToCheck.push_back(std::move(gstin));
+  }
+  // The line noted was not stored after all.
+  void forgetGstin(int line) {
+    if (lastGstinLine != line) return;
+    --gstinCount;
+    lastGstinLine = 0;
+    if (!gstinsToCheck.empty() && gstinsToCheck.back().line == line) gstinsToCheck.pop_back();
   }
 };
 
@@ -387,7 +401,7 @@ Party buildParty(const QStringList& f, Layout layout, int line, Notes<Party>& no
   if (party.gstin) {
     party.gstin = gst::normalisedGstin(*party.gstin);
     if (const std::optional<QString> problem = gst::gstinProblem(*party.gstin))
-      notes.gstinsToCheck.push_back({line, party.name, *party.gstin, *problem});
+      notes.checkGstin({line, party.name, *party.gstin, *problem});
   }
   party.currentBalance = party.openingBalance;
   return party;
@@ -476,7 +490,7 @@ ImportOutcome storeRows(RowReader& reader, DBHelper& db, const ImportProgress& p
         // The statement's own changes are undone by the engine; the rest of the file goes on.
         if (!refusedByTheRow(error)) throw;
         notes.skip(line, QStringLiteral("the books refused it (") + QString::fromUtf8(error.what()) + ')');
-        if (!notes.gstinsToCheck.empty() && notes.gstinsToCheck.back().line == line) notes.gstinsToCheck.pop_back();
+        notes.forgetGstin(line);
       }
     });
     tell();
@@ -491,6 +505,7 @@ ImportOutcome storeRows(RowReader& reader, DBHelper& db, const ImportProgress& p
   outcome.skipped = std::move(notes.skipped);
   outcome.skippedCount = notes.skippedCount;
   outcome.gstinsToCheck = std::move(notes.gstinsToCheck);
+  outcome.gstinsToCheckCount = notes.gstinCount;
   return outcome;
 }
 
@@ -600,18 +615,18 @@ QString importMessage(const ImportOutcome& outcome, const QString& noun, const Q
                            QStringLiteral(" from \"") + fileName + QStringLiteral("\"!")
                      : QStringLiteral("No ") + noun + QStringLiteral(" were imported from \"") + fileName +
                            (outcome.skipped.empty() && outcome.skippedCount == 0 ? QStringLiteral("\": it holds no rows to add.") : QStringLiteral("\"."));
-  if (!outcome.gstinsToCheck.empty()) {
+  const size_t toCheck = std::max(outcome.gstinsToCheckCount, outcome.gstinsToCheck.size());
+  if (toCheck > 0) {
     constexpr size_t kNamed = 5;
     QStringList named;
     for (size_t i = 0; i < outcome.gstinsToCheck.size() && i < kNamed; ++i) {
       const GstinToCheck& g = outcome.gstinsToCheck[i];
       named << QStringLiteral("line %1: %2 (%3: %4)").arg(g.line).arg(g.partyName, g.gstin, g.problem);
     }
-    if (outcome.gstinsToCheck.size() > kNamed)
-      named << QStringLiteral("and %1 more").arg(outcome.gstinsToCheck.size() - kNamed);
+    if (toCheck > kNamed) named << QStringLiteral("and %1 more").arg(toCheck - kNamed);
     text += QStringLiteral("\n%1 added, %2 with a GSTIN to check (marked on the parties page): ")
                 .arg(outcome.added)
-                .arg(outcome.gstinsToCheck.size()) +
+                .arg(toCheck) +
             named.join(QStringLiteral("; "));
   }
   const size_t skipped = std::max(outcome.skippedCount, outcome.skipped.size());

@@ -112,7 +112,9 @@ struct ImportOutcome {
   // The first kKeptSkippedLines of the lines left out, and how many there were in all.
   std::vector<SkippedLine> skipped;
   size_t skippedCount = 0;
+  // The same of the parties stored with a GSTIN to check.
   std::vector<GstinToCheck> gstinsToCheck;
+  size_t gstinsToCheckCount = 0;
 };
 
 enum class ImportKind { parties, items };
