@@ -23,17 +23,23 @@ QByteArray partiesFile(int count) {
   return file;
 }
 
+// Empty books in a folder of their own, open; they go with the folder.
+std::unique_ptr<QTemporaryDir> openFreshBooks(DBHelper& helper) {
+  helper.closeDatabase();
+  auto folder = std::make_unique<QTemporaryDir>();
+  const QString path = folder->path();
+  helper.setDocumentsLookup([path] { return path; });
+  helper.database();
+  return folder;
+}
+
 // Parse, store in one transaction and the one reload of the state, over a fresh file each run.
 void BM_ImportParties(benchmark::State& state) {
   const QByteArray file = partiesFile(static_cast<int>(state.range(0)));
   DBHelper& helper = DBHelper::instance();
   for (auto _ : state) {
     state.PauseTiming();
-    helper.closeDatabase();
-    auto folder = std::make_unique<QTemporaryDir>();
-    const QString path = folder->path();
-    helper.setDocumentsLookup([path] { return path; });
-    helper.database();
+    const auto folder = openFreshBooks(helper);
     AppProvider::Services services;
     services.autoStart = false;
     AppProvider provider(services);
@@ -73,11 +79,7 @@ void BM_ImportPartiesFileInPieces(benchmark::State& state) {
   DBHelper& helper = DBHelper::instance();
   for (auto _ : state) {
     state.PauseTiming();
-    helper.closeDatabase();
-    auto books = std::make_unique<QTemporaryDir>();
-    const QString booksPath = books->path();
-    helper.setDocumentsLookup([booksPath] { return booksPath; });
-    helper.database();
+    const auto books = openFreshBooks(helper);
     std::unique_ptr<DBHelper> beside = helper.beside();
     QFile file(path);
     file.open(QIODevice::ReadOnly);
