@@ -17,7 +17,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace zelk {
 
@@ -51,6 +53,40 @@ void FileDownloadService::announce(const QString& path) {
 }
 
 QString FileDownloadService::exportFolder() { return baseFolder() + "/ZelkBooks"; }
+
+namespace {
+
+struct KnownFolder {
+  QString path;
+  QString name;
+};
+
+// The folder's base among the user's own folders, and the part of it under that base.
+std::optional<std::pair<QString, QString>> placeOf(const QString& folder) {
+  const QString clean = QDir::cleanPath(folder);
+  for (const KnownFolder& known : {KnownFolder{desktopShell().downloadsFolder(), QStringLiteral("Downloads")},
+                                   KnownFolder{desktopShell().documentsFolder(), QStringLiteral("Documents")}}) {
+    if (known.path.isEmpty()) continue;
+    const QString base = QDir::cleanPath(known.path);
+    if (clean == base) return std::pair{known.name, QString()};
+    if (clean.startsWith(base + QLatin1Char('/'))) return std::pair{known.name, clean.mid(base.size() + 1)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString FileDownloadService::folderPlaceText(const QString& folder) {
+  const auto place = placeOf(folder);
+  if (!place) return QDir::toNativeSeparators(QDir::cleanPath(folder));
+  if (place->second.isEmpty()) return place->first;
+  return place->first + QStringLiteral(" > ") + place->second.split(QLatin1Char('/')).join(QStringLiteral(" > "));
+}
+
+QString FileDownloadService::folderBaseText(const QString& folder) {
+  const auto place = placeOf(folder);
+  return place ? place->first : QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
 
 QString FileDownloadService::safeFileName(const QString& fileName) {
   // Callers build names from document and party names; whatever they hold, the file stays in

@@ -67,6 +67,12 @@ class FileDownloadService {
   static void announce(const QString& path);
   // The export folder: "ZelkBooks" under Downloads (Documents when there is none).
   static QString exportFolder();
+  // How the folder a file went to is named to the user: "Downloads > ZelkBooks" or
+  // "Documents > ZelkBooks" for the export folder, "Downloads" or "Documents" for the base it
+  // falls back to, otherwise the folder's full path.
+  static QString folderPlaceText(const QString& folder);
+  // The base of that place alone: "Downloads", "Documents", or the folder's full path.
+  static QString folderBaseText(const QString& folder);
   // The base name of `fileName` when it is a usable file name; throws otherwise.
   static QString safeFileName(const QString& fileName);
   static bool isAllowedLink(const QUrl& url);

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
@@ -211,4 +212,38 @@ std::optional<double> parseTypedAmount(const QString& text) {
   const double value = (digits + match.captured(3)).toDouble(&ok);
   if (!ok) return std::nullopt;
   return match.captured(1) == QLatin1String("-") ? -value : value;
+}
+
+std::optional<double> readWrittenAmount(QStringView text) {
+  QString s = text.trimmed().toString();
+  QString sign;
+  auto takeSign = [&] {
+    if (sign.isEmpty() && !s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) {
+      sign = s.front();
+      s = s.mid(1).trimmed();
+    }
+  };
+  takeSign();
+  static const QStringList symbols{QString(QChar(0x20B9)), QStringLiteral("rs."), QStringLiteral("rs"),
+                                   QStringLiteral("inr")};
+  for (const QString& symbol : symbols) {
+    if (s.startsWith(symbol, Qt::CaseInsensitive)) {
+      s = s.mid(symbol.size()).trimmed();
+      break;
+    }
+  }
+  takeSign();
+  if (s.endsWith(QLatin1String("/-"))) s = s.chopped(2).trimmed();
+  if (s.isEmpty()) return std::nullopt;
+  // Blanks between digit groups stand where commas would; they must then group as commas do.
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  s.replace(blanks, QStringLiteral(","));
+  if (!s.contains(QLatin1Char(','))) return readDecimal(sign + s);
+  static const QRegularExpression grouped(
+      QStringLiteral("^(\\d{1,3}(?:,\\d{2})*,\\d{3}|\\d{1,3}(?:,\\d{3})+)(\\.\\d+)?$"));
+  const QRegularExpressionMatch match = grouped.match(s);
+  if (!match.hasMatch()) return std::nullopt;
+  QString digits = match.captured(1);
+  digits.remove(QLatin1Char(','));
+  return readDecimal(sign + digits + match.captured(2));
 }

@@ -55,3 +55,10 @@ QString formatPdfRupees(double amount);
 // groups as en_IN writes them ("1,500", "1,00,000") or none, and an optional fraction.
 // Empty text gives 0; anything else is unreadable (none).
 std::optional<double> parseTypedAmount(const QString& text);
+
+// An amount as people write it in a sheet or a file they hand over: blanks around and between
+// its parts, a rupee sign, "Rs", "Rs." or "INR" in front and "/-" behind, the sign before or
+// after the symbol, digits grouped by commas (or blanks) the Indian way ("1,25,000") or the
+// international one ("125,000"), and whatever readDecimal reads. None for empty text, words,
+// "nan", "inf" and values beyond the range of a double.
+std::optional<double> readWrittenAmount(QStringView text);

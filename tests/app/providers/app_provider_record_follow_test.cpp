@@ -206,10 +206,14 @@ TEST_F(RecordFollowTest, AnImportFollowsTheRecordsItStored) {
 TEST_F(RecordFollowTest, AnImportTheBooksRefuseLeavesTheStateAsTheBooksAre) {
   refuseInserts("parties");
   QSignalSpy notices(state.get(), &AppProvider::changed);
-  EXPECT_THROW(csv_transfer::importParties("Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\n"
-                                           "Anand Stores,9811111111,Customer,0,,\n",
-                                           *state),
-               std::exception);
+  // The refused row is named and left out; nothing else was stored, so nothing is followed.
+  const csv_transfer::ImportOutcome outcome =
+      csv_transfer::importParties("Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\n"
+                                  "Anand Stores,9811111111,Customer,0,,\n",
+                                  *state);
+  EXPECT_EQ(outcome.added, 0);
+  ASSERT_EQ(outcome.skipped.size(), 1u);
+  EXPECT_EQ(outcome.skipped[0].line, 2);
   EXPECT_EQ(notices.count(), 0);
   EXPECT_EQ(state->parties().size(), 1u);
   expectSameState(*state, *freshLoad());

@@ -8,7 +8,10 @@
 #include "support/fake_platform.h"
 #include "support/test_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
@@ -126,7 +130,10 @@ TEST(CsvImportParseTest, ItemLinesFollowTheSampleColumns) {
   // The first line has "name" in it, so it is taken for a header even without one.
   const QByteArray file = "Nameless Sugar,1\r\nSugar\r\nRice,450,380,50,,,\rNoTax,1,1,1,BOX,1006,abc\n";
   const ParsedImport<Item> parsed = parseItems(file);
-  ASSERT_EQ(parsed.records.size(), 3u);
+  ASSERT_EQ(parsed.records.size(), 2u);
+  ASSERT_EQ(parsed.skipped.size(), 1u);
+  EXPECT_EQ(parsed.skipped[0].line, 4);
+  EXPECT_EQ(parsed.skipped[0].reason, "Tax Rate (%) \"abc\" is not one of the GST rates offered (0, 0.25, 3, 5, 12, 18, 28)");
   const Item& sugar = parsed.records[0];
   EXPECT_EQ(sugar.name, "Sugar");
   EXPECT_EQ(sugar.unit, "PCS");
@@ -136,10 +143,8 @@ TEST(CsvImportParseTest, ItemLinesFollowTheSampleColumns) {
   EXPECT_EQ(rice.stockQuantity, 50);
   EXPECT_EQ(rice.hsnCode, QString(""));
   EXPECT_EQ(rice.unit, "PCS");
-  EXPECT_EQ(parsed.records[2].taxRate, 0);
-  EXPECT_EQ(parsed.records[2].unit, "BOX");
-  EXPECT_EQ(parsed.records[2].category, "General");
-  EXPECT_EQ(parsed.records[2].lowStockThreshold, 5);
+  EXPECT_EQ(rice.category, "General");
+  EXPECT_EQ(rice.lowStockThreshold, 5);
 }
 
 TEST(CsvImportParseTest, MalformedUtf8BecomesReplacementCharacters) {
@@ -207,7 +212,7 @@ std::vector<Item> trickyItems() {
     it.unit = i % 2 ? "PCS" : "BAG";
     it.salePrice = i * 1.5;
     it.purchasePrice = i * 1.25;
-    it.taxRate = (i % 4) * 6;
+    it.taxRate = std::array{0.0, 5.0, 12.0, 18.0}[i % 4];
     it.stockQuantity = i % 9 == 0 ? 0.5 : i;
     items.push_back(it);
   }
@@ -348,7 +353,7 @@ TEST_F(CsvImportStateTest, PartiesWithAGstinToCheckAreStoredAndNamedInTheSummary
       "Typo & Co,9876543213,Supplier,0,29ABC,Mysuru\n";
   const ImportOutcome outcome = importParties(file, *state);
   EXPECT_EQ(outcome.added, 4);
-  EXPECT_EQ(importMessage(outcome, "parties", "p.csv"),
+  EXPECT_EQ(importMessage(outcome, "parties", "p.csv").toStdString(),
             "✓ Successfully imported 4 parties from \"p.csv\"!\n4 added, 2 with a GSTIN to check (marked on the "
             "parties page): line 3: Old Books Traders (27AAPFU0939F1ZW: This GSTIN's last character does not match "
             "the rest: check it for a typing mistake); line 5: Typo & Co (29ABC: A GSTIN has 15 characters; this one "
@@ -361,16 +366,92 @@ TEST_F(CsvImportStateTest, PartiesWithAGstinToCheckAreStoredAndNamedInTheSummary
   EXPECT_EQ(stored["Typo & Co"], QString("29ABC"));
 }
 
-TEST_F(CsvImportStateTest, FailingImportLeavesNothingBehind) {
+TEST_F(CsvImportStateTest, ARowTheBooksRefuseIsNamedAndTheRestIsStored) {
   auto state = makeState();
   state->loadAllData(true);
   DBHelper::instance().database().execute(
       "CREATE TRIGGER refuse_x BEFORE INSERT ON items WHEN NEW.name = 'Broken' BEGIN SELECT RAISE(ABORT, 'no'); END");
-  EXPECT_ANY_THROW(importItems("Item Name\nFine,1\nBroken,2\n", *state));
-  EXPECT_TRUE(DBHelper::instance().getAllItems().empty());
-  EXPECT_TRUE(state->items().empty());
+  const ImportOutcome outcome = importItems("Item Name\nFine,1\nBroken,2\n", *state);
+  EXPECT_EQ(outcome.added, 1);
+  EXPECT_EQ(importMessage(outcome, "items", "i.csv").toStdString(),
+            "✓ Successfully imported 1 items from \"i.csv\"!\nSkipped 1 line(s): line 3: the books refused it (step: no)");
+  ASSERT_EQ(state->items().size(), 1u);
+  EXPECT_EQ(state->items()[0].name, "Fine");
 }
 
+// The balances of a parties file as people write them, and values that are no balance: each
+// bad value leaves out its own line and is named with its line and column.
+TEST_F(CsvImportStateTest, PartyBalancesAreReadAsWrittenAndUnreadableOnesNameTheirLine) {
+  auto state = makeState();
+  state->loadAllData(true);
+  const QByteArray file =
+      "Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\n"
+      "Agarwal,9876500001,Customer,\"1,500.00\",,Delhi\n"
+      "Bansal,9876500002,Customer,\u20b92500,,Delhi\n"
+      "Chopra,9876500003,Customer,five hundred,,Delhi\n"
+      "Dutta,9876500004,Customer,inf,,Delhi\n"
+      "Engineer,9876500005,Supplier,nan,,Delhi\n"
+      "\"=HYPERLINK(\"\"https://fateh.in\"\",\"\"Fateh Stores\"\")\",9876500006,Customer,\" Rs. 1,25,000 \",,Delhi\n"
+      "=HYPERLINK(\"https://gill.in\",\"Gill\"),9876500007,Customer,0,,Delhi\n"
+      "=SUM(A1:A3),9876500008,Customer,0,,Delhi\n"
+      "Harsh,9876500009,Supplier,-250.5,,Delhi\n";
+  const ImportOutcome outcome = importParties(file, *state);
+  EXPECT_EQ(outcome.added, 4);
+  EXPECT_EQ(importMessage(outcome, "parties", "p.csv").toStdString(),
+            "✓ Successfully imported 4 parties from \"p.csv\"!\nSkipped 5 line(s): "
+            "line 4: Opening Balance \"five hundred\" is not a number; "
+            "line 5: Opening Balance \"inf\" is not a number; "
+            "line 6: Opening Balance \"nan\" is not a number; "
+            "line 8: Party Name holds a spreadsheet formula (\"=HYPERLINK(https://gill.in\"), not its value; "
+            "line 9: Party Name holds a spreadsheet formula (\"=SUM(A1:A3)\"), not its value");
+  std::map<QString, double> stored;
+  for (const Party& p : DBHelper::instance().getAllParties()) stored[p.name] = p.currentBalance;
+  EXPECT_EQ(stored, (std::map<QString, double>{
+                        {"Agarwal", 1500}, {"Bansal", 2500}, {"Fateh Stores", 125000}, {"Harsh", -250.5}}));
+  EXPECT_EQ(state->parties().size(), 4u);
+}
+
+TEST(CsvImportParseTest, ItemValuesOutsideWhatTheProgramTakesRefuseTheirLineOnly) {
+  struct Case {
+    const char* line;
+    const char* refusal;  // empty: stored
+    double salePrice = 0;
+    double taxRate = 0;
+  };
+  const Case cases[] = {
+      {"Rice,\"\u20b91,500.00\",380,50,BAG,1006,18", "", 1500, 18},
+      {"Rice,\"1,25,000\",380,50,BAG,1006,18%", "", 125000, 18},
+      {"Rice,450,380,50,BAG,1006,0.25", "", 450, 0.25},
+      {"Rice,450,380,50,BAG,1006,", "", 450, 0},
+      {"Rice,450,380,50,BAG,1006,1000", "Tax Rate (%) \"1000\" is not one of the GST rates offered (0, 0.25, 3, 5, 12, 18, 28)"},
+      {"Rice,450,380,50,BAG,1006,17", "Tax Rate (%) \"17\" is not one of the GST rates offered (0, 0.25, 3, 5, 12, 18, 28)"},
+      {"Rice,450,380,50,BAG,1006,-5", "Tax Rate (%) \"-5\" is not one of the GST rates offered (0, 0.25, 3, 5, 12, 18, 28)"},
+      {"Rice,-5,380,50", "Sale Price \"-5\" is negative"},
+      {"Rice,450,-1,50", "Purchase Price \"-1\" is negative"},
+      {"Rice,450,380,-2", "Opening Stock \"-2\" is negative"},
+      {"Rice,450,abc", "Purchase Price \"abc\" is not a number"},
+      {"Rice,nan", "Sale Price \"nan\" is not a number"},
+      {"Rice,450,380,inf", "Opening Stock \"inf\" is not a number"},
+      {"Rice,1e999", "Sale Price \"1e999\" is not a number"},
+      {"Rice,450,380,50,=A1", "Unit holds a spreadsheet formula (\"=A1\"), not its value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ParsedImport<Item> parsed = parseItems(QByteArray("Item Name,Sale Price\n") + c.line + "\nSalt,5\n");
+    if (std::string(c.refusal).empty()) {
+      ASSERT_EQ(parsed.records.size(), 2u);
+      EXPECT_TRUE(parsed.skipped.empty());
+      EXPECT_EQ(parsed.records[0].salePrice, c.salePrice);
+      EXPECT_EQ(parsed.records[0].taxRate, c.taxRate);
+    } else {
+      ASSERT_EQ(parsed.records.size(), 1u) << "the other line is kept";
+      EXPECT_EQ(parsed.records[0].name, "Salt");
+      ASSERT_EQ(parsed.skipped.size(), 1u);
+      EXPECT_EQ(parsed.skipped[0].line, 2);
+      EXPECT_EQ(parsed.skipped[0].reason, QString::fromUtf8(c.refusal));
+    }
+  }
+}
 
 // A workbook holding one sheet part; the part's text comes from a file so that a large one
 // is never held in memory here.
@@ -494,6 +575,108 @@ TEST_F(CsvImportStateTest, BombsAreRefusedBeforeTheyAllocateAndImportNothing) {
   bool hindi = false;
   for (const Item& item : DBHelper::instance().getAllItems()) hindi = hindi || item.name == QStringLiteral("चीनी");
   EXPECT_TRUE(hindi);
+}
+
+// A big file read a piece at a time: the rows go into the books as they are read.
+QString writeLargePartiesFile(const QString& name, int rows) {
+  const QString path = QDir(zelk::test::homeDir()).filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Party Name,Phone Number,Type,Opening Balance,GSTIN,Address\r\n");
+  QByteArray chunk;
+  for (int i = 0; i < rows; ++i) {
+    chunk += "\"Sharma Traders, Unit " + QByteArray::number(i) + "\",98" + QByteArray::number(10000000 + i) +
+             (i % 3 ? ",Customer," : ",Supplier,") + "\"\u20b9" + QByteArray::number(i % 997) +
+             ",500.50\",07AABCA1234F1ZB,\"Gali " + QByteArray::number(i) + ", Delhi\"\r\n";
+    if (chunk.size() > (1 << 20)) {
+      file.write(chunk);
+      chunk.clear();
+    }
+  }
+  file.write(chunk);
+  return path;
+}
+
+TEST_F(CsvImportStateTest, ALargeFileIsStoredInBoundedMemoryAndACancelStoresNothing) {
+  auto state = makeState();
+  state->loadAllData(true);
+  constexpr int kRows = 200000;
+  const QString path = writeLargePartiesFile("large.csv", kRows);
+  const qint64 size = QFileInfo(path).size();
+  ASSERT_GT(size, 15 << 20);
+  std::unique_ptr<DBHelper> books = DBHelper::instance().beside();
+
+  // Stopped part way, after rows went in: none of them stays.
+  int told = 0;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_THROW(importRows(ImportKind::parties, file, *books, [&](qint64, qint64) { return ++told < 20; }),
+               ImportCancelled);
+  EXPECT_EQ(told, 20);
+  EXPECT_TRUE(DBHelper::instance().getAllParties().empty());
+
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const long resident = residentBytes();
+  qint64 lastDone = -1;
+  bool forward = true;
+  const ImportOutcome outcome = importRows(ImportKind::parties, file, *books, [&](qint64 done, qint64 total) {
+    forward = forward && done >= lastDone && total == size;
+    lastDone = done;
+    return true;
+  });
+  // The file is never held whole, let alone decoded and split whole: beside the ids, what the
+  // import holds at any time is a piece of the file.
+  EXPECT_LT(peakBytes() - resident, size / 2);
+  EXPECT_TRUE(forward);
+  EXPECT_EQ(lastDone, size);
+  EXPECT_EQ(outcome.added, kRows);
+  EXPECT_EQ(outcome.skippedCount, 0u);
+  const std::vector<Party> stored = DBHelper::instance().getPartiesByIds({outcome.ids.front(), outcome.ids.back()});
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].openingBalance, 500.5);
+  EXPECT_EQ(stored[1].name, QString("Sharma Traders, Unit %1").arg(kRows - 1));
+}
+
+
+// The import runs on a worker: the window's thread keeps answering while the rows go in, the
+// state follows them once they are in, and a cancel leaves the books and the state as they were.
+TEST_F(CsvImportStateTest, AnImportOnAWorkerLeavesTheWindowFreeAndACancelStoresNothing) {
+  auto state = makeState();
+  state->loadAllData(true);
+  const QString path = writeLargePartiesFile("worker.csv", 60000);
+  QObject page;
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "whole");
+    std::optional<ImportAnswer> answer;
+    const std::shared_ptr<ImportJob> job =
+        startImport(ImportKind::parties, path, *state, &page, [&](const ImportAnswer& a) { answer = a; });
+    if (cancel) job->cancel();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longestGap = std::max(longestGap, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    tick.start(10);
+    while (!answer && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(answer.has_value());
+    if (cancel) {
+      EXPECT_TRUE(answer->cancelled);
+      EXPECT_FALSE(answer->outcome.has_value());
+      EXPECT_TRUE(DBHelper::instance().getAllParties().empty());
+      continue;
+    }
+    ASSERT_TRUE(answer->outcome.has_value()) << answer->failure.toStdString();
+    EXPECT_EQ(answer->outcome->added, 60000);
+    EXPECT_GT(clock.elapsed(), 200) << "a file this size takes a while to store";
+    EXPECT_LT(longestGap, 250) << "the window's thread waited on the import";
+    EXPECT_EQ(job->percent(), 100);
+    while (state->readingBooks()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(state->parties().size(), 60000u);
+  }
 }
 
 }  // namespace

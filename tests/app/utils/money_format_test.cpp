@@ -211,6 +211,40 @@ TEST(PlainForms, TheDecimalReaderTakesOnlyPlainNumbers) {
   for (const double value : {0.1 + 0.2, 1e-7, 1e21, -123.456}) EXPECT_EQ(readDecimal(shortestDecimal(value)), value);
 }
 
+// What an imported sheet's amount cells are read as: the forms people write them in.
+TEST(PlainForms, WrittenAmountsReadAsPeopleWriteThem) {
+  const std::vector<std::pair<const char*, std::optional<double>>> cases = {
+      {"1500", 1500},
+      {"1,500.00", 1500},
+      {"\u20b92500", 2500},
+      {"\u20b9 2,500.50", 2500.5},
+      {"Rs. 1,25,000", 125000},
+      {"rs 99", 99},
+      {"INR 1,250,000", 1250000},
+      {"2500/-", 2500},
+      {"  12 500  ", 12500},
+      {"1 25 000", 125000},
+      {"-\u20b9500", -500},
+      {"\u20b9-500", -500},
+      {"-250.5", -250.5},
+      {"1e3", 1000},
+      {"five hundred", std::nullopt},
+      {"", std::nullopt},
+      {"\u20b9", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"-Infinity", std::nullopt},
+      {"1e999", std::nullopt},
+      {"1,5", std::nullopt},
+      {"12,34", std::nullopt},
+      {"1,5000", std::nullopt},
+      {"1 5", std::nullopt},
+      {"1.500,00", std::nullopt},
+      {"--5", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(readWrittenAmount(QString::fromUtf8(text)), value) << text;
+}
+
 // What every number field of the editors reads: the typed forms, no letters or exponents.
 TEST(PlainForms, TheFieldReaderIsStrict) {
   struct Case {

@@ -5,6 +5,8 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/device_only_settings.h"
 
+#include "app_version.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,7 +18,8 @@
 #include <stdexcept>
 
 const char* const JsonBackup::kAppName = "ZelkBooks ERP";
-const char* const JsonBackup::kFormatVersion = "2.1.0";
+// The version of the program that wrote the backup, from the build's one version.
+const char* const JsonBackup::kProgramVersion = zelk::build::kVersion;
 
 namespace {
 
@@ -137,7 +140,7 @@ void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text
   appendText(out, "{\n  \"app\": ");
   appendText(out, jsonText(kAppName));
   appendText(out, ",\n  \"version\": ");
-  appendText(out, jsonText(kFormatVersion));
+  appendText(out, jsonText(kProgramVersion));
   appendText(out, ",\n  \"exportTimestamp\": ");
   appendText(out, jsonText(exportTimestamp));
   appendText(out, ",\n  \"companies\": ");

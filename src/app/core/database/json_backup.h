@@ -42,7 +42,8 @@ class JsonBackup {
   RowMap restoreDatabaseFromJson(std::string_view text);
 
   static const char* const kAppName;
-  static const char* const kFormatVersion;
+  // "version": the program's own version (the readers need only "tables").
+  static const char* const kProgramVersion;
   // A single value larger than this cannot come from the books and is not written.
   static constexpr size_t kMaxValueBytes = schema::kMaxValueBytes;
 

@@ -10,13 +10,14 @@
 #include "widgets/theme.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -171,33 +172,65 @@ void UtilityActions::openImport(CsvImportDialog::Kind kind) {
 void UtilityActions::importFile(CsvImportDialog::Kind kind) {
   const bool items = kind == CsvImportDialog::Kind::items;
   QPointer<QWidget> shell = shell_;
+  std::optional<QString> path;
   try {
-    const std::optional<QString> path = hooks_.chooseFile(shell, QString::fromUtf8(textsOf(kind).title));
-    if (!path || !shell) return;
-    const QString fileName = QFileInfo(*path).fileName();
-    QByteArray bytes;
-    QFile file(*path);
-    if (!path->isEmpty() && file.exists()) {
-      if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-      bytes = file.readAll();
-    }
-    if (bytes.isEmpty()) {
-      showMessageBar(shell, QStringLiteral("The file \"") + fileName + QStringLiteral("\" is empty: nothing was imported."),
-                     MessageKind::Error);
-      return;
-    }
-    const csv_transfer::ImportOutcome outcome =
-        items ? csv_transfer::importItems(bytes, state_) : csv_transfer::importParties(bytes, state_);
-    if (shell)
-      showMessageBar(shell, csv_transfer::importMessage(outcome, items ? QStringLiteral("items") : QStringLiteral("parties"), fileName),
-                     outcome.added == 0 ? MessageKind::Error
-                     : outcome.skipped.empty() && outcome.gstinsToCheck.empty() ? MessageKind::Success
-                                                                                 : MessageKind::Warning,
-                     outcome.skipped.empty() && outcome.gstinsToCheck.empty() ? 4000 : 8000);
+    path = hooks_.chooseFile(shell, QString::fromUtf8(textsOf(kind).title));
   } catch (const std::exception& error) {
-    // Nothing is stored when the import fails (it is one transaction).
     if (shell) showMessageBar(shell, QStringLiteral("Import error: ") + QString::fromUtf8(error.what()), MessageKind::Error);
+    return;
   }
+  if (!path || !shell) return;
+  const QString fileName = QFileInfo(*path).fileName();
+  const QFileInfo info(*path);
+  if (path->isEmpty() || !info.exists() || info.size() == 0) {
+    showMessageBar(shell, QStringLiteral("The file \"") + fileName + QStringLiteral("\" is empty: nothing was imported."),
+                   MessageKind::Error);
+    return;
+  }
+  // The file is read and stored on a worker; the window answers meanwhile, its books held
+  // still by the dialog in front of it until the import is done.
+  auto* progress = new QProgressDialog(QStringLiteral("Importing ") + (items ? "items" : "parties") +
+                                           QStringLiteral(" from \"") + fileName + QStringLiteral("\"…"),
+                                       QStringLiteral("Cancel"), 0, 100, shell);
+  progress->setObjectName(QStringLiteral("importProgress"));
+  progress->setWindowTitle(QString::fromUtf8(textsOf(kind).title));
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  progress->setMinimumDuration(0);
+  progress->setValue(0);
+  auto done = [shell, progress, items, fileName](const csv_transfer::ImportAnswer& answer) {
+    progress->deleteLater();
+    if (!shell) return;
+    if (answer.cancelled) {
+      showMessageBar(shell, QStringLiteral("Import cancelled: nothing was imported."), MessageKind::Info, 4000);
+    } else if (!answer.outcome) {
+      // Nothing is stored when the import fails (it is one transaction).
+      showMessageBar(shell, QStringLiteral("Import error: ") + answer.failure, MessageKind::Error);
+    } else {
+      const csv_transfer::ImportOutcome& outcome = *answer.outcome;
+      const bool clean = outcome.skippedCount == 0 && outcome.gstinsToCheck.empty();
+      showMessageBar(shell,
+                     csv_transfer::importMessage(outcome, items ? QStringLiteral("items") : QStringLiteral("parties"),
+                                                 fileName),
+                     outcome.added == 0 ? MessageKind::Error : clean ? MessageKind::Success : MessageKind::Warning,
+                     clean ? 4000 : 8000);
+    }
+  };
+  const std::shared_ptr<csv_transfer::ImportJob> job =
+      csv_transfer::startImport(items ? csv_transfer::ImportKind::items : csv_transfer::ImportKind::parties, *path,
+                                state_, progress, std::move(done));
+  QObject::connect(progress, &QProgressDialog::canceled, progress, [job, progress] {
+    job->cancel();
+    progress->setLabelText(QStringLiteral("Cancelling…"));
+    progress->setCancelButton(nullptr);
+    progress->show();
+  });
+  auto* ticks = new QTimer(progress);
+  QObject::connect(ticks, &QTimer::timeout, progress, [job, progress] {
+    if (const std::optional<int> percent = job->percent()) progress->setValue(*percent);
+  });
+  ticks->start(100);
 }
 
 void UtilityActions::exportItems() {

@@ -27,6 +27,11 @@ namespace zelk {
 
 namespace {
 
+// The local backups are JSON backups: the files attached to bills stay in the books file, which
+// only the Drive backup copies.
+const QString kLeavesOutAttachments =
+    QStringLiteral("Files attached to bills are not in this backup; the Google Drive backup carries them.");
+
 QWidget* captioned(const QString& caption, QWidget* input) {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
@@ -92,7 +97,7 @@ AutoBackupView::AutoBackupView(SyncBackupScreen& screen) : SyncBackupView(screen
   choices_->addWidget(captioned(QStringLiteral("Keep Last"), keep_), 1);
   body->addLayout(choices_);
   auto* saveRow = new QHBoxLayout;
-  saveRow->addStretch(1);
+  saveRow->addWidget(label(kLeavesOutAttachments, "muted", "autoBackupLeavesOut"), 1);
   QPushButton* save = button(QStringLiteral("Save Settings"), "saveAutoBackupSettings", "outline");
   connect(save, &QPushButton::clicked, this, [this] { screen_.saveAutoBackupSettings(false); });
   saveRow->addWidget(save);
@@ -148,7 +153,10 @@ ComputerBackupView::ComputerBackupView(SyncBackupScreen& screen) : SyncBackupVie
   body->addLayout(row);
   body->addWidget(divider());
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(label(QStringLiteral("File format: JSON Backup (.bkp)"), "muted"), 1);
+  auto* format = new QVBoxLayout;
+  format->addWidget(label(QStringLiteral("File format: JSON Backup (.bkp)"), "muted"));
+  format->addWidget(label(kLeavesOutAttachments, "muted", "computerBackupLeavesOut"));
+  bottom->addLayout(format, 1);
   create_ = button(QString(), "createBackupNow");
   create_->setIcon(symbolIcon(Symbol::download, Qt::white, 16));
   connect(create_, &QPushButton::clicked, this, [this] { screen_.createComputerBackup(); });

@@ -91,7 +91,8 @@ void SyncBackupScreen::createComputerBackup() {
       log.type = QStringLiteral("Computer Backup");
       log.fileName = backup.name;
       log.fileSize = backup.size;
-      log.destination = QStringLiteral("Local PC (Downloads)");
+      // Where the file really is: Downloads, or Documents on a PC without that folder.
+      log.destination = QStringLiteral("Local PC (") + FileDownloadService::folderBaseText(QFileInfo(backup.path).path()) + ')';
       log.status = QStringLiteral("Success");
       log.timestamp = timestamp;
       try {
@@ -131,7 +132,8 @@ void SyncBackupScreen::computerBackupAnswered(const ComputerBackup& backup) {
   }
   loadData();
   if (!self) return;
-  showDialog(computerBackupSummaryDialog(window(), backup.name, backup.size, backup.summary));
+  showDialog(computerBackupSummaryDialog(window(), backup.name, backup.size, backup.summary,
+                                         FileDownloadService::folderPlaceText(QFileInfo(backup.path).path())));
 }
 
 }  // namespace zelk

@@ -128,7 +128,7 @@ QDialog* userActivityDialog(QWidget* parent, UserActivityModel& activities) {
 }
 
 QDialog* computerBackupSummaryDialog(QWidget* parent, const QString& fileName, const QString& size,
-                                     const BackupSummary& s) {
+                                     const BackupSummary& s, const QString& savedIn) {
   QStringList lines{fileName, QStringLiteral("Size: ") + size + QStringLiteral(" • ") + n(s.totalRecords) +
                                   QStringLiteral(" Total Records Backed Up")};
   if (!s.companies.isEmpty()) {
@@ -144,7 +144,7 @@ QDialog* computerBackupSummaryDialog(QWidget* parent, const QString& fileName, c
                n(s.count("bank_accounts")) + " accounts"
         << QStringLiteral("• Categories: ") + n(s.count("categories")) + " | Godowns: " + n(s.count("godowns"))
         << QStringLiteral("• App Settings & Configurations: ") + n(s.count("app_settings")) + " settings"
-        << QStringLiteral("Saved in: Downloads > ZelkBooks folder");
+        << QStringLiteral("Saved in: ") + savedIn + QStringLiteral(" folder");
   return linesDialog(parent, "backupSummaryDialog", QStringLiteral("✓ Complete Backup Created!"), lines,
                      QStringLiteral("OK"));
 }

@@ -17,7 +17,8 @@ class UserActivityModel;
 QDialog* knowMoreDialog(QWidget* parent);
 QDialog* userActivityDialog(QWidget* parent, UserActivityModel& activities);
 QDialog* computerBackupSummaryDialog(QWidget* parent, const QString& fileName, const QString& size,
-                                     const BackupSummary& summary);
+                                     const BackupSummary& summary,
+                                     const QString& savedIn);
 QDialog* jsonRestoreResultDialog(QWidget* parent, const RowMap& result);
 QDialog* importResultDialog(QWidget* parent, const RowMap& result);
 

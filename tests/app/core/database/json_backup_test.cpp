@@ -1,6 +1,7 @@
 #include "core/database/json_backup.h"
 
 #include "core/database/db_helper.h"
+#include "services/update_service.h"
 
 #include "books_fixture.h"
 #include "support/test_env.h"
@@ -93,7 +94,12 @@ INSERT INTO items (id, name, unit, salePrice, purchasePrice, taxRate, stockQuant
   VALUES (1, 'Rice 5kg \ bag', 'bag', 1500, 1234.5, 5, 1e21, 0.1, 0, 1);
 INSERT INTO user_activities VALUES (1, 'Owner', 'note', 'line1' || char(10) || 'tab' || char(9) || 'bell' || char(7), 't');
 )SQL");
-  const std::string text = JsonBackup(db).exportFullDatabaseJson("2026-04-01T09:30:15.250731");
+  std::string text = JsonBackup(db).exportFullDatabaseJson("2026-04-01T09:30:15.250731");
+  // The program's version stands in the text; the golden file holds a mark in its place, so a
+  // new version needs no new golden file.
+  const std::string version = std::string("\"version\": \"") + JsonBackup::kProgramVersion + "\"";
+  ASSERT_NE(text.find(version), std::string::npos);
+  text.replace(text.find(version), version.size(), "\"version\": \"@PROGRAM_VERSION@\"");
 
   const std::string goldenPath = std::string(ZELK_TEST_SOURCE_DIR) + "/golden/json_backup_small.json";
   if (qEnvironmentVariableIsSet("ZELK_UPDATE_GOLDEN")) {
@@ -117,7 +123,8 @@ TEST_F(JsonBackupTest, ExportWithoutDocumentsHoldsAllTablesAndTheirCounts) {
   EXPECT_EQ(keys, (std::vector<std::string>{"app", "version", "exportTimestamp", "companies", "tables", "tableCounts",
                                             "totalRecords"}));
   EXPECT_EQ(backup["app"], "ZelkBooks ERP");
-  EXPECT_EQ(backup["version"], "2.1.0");
+  // The version of the program that wrote it, the one the window and the update check show.
+  EXPECT_EQ(backup["version"], zelk::AppVersion::current().version.toStdString());
   EXPECT_EQ(backup["companies"], RowMap::parse(R"(["My Business"])"));
 
   std::vector<std::string> tables;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -62,6 +63,9 @@ class UtilityActionsTest : public ShellTest {
     button->click();
     settle();
     QTest::qWait(30);
+    // An import reads on a worker; its dialog goes once the rows are in.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<QProgressDialog*>(QStringLiteral("importProgress")), 10000);
+    settle();
   }
 };
 

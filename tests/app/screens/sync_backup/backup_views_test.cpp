@@ -3,6 +3,7 @@
 #include "providers/app_provider.h"
 #include "screens/sync_backup/background_job.h"
 #include "services/google_sign_in.h"
+#include "services/update_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,28 @@ class BackupViewsTest : public SyncBackupTest {
   }
   void setClock(const QDateTime& local) { clock.set(local.toMSecsSinceEpoch()); }
 };
+
+// On a PC without a Downloads folder the backup goes to Documents, and every text says so.
+TEST_F(BackupViewsTest, TheBackupsTextsNameTheFolderTheFileIsIn) {
+  desktop.shell.downloads.clear();
+  setClock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+  open(QStringLiteral("Backup To Computer"));
+  click("createBackupNow");
+  const QString path = documentsDir() + "/ZelkBooks/ZelkBooks_Backup_20240305_140709.bkp";
+  ASSERT_TRUE(QFileInfo::exists(path));
+  ASSERT_EQ(screen->backupLogs().size(), 1u);
+  EXPECT_EQ(screen->backupLogs().front().destination, "Local PC (Documents)");
+  QDialog* summary = dialog("backupSummaryDialog");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(dialogLines(summary).last(), "Saved in: Documents > ZelkBooks folder");
+  closeDialogs();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(RowMap::parse(file.readAll().toStdString())["version"], AppVersion::current().version.toStdString());
+  // What the JSON backup leaves out is said where it is made.
+  EXPECT_EQ(child<QLabel>("computerBackupLeavesOut")->text(),
+            "Files attached to bills are not in this backup; the Google Drive backup carries them.");
+}
 
 TEST_F(BackupViewsTest, CreateBackupNowWritesTheFileItsRowsAndAFileThatRestores) {
   addParty("Asha Traders");
