@@ -335,7 +335,7 @@ TEST(BooksFileTest, AFailedAdoptionMakesNoBooksSaysWhyAndIsTriedAgain) {
     try {
       books.database();
       ADD_FAILURE() << "the books opened";
-    } catch (const DBHelper::EarlierBooksNotAdopted& error) {
+    } catch (const std::exception& error) {
       const QString message = QString::fromUtf8(error.what());
       EXPECT_TRUE(message.contains("could not copy them")) << message.toStdString();
       EXPECT_TRUE(message.contains("start ZelkBooks again")) << message.toStdString();

@@ -265,7 +265,7 @@ TEST_F(RestoreViewTest, ABillSavedWhileAJsonRestoreRunsIsRefusedAndNothingMixes)
   sale.type = InvoiceType::sale;
   sale.invoiceNumber = QStringLiteral("INV-900");
   sale.partyName = QStringLiteral("Walk-in");
-  sale.date = QDateTime(QDate(2026, 2, 1), QTime(10, 0));
+  sale.date = QStringLiteral("2026-02-01");
   sale.grandTotal = 100;
   try {
     state->createInvoice(sale);
