@@ -62,9 +62,9 @@ void putInWindow(QWidget* window, QWidget* content) {
   }
 }
 
-// Before anything reads or writes the books: a folder that cannot hold them, or another
-// instance that has them open, is said in the window instead, and nothing is built that could
-// write. False when the books cannot be used.
+// Before anything reads or writes the books: a folder that cannot hold them, another instance
+// that has them open, or earlier books that could not be adopted, is said in the window
+// instead, and nothing is built that could write. False when the books cannot be used.
 bool booksCanBeOpened(QWidget* window) {
   const QString booksFile = DBHelper::instance().getDbFile();
   if (const auto problem = DBHelper::booksFolderProblem(QFileInfo(booksFile).absolutePath())) {
@@ -81,6 +81,16 @@ bool booksCanBeOpened(QWidget* window) {
     debugLog(QStringLiteral("ZelkBooks: ") + QLatin1String(kAlreadyOpenTitle));
     putInWindow(window, new StartNoticeView(QLatin1String(kAlreadyOpenTitle), text));
     return false;
+  }
+  try {
+    DBHelper::instance().database();
+  } catch (const DBHelper::EarlierBooksNotAdopted& notAdopted) {
+    const QString text = QString::fromUtf8(notAdopted.what());
+    debugLog(QStringLiteral("ZelkBooks: ") + text);
+    putInWindow(window, new StartNoticeView(QStringLiteral("The books cannot be opened"), text));
+    return false;
+  } catch (const std::exception&) {
+    // Any other failure of the opening meets the first read, which tries again.
   }
   return true;
 }

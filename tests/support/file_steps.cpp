@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -32,6 +33,16 @@ bool recording = false;
 std::vector<Step> steps;
 bool hasRule = false;
 Rule rule;
+struct FailRule {
+  std::string call;
+  std::string suffix;
+  int error = 0;
+  int skip = 0;
+  int times = 1;
+  int failed = 0;
+};
+bool hasFailRule = false;
+FailRule failRule;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -79,24 +90,71 @@ bool note(Step step) {
   for (;;) ::pause();
 }
 
-void refreshActive() { active = recording || hasRule; }
+void refreshActive() { active = recording || hasRule || hasFailRule; }
+
+// The errno a step fails with under the failure rule, or 0 when it is carried out.
+int failureOf(const Step& step) {
+  std::lock_guard lock(mutex);
+  if (!hasFailRule || failRule.call != step.call) return 0;
+  if (failRule.times > 0 && failRule.failed >= failRule.times) return 0;
+  if (!endsWith(step.to.empty() ? step.path : step.to, failRule.suffix)) return 0;
+  if (failRule.skip > 0) {
+    --failRule.skip;
+    return 0;
+  }
+  ++failRule.failed;
+  return failRule.error;
+}
 
 template <class F>
 F real(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// Notes an open; answers the errno it fails with, or 0.
 int noteOpen(const char* path, int dirFd) {
   if (!active) return 0;
-  return note({"open", absolute(path, dirFd), {}, false}) ? 1 : 0;
+  const Step step{"open", absolute(path, dirFd), {}, false};
+  if (note(step)) die();
+  return failureOf(step);
+}
+
+// Answers the errno a step of these paths fails with, or 0; notes it (a crash at it ends the
+// process before it is carried out).
+int noteNamed(const char* call, std::string path, std::string to = {}) {
+  if (!active) return 0;
+  const Step step{call, std::move(path), std::move(to), false};
+  if (note(step)) die();
+  return failureOf(step);
+}
+
+Step syncStep(int fd) {
+  struct stat info {};
+  const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  return {"sync", pathOfFd(fd), {}, folder};
 }
 
 // A sync is noted once it is done: the step it ends at is the moment after it.
-void noteSync(int fd) {
-  if (!active) return;
-  struct stat info {};
-  const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-  if (note({"sync", pathOfFd(fd), {}, folder})) die();
+void noteSync(const Step& step) {
+  if (note(step)) die();
+}
+
+int syncWith(int (*call)(int), int fd) {
+  if (!active) return call(fd);
+  const Step step = syncStep(fd);
+  if (const int error = failureOf(step)) {
+    errno = error;
+    return -1;
+  }
+  const int result = call(fd);
+  noteSync(step);
+  return result;
+}
+
+// Writes are not recorded (a copy makes thousands); only the failure rule looks at them.
+int failureOfWrite(int fd) {
+  if (!active) return 0;
+  return failureOf({"write", pathOfFd(fd), {}, false});
 }
 
 }  // namespace
@@ -120,6 +178,24 @@ void killAt(const std::string& call, const std::string& suffix, int skip) {
   rule = Rule{call, suffix, skip};
   hasRule = true;
   refreshActive();
+}
+
+void failAt(const std::string& call, const std::string& suffix, int error, int skip, int times) {
+  std::lock_guard lock(mutex);
+  failRule = FailRule{call, suffix, error, skip, times, 0};
+  hasFailRule = true;
+  refreshActive();
+}
+
+void stopFailing() {
+  std::lock_guard lock(mutex);
+  hasFailRule = false;
+  refreshActive();
+}
+
+int failedSteps() {
+  std::lock_guard lock(mutex);
+  return failRule.failed;
 }
 
 void killAtFromEnvironment() {
@@ -164,7 +240,10 @@ static int openWith(bool large, const char* path, int flags, va_list args) {
   using Open = int (*)(const char*, int, ...);
   mode_t mode = 0;
   if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) mode = static_cast<mode_t>(va_arg(args, int));
-  if (noteOpen(path, AT_FDCWD)) die();
+  if (const int error = noteOpen(path, AT_FDCWD)) {
+    errno = error;
+    return -1;
+  }
   static const Open plain = real<Open>("open");
   static const Open wide = real<Open>("open64");
   return (large ? wide : plain)(path, flags, mode);
@@ -190,7 +269,10 @@ static int openAtWith(bool large, int dirFd, const char* path, int flags, va_lis
   using OpenAt = int (*)(int, const char*, int, ...);
   mode_t mode = 0;
   if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) mode = static_cast<mode_t>(va_arg(args, int));
-  if (noteOpen(path, dirFd)) die();
+  if (const int error = noteOpen(path, dirFd)) {
+    errno = error;
+    return -1;
+  }
   static const OpenAt plain = real<OpenAt>("openat");
   static const OpenAt wide = real<OpenAt>("openat64");
   return (large ? wide : plain)(dirFd, path, flags, mode);
@@ -215,21 +297,30 @@ int openat64(int dirFd, const char* path, int flags, ...) {
 int rename(const char* from, const char* to) noexcept {
   using Rename = int (*)(const char*, const char*);
   static const Rename call = real<Rename>("rename");
-  if (active && note({"rename", absolute(from), absolute(to), false})) die();
+  if (const int error = noteNamed("rename", absolute(from), absolute(to))) {
+    errno = error;
+    return -1;
+  }
   return call(from, to);
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept {
   using RenameAt = int (*)(int, const char*, int, const char*);
   static const RenameAt call = real<RenameAt>("renameat");
-  if (active && note({"rename", absolute(from, fromDir), absolute(to, toDir), false})) die();
+  if (const int error = noteNamed("rename", absolute(from, fromDir), absolute(to, toDir))) {
+    errno = error;
+    return -1;
+  }
   return call(fromDir, from, toDir, to);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept {
   using RenameAt2 = int (*)(int, const char*, int, const char*, unsigned int);
   static const RenameAt2 call = real<RenameAt2>("renameat2");
-  if (active && note({"rename", absolute(from, fromDir), absolute(to, toDir), false})) die();
+  if (const int error = noteNamed("rename", absolute(from, fromDir), absolute(to, toDir))) {
+    errno = error;
+    return -1;
+  }
   return call(fromDir, from, toDir, to, flags);
 }
 
@@ -264,17 +355,33 @@ int unlinkat(int dirFd, const char* path, int flags) noexcept {
 int fsync(int fd) {
   using Sync = int (*)(int);
   static const Sync call = real<Sync>("fsync");
-  const int result = call(fd);
-  noteSync(fd);
-  return result;
+  return syncWith(call, fd);
 }
 
 int fdatasync(int fd) {
   using Sync = int (*)(int);
   static const Sync call = real<Sync>("fdatasync");
-  const int result = call(fd);
-  noteSync(fd);
-  return result;
+  return syncWith(call, fd);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  using Write = ssize_t (*)(int, const void*, size_t, off_t);
+  static const Write call = real<Write>("pwrite");
+  if (const int error = failureOfWrite(fd)) {
+    errno = error;
+    return -1;
+  }
+  return call(fd, buffer, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
+  using Write = ssize_t (*)(int, const void*, size_t, off64_t);
+  static const Write call = real<Write>("pwrite64");
+  if (const int error = failureOfWrite(fd)) {
+    errno = error;
+    return -1;
+  }
+  return call(fd, buffer, count, offset);
 }
 
 }  // extern "C"

@@ -452,7 +452,7 @@ void AppProvider::noteSessionChange() {
 }
 
 void AppProvider::refuseWhileReading() const {
-  if (readingBooks_) throw std::runtime_error(kReadingBooksRefusal);
+  if (readingBooks()) throw std::runtime_error(kReadingBooksRefusal);
 }
 
 void AppProvider::finishLoad(bool silent) {

@@ -93,7 +93,12 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // A full load reads on a worker: writes are refused (they throw with kReadingBooksRefusal
   // and change nothing) until the new books are in, since the swap would put back lists
   // from before them. Settings may still be written. readingBooksChanged() follows it.
-  bool readingBooks() const { return readingBooks_; }
+  bool readingBooks() const { return readingBooks_ || rewritingBooks_ > 0; }
+  // Runs `rewrite`, a job that writes over the books through a connection of its own (a JSON
+  // restore), on a worker, and reads the books again when it answers success. Until the books
+  // it wrote are in, writes are refused as during a full load, so that none lands in books it
+  // was not made for. `done` then runs here with the job's answer.
+  void rewriteBooksBeside(std::function<RowMap()> rewrite, std::function<void(const RowMap&)> done);
   static constexpr const char* kReadingBooksRefusal =
       "The books are still being read (after a company switch, a restore or a reset). Nothing was changed; "
       "please try again in a moment.";
@@ -183,6 +188,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   bool updateSetting(const QString& key, const QString& value) override;
   // Written in the given order, listeners told once at the end. False when any write failed.
   bool updateSettings(const std::vector<std::pair<QString, QString>>& values);
+  // The same in one transaction of the store, for keys that only make sense together: all are
+  // stored, or none and the cache keeps its values. False when any write failed.
+  bool updateSettingsTogether(const std::vector<std::pair<QString, QString>>& values);
   // What the key and its partner hold now: each name with its text, none for no row.
   using SettingSnapshot = std::vector<std::pair<QString, std::optional<QString>>>;
   SettingSnapshot settingSnapshot(const QString& key) const;
@@ -720,6 +728,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   bool disposed_ = false;
   bool fullLoadsOnWorker_ = false;
   bool readingBooks_ = false;
+  // Jobs of rewriteBooksBeside whose books are not in yet.
+  int rewritingBooks_ = 0;
   std::vector<std::function<void()>> loadWaiters_;
   // Settings written while a load read on a worker, with the generation of the load then
   // newest: the swap of that load keeps the cache's value of these over what it read.

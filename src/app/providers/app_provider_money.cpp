@@ -274,20 +274,16 @@ void AppProvider::openFinancialYear(const QDateTime& startDate, const QString& r
     year.isClosed = false;
     // An empty text is "no remarks", stored as none rather than as an empty text.
     if (!remarks.isEmpty()) year.remarks = remarks;
-    // The new prefix first: should the year not be stored after it, the company gets its
-    // old prefix back, so a failure leaves neither.
+    // The year and the prefix that names it are stored together or not at all.
     const std::optional<Business> before = currentBusiness_;
-    if (before) {
-      Business::Changes changes;
-      changes.invoicePrefix = financialYearInvoicePrefix(startDate.date());
-      store_.updateBusiness(before->copyWith(changes));
-    }
-    try {
+    store_.inOneTransaction([&] {
+      if (before) {
+        Business::Changes changes;
+        changes.invoicePrefix = financialYearInvoicePrefix(startDate.date());
+        store_.updateBusiness(before->copyWith(changes));
+      }
       store_.insertFinancialYear(year);
-    } catch (...) {
-      if (before) store_.updateBusiness(*before);
-      throw;
-    }
+    });
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error opening financial year: "), error);
     failure = std::current_exception();

@@ -240,6 +240,33 @@ constexpr const char* kCompanyImageKeys[] = {"company_logo_base64", "signature_i
 
 }  // namespace
 
+bool AppProvider::updateSettingsTogether(const std::vector<std::pair<QString, QString>>& values) {
+  SettingSnapshot before;
+  for (const auto& [key, value] : values) {
+    const SettingSnapshot names = settingSnapshot(key);
+    before.insert(before.end(), names.begin(), names.end());
+  }
+  bool stored = true;
+  try {
+    store_.inOneTransaction([&] {
+      for (const auto& [key, value] : values)
+        if (!writeSettingWithAliases(key, value)) throw std::runtime_error("the setting " + key.toStdString() + " was refused");
+    });
+  } catch (const std::exception& error) {
+    debugLog(QStringLiteral("Error saving settings together: "), error);
+    stored = false;
+    // The store rolled every key back; the cache follows, the earliest value of a key last.
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+      if (it->second)
+        settings_.insert(it->first, *it->second);
+      else
+        settings_.remove(it->first);
+    }
+  }
+  notifyListeners();
+  return stored;
+}
+
 void AppProvider::keepCompanyImagesOf(std::optional<qint64> outgoing) {
   if (!outgoing) return;
   for (const char* key : kCompanyImageKeys) {

@@ -121,6 +121,23 @@ TEST_F(MasterDataTest, OpeningAYearInFebruaryNamesTheYearThatHoldsIt) {
   EXPECT_NO_THROW(state->closeFinancialYear());
 }
 
+// The disk fills at the year's row and refuses every write after it: the prefix written
+// before the year goes back with it, where a later write to put it back would fail too.
+TEST_F(MasterDataTest, AYearThatCannotBeStoredLeavesNeitherItNorItsPrefix) {
+  const QString prefix = state->currentBusiness()->invoicePrefix;
+  db().exec(
+      "CREATE TEMP TABLE disk_full (x); "
+      "CREATE TEMP TRIGGER year_fills_the_disk BEFORE INSERT ON financial_years BEGIN "
+      "INSERT INTO disk_full VALUES (1); SELECT RAISE(FAIL, 'database or disk is full'); END; "
+      "CREATE TEMP TRIGGER full_disk_refuses BEFORE UPDATE ON businesses WHEN EXISTS (SELECT 1 FROM disk_full) BEGIN "
+      "SELECT RAISE(ABORT, 'database or disk is full'); END;");
+  EXPECT_THROW(state->openFinancialYear(QDateTime(QDate(2025, 4, 1), QTime(0, 0)), QString()), std::runtime_error);
+  db().exec("DROP TRIGGER temp.year_fills_the_disk; DROP TRIGGER temp.full_disk_refuses; DROP TABLE temp.disk_full;");
+  EXPECT_FALSE(helper.getCurrentFinancialYear());
+  EXPECT_EQ(helper.getBusiness().invoicePrefix, prefix);
+  EXPECT_EQ(state->currentBusiness()->invoicePrefix, prefix);
+}
+
 TEST_F(MasterDataTest, APaymentAndItsBankRowAreWrittenTogetherOrNotAtAll) {
   BankAccount account;
   account.accountDisplayName = QStringLiteral("HDFC");

@@ -19,6 +19,21 @@ class OperationsStore : public MemoryBooksStore {
 
   std::vector<Invoice>& documents() { return company(activeId).invoices; }
 
+  // All or nothing, as the database's: what the work wrote goes back when it throws.
+  void inOneTransaction(const std::function<void()>& work) override {
+    const auto companiesBefore = companies;
+    const auto updatedBefore = updated;
+    const auto yearsBefore = years;
+    try {
+      work();
+    } catch (...) {
+      companies = companiesBefore;
+      updated = updatedBefore;
+      years = yearsBefore;
+      throw;
+    }
+  }
+
   qint64 createInvoice(const Invoice& invoice) override {
     if (failCreate) throw std::runtime_error("disk full");
     Invoice stored = invoice;

@@ -179,6 +179,16 @@ void DBHelper::adoptEarlierFile(const QString& folder) {
     copyDatabaseInto(source, current);
   } catch (const std::exception& e) {
     debugLog("Adopting the earlier books failed; they stay where they are: ", e);
+    // Opening on would make new, empty books under the current name, and they would hide the
+    // earlier ones for good.
+    zelk::removeDatabaseFile(current + QStringLiteral(".part"));
+    throw EarlierBooksNotAdopted(
+        QStringLiteral("ZelkBooks found the books of an earlier version (\"%1\" in \"%2\") but could not copy "
+                       "them for this version: %3. They are untouched, and no new books were made beside them. "
+                       "Free some space on the disk (or mend it), then start ZelkBooks again to try once more.")
+            .arg(QLatin1String(kEarlierFileName), QDir::toNativeSeparators(dir.absolutePath()),
+                 QString::fromUtf8(e.what()))
+            .toStdString());
   }
 }
 

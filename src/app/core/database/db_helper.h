@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // The one database store of the process: owns the single connection to the books of every
 // company on this PC and runs every read, write and transaction on it. Synchronous: callers
@@ -64,6 +65,12 @@ class DBHelper : public zelk::SettingsAccess {
   // The open connection; opens the file on first use. A failed opening throws and leaves the
   // store closed, so the next call tries again.
   sql::Connection& database();
+  // Thrown by the opening when the books of an earlier version could not be adopted under the
+  // current name (a write or a sync failed, the disk is full): no books are made beside them,
+  // and the next opening tries again. Its text is for the owner.
+  struct EarlierBooksNotAdopted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
   bool isOpen() const;
   // Where the database file is (or would be): zelkbooks.db in the Documents folder, or in the
   // current directory when that folder cannot be found in time. Creates nothing.

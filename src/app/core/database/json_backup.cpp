@@ -1,6 +1,9 @@
 #include "core/database/json_backup.h"
 
+#include "core/database/commit_outcome.h"
 #include "core/database/document_attachments.h"
+#include "core/database/imported_gstin.h"
+#include "core/database/restore_rows.h"
 #include "core/database/schema_info.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/device_only_settings.h"
@@ -9,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
 
 #include <chrono>
 #include <cstdio>
@@ -69,6 +73,42 @@ RowMap failure(const std::string& message) {
   RowMap result = RowMap::object();
   result["success"] = false;
   result["message"] = message;
+  return result;
+}
+
+RowMap tableFailure(const std::string& table, const std::string& reason) {
+  RowMap result = failure("Restore failed: the table " + table + " could not be restored (" + reason +
+                          "). Nothing was changed.");
+  result["failedTable"] = table;
+  result["failedReason"] = reason;
+  return result;
+}
+
+// Written with the restore's last write and removed once it is committed: after a commit that
+// failed, whether the books on the disk hold it tells whether they are the restored ones.
+// A setting of this PC alone, so no backup carries it.
+constexpr const char* kCommitMarkKey = "restore_commit_mark";
+
+bool holdsMark(sql::Connection& db, const std::string& mark) {
+  const RowMap row = db.queryOne("SELECT value FROM app_settings WHERE key = ?", {kCommitMarkKey});
+  return !row.is_null() && row["value"] == mark;
+}
+
+// What the restore answers when its commit failed: the outcome the disk holds.
+RowMap afterFailedCommit(sql::Connection& db, const std::string& mark, const std::exception& error) {
+  using commit_outcome::OnDisk;
+  const OnDisk outcome =
+      commit_outcome::afterFailedCommit(db, [&mark](sql::Connection& books) { return holdsMark(books, mark); });
+  const std::string failed = std::string("Restore failed: ") + error.what() + ". ";
+  if (outcome == OnDisk::notThere) return failure(failed + "Nothing was changed: the books on the disk are as they were.");
+  // This run reads the books as they were, the disk may give the restored ones to the next.
+  RowMap result = failure(failed +
+                          (outcome == OnDisk::there ? std::string("The disk holds the restored books all the same, but "
+                                                                  "this run cannot read them")
+                                                    : std::string("Whether the books on the disk were restored could "
+                                                                  "not be checked")) +
+                          ": close ZelkBooks, start it again and check the books it shows before you enter anything.");
+  result["restartNeeded"] = true;
   return result;
 }
 
@@ -242,6 +282,7 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
   for (const auto& [name, rows] : tables.items()) {
     if (!rows.is_array()) return failure("Restore failed: table " + name + " holds " + schema::describe(rows) + ", not a list");
   }
+  if (const auto refused = restore_rows::refusal(tables)) return tableFailure(refused->table, refused->reason);
 
   long long toRestore = 0, handled = 0;
   for (const auto& [name, rows] : tables.items()) {
@@ -273,7 +314,8 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
 
     // One transaction for the whole file: a table that fails rolls every table back, so no
     // restored line, link or cash row can end up attached by id to a document the books kept.
-    sql::Transaction transaction(db_);
+    const bool outermost = !db_.inTransaction();
+    std::optional<sql::Transaction> transaction(std::in_place, db_);
     for (const auto& [table, rows] : tables.items()) {
       try {
         bool exists = false;
@@ -310,6 +352,7 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
         struct Insert {
           std::vector<std::string> keys;
           std::vector<const schema::Column*> targets;
+          std::vector<bool> gstins;
           sql::Statement statement;
         };
         std::vector<Insert> inserts;
@@ -339,6 +382,7 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
           if (!last) {
             std::vector<std::string> keys;
             std::vector<const schema::Column*> targets;
+            std::vector<bool> gstins;
             std::string names;
             std::string marks;
             for (const auto& [column, value] : row.items()) {
@@ -348,13 +392,15 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
               schema::checkValue(table, *target, value);
               keys.push_back(column);
               targets.push_back(target);
+              gstins.push_back(imported_gstin::isGstinColumn(column));
               names += (names.empty() ? "" : ", ") + sql::quoteIdentifier(column);
               marks += marks.empty() ? "?" : ", ?";
             }
             const std::string statementText =
                 names.empty() ? "INSERT OR REPLACE INTO " + quotedTable + " DEFAULT VALUES"
                               : "INSERT OR REPLACE INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")";
-            inserts.push_back(Insert{std::move(keys), std::move(targets), db_.prepare(statementText)});
+            inserts.push_back(
+                Insert{std::move(keys), std::move(targets), std::move(gstins), db_.prepare(statementText)});
             last = &inserts.back();
           }
           std::size_t i = 0;
@@ -367,7 +413,8 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
           int index = 1;
           for (const auto& [column, value] : row.items()) {
             (void)column;
-            insert.bind(index++, value);
+            const bool gstin = last->gstins[static_cast<size_t>(index - 1)];
+            insert.bind(index++, gstin ? imported_gstin::kept(value) : value);
           }
           while (insert.step()) {
           }
@@ -380,17 +427,30 @@ RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
         throw;
       } catch (const std::exception& error) {
         debugLog(QString::fromStdString("Error restoring table " + table + ": "), error);
-        const std::string reason = error.what();
-        RowMap result = failure("Restore failed: the table " + table + " could not be restored (" + reason +
-                                "). Nothing was changed.");
-        result["failedTable"] = table;
-        result["failedReason"] = reason;
-        return result;
+        return tableFailure(table, error.what());
       }
     }
+    restore_rows::dropRowsOfReplacedDocuments(db_, tables, known);
     // The last moment to stop: after the commit the books are the backup's.
     tell(handled, toRestore, true);
-    transaction.commit();
+    if (outermost) {
+      const std::string mark = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+      db_.execute("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)", {kCommitMarkKey, mark});
+      try {
+        transaction->commit();
+      } catch (const std::exception& error) {
+        debugLog("Restore failed at its commit: ", error);
+        transaction.reset();
+        return afterFailedCommit(db_, mark, error);
+      }
+      try {
+        db_.execute("DELETE FROM app_settings WHERE key = ?", {kCommitMarkKey});
+      } catch (const std::exception& error) {
+        debugLog("The restore's mark stays in the settings: ", error);
+      }
+    } else {
+      transaction->commit();
+    }
 
     RowMap result = RowMap::object();
     result["success"] = true;

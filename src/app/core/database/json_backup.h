@@ -37,8 +37,12 @@ class JsonBackup {
 
   // Writes the tables of a backup text over the database, all of them or, when any fails,
   // none; answers the result map (`success`, `message`, on success `recordsRestored` and
-  // `summary`, for a table that failed `failedTable` and `failedReason`, and `cancelled` when
-  // the progress stopped it).
+  // `summary`, for a table that failed or was refused `failedTable` and `failedReason`, and
+  // `cancelled` when the progress stopped it). A table whose rows are not all records is
+  // refused, as are rows that point at documents when the backup holds none; the local rows
+  // that point at the documents a backup replaces go with them. When the commit fails, the
+  // message says what the disk holds, and `restartNeeded` is set when that is not the books
+  // as they were.
   RowMap restoreDatabaseFromJson(std::string_view text);
 
   static const char* const kAppName;

@@ -1,5 +1,7 @@
 #include "core/database/table_writer.h"
 
+#include "core/database/imported_gstin.h"
+
 #include <stdexcept>
 
 TableWriter::TableWriter(sql::Connection& db, std::string table)
@@ -13,7 +15,7 @@ RowMap TableWriter::onlyColumns(const RowMap& map) const {
   RowMap kept = RowMap::object();
   if (!map.is_object()) return kept;
   for (const auto& [key, value] : map.items()) {
-    if (hasColumn(key)) kept[key] = value;
+    if (hasColumn(key)) kept[key] = imported_gstin::isGstinColumn(key) ? imported_gstin::kept(value) : value;
   }
   return kept;
 }

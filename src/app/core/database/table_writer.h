@@ -10,12 +10,14 @@
 
 // Writes record maps into one table of the known schema. Only members that are columns of
 // the table reach the statement, always as quoted identifiers with bound values, so a map
-// from outside cannot change the SQL. Statements are prepared once per column set.
+// from outside cannot change the SQL. Statements are prepared once per column set. GSTINs are
+// written in the form every GSTIN is kept in.
 class TableWriter {
  public:
   TableWriter(sql::Connection& db, std::string table);
 
-  // The map with only the members that are columns of the table, in the map's order.
+  // The map with only the members that are columns of the table, in the map's order, its
+  // GSTINs in the kept form.
   RowMap onlyColumns(const RowMap& map) const;
   bool hasColumn(const std::string& name) const;
 

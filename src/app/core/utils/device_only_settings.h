@@ -5,9 +5,9 @@
 
 // Settings that belong to this PC and never travel: access credentials, the addresses of the
 // outside services, the test sign-in keys, the signed-in team user, the passcode lock-out
-// counters, the number a code confirmed here and the automatic backup's record of its runs. A
-// JSON backup leaves them out, a restore keeps this PC's values, and no cloud snapshot carries
-// them.
+// counters, the number a code confirmed here, the automatic backup's record of its runs and
+// the mark by which a restore's commit is checked. A JSON backup leaves them out, a restore
+// keeps this PC's values, and no cloud snapshot carries them.
 namespace device_only_settings {
 
 inline constexpr const char* kKeys[] = {
@@ -34,6 +34,7 @@ inline constexpr const char* kKeys[] = {
     "owner_verified",
     "auto_backup_last_run",
     "auto_backup_failure",
+    "restore_commit_mark",
 };
 inline constexpr const char* kPrefixes[] = {"current_user_"};
 

@@ -103,11 +103,8 @@ bool CompanyBranding::persist(BrandImage image, const QString& base64) {
   const auto& company = state_.currentBusiness();
   if (company && company->id) writes.emplace_back(companyKey(image, *company->id), base64);
   writes.emplace_back(printKey(image), base64.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"));
-  // In order, and a refused write stops the rest, so a later key never claims what an
-  // earlier one lacks.
-  for (const auto& [key, value] : writes) {
-    if (!state_.updateSetting(key, value)) return false;
-  }
+  // Together or not at all, so no key claims what another lacks.
+  if (!state_.updateSettingsTogether(writes)) return false;
   state_.pushToCloudNow(true);
   return true;
 }

@@ -139,11 +139,9 @@ void SyncBackupScreen::restoreJson(const QByteArray& utf8, const QString& displa
   restoreLine_->showJob(job);
   emitRefreshed();
   QPointer<SyncBackupScreen> self(this);
-  AppProvider* state = &state_;
-  // The state is the answer's context: the books changed, so every screen reads them again,
-  // even when this page has gone.
-  runOnWorker<RowMap>(state, std::move(work), [self, state](RowMap result) {
-    if (succeeded(result)) state->loadAllData(true);
+  // The state runs it and reads the books again, even when this page has gone; until they are
+  // in, it refuses the window's writes.
+  state_.rewriteBooksBeside(std::move(work), [self](const RowMap& result) {
     if (self) self->jsonRestoreAnswered(result);
   });
 }

@@ -306,6 +306,56 @@ TEST(BooksFileTest, AnAdoptionKilledAtAnyStepLeavesNoBooksOrWholeOnes) {
   }
 }
 
+// A step of the adoption that fails (the disk full while the copy is written, its sync or its
+// rename refused) opens no books: none are made beside the earlier ones, the failure is said,
+// and the next opening adopts them.
+TEST(BooksFileTest, AFailedAdoptionMakesNoBooksSaysWhyAndIsTriedAgain) {
+  struct Case {
+    const char* step;
+    const char* call;
+    const char* suffix;
+    int error;
+  };
+  const Case cases[] = {
+      {"writing the copy on a full disk", "write", "/zelkbooks.db.part", ENOSPC},
+      {"syncing the copy", "sync", "/zelkbooks.db.part", EIO},
+      {"putting the copy in place", "rename", "/zelkbooks.db", EIO},
+  };
+  DBHelper& books = DBHelper::instance();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const QString folder = QDir(zelk::test::homeDir()).filePath(QStringLiteral("adopt-failing-%1").arg(n++));
+    writeEarlierBooks(folder);
+    const QByteArray earlier = hashOf(QDir(folder).filePath("zelk.db"));
+    books.setDocumentsLookup([folder] { return folder; });
+    books.closeDatabase();
+
+    zelk::test::file_steps::failAt(c.call, c.suffix, c.error, 0, 0);
+    try {
+      books.database();
+      ADD_FAILURE() << "the books opened";
+    } catch (const std::exception& error) {
+      const QString message = QString::fromUtf8(error.what());
+      EXPECT_TRUE(message.contains("could not copy them")) << message.toStdString();
+      EXPECT_TRUE(message.contains("start ZelkBooks again")) << message.toStdString();
+    }
+    EXPECT_GT(zelk::test::file_steps::failedSteps(), 0) << "the step never came";
+    zelk::test::file_steps::stopFailing();
+    EXPECT_FALSE(books.isOpen());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("zelkbooks.db"))) << "books were made beside the earlier ones";
+    EXPECT_EQ(strayNames(folder), std::vector<std::string>{});
+    EXPECT_EQ(hashOf(QDir(folder).filePath("zelk.db")), earlier);
+
+    // The next start.
+    sql::Connection& db = books.database();
+    EXPECT_EQ(db.queryOne("SELECT name FROM businesses ORDER BY id LIMIT 1")["name"], "Old Shop");
+    EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM parties WHERE name LIKE 'Only in the log %'")["n"],
+              kRowsOnlyInTheLog);
+    books.closeDatabase();
+  }
+}
+
 // The rename is the moment the adoption happens, and the folder's names reach the disk after
 // it, before the books are used.
 TEST(BooksFileTest, TheAdoptedBooksNameIsOnTheDiskBeforeTheyAreUsed) {

@@ -4,6 +4,7 @@
 #include "services/update_service.h"
 
 #include "books_fixture.h"
+#include "support/file_steps.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -162,7 +164,7 @@ TEST_F(JsonBackupTest, RestoreOfOnlyItemsReplacesEveryCompanysItemsAndNothingEls
   const auto before = snapshotOf(db);
   const RowMap result = JsonBackup(db).restoreDatabaseFromJson(R"({"tables": {"items": [
       {"id": 7, "name": "Soap", "unit": "pcs", "salePrice": 30.0, "purchasePrice": 25.0, "taxRate": 18.0,
-       "stockQuantity": 4.0, "lowStockThreshold": 1.0, "business_id": 2}, 17, "skipped"]}})");
+       "stockQuantity": 4.0, "lowStockThreshold": 1.0, "business_id": 2}]}})");
   ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
   EXPECT_EQ(result["recordsRestored"], 1);
   EXPECT_EQ(result["summary"], RowMap::parse(R"({"items": 1})"));
@@ -234,11 +236,21 @@ TEST_F(JsonBackupTest, BadInputIsRefusedWholeAndNamesTheTableAndTheReason) {
        "holds an object"},
       {"null where a value is required",
        [] {
-         return withParties("invoice_items", R"([{"id": 1, "invoiceId": 1, "itemName": null, "quantity": 1.0,
+         return withParties("cheques", R"([{"id": 1, "chequeNumber": null, "type": "received", "partyName": "P",
+             "bankName": "SBI", "amount": 1.0, "issueDate": "2026-02-01", "status": "pending", "createdAt": "t"}])");
+       },
+       failed, "cheques", "NOT NULL constraint failed: cheques.chequeNumber"},
+      {"row breaks a constraint", [] { return withParties("items", R"([{"id": 1}])"); }, failed, "items", "NOT NULL"},
+      {"documents that are not records", [] { return withParties("invoices", R"(["x", 1, null])"); }, failed,
+       "invoices", "its rows are not records: row 1 is a text"},
+      {"a record among rows that are not", [] { return withParties("items", R"([{"id": 1, "name": "X"}, 17])"); },
+       failed, "items", "row 2 is a number"},
+      {"lines without their documents",
+       [] {
+         return withParties("invoice_items", R"([{"id": 1, "invoiceId": 1, "itemName": "X", "quantity": 1.0,
              "unit": "pcs", "unitPrice": 1.0, "discount": 0.0, "taxRate": 0.0, "taxAmount": 0.0, "totalAmount": 1.0}])");
        },
-       failed, "invoice_items", "NOT NULL constraint failed: invoice_items.itemName"},
-      {"row breaks a constraint", [] { return withParties("items", R"([{"id": 1}])"); }, failed, "items", "NOT NULL"},
+       failed, "invoice_items", "point at documents, and the backup holds no table invoices"},
       {"200 MB member",
        [] {
          return withParties("user_activities", R"([{"id": 5, "userName": "x", "action": "y", "timestamp": "t", "details": ")" +
@@ -265,6 +277,105 @@ TEST_F(JsonBackupTest, BadInputIsRefusedWholeAndNamesTheTableAndTheReason) {
     EXPECT_NE(message.find(c.table), std::string::npos) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     EXPECT_NE(message.find("Nothing was changed"), std::string::npos) << message;
+  }
+}
+
+// A backup that replaces the documents without carrying the rows that point at them: the
+// local lines, links, cash and bank rows and points of the old documents go with them (their
+// ids would name the backup's documents now), a cash or bank row of no document stays, and
+// the tables nothing of a document lives in keep their rows.
+TEST_F(JsonBackupTest, TheLocalRowsOfReplacedDocumentsGoWithThemAndTheRestStay) {
+  zelk::test::fillEveryTable(db);
+  const auto before = snapshotOf(db);
+  RowMap tables = RowMap::object();
+  tables["invoices"] = RowMap::parse(JsonBackup(db).exportFullDatabaseJson())["tables"]["invoices"];
+  for (auto& document : tables["invoices"]) document["partyName"] = "From the backup";
+  RowMap backup = RowMap::object();
+  backup["tables"] = tables;
+  const RowMap result = JsonBackup(db).restoreDatabaseFromJson(backup.dump());
+  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+  EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM invoices WHERE partyName = 'From the backup'")["n"],
+            tables["invoices"].size());
+
+  for (const char* table : {"invoice_items", "payment_links", "loyalty_transactions"})
+    EXPECT_EQ(rowCount(db, table), 0) << table;
+  auto idsOf = [&](const char* table) {
+    std::vector<long long> ids;
+    for (const auto& row : allRows(db, table)) ids.push_back(row["id"].get<long long>());
+    return ids;
+  };
+  EXPECT_EQ(idsOf("cash_transactions"), std::vector<long long>{2}) << "the row of no document stays";
+  EXPECT_EQ(idsOf("bank_transactions"), std::vector<long long>{2}) << "the row of no document stays";
+  for (const auto& table : kTwentyTables) {
+    if (table == "invoices" || table == "invoice_items" || table == "payment_links" || table == "cash_transactions" ||
+        table == "bank_transactions" || table == "loyalty_transactions")
+      continue;
+    EXPECT_EQ(allRows(db, table), before.at(table)) << table;
+  }
+}
+
+// GSTINs come back in the form every GSTIN is kept in, whatever the file holds, so that one
+// that fails the check is marked until it is mended.
+TEST_F(JsonBackupTest, RestoredGstinsAreKeptTrimmedAndInCapitals) {
+  const RowMap result = JsonBackup(db).restoreDatabaseFromJson(R"({"tables": {
+      "businesses": [{"id": 1, "name": "Shop", "phone": "", "state": "Goa", "invoicePrefix": "A-", "terms": "",
+                      "gstin": " 30aapfu0939f1zv\t"}],
+      "parties": [{"id": 4, "name": "Ravi", "phone": "", "type": "customer", "openingBalance": 0.0,
+                   "currentBalance": 0.0, "createdAt": "t", "gstin": " 27aapfu0939f1zv "},
+                  {"id": 5, "name": "Cash", "phone": "", "type": "customer", "openingBalance": 0.0,
+                   "currentBalance": 0.0, "createdAt": "t", "gstin": null}],
+      "invoices": [{"id": 9, "invoiceNumber": "N-9", "type": "sale", "partyName": "Ravi", "date": "2026-02-01",
+                    "subtotal": 0.0, "discountAmount": 0.0, "taxAmount": 0.0, "roundOff": 0.0, "grandTotal": 0.0,
+                    "paidAmount": 0.0, "balanceDue": 0.0, "paymentMode": "cash", "isCancelled": 0,
+                    "partyGstin": "27aapfu0939f1zx "}]}})");
+  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+  EXPECT_EQ(db.queryOne("SELECT gstin FROM businesses WHERE id = 1")["gstin"], "30AAPFU0939F1ZV");
+  EXPECT_EQ(db.queryOne("SELECT gstin FROM parties WHERE id = 4")["gstin"], "27AAPFU0939F1ZV");
+  EXPECT_TRUE(db.queryOne("SELECT gstin FROM parties WHERE id = 5")["gstin"].is_null());
+  EXPECT_EQ(db.queryOne("SELECT partyGstin FROM invoices WHERE id = 9")["partyGstin"], "27AAPFU0939F1ZX");
+}
+
+// The disk refuses the sync of the restore's commit once its pages are in the log: the
+// restore says what the books on the disk are, and the next opening finds just that, whether
+// the disk mends at once or goes on failing.
+TEST_F(JsonBackupTest, ACommitWhoseSyncFailsSaysWhatTheNextOpeningFinds) {
+  struct Case {
+    const char* disk;
+    int failures;  // 0: every sync of the log
+  };
+  int n = 0;
+  for (const Case& c : {Case{"fails once", 1}, Case{"goes on failing", 0}}) {
+    SCOPED_TRACE(c.disk);
+    const std::string name = "failing-commit-" + std::to_string(n++) + ".db";
+    sql::Connection books(filePath(name.c_str()));
+    zelk::test::createBooksSchema(books);
+    books.exec("PRAGMA journal_mode = WAL");
+    zelk::test::fillEveryTable(books);
+    const auto before = snapshotOf(books);
+    RowMap backup = RowMap::parse(JsonBackup(books).exportFullDatabaseJson());
+    for (auto& party : backup["tables"]["parties"]) party["name"] = "Restored " + party["name"].get<std::string>();
+
+    zelk::test::file_steps::failAt("sync", "/" + name + "-wal", EIO, 0, c.failures);
+    const RowMap result = JsonBackup(books).restoreDatabaseFromJson(backup.dump());
+    const int failed = zelk::test::file_steps::failedSteps();
+    zelk::test::file_steps::stopFailing();
+    ASSERT_GT(failed, 0) << "the commit never synced its log";
+    ASSERT_FALSE(result["success"].get<bool>()) << result.dump().substr(0, 300);
+    const std::string message = result["message"];
+    EXPECT_EQ(message.rfind("Restore failed: disk I/O error. ", 0), 0u) << message;
+
+    // The next opening, should this run end now: the files as they are, opened where nothing of
+    // this run shares the log's index.
+    const QString next = QDir(zelk::test::homeDir()).filePath(QStringLiteral("next-%1").arg(n));
+    QDir().mkpath(next);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(filePath(name.c_str())), next + "/books.db"));
+    QFile::copy(QString::fromStdString(filePath(name.c_str())) + "-wal", next + "/books.db-wal");
+    sql::Connection reopened((next + "/books.db").toStdString());
+    EXPECT_NE(message.find("Nothing was changed: the books on the disk are as they were."), std::string::npos)
+        << message;
+    EXPECT_EQ(snapshotOf(reopened), before);
+    EXPECT_EQ(snapshotOf(books), before);
+    EXPECT_FALSE(books.inTransaction());
   }
 }
 

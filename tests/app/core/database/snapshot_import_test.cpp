@@ -151,6 +151,26 @@ TEST_F(SnapshotImportTest, FirstImportMergesEverythingAndTheSecondAddsNothing) {
   }
 }
 
+// The cloud's GSTINs are kept in the form every GSTIN is kept in, on new rows and on rows the
+// merge updates, so that one that fails the check is marked until it is mended.
+TEST_F(SnapshotImportTest, MergedGstinsAreKeptTrimmedAndInCapitals) {
+  RowMap entry = company("Sharma Traders", true);
+  entry["business"]["gstin"] = " 27aapfu0939f1zv ";
+  RowMap ravi = party("Ravi", 0.0);
+  ravi["gstin"] = "\t27aapfu0939f1zx";
+  entry["parties"] = {ravi};
+  RowMap sale = document("S-1", "sale", "Ravi", RowMap::array());
+  sale["partyGstin"] = "27aapfu0939f1zx ";
+  entry["invoices"] = {sale};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "inserted" : "updated");
+    ASSERT_TRUE(import(RowMap::array({entry}))["success"].get<bool>());
+    EXPECT_EQ(db.queryOne("SELECT gstin FROM businesses WHERE name = 'Sharma Traders'")["gstin"], "27AAPFU0939F1ZV");
+    EXPECT_EQ(db.queryOne("SELECT gstin FROM parties WHERE name = 'Ravi'")["gstin"], "27AAPFU0939F1ZX");
+    EXPECT_EQ(db.queryOne("SELECT partyGstin FROM invoices WHERE invoiceNumber = 'S-1'")["partyGstin"], "27AAPFU0939F1ZX");
+  }
+}
+
 TEST_F(SnapshotImportTest, TheEditorsExtrasTravelWithTheirDocuments) {
   RowMap companies = twoCompanySnapshot();
   RowMap& sale = companies[0]["invoices"][0];

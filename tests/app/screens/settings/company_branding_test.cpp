@@ -127,5 +127,25 @@ TEST_F(CompanyBrandingTest, ARefusedWriteStopsTheRestAndPushesNothing) {
   EXPECT_TRUE(message().startsWith(QStringLiteral("Could not upload logo: ")));
 }
 
+// The picture under both keys and the print switch are one save: the disk refusing its
+// second write leaves none of it, in the books and in what the window reads.
+TEST_F(CompanyBrandingTest, ASaveWhoseSecondWriteFailsLeavesNoneOfIt) {
+  state->updateSetting("company_logo_base64", "KEPT");
+  state->updateSetting("print_company_logo", "false");
+  nextPick = PickedFile{QStringLiteral("a.png"), png(20, 20), QString()};
+  const int pushes = sync.backupCalls;
+  db().exec("CREATE TEMP TRIGGER second_write_fails BEFORE INSERT ON app_settings WHEN NEW.key = '" +
+            own(BrandImage::logo).toStdString() + "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  auto b = branding();
+  EXPECT_FALSE(b.pickAndSave(&window, BrandImage::logo));
+  db().exec("DROP TRIGGER temp.second_write_fails");
+  EXPECT_EQ(stored("company_logo_base64"), QStringLiteral("KEPT"));
+  EXPECT_EQ(stored(own(BrandImage::logo)), QStringLiteral("<absent>"));
+  EXPECT_EQ(stored("print_company_logo"), QStringLiteral("false"));
+  EXPECT_EQ(state->getSetting("company_logo_base64"), QStringLiteral("KEPT"));
+  EXPECT_EQ(state->getSetting("print_company_logo"), QStringLiteral("false"));
+  EXPECT_EQ(sync.backupCalls, pushes);
+}
+
 }  // namespace
 }  // namespace zelk::test

@@ -247,6 +247,45 @@ TEST_F(RestoreViewTest, AJsonRestoreRunsOnAWorkerOneAtATimeAndACancelChangesNoth
   EXPECT_EQ(dialogLines(dialog("restoreResultDialog")).value(0), "All 3 records restored across 1 tables.");
 }
 
+// While a JSON restore writes beside the window, a bill saved from the books still shown is
+// refused as while the books are read, and nothing of it mixes into the restored books; once
+// they are in, bills are saved again.
+TEST_F(RestoreViewTest, ABillSavedWhileAJsonRestoreRunsIsRefusedAndNothingMixes) {
+  HeldPageStore held;
+  pageStore = &held;
+  open(QStringLiteral("Restore Backup"));
+  held.restoring.shut();
+  holdsWorker = true;
+  screen->setBackupJson(QString::fromUtf8(partiesBackup(2)));
+  click("restoreNow");
+  ASSERT_TRUE(screen->isRestoring());
+  EXPECT_TRUE(state->readingBooks());
+
+  Invoice sale;
+  sale.type = InvoiceType::sale;
+  sale.invoiceNumber = QStringLiteral("INV-900");
+  sale.partyName = QStringLiteral("Walk-in");
+  sale.date = QStringLiteral("2026-02-01");
+  sale.grandTotal = 100;
+  try {
+    state->createInvoice(sale);
+    ADD_FAILURE() << "the bill was saved during the restore";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), AppProvider::kReadingBooksRefusal);
+  }
+  held.restoring.open();
+  holdsWorker = false;
+  settle();
+  EXPECT_FALSE(state->readingBooks());
+  EXPECT_EQ(count("invoices"), 0);
+  EXPECT_EQ(count("parties"), 2);
+  ASSERT_EQ(state->parties().size(), 2u);
+  EXPECT_EQ(state->parties().front().name, "Restored 0");
+  ASSERT_NE(dialog("restoreResultDialog"), nullptr);
+  EXPECT_NO_THROW(state->createInvoice(sale));
+  EXPECT_EQ(count("invoices"), 1);
+}
+
 // A backup cut short, pasted or as a file, is refused whole: the books stay as they were.
 TEST_F(RestoreViewTest, ABrokenBackupRestoresNothingAndSaysWhy) {
   const QByteArray whole = partiesBackup(4);
