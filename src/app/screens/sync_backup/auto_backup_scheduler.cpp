@@ -285,10 +285,11 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
         }
         run->text = QByteArray();
       },
-      [this, run] {
+      [this, run, folder] {
         const bool ok = run->workerError.isEmpty();
         if (ok) {
           run->outcome.fileName = run->writtenName;
+          run->outcome.savedIn = FileDownloadService::folderPlaceText(folder);
           // "Backup Now" shows its file like every export; a scheduled one opens no window.
           if (run->trigger == Trigger::manual) FileDownloadService::announce(run->writtenPath);
         } else {

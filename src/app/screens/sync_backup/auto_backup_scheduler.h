@@ -34,6 +34,9 @@ struct AutoBackupOutcome {
   QString failure;
   // What the local file's write answered when it failed ("No space left on device").
   QString detail;
+  // Where the local file went, as the user knows the folder ("Documents > ZelkBooks"); empty
+  // when no local file was written.
+  QString savedIn;
   bool scheduled = false;  // started by the schedule or the close, not by "Backup Now"
   bool succeeded() const { return failure.isEmpty() && status == QLatin1String("Success"); }
   // "the export failed: …" or the steps' summary, for a message or a notice.

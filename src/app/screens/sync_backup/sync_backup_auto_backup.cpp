@@ -81,8 +81,10 @@ void SyncBackupScreen::autoBackupFinished(const AutoBackupOutcome& outcome) {
   if (!outcome.failure.isEmpty()) {
     message(QStringLiteral("Auto-backup failed: ") + outcome.failure, static_cast<int>(MessageKind::Error));
   } else if (outcome.succeeded()) {
+    // The local choice is named after Downloads; the message names the folder the file is in.
+    const bool localOnly = outcome.destination == QLatin1String("Downloads Folder / Local Storage");
     message(QStringLiteral("Auto-backup snapshot (") + outcome.size + QStringLiteral(") saved to ") +
-                outcome.destination + QStringLiteral("!"),
+                (localOnly && !outcome.savedIn.isEmpty() ? outcome.savedIn : outcome.destination) + QStringLiteral("!"),
             static_cast<int>(MessageKind::Success));
   } else {
     message(QStringLiteral("Auto-backup snapshot (") + outcome.size + QStringLiteral(") to ") + outcome.destination +

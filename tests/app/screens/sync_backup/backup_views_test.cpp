@@ -2,6 +2,7 @@
 
 #include "providers/app_provider.h"
 #include "screens/sync_backup/background_job.h"
+#include "services/file_download_service.h"
 #include "services/google_sign_in.h"
 #include "services/update_service.h"
 
@@ -285,6 +286,10 @@ TEST_F(BackupViewsTest, BackupNowCopiesBesideTheWindowAndShowsItIsBusy) {
   EXPECT_EQ(button->text(), "Backup Now");
   EXPECT_TRUE(button->isEnabled());
   EXPECT_TRUE(lastMessage().startsWith("Auto-backup snapshot (")) << lastMessage().toStdString();
+  // The local choice is named after Downloads; the message names the folder the file is in.
+  EXPECT_TRUE(lastMessage().endsWith(") saved to " +
+                                     FileDownloadService::folderPlaceText(FileDownloadService::exportFolder()) + "!"))
+      << lastMessage().toStdString();
   EXPECT_EQ(exportedFiles().size(), 1);
   child<QComboBox>("backupKeep")->setCurrentIndex(2);
   emit child<QComboBox>("backupKeep")->activated(2);
