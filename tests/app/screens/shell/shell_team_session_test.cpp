@@ -277,7 +277,9 @@ TEST_F(ShellTeamSessionTest, TheSignInScreenAfterATeamUserLeftKeepsTheOwnersBook
   answerEveryQuestion(answers);
   for (const Role& role : roles()) {
     SCOPED_TRACE(role.role);
-    state->enterAsTeamUser(*helper.getSyncUserByPhone(QString::fromLatin1(role.phone)));
+    const std::optional<SyncUser> user = helper.getSyncUserByPhone(QString::fromLatin1(role.phone));
+    ASSERT_TRUE(user);
+    state->enterAsTeamUser(*user);
     state->logoutCurrentUser();
     {
       auto screen = signInWithCode(QString::fromLatin1(role.phone));
