@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/device_only_settings.h"
+
 #include <string_view>
 
 // Settings that belong to the PC rather than to the account signed in on it: where the outside
@@ -8,25 +10,11 @@
 // for another account keeps these and removes every other setting.
 namespace pc_settings {
 
+// Beside the device-only settings.
 inline constexpr const char* kKeys[] = {
-    "api_base_url",
-    "api_fallback_ipv4",
-    "sync_api_token",
-    "whatsapp_api_base_url",
     "whatsapp_phone_id",
-    "whatsapp_access_token",
-    "public_web_base_url",
-    "gst_directory_base_url",
-    "google_oauth_client_id",
-    "google_oauth_client_secret",
-    "google_oauth_auth_url",
-    "google_oauth_token_url",
-    "google_drive_api_base_url",
-    "google_drive_upload_base_url",
     "smart_fill_product_db_url",
     "smart_fill_suggestion_url",
-    "otp_test_phone",
-    "otp_test_code",
     "screen_zoom",
     "app_language",
     "app_dual_lang_mode",
@@ -37,10 +25,20 @@ inline constexpr const char* kKeys[] = {
     "user_logged_out",
 };
 
+// Device-only settings that are the signed-in account's own: its sign-in, its Drive, its
+// passcode's lock-out, its books' backup record and its team user's session.
+inline constexpr const char* kAccountsOwn[] = {
+    "firebase_token",          "gdrive_access_token",      "gdrive_refresh_token", "owner_verified",
+    "passcode_failed_attempts", "passcode_lockout_until", "auto_backup_last_run", "auto_backup_failure",
+};
+inline constexpr std::string_view kAccountsOwnPrefix = "current_user_";
+
 inline bool contains(std::string_view key) {
   for (const char* k : kKeys)
     if (key == k) return true;
-  return false;
+  for (const char* k : kAccountsOwn)
+    if (key == k) return false;
+  return key.substr(0, kAccountsOwnPrefix.size()) != kAccountsOwnPrefix && device_only_settings::contains(key);
 }
 
 }  // namespace pc_settings
