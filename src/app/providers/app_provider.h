@@ -233,6 +233,10 @@ class AppProvider : public QObject, public zelk::StateAccess {
   const std::optional<SyncUser>& currentUser() const { return currentUser_; }
   void setCurrentUser(const SyncUser& user);
   bool isSecondaryUser() const;
+  // A team user of any role (an admin too) works in the owner's books, or one has just left
+  // and nobody has signed in since. Ending such a session ends it alone: the owner's books,
+  // keys, identity file and settings stay as they are.
+  bool isTeamSession() const { return currentUser_.has_value() || requiresSignIn_; }
   bool canAccess(const QString& module, const QString& action = QStringLiteral("view")) const override;
 
   // ---- Owner account -------------------------------------------------------------------
@@ -424,6 +428,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // Answers `success`; with unsent changes that could not be pushed, `success` false and
   // `unsentChanges` true, and the books are left as they were, for the caller to offer a
   // choice (keep the books, save a backup first, or log out anyway with discardUnsent).
+  // During a team session it ends that session alone and answers `success`.
   void logoutAccount(std::function<void(const RowMap&)> done, LogoutMode mode = LogoutMode::pushFirst);
   static constexpr int kLogoutPushTimeoutMs = 30000;
   // Nobody is signed in: after a team user's logout, until someone signs in again.
@@ -432,6 +437,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void ownerSignedIn();
   // Hands the PC to another number without touching the books: the registration settings
   // and the owner identity files are forgotten. Throws when the settings cannot be written.
+  // During a team session it ends that session alone.
   void forgetRegistration();
   // Writes the full backup of the books to `path`, all or nothing; throws on failure.
   void saveBackupFile(const QString& path);
@@ -447,7 +453,8 @@ class AppProvider : public QObject, public zelk::StateAccess {
   SyncUser enterAsTeamUser(const SyncUser& user);
   // Hands this PC to another number: removes the books, team users and logs, the team user's
   // session and the owner identity files, and reads the emptied books (on a worker they come
-  // in after this returns). Throws when the store refuses the removal.
+  // in after this returns). Throws when the store refuses the removal, and during a team
+  // session, whose end never takes the owner's books.
   void clearBooksForNewUser();
   // Keeps the number as the owner identity that survives a reinstall; a failure is only logged.
   void saveOwnerIdentity(const QString& phone);

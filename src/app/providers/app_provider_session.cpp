@@ -32,6 +32,13 @@ void AppProvider::ownerSignedIn() {
 }
 
 void AppProvider::logoutAccount(std::function<void(const RowMap&)> done, LogoutMode mode) {
+  if (isTeamSession()) {
+    logoutCurrentUser();
+    RowMap result = RowMap::object();
+    result["success"] = true;
+    if (done) done(result);
+    return;
+  }
   if (mode == LogoutMode::discardUnsent || !hasPendingCloudChanges_) {
     finishAccountLogout(std::move(done));
     return;
@@ -175,6 +182,10 @@ void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigr
 }
 
 void AppProvider::forgetRegistration() {
+  if (isTeamSession()) {
+    logoutCurrentUser();
+    return;
+  }
   store_.setSetting(QStringLiteral("is_registered"), QStringLiteral("false"));
   settings_.insert(QStringLiteral("is_registered"), QStringLiteral("false"));
   store_.setSetting(QStringLiteral("user_phone"), QString());

@@ -25,6 +25,7 @@ SyncUser AppProvider::enterAsTeamUser(const SyncUser& user) {
 }
 
 void AppProvider::clearBooksForNewUser() {
+  if (isTeamSession()) throw std::runtime_error("the books on this PC are its owner's; only the owner's logout clears them");
   // Changes of the books that go are not pushed under the next owner's number.
   if (cloudPushTimer_) cloudPushTimer_->cancel();
   store_.resetEntireDatabaseForNewUser();

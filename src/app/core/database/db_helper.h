@@ -215,7 +215,9 @@ class DBHelper : public zelk::SettingsAccess {
   };
   // Replaces every company by the new one (onboarding of a new owner).
   void resetForNewCompany(const NewCompany& company);
-  // Empties the books and the sign-in settings for another user.
+  // Clears every record of the account for another user, in one transaction: every table,
+  // and every setting but the PC's own (pc_settings.h), leaving the default company. Throws
+  // when a step fails; the file is then as it was.
   void resetEntireDatabaseForNewUser();
 
   // ---- Team users, session, logs, financial years (db_helper_team.cpp) ----------------

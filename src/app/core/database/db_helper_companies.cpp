@@ -1,7 +1,6 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
-#include "core/database/schema_info.h"
 #include "models/date_format.h"
 #include "core/utils/debug_log.h"
 
@@ -164,34 +163,4 @@ void DBHelper::resetForNewCompany(const NewCompany& c) {
     setSetting("company_logo_base64", *c.logoBase64, &db);
     setSetting("print_company_logo", "true", &db);
   }
-}
-
-void DBHelper::resetEntireDatabaseForNewUser() {
-  sql::Connection& db = database();
-  // One transaction: the books go whole or stay whole, and a failure reaches the caller, who
-  // then keeps the person signed in instead of leaving half of someone's books behind.
-  sql::Transaction tx(db);
-  const std::vector<std::string> present = schema::listTables(db);
-  for (const char* table : {"invoice_items", "invoices", "cash_transactions", "bank_transactions", "payment_links",
-                            "loyalty_transactions", "parties", "items", "categories", "godowns", "stock_transfers",
-                            "bank_accounts", "cheques", "loan_accounts", "sync_users", "user_activities", "backup_logs",
-                            "businesses"}) {
-    if (std::find(present.begin(), present.end(), table) == present.end()) continue;
-    db.execute(std::string("DELETE FROM ") + table);
-  }
-  db.execute(
-      "DELETE FROM app_settings WHERE key IN ('user_phone', 'app_login_phone', 'verified_phone', 'is_registered', "
-      "'last_synced_cloud_etag')");
-  for (const auto& [key, value] : {std::pair<const char*, const char*>{"is_registered", "false"},
-                                   {"user_phone", ""},
-                                   {"app_login_phone", ""},
-                                   {"verified_phone", ""},
-                                   {"owner_verified", ""}}) {
-    db.execute("INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)", {key, value});
-  }
-  db.execute(
-      "INSERT INTO businesses (name, tagline, phone, owner_phone, email, address, gstin, state, upiId, bankName, "
-      "bankAccountNo, bankIfsc, invoicePrefix, terms) VALUES (?, '', '', '', '', '', '', ?, '', '', '', '', ?, ?)",
-      {"My Business", "Delhi", "INV-", "1. Goods once sold will not be returned.\n2. Payment terms: Due on receipt."});
-  tx.commit();
 }

@@ -391,8 +391,14 @@ void LoginOnboardingScreen::proceedAfterOtpVerified(const QString& phone) {
     return;
   }
   facts.teamUser = teamUser.has_value();
+  facts.ownerSignedIn = ownerIsSignedIn();
   switch (signInFirstStep(facts)) {
     case SignInFirstStep::enterTeamUser: enterAsTeamUser(*teamUser, phone); return;
+    case SignInFirstStep::ownerOnly:
+      confirmed_.reset();
+      stopOnCodeStep(QStringLiteral("The books on this PC belong to its owner. Only the owner's own logout hands "
+                                    "this PC to another mobile number."));
+      return;
     case SignInFirstStep::confirmClear: confirmClearingBooks(facts); return;
     case SignInFirstStep::pullCloud: pullCloudBooks(facts); return;
   }
@@ -408,11 +414,15 @@ LoginOnboardingScreen::SettingList LoginOnboardingScreen::signInSettings(const Q
                      {QStringLiteral("is_registered"), QStringLiteral("true")}});
 }
 
+bool LoginOnboardingScreen::ownerIsSignedIn() const {
+  return !state_.getSetting(QString::fromLatin1(settings_keys::kUserPhone)).trimmed().isEmpty() &&
+         state_.getSetting(QString::fromLatin1(settings_keys::kIsRegistered)) == QLatin1String("true");
+}
+
 void LoginOnboardingScreen::enterAsTeamUser(const SyncUser& user, const QString& phone) {
   // A team user works in the owner's books: the owner must be signed in on this PC, and the
   // team user's own code and number never take the owner's place.
-  if (state_.getSetting(QString::fromLatin1(settings_keys::kUserPhone)).trimmed().isEmpty() ||
-      state_.getSetting(QString::fromLatin1(settings_keys::kIsRegistered)) != QLatin1String("true")) {
+  if (!ownerIsSignedIn()) {
     confirmed_.reset();
     stopOnCodeStep(QStringLiteral("The owner of these books has not signed in on this PC yet. The owner signs in "
                                   "first; then team users can sign in."));
@@ -518,6 +528,8 @@ void LoginOnboardingScreen::pullCloudBooks(const SignInFacts& facts) {
 void LoginOnboardingScreen::completeSignIn(const QString& phone, const QString& welcome) {
   if (!state_.updateSettings(signInSettings(phone))) throw std::runtime_error("the sign-in settings could not be saved");
   state_.saveOwnerIdentity(phone);
+  // The owner's code ends the hold a team user's leaving put on the PC.
+  if (state_.requiresSignIn()) state_.ownerSignedIn();
   confirmed_.reset();
   setBusy(false);
   showMessageBar(this, welcome, MessageKind::Success);
@@ -538,8 +550,7 @@ void LoginOnboardingScreen::handleStartOnThisPc() {
   }
   // Without a code nobody proves a number: a PC that already has an owner (a team user has
   // just left it) is not handed to whoever types one.
-  if (!state_.getSetting(QString::fromLatin1(settings_keys::kUserPhone)).trimmed().isEmpty() &&
-      state_.getSetting(QString::fromLatin1(settings_keys::kIsRegistered)) == QLatin1String("true")) {
+  if (ownerIsSignedIn()) {
     showMessageBar(this,
                    QStringLiteral("This PC already has an owner. The owner unlocks it with the passcode, or signs in "
                                   "with a code on WhatsApp once a cloud address is set."),

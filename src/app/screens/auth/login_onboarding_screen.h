@@ -108,6 +108,8 @@ class LoginOnboardingScreen : public SignInScreen {
   void startOtpCooldown();
   void handleVerifyOtpOnly();
   void proceedAfterOtpVerified(const QString& phone);
+  // An owner's number is registered on this PC (a team user may have just left it).
+  bool ownerIsSignedIn() const;
   void enterAsTeamUser(const SyncUser& user, const QString& phone);
   void confirmClearingBooks(const SignInFacts& facts);
   void pullCloudBooks(const SignInFacts& facts);

@@ -21,6 +21,7 @@ bool booksBelongToTarget(const SignInFacts& facts) {
 
 SignInFirstStep signInFirstStep(const SignInFacts& facts) {
   if (facts.teamUser) return SignInFirstStep::enterTeamUser;
+  if (facts.ownerSignedIn && !booksBelongToTarget(facts)) return SignInFirstStep::ownerOnly;
   if (facts.booksHeld && !booksBelongToTarget(facts)) return SignInFirstStep::confirmClear;
   return SignInFirstStep::pullCloud;
 }

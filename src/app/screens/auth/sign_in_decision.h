@@ -14,6 +14,7 @@ struct SignInFacts {
   QString ownerPhone;    // the active company's owner phone
   bool teamUser = false;   // a team user of this PC has the typed number
   bool booksHeld = false;  // the books hold any document, party or item
+  bool ownerSignedIn = false;  // an owner is registered on this PC (a team user has just left)
 };
 
 // The last 10 digits of the text's digits, or all of them when there are fewer.
@@ -23,9 +24,11 @@ QString signInDigits(const QString& text);
 // active company's phone or owner phone. Empty values never match.
 bool booksBelongToTarget(const SignInFacts& facts);
 
-// The first move after a confirmed code. A team user comes first and clears nothing; books of
-// another number are only cleared after the user agreed; everything else asks the cloud.
-enum class SignInFirstStep { enterTeamUser, confirmClear, pullCloud };
+// The first move after a confirmed code. A team user comes first and clears nothing; while an
+// owner is signed in on this PC nobody but that owner goes further (only the owner's own
+// logout hands the books on); books of another number are only cleared after the user
+// agreed; everything else asks the cloud.
+enum class SignInFirstStep { enterTeamUser, ownerOnly, confirmClear, pullCloud };
 SignInFirstStep signInFirstStep(const SignInFacts& facts);
 
 // The move once the cloud answered. Only a found snapshot or a clear "no snapshot" changes

@@ -66,15 +66,13 @@ QMenu* ShellScreen::buildAccountMenu() {
   return menu;
 }
 
-void ShellScreen::handleUserLogout() { logOut(state_.isSecondaryUser()); }
+void ShellScreen::handleUserLogout() { signOut(); }
 
 void ShellScreen::signOut() {
-  // An admin is a team user too: the account log-out would clear the owner's books.
-  logOut(state_.currentUser().has_value());
-}
-
-void ShellScreen::logOut(bool staff) {
   QPointer<ShellScreen> self(this);
+  // Whoever signed in as a team user (an admin too) leaves that session alone: only the
+  // owner's own logout may clear the books.
+  const bool staff = state_.isTeamSession();
   const bool confirmed =
       staff ? ConfirmationDialog::ask(this, QStringLiteral("Log Out Staff"),
                                       QStringLiteral("Are you sure you want to log out of your staff session?"),
@@ -287,6 +285,11 @@ void ShellScreen::showAccountCloudSyncDialog() {
 }
 
 void ShellScreen::switchAccount() {
+  // A team user switching leaves the session; the owner's registration is not theirs to hand on.
+  if (state_.isTeamSession()) {
+    signOut();
+    return;
+  }
   // Forgetting the registration hands the device to another number: the sync rights decide.
   if (!state_.canAccess(QStringLiteral("Sync Settings"), QStringLiteral("edit"))) {
     showAccessDenied(QStringLiteral("Switch Account / Logout"));

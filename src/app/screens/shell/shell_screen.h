@@ -122,12 +122,13 @@ class ShellScreen : public QWidget {
   void showShortcutsDialog();
   void showAccountCloudSyncDialog();
   // Forgets this PC's registration and ends the session, so another number can sign in;
-  // refused without the right to change the sync settings.
+  // refused without the right to change the sync settings. A team user only signs out.
   void switchAccount();
   void showNotificationSheet();
   void showMobileSearchDialog();
   // A utility of parties, items or financial years by its key ("import_items_excel", ...).
   void runUtility(const QString& key);
+  // Every sign-out entry of both frames (the account menus, the drawer, the menu page).
   void handleUserLogout();
   // Signs out after asking: a signed-in team user (an admin too) leaves the staff session and
   // the books stay; only the owner logs the account out, which clears this PC's books once the
@@ -230,7 +231,6 @@ class ShellScreen : public QWidget {
   void notAvailable(const QString& what);
   void openLanguage();
   void layoutOverlays();
-  void logOut(bool staff);
   void logoutAccountWith(UnsentChanges mode);
   void offerUnsentChangesChoice(const QString& message);
   // Runs `closed` once the page on top of the shell has gone.

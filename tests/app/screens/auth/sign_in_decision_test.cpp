@@ -12,6 +12,7 @@ QString path(const SignInFacts& facts, Outcome cloud) {
   QString out;
   switch (signInFirstStep(facts)) {
     case SignInFirstStep::enterTeamUser: return QStringLiteral("team user");
+    case SignInFirstStep::ownerOnly: return QStringLiteral("owner only");
     case SignInFirstStep::confirmClear: out = QStringLiteral("confirm, "); break;
     case SignInFirstStep::pullCloud: break;
   }
@@ -71,6 +72,32 @@ TEST(SignInDecision, EveryKindOfPcAndCloudAnswerLeadsToItsOneMove) {
     facts.teamUser = row.teamUser;
     facts.booksHeld = row.booksHeld;
     EXPECT_EQ(path(facts, row.cloud), QString::fromLatin1(row.expected)) << row.what;
+  }
+}
+
+// A team user has just left a PC whose owner is signed in: the owner and the team users go
+// on, any other number stops before the cloud is asked or anything is cleared.
+TEST(SignInDecision, WhileAnOwnerIsSignedInOnlyTheOwnerAndTheTeamUsersGoOn) {
+  const struct {
+    const char* what;
+    const char* target;
+    bool teamUser;
+    bool booksHeld;
+    const char* expected;
+  } rows[] = {
+      {"the owner", kMe, false, true, "keep books"},
+      {"a team user", kOther, true, true, "team user"},
+      {"another number", kOther, false, true, "owner only"},
+      {"another number, no books held", kOther, false, false, "owner only"},
+  };
+  for (const auto& row : rows) {
+    SignInFacts facts;
+    facts.target = QString::fromLatin1(row.target);
+    facts.storedPhone = QString::fromLatin1(kMe);
+    facts.teamUser = row.teamUser;
+    facts.booksHeld = row.booksHeld;
+    facts.ownerSignedIn = true;
+    EXPECT_EQ(path(facts, Outcome::noSnapshot), QString::fromLatin1(row.expected)) << row.what;
   }
 }
 

@@ -317,7 +317,8 @@ TEST_F(ShellTest, AccountMenuAndLogoutFollowTheKindOfUser) {
     bool confirm;
     int staff, account;
   };
-  const Case cases[] = {{"Salesman", true, 1, 0}, {" OWNER ", true, 0, 1}, {"Salesman", false, 0, 0}};
+  // A team user whose role reads as the owner's is a team user still: only that session ends.
+  const Case cases[] = {{"Salesman", true, 1, 0}, {" OWNER ", true, 1, 0}, {"Salesman", false, 0, 0}};
   for (const Case& c : cases) {
     makeState();
     state->setCurrentUser(staffWith({{"Sale", {"view"}}}, c.role));
