@@ -4,6 +4,7 @@
 #include "screens/auth/phone_form.h"
 #include "services/cloud_sync_service.h"
 #include "services/http_client.h"
+#include "support/code_sign_in.h"
 #include "support/fake_sync_server.h"
 
 #include <set>
@@ -139,13 +140,7 @@ class TeamUserSignInTest : public AuthTest {
              {"firebase_auth_active", "true"}}});
     };
     auto screen = std::make_unique<LoginOnboardingScreen>(*state, services);
-    screen->resize(1366, 860);
-    screen->show();
-    screen->setStep(LoginOnboardingScreen::kPhone);
-    screen->phoneForm()->findChild<QLineEdit*>("phoneField")->setText(number);
-    screen->phoneForm()->findChild<QPushButton*>("getOtpButton")->click();
-    screen->otpForm()->findChild<QLineEdit*>("otpField")->setText("123456");
-    screen->otpForm()->findChild<QPushButton*>("verifyOtpButton")->click();
+    signInWithCode(*screen, number);
     QApplication::processEvents();
     return screen;
   }

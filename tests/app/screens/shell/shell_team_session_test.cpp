@@ -10,6 +10,7 @@
 #include "screens/shell/unsent_changes_dialog.h"
 #include "services/device_identity_service.h"
 #include "support/books_rows.h"
+#include "support/code_sign_in.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/theme.h"
 
@@ -180,13 +181,7 @@ class ShellTeamSessionTest : public DatabaseStateTest {
       done({true, {}, {{"firebase_token", "token_" + number}, {"user_phone", number}, {"firebase_auth_active", "true"}}});
     };
     auto screen = std::make_unique<LoginOnboardingScreen>(*state, services);
-    screen->resize(1366, 860);
-    screen->show();
-    screen->setStep(LoginOnboardingScreen::kPhone);
-    screen->phoneForm()->findChild<QLineEdit*>("phoneField")->setText(number);
-    screen->phoneForm()->findChild<QPushButton*>("getOtpButton")->click();
-    screen->otpForm()->findChild<QLineEdit*>("otpField")->setText("123456");
-    screen->otpForm()->findChild<QPushButton*>("verifyOtpButton")->click();
+    zelk::test::signInWithCode(*screen, number);
     QTest::qWait(100);
     return screen;
   }
