@@ -4,6 +4,7 @@
 #include "providers/database_books_store.h"
 #include "providers/verified_owner.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/device_only_settings.h"
 #include "core/utils/owner_verification.h"
 #include "core/utils/security_helper.h"
 #include "models/document_status.h"
@@ -357,12 +358,13 @@ void AppProvider::adoptFullLoad(FullLoad& load) {
   // empty too, so that a backup restored later never brings another PC's confirmation.
   if (const std::optional<QString> verified = zelk::earlierVerification(settings_))
     setSettingInCacheAndStore(QString::fromLatin1(zelk::settings_keys::kOwnerVerified), *verified);
-  // The default print theme stored from the print preview is the theme print actions take
-  // from the start; later reloads keep whatever the run has chosen since.
+  // Read at the start only: the stored print theme, and a team user's logout no sign-in followed.
   if (!storedPrintThemeRead_) {
     storedPrintThemeRead_ = true;
     const auto stored = settings_.constFind(QStringLiteral("print_theme"));
     if (stored != settings_.cend() && !stored.value().trimmed().isEmpty()) selectedPrintTheme_ = stored.value();
+    const QString hold = settings_.value(QString::fromLatin1(device_only_settings::kSignedOutHold));
+    if (!books.currentUser && hold == QLatin1String("true")) requiresSignIn_ = true;
   }
   // A sign-in or sign-out while the load read is newer than the session it read.
   if (sessionChangedWhileReading_ != load.generation) {

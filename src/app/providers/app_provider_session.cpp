@@ -1,6 +1,7 @@
 #include "providers/app_provider.h"
 
 #include "core/utils/debug_log.h"
+#include "core/utils/device_only_settings.h"
 #include "core/utils/durable_file.h"
 #include "services/backup_restore_service.h"
 #include "services/device_identity_service.h"
@@ -23,11 +24,16 @@ void AppProvider::logoutCurrentUser() {
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error clearing current user session: "), error);
   }
+  // A restart is no way past the sign-in: the hold stays on this PC until someone signs in.
+  if (!updateSetting(QString::fromLatin1(device_only_settings::kSignedOutHold), QStringLiteral("true")))
+    debugLog(QStringLiteral("The sign-in hold could not be kept"));
   notifyListeners();
 }
 
 void AppProvider::ownerSignedIn() {
   requiresSignIn_ = false;
+  if (!updateSetting(QString::fromLatin1(device_only_settings::kSignedOutHold), QString()))
+    debugLog(QStringLiteral("The sign-in hold could not be lifted"));
   notifyListeners();
 }
 

@@ -54,5 +54,33 @@ TEST_F(TeamSessionTest, AChangedRoleOrGridAppliesAtOnce) {
   EXPECT_FALSE(state->requiresSignIn());
 }
 
+// A restart is no way past the sign-in a team user's logout asks for; a sign-in lifts it.
+TEST_F(TeamSessionTest, ALogoutHoldsTheSignInAcrossARestartUntilSomeoneSignsIn) {
+  const auto restart = [this] {
+    state = std::make_unique<AppProvider>(databaseServices());
+    state->loadAllData();
+  };
+  state->setCurrentUser(storedUser("Admin"));
+  state->logoutCurrentUser();
+  restart();
+  EXPECT_TRUE(state->requiresSignIn());
+  EXPECT_FALSE(state->canAccess("Sale", "view"));
+
+  // Another team user signs in: their session is the one a restart finds.
+  SyncUser asha{.name = "Asha", .phone = "9822233344", .role = "Salesman", .createdAt = "2024-01-01T00:00:00.000"};
+  asha.id = helper.insertSyncUser(asha);
+  state->setCurrentUser(asha);
+  restart();
+  EXPECT_FALSE(state->requiresSignIn());
+  ASSERT_TRUE(state->currentUser());
+  EXPECT_EQ(state->currentUser()->name, "Asha");
+
+  state->logoutCurrentUser();
+  state->ownerSignedIn();
+  restart();
+  EXPECT_FALSE(state->requiresSignIn());
+  EXPECT_TRUE(state->canAccess("Sale", "create"));
+}
+
 }  // namespace
 }  // namespace zelk::test

@@ -37,6 +37,8 @@ inline constexpr const char* kKeys[] = {
     "restore_commit_mark",
 };
 inline constexpr const char* kPrefixes[] = {"current_user_"};
+// "true" while a team user's logout waits for someone to sign in, across a restart too.
+inline constexpr const char* kSignedOutHold = "current_user_signed_out";
 
 inline bool contains(std::string_view key) {
   for (const char* k : kKeys)
