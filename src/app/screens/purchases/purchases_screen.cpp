@@ -66,7 +66,10 @@ QVariant purchaseCell(const Invoice& d, bool payments, int column, int role) {
   const int number = payments ? int(pRef) : int(bNumber);
   const int status = payments ? int(pStatus) : int(bStatus);
   if (role == Qt::DisplayRole) {
-    if (column == pDate || (!payments && column == bDue)) return shownDate(d.date);
+    if (column == pDate) return shownDate(d.date);
+    // A bill kept without a due date is never overdue and shows none.
+    if (!payments && column == bDue)
+      return d.dueDate && !d.dueDate->trimmed().isEmpty() ? shownDate(*d.dueDate) : QString();
     if (column == number) return d.invoiceNumber;
     if (column == pParty) return d.partyName;
     if (column == pType) return purchaseTablePaymentType(d.paymentMode);

@@ -55,8 +55,9 @@ QVariant salesCell(const Invoice& d, const SalesFeature& feature, bool payments,
   }
   if (role == Qt::DisplayRole) {
     switch (column) {
-      case docDate:
-      case docDue: return shownDate(d.date);
+      case docDate: return shownDate(d.date);
+      // A document kept without a due date is never overdue and shows none.
+      case docDue: return d.dueDate && !d.dueDate->trimmed().isEmpty() ? shownDate(*d.dueDate) : QString();
       case docNumber: return d.invoiceNumber;
       case docParty: return d.partyName;
       case docTransaction: return feature.transaction;

@@ -237,6 +237,14 @@ TEST_F(PurchasesScreenTest, StatusAndPeriodFollowTheirRules) {
   page->setStatus("All");
   page->setRange(QDate(2025, 3, 10), QDate(2025, 3, 1));
   EXPECT_EQ(numbers(*page), QStringList{"PUR-004"});
+  // The due date column shows the due date a bill keeps, and nothing for one that keeps none.
+  page->setPeriod("All Time");
+  std::map<QString, QString> due;
+  for (int r = 0; r < page->model()->rowCount(); ++r)
+    due[page->model()->index(r, 1).data().toString()] = page->model()->index(r, 6).data().toString();
+  EXPECT_EQ(due["PUR-002"], "16/03/2025");
+  EXPECT_EQ(due["PUR-003"], "01/03/2025");
+  EXPECT_EQ(due["PUR-001"], "");
 }
 
 TEST_F(PurchasesScreenTest, KeyFiguresLeaveCancelledOutAndSplitPendingFromOverdue) {

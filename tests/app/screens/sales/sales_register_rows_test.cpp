@@ -1,3 +1,4 @@
+#include "screens/sales/sales_register_columns.h"
 #include "screens/sales/sales_register_export.h"
 #include "screens/sales/sales_register_rows.h"
 #include "services/csv_transfer_service.h"
@@ -157,6 +158,17 @@ TEST(SalesRegisterFigures, TotalsAreTheSumOfTheRowsAsShown) {
   const auto modes = salesModeBreakdown({&store[0], &store[1], &store[2]}, f.total);
   ASSERT_EQ(modes.size(), 1u);
   EXPECT_EQ(formatRupees(modes[0].sum), "₹ 4,049.97");
+}
+
+// The column shows the due date the document keeps, not its date; none when it keeps none.
+TEST(SalesRegisterColumns, TheDueDateColumnShowsTheDueDate) {
+  Invoice d = document("INV-001", "2026-12-17", 1000);
+  d.dueDate = QStringLiteral("2027-01-01");
+  const auto shown = [&d] { return salesCell(d, {}, false, sales_columns::docDue, Qt::DisplayRole).toString(); };
+  EXPECT_EQ(shown(), "01/01/2027");
+  EXPECT_EQ(salesCell(d, {}, false, sales_columns::docDate, Qt::DisplayRole).toString(), "17/12/2026");
+  d.dueDate.reset();
+  EXPECT_EQ(shown(), "");
 }
 
 TEST(SalesRegisterFiles, NamesFollowTheLabel) {
