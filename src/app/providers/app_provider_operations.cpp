@@ -263,7 +263,7 @@ bool AppProvider::updateSettingsTogether(const std::vector<std::pair<QString, QS
         settings_.remove(it->first);
     }
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::settings));
   return stored;
 }
 

@@ -25,14 +25,14 @@ void AppProvider::logoutCurrentUser() {
     debugLog(QStringLiteral("Error clearing current user session: "), error);
   }
   // A restart is no way past the sign-in: the hold stays on this PC until someone signs in.
-  if (!updateSetting(QString::fromLatin1(device_only_settings::kSignedOutHold), QStringLiteral("true")))
+  if (!writeSettingWithAliases(QString::fromLatin1(device_only_settings::kSignedOutHold), QStringLiteral("true")))
     debugLog(QStringLiteral("The sign-in hold could not be kept"));
   notifyListeners();
 }
 
 void AppProvider::ownerSignedIn() {
   requiresSignIn_ = false;
-  if (!updateSetting(QString::fromLatin1(device_only_settings::kSignedOutHold), QString()))
+  if (!writeSettingWithAliases(QString::fromLatin1(device_only_settings::kSignedOutHold), QString()))
     debugLog(QStringLiteral("The sign-in hold could not be lifted"));
   notifyListeners();
 }

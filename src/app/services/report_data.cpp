@@ -125,56 +125,6 @@ DocumentList inPeriod(const DocumentView& list, const ReportDateFilter& period) 
   return periodDocuments(list, period).inPeriod;
 }
 
-// ---- What the returns are given -----------------------------------------------------
-
-QString businessName(const ReportInputs& in) {
-  return in.business && !in.business->name.isEmpty() ? in.business->name : QStringLiteral("My Business");
-}
-
-QString returnGstin(const ReportInputs& in) {
-  const QString g = in.business && in.business->gstin ? in.business->gstin->trimmed() : QString();
-  return g.isEmpty() ? QStringLiteral("-") : g;
-}
-
-QString returnState(const ReportInputs& in) { return in.business ? in.business->state : QStringLiteral("Local"); }
-
-QString returnPeriodText(const ReportDateFilter& period) { return periodText(period, QStringLiteral("MM/yyyy")); }
-
-Gstr1DetailedReport periodGstr1(const ReportInputs& in) {
-  const QString name = businessName(in);
-  return ReportEngine::calculateDetailedGstr1(returnGstin(in), name, returnPeriodText(in.period),
-                                              inPeriod(*in.sales, in.period), name, returnState(in),
-                                              inPeriod(*in.saleReturns, in.period));
-}
-
-Gstr2DetailedReport periodGstr2(const ReportInputs& in) {
-  return ReportEngine::calculateDetailedGstr2(returnGstin(in), businessName(in), returnPeriodText(in.period),
-                                              inPeriod(*in.purchases, in.period), in.period.startDate,
-                                              in.period.endDate, returnState(in),
-                                              inPeriod(*in.purchaseReturns, in.period));
-}
-
-Gstr3BReportData periodGstr3B(const ReportInputs& in) {
-  return ReportEngine::calculateGstr3B(returnGstin(in), returnPeriodText(in.period),
-                                       inPeriod(*in.purchases, in.period),
-                                       inPeriod(*in.sales, in.period),
-                                       inPeriod(*in.saleReturns, in.period),
-                                       inPeriod(*in.purchaseReturns, in.period), in.period.startDate,
-                                       in.period.endDate, *in.clock, returnState(in));
-}
-
-ReportDateFilter gstr9Period(const ReportDateFilter& period, const zelk::Clock& clock) {
-  return unboundedPeriod(period) ? ReportDateFilter::thisFinancialYear(clock) : period;
-}
-
-Gstr9ReportData periodGstr9(const ReportInputs& in) {
-  const QString name = businessName(in);
-  const ReportDateFilter period = gstr9Period(in.period, *in.clock);
-  return ReportEngine::calculateGstr9(returnGstin(in), name, inPeriod(*in.purchases, period),
-                                      inPeriod(*in.saleReturns, period), inPeriod(*in.sales, period),
-                                      period.startDate, name, returnState(in), inPeriod(*in.purchaseReturns, period));
-}
-
 // ---- Families ------------------------------------------------------------------------
 
 double paidOnDocument(const Invoice& d, const QHash<qint64, double>& documentAllocations) {
