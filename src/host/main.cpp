@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     closeOnTerminationRequest(&window);
-    window.show();
+    window.showAtPlace();
     exitCode = application.exec();
   }
   releaseProcess();

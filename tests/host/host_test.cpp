@@ -2,6 +2,7 @@
 #include "host/host_window.h"
 #include "host/plugins/linux_plugins.h"
 #include "host/plugins/print_queue.h"
+#include "host/window_place.h"
 
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPageLayout>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -42,13 +45,18 @@ TEST(EntryArguments, AfterTheProgramNameStrictlyUtf8) {
   EXPECT_EQ(args, expected) << "invalid UTF-8 and an encoded lone surrogate become empty at their place";
 }
 
+QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
 TEST(HostWindow, OpensTitledAtItsLogicalGeometryWithTheServicesInOrder) {
+  QTemporaryDir config;
   HostWindow window(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {"one", "two words"}});
+  window.setPlaceStore(WindowPlaceStore(config.filePath("window_place")));
   ASSERT_TRUE(window.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1366, 768)))
       << window.errorString().toStdString();
   EXPECT_FALSE(window.isVisible()) << "nothing is shown before the first screen exists";
   EXPECT_EQ(window.windowTitle(), "ZelkBooks - Accounts Simplified");
-  EXPECT_EQ(window.geometry(), QRect(10, 10, 1366, 768));
+  const QRect first = fittedFrame(QRect(10, 10, 1366, 768), availableArea());
+  EXPECT_EQ(window.geometry(), first) << "the first place, fitted to the screen";
   EXPECT_EQ(window.registry().channels(), channels::registrationOrder());
   ASSERT_NE(window.centralWidget(), nullptr);
   EXPECT_EQ(window.centralWidget()->objectName(), "zelkBooksApp");
@@ -61,7 +69,106 @@ TEST(HostWindow, OpensTitledAtItsLogicalGeometryWithTheServicesInOrder) {
   QTest::qWait(600);
   const QImage shot = window.grab().toImage();
   EXPECT_TRUE(shot.save(zelk::test::outputDir() + "/main_window.png"));
-  EXPECT_EQ(shot.size(), QSize(1366, 768) * window.devicePixelRatio());
+  EXPECT_TRUE(availableArea().contains(window.frameGeometry())) << "the title bar and the bottom edge are on the screen";
+  EXPECT_EQ(shot.size(), window.size() * window.devicePixelRatio());
+}
+
+// The first place is kept where it fits; otherwise the window is moved, and shrunk only as far
+// as it must be, into the screen less its task bars.
+TEST(WindowPlace, TheFrameIsFittedIntoTheAvailableArea) {
+  struct Case {
+    const char* what;
+    QRect wanted;
+    QRect available;
+    QRect fitted;
+  };
+  const Case cases[] = {
+      {"fits: kept", {10, 10, 1366, 768}, {0, 0, 1920, 1040}, {10, 10, 1366, 768}},
+      {"exactly the screen", {10, 10, 1366, 768}, {0, 0, 1366, 768}, {0, 0, 1366, 768}},
+      {"a task bar below", {10, 10, 1366, 768}, {0, 0, 1366, 728}, {0, 0, 1366, 728}},
+      {"a panel above", {10, 10, 1000, 600}, {0, 30, 1366, 738}, {10, 30, 1000, 600}},
+      {"beyond the right and the bottom", {900, 500, 800, 400}, {0, 0, 1366, 768}, {566, 368, 800, 400}},
+      {"left of and above the screen", {-300, -50, 800, 400}, {0, 0, 1366, 768}, {0, 0, 800, 400}},
+      {"a second screen's place", {1500, 100, 800, 600}, {1366, 0, 1280, 1024}, {1500, 100, 800, 600}},
+      {"taller than a small screen", {10, 10, 1366, 768}, {0, 0, 1024, 600}, {0, 0, 1024, 600}},
+      {"no screen known", {10, 10, 1366, 768}, {}, {10, 10, 1366, 768}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fittedFrame(c.wanted, c.available), c.fitted) << c.what;
+}
+
+TEST(WindowPlace, AKeptPlaceIsReadBackAndAnUnreadableOneIsNone) {
+  QTemporaryDir dir;
+  const WindowPlaceStore store(dir.filePath("config/window_place"));
+  EXPECT_FALSE(store.load().has_value()) << "nothing kept yet";
+  ASSERT_TRUE(store.save({QRect(-20, 40, 1100, 700), true}));
+  const auto kept = store.load();
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->frame, QRect(-20, 40, 1100, 700));
+  EXPECT_TRUE(kept->maximized);
+
+  const char* unreadable[] = {"", "10 10 1366", "10 10 1366 768 0 9", "a b c d e", "10 10 1366 768 2",
+                              "10 10 50 40 0", "10 10 1366 9999999 0"};
+  for (const char* text : unreadable) {
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    EXPECT_FALSE(store.load().has_value()) << text;
+  }
+
+  QDir().mkpath(dir.filePath("locked"));
+  const zelk::test::ReadOnlyFolder locked(dir.filePath("locked"));
+  if (locked.holds()) {
+    EXPECT_FALSE(WindowPlaceStore(dir.filePath("locked/window_place")).save({QRect(0, 0, 800, 600), false}));
+  }
+}
+
+// A place the user left the window in is where the next start opens it, maximised or not; a
+// place off today's screen is brought back onto it.
+TEST(HostWindow, OpensWhereTheUserLeftItOnTheScreenItHasNow) {
+  QTemporaryDir config;
+  const WindowPlaceStore store(config.filePath("window_place"));
+  const QRect area = availableArea();
+  const QRect chosen(area.x() + 40, area.y() + 30, area.width() / 2, area.height() / 2);
+  {
+    HostWindow window(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {}});
+    window.setPlaceStore(store);
+    ASSERT_TRUE(window.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1366, 768)));
+    window.showAtPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setGeometry(chosen);
+    QTest::qWait(50);
+    window.close();
+  }
+  ASSERT_TRUE(store.load().has_value()) << "closing keeps the place";
+  {
+    HostWindow window(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {}});
+    window.setPlaceStore(store);
+    ASSERT_TRUE(window.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1366, 768)));
+    window.showAtPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == chosen; }, 2000))
+        << "opened at " << window.geometry().x() << "," << window.geometry().y();
+    EXPECT_FALSE(window.isMaximized());
+    window.showMaximized();
+    QTest::qWait(50);
+    window.close();
+  }
+  {
+    HostWindow window(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {}});
+    window.setPlaceStore(store);
+    ASSERT_TRUE(window.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1366, 768)));
+    window.showAtPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.isMaximized()) << "left maximised, opened maximised";
+    window.close();
+  }
+  ASSERT_TRUE(store.save({QRect(area.right() + 500, area.bottom() + 500, area.width() + 300, 300), false}));
+  HostWindow window(HostProject{QString::fromUtf8(ZELK_TEST_DATA_DIR), {}});
+  window.setPlaceStore(store);
+  ASSERT_TRUE(window.create("ZelkBooks - Accounts Simplified", QPoint(10, 10), QSize(1366, 768)));
+  EXPECT_TRUE(area.contains(window.geometry())) << "a place off the screen is brought onto it";
+  EXPECT_EQ(window.geometry().size(), QSize(area.width(), 300));
 }
 
 TEST(HostWindow, MissingLibraryFailsWithoutShowing) {
