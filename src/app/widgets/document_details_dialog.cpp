@@ -1,5 +1,6 @@
 #include "widgets/document_details_dialog.h"
 
+#include "widgets/click_beside.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/theme.h"
 
@@ -113,7 +114,8 @@ void DocumentDetailsDialog::openFor(QWidget* window, int maxWidth) {
   setMaximumWidth(maxWidth);
   resize(maxWidth, std::min(wanted, limit));
   setMainButton(*this, closer_);
-  open();
+  // A look at a document: a click beside it closes it, as Close does.
+  openClosingBeside(this);
 }
 
 }  // namespace zelk

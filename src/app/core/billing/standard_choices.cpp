@@ -7,11 +7,6 @@ const QList<double>& gstRates() {
   return rates;
 }
 
-const QList<double>& saleGridGstRates() {
-  static const QList<double> rates{0, 3, 5, 12, 18, 28};
-  return rates;
-}
-
 const QList<double>& gstSlabRates() {
   static const QList<double> rates{0, 5, 12, 18, 28};
   return rates;

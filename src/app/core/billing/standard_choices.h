@@ -8,11 +8,10 @@
 // different list name it here rather than spelling their own.
 namespace billing {
 
-// Every GST rate a line may carry, as the add-item pages offer them: 0, 0.25, 3, 5, 12, 18, 28.
+// Every GST rate a line or an item may carry, the one list every rate drop-down offers:
+// 0, 0.25, 3, 5, 12, 18, 28.
 const QList<double>& gstRates();
-// The sale grid's drop-down leaves out 0.25: 0, 3, 5, 12, 18, 28.
-const QList<double>& saleGridGstRates();
-// The five common slabs, as the item editors and the purchase grid offer them: 0, 5, 12, 18, 28.
+// The five common slabs the GST reports always show a row for, sold or not: 0, 5, 12, 18, 28.
 const QList<double>& gstSlabRates();
 
 // The add-item pages' units, 13 of them, "Pcs" first and "Doz" last.

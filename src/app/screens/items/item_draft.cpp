@@ -27,9 +27,10 @@ Geometry geometryFor(const QSize& window) {
 }
 
 QString taxLabel(double rate, Layout layout) {
-  if (layout == Layout::full) return QString::number(rate, 'f', 0) + QStringLiteral("% GST");
+  // Every rate reads as itself: 0.25 is never rounded into a rate the list also offers.
+  if (layout == Layout::full) return quantityText(rate) + QStringLiteral("% GST");
   if (rate == 0) return QStringLiteral("Exempt / None (0%)");
-  return QStringLiteral("GST@") + QString::number(rate, 'f', 1) + QLatin1Char('%');
+  return QStringLiteral("GST@") + shortestDecimal(rate) + QLatin1Char('%');
 }
 
 QStringList unitChoices(Layout layout) {

@@ -32,7 +32,7 @@ struct Geometry {
 };
 Geometry geometryFor(const QSize& window);
 
-inline const QList<double>& kTaxRates = billing::gstSlabRates();
+inline const QList<double>& kTaxRates = billing::gstRates();
 // "18% GST" in the full layout; "GST@18.0%" or "Exempt / None (0%)" in the compact one.
 QString taxLabel(double rate, Layout layout);
 QStringList unitChoices(Layout layout);

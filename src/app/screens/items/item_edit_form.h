@@ -14,7 +14,7 @@
 namespace item_edit {
 
 inline const QStringList& kUnits = billing::itemUnits();
-inline const QList<double>& kTaxRates = billing::gstSlabRates();
+inline const QList<double>& kTaxRates = billing::gstRates();
 
 // Which optional inputs the dialog shows (the item feature settings).
 struct Shown {

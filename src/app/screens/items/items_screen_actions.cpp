@@ -21,6 +21,7 @@
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
 #include "utils/responsive.h"
+#include "widgets/click_beside.h"
 #include "widgets/elided_label.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
@@ -246,7 +247,7 @@ void ItemsScreen::viewDocument(const Invoice& document) {
   connect(dialog, &ItemDocumentDetailsDialog::print, this, [self, document] {
     if (self) self->printDocument(document);
   });
-  dialog->open();
+  openClosingBeside(dialog);
 }
 
 void ItemsScreen::editDocument(const Invoice& document) {

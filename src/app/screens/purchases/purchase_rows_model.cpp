@@ -20,7 +20,7 @@ constexpr int kWidths[PurchaseRowsModel::ColumnCount] = {40, 36, 240, 90, 120, 9
 int PurchaseRowsModel::columnWidth(int column) { return column >= 0 && column < ColumnCount ? kWidths[column] : 0; }
 
 QList<double> PurchaseRowsModel::taxChoices(double rowRate) {
-  QList<double> out = billing::gstSlabRates();
+  QList<double> out = billing::gstRates();
   if (!out.contains(rowRate)) out.append(rowRate);
   return out;
 }

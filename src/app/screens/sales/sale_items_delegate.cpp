@@ -6,6 +6,7 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -161,6 +162,9 @@ QWidget* SaleItemsDelegate::createEditor(QWidget* parent, const QStyleOptionView
       for (double rate : SaleItemsModel::taxRateChoices(index.data(Qt::EditRole).toDouble()))
         combo->addItem(SaleItemsModel::taxRateLabel(rate), rate);
     }
+    // The list is as wide as its widest entry, however narrow the cell.
+    QAbstractItemView* list = combo->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
     auto* self = const_cast<SaleItemsDelegate*>(this);
     connect(combo, qOverload<int>(&QComboBox::activated), self, [self, combo] {
       emit self->commitData(combo);
@@ -234,8 +238,17 @@ void SaleItemsDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
 bool SaleItemsDelegate::eventFilter(QObject* editor, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Left unclaimed, the key goes to the page's Escape; the cell keeps what was typed.
-    if (key->matches(QKeySequence::Cancel)) return false;
+    // Escape ends the edit, not the page: the cell keeps what was typed, as when the focus
+    // leaves it, and the next Escape, from the grid, is the page's.
+    if (key->matches(QKeySequence::Cancel)) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) {
+        auto* widget = static_cast<QWidget*>(editor);
+        emit commitData(widget);
+        emit closeEditor(widget, QAbstractItemDelegate::NoHint);
+      }
+      return true;
+    }
   }
   return QStyledItemDelegate::eventFilter(editor, event);
 }

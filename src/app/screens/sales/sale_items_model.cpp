@@ -18,12 +18,11 @@ int SaleItemsModel::width(int column) {
 
 QString SaleItemsModel::taxRateLabel(double rate) {
   if (rate == 0) return QStringLiteral("None (0%)");
-  const QString shown = rate == std::trunc(rate) ? QString::number(static_cast<qint64>(rate)) : fixedDecimals(rate, 1);
-  return QStringLiteral("GST@") + shown + '%';
+  return QStringLiteral("GST@") + quantityText(rate) + '%';
 }
 
 std::vector<double> SaleItemsModel::taxRateChoices(double current) {
-  std::vector<double> rates(billing::saleGridGstRates().begin(), billing::saleGridGstRates().end());
+  std::vector<double> rates(billing::gstRates().begin(), billing::gstRates().end());
   if (std::find(rates.begin(), rates.end(), current) == rates.end()) rates.push_back(current);
   return rates;
 }

@@ -1,5 +1,6 @@
 #include "screens/settings/item_settings_page.h"
 
+#include "screens/settings/item_settings_screen.h"
 #include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
 #include "screens/settings/switch_group_dialog.h"
@@ -147,9 +148,9 @@ QWidget* ItemSettingsPage::buildItemSettings() {
   quantityLabels->addWidget(places);
   quantity->setContentsMargins(24, 2, 0, 2);
   quantity->addLayout(quantityLabels);
-  // The page shows the places quantities keep everywhere; nothing here changes them.
-  auto* decimals =
-      new QLabel(QStringLiteral("3   <span style='color:%1'>e.g. 0.000</span>").arg(theme::kMutedText.name()));
+  // Shown only: the catalogue's own item settings screen sets it.
+  auto* decimals = new QLabel;
+  quantityPlaces_ = decimals;
   decimals->setObjectName(QStringLiteral("quantityPlaces"));
   decimals->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: %2px; padding: 3px 8px;")
                               .arg(theme::kBorder.name())
@@ -243,6 +244,10 @@ QWidget* ItemSettingsPage::buildCustomFields() {
 
 void ItemSettingsPage::valueShown(const QString&) {
   if (!sections_) return;
+  const int places = itemDecimalPlaces(session_.text(keyOf(is::kDecimalPlaces)));
+  quantityPlaces_->setText(QStringLiteral("%1   <span style='color:%2'>e.g. 0.%3</span>")
+                               .arg(places)
+                               .arg(theme::kMutedText.name(), QString(std::max(places, 1), QLatin1Char('0'))));
   const QString title = session_.text(keyOf(is::kDescriptionText));
   description_->setLabel(title.isEmpty() ? QStringLiteral("Description") : title);
   for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) {

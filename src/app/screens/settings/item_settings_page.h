@@ -5,6 +5,7 @@
 #include <QHash>
 
 class QHBoxLayout;
+class QLabel;
 class QToolButton;
 
 namespace zelk {
@@ -43,6 +44,7 @@ class ItemSettingsPage : public SettingsPage {
 
   ThreeSectionView* sections_ = nullptr;
   CheckboxRow* description_ = nullptr;
+  QLabel* quantityPlaces_ = nullptr;
   QHash<QString, ElidedLabel*> chips_;          // by label key
   QHash<QString, QToolButton*> formatButtons_;  // by format key
 };

@@ -162,7 +162,8 @@ std::vector<SettingKey> buildRegistry() {
                is::kShowLowStockDialog, is::kDefaultUnit, is::kItemWiseDiscount, is::kTaxBasedOnMrp, is::kBatchNo,
                is::kMfgDate, is::kModelNo, is::kSize, is::kCustomColor, is::kCustomRack});
   itemTexts(k, {is::kWhatSell, is::kDescriptionText, is::kMrpText, is::kSerialNoText, is::kBatchNoText,
-                is::kExpDateText, is::kExpFormat, is::kMfgDateText, is::kMfgFormat, is::kModelNoText, is::kSizeText});
+                is::kExpDateText, is::kExpFormat, is::kMfgDateText, is::kMfgFormat, is::kModelNoText, is::kSizeText,
+                is::kDecimalPlaces});
 
   // ---- SERVICE REMINDERS, ACCOUNTING, MULTI CURRENCY
   toggles(k, P::reminders, true, {"srv_reminder_enabled", "srv_reminder_whatsapp"});

@@ -1,6 +1,15 @@
 #include "screens/items/item_draft.h"
 
 #include "services/smart_item_filler_service.h"
+#include "core/billing/standard_choices.h"
+#include "screens/billing_shared/add_item_page.h"
+#include "screens/items/item_edit_form.h"
+#include "screens/purchases/purchase_rows_model.h"
+#include "screens/sales/sale_items_model.h"
+
+#include <QSet>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +233,38 @@ TEST(ItemEditorRules, ExpiriesAsDates) {
   fill.expiryDate = "12/2026";
   EXPECT_EQ(applyFill(d, fill), std::nullopt);
   EXPECT_EQ(d.expiryDate, "2026-12-31");
+}
+
+}  // namespace
+
+namespace {
+
+// Every drop-down that offers a GST rate offers the same rates, each under a label of its own:
+// an item saved at 3 % or 0.25 % can be chosen again wherever it is billed.
+TEST(GstRateChoices, EveryRateDropDownOffersTheOneListEachRateReadingAsItself) {
+  const QList<double>& rates = billing::gstRates();
+  struct Offer {
+    const char* where;
+    QList<double> rates;
+    std::function<QString(double)> label;
+  };
+  const auto saleRates = zelk::SaleItemsModel::taxRateChoices(0);
+  const Offer offers[] = {
+      {"item editor", item_editor::kTaxRates, [](double r) { return item_editor::taxLabel(r, item_editor::Layout::full); }},
+      {"item editor, compact", item_editor::kTaxRates, [](double r) { return item_editor::taxLabel(r, item_editor::Layout::compact); }},
+      {"edit item", item_edit::kTaxRates, nullptr},
+      {"add item page", zelk::AddItemPage::gstRates(), nullptr},
+      {"sale grid", QList<double>(saleRates.begin(), saleRates.end()), &zelk::SaleItemsModel::taxRateLabel},
+      {"purchase grid", zelk::PurchaseRowsModel::taxChoices(0), &zelk::PurchaseRowsModel::taxLabel},
+  };
+  for (const Offer& offer : offers) {
+    EXPECT_EQ(offer.rates, rates) << offer.where;
+    if (!offer.label) continue;
+    QSet<QString> labels;
+    for (double rate : offer.rates) labels.insert(offer.label(rate));
+    EXPECT_EQ(labels.size(), offer.rates.size()) << offer.where << ": two rates read alike";
+    EXPECT_TRUE(labels.contains(offer.label(0.25)) && offer.label(0.25).contains("0.25")) << offer.where;
+  }
 }
 
 }  // namespace

@@ -519,7 +519,7 @@ TEST_F(CreatePurchaseScreenTest, TheGridLinksRetypesAndSwitchesTheTaxMode) {
   EXPECT_EQ(screen->editor().rows()[1].item->id, turmeric.id);
   EXPECT_TRUE(model->index(1, PurchaseRowsModel::Tax).data().toString().startsWith("GST@3%"));
   EXPECT_TRUE(PurchaseRowsModel::taxChoices(3).contains(3));
-  EXPECT_EQ(PurchaseRowsModel::taxChoices(18).size(), 5);
+  EXPECT_EQ(PurchaseRowsModel::taxChoices(18).size(), 7);
 
   EXPECT_EQ(model->index(1, PurchaseRowsModel::Amount).data().toString(), "103.00");
   // The switch converts the prices on the bill, as it does for items added after it: the amounts stay.

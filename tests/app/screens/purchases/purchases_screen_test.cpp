@@ -3,6 +3,7 @@
 #include "../../providers/database_state_fixture.h"
 #include "screens/purchases/purchases_register_export.h"
 #include "screens/purchases/purchases_register_rows.h"
+#include "support/shown_dialog.h"
 #include "support/test_env.h"
 #include "screens/billing_shared/register_actions_delegate.h"
 #include "support/read_only_folder.h"
@@ -562,6 +563,15 @@ TEST_F(PurchasesScreenTest, TheDetailsDialogIsTitledAndFilledByTheRowsKind) {
     for (QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
     EXPECT_EQ(buttons, c.buttons) << c.title.toStdString();
     delete dialog;
+  }
+  {
+    // A click beside the details closes them, as Close does.
+    auto page = open("Purchase Bills");
+    page->showDetails(bare);
+    QPointer<DocumentDetailsDialog> shown = page->findChild<DocumentDetailsDialog*>("purchases:details");
+    ASSERT_TRUE(shown && shown->isVisible());
+    clickBeside(page.get());
+    EXPECT_TRUE(!shown || !shown->isVisible());
   }
   // "Edit Voucher" closes the dialog and opens the payment's editor.
   auto page = open("Payment-Out");

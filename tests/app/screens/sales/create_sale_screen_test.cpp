@@ -133,12 +133,15 @@ TEST_F(CreateSaleScreenTest, LeavingWithUnsavedChangesAsksFirst) {
 TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChangesGo) {
   makeShell({1366, 768});
   struct Case {
-    const char* how;  // "cell": Escape in the item cell's editor; "table": in the grid itself
+    // "cell": Escape in the item cell's editor; "quantity": in the quantity cell's; "table": in
+    // the grid itself
+    const char* how;
     LeaveChoice answer;
     bool stays;
   };
-  const Case cases[] = {{"cell", LeaveChoice::stay, true},   {"cell", LeaveChoice::discard, false},
-                        {"table", LeaveChoice::discard, false}, {"window", LeaveChoice::stay, true},
+  const Case cases[] = {{"cell", LeaveChoice::stay, true},        {"cell", LeaveChoice::discard, false},
+                        {"quantity", LeaveChoice::discard, false}, {"table", LeaveChoice::discard, false},
+                        {"window", LeaveChoice::stay, true},
                         {"window", LeaveChoice::discard, false}};
   for (const Case& c : cases) {
     if (!editor()) QTest::keyClick(window.get(), Qt::Key_F2);
@@ -177,6 +180,28 @@ TEST_F(CreateSaleScreenTest, EscapeInTheItemGridAndClosingTheWindowAskBeforeChan
         settle();
         EXPECT_FALSE(list->isVisible());
         EXPECT_EQ(leaveAsks, 0) << "Escape closed the suggestions only";
+        // The next Escape ends the cell's edit and still asks nothing.
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(leaveAsks, 0) << "Escape in the cell's editor ends the edit";
+        EXPECT_EQ(QApplication::focusWidget(), table) << "the cell's editor is closed";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      } else if (QLatin1String(c.how) == QLatin1String("quantity")) {
+        table->setCurrentIndex(table->model()->index(0, SaleItemsModel::Column::qty));
+        settle();
+        // The item cell's list goes with its cell, as it does when a click moves on.
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        settle();
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(cell, nullptr) << "the quantity cell is being edited";
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("5"));
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(leaveAsks, 0) << "Escape in the quantity cell ends the edit, no question";
+        EXPECT_EQ(editor()->state().draft().rows[0].qty, "5") << "the cell keeps what was typed";
+        EXPECT_EQ(QApplication::focusWidget(), table) << "the grid has the focus again, not " << QApplication::focusWidget()->metaObject()->className() << " " << QApplication::focusWidget()->objectName().toStdString();
       } else {
         table->closePersistentEditor(table->currentIndex());
         settle();
@@ -239,6 +264,12 @@ TEST_F(CreateSaleScreenTest, EscapeClosesAnOpenListBeforeThePageAsks) {
     EXPECT_FALSE(list->isVisible()) << what << ": Escape closes the list";
     EXPECT_EQ(leaveAsks, 0) << what << ": and asks nothing";
     ASSERT_NE(editor(), nullptr) << what;
+    if (QLatin1String(what) == QLatin1String("suggestions")) {
+      // The item cell is still being edited: the next Escape ends that edit.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      settle();
+      EXPECT_EQ(leaveAsks, 0) << what << ": Escape ends the cell's edit first";
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(leaveAsks, 1) << what << ": the next Escape asks before leaving";

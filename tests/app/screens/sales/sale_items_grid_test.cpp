@@ -514,8 +514,9 @@ TEST_F(SaleItemsGridTest, TheUnitAndGstDropDownsSetTheRow) {
 
   auto* gst = qobject_cast<QComboBox*>(edit(0, Column::taxRate));
   ASSERT_NE(gst, nullptr);
-  ASSERT_EQ(gst->count(), 6);
+  ASSERT_EQ(gst->count(), 7);
   EXPECT_EQ(gst->itemText(0), "None (0%)");
+  EXPECT_EQ(gst->itemText(1), "GST@0.25%");
   const int five = gst->findText(QStringLiteral("GST@5%"));
   gst->setCurrentIndex(five);
   emit gst->activated(five);
@@ -591,9 +592,9 @@ TEST(SaleItemsModelLabels, GstRatesReadAsTheDropDownShowsThem) {
     double rate;
     const char* label;
   };
-  for (const Case& c : {Case{0, "None (0%)"}, Case{18, "GST@18%"}, Case{1.5, "GST@1.5%"}, Case{0.25, "GST@0.3%"}})
+  for (const Case& c : {Case{0, "None (0%)"}, Case{18, "GST@18%"}, Case{1.5, "GST@1.5%"}, Case{0.25, "GST@0.25%"}})
     EXPECT_EQ(SaleItemsModel::taxRateLabel(c.rate), c.label) << c.rate;
-  EXPECT_EQ(SaleItemsModel::taxRateChoices(18).size(), 6u);
+  EXPECT_EQ(SaleItemsModel::taxRateChoices(18).size(), 7u);
   EXPECT_EQ(SaleItemsModel::taxRateChoices(1.5).back(), 1.5);
   const QStringList units = SaleItemsModel::unitChoices(QStringLiteral("Dozen"));
   EXPECT_EQ(units.size(), 12);

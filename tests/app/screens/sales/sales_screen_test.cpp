@@ -6,6 +6,7 @@
 #include "screens/sales/sales_register_columns.h"
 #include "screens/sales/sales_register_delegates.h"
 #include "services/csv_transfer_service.h"
+#include "support/shown_dialog.h"
 #include "support/fake_platform.h"
 #include "support/test_env.h"
 #include "widgets/document_details_dialog.h"
@@ -13,6 +14,7 @@
 #include "widgets/register_table_model.h"
 #include "widgets/theme.h"
 
+#include <QPointer>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
@@ -576,7 +578,10 @@ TEST_F(SalesScreenTest, DetailsShowTheKeptExtrasAndOpenTheAttachedFiles) {
   EXPECT_TRUE(opened.fileName().endsWith("/order.pdf"));
   // Due on 1 July, it is not late on 20 June.
   EXPECT_EQ(page->model()->index(rowOf(*page, "INV-001"), sales_columns::docStatus).data().toString(), "Partial");
-  dialog->close();
+  // A click beside the details closes them, as Close does.
+  QPointer<DocumentDetailsDialog> shown(dialog);
+  clickBeside(page.get());
+  EXPECT_TRUE(!shown || !shown->isVisible());
 }
 
 }  // namespace

@@ -182,8 +182,7 @@ TEST_F(BusinessProfileScreenTest, TheHelpDialogSaysWhetherTheBooksAreOpen) {
 }
 
 // The pages say only what the program does: nothing sends reminders on its own, no
-// double-entry ledger is kept, a reset returns parties to their opening balances, quantities
-// keep three decimals.
+// double-entry ledger is kept, a reset returns parties to their opening balances.
 TEST_F(BusinessProfileScreenTest, ThePagesClaimNothingTheProgramDoesNotDo) {
   const char* untrue[] = {"automatically notify", "automatically sent", "double-entry accounts", "Automated Bookkeeping",
                           "party balances and stock to 0", "synced when you exit"};
@@ -192,11 +191,6 @@ TEST_F(BusinessProfileScreenTest, ThePagesClaimNothingTheProgramDoesNotDo) {
     QString said;
     for (QLabel* label : window->findChildren<QLabel*>()) said += label->text() + '\n';
     for (const char* claim : untrue) EXPECT_FALSE(said.contains(QString::fromLatin1(claim))) << category << ": " << claim;
-    if (QString(category) == "ITEM") {
-      const QString places = find<QLabel>(QStringLiteral("quantityPlaces"))->text();
-      EXPECT_TRUE(places.startsWith("3 ")) << places.toStdString();
-      EXPECT_TRUE(places.contains("e.g. 0.000")) << places.toStdString();
-    }
     if (QString(category) == "ACCOUNTING") {
       EXPECT_TRUE(find<QLabel>(QStringLiteral("accountingNote"))->text().startsWith("ZelkBooks keeps no double-entry ledger"));
     }

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -92,6 +93,29 @@ TEST_F(ItemSettingsPageTest, AliasedSwitchesStoreBothKeysAndTheCatalogueAgrees) 
     auto* box = catalogue.findChild<QCheckBox*>(QStringLiteral("itemSettings:switch:") + c.key);
     ASSERT_NE(box, nullptr) << c.key;
     EXPECT_EQ(box->isChecked(), QString(c.stored) == "true") << c.key;
+  }
+}
+
+// One stored count of quantity places, shown alike here and on the catalogue's own screen.
+TEST_F(ItemSettingsPageTest, TheQuantityPlacesAreTheStoredCountOnBothScreens) {
+  struct Case {
+    const char* stored;  // nullptr: never stored
+    const char* count;
+    const char* example;
+  };
+  const Case cases[] = {{nullptr, "2", "e.g. 0.00"}, {"0", "0", "e.g. 0.0"}, {"1", "1", "e.g. 0.0"},
+                        {"4", "4", "e.g. 0.0000"}, {"two", "2", "e.g. 0.00"}};
+  for (const Case& c : cases) {
+    store.settings.remove("item_decimal_places");
+    if (c.stored) store.settings.insert("item_decimal_places", c.stored);
+    loadedState();
+    open({1366, 1000}, QStringLiteral("ITEM"));
+    const QString shown = find<QLabel>(QStringLiteral("quantityPlaces"))->text();
+    EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.count) + ' ')) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(c.example) + '<')) << shown.toStdString();
+    ItemSettingsScreen catalogue(*state);
+    EXPECT_EQ(catalogue.findChild<QLabel*>(QStringLiteral("itemSettings:decimals"))->text(), c.count)
+        << (c.stored ? c.stored : "(none)");
   }
 }
 
