@@ -626,8 +626,11 @@ TEST_F(CsvImportStateTest, ALargeFileIsStoredInBoundedMemoryAndACancelStoresNoth
     return true;
   });
   // The file is never held whole, let alone decoded and split whole: beside the ids, what the
-  // import holds at any time is a piece of the file.
+  // import holds at any time is a piece of the file. AddressSanitizer keeps freed memory aside
+  // to catch late uses, so under it the peak says nothing of what the import holds.
+#ifndef __SANITIZE_ADDRESS__
   EXPECT_LT(peakBytes() - resident, size / 2);
+#endif
   EXPECT_TRUE(forward);
   EXPECT_EQ(lastDone, size);
   EXPECT_EQ(outcome.added, kRows);
