@@ -121,6 +121,8 @@ SupplierSearchDialog::SupplierSearchDialog(const std::vector<Party>& parties, st
   list_->setItemDelegate(new SupplierRowDelegate(list_));
   list_->setFrameShape(QFrame::NoFrame);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+  // Enter on a row reached with the arrows picks it, as a click does.
+  connect(list_, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
 
   auto* empty = new QWidget;
   empty->setObjectName(QStringLiteral("purchase:noSuppliers"));
@@ -149,6 +151,10 @@ SupplierSearchDialog::SupplierSearchDialog(const std::vector<Party>& parties, st
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     model_->setQuery(text);
     refresh();
+  });
+  // Enter in the search picks the one supplier it finds; among several it picks none.
+  connect(search_, &QLineEdit::returnPressed, this, [this] {
+    if (model_->rowCount() == 1) choose(0);
   });
   refresh();
   search_->setFocus();

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -302,6 +303,17 @@ void SaleNarrowTopSection::refresh() {
 bool SaleNarrowTopSection::eventFilter(QObject* watched, QEvent* event) {
   if (watched == customer_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
     refreshSuggestions();
+  // Enter on the one customer the typed text finds picks that customer, and goes no further.
+  if (watched == customer_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const auto& customers = state_.app().customers();
+    if (enter && !customer_->text().trimmed().isEmpty() && suggested_.size() == 1 &&
+        suggested_.front() < static_cast<int>(customers.size())) {
+      chooseCustomer(customers[static_cast<std::size_t>(suggested_.front())]);
+      return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

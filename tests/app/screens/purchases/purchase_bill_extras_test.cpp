@@ -177,11 +177,16 @@ TEST_F(PurchaseExtrasTest, TheSupplierSearchChoosesAndTheCardShowsTheBalance) {
   auto* search = dialog<SupplierSearchDialog>("purchase:supplierSearch");
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(search->model()->rowCount(), 2);  // customers are offered too
+  // Enter picks nobody among several, and the one the search finds once it finds one.
+  QTest::keyClick(search->search(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(search->isVisible());
+  EXPECT_FALSE(screen->editor().draft().supplier.has_value());
   search->search()->setText(QStringLiteral("ravi"));
   ASSERT_EQ(search->model()->rowCount(), 1);
   EXPECT_EQ(search->model()->index(0).data(SupplierSearchModel::ChipRole).toString(), "⚠ Payable: ₹1,500.00");
   shoot(search, QStringLiteral("purchase_supplier_search"));
-  search->choose(0);
+  QTest::keyClick(search->search(), Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(screen->editor().draft().supplier->id, owed.id);
   EXPECT_EQ(find<QLineEdit>("purchase:supplierPhone")->text(), "9800000001");

@@ -195,6 +195,28 @@ TEST_F(NarrowSaleBodyTest, CustomerSuggestionsChoiceClearAndLoyaltyStrip) {
   EXPECT_EQ(find<QLineEdit>("sale:narrowBillingName")->text(), "");
   EXPECT_EQ(find<QLineEdit>("sale:narrowPhone")->text(), "");
   EXPECT_EQ(screen->state().draft().billingAddress, "");
+
+  // Enter picks the one customer the typed text finds; among several it picks none, and it
+  // never saves the bill.
+  const std::size_t bills = app->invoices().size();
+  struct Case {
+    const char* typed;
+    const char* chosen;  // nullptr: nobody
+  };
+  for (const Case& c : {Case{"98", nullptr}, Case{"ritu", "Ritu 98"}}) {
+    find<QAction>("sale:customerClear")->trigger();
+    field->setFocus();
+    settle();
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    const auto& chosen = screen->state().draft().selectedParty;
+    EXPECT_EQ(chosen.has_value(), c.chosen != nullptr) << c.typed;
+    if (chosen && c.chosen) {
+      EXPECT_EQ(chosen->name, QString::fromLatin1(c.chosen)) << c.typed;
+    }
+    EXPECT_EQ(app->invoices().size(), bills) << c.typed;
+  }
 }
 
 TEST_F(NarrowSaleBodyTest, TheAddItemPagePutsCardsOnTheBill) {
