@@ -385,6 +385,45 @@ TEST_F(PrintSettingsPageTest, TheChosenThemeIsTheThemeAfterARestart) {
   EXPECT_EQ(labelText("print:activeTheme"), "GST Theme 4");
 }
 
+// Every switch and choice of the page, changed and saved, reads back the same after a restart.
+TEST_F(PrintSettingsPageTest, EverySwitchAndChoiceSavedIsWhatARestartShows) {
+  open(1100);
+  QHash<QString, QVariant> chosen;  // by object name: a switch's state or a choice's text
+  for (CheckboxRow* row : page->findChildren<CheckboxRow*>()) {
+    if (!row->objectName().startsWith("setting:") || !row->isEnabled()) continue;
+    row->box()->click();
+    chosen.insert(row->objectName(), row->value());
+  }
+  for (QComboBox* box : page->findChildren<QComboBox*>()) {
+    if (!box->objectName().startsWith("setting:") || box->count() < 2) continue;
+    const int other = (box->currentIndex() + 1) % box->count();
+    box->setCurrentIndex(other);
+    emit box->activated(other);
+    chosen.insert(box->objectName(), box->currentText());
+  }
+  settle();
+  ASSERT_GT(chosen.size(), 20) << "the page's switches and choices are found";
+  tap("print:save");
+
+  window.reset();
+  session.reset();
+  state.reset();
+  AppProvider::Services services = databaseServices();
+  services.store = store.get();
+  state = std::make_unique<AppProvider>(services);
+  state->loadAllData();
+  open(1100);
+  for (auto it = chosen.cbegin(); it != chosen.cend(); ++it) {
+    if (auto* row = page->findChild<CheckboxRow*>(it.key())) {
+      EXPECT_EQ(row->value(), it.value().toBool()) << it.key().toStdString();
+    } else if (auto* box = page->findChild<QComboBox*>(it.key())) {
+      EXPECT_EQ(box->currentText(), it.value().toString()) << it.key().toStdString();
+    } else {
+      ADD_FAILURE() << it.key().toStdString() << " is gone after the restart";
+    }
+  }
+}
+
 TEST_F(PrintSettingsPageTest, ATeamUserWithoutTheSettingsRightChangesNothing) {
   open(1100);
   QStringList denied;
