@@ -7,6 +7,7 @@
 #include "widgets/theme.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -17,6 +18,40 @@
 #include <QTimer>
 
 namespace zelk {
+
+namespace {
+
+// A list shown while the click that opened its cell still holds the button takes that button's
+// release, beside its entries, as a click away and closes at once: the list waits for it.
+class ListAfterRelease : public QObject {
+ public:
+  explicit ListAfterRelease(QComboBox* combo) : QObject(combo), combo_(combo) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      QComboBox* combo = combo_;
+      QTimer::singleShot(0, combo, [combo] {
+        if (combo->isVisible()) combo->showPopup();
+      });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QComboBox* combo_;
+};
+
+void showListOnceTheClickIsOver(QComboBox* combo) {
+  if (!combo->isVisible()) return;
+  if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+    new ListAfterRelease(combo);
+  else
+    combo->showPopup();
+}
+
+}  // namespace
 
 namespace {
 
@@ -228,9 +263,7 @@ void SaleItemsDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
   if (auto* combo = qobject_cast<QComboBox*>(editor); combo && !combo->property("opened").toBool()) {
     combo->setProperty("opened", true);
     // One click on the cell opens its list.
-    QTimer::singleShot(0, combo, [combo] {
-      if (combo->isVisible()) combo->showPopup();
-    });
+    QTimer::singleShot(0, combo, [combo] { showListOnceTheClickIsOver(combo); });
   }
   (void)index;
 }

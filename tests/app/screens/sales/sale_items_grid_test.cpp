@@ -525,6 +525,31 @@ TEST_F(SaleItemsGridTest, TheUnitAndGstDropDownsSetTheRow) {
   EXPECT_EQ(cell(0, Column::taxAmount), "4.76");
 }
 
+// A click on a choice cell opens its list once the button is up, and the list stays open: shown
+// under the held button, the release would close it at once.
+TEST_F(SaleItemsGridTest, AClickOnAChoiceCellLeavesItsListOpen) {
+  openPage();
+  for (const int column : {int(Column::unit), int(Column::taxRate)}) {
+    table()->setFocus();
+    table()->setCurrentIndex(grid()->model()->index(0, Column::number));
+    settle();
+    const QPoint at = table()->visualRect(grid()->model()->index(0, column)).center();
+    QTest::mousePress(table()->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    QComboBox* box = nullptr;
+    for (QComboBox* b : table()->viewport()->findChildren<QComboBox*>()) {
+      if (b->isVisible()) box = b;
+    }
+    ASSERT_NE(box, nullptr) << column;
+    EXPECT_FALSE(box->view()->isVisible()) << column << ": not while the button is held";
+    QTest::mouseRelease(table()->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_TRUE(box->view()->isVisible()) << column << ": open once the click is over";
+    box->hidePopup();
+    settle();
+  }
+}
+
 TEST_F(SaleItemsGridTest, ItemsCreatedFromTheGridGoIntoTheirRows) {
   openPage();
   const auto saveNewItem = [this](const QString& price) {
