@@ -32,7 +32,13 @@ libs=($(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Concurrent sql
 cache=()
 command -v ccache >/dev/null && cache=(ccache)
 
-mkdir -p "$out/objects"
+# The version header the build writes, from the same two lines of the project.
+mkdir -p "$out/objects" "$out/generated"
+version=$(sed -nE 's/^project\([^)]* VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")
+number=$(sed -nE 's/^set\(ZELK_BUILD_NUMBER ([0-9]+)\).*/\1/p' "$root/CMakeLists.txt")
+sed -e "s/@ZELK_VERSION@/$version/" -e "s/@ZELK_BUILD_NUMBER@/$number/" "$root/src/app_version.h.in" \
+  > "$out/generated/app_version.h"
+flags+=(-I"$out/generated")
 # Every run compiles anew: the compiler cache answers for what no change touched.
 objects=()
 running=0
