@@ -3,6 +3,7 @@
 #include "utils/upi_link.h"
 #include "services/private_share_folder.h"
 
+#include "core/billing/notes_tags.h"
 #include "core/database/db_helper.h"
 #include "core/pdf/pdf_document.h"
 #include "core/utils/debug_log.h"
@@ -407,6 +408,10 @@ PreparedInvoiceDocument PdfInvoiceService::prepare(const Business& business, con
     }
     doc.printBusiness = business;
   }
+
+  // The document's own terms print in the company's place, so no document prints two.
+  const QString ownTerms = billing::splitReadableNotes(invoice.notes.value_or(QString())).terms;
+  doc.terms = ownTerms.isEmpty() ? business.terms : ownTerms;
 
   QString title = documentTitle ? *documentTitle : titleFor(invoice);
   if (invoice.isCancelled) title += " (CANCELLED)";

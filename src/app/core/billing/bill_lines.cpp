@@ -116,9 +116,9 @@ BillRowData rowFromStoredLine(const InvoiceItem& line, const std::vector<Item>& 
   row.name = parts.name;
   row.description = parts.description;
   row.serial = parts.serialText;
-  row.qty = shortestDecimal(line.quantity);
-  row.rate = shortestDecimal(line.unitPrice);
-  if (line.discount > 0) row.discountAmount = shortestDecimal(line.discount);
+  row.qty = storedQuantityText(line.quantity);
+  row.rate = storedPriceText(line.unitPrice);
+  if (line.discount > 0) row.discountAmount = storedPriceText(line.discount);
   row.unit = line.unit;
   row.taxRate = line.taxRate;
   row.priceIncludesTax = lineIncludesTax(line);

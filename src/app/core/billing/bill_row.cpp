@@ -87,4 +87,16 @@ QString lineQuantityText(double qty) {
   return fixedDecimals(qty, 3);
 }
 
+namespace {
+
+QString exactOr(const QString& text, double value) {
+  return text.toDouble() == value ? text : shortestDecimal(value);
+}
+
+}  // namespace
+
+QString storedQuantityText(double qty) { return exactOr(lineQuantityText(qty), qty); }
+
+QString storedPriceText(double price) { return exactOr(fixedDecimals(price, 2), price); }
+
 }  // namespace billing

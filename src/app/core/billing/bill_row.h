@@ -92,5 +92,10 @@ void putItemPrice(BillRowData& row, double itemPrice, bool billIncludesTax);
 // A quantity as a line field shows it: whole numbers bare ("3"), else two decimals ("2.50"),
 // or three where the third is needed ("1.125").
 QString lineQuantityText(double qty);
+// A stored line's figures as its fields show them again, in the forms an entered line takes:
+// the quantity as `lineQuantityText`, a price or amount with two decimals ("105.00"); a figure
+// those forms would change is written exactly instead, so a save of the opened line keeps it.
+QString storedQuantityText(double qty);
+QString storedPriceText(double price);
 
 }  // namespace billing

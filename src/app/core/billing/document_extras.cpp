@@ -36,4 +36,9 @@ std::vector<std::pair<QString, QString>> termsTemplatesFor(InvoiceType kind, con
   return templates;
 }
 
+std::optional<QDate> movedDueDate(const std::optional<QDate>& due, const QDate& from, const QDate& to) {
+  if (!due || !due->isValid() || !from.isValid() || !to.isValid()) return due;
+  return to.addDays(from.daysTo(*due));
+}
+
 }  // namespace billing

@@ -4,9 +4,11 @@
 #include "models/godown.h"
 #include "models/invoice.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,5 +27,9 @@ QString defaultGodown(const std::vector<Godown>& godowns);
 // invoice terms ("Invoice Terms & Conditions", printed at the foot of its sale documents) for
 // the sale side when it keeps any; none for the purchase side, which keeps no terms of its own.
 std::vector<std::pair<QString, QString>> termsTemplatesFor(InvoiceType kind, const Business* company);
+
+// The due date of a document whose date moved from `from` to `to`: as many days after the new
+// date as it was after the old one, so the payment terms keep their days; none stays none.
+std::optional<QDate> movedDueDate(const std::optional<QDate>& due, const QDate& from, const QDate& to);
 
 }  // namespace billing

@@ -174,16 +174,24 @@ std::optional<QString> takeTag(QString& notes, QLatin1String head) {
   return value;
 }
 
-QString readableNotes(const QString& notes) {
+ReadableNotes splitReadableNotes(const QString& notes) {
   QString text = takeChargeTags(notes).notes;
   const std::optional<QString> description = takeTag(text, QLatin1String(kDescriptionTag));
   const std::optional<QString> vehicle = takeTag(text, QLatin1String(kVehicleTag));
   const std::optional<QString> po = takeTag(text, QLatin1String(kPoNumberTag));
   for (const char* hidden : {kBankTag, kItcTag, kLoyaltyTag}) takeTag(text, QLatin1String(hidden));
-  QString out = text.trimmed();
-  if (description && !description->trimmed().isEmpty()) appendTag(out, description->trimmed());
-  if (vehicle && !vehicle->trimmed().isEmpty()) appendTag(out, QStringLiteral("Vehicle: ") + vehicle->trimmed());
-  if (po && !po->trimmed().isEmpty()) appendTag(out, QStringLiteral("PO No: ") + po->trimmed());
+  ReadableNotes out;
+  out.terms = text.trimmed();
+  if (description && !description->trimmed().isEmpty()) appendTag(out.remarks, description->trimmed());
+  if (vehicle && !vehicle->trimmed().isEmpty()) appendTag(out.remarks, QStringLiteral("Vehicle: ") + vehicle->trimmed());
+  if (po && !po->trimmed().isEmpty()) appendTag(out.remarks, QStringLiteral("PO No: ") + po->trimmed());
+  return out;
+}
+
+QString readableNotes(const QString& notes) {
+  const ReadableNotes parts = splitReadableNotes(notes);
+  QString out = parts.terms;
+  if (!parts.remarks.isEmpty()) appendTag(out, parts.remarks);
   return out;
 }
 

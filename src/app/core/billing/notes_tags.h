@@ -58,6 +58,13 @@ std::optional<QString> takeTag(QString& notes, QLatin1String head);
 // then the description, "Vehicle: …" and "PO No: …" on lines of their own. The bank, loyalty,
 // ITC and charge tags are left out: the payment mode, the discount and the totals show them.
 QString readableNotes(const QString& notes);
+// The same in two parts: the terms (the text without any tag: what the editors' terms box
+// holds) and the remarks (the description, vehicle and PO lines).
+struct ReadableNotes {
+  QString terms;
+  QString remarks;
+};
+ReadableNotes splitReadableNotes(const QString& notes);
 
 // The charges of a bill that have no field of their own in the record. Written after every
 // other tag, each only when not 0: "[Freight: 100.0, GST@12%]", "[Additional Charge: 50.0]",

@@ -96,44 +96,13 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
   theme::setRole(this, "page");
   const Clock& clock = services_.clock ? *services_.clock : systemClock();
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
-  const QDate today = now.date();
   editor_ = std::make_unique<purchase::PurchaseEditor>(label_, state_.items());
   if (const auto& company = state_.currentBusiness()) editor_->setHome(company->gstin.value_or(QString()), company->state);
-  editor_->draft().billDate = today;
-  editor_->draft().dueDate = today;
   const purchase::EditorMode mode = modeOf(original_, saveAsNew);
-  if (original_) editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), today);
-  // A new bill (or one stored without a godown) names the company's default godown.
-  if (editor_->draft().godown.isEmpty()) editor_->draft().godown = billing::defaultGodown(state_.godowns());
-  std::optional<QString> filesProblem;
-  if (original_ && original_->id) {
-    try {
-      page_.files.open(state_.documentAttachments(*original_->id, true), mode == purchase::EditorMode::copy);
-    } catch (const std::exception& e) {
-      debugLog("Purchase attachments error: ", e);
-      // Not read, so not shown: an edit then leaves the stored files as they are.
-      page_.files.markUnread();
-      filesProblem =
-          QStringLiteral("The files attached to this bill could not be read: ") + QString::fromUtf8(e.what());
-    }
-  }
-  // A new bill or a copy is made now; an edited bill shows its own time (one stored before
-  // bills kept a time has none and shows the time it is opened at).
-  if (!editor_->draft().billTime.isValid()) editor_->draft().billTime = now.time();
-  {
-    purchase::PurchaseDraft& draft = editor_->draft();
-    const Party* supplier = draft.supplier ? &*draft.supplier : nullptr;
-    const auto& company = state_.currentBusiness();
-    draft.stateOfSupply = original_ ? billing::openedSupplyState(*original_, supplier, company ? &*company : nullptr)
-                                    : billing::followedSupplyState(supplier, company ? &*company : nullptr);
-  }
-  if (mode != purchase::EditorMode::edit) {
-    try {
-      editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
-          purchase::kindForLabel(label_), [this](const QString& key) { return state_.getSetting(key); }));
-    } catch (const std::exception& e) {
-      debugLog("Purchase number error: ", e);
-    }
+  if (!original_) {
+    fillNewBill(now);
+  } else {
+    openStored(now, mode);
   }
   rowsModel_ = new PurchaseRowsModel(*editor_, this);
   cardsModel_ = new PurchaseCardsModel(*editor_, this);
@@ -157,9 +126,9 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
       emit self->closeRequested();
     });
   }
-  if (filesProblem) {
+  if (filesProblem_) {
     QPointer<CreatePurchaseScreen> self(this);
-    QTimer::singleShot(0, this, [self, problem = *filesProblem] {
+    QTimer::singleShot(0, this, [self, problem = *filesProblem_] {
       if (self) showMessageBar(self, problem, MessageKind::Error);
     });
   }
@@ -168,6 +137,52 @@ CreatePurchaseScreen::CreatePurchaseScreen(AppProvider& state, QString documentL
 }
 
 CreatePurchaseScreen::~CreatePurchaseScreen() = default;
+
+void CreatePurchaseScreen::fillNewBill(const QDateTime& now) {
+  purchase::PurchaseDraft& draft = editor_->draft();
+  draft.billDate = now.date();
+  draft.billTime = now.time();
+  draft.dueDate = now.date();
+  draft.godown = billing::defaultGodown(state_.godowns());
+  const auto& company = state_.currentBusiness();
+  draft.stateOfSupply = billing::followedSupplyState(nullptr, company ? &*company : nullptr);
+  fetchNumber();
+  editor_->recalculateAll();
+}
+
+void CreatePurchaseScreen::fetchNumber() {
+  try {
+    editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
+        purchase::kindForLabel(label_), [this](const QString& key) { return state_.getSetting(key); }));
+  } catch (const std::exception& e) {
+    debugLog("Purchase number error: ", e);
+  }
+}
+
+void CreatePurchaseScreen::openStored(const QDateTime& now, purchase::EditorMode mode) {
+  editor_->open(*original_, mode, state_.parties(), state_.bankAccounts(), now.date());
+  purchase::PurchaseDraft& draft = editor_->draft();
+  // A bill stored without a godown names the company's default godown.
+  if (draft.godown.isEmpty()) draft.godown = billing::defaultGodown(state_.godowns());
+  if (original_->id) {
+    try {
+      page_.files.open(state_.documentAttachments(*original_->id, true), mode == purchase::EditorMode::copy);
+    } catch (const std::exception& e) {
+      debugLog("Purchase attachments error: ", e);
+      // Not read, so not shown: an edit then leaves the stored files as they are.
+      page_.files.markUnread();
+      filesProblem_ =
+          QStringLiteral("The files attached to this bill could not be read: ") + QString::fromUtf8(e.what());
+    }
+  }
+  // A copy is made now; an edited bill shows its own time (one stored before bills kept a time
+  // has none and shows the time it is opened at).
+  if (!draft.billTime.isValid()) draft.billTime = now.time();
+  const Party* supplier = draft.supplier ? &*draft.supplier : nullptr;
+  const auto& company = state_.currentBusiness();
+  draft.stateOfSupply = billing::openedSupplyState(*original_, supplier, company ? &*company : nullptr);
+  if (mode != purchase::EditorMode::edit) fetchNumber();
+}
 
 std::string CreatePurchaseScreen::fingerprint() const {
   try {
@@ -231,6 +246,7 @@ void CreatePurchaseScreen::rebuildLayout() {
   cards_ = nullptr;
   cardsTaxMode_ = nullptr;
   paymentType_ = freightGst_ = itc_ = nullptr;
+  sacButton_ = nullptr;
   terms_ = nullptr;
   roundOff_ = fullyPaid_ = nullptr;
   supplierPicker_ = nullptr;
@@ -373,6 +389,11 @@ QLineEdit* CreatePurchaseScreen::boundField(QString purchase::PurchaseDraft::*me
   // A charge may take something off the bill.
   if (member == &Draft::additionalCharges || member == &Draft::otherCharges) watchNumberField(field, true);
   connect(field, &QLineEdit::textEdited, this, [this, member, recalculates](const QString& text) {
+    if (member == &Draft::paid) {
+      editor_->setPaidText(text);
+      refreshTotals();
+      return;
+    }
     editor_->draft().*member = text;
     if (recalculates) {
       editor_->recalculateAll();
@@ -602,16 +623,16 @@ void CreatePurchaseScreen::resetNewPurchase() {
 }
 
 void CreatePurchaseScreen::startNew() {
+  // The form a new editor of the label opens with, widgets and page choices included; from
+  // here a save stores a new bill, also after an opened one.
+  original_.reset();
+  page_ = purchase::PurchasePageValues{};
+  std::fill(std::begin(columnShown_), std::end(columnShown_), true);
   editor_->startNew();
-  page_.files.clear();
-  try {
-    editor_->draft().number = state_.getNextInvoiceNumber(purchase::prefixForKind(
-        purchase::kindForLabel(label_), [this](const QString& key) { return state_.getSetting(key); }));
-  } catch (const std::exception& e) {
-    debugLog("Purchase number error: ", e);
-  }
-  editor_->recalculateAll();
-  refreshFromDraft();
+  const Clock& clock = services_.clock ? *services_.clock : systemClock();
+  fillNewBill(QDateTime::fromMSecsSinceEpoch(clock.nowMs()));
+  layoutKey_ = -1;
+  rebuildLayout();
   savedFingerprint_ = fingerprint();
 }
 

@@ -84,6 +84,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   // Opens the party editor with `name` filled in; the stored party becomes the supplier.
   void addPartyFromCard(const QString& name);
   void clearSupplier();
+  // A new bill date moves the due date with it, keeping the days between them.
   void setBillDate(const QDate& date);
   void setDueDate(const QDate& date);
   // A payment term moves the due date from the bill date ("Custom" leaves it).
@@ -134,7 +135,8 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   void saveAndPrint();
   void saveAndSharePdf();
   void saveAndShare();
-  // "Start New" after its question; `startNew` is the confirmed reset.
+  // "Start New" after its question; `startNew` is the confirmed reset to the form a new editor
+  // of the label opens with.
   void resetNewPurchase();
   void startNew();
   // The add-item page for the row at `existingIndex`, or for a new row.
@@ -156,6 +158,11 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   // The kind the editor saves: the opened document's own, or the label's for a new one or a copy.
   static InvoiceType savedKind(const QString& label, const std::optional<Invoice>& invoice, bool saveAsNew);
   struct Binding;
+  // A new bill's date, time, due date, godown, state of supply and number.
+  void fillNewBill(const QDateTime& now);
+  // The opened document, its files and, for a copy, a new number.
+  void openStored(const QDateTime& now, purchase::EditorMode mode);
+  void fetchNumber();
   void rebuildLayout();
   QWidget* buildHeader();
   QWidget* buildBody();
@@ -195,6 +202,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   purchase::PurchasePageValues page_;
   bool saving_ = false;
   bool saved_ = false;
+  std::optional<QString> filesProblem_;  // why the stored files could not be read
   // What a save would store as the page opened or started anew; compared by isModified().
   std::string savedFingerprint_;
   std::string fingerprint() const;
@@ -238,6 +246,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   QWidget* charges_ = nullptr;
   QTextEdit* terms_ = nullptr;
   QComboBox* freightGst_ = nullptr;
+  QPushButton* sacButton_ = nullptr;
   QComboBox* itc_ = nullptr;
   QCheckBox* roundOff_ = nullptr;
   QCheckBox* fullyPaid_ = nullptr;

@@ -257,13 +257,13 @@ QWidget* CreatePurchaseScreen::buildTotals() {
   auto* freightLabel = new QVBoxLayout;
   freightLabel->setSpacing(0);
   freightLabel->addWidget(new QLabel(QStringLiteral("Freight charges")));
-  auto* sac = new QPushButton(QStringLiteral("Add SAC"));
-  sac->setObjectName(QStringLiteral("purchase:addSac"));
-  sac->setFlat(true);
-  sac->setStyleSheet(
+  sacButton_ = new QPushButton;
+  sacButton_->setObjectName(QStringLiteral("purchase:addSac"));
+  sacButton_->setFlat(true);
+  sacButton_->setStyleSheet(
       QStringLiteral("color: %1; font-weight: 600; text-align: left; padding: 0;").arg(theme::kInfo.name()));
-  connect(sac, &QPushButton::clicked, this, &CreatePurchaseScreen::openSacDialog);
-  freightLabel->addWidget(sac, 0, Qt::AlignLeft);
+  connect(sacButton_, &QPushButton::clicked, this, &CreatePurchaseScreen::openSacDialog);
+  freightLabel->addWidget(sacButton_, 0, Qt::AlignLeft);
   grid->addLayout(freightLabel, row, 0);
   grid->addWidget(freightGst_, row, 1);
   grid->addWidget(freight, row, 2);

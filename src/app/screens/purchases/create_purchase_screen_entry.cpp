@@ -224,7 +224,10 @@ void CreatePurchaseScreen::openSacDialog() {
   dialog->setObjectName(QStringLiteral("purchase:sacDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this,
-          [this, dialog] { editor_->draft().freightSac = dialog->field()->text().trimmed(); });
+          [this, dialog] {
+            editor_->draft().freightSac = dialog->field()->text().trimmed();
+            refreshExtras();
+          });
   dialog->open();
 }
 

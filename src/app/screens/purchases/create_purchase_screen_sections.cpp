@@ -519,6 +519,9 @@ void CreatePurchaseScreen::refreshCard() {
 void CreatePurchaseScreen::refreshExtras() {
   const purchase::PurchaseDraft& draft = editor_->draft();
   if (copyType_) copyType_->setCurrentText(page_.copyType);
+  // The code the bill keeps, as the sale editor shows it; "Add SAC" only while it keeps none.
+  if (sacButton_)
+    sacButton_->setText(draft.freightSac.isEmpty() ? QStringLiteral("Add SAC") : QStringLiteral("SAC: ") + draft.freightSac);
   const auto show = [](QPushButton* button, const QString& label, bool held) {
     if (!button) return;
     button->setText(fitted(button, label, 16));
@@ -551,7 +554,9 @@ void CreatePurchaseScreen::refreshExtras() {
 }
 
 void CreatePurchaseScreen::setBillDate(const QDate& date) {
-  editor_->draft().billDate = date;
+  purchase::PurchaseDraft& draft = editor_->draft();
+  draft.dueDate = billing::movedDueDate(draft.dueDate, draft.billDate, date);
+  draft.billDate = date;
   refreshCard();
 }
 

@@ -53,7 +53,7 @@ billing::BillInputs PurchaseDraft::billInputs() const {
   in.isReceived = true;
   // An order takes no money: "Paid" never makes it paid in full, and only what older books
   // stored on it is saved once more, to become the supplier's advance.
-  in.isCashSale = fullyPaid && posting::takesPayment(type);
+  in.isCashSale = fullyPaid && !paidTyped && posting::takesPayment(type);
   in.received = paid;
   in.priceIncludesTax = priceIncludesTax;
   in.interState = interState;
@@ -243,11 +243,16 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   if (auto po = takeTag(notes, QLatin1String(billing::kPoNumberTag)); po && draft.poNumber.isEmpty())
     draft.poNumber = *po;
   const std::optional<QString> bank = takeTag(notes, QLatin1String(billing::kBankTag));
-  if (stored.notes) draft.terms = notes;  // a document without notes starts from the default terms
+  draft.terms = notes;
 
   if (stored.discountAmount > 0) draft.discountAmount = exactAmountText(stored.discountAmount);
   draft.roundOffEnabled = stored.grandTotal == std::trunc(stored.grandTotal);
-  if (stored.paidAmount > 0) draft.paid = exactAmountText(stored.paidAmount);
+  if (stored.paidAmount > 0) {
+    draft.paid = exactAmountText(stored.paidAmount);
+    // Paid shows ticked beside what was paid; a part paid stays as stored when rows change.
+    draft.fullyPaid = posting::takesPayment(stored.type);
+    draft.paidTyped = stored.balanceDue > posting::kPaidThreshold;
+  }
 
   draft.paymentType = storedPaymentType(stored.paymentMode, bank, banks);
   return draft;

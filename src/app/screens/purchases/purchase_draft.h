@@ -19,7 +19,6 @@
 // them into a record and a stored record back into them. No widget, no state.
 namespace zelk::purchase {
 
-inline constexpr const char* kDefaultTerms = "Thanks for doing business with us!";
 inline constexpr const char* kCashSupplier = "Cash Supplier";
 const QStringList& itcOptions();
 // "GST@0%", "GST@5%", "GST@12%", "GST@18%".
@@ -58,7 +57,9 @@ struct PurchaseDraft {
   QString referenceNumber{};
   QString freightSac = QStringLiteral("9965");
   QString vehicleNumber{};
-  QString terms = QString::fromLatin1(kDefaultTerms);
+  // The bill's own terms and remarks; empty on a new bill, which is the supplier's and takes
+  // none of the company's sale terms.
+  QString terms{};
   QString paymentType = QStringLiteral("Cash");
   std::optional<QString> billDescription{};
   QString itcEligibility = QStringLiteral("Eligible for ITC - Input");
@@ -69,7 +70,11 @@ struct PurchaseDraft {
   QString additionalCharges{};
   QString otherCharges{};
   bool roundOffEnabled = true;
+  // The "Paid" box: ticked while anything is paid. Ticked alone, the paid field holds the
+  // whole total and follows it; `paidTyped` holds the amount the user typed (or a stored part
+  // payment) through every recalculation, until the box is ticked again or the field emptied.
   bool fullyPaid = false;
+  bool paidTyped = false;
   QString paid = QStringLiteral("0");
   bool priceIncludesTax = true;
   // Whether the supply crosses a state border, as the one place-of-supply rule decides for the
@@ -79,7 +84,7 @@ struct PurchaseDraft {
 
   // The bill-level inputs of the shared arithmetic, set for the purchase side: no loyalty,
   // the paid field always counts, an unreadable one meaning the whole bill while "Paid" is
-  // ticked.
+  // ticked; the total goes into it only while it is not typed.
   billing::BillInputs billInputs() const;
   billing::BillTotals totals() const { return billing::computeTotals(rows, billInputs()); }
 };

@@ -5,6 +5,7 @@
 #include "core/billing/item_rate.h"
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
+#include "utils/number_field.h"
 #include "utils/money_format.h"
 
 #include <cmath>
@@ -61,9 +62,7 @@ std::optional<Item> exactItemMatch(const std::vector<Item>& catalogue, const QSt
 
 PurchaseEditor::PurchaseEditor(QString label, const std::vector<Item>& catalogue)
     : label_(std::move(label)), catalogue_(catalogue) {
-  draft_.type = kindForLabel(label_);
-  draft_.rows = {blankRow(), blankRow()};
-  recalculateAll();
+  startNew();
 }
 
 void PurchaseEditor::open(const Invoice& stored, EditorMode mode, const std::vector<Party>& parties,
@@ -89,6 +88,7 @@ void PurchaseEditor::open(const Invoice& stored, EditorMode mode, const std::vec
     if (!posting::takesPayment(draft_.type)) {
       draft_.paid = QStringLiteral("0");
       draft_.fullyPaid = false;
+      draft_.paidTyped = false;
     }
   } else if (!draft_.billDate.isValid()) {
     draft_.billDate = today;
@@ -215,18 +215,32 @@ void PurchaseEditor::setPriceIncludesTax(bool on) {
 
 void PurchaseEditor::setFullyPaid(bool on) {
   draft_.fullyPaid = on;
+  draft_.paidTyped = false;
   if (!on) draft_.paid = QStringLiteral("0");
   recalculateAll();
+}
+
+void PurchaseEditor::setPaidText(const QString& text) {
+  draft_.paid = text;
+  draft_.paidTyped = !text.trimmed().isEmpty();
+  if (const std::optional<double> amount = readTypedNumber(text.trimmed()); amount && draft_.paidTyped)
+    draft_.fullyPaid = *amount > 0;
+  refreshTotals();
 }
 
 void PurchaseEditor::choosePaymentType(const QString& type) {
   draft_.paymentType = type;
   const bool somethingPaid = totals_.paidAmount > posting::kPaidThreshold;
   if (type == QLatin1String("Credit")) {
-    draft_.fullyPaid = false;
-    if (somethingPaid && totals_.balanceDue <= 0) draft_.paid = QStringLiteral("0");
+    // Credit owes what is not paid: a part payment stays, one that covers the bill goes.
+    if (!somethingPaid || totals_.balanceDue <= 0) {
+      draft_.fullyPaid = false;
+      draft_.paidTyped = false;
+      draft_.paid = QStringLiteral("0");
+    }
   } else if (!somethingPaid) {
     draft_.fullyPaid = true;
+    draft_.paidTyped = false;
   }
   recalculateAll();
 }
@@ -323,24 +337,13 @@ void PurchaseEditor::saveSerials(int index, const QStringList& serials, int expe
 }
 
 void PurchaseEditor::startNew() {
+  mode_ = EditorMode::create;
+  draft_ = PurchaseDraft{};
+  draft_.type = kindForLabel(label_);
+  // Bought for cash, a bill is paid as it is written: the box follows its total, so the type
+  // shown stays "Cash" as the rows come in.
+  draft_.fullyPaid = posting::takesPayment(draft_.type);
   draft_.rows = {blankRow(), blankRow()};
-  draft_.supplier.reset();
-  draft_.keptParty.reset();
-  draft_.supplierPhone.clear();
-  draft_.poNumber.clear();
-  draft_.discountAmount.clear();
-  draft_.discountPercent.clear();
-  draft_.freight.clear();
-  draft_.additionalCharges.clear();
-  draft_.otherCharges.clear();
-  draft_.billDescription.reset();
-  draft_.number.clear();
-  // The terms stay as chosen; a bill that was stored without them gives the new one those a new
-  // bill starts with.
-  if (!draft_.dueDate) {
-    draft_.paymentTerm = QStringLiteral("Due on Receipt");
-    draft_.dueDate = draft_.billDate;
-  }
   recalculateAll();
 }
 

@@ -93,7 +93,11 @@ class PurchaseEditor {
   void refreshTotals() { totals_ = draft_.totals(); }
   // The bill's tax mode; every row's price is converted into it, keeping its amount.
   void setPriceIncludesTax(bool on);
+  // The "Paid" box: ticked, the paid field takes the whole total and follows it; unticked, "0".
   void setFullyPaid(bool on);
+  // The paid field typed: "Paid" is ticked while the amount is above 0, and the amount stays as
+  // typed through recalculations until the box is ticked again or the field is emptied.
+  void setPaidText(const QString& text);
   // The payment type drop-down and dialog. What the editor shows is what its save stores
   // (`shownPaymentType`), so a paying type chosen while nothing is paid ticks "Paid" (the bill
   // paid in full), and "Credit" unticks it and takes back a paid amount that covers the whole
@@ -116,9 +120,8 @@ class PurchaseEditor {
   // `expected` raise the quantity to their count.
   void saveSerials(int index, const QStringList& serials, int expected);
 
-  // "Start New": two blank rows, no supplier, the discount, freight, charges, PO number,
-  // description and number cleared; everything else stays (a bill opened without a due date
-  // gives the new one "Due on Receipt").
+  // The bill a new editor of the label's kind starts with: two blank rows, no number, every
+  // value at its default, "Cash" paid in full; "Start New" starts from it too. The page dates it.
   void startNew();
 
   // Lines confirmed in voice billing, each into the first row without a trimmed name, else a new

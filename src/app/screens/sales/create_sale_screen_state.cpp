@@ -96,7 +96,9 @@ void CreateSaleScreenState::openSynchronously() {
   draft_.date = at.date();
   display_.invoiceTime = at.time();
   draft_.dueDate = at.date();
-  draft_.notes = QStringLiteral("Thanks for doing business with us!");
+  // The box holds the document's terms, printed at its foot: a new one starts with the
+  // company's, which it prints in their place.
+  if (const auto& business = app_.currentBusiness()) draft_.notes = business->terms.trimmed();
   draft_.loyaltyRedeemRate = app_.loyaltyRedeemRate();
 
   if (mode_ == Mode::newDocument && inputs_.party) {
@@ -440,41 +442,22 @@ void CreateSaleScreenState::clearParty() {
 }
 
 void CreateSaleScreenState::resetNewInvoice() {
-  dropRedemption();
-  draft_.rows.clear();
-  draft_.rows.resize(2);
-  emit rowsReset();
-  draft_.selectedParty.reset();
-  draft_.partyName.clear();
-  draft_.phone.clear();
-  draft_.billingAddress.clear();
-  draft_.shippingAddress.clear();
-  draft_.stateOfSupply = followedSupplyState(std::nullopt);
-  draft_.poNumber.clear();
-  draft_.billDiscountAmount.clear();
-  draft_.billDiscountPercent.clear();
-  draft_.freight.clear();
-  draft_.additionalCharges.clear();
-  draft_.otherCharges.clear();
-  draft_.billDescription.reset();
+  // Exactly what a new editor of the label opens with: nothing of the last document, its party,
+  // its payment or the page's choices stays, and the next save creates a document of the label.
+  inputs_ = SaleEditorInputs{inputs_.documentLabel};
+  draft_ = billing::SaleDraft{};
+  totals_ = billing::BillTotals{};
+  display_ = Display{};
+  stored_.reset();
+  openingNotice_.reset();
+  numberProblem_.reset();
   attachments_.clear();
   attachmentProblem_.reset();
-  // The terms stay as chosen; a document that was stored without them gives the new one those
-  // a new document starts with.
-  if (!draft_.dueDate) {
-    draft_.paymentTerms = QStringLiteral("Due on Receipt");
-    draft_.dueDate = draft_.date;
-  }
-  // From here the page writes a new document of the label's kind.
-  stored_.reset();
-  draft_.id.reset();
-  draft_.type = billing::saleKindForLabel(inputs_.documentLabel);
-  mode_ = Mode::newDocument;
-  openingNotice_.reset();
   receivedTyped_ = false;
-  fetchNextNumber();
-  recalculateAll();
-  savedFingerprint_ = fingerprint();
+  loaded_ = false;
+  openSynchronously();
+  load();
+  emit columnsChanged();
 }
 
 CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAction) {
@@ -698,6 +681,7 @@ const QStringList& CreateSaleScreenState::paymentTermChoices() {
 
 void CreateSaleScreenState::setInvoiceDate(const QDate& date) {
   if (!date.isValid()) return;
+  draft_.dueDate = billing::movedDueDate(draft_.dueDate, draft_.date, date);
   draft_.date = date;
   emit changed();
 }

@@ -72,6 +72,7 @@ class CreateSaleScreenState : public QObject {
   bool isModified() const;
 
   AppProvider& app() const { return app_; }
+  // How the page was opened; "Start New" leaves only the label.
   const SaleEditorInputs& inputs() const { return inputs_; }
   Mode mode() const { return mode_; }
   // True while a save would update a stored document: edit mode, and after any save.
@@ -131,8 +132,8 @@ class CreateSaleScreenState : public QObject {
   // The picker's clear control: no party; the shipping address and the cash choice stay.
   void clearParty();
 
-  // "Start New": two empty rows, no party, no addresses, discounts or charges, a new number;
-  // the next save creates a document of the label's kind.
+  // "Start New" and "Save & New": the state a new editor of the label opens with, loaded (one
+  // empty row, a new number); the next save creates a document of the label's kind.
   void resetNewInvoice();
 
   // ---- The items grid and item entry --------------------------------------------------------
@@ -196,11 +197,11 @@ class CreateSaleScreenState : public QObject {
   int mergeAddedLine(const SaleLineData& line, std::optional<int> existingIndex = std::nullopt);
   // ---- Document details ----------------------------------------------------------------------
   static const QStringList& paymentTermChoices();
-  // A picked invoice date; the due date and the terms stay as they are.
+  // A picked invoice date; the due date moves with it, as many days after it as before (the
+  // terms keep their days), and the terms stay as shown.
   void setInvoiceDate(const QDate& date);
   void setInvoiceTime(const QTime& time);
   // Sets the terms and, from the current invoice date, the due date ("Net 30": 30 days on).
-  // Choosing a term is the only way the due date follows the invoice date.
   void choosePaymentTerms(const QString& term);
   // A due date picked by hand; the terms stay as shown.
   void setDueDate(const QDate& date);

@@ -10,7 +10,7 @@
 
 namespace zelk {
 
-// How the sale editor was opened; fixed for the life of the page.
+// How the sale editor was opened; "Start New" keeps only the label.
 struct SaleEditorInputs {
   QString documentLabel = QStringLiteral("Sale Invoice");
   std::optional<Invoice> invoice{};  // to edit, or to copy when `saveAsNew`

@@ -40,4 +40,8 @@ QString printedNotes(const Invoice& invoice) {
   return billing::readableNotes(invoice.notes.value_or(QString()));
 }
 
+QString printedRemarks(const Invoice& invoice) {
+  return billing::splitReadableNotes(invoice.notes.value_or(QString())).remarks;
+}
+
 }  // namespace invoice_layouts

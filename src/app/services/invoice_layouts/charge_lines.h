@@ -27,5 +27,8 @@ QStringList documentDetailLines(const Invoice& invoice);
 // The notes as a reader sees them (`billing::readableNotes`): no tag prints raw, and the
 // charges print in the totals.
 QString printedNotes(const Invoice& invoice);
+// The notes without their terms (which print as the document's terms): the description,
+// vehicle and PO lines.
+QString printedRemarks(const Invoice& invoice);
 
 }  // namespace invoice_layouts

@@ -102,7 +102,7 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
   if (doc.print.terms) {
     closingLines.push_back(spacer(1, 3));
     closingLines.push_back(text("Terms & Conditions:", sized(7.5, true)));
-    closingLines.push_back(text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kTheme1Grey)));
+    closingLines.push_back(text(doc.terms.isEmpty() ? defaultTermsText() : doc.terms, sized(7).withColor(kTheme1Grey)));
   }
   NodePtr closingLeft = column(closingLines, ColumnStyle{2, CrossAlign::Stretch, false});
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal:", rupees(money.subtotal)), gst4SummaryRow("Total GST:", rupees(money.tax()))};

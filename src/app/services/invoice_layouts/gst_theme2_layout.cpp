@@ -231,7 +231,8 @@ NodePtr wordsBox(const PreparedInvoiceDocument& doc) {
   const Invoice& inv = doc.invoice;
   const PrintChoices& choices = doc.print;
   const QString words = amountInWords(doc);
-  const QString description = inv.notes ? printedNotes(inv) : QStringLiteral("Sale Description");
+  // The terms print in their own box: what is described here is the rest of the notes.
+  const QString description = inv.notes ? printedRemarks(inv) : QStringLiteral("Sale Description");
   std::vector<NodePtr> headingCells{flexed(headingStrip("Invoice Amount In Words"), 1)};
   std::vector<NodePtr> valueCells{flexed(padded({text(words, topSized(8))}), 1)};
   if (choices.description) {
@@ -257,9 +258,9 @@ NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
   NodePtr bank = column({headingStrip("Bank Details"),
                          box(row(bankRow, RowStyle{6, MainAlign::Start, CrossAlign::Center}), BoxStyle{{}, {}, 0, 0, Insets::all(5)})});
 
-  const QString termsText = b.terms.isEmpty()
+  const QString termsText = doc.terms.isEmpty()
                                 ? QStringLiteral("1. Goods once sold will not be returned.\n2. Subject to local jurisdiction.")
-                                : b.terms;
+                                : doc.terms;
   NodePtr terms = column({headingStrip("Terms and conditions"), padded({text(termsText, topSized(7.5))})});
 
   NodePtr picture = doc.signatureImage && !doc.signatureImage->isNull()

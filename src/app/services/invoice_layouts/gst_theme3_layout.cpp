@@ -94,7 +94,7 @@ InvoicePage gstTheme3Page(const PreparedInvoiceDocument& doc) {
   closingLeft.push_back(spacer(1, 4));
   if (doc.upiPaymentLink) closingLeft.push_back(row({fixedWidth(qr(*doc.upiPaymentLink, 50), 50)}));
   if (doc.print.terms)
-    closingLeft.push_back(text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Goods once sold will not be returned.") : b.terms),
+    closingLeft.push_back(text("Terms: " + (doc.terms.isEmpty() ? QStringLiteral("Goods once sold will not be returned.") : doc.terms),
                                sized(7).withColor(kTheme3Grey)));
 
   std::vector<NodePtr> totals{gst4SummaryRow("Subtotal", inr(money.subtotal)), gst4SummaryRow("Total Tax (GST)", inr(money.tax()))};

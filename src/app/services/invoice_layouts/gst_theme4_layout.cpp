@@ -185,7 +185,7 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
                                     row(bankRow, RowStyle{8, MainAlign::Start, CrossAlign::Center})};
   if (doc.print.terms)
     closingLines.push_back(column({text("Terms & Conditions:", sized(7.5, true)),
-                                   text(b.terms.isEmpty() ? defaultTermsText() : b.terms, sized(7).withColor(kTheme4Grey))},
+                                   text(doc.terms.isEmpty() ? defaultTermsText() : doc.terms, sized(7).withColor(kTheme4Grey))},
                                   ColumnStyle{2, CrossAlign::Stretch, false}));
   NodePtr closingLeft = column(closingLines, ColumnStyle{6, CrossAlign::Stretch, false});
 

@@ -68,6 +68,9 @@ struct PrintChoices {
 struct PreparedInvoiceDocument {
   Invoice invoice;
   Business printBusiness;
+  // The terms the document prints: its own (the editor's terms box) when it keeps any, else the
+  // company's; empty leaves the layout's default lines.
+  QString terms;
   QString documentTitle;
   std::optional<QString> billToAddress;
   std::optional<QString> shipToAddress;

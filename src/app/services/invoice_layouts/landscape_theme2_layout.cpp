@@ -70,7 +70,7 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
       text("Bank: " + dash(b.bankName) + " | A/C: " + dash(b.bankAccountNo) + " | IFSC: " + dash(b.bankIfsc), sized(7.5))};
   if (doc.print.terms)
     wordLines.push_back(
-        text("Terms: " + (b.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : b.terms), sized(7)));
+        text("Terms: " + (doc.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : doc.terms), sized(7)));
   NodePtr words = column(wordLines, ColumnStyle{3, CrossAlign::Stretch, false});
   std::vector<NodePtr> totalRows{gst4SummaryRow("Subtotal", inr(money.subtotal)),
                                  gst4SummaryRow("Total GST", inr(money.tax()))};

@@ -129,9 +129,9 @@ TEST(StoredLines, ARowIsRebuiltLinkedAndCompleted) {
   EXPECT_EQ(row.description, "Lavender scent");
   EXPECT_EQ(row.mrp, "45.50");
   EXPECT_EQ(row.expiry, "2027-01-31");
-  EXPECT_EQ(row.qty, "2.0");
-  EXPECT_EQ(row.rate, "40.0");
-  EXPECT_EQ(row.discountAmount, "5.0");
+  EXPECT_EQ(row.qty, "2");
+  EXPECT_EQ(row.rate, "40.00");
+  EXPECT_EQ(row.discountAmount, "5.00");
   EXPECT_TRUE(row.priceIncludesTax);
   EXPECT_EQ(row.total, 75);
 

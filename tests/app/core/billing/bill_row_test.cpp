@@ -116,4 +116,14 @@ TEST(BillRow, ARateFromTheOtherTaxModeKeepsTheLineTotal) {
   EXPECT_EQ(billing::rateInBillMode(100, 18, true, true), 100);
 }
 
+// A stored line's figures read back in the forms a typed line takes, and exactly where those
+// forms would change them.
+TEST(StoredFigures, ShowAsEnteredLinesAndKeepTheirValue) {
+  const std::pair<double, const char*> quantities[] = {{10, "10"}, {2.5, "2.50"}, {1.125, "1.125"}, {0.1234, "0.1234"}};
+  for (const auto& [qty, text] : quantities) EXPECT_EQ(billing::storedQuantityText(qty), text) << qty;
+  const std::pair<double, const char*> prices[] = {
+      {105, "105.00"}, {120.5, "120.50"}, {99.999, "99.999"}, {0.1 + 0.2, "0.30000000000000004"}};
+  for (const auto& [price, text] : prices) EXPECT_EQ(billing::storedPriceText(price), text) << price;
+}
+
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(CreatePurchaseScreenTest, ANewBillIsStoredWithItsStockBalanceCashAndNotic
   EXPECT_DOUBLE_EQ(bill.balanceDue, 136);
   EXPECT_EQ(bill.paymentMode, PaymentMode::cash);
   EXPECT_EQ(bill.partyId, supplier.id);
-  EXPECT_EQ(bill.notes, "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]");
+  EXPECT_EQ(bill.notes, "[ITC: Eligible for ITC - Input]");
   ASSERT_EQ(bill.items.size(), 1u);
   EXPECT_EQ(bill.items[0].itemId, sugar.id);
   EXPECT_DOUBLE_EQ(itemNamed("Sugar").stockQuantity, sugar.stockQuantity + 2);
@@ -103,7 +103,9 @@ TEST_F(CreatePurchaseScreenTest, TheShownPaymentTypeIsTheStoredOne) {
   screen->setSupplier(stored(supplier));
   typeName(0, QStringLiteral("sugar"));
   setCell(0, PurchaseRowsModel::Quantity, QStringLiteral("2"));  // 236
-  EXPECT_EQ(type->currentText(), "Credit") << "nothing paid";
+  EXPECT_EQ(type->currentText(), "Cash") << "a new bill is paid in cash as it is written";
+  screen->setPaymentType(QStringLiteral("Credit"));
+  EXPECT_EQ(type->currentText(), "Credit");
 
   // Choosing how the bill was paid pays it; "Credit" takes that back.
   screen->setPaymentType(QStringLiteral("Cheque"));
@@ -326,8 +328,8 @@ TEST_F(CreatePurchaseScreenTest, ReopeningAndSavingUnchangedStoresTheSameRecord)
   open(1366, QStringLiteral("Purchase Bills"), first);
   EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Edit Bill (PUR-001)");
   EXPECT_TRUE(screen->editor().draft().priceIncludesTax);
-  EXPECT_EQ(screen->editor().draft().rows[0].discountAmount, "10.0");
-  EXPECT_EQ(screen->editor().draft().terms, "Thanks for doing business with us!");
+  EXPECT_EQ(screen->editor().draft().rows[0].discountAmount, "10.00");
+  EXPECT_EQ(screen->editor().draft().terms, "");
   click("purchase:save");
   EXPECT_EQ(message(), "Purchase Bill PUR-001 updated successfully!");
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
@@ -587,7 +589,7 @@ TEST_F(CreatePurchaseScreenTest, TheNarrowPageAddsRowsThroughTheAddItemPage) {
   EXPECT_TRUE(screen->isNarrow());
   EXPECT_EQ(find<QLabel>("purchase:subtitle")->text(), "Ravi Traders");
   EXPECT_EQ(find<QLabel>("purchase:summary")->text(), "Total Amount  ₹ 375.00");
-  EXPECT_EQ(find<QLabel>("purchase:dueBadge")->text(), "Due: ₹ 375.00");
+  EXPECT_EQ(find<QLabel>("purchase:dueBadge")->text(), "Fully Paid") << "a new bill is paid in cash";
   screenshot(QStringLiteral("purchase_editor_600"));
 
   // A blank name is refused on the page, which stays open.
@@ -652,10 +654,11 @@ TEST_F(CreatePurchaseScreenTest, StartNewClearsTheBillAndTakesTheNextNumber) {
   typeInto("purchase:discountAmount", QStringLiteral("5"));
   typeInto("purchase:vehicle", QStringLiteral("BR01"));
   screen->startNew();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the form made anew
   EXPECT_FALSE(screen->editor().draft().supplier);
   EXPECT_EQ(screen->editor().rows().size(), 2u);
   EXPECT_EQ(find<QLineEdit>("purchase:discountAmount")->text(), "");
-  EXPECT_EQ(find<QLineEdit>("purchase:vehicle")->text(), "BR01");
+  EXPECT_EQ(find<QLineEdit>("purchase:vehicle")->text(), "");
   EXPECT_EQ(find<QLineEdit>("purchase:billNumber")->text(), "PUR-001");
   EXPECT_EQ(find<QLabel>("purchase:title")->text(), "Purchase Bill #1");
 }

@@ -248,16 +248,16 @@ TEST_F(PurchaseExtrasTest, ASupplierCreatedFromTheSearchIsNamedAsTypedAndGoesInt
   EXPECT_TRUE(screen->editor().draft().supplier->id.has_value());
 }
 
-TEST_F(PurchaseExtrasTest, TermsMoveTheDueDateFromTheBillDateOnlyWhenChosen) {
+TEST_F(PurchaseExtrasTest, TermsSetTheDueDateFromTheBillDateAndKeepTheirDays) {
   open(1366);
   screen->setBillDate(QDate(2025, 3, 10));
   screen->setPaymentTerm(QStringLiteral("Net 30"));
   EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 9));
   screen->setBillDate(QDate(2025, 3, 12));
-  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 9));
-  EXPECT_EQ(find<QPushButton>("purchase:dueDate")->text(), "09/04/2025");
+  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 11));
+  EXPECT_EQ(find<QPushButton>("purchase:dueDate")->text(), "11/04/2025");
   screen->setPaymentTerm(QStringLiteral("Custom"));
-  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 9));
+  EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 4, 11));
   screen->setPaymentTerm(QStringLiteral("Due on Receipt"));
   EXPECT_EQ(screen->editor().draft().dueDate, QDate(2025, 3, 12));
 }
@@ -278,7 +278,7 @@ TEST_F(PurchaseExtrasTest, SavedNotesCarryTheDescriptionAndVehicleTags) {
   click("purchase:save");
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
   EXPECT_EQ(docs(InvoiceType::purchase)[0].notes,
-            "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]\n[Description: Rack 4]\n"
+            "[ITC: Eligible for ITC - Input]\n[Description: Rack 4]\n"
             "[Vehicle: BR01 AB 1234]");
   // The PO number has a field of its own.
   EXPECT_EQ(docs(InvoiceType::purchase)[0].poNumber, "PO-77");
@@ -363,6 +363,7 @@ TEST_F(PurchaseExtrasTest, AttachmentsPickTwiceRefuseLargeFilesAndStartNewRemove
     QApplication::processEvents();
   }
   screen->startNew();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the form made anew
   EXPECT_FALSE((screen->pageValues().files.of("photo") != nullptr));
   EXPECT_FALSE((screen->pageValues().files.of("document") != nullptr));
   EXPECT_EQ(buttonText("purchase:photo"), "📷 ADD IMAGE");
@@ -470,8 +471,10 @@ TEST_F(PurchaseExtrasTest, TheNarrowPageFoldsDetailsAndShowsTheCompactBlock) {
   EXPECT_EQ(find<QLabel>("purchase:chargesHint")->text(), "+ Add");
   screen->editor().selectItem(0, sugar);
   screen->rowsModel()->reload();
-  find<QCheckBox>("purchase:compactPaid")->click();
+  EXPECT_TRUE(find<QCheckBox>("purchase:compactPaid")->isChecked()) << "a new bill is paid in cash";
   EXPECT_EQ(screen->editor().draft().paid, "118");
+  find<QCheckBox>("purchase:compactPaid")->click();
+  EXPECT_EQ(screen->editor().draft().paid, "0");
   EXPECT_TRUE(find<QCheckBox>("purchase:compactRoundOff")->text().endsWith("(+0.00)"));
   click("purchase:chargesToggle");
   EXPECT_TRUE(find<QWidget>("purchase:moreCharges")->isVisible());

@@ -113,17 +113,17 @@ TEST(PurchasePaymentTypes, FixedEntriesThenBankNamesThenTheHeldType) {
 
 TEST(PurchaseNotes, TermsThenTheTagsEachOnItsOwnLine) {
   PurchaseDraft draft;
-  EXPECT_EQ(notesFor(draft, {}, draft.totals()), "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]");
+  EXPECT_EQ(notesFor(draft, {}, draft.totals()), "[ITC: Eligible for ITC - Input]");
   draft.billDescription = QStringLiteral("Rack 4");
   draft.vehicleNumber = QStringLiteral(" BR01 AB 1234 ");
   draft.poNumber = QStringLiteral(" PO-77 ");
   EXPECT_EQ(notesFor(draft, {}, draft.totals()),
-            "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]\n[Description: Rack 4]\n"
+            "[ITC: Eligible for ITC - Input]\n[Description: Rack 4]\n"
             "[Vehicle: BR01 AB 1234]");  // the PO number has a field of its own
   draft.billDescription = QString();
   draft.vehicleNumber.clear();
   draft.poNumber = QStringLiteral("   ");
-  EXPECT_EQ(notesFor(draft, {}, draft.totals()), "Thanks for doing business with us!\n[ITC: Eligible for ITC - Input]");
+  EXPECT_EQ(notesFor(draft, {}, draft.totals()), "[ITC: Eligible for ITC - Input]");
 }
 
 TEST(SupplierSearch, BalanceChipsShowWholeRupees) {

@@ -401,7 +401,7 @@ TEST(PurchaseRulesTest, AddItemResultLandsWhereThePageSays) {
   }
 }
 
-TEST(PurchaseRulesTest, StartNewClearsTheDraftButKeepsTheBillSettings) {
+TEST(PurchaseRulesTest, StartNewGivesTheDraftOfANewBill) {
   PurchaseEditor editor("Purchase Bills", kNone);
   PurchaseDraft& d = editor.draft();
   Party p;
@@ -420,9 +420,11 @@ TEST(PurchaseRulesTest, StartNewClearsTheDraftButKeepsTheBillSettings) {
   EXPECT_FALSE(d.supplier);
   EXPECT_TRUE(d.discountAmount.isEmpty());
   EXPECT_TRUE(d.number.isEmpty());
-  EXPECT_EQ(d.vehicleNumber, "BR01");
-  EXPECT_EQ(d.terms, "Own terms");
-  EXPECT_EQ(d.paid, "7");
+  EXPECT_TRUE(d.vehicleNumber.isEmpty());
+  EXPECT_TRUE(d.terms.isEmpty());
+  EXPECT_EQ(d.paymentType, "Cash");
+  EXPECT_TRUE(d.fullyPaid);
+  EXPECT_EQ(d.paid, "0");
 }
 
 TEST(PurchaseRulesTest, AddItemPageFigures) {

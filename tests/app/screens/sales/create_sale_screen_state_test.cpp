@@ -30,8 +30,8 @@ TEST_F(SaleEditorTest, ANewSaleIsStoredAndAnEditUpdatesTheSameDocument) {
   EXPECT_EQ(reopened->draft().number, "001");
   ASSERT_FALSE(reopened->draft().rows.empty());
   EXPECT_EQ(reopened->draft().rows[0].name, "Pen");
-  EXPECT_EQ(reopened->draft().rows[0].qty, "1.0");
-  EXPECT_EQ(reopened->draft().rows[0].rate, "100.0");
+  EXPECT_EQ(reopened->draft().rows[0].qty, "1");
+  EXPECT_EQ(reopened->draft().rows[0].rate, "100.00");
   reopened->draft().rows[0].qty = QStringLiteral("2");
   reopened->recalculateAll();
   const auto updated = saveAndSettle(*reopened);
@@ -460,14 +460,14 @@ TEST_F(SaleEditorTest, BlockingSettingsAndRightsStoreNothing) {
   EXPECT_TRUE(app->sales().empty());
 }
 
-TEST_F(SaleEditorTest, StartNewLeavesTwoEmptyRowsAndANewDocument) {
+TEST_F(SaleEditorTest, StartNewLeavesAnEmptyRowAndANewDocument) {
   auto editor = openLabel(QStringLiteral("Sale Invoice"));
   choose(*editor, asha);
   setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
   editor->draft().freight = QStringLiteral("20");
   ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
   editor->resetNewInvoice();
-  EXPECT_EQ(editor->draft().rows.size(), 2u);
+  EXPECT_EQ(editor->draft().rows.size(), 1u);
   EXPECT_FALSE(editor->draft().rows[0].isNamed());
   EXPECT_FALSE(editor->draft().selectedParty);
   EXPECT_TRUE(editor->draft().freight.isEmpty());

@@ -336,7 +336,7 @@ TEST_F(CreateSaleScreenTest, F2OpensTheEditorAndItsBarSavesOnce) {
   EXPECT_EQ(editor()->state().draft().number, "001");
   screenshot(window.get(), "create_sale_1366x768");
 
-  // "+" asks first; "Start New" leaves two empty rows and a new number.
+  // "+" asks first; "Start New" leaves a new bill's empty row and a new number.
   setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
   QString asked;
   whenOpen<ConfirmationDialog>([&asked](ConfirmationDialog* d) {
@@ -346,7 +346,7 @@ TEST_F(CreateSaleScreenTest, F2OpensTheEditorAndItsBarSavesOnce) {
   });
   find<QToolButton>("sale:startNew")->click();
   EXPECT_TRUE(asked.contains("Start New Invoice?")) << asked.toStdString();
-  EXPECT_EQ(editor()->state().draft().rows.size(), 2u);
+  EXPECT_EQ(editor()->state().draft().rows.size(), 1u);
   EXPECT_FALSE(editor()->state().draft().rows[0].isNamed());
 
   setRow(editor()->state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));

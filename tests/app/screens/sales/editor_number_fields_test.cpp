@@ -122,7 +122,11 @@ TEST(PurchaseNumberFields, EveryNumberFieldOfThePurchaseEditorIsReadStrictly) {
       {"Freight", [](purchase::PurchaseDraft& d, const QString& t) { d.freight = t; }},
       {"Additional Charges", [](purchase::PurchaseDraft& d, const QString& t) { d.additionalCharges = t; }},
       {"Other Charges", [](purchase::PurchaseDraft& d, const QString& t) { d.otherCharges = t; }},
-      {"Paid", [](purchase::PurchaseDraft& d, const QString& t) { d.paid = t; }},
+      {"Paid",
+       [](purchase::PurchaseDraft& d, const QString& t) {
+         d.paid = t;
+         d.paidTyped = true;
+       }},
   };
   static const std::vector<Item> none;
   for (const auto& [field, put] : fields) {

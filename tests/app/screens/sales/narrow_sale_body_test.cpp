@@ -109,13 +109,11 @@ TEST_F(NarrowSaleBodyTest, TheTopStripGodownRowAndTermsOfANewSale) {
   EXPECT_EQ(find<QLabel>("sale:godownName")->text(), "Back Store");
   EXPECT_EQ(screen->state().draft().godown, "Back Store");
 
-  // Terms set the due date from the bill's date; a later date leaves it until chosen again.
+  // Terms set the due date from the bill's date; a later date moves it by as many days.
   auto* terms = find<QComboBox>("sale:narrowTerms");
   emit terms->activated(terms->findText("Net 30 Days"));
   EXPECT_EQ(find<QPushButton>("sale:dueChip")->text(), "09/02/2026");
   screen->state().setInvoiceDate(QDate(2026, 1, 20));
-  EXPECT_EQ(find<QPushButton>("sale:dueChip")->text(), "09/02/2026");
-  emit terms->activated(terms->findText("Net 30 Days"));
   EXPECT_EQ(find<QPushButton>("sale:dueChip")->text(), "19/02/2026");
 
   // The number dialog takes the trimmed text.
@@ -510,18 +508,17 @@ TEST_F(NarrowSaleBodyTest, SaveAndNewStartsAFreshBill) {
   QStringList texts;
   for (QLabel* bar : bars) texts << bar->text();
   EXPECT_TRUE(texts.contains("Sale Invoice INV-001 saved! Creating new sale invoice...")) << texts.join("|").toStdString();
-  ASSERT_EQ(screen->state().draft().rows.size(), 2u);
+  ASSERT_EQ(screen->state().draft().rows.size(), 1u);
   EXPECT_FALSE(screen->state().draft().rows[0].isNamed());
-  EXPECT_FALSE(screen->state().draft().rows[1].isNamed());
   EXPECT_EQ(screen->state().fullNumber(), "INV-002");
   EXPECT_EQ(closed, 0);
 
-  // The first line after Start New goes after the two empty rows.
+  // The first line after Start New takes the new bill's empty row.
   find<QPushButton>("sale:addItems")->click();
   fillPage("Pen", "1", "100");
   onPage<QPushButton>("addItemPage:save")->click();
   settle();
-  EXPECT_EQ(screen->state().draft().rows.size(), 3u);
+  EXPECT_EQ(screen->state().draft().rows.size(), 1u);
   EXPECT_EQ(items()->cardsModel()->rowCount(), 1);
 }
 

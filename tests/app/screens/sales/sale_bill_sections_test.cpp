@@ -47,7 +47,7 @@ class SaleBillSectionsTest : public SaleEditorTest {
   }
 };
 
-TEST_F(SaleBillSectionsTest, ATermSetsTheDueDateFromTheInvoiceDateOnlyWhenChosen) {
+TEST_F(SaleBillSectionsTest, ATermSetsTheDueDateFromTheInvoiceDateAndKeepsItsDays) {
   auto editor = open();
   editor->setInvoiceDate(QDate(2025, 1, 20));
   const struct {
@@ -61,9 +61,8 @@ TEST_F(SaleBillSectionsTest, ATermSetsTheDueDateFromTheInvoiceDateOnlyWhenChosen
   }
   editor->choosePaymentTerms(QStringLiteral("Net 30"));
   editor->setInvoiceDate(QDate(2025, 3, 1));
-  EXPECT_EQ(editor->draft().dueDate, QDate(2025, 2, 19));  // the date alone does not move it
-  editor->choosePaymentTerms(QStringLiteral("Net 30"));
-  EXPECT_EQ(editor->draft().dueDate, QDate(2025, 3, 31));
+  EXPECT_EQ(editor->draft().dueDate, QDate(2025, 3, 31));  // the date moves it, the term keeps its days
+  EXPECT_EQ(editor->draft().paymentTerms, "Net 30");
   editor->setDueDate(QDate(2025, 4, 2));
   EXPECT_EQ(editor->draft().paymentTerms, "Net 30");  // a hand-picked date keeps the term
 }
@@ -249,13 +248,13 @@ TEST_F(SaleBillSectionsTest, TheVehicleNumberIsReadBackAndWrittenOnce) {
       QTest::keyClicks(vehicle, QStringLiteral("MH12AB1234"));
     } else {
       EXPECT_EQ(vehicle->text(), "MH12AB1234") << "read back on reopening";
-      EXPECT_EQ(edited->draft().notes, "Thanks for doing business with us!") << "the tag is no text to edit";
+      EXPECT_EQ(edited->draft().notes, app->currentBusiness()->terms.trimmed()) << "the tag is no text to edit";
     }
     ASSERT_EQ(saveAndSettle(*edited).status, CreateSaleScreenState::SaveOutcome::Status::saved);
   }
   const Invoice& stored = onlyDocument(InvoiceType::sale);
   EXPECT_EQ(stored.notes->count(QStringLiteral("[Vehicle: MH12AB1234]")), 1) << stored.notes->toStdString();
-  EXPECT_EQ(invoice_layouts::printedNotes(stored), "Thanks for doing business with us!\nVehicle: MH12AB1234");
+  EXPECT_EQ(invoice_layouts::printedNotes(stored), app->currentBusiness()->terms.trimmed() + "\nVehicle: MH12AB1234");
 }
 
 // The terms picker offers the terms the settings keep (the company's invoice terms) and fills
@@ -280,7 +279,7 @@ TEST_F(SaleBillSectionsTest, TheTermsPickerFillsTheTermsKeptInTheSettings) {
   auto bare = open();
   SaleRemarksSection none(*bare);
   EXPECT_TRUE(none.findChild<QComboBox*>(QStringLiteral("sale:termsTemplate"))->isHidden());
-  EXPECT_EQ(bare->draft().notes, "Thanks for doing business with us!");
+  EXPECT_EQ(bare->draft().notes, "") << "a new document's terms are the company's";
 }
 
 TEST_F(SaleBillSectionsTest, TheRedeemBoxFillsWhatThePartyAndTheBillAllow) {

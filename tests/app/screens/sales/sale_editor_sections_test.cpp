@@ -200,7 +200,7 @@ TEST_F(SaleEditorSectionsTest, PartyAndDates) {
   pick(find<QComboBox>("sale:paymentTerms"), QStringLiteral("Net 30"));
   EXPECT_EQ(find<QPushButton>("sale:dueDate")->text(), "19/02/2025");
   pickDate("sale:invoiceDate", QDate(2025, 1, 25));
-  EXPECT_EQ(find<QPushButton>("sale:dueDate")->text(), "19/02/2025");
+  EXPECT_EQ(find<QPushButton>("sale:dueDate")->text(), "24/02/2025");
   EXPECT_EQ(find<QComboBox>("sale:paymentTerms")->currentText(), "Net 30");
 
   // The PO date starts empty and takes the picked date; a dismissed picker changes nothing.
