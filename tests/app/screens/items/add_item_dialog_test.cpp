@@ -388,7 +388,7 @@ TEST_F(AddItemDialogTest, SaveAndNewGivesEveryItemItsOwnCode) {
   click(dialog, "saveAndNew");
   EXPECT_EQ(field(dialog, "itemName")->text(), "");
   EXPECT_EQ(field(dialog, "itemCode")->text(), "");
-  EXPECT_EQ(field(dialog, "hsnCode")->text(), "9608");
+  EXPECT_EQ(field(dialog, "hsnCode")->text(), "") << "the next item is not the first one's kind";
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(bar(dialog), "Item \"Pen\" saved successfully in \"General\"!");
 
@@ -407,7 +407,7 @@ TEST_F(AddItemDialogTest, SaveAndNewGivesEveryItemItsOwnCode) {
   EXPECT_EQ(created[1].itemCode, "ITM" + QString::number(*created[1].id));
   EXPECT_EQ(created[2].itemCode, "ITM" + QString::number(*created[2].id));
   EXPECT_NE(created[1].itemCode, created[2].itemCode);
-  EXPECT_EQ(store.inserted[1].hsnCode, "9608");
+  EXPECT_FALSE(store.inserted[1].hsnCode) << "the pencil keeps no HSN of the pen";
 }
 
 TEST_F(AddItemDialogTest, SmartFillPutsTheExpiryInAsADate) {
