@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,6 +119,7 @@ void AddItemDialog::startFresh(const QString& name) {
   ++fillGeneration_;  // a smart fill still on its way belongs to the last item
   draft_ = item_editor::initialDraft(name);
   if (tabs_) tabs_->setCurrentIndex(0);
+  for (QScrollArea* area : findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(0);
   refresh();
 }
 

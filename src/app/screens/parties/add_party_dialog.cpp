@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -624,6 +625,7 @@ void AddPartyDialog::startFresh(const QString& name) {
   setReceive(initialType_ == PartyType::customer);
   setSectionOpen(false);
   if (tabs_) tabs_->setCurrentIndex(0);
+  for (QScrollArea* area : findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(0);
   name_->setFocus();
 }
 

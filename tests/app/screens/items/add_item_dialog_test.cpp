@@ -8,6 +8,7 @@
 #include "services/http_client.h"
 #include "support/fake_clock.h"
 #include "support/loopback_server.h"
+#include "support/png_bytes.h"
 #include "support/qt_printers.h"
 #include "support/scripted_barcode_scanner.h"
 #include "support/test_env.h"
@@ -479,13 +480,7 @@ TEST_F(AddItemDialogTest, PicturesAreCheckedAndKeptSmall) {
   EXPECT_TRUE(bar(dialog).startsWith("Could not pick image: ")) << bar(dialog).toStdString();
   EXPECT_FALSE(dialog->draft().hasPicture());
 
-  QImage big(3000, 1500, QImage::Format_RGB32);
-  big.fill(QColor("#38BDF8"));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  big.save(&buffer, "PNG");
-  nextFile = PickedFile{"tata_salt-1kg_front.png", png, {}};
+  nextFile = PickedFile{"tata_salt-1kg_front.png", pngBytes(3000, 1500, QColor("#38BDF8")), {}};
   click(dialog, "addPicture");
   ASSERT_TRUE(dialog->draft().hasPicture());
   QImage kept;
@@ -496,12 +491,7 @@ TEST_F(AddItemDialogTest, PicturesAreCheckedAndKeptSmall) {
   EXPECT_TRUE(shown(dialog, "removePicture"));
 
   // A small picture is kept byte for byte.
-  QImage small(40, 40, QImage::Format_RGB32);
-  small.fill(Qt::red);
-  QByteArray smallPng;
-  QBuffer smallBuffer(&smallPng);
-  smallBuffer.open(QIODevice::WriteOnly);
-  small.save(&smallBuffer, "PNG");
+  const QByteArray smallPng = pngBytes(40, 40);
   const auto picture = preparePicture(PickedFile{"", smallPng, {}}, nullptr);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->bytes, smallPng);

@@ -4,14 +4,13 @@
 #include "screens/items/add_item_dialog.h"
 #include "screens/parties/add_party_dialog.h"
 #include "support/form_values.h"
+#include "support/png_bytes.h"
 #include "support/qt_printers.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -61,16 +60,6 @@ void acceptModal(const QString& name, std::function<void(QWidget*)> step, int tr
       acceptModal(name, step, tries - 1);
     }
   });
-}
-
-QByteArray smallPng() {
-  QImage image(40, 40, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
 }
 
 QString shownMessage(QWidget& d) {
@@ -133,7 +122,7 @@ TEST_F(SaveAndNewTest, TheFormAfterSaveAndNewIsTheFormAFreshEditorShows) {
          options.onItemCreated = [&saved](const Item&) { ++saved; };
          ItemEditorHooks hooks;
          hooks.smartFill = SmartItemFillerService::Sources{};
-         hooks.pickFile = [] { return std::optional<PickedFile>(PickedFile{"rice.png", smallPng(), {}}); };
+         hooks.pickFile = [] { return std::optional<PickedFile>(PickedFile{"rice.png", pngBytes(40, 40), {}}); };
          return new AddItemDialog(state, window->size(), options, hooks, window);
        },
        [](QDialog& d) {
