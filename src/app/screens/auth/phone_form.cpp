@@ -1,6 +1,7 @@
 #include "screens/auth/phone_form.h"
 
 #include "screens/auth/welcome_parts.h"
+#include "widgets/digit_fields.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -86,7 +87,7 @@ PhoneForm::PhoneForm(const QString& phone, Options options, QWidget* parent) : Q
   field_->setObjectName(QStringLiteral("phoneField"));
   field_->setPlaceholderText(QStringLiteral("Enter Mobile Number"));
   field_->setMaxLength(10);
-  field_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+  acceptDigitsOnly(field_);
   field_->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 15px; padding: 8px 4px; }"));
   boxLayout->addWidget(field_, 1);
   check_ = icon(Symbol::check, theme::kSuccess, 20);

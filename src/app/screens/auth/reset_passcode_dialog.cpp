@@ -7,6 +7,7 @@
 #include "providers/verified_owner.h"
 #include "screens/auth/sign_in_decision.h"
 #include "screens/shared/pin_dialog_frame.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/theme.h"
 
@@ -29,8 +30,9 @@ QLineEdit* field(const QString& objectName, const QString& placeholder, int maxL
   edit->setPlaceholderText(placeholder);
   edit->setMaxLength(maxLength);
   if (hidden) edit->setEchoMode(QLineEdit::Password);
-  edit->setInputMethodHints(hidden ? Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
-                                   : Qt::ImhDigitsOnly);
+  if (hidden) edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  // The number, the code and the PIN are digits alone.
+  acceptDigitsOnly(edit);
   edit->setMinimumHeight(36);
   return edit;
 }
@@ -83,7 +85,6 @@ ResetPasscodeDialog::ResetPasscodeDialog(AppProvider& state, ResetPasscodeServic
   auto* prefix = new QLabel(QStringLiteral("+91 "));
   phoneRow->addWidget(prefix);
   phone_ = field(QStringLiteral("resetPhone"), QStringLiteral("Enter 10-digit mobile number"), 10, false);
-  phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   phoneRow->addWidget(phone_, 1);
   layout->addLayout(phoneRow);
 

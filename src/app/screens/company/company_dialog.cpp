@@ -3,6 +3,7 @@
 #include "core/utils/debug_log.h"
 #include "providers/app_provider.h"
 #include "screens/shared/brand_image_block.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
@@ -177,7 +178,7 @@ QWidget* CompanyDialog::buildBody(const Branding& branding) {
   name_ = line("company:name", QStringLiteral("Enter your company name"), value([](const Business& c) { return c.name; }));
   phone_ = line("company:phone", QStringLiteral("Enter 10-digit mobile number"),
                 b ? b->phone : ownerNumber_);
-  phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+  acceptPhoneNumber(phone_);
   email_ = line("company:email", QStringLiteral("Enter email address"),
                 value([](const Business& c) { return c.email.value_or(QString()); }));
   email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,7 +97,6 @@ AddItemDialog::AddItemDialog(AppProvider& state, const QSize& windowSize, AddIte
       geometry_(item_editor::geometryFor(windowSize)),
       options_(std::move(options)),
       hooks_(std::move(hooks)),
-      draft_(item_editor::initialDraft(options_.initialName)),
       page_(parent) {
   setObjectName(QStringLiteral("addItemDialog"));
   setModal(true);
@@ -112,6 +112,14 @@ AddItemDialog::AddItemDialog(AppProvider& state, const QSize& windowSize, AddIte
   // Typing starts in the name, in both layouts, not on the product switch before it.
   if (auto* name = findChild<QLineEdit*>(QStringLiteral("itemName")))
     QTimer::singleShot(0, name, [name] { name->setFocus(); });
+  startFresh(options_.initialName);
+}
+
+void AddItemDialog::startFresh(const QString& name) {
+  ++fillGeneration_;  // a smart fill still on its way belongs to the last item
+  draft_ = item_editor::initialDraft(name);
+  if (tabs_) tabs_->setCurrentIndex(0);
+  for (QScrollArea* area : findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(0);
   refresh();
 }
 
@@ -166,6 +174,7 @@ QWidget* AddItemDialog::header(const QString& title, bool productSwitch) {
     productLabel_ = new QLabel(QStringLiteral("Product"));
     serviceLabel_ = new QLabel(QStringLiteral("Service"));
     auto* toggle = new QCheckBox;
+    productSwitch_ = toggle;
     toggle->setObjectName(QStringLiteral("productSwitch"));
     toggle->setChecked(true);
     toggle->setToolTip(QStringLiteral("On for a product, off for a service"));
@@ -490,6 +499,7 @@ void AddItemDialog::refresh() {
                           : compact                         ? QStringLiteral("Photo selected")
                                                             : QStringLiteral("Attached"));
   }
+  if (productSwitch_) productSwitch_->setChecked(draft_.isProduct);
   if (productLabel_) {
     const QString active = QStringLiteral("color: %1; font-weight: 700;").arg(theme::kPrimary.name());
     const QString idle = QStringLiteral("color: %1;").arg(theme::kMutedText.name());
@@ -585,8 +595,8 @@ void AddItemDialog::save(bool andNew) {
   if (options_.onItemCreated) options_.onItemCreated(stored);
   if (!self) return;
   if (andNew) {
-    draft_.clearForNextItem();
-    refresh();
+    startFresh(QString());
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("itemName"))) name->setFocus();
     showMessageBar(this, message, MessageKind::Success);
     return;
   }

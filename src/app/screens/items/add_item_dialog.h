@@ -16,6 +16,7 @@
 #include <vector>
 
 class AppProvider;
+class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -73,6 +74,10 @@ class AddItemDialog : public QDialog {
   void refresh();
 
  private:
+  // The draft and the sections as this opening's fresh editor shows them, with `name` in the
+  // name: the constructor starts here and so does "Save & New", so the next item inherits nothing.
+  void startFresh(const QString& name);
+
   struct Binding {
     QLineEdit* field;
     QString item_editor::Draft::*value;
@@ -139,6 +144,8 @@ class AddItemDialog : public QDialog {
   QWidget* extraSection_ = nullptr;
   QLabel* productLabel_ = nullptr;
   QLabel* serviceLabel_ = nullptr;
+  QCheckBox* productSwitch_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
 };
 
 }  // namespace zelk

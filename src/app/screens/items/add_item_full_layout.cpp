@@ -110,6 +110,7 @@ QWidget* AddItemDialog::buildFullLayout() {
 
   // Tabs.
   auto* tabs = new QTabWidget;
+  tabs_ = tabs;
   tabs->setObjectName(QStringLiteral("editorTabs"));
   tabs->setDocumentMode(true);
   auto scrolled = [](QWidget* content) {

@@ -49,18 +49,6 @@ void Draft::dropPicture() {
   pictureFileName.clear();
 }
 
-void Draft::clearForNextItem() {
-  name.clear();
-  salePrice.clear();
-  purchasePrice.clear();
-  batchNumber.clear();
-  expiryDate.clear();
-  description.clear();
-  mrp.clear();
-  itemCode.clear();
-  dropPicture();
-}
-
 Draft initialDraft(const QString& initialName) {
   Draft draft;
   draft.name = initialName;

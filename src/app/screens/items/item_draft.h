@@ -68,12 +68,9 @@ struct Draft {
 
   bool hasPicture() const { return pictureText.has_value(); }
   void dropPicture();
-  // What "Save & New" keeps for the next item; the item code goes too, since a second item
-  // must not get the first one's code.
-  void clearForNextItem();
 };
 
-// A new draft: the name given, in "General".
+// A new draft: the name given, in "General"; every other value as the item settings start it.
 Draft initialDraft(const QString& initialName);
 
 // A number typed into a field: trimmed, Indian or western digit grouping allowed ("1,500").

@@ -8,6 +8,7 @@
 #include "widgets/dialog_keys.h"
 #include "utils/gst_states.h"
 #include "widgets/click_beside.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/state_choice.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -116,6 +118,7 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
       app_(state),
       context_(context),
       onPartyAdded_(std::move(onPartyAdded)),
+      initialType_(initialType),
       type_(initialType),
       receive_(initialType == PartyType::customer) {
   setObjectName(QStringLiteral("addPartyDialog"));
@@ -128,17 +131,17 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
   sources_.businessId = state.currentBusiness() ? state.currentBusiness()->id.value_or(0) : 0;
 
   name_ = field(QStringLiteral("party:name"), layout_.compact ? QStringLiteral("Enter Name") : QStringLiteral("Party Name *"));
-  name_->setText(initialName);
   phone_ = field(QStringLiteral("party:phone"), layout_.compact ? QStringLiteral("Enter Mobile Number") : QStringLiteral("Phone Number"));
+  acceptPhoneNumber(phone_);
   email_ = field(QStringLiteral("party:email"), {});
   opening_ = field(QStringLiteral("party:opening"), layout_.compact ? QStringLiteral("0") : QStringLiteral("e.g. 1500"));
-  opening_->setText(QStringLiteral("0"));
   credit_ = field(QStringLiteral("party:credit"), layout_.compact ? QStringLiteral("0 = no limit") : QStringLiteral("e.g. 50000"));
   // Marked by the rule the save reads them with; a typed minus is the balance's direction.
   for (QLineEdit* amount : {opening_, credit_}) watchNumberField(amount, true);
   group_ = choice(QStringLiteral("party:group"), kPartyGroups, kPartyGroups.front());
   stateBox_ = newStateChoice(QStringLiteral("party:state"), state.currentBusiness() ? state.currentBusiness()->state : QString(),
                              QStringLiteral("Delhi"));
+  freshStateIndex_ = stateBox_->currentIndex();
 
   if (layout_.compact) {
     buildCompact();
@@ -151,7 +154,7 @@ AddPartyDialog::AddPartyDialog(QWidget* context, AppProvider& state, const QStri
     setMaximumHeight(int(windowHeight * 0.88));
   }
   setMainButton(*this, findChild<QPushButton*>(QStringLiteral("party:save")));
-  name_->setFocus();
+  startFresh(initialName);
 }
 
 void AddPartyDialog::buildWide() {
@@ -198,6 +201,7 @@ void AddPartyDialog::buildWide() {
   outer->addLayout(fields);
 
   auto* tabs = new QTabWidget;
+  tabs_ = tabs;
   tabs->setObjectName(QStringLiteral("party:tabs"));
   tabs->setFixedHeight(255);
   auto scrolled = [](QWidget* content) {
@@ -419,9 +423,6 @@ void AddPartyDialog::buildCompact() {
   buttons->addWidget(cancel, 1);
   buttons->addWidget(saveButton, 1);
   outer->addLayout(buttons);
-
-  setType(type_);
-  setSectionOpen(false);
 }
 
 void AddPartyDialog::setType(PartyType type) {
@@ -469,6 +470,9 @@ void AddPartyDialog::onGstinEdited(const QString& text, bool openSection) {
   if (gstinSection_ && gstin_->text() != text) gstin_->setText(text);
   if (gstinSection_ && gstinSection_->text() != text) gstinSection_->setText(text);
   syncingGstin_ = false;
+  // Without a GST type choice (compact) only a GSTIN marks the party registered, so emptying
+  // the GSTIN takes the mark back.
+  if (!gstTypeBox_ && text.trimmed().isEmpty()) gstType_ = kGstTypes.front();
   const QString g = text.trimmed().toUpper();
   if (g.size() == 15) autoFill(g, openSection);
 }
@@ -543,6 +547,12 @@ std::optional<Party> AddPartyDialog::partyFromForm(QString* problem) const {
     *problem = *gstinProblem;
     return std::nullopt;
   }
+  // A registered party's bills are drawn as B2B supplies, which name the buyer's GSTIN.
+  if (gstType_ != kGstTypes.front() && gstin_->text().trimmed().isEmpty()) {
+    *problem = QStringLiteral("A %1 party needs its GSTIN: enter the GSTIN, or choose %2 as the GST Type.")
+                   .arg(gstType_, kGstTypes.front());
+    return std::nullopt;
+  }
   Party party;
   party.name = name_->text().trimmed();
   const QString phone = phone_->text().trimmed();
@@ -591,7 +601,7 @@ void AddPartyDialog::save(bool andNew) {
   const QString message = QStringLiteral("Party \"") + stored->name + QStringLiteral("\" saved successfully!");
   if (onPartyAdded_) onPartyAdded_(*stored);
   if (andNew) {
-    clearForm();
+    startFresh(QString());
     showMessageBar(this, message, MessageKind::Success);
     return;
   }
@@ -599,12 +609,23 @@ void AddPartyDialog::save(bool andNew) {
   accept();
 }
 
-void AddPartyDialog::clearForm() {
-  for (QLineEdit* edit : {name_, phone_, email_, gstin_, gstinSection_, credit_})
+void AddPartyDialog::startFresh(const QString& name) {
+  ++lookupSequence_;  // a look-up still on its way belongs to the last party
+  name_->setText(name);
+  for (QLineEdit* edit : {phone_, email_, gstin_, gstinSection_, credit_})
     if (edit) edit->clear();
   billing_->clear();
   shipping_->clear();
   opening_->setText(QStringLiteral("0"));
+  group_->setCurrentText(kPartyGroups.front());
+  gstType_ = kGstTypes.front();
+  if (gstTypeBox_) gstTypeBox_->setCurrentText(gstType_);
+  stateBox_->setCurrentIndex(freshStateIndex_);
+  setType(initialType_);
+  setReceive(initialType_ == PartyType::customer);
+  setSectionOpen(false);
+  if (tabs_) tabs_->setCurrentIndex(0);
+  for (QScrollArea* area : findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(0);
   name_->setFocus();
 }
 

@@ -72,7 +72,9 @@ class AddPartyDialog : public QDialog {
   void setSectionOpen(bool open);
   void setFetching(bool on);
   void onGstinEdited(const QString& text, bool openSection);
-  void clearForm();
+  // Every field as this opening's fresh editor shows it, with `name` in the name: the
+  // constructor starts here and so does "Save & New", so the next party inherits nothing.
+  void startFresh(const QString& name);
   // The party of the form, or the message that refuses it.
   std::optional<Party> partyFromForm(QString* problem) const;
 
@@ -81,6 +83,7 @@ class AddPartyDialog : public QDialog {
   std::function<void(const Party&)> onPartyAdded_;
   AddPartyLayout layout_;
   GstLookupSources sources_;
+  PartyType initialType_;
   PartyType type_;
   bool receive_ = true;
   QString gstType_ = QStringLiteral("Unregistered/Consumer");
@@ -101,6 +104,8 @@ class AddPartyDialog : public QDialog {
   QComboBox* group_ = nullptr;
   QComboBox* gstTypeBox_ = nullptr;
   QComboBox* stateBox_ = nullptr;
+  int freshStateIndex_ = 0;  // the company's state, as the choice first showed it
+  QTabWidget* tabs_ = nullptr;
   ChipRow* typeChips_ = nullptr;
   QPushButton* customerTile_ = nullptr;
   QPushButton* supplierTile_ = nullptr;

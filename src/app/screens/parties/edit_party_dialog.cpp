@@ -9,6 +9,7 @@
 #include "widgets/click_beside.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/snack_bar.h"
@@ -131,6 +132,7 @@ EditPartyDialog::EditPartyDialog(QWidget* context, AppProvider& state, const Par
 
   name_ = namedField(QStringLiteral("editParty:name"), party.name);
   phone_ = namedField(QStringLiteral("editParty:phone"), party.phone == QLatin1String("-") ? QString() : party.phone);
+  acceptPhoneNumber(phone_);
   gstin_ = namedField(QStringLiteral("editParty:gstin"), party.gstin.value_or(QString()));
   credit_ = namedField(QStringLiteral("editParty:credit"),
                   party.creditLimit > 0 ? QString::number(party.creditLimit, 'f', 0) : QString());

@@ -5,6 +5,7 @@
 #include "screens/shared/brand_image_block.h"
 #include "utils/gst_states.h"
 #include "widgets/click_beside.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
@@ -213,6 +214,7 @@ QWidget* BusinessProfileDialog::buildBody() {
   name_ = line("profile:name", initial.name, QStringLiteral("e.g. My Business Name"));
   tagline_ = line("profile:tagline", initial.tagline, QStringLiteral("e.g. Wholesale & Retail"));
   phone_ = line("profile:phone", initial.phone, QStringLiteral("Enter Phone Number"));
+  acceptPhoneNumber(phone_);
   email_ = line("profile:email", initial.email, QStringLiteral("e.g. accounts@mybusiness.in"));
   address_ = line("profile:address", initial.address, QStringLiteral("Shop / Office Address, City, Pincode"));
   gstin_ = line("profile:gstin", initial.gstin, QStringLiteral("e.g. 10AAAAA0000A1Z5"));

@@ -6,6 +6,7 @@
 #include "screens/settings/settings_session.h"
 #include "services/whatsapp_cloud_api.h"
 #include "widgets/checkbox_row.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -150,6 +151,7 @@ QWidget* MessageSettingsPage::buildSettings() {
   selfPhone_ = new QLineEdit;
   selfPhone_->setObjectName(QStringLiteral("selfPhone"));
   selfPhone_->setPlaceholderText(QStringLiteral("Enter Phone Number"));
+  acceptPhoneNumber(selfPhone_);
   phoneRow->addWidget(selfPhone_, 1);
   auto* save = new QPushButton(QStringLiteral("Save"));
   save->setObjectName(QStringLiteral("selfPhoneSave"));

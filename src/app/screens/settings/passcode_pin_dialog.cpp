@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/settings/settings_session.h"
 #include "screens/shared/setup_pin_dialog.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -35,7 +36,8 @@ QLineEdit* pinField(const QString& label, const QString& name) {
   field->setAccessibleName(label);
   field->setEchoMode(QLineEdit::Password);
   field->setMaxLength(4);
-  field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  field->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  acceptDigitsOnly(field);
   field->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px; font-size: 16px; letter-spacing: 4px; }"));
   return field;
 }

@@ -5,6 +5,7 @@
 #include "core/utils/settings_access.h"
 #include "providers/app_provider.h"
 #include "screens/shared/pin_dialog_frame.h"
+#include "widgets/digit_fields.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,8 @@ PinPromptDialog::PinPromptDialog(AppProvider& state, const QString& actionText, 
   pin_->setAccessibleName(QStringLiteral("Passcode PIN"));
   pin_->setEchoMode(QLineEdit::Password);
   pin_->setMaxLength(4);
-  pin_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  pin_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  acceptDigitsOnly(pin_);
   pin_->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px; font-size: 16px; letter-spacing: 4px; }"));
   layout->addWidget(pin_);
   error_ = new QLabel;

@@ -1,6 +1,7 @@
 #include "screens/shared/setup_pin_dialog.h"
 
 #include "screens/shared/pin_dialog_frame.h"
+#include "widgets/digit_fields.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,8 @@ QLineEdit* pinField(const QString& objectName, const QString& placeholder) {
   field->setPlaceholderText(placeholder);
   field->setEchoMode(QLineEdit::Password);
   field->setMaxLength(4);
-  field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  field->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  acceptDigitsOnly(field);
   field->setMinimumHeight(38);
   return field;
 }

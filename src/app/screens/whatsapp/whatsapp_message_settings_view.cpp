@@ -1,6 +1,7 @@
 #include "screens/whatsapp/whatsapp_message_settings_view.h"
 
 #include "providers/app_provider.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -139,7 +140,7 @@ QWidget* WhatsAppMessageSettingsView::buildSettingsPane() {
   selfPhone_->setObjectName(QStringLiteral("whatsapp:selfPhone"));
   selfPhone_->setPlaceholderText(QStringLiteral("Enter Mobile Number"));
   selfPhone_->setFixedWidth(260);
-  selfPhone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+  acceptPhoneNumber(selfPhone_);
   selfPhone_->addAction(symbolIcon(Symbol::phone, theme::kMutedText, 16), QLineEdit::LeadingPosition);
   QFont bold = selfPhone_->font();
   bold.setBold(true);

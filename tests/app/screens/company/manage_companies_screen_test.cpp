@@ -215,7 +215,7 @@ TEST_F(ManageCompaniesScreenTest, EditingAnotherCompanyWritesOnlyItsOwnKeysAndBl
   screen->editCompany(helper.getBusiness(gupta));
   settle();
   field("company:email")->setText(QStringLiteral("  "));
-  willPick(pngOf(30, 30, Qt::green));
+  willPick(pngBytes(30, 30, Qt::green));
   dialog()->pickImage(BrandImage::logo);
   dialog()->findChild<QComboBox*>(QStringLiteral("company:type"))->setCurrentText(QStringLiteral("Distributor"));
   const size_t from = store->writes.size();
@@ -319,7 +319,7 @@ TEST_F(ManageCompaniesScreenTest, ARefusedSettingStopsTheSaveWithAMessageAndPush
             "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   screen->editCompany(*state->currentBusiness());
   settle();
-  willPick(pngOf(30, 30, Qt::green));
+  willPick(pngBytes(30, 30, Qt::green));
   dialog()->pickImage(BrandImage::logo);
   const int pushes = sync.backupCalls;
   const size_t from = store->writes.size();
@@ -408,13 +408,13 @@ TEST_F(ManageCompaniesScreenTest, EachCompanysInvoicesAndProfileShowItsOwnLogo) 
   // Company A takes a red logo through its dialog, company B is added with a blue one.
   screen->editCompany(*state->currentBusiness());
   settle();
-  willPick(pngOf(60, 60, Qt::red));
+  willPick(pngBytes(60, 60, Qt::red));
   dialog()->pickImage(BrandImage::logo);
   saveDialog();
   addButton()->click();
   settle();
   field("company:name")->setText(QStringLiteral("Gupta Stores"));
-  willPick(pngOf(60, 60, Qt::blue));
+  willPick(pngBytes(60, 60, Qt::blue));
   dialog()->pickImage(BrandImage::logo);
   saveDialog();
   const qint64 gupta = currentId();

@@ -8,6 +8,7 @@
 #include "services/http_client.h"
 #include "support/fake_clock.h"
 #include "support/loopback_server.h"
+#include "support/png_bytes.h"
 #include "support/qt_printers.h"
 #include "support/scripted_barcode_scanner.h"
 #include "support/test_env.h"
@@ -388,7 +389,7 @@ TEST_F(AddItemDialogTest, SaveAndNewGivesEveryItemItsOwnCode) {
   click(dialog, "saveAndNew");
   EXPECT_EQ(field(dialog, "itemName")->text(), "");
   EXPECT_EQ(field(dialog, "itemCode")->text(), "");
-  EXPECT_EQ(field(dialog, "hsnCode")->text(), "9608");
+  EXPECT_EQ(field(dialog, "hsnCode")->text(), "") << "the next item is not the first one's kind";
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(bar(dialog), "Item \"Pen\" saved successfully in \"General\"!");
 
@@ -407,7 +408,7 @@ TEST_F(AddItemDialogTest, SaveAndNewGivesEveryItemItsOwnCode) {
   EXPECT_EQ(created[1].itemCode, "ITM" + QString::number(*created[1].id));
   EXPECT_EQ(created[2].itemCode, "ITM" + QString::number(*created[2].id));
   EXPECT_NE(created[1].itemCode, created[2].itemCode);
-  EXPECT_EQ(store.inserted[1].hsnCode, "9608");
+  EXPECT_FALSE(store.inserted[1].hsnCode) << "the pencil keeps no HSN of the pen";
 }
 
 TEST_F(AddItemDialogTest, SmartFillPutsTheExpiryInAsADate) {
@@ -479,13 +480,7 @@ TEST_F(AddItemDialogTest, PicturesAreCheckedAndKeptSmall) {
   EXPECT_TRUE(bar(dialog).startsWith("Could not pick image: ")) << bar(dialog).toStdString();
   EXPECT_FALSE(dialog->draft().hasPicture());
 
-  QImage big(3000, 1500, QImage::Format_RGB32);
-  big.fill(QColor("#38BDF8"));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  big.save(&buffer, "PNG");
-  nextFile = PickedFile{"tata_salt-1kg_front.png", png, {}};
+  nextFile = PickedFile{"tata_salt-1kg_front.png", pngBytes(3000, 1500, QColor("#38BDF8")), {}};
   click(dialog, "addPicture");
   ASSERT_TRUE(dialog->draft().hasPicture());
   QImage kept;
@@ -496,12 +491,7 @@ TEST_F(AddItemDialogTest, PicturesAreCheckedAndKeptSmall) {
   EXPECT_TRUE(shown(dialog, "removePicture"));
 
   // A small picture is kept byte for byte.
-  QImage small(40, 40, QImage::Format_RGB32);
-  small.fill(Qt::red);
-  QByteArray smallPng;
-  QBuffer smallBuffer(&smallPng);
-  smallBuffer.open(QIODevice::WriteOnly);
-  small.save(&smallBuffer, "PNG");
+  const QByteArray smallPng = pngBytes(40, 40);
   const auto picture = preparePicture(PickedFile{"", smallPng, {}}, nullptr);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->bytes, smallPng);

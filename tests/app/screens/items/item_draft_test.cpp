@@ -150,24 +150,15 @@ TEST(ItemEditorRules, DraftsIntoRecordsOrRefusals) {
   }
 }
 
-TEST(ItemEditorRules, SaveAndNewKeepsWhatTheNextItemShares) {
-  Draft d = initialDraft("Pen");
+TEST(ItemEditorRules, AFreshDraftHoldsOnlyTheNameAndTheStartingValues) {
+  const Draft d = initialDraft("Pen");
+  EXPECT_EQ(d.name, "Pen");
   EXPECT_EQ(d.category, "General") << "the first category of the list is no guess to make";
-  d.salePrice = "10";
-  d.itemCode = "PEN-1";
-  d.hsnCode = QStringLiteral("9608");
-  d.mrp = "12";
-  d.pictureText = "AAAA";
-  d.pictureFileName = "pen.png";
-  d.openingStock = "7";
-  d.clearForNextItem();
-  EXPECT_TRUE(d.name.isEmpty());
-  EXPECT_TRUE(d.salePrice.isEmpty());
-  EXPECT_TRUE(d.itemCode.isEmpty());  // a second item must not take the first one's code
-  EXPECT_TRUE(d.mrp.isEmpty());
+  EXPECT_TRUE(d.hsnCode.isEmpty());
+  EXPECT_TRUE(d.itemCode.isEmpty());
+  EXPECT_EQ(d.openingStock, "0") << "no stock that is not there";
+  EXPECT_DOUBLE_EQ(d.taxRate, 18);
   EXPECT_FALSE(d.hasPicture());
-  EXPECT_EQ(d.hsnCode, "9608");
-  EXPECT_EQ(d.openingStock, "7");
 }
 
 TEST(ItemEditorRules, LayoutFollowsTheWindow) {

@@ -125,6 +125,54 @@ TEST_F(AddPartyDialogTest, BadNamesAndAmountsAreRefusedAndChangeNothing) {
   EXPECT_TRUE(added.empty());
 }
 
+// A registered party's bills are B2B supplies that name its GSTIN: without one it is refused.
+TEST_F(AddPartyDialogTest, ARegisteredPartyWithoutAGstinIsRefused) {
+  const struct {
+    const char* gstType;
+    const char* gstin;
+    const char* message;  // none: saved
+  } cases[] = {
+      {"Registered/Regular", "",
+       "A Registered/Regular party needs its GSTIN: enter the GSTIN, or choose Unregistered/Consumer as the GST Type."},
+      {"Composition", "   ",
+       "A Composition party needs its GSTIN: enter the GSTIN, or choose Unregistered/Consumer as the GST Type."},
+      {"Registered/Regular", "29AAPFU0939F1ZR", nullptr},
+      {"Unregistered/Consumer", "", nullptr},
+  };
+  int round = 0;
+  size_t saved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gstType);
+    AddPartyDialog& d = dialog(1000, QStringLiteral("Party %1").arg(++round));
+    QPointer<AddPartyDialog> guard(&d);
+    find(d, "party:gstin")->setText(QString::fromLatin1(c.gstin));
+    auto* gstType = find<QComboBox>(d, "party:gstType");
+    gstType->setCurrentText(QString::fromLatin1(c.gstType));
+    emit gstType->textActivated(gstType->currentText());
+    click(d, "party:saveNew");
+    if (c.message) {
+      EXPECT_EQ(messageIn(&d), c.message);
+      EXPECT_EQ(added.size(), saved);
+    } else {
+      EXPECT_EQ(added.size(), ++saved);
+    }
+    if (guard) d.close();
+  }
+  EXPECT_EQ(state->parties().size(), 2u);
+
+  // The compact form has no GST type of its own: the GSTIN marks the party registered, and
+  // taking the GSTIN out takes the mark with it.
+  AddPartyDialog& d = dialog(600, "Compact Stores");
+  type(d, "party:gstin", "29");
+  click(d, "party:fetch");
+  EXPECT_EQ(d.gstType(), "Registered/Regular");
+  find(d, "party:gstin")->selectAll();
+  QTest::keyClick(find(d, "party:gstin"), Qt::Key_Backspace);
+  EXPECT_EQ(d.gstType(), "Unregistered/Consumer");
+  click(d, "party:save");
+  EXPECT_TRUE(storedNamed("Compact Stores"));
+}
+
 TEST_F(AddPartyDialogTest, TheDirectionOfTheOpeningBalance) {
   const struct {
     int width;

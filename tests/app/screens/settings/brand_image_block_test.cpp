@@ -43,7 +43,7 @@ TEST_F(BrandImageBlockTest, PickingWritesThePlainKeyTheCompanyKeyAndTheSwitchThe
     EXPECT_FALSE(removeButton()->isVisible());
     const size_t from = store->writes.size();
     const int pushes = sync.backupCalls;
-    willPick(pngOf(3000, 1500, Qt::darkGreen));
+    willPick(pngBytes(3000, 1500, Qt::darkGreen));
     uploadButton()->click();
     settle();
 
@@ -69,7 +69,7 @@ TEST_F(BrandImageBlockTest, PickingWritesThePlainKeyTheCompanyKeyAndTheSwitchThe
 
 TEST_F(BrandImageBlockTest, RemovingEmptiesBothKeysAndSwitchesPrintingOff) {
   open(BrandImageBlock::Kind::printLogo);
-  willPick(pngOf(40, 40, Qt::red));
+  willPick(pngBytes(40, 40, Qt::red));
   uploadButton()->click();
   const size_t from = store->writes.size();
   const int pushes = sync.backupCalls;
@@ -126,7 +126,7 @@ TEST_F(BrandImageBlockTest, TwoBlocksOfOneImageAgreeAndNarrowBlocksPutTheButtons
   EXPECT_TRUE(block->isNarrow());
   EXPECT_GT(uploadButton()->mapTo(block, QPoint()).y(),
             block->findChild<QLabel*>(QStringLiteral("brandPreview"))->mapTo(block, QPoint()).y() + 20);
-  willPick(pngOf(50, 50, Qt::magenta));
+  willPick(pngBytes(50, 50, Qt::magenta));
   other->upload();
   settle();
   EXPECT_TRUE(block->hasImage());

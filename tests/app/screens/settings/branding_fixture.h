@@ -3,11 +3,11 @@
 #include "../../providers/database_state_fixture.h"
 #include "providers/database_books_store.h"
 #include "services/file_download_service.h"
+#include "support/png_bytes.h"
 #include "support/test_env.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
@@ -51,18 +51,8 @@ class RecordingStore : public DatabaseBooksStore {
   const ScriptedSyncService& sync_;
 };
 
-inline QByteArray pngOf(int width, int height, const QColor& colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 inline QString base64Png(int width, int height, const QColor& colour) {
-  return QString::fromLatin1(pngOf(width, height, colour).toBase64());
+  return QString::fromLatin1(pngBytes(width, height, colour).toBase64());
 }
 
 // The colour of the middle of a stored image.

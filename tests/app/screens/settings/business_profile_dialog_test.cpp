@@ -115,7 +115,7 @@ TEST_F(BusinessProfileDialogTest, ANewFirmGetsItsLogoUnderItsOwnIdAndTheFormerCo
   state->updateSetting("company_logo_base64", logoA);
   state->updateSetting("company_logo_base64_1", logoA);
   open(std::nullopt);
-  willPick(pngOf(40, 40, Qt::magenta));
+  willPick(pngBytes(40, 40, Qt::magenta));
   dialog->logoBlock()->upload();
   // Held in the form until the firm exists: company A's keys are untouched meanwhile.
   EXPECT_EQ(stored("company_logo_base64"), logoA);

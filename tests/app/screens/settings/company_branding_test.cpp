@@ -1,7 +1,7 @@
 #include "screens/shared/company_branding.h"
 #include "../../providers/database_state_fixture.h"
+#include "support/png_bytes.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -9,15 +9,7 @@
 namespace zelk::test {
 namespace {
 
-QByteArray png(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::darkBlue);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray png(int width, int height) { return pngBytes(width, height, Qt::darkBlue); }
 
 class CompanyBrandingTest : public DatabaseStateTest {
  protected:
