@@ -21,7 +21,8 @@ if [ "$what" = list ]; then printf '%s\n' "${targets[@]}"; exit 0; fi
 # and the services that read files. Linked as an archive with unused sections dropped, a target
 # takes in only the code its reader reaches.
 sources=("$root"/src/app/models/*.cpp "$root"/src/app/utils/*.cpp "$root"/src/app/core/database/*.cpp
-  "$root"/src/app/core/utils/*.cpp "$root"/tests/app/core/database/books_fixture.cpp
+  "$root"/src/app/core/utils/*.cpp "$root"/src/app/core/billing/standard_choices.cpp
+  "$root"/tests/app/core/database/books_fixture.cpp
   "$root"/src/app/services/{csv_transfer_service,xlsx_reader,xlsx_workbook,cloud_sync_service,cloud_snapshot_body,http_client,device_identity_service}.cpp)
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
   -ffunction-sections -fdata-sections -fPIC -I"$root/src/app" -I"$root/src" -I"$root/tests")
