@@ -14,6 +14,8 @@ struct WordsCase {
   double amount;
   const char* words;
 };
+// The listing of the cases names each by its value, the same on every run.
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.amount; }
 
 class AmountInWords : public ::testing::TestWithParam<WordsCase> {};
 

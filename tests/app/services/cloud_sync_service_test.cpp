@@ -230,6 +230,8 @@ struct PushGuardCase {
   int posts;
   const char* line;  // a line that must be written, or a prefix ending in "…"
 };
+// The listing of the cases names each by its value, the same on every run.
+void PrintTo(const PushGuardCase& c, std::ostream* os) { *os << c.name; }
 
 class PushGuards : public CloudSyncTest, public ::testing::WithParamInterface<PushGuardCase> {};
 
@@ -284,6 +286,7 @@ struct PullKeyCase {
   const char* companyEmail;
   const char* target;
 };
+void PrintTo(const PullKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class PullKeys : public CloudSyncTest, public ::testing::WithParamInterface<PullKeyCase> {};
 
@@ -429,6 +432,7 @@ struct OutcomeCase {
   bool expected;
   SyncService::PullOutcome outcome;
 };
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class PullOutcomes : public CloudSyncTest, public ::testing::WithParamInterface<OutcomeCase> {};
 

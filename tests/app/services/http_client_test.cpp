@@ -98,6 +98,8 @@ struct ResolverCase {
   const char* fallback;
   bool expectOk;
 };
+// The listing of the cases names each by its value, the same on every run.
+void PrintTo(const ResolverCase& c, std::ostream* os) { *os << c.name; }
 
 class ApiHostLookup : public ::testing::TestWithParam<ResolverCase> {};
 

@@ -8,6 +8,7 @@
 #include "screens/purchases/purchase_rows_model.h"
 #include "screens/purchases/supplier_search_dialog.h"
 #include "utils/money_format.h"
+#include "widgets/digit_fields.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/date_picker.h"
 #include "widgets/state_choice.h"
@@ -139,6 +140,7 @@ QWidget* CreatePurchaseScreen::buildVendorCard() {
   QLineEdit* phone =
       boundField(&purchase::PurchaseDraft::supplierPhone, QStringLiteral("purchase:supplierPhone"), false);
   phone->setPlaceholderText(state_.tr(QStringLiteral("phone_number")));
+  acceptPhoneNumber(phone);
   QLineEdit* po = boundField(&purchase::PurchaseDraft::poNumber, QStringLiteral("purchase:poNumber"), false);
   po->setPlaceholderText(QStringLiteral("PO No."));
   connect(po, &QLineEdit::textEdited, this, [this] { refreshCard(); });

@@ -5,6 +5,7 @@
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/sales/sale_choice_sheet.h"
 #include "utils/money_format.h"
+#include "widgets/digit_fields.h"
 #include "widgets/date_picker.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/message_bar.h"
@@ -230,6 +231,7 @@ SaleNarrowTopSection::SaleNarrowTopSection(CreateSaleScreenState& state, QWidget
   });
   details->addLayout(labelled(app.tr(QStringLiteral("billing_name")), billingName_));
   phone_ = textField("sale:narrowPhone");
+  acceptPhoneNumber(phone_);
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   connect(phone_, &QLineEdit::textEdited, this, [this](const QString& text) {
     state_.draft().phone = text;

@@ -5,6 +5,7 @@
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "utils/money_format.h"
+#include "widgets/digit_fields.h"
 #include "widgets/date_picker.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/elided_label.h"
@@ -123,6 +124,7 @@ SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent
 
   billingName_ = lineField(app.tr(QStringLiteral("billing_name")), QStringLiteral("sale:billingName"));
   phone_ = lineField(app.tr(QStringLiteral("phone_number")), QStringLiteral("sale:phone"));
+  acceptPhoneNumber(phone_);
   billingAddress_ = addressField(app.tr(QStringLiteral("billing_address")), QStringLiteral("sale:billingAddress"));
   shippingAddress_ = addressField(app.tr(QStringLiteral("shipping_address")), QStringLiteral("sale:shippingAddress"));
   poNumber_ = lineField(QStringLiteral("PO No."), QStringLiteral("sale:poNumber"));

@@ -10,6 +10,8 @@ struct MaskCase {
   const char* input;
   const char* expected;
 };
+// The listing of the cases names each by its value, the same on every run.
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
 
 class MaskPhoneTest : public ::testing::TestWithParam<MaskCase> {};
 

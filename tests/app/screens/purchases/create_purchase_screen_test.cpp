@@ -804,6 +804,12 @@ TEST_F(PurchaseSharingTest, SaveAndShareSendsTheBillToTheTypedPhone) {
   open(700);
   typeName(0, QStringLiteral("sugar"));
   typeInto("purchase:supplierPhone", QStringLiteral("98765 43210"));
+  {
+    // A letter typed into the phone never gets in.
+    auto* phone = find<QLineEdit>("purchase:supplierPhone");
+    QTest::keyClicks(phone, QStringLiteral("x"));
+    EXPECT_EQ(phone->text(), "98765 43210");
+  }
   click("purchase:saveAndShare");
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
   EXPECT_EQ(docs(InvoiceType::purchase)[0].partyName, "Cash Supplier");

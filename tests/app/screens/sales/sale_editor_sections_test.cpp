@@ -175,6 +175,12 @@ TEST_F(SaleEditorSectionsTest, PartyAndDates) {
   EXPECT_EQ(find<QLineEdit>("sale:billingName")->text(), "A");
   EXPECT_EQ(find<QLineEdit>("sale:phone")->text(), "9812345678");
   EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), "12 Main Road, Patna");
+  {
+    // The phone takes what a phone number holds; a letter typed there never gets in.
+    auto* phone = find<QLineEdit>("sale:phone");
+    QTest::keyClicks(phone, QStringLiteral("x"));
+    EXPECT_EQ(phone->text(), "9812345678");
+  }
 
   search(QStringLiteral("B"), QStringLiteral("B"));
   EXPECT_EQ(find<QPlainTextEdit>("sale:billingAddress")->toPlainText(), QString());

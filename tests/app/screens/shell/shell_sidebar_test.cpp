@@ -197,6 +197,8 @@ struct BellCase {
   QSize size;
   const char* badge;
 };
+// The listing of the cases names each by its value, the same on every run.
+void PrintTo(const BellCase& c, std::ostream* os) { *os << c.frame; }
 
 class ShellBellTest : public ShellSidebarTest, public ::testing::WithParamInterface<BellCase> {};
 
