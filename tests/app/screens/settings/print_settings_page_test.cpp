@@ -56,6 +56,17 @@ class PrintSettingsPageTest : public BrandingScreenTest {
     return *page;
   }
 
+  // The program closed and started again on the same books: a new state reads them.
+  void restart() {
+    window.reset();
+    session.reset();
+    state.reset();
+    AppProvider::Services services = databaseServices();
+    services.store = store.get();
+    state = std::make_unique<AppProvider>(services);
+    state->loadAllData();
+  }
+
   void tap(const QString& name) {
     auto* button = window->findChild<QAbstractButton*>(name);
     ASSERT_TRUE(button) << name.toStdString();
@@ -372,13 +383,7 @@ TEST_F(PrintSettingsPageTest, TheChosenThemeIsTheThemeAfterARestart) {
   open(1100);
   tap("print:theme:GST Theme 4");
   tap("print:save");
-  window.reset();
-  session.reset();
-  state.reset();
-  AppProvider::Services services = databaseServices();
-  services.store = store.get();
-  state = std::make_unique<AppProvider>(services);
-  state->loadAllData();
+  restart();
   EXPECT_EQ(state->selectedPrintTheme(), "GST Theme 4");
   open(1100);
   EXPECT_EQ(page->selectedTheme(), "GST Theme 4");
@@ -404,14 +409,7 @@ TEST_F(PrintSettingsPageTest, EverySwitchAndChoiceSavedIsWhatARestartShows) {
   settle();
   ASSERT_GT(chosen.size(), 20) << "the page's switches and choices are found";
   tap("print:save");
-
-  window.reset();
-  session.reset();
-  state.reset();
-  AppProvider::Services services = databaseServices();
-  services.store = store.get();
-  state = std::make_unique<AppProvider>(services);
-  state->loadAllData();
+  restart();
   open(1100);
   for (auto it = chosen.cbegin(); it != chosen.cend(); ++it) {
     if (auto* row = page->findChild<CheckboxRow*>(it.key())) {
