@@ -7,11 +7,6 @@ namespace {
 
 LocalizationService& service() { return LocalizationService::instance(); }
 
-const QStringList kNotInRegional{"transaction_details", "party_details", "quick_links", "online_store",
-                                 "stock_summary", "item_settings", "show_all", "services", "categories",
-                                 "units", "add_new_sale", "add_new_item", "add_txn", "sale_report",
-                                 "txn_settings"};
-
 QSet<QString> keySet(const QString& code) {
   const QStringList keys = LocalizationService::keys(code);
   return QSet<QString>(keys.begin(), keys.end());
@@ -35,15 +30,15 @@ const Language kLanguages[] = {
     {"en", 223, 0, 0},
     {"hi", 223, 0x0900, 0x097F},
     {"hi_en", 223, 0, 0},
-    {"gu", 208, 0x0A80, 0x0AFF},
-    {"mr", 208, 0x0900, 0x097F},
-    {"bn", 208, 0x0980, 0x09FF},
-    {"ta", 208, 0x0B80, 0x0BFF},
-    {"te", 208, 0x0C00, 0x0C7F},
-    {"kn", 208, 0x0C80, 0x0CFF},
-    {"ml", 208, 0x0D00, 0x0D7F},
-    {"pa", 208, 0x0A00, 0x0A7F},
-    {"or", 208, 0x0B00, 0x0B7F},
+    {"gu", 223, 0x0A80, 0x0AFF},
+    {"mr", 223, 0x0900, 0x097F},
+    {"bn", 223, 0x0980, 0x09FF},
+    {"ta", 223, 0x0B80, 0x0BFF},
+    {"te", 223, 0x0C00, 0x0C7F},
+    {"kn", 223, 0x0C80, 0x0CFF},
+    {"ml", 223, 0x0D00, 0x0D7F},
+    {"pa", 223, 0x0A00, 0x0A7F},
+    {"or", 223, 0x0B00, 0x0B7F},
 };
 
 // The danda and double danda close sentences in every Indic script.
@@ -54,15 +49,12 @@ TEST(LocalizationTables, KeySetsMatchTheEnglishTable) {
   ASSERT_EQ(LocalizationService::keys("en").size(), 223);
   ASSERT_EQ(english.size(), 223) << "duplicate keys in the English table";
 
-  QSet<QString> regional = english;
-  for (const QString& key : kNotInRegional) {
-    ASSERT_TRUE(regional.remove(key)) << key.toStdString();
-  }
-
   for (const Language& language : kLanguages) {
     const QString code = language.code;
     SCOPED_TRACE(language.code);
-    const QSet<QString> expected = language.keys == 223 ? english : regional;
+    // Every text the program reads is in every table: a key missing in one would show that
+    // language's page an English word.
+    const QSet<QString> expected = english;
     EXPECT_EQ(LocalizationService::keys(code).size(), language.keys);
     EXPECT_EQ(joined(expected - keySet(code)), "") << "missing";
     EXPECT_EQ(joined(keySet(code) - expected), "") << "not expected";
@@ -194,7 +186,7 @@ TEST(LocalizationTranslate, LookupFallbacksAndDualDisplay) {
       {false, "sale", "hi", "hi", "बिक्री (सेल)"},
       {false, "sale", "xx", "hi", "Sale"},
       {false, "sale", "", "hi", "Sale"},
-      {false, "show_all", "ta", "ta", "Show All"},
+      {false, "show_all", "ta", "ta", "அனைத்தையும் காட்டு"},
       {false, "sale", "ta", "ta", "விற்பனை"},
       {false, "sales_hub", "hi", "hi", "sales_hub"},
       {false, "Sale", "en", "hi", "Sale"},
@@ -204,10 +196,10 @@ TEST(LocalizationTranslate, LookupFallbacksAndDualDisplay) {
       {true, "paid", "en", "hi_en", "PAID"},
       {true, "dashboard", "en", "hi_en", "Dashboard"},
       {true, "you_will_receive", "en", "hi_en", "You'll Receive (Lene Hain)"},
-      {true, "show_all", "en", "gu", "Show All"},
+      {true, "show_all", "en", "gu", "Show All (બધું બતાવો)"},
       {true, "sale", "gu", "gu", "વેચાણ"},
       {true, "add_party", "en", "kn", "Add Party (ಪಾರ್ಟಿ ಸೇರಿಸಿ)"},
-      {true, "show_all", "ta", "hi", "Show All (सभी दिखाएँ)"},
+      {true, "show_all", "ta", "hi", "அனைத்தையும் காட்டு (सभी दिखाएँ)"},
       {true, "sale", "hi", "hi", "बिक्री (सेल)"},
       {true, "sale", "en", "en", "Sale"},
       {true, "sale", "en", "zz", "Sale (बिक्री (सेल))"},
