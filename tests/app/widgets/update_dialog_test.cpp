@@ -1,6 +1,7 @@
 #include "widgets/update_dialog.h"
 
 #include "app/services/update_service_fixture.h"
+#include "widgets/message_bar.h"
 
 #include <QApplication>
 #include <QLabel>

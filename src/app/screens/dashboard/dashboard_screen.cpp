@@ -12,6 +12,7 @@
 #include "utils/money_format.h"
 #include "widgets/document_status_color.h"
 #include "widgets/elided_label.h"
+#include "widgets/heading_spacing.h"
 #include "widgets/message_bar.h"
 #include "widgets/qr_code_view.h"
 #include "widgets/symbols.h"
@@ -349,8 +350,8 @@ QWidget* DashboardScreen::buildKpiRow() {
     top->addStretch(1);
     if (trailing) top->addWidget(trailing);
     v->addLayout(top);
-    v->addWidget(label(state_.tr(titleKey).toUpper(),
-                       QStringLiteral("color: #64748B; font-size: 11px; font-weight: 800; letter-spacing: 1px;")));
+    const QString title = state_.tr(titleKey).toUpper();
+    v->addWidget(label(title, QStringLiteral("color: #64748B; font-size: 11px; font-weight: 800;") + headingSpacing(title)));
     value = label({}, QStringLiteral("font-size: 22px; font-weight: 800; color: #0F172A;"));
     value->setObjectName(QString::fromLatin1(name) + QStringLiteral(":value"));
     note = label({}, QStringLiteral("color: #64748B; font-size: 11px;"));

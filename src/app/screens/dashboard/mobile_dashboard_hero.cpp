@@ -14,6 +14,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/card_list_view.h"
 #include "widgets/date_filter_modal.h"
+#include "widgets/heading_spacing.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -108,8 +109,9 @@ QWidget* MobileDashboardBody::buildHero() {
   auto* left = new QVBoxLayout;
   auto* first = new QHBoxLayout;
   first->addWidget(mobile_body::bodyText(QStringLiteral("●"), QStringLiteral("color: #34D399; font-size: 9px;")));
-  first->addWidget(mobile_body::bodyText(state_.tr(QStringLiteral("total_revenue")).toUpper(),
-                        QStringLiteral("color: #CBD5E1; font-size: 11px; font-weight: 800; letter-spacing: 1px;")));
+  const QString revenue = state_.tr(QStringLiteral("total_revenue")).toUpper();
+  first->addWidget(mobile_body::bodyText(
+      revenue, QStringLiteral("color: #CBD5E1; font-size: 11px; font-weight: 800;") + headingSpacing(revenue)));
   ui_->heroPeriod = new QToolButton;
   ui_->heroPeriod->setObjectName(QStringLiteral("mobile:periodChip"));
   ui_->heroPeriod->setIcon(symbolIcon(Symbol::calendar, Qt::white, 12));

@@ -3,6 +3,7 @@
 #include "providers/app_provider.h"
 #include "screens/expenses/expense_dialog.h"
 #include "screens/shell/shell_screen.h"
+#include "widgets/heading_spacing.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -41,8 +42,8 @@ QMenu* ShellScreen::buildCreateMenu() {
   auto heading = [this, menu](const QString& key) {
     auto* label = new QLabel(state_.tr(key));
     label->setObjectName(QStringLiteral("menuHeading"));
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 800; letter-spacing: 1px; padding: 6px 14px;")
-                             .arg(theme::kMutedText.name()));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 800;%2 padding: 6px 14px;")
+                             .arg(theme::kMutedText.name(), headingSpacing(label->text())));
     auto* action = new QWidgetAction(menu);
     action->setDefaultWidget(label);
     action->setEnabled(false);

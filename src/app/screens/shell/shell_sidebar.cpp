@@ -2,6 +2,7 @@
 
 #include "widgets/badge.h"
 #include "widgets/elided_label.h"
+#include "widgets/heading_spacing.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -152,8 +153,9 @@ void ShellSidebar::buildList(bool collapsed) {
     if (entry.kind == SidebarEntry::GroupTitle) {
       auto* title = new QLabel(entry.label);
       title->setObjectName("sidebar:" + entry.key);
-      title->setStyleSheet(QStringLiteral("color: #64748B; font-size: 10px; font-weight: 800; letter-spacing: 1px;"
-                                          " padding: 6px 10px 2px 10px;"));
+      title->setStyleSheet(QStringLiteral("color: #64748B; font-size: 10px; font-weight: 800;%1"
+                                          " padding: 6px 10px 2px 10px;")
+                               .arg(headingSpacing(entry.label)));
       list->addWidget(title);
       continue;
     }
