@@ -18,27 +18,25 @@ std::string joined(QSet<QString> keys) {
   return list.join(", ").toStdString();
 }
 
-// Each language with the number of keys it holds and the Unicode block of its script
-// (none for the Latin-script tables).
+// Each language with the Unicode block of its script (none for the Latin-script tables).
 struct Language {
   const char* code;
-  int keys;
   char32_t first;
   char32_t last;
 };
 const Language kLanguages[] = {
-    {"en", 223, 0, 0},
-    {"hi", 223, 0x0900, 0x097F},
-    {"hi_en", 223, 0, 0},
-    {"gu", 223, 0x0A80, 0x0AFF},
-    {"mr", 223, 0x0900, 0x097F},
-    {"bn", 223, 0x0980, 0x09FF},
-    {"ta", 223, 0x0B80, 0x0BFF},
-    {"te", 223, 0x0C00, 0x0C7F},
-    {"kn", 223, 0x0C80, 0x0CFF},
-    {"ml", 223, 0x0D00, 0x0D7F},
-    {"pa", 223, 0x0A00, 0x0A7F},
-    {"or", 223, 0x0B00, 0x0B7F},
+    {"en", 0, 0},
+    {"hi", 0x0900, 0x097F},
+    {"hi_en", 0, 0},
+    {"gu", 0x0A80, 0x0AFF},
+    {"mr", 0x0900, 0x097F},
+    {"bn", 0x0980, 0x09FF},
+    {"ta", 0x0B80, 0x0BFF},
+    {"te", 0x0C00, 0x0C7F},
+    {"kn", 0x0C80, 0x0CFF},
+    {"ml", 0x0D00, 0x0D7F},
+    {"pa", 0x0A00, 0x0A7F},
+    {"or", 0x0B00, 0x0B7F},
 };
 
 // The danda and double danda close sentences in every Indic script.
@@ -55,7 +53,7 @@ TEST(LocalizationTables, KeySetsMatchTheEnglishTable) {
     // Every text the program reads is in every table: a key missing in one would show that
     // language's page an English word.
     const QSet<QString> expected = english;
-    EXPECT_EQ(LocalizationService::keys(code).size(), language.keys);
+    EXPECT_EQ(LocalizationService::keys(code).size(), 223);
     EXPECT_EQ(joined(expected - keySet(code)), "") << "missing";
     EXPECT_EQ(joined(keySet(code) - expected), "") << "not expected";
     for (const QString& key : LocalizationService::keys(code)) {
