@@ -258,7 +258,7 @@ void AppProvider::startFullLoad(bool silent, std::function<void()> done, std::un
   if (done) loadWaiters_.push_back(std::move(done));
   if (!silent) {
     isLoading_ = true;
-    notifyListeners();
+    notifyListeners(StateChange::whole(StateChange::session));
   }
   const std::optional<qint64> shownAccount = selectedBankAccount_ ? selectedBankAccount_->id : std::nullopt;
   if (!reader) {
@@ -321,7 +321,7 @@ void AppProvider::finishFullLoad(const std::shared_ptr<FullLoad>& load, bool sil
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
     isLoading_ = false;
-    notifyListeners();
+    notifyEverythingChanged();
     runLoadWaiters();
     return;
   }
@@ -483,12 +483,12 @@ void AppProvider::finishLoad(bool silent) {
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error loading ZelkBooks data: "), error);
     isLoading_ = false;
-    notifyListeners();
+    notifyEverythingChanged();
     runLoadWaiters();
     return;
   }
   isLoading_ = false;
-  notifyListeners();
+  notifyEverythingChanged();
   runLoadWaiters();
   triggerBackgroundInit(silent);
 }
@@ -524,7 +524,7 @@ void AppProvider::loadBusinesses() {
   businesses_ = owner.isEmpty() ? store_.getAllBusinesses() : store_.getAllBusinesses(owner);
   currentBusiness_ = store_.getBusiness();
   purgeForeignAndDummyCompaniesIfNeeded();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::companies));
 }
 
 void AppProvider::loadGodowns() {
@@ -573,7 +573,7 @@ void AppProvider::continueBackgroundInit() {
   try {
     QPointer<AppProvider> self(this);
     refreshNotificationsQuietly([self] {
-      if (self) self->notifyListeners();
+      if (self) self->notifyListeners(StateChange::whole(StateChange::notices));
     });
     if (currentBusiness_ && !currentBusiness_->phone.trimmed().isEmpty()) {
       PushNotificationService::instance().subscribeToStoreTopic();
@@ -746,7 +746,7 @@ AppProvider::SettingSnapshot AppProvider::settingSnapshot(const QString& key) co
 bool AppProvider::restoreSettings(const SettingSnapshot& snapshot) {
   bool restored = true;
   for (const auto& [name, before] : snapshot) restored = restoreOneSetting(name, before) && restored;
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::settings));
   return restored;
 }
 
@@ -756,20 +756,20 @@ void AppProvider::setSettingInCacheAndStore(const QString& key, const QString& v
 
 bool AppProvider::updateSetting(const QString& key, const QString& value) {
   const bool stored = writeSettingWithAliases(key, value);
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::settings));
   return stored;
 }
 
 bool AppProvider::updateSettings(const std::vector<std::pair<QString, QString>>& values) {
   bool allStored = true;
   for (const auto& [key, value] : values) allStored = writeSettingWithAliases(key, value) && allStored;
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::settings));
   return allStored;
 }
 
 void AppProvider::setSelectedPrintTheme(const QString& theme) {
   selectedPrintTheme_ = theme;
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::settings));
 }
 
 bool AppProvider::isPasscodeEnabled() const {
@@ -781,12 +781,12 @@ QString AppProvider::passcodePin() const { return getSetting(QStringLiteral("pas
 
 void AppProvider::unlockPasscode() {
   isPasscodeUnlocked_ = true;
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session));
 }
 
 void AppProvider::lockPasscode() {
   isPasscodeUnlocked_ = false;
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session));
 }
 
 // ---- Team user and access ----------------------------------------------------------------
@@ -800,7 +800,7 @@ void AppProvider::setCurrentUser(const SyncUser& user) {
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error saving current user session: "), error);
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session));
 }
 
 bool AppProvider::isSecondaryUser() const { return currentUser_ && !currentUser_->isAdmin(); }
@@ -1181,7 +1181,7 @@ void AppProvider::syncWithCloud(std::function<void(const RowMap&)> done) {
   // dashboard, so only the cloud status says it is busy.
   manualSyncRunning_ = true;
   cloudStatusMayHaveMoved();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session));
   QPointer<AppProvider> self(this);
   runCloudCycle(true, true, [self, done](bool synced) {
     if (self) self->completeManualSync(synced, done);
@@ -1209,7 +1209,7 @@ void AppProvider::reportManualSync(bool synced, const std::function<void(const R
   }
   manualSyncRunning_ = false;
   cloudOutcome_ = result["success"].get<bool>() ? CloudOutcome::succeeded : CloudOutcome::failed;
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session));
   cloudStatusMayHaveMoved();
   if (done) done(result);
 }

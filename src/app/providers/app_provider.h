@@ -486,7 +486,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void readingBooksChanged();
 
  private:
-  void notifyListeners() { notifyListeners(StateChange{}); }
+  // Every notice names what it changed: a bare one would have every list rebuilt.
+  void notifyListeners() = delete;
+  void notifyEverythingChanged() { notifyListeners(StateChange{}); }
   void notifyListeners(StateChange change) {
     lastChange_ = std::move(change);
     emit changed();
@@ -562,7 +564,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void readBankBeside(std::function<double(BooksStore&)> write, BankDone done);
   // The active company and the company list read again (the prefix a year gave it).
   void followCompanies();
-  void afterMasterWrite();
+  void afterMasterWrite(unsigned areas);
   void reloadItemsAndDerived();
   void reloadPartiesAndMetrics();
   void reloadAfterDocumentWrite();

@@ -70,7 +70,7 @@ void AppProvider::processInvoiceLoyalty(const QString& date, std::optional<qint6
   Touched touched;
   writeInvoiceLoyalty(touched, date, invoiceId, invoiceNumber, partyId, partyName, saleAmount, redeemedPoints);
   parties_ = store_.getAllParties();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::parties));
 }
 
 void AppProvider::writeInvoiceLoyalty(Touched& touched, const QString& date, std::optional<qint64> invoiceId,
@@ -164,7 +164,7 @@ void AppProvider::adjustPartyLoyaltyPoints(qint64 partyId, const QString& note, 
   }
   write(touched);
   parties_ = store_.getAllParties();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::parties));
 }
 
 RowList AppProvider::getLoyaltyTransactions(const std::optional<QString>& type) {

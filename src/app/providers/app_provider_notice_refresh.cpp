@@ -330,12 +330,12 @@ void AppProvider::refreshZelkNotifications(std::function<void()> done) {
   QPointer<AppProvider> self(this);
   refreshNotificationsQuietly([self, done] {
     if (!self) return;
-    self->notifyListeners();
+    self->notifyListeners(StateChange::whole(StateChange::notices));
     if (done) done();
   });
 }
 
 void AppProvider::dismissBroadcastNotice() {
   broadcastNotice_.reset();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::notices));
 }

@@ -2,16 +2,16 @@
 
 void AppProvider::setZelkNotifications(std::vector<ZelkNotification> built) {
   notificationInbox_.replace(std::move(built));
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::notices));
 }
 
 void AppProvider::markNotificationAsRead(const QString& id) {
-  if (notificationInbox_.markRead(id)) notifyListeners();
+  if (notificationInbox_.markRead(id)) notifyListeners(StateChange::whole(StateChange::notices));
 }
 
 void AppProvider::markAllNotificationsAsRead() {
   notificationInbox_.markAllRead();
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::notices));
 }
 
 namespace {
@@ -26,11 +26,11 @@ void forgetFailedBackup(AppProvider& state) {
 void AppProvider::dismissNotification(const QString& id) {
   notificationInbox_.dismiss(id);
   if (id.startsWith(QLatin1String("auto_backup_failed_"))) forgetFailedBackup(*this);
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::notices));
 }
 
 void AppProvider::clearNotifications() {
   notificationInbox_.clear();
   forgetFailedBackup(*this);
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::notices));
 }

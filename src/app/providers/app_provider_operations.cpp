@@ -21,8 +21,8 @@ void AppProvider::reloadPartiesAndMetrics() {
   dashboardMetrics_ = store_.getDashboardMetrics();
 }
 
-void AppProvider::afterMasterWrite() {
-  notifyListeners();
+void AppProvider::afterMasterWrite(unsigned areas) {
+  notifyListeners(StateChange::whole(areas | StateChange::metrics));
   scheduleAutoCloudSync();
 }
 
@@ -40,7 +40,7 @@ qint64 AppProvider::addItem(const Item& item) {
   }
   const qint64 id = store_.insertItem(item);
   reloadItemsAndDerived();
-  afterMasterWrite();
+  afterMasterWrite(StateChange::items);
   return id;
 }
 
@@ -57,7 +57,7 @@ void AppProvider::updateItem(const Item& item) {
   }
   store_.updateItem(item);
   reloadItemsAndDerived();
-  afterMasterWrite();
+  afterMasterWrite(StateChange::items);
 }
 
 Item AppProvider::adjustItemStock(qint64 id, double delta) {
@@ -74,7 +74,7 @@ Item AppProvider::adjustItemStock(qint64 id, double delta) {
   } else {
     if (!store_.adjustItemStock(id, delta)) throw std::runtime_error("The item no longer exists.");
     reloadItemsAndDerived();
-    afterMasterWrite();
+    afterMasterWrite(StateChange::items);
   }
   for (const Item& item : items_)
     if (item.id == id) return item;
@@ -94,7 +94,7 @@ void AppProvider::deleteItem(qint64 id) {
   }
   store_.deleteItem(id);
   reloadItemsAndDerived();
-  afterMasterWrite();
+  afterMasterWrite(StateChange::items);
 }
 
 qint64 AppProvider::addCategory(const QString& name) {
@@ -133,7 +133,7 @@ Party AppProvider::addParty(const Party& party) {
     }
     const qint64 id = store_.insertParty(party);
     reloadPartiesAndMetrics();
-    afterMasterWrite();
+    afterMasterWrite(StateChange::parties);
     Party::Changes changes;
     changes.id = id;
     return party.copyWith(changes);
@@ -157,7 +157,7 @@ void AppProvider::updateParty(const Party& party) {
   }
   store_.updateParty(party);
   reloadPartiesAndMetrics();
-  afterMasterWrite();
+  afterMasterWrite(StateChange::parties);
 }
 
 void AppProvider::deleteParty(qint64 id) {
@@ -174,7 +174,7 @@ void AppProvider::deleteParty(qint64 id) {
   }
   store_.deleteParty(id);
   reloadPartiesAndMetrics();
-  afterMasterWrite();
+  afterMasterWrite(StateChange::parties);
 }
 
 qint64 AppProvider::addGodown(const Godown& godown) {
@@ -320,7 +320,7 @@ void AppProvider::updateBusiness(const Business& business) {
   const std::optional<Business> before = currentBusiness_;
   if (current) {
     currentBusiness_ = business;
-    notifyListeners();
+    notifyListeners(StateChange::whole(StateChange::companies));
   }
   try {
     const QString account = ownerAccountPhone();
@@ -331,10 +331,10 @@ void AppProvider::updateBusiness(const Business& business) {
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error updating business: "), error);
     currentBusiness_ = before;
-    notifyListeners();
+    notifyListeners(StateChange::whole(StateChange::companies));
     throw;
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::companies));
 }
 
 void AppProvider::deleteBusiness(qint64 id, std::function<void(const std::optional<QString>& failure)> done) {
@@ -356,10 +356,10 @@ void AppProvider::deleteBusiness(qint64 id, std::function<void(const std::option
     scheduleAutoCloudSync();
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error deleting business: "), error);
-    notifyListeners();
+    notifyListeners(StateChange::whole(StateChange::companies));
     throw;
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::companies));
   if (done) done(std::nullopt);
 }
 
@@ -374,8 +374,8 @@ void AppProvider::switchBusiness(qint64 id) {
     scheduleAutoCloudSync();
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Error switching business: "), error);
-    notifyListeners();
+    notifyListeners(StateChange::whole(StateChange::companies));
     throw;
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::companies));
 }

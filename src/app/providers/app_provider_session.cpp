@@ -27,14 +27,14 @@ void AppProvider::logoutCurrentUser() {
   // A restart is no way past the sign-in: the hold stays on this PC until someone signs in.
   if (!writeSettingWithAliases(QString::fromLatin1(device_only_settings::kSignedOutHold), QStringLiteral("true")))
     debugLog(QStringLiteral("The sign-in hold could not be kept"));
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session | StateChange::settings));
 }
 
 void AppProvider::ownerSignedIn() {
   requiresSignIn_ = false;
   if (!writeSettingWithAliases(QString::fromLatin1(device_only_settings::kSignedOutHold), QString()))
     debugLog(QStringLiteral("The sign-in hold could not be lifted"));
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session | StateChange::settings));
 }
 
 void AppProvider::logoutAccount(std::function<void(const RowMap&)> done, LogoutMode mode) {
@@ -139,7 +139,7 @@ void AppProvider::finishAccountLogout(std::function<void(const RowMap&)> done) {
   ++loadGeneration_;
   setReadingBooks(false);
   isLoading_ = false;
-  notifyListeners();
+  notifyEverythingChanged();
   runLoadWaiters();
   RowMap result = RowMap::object();
   result["success"] = true;
@@ -183,7 +183,7 @@ void AppProvider::restoreFromBackup(const std::function<std::optional<BackupMigr
     result["success"] = false;
     result["message"] = std::string("Error restoring file: ") + error.what();
   }
-  notifyListeners();
+  notifyEverythingChanged();
   if (done) done(result);
 }
 
@@ -204,7 +204,7 @@ void AppProvider::forgetRegistration() {
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Owner identity clear error: "), error);
   }
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session | StateChange::settings));
 }
 
 void AppProvider::saveBackupFile(const QString& path) {

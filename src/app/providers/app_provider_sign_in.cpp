@@ -20,7 +20,7 @@ SyncUser AppProvider::enterAsTeamUser(const SyncUser& user) {
   noteSessionChange();
   currentUser_ = joined;
   requiresSignIn_ = false;
-  notifyListeners();
+  notifyListeners(StateChange::whole(StateChange::session));
   return joined;
 }
 

@@ -535,8 +535,12 @@ TEST_F(FollowWritesTest, TheChangeNoticeNamesTheChangedRecords) {
   const qint64 ramesh = addParty("Ramesh", PartyType::customer);
   const qint64 soap = addItem("Soap", 40, 5);
   addItem("Rice", 40, 5);
-  auto state = loadedState();
-  EXPECT_TRUE(state->lastChange().everything());
+  auto state = std::make_unique<AppProvider>(databaseServices());
+  bool loadNamedEverything = false;
+  QObject::connect(state.get(), &AppProvider::changed,
+                   [&] { loadNamedEverything |= state->lastChange().everything(); });
+  state->loadAllData(true);
+  EXPECT_TRUE(loadNamedEverything);
 
   Invoice sale;
   sale.invoiceNumber = QStringLiteral("INV-001");
@@ -572,9 +576,18 @@ TEST_F(FollowWritesTest, TheChangeNoticeNamesTheChangedRecords) {
   EXPECT_EQ(state->lastChange().documentIds, QSet<qint64>{id});
   EXPECT_TRUE(state->sales().empty());
 
-  // Settings can change how every screen reads: they name everything.
-  state->updateSetting(QStringLiteral("loyalty_enabled"), QStringLiteral("false"));
-  EXPECT_TRUE(state->lastChange().everything());
+  // A setting names the settings alone: the lists of records do not follow it (saving a sale
+  // writes its send history as a setting, and 100,000 documents must not be read again for it).
+  for (const char* key : {"loyalty_enabled", "whatsapp_send_history"}) {
+    state->updateSetting(QString::fromLatin1(key), QStringLiteral("false"));
+    EXPECT_TRUE(state->lastChange().touches(StateChange::settings)) << key;
+    EXPECT_FALSE(state->lastChange().touches(StateChange::documents | StateChange::parties | StateChange::items)) << key;
+  }
+  // Nor does the notifications' refresh every 30 s, or reading or dismissing one of them.
+  state->markAllNotificationsAsRead();
+  EXPECT_EQ(state->lastChange().areas, unsigned(StateChange::notices));
+  state->dismissBroadcastNotice();
+  EXPECT_EQ(state->lastChange().areas, unsigned(StateChange::notices));
 }
 
 // The lists of the last good load stay when a later load cannot read the books, and the

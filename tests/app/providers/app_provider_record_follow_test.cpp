@@ -449,6 +449,11 @@ TEST_F(RecordFollowTest, AMergeReadBesideTheWindowEndsAsTheBooksAreWhateverHappe
     store.refuseTwin = c.refuseTwin;
     ASSERT_TRUE(cloud.importSnapshotData(mergedSnapshot(QStringLiteral("Round %1").arg(round), round)));
     bool followed = false, booksIn = false;
+    // A full read names everything; the notices after it (the notifications read again) name
+    // only their own areas.
+    bool namedEverything = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&merging, &AppProvider::changed, [&] { namedEverything |= merging.lastChange().everything(); });
     merging.followCloudImport([&] {
       followed = true;
       booksIn = !merging.readingBooks();
@@ -458,7 +463,8 @@ TEST_F(RecordFollowTest, AMergeReadBesideTheWindowEndsAsTheBooksAreWhateverHappe
     if (c.meanwhile) c.meanwhile();
     ASSERT_TRUE(QTest::qWaitFor([&followed] { return followed; }, 20000));
     EXPECT_TRUE(booksIn);
-    EXPECT_EQ(merging.lastChange().everything(), c.readInFull);
+    QObject::disconnect(watch);
+    EXPECT_EQ(namedEverything, c.readInFull);
     expectSameState(merging, *freshLoad());
   }
 }
@@ -475,9 +481,11 @@ TEST_F(RecordFollowTest, AMergeTheStateCannotFollowIsReadInFull) {
   snapshot["businesses"] = RowMap::array({entry});
   ASSERT_TRUE(cloud.importSnapshotData(snapshot));
   QSignalSpy notices(&merging, &AppProvider::changed);
+  bool namedEverything = false;
+  QObject::connect(&merging, &AppProvider::changed, [&] { namedEverything |= merging.lastChange().everything(); });
   follow(merging);
   ASSERT_GE(notices.count(), 1);
-  EXPECT_TRUE(merging.lastChange().everything());
+  EXPECT_TRUE(namedEverything);
   auto fresh = std::make_unique<AppProvider>(databaseServices());
   fresh->loadAllData(true);
   EXPECT_EQ(mapsOf(merging.businesses()), mapsOf(fresh->businesses()));

@@ -4,9 +4,9 @@
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -24,25 +24,27 @@ std::string pastPrefix(const QString& prefix) {
 QString DBHelper::generateNextInvoiceNumber(const QString& prefix) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
-  static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-  qint64 highest = 0;
-  // Only the numbers under the prefix, read from the company's number index.
+  // The highest whole number after the prefix (blanks around it allowed, a sign allowed), found
+  // by the engine over the company's number index: a company of 100,000 documents would have
+  // every one of its numbers handed over one by one otherwise. Numbers past 18 digits are no
+  // count the program wrote and would not fit.
+  const qint64 prefixLength = qint64(prefix.toStdU32String().size());
+  const std::string tail =
+      "SELECT MAX(CAST(rest AS INTEGER)) AS highest FROM ("
+      "  SELECT rest, CASE WHEN substr(rest, 1, 1) IN ('+', '-') THEN substr(rest, 2) ELSE rest END AS digits"
+      "  FROM (SELECT trim(substr(invoiceNumber, ? + 1), char(9, 10, 11, 12, 13, 32)) AS rest FROM invoices"
+      "        WHERE business_id = ?";
+  const std::string whole =
+      ")) WHERE digits <> '' AND digits NOT GLOB '*[^0-9]*' AND length(digits) <= 18";
   const RowList rows =
       prefix.isEmpty()
-          ? db.query("SELECT invoiceNumber FROM invoices WHERE business_id = ?", {company})
-          : db.query("SELECT invoiceNumber FROM invoices WHERE business_id = ? AND invoiceNumber >= ? AND "
-                     "invoiceNumber < ?",
-                     {company, prefix.toStdString(), pastPrefix(prefix)});
-  for (const auto& row : rows) {
-    const QString number = row["invoiceNumber"].is_string() ? QString::fromStdString(row["invoiceNumber"].get<std::string>())
-                                                            : QString();
-    if (!number.startsWith(prefix, Qt::CaseSensitive)) continue;
-    const QString rest = number.mid(prefix.size()).trimmed();
-    if (!wholeNumber.match(rest).hasMatch()) continue;
-    bool ok = false;
-    const qint64 value = rest.toLongLong(&ok);
-    if (ok && value > highest) highest = value;
-  }
+          ? db.query(tail + whole, {prefixLength, company})
+          : db.query(tail + " AND invoiceNumber >= ? AND invoiceNumber < ? AND substr(invoiceNumber, 1, ?) = ?" + whole,
+                     {prefixLength, company, prefix.toStdString(), pastPrefix(prefix), prefixLength,
+                      prefix.toStdString()});
+  qint64 highest = 0;
+  if (!rows.empty() && rows.front()["highest"].is_number_integer())
+    highest = std::max<qint64>(0, rows.front()["highest"].get<qint64>());
   return prefix + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
 }
 

@@ -274,7 +274,9 @@ AddItemPage::AddItemPage(AppProvider& state, AddItemPageSide side, const AddItem
     recalculate();
   });
   // An item saved in the item editor shows up in the search without a reload.
-  connect(&state_, &AppProvider::changed, this, [this] { refreshSuggestions(); });
+  connect(&state_, &AppProvider::changed, this, [this] {
+    if (state_.lastChange().touches(StateChange::items | StateChange::companies)) refreshSuggestions();
+  });
   setSuggestionsShown(false);
   recalculate();
 }

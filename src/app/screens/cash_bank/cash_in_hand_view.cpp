@@ -106,7 +106,9 @@ CashInHandView::CashInHandView(AppProvider& state, Clock& clock, TimerSource& ti
   column->addWidget(ledgerCard, 1);
   root->addWidget(content, 1);
 
-  connect(&state_, &AppProvider::changed, this, [this] { scheduleRefresh(); });
+  connect(&state_, &AppProvider::changed, this, [this] {
+    if (state_.lastChange().touches(StateChange::cash | StateChange::bank | StateChange::documents | StateChange::companies | StateChange::session)) scheduleRefresh();
+  });
   applyLayout();
   refresh();
 }

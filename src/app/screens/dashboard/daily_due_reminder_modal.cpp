@@ -88,7 +88,9 @@ DailyDueReminderModal::DailyDueReminderModal(QWidget* window, AppProvider& state
   scroll->setWidget(list);
   body()->addWidget(scroll, 1);
 
-  connect(&state_, &AppProvider::changed, this, [this] { rebuild(); });
+  connect(&state_, &AppProvider::changed, this, [this] {
+    if (state_.lastChange().touches(StateChange::parties | StateChange::documents | StateChange::companies)) rebuild();
+  });
   rebuild();
 }
 

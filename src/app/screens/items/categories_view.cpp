@@ -186,7 +186,9 @@ CategoriesView::CategoriesView(AppProvider& state, TimerSource& timers, QWidget*
   stack_->addWidget(empty);
   root->addWidget(stack_, 1);
 
-  connect(&state_, &AppProvider::changed, this, &CategoriesView::scheduleRefresh);
+  connect(&state_, &AppProvider::changed, this, [this] {
+    if (state_.lastChange().touches(StateChange::categories | StateChange::items | StateChange::companies | StateChange::session)) scheduleRefresh();
+  });
   refreshNow();
 }
 

@@ -48,6 +48,7 @@ UnitsView::UnitsView(AppProvider& state, TimerSource& timers, QWidget* parent)
   root->addLayout(grid);
   root->addStretch(1);
   connect(&state_, &AppProvider::changed, this, [this] {
+    if (!state_.lastChange().touches(StateChange::items | StateChange::companies)) return;
     if (pending_ && pending_->isActive()) return;
     QPointer<UnitsView> self(this);
     pending_ = timers_.singleShot(0, [self] {

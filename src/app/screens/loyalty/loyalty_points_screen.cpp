@@ -395,7 +395,9 @@ LoyaltyPointsScreen::LoyaltyPointsScreen(AppProvider& state, Services services, 
   tabs->addTab(passbookTab, symbolIcon(Symbol::receipt, theme::kText, 16), QStringLiteral("Points Passbook"));
   column->addWidget(tabs, 1);
 
-  connect(&state_, &AppProvider::changed, this, &LoyaltyPointsScreen::rebuild);
+  connect(&state_, &AppProvider::changed, this, [this] {
+    if (state_.lastChange().touches(StateChange::parties | StateChange::documents | StateChange::companies | StateChange::session | StateChange::settings)) rebuild();
+  });
   rebuild();
   loadMetrics();
   loadTransactions();

@@ -84,7 +84,9 @@ PartiesScreen::PartiesScreen(AppProvider& state, Services services, QWidget* par
   panes->addWidget(panel_, 1);
   outer->addLayout(panes, 1);
 
-  connect(&state_, &AppProvider::changed, this, &PartiesScreen::scheduleRefresh);
+  connect(&state_, &AppProvider::changed, this, [this] {
+    if (state_.lastChange().touches(StateChange::parties | StateChange::documents | StateChange::allocations | StateChange::metrics | StateChange::companies | StateChange::session)) scheduleRefresh();
+  });
   // The list follows every change of its rows; the selection rule runs after each.
   connect(&proxy_, &QAbstractItemModel::modelReset, this, &PartiesScreen::applySelection);
   connect(&proxy_, &QAbstractItemModel::layoutChanged, this, &PartiesScreen::applySelection);

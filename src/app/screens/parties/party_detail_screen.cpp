@@ -148,7 +148,9 @@ PartyDetailScreen::PartyDetailScreen(AppProvider& state, const Party& party, Ser
   outer->addWidget(listStack, 1);
   outer->addWidget(buildBottomBar());
 
-  connect(&state_, &AppProvider::changed, this, &PartyDetailScreen::scheduleRefresh);
+  connect(&state_, &AppProvider::changed, this, [this] {
+    if (state_.lastChange().touches(StateChange::parties | StateChange::documents | StateChange::allocations | StateChange::companies | StateChange::session | StateChange::settings)) scheduleRefresh();
+  });
   refreshNow();
   applyLayout();
 }

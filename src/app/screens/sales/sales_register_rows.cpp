@@ -5,6 +5,9 @@
 #include "utils/money_format.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 namespace zelk {
 
@@ -133,15 +136,23 @@ SaleFacts saleFacts(const Invoice& document) {
 }
 
 void SalesFactsIndex::rebuild(const DocumentView& documents) {
-  facts_.clear();
-  facts_.reserve(documents.size());
-  // Many documents share a date text: each is read once.
-  QHash<QString, QDate> days;
-  for (const Invoice& d : documents) {
-    auto found = days.constFind(d.date);
-    if (found == days.cend()) found = days.insert(d.date, registerDay(d.date));
-    facts_.push_back({d.id.value_or(0), saleSearchText(d), *found});
-  }
+  // The search texts of 100,000 documents take the window's thread a third of a second on one
+  // core; spread over the cores (the window waits, so nothing changes the list meanwhile) the
+  // register opens at once. Many documents share a date text: each slice reads one once.
+  facts_.assign(documents.size(), SaleFacts{});
+  constexpr size_t kSlice = 4096;
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < documents.size(); at += kSlice) starts.push_back(at);
+  QtConcurrent::blockingMap(starts, [this, &documents](size_t start) {
+    QHash<QString, QDate> days;
+    const size_t end = std::min(documents.size(), start + kSlice);
+    for (size_t i = start; i < end; ++i) {
+      const Invoice& d = documents[i];
+      auto found = days.constFind(d.date);
+      if (found == days.cend()) found = days.insert(d.date, registerDay(d.date));
+      facts_[i] = {d.id.value_or(0), saleSearchText(d), *found};
+    }
+  });
 }
 
 std::vector<int> SalesFactsIndex::patch(const DocumentView& documents, const QSet<qint64>& changed) {

@@ -451,6 +451,10 @@ TEST_F(DBHelperBooksTest, NextDocumentNumber) {
       {"not whole numbers after the prefix", {"INV-2024/005", "INV-7A", "INV-003"}, "INV-004"},
       {"blank after the prefix", {"INV- 12"}, "INV-013"},
       {"other case and other prefixes", {"inv-050", "XINV-070", "INV-002"}, "INV-003"},
+      {"a sign before the number", {"INV-+12", "INV--90", "INV-+-40", "INV-004"}, "INV-013"},
+      {"blanks of every kind around it", {"INV-\t21\n", "INV-2 2"}, "INV-022"},
+      {"too long to be a count", {"INV-1234567890123456789", "INV-007"}, "INV-008"},
+      {"the prefix alone", {"INV-", "INV-+", "INV-006"}, "INV-007"},
   };
   addInvoice(2, "INV-500", "2024-01-01");
   for (const auto& c : cases) {
