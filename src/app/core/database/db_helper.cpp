@@ -61,6 +61,27 @@ bool anyRow(sql::Connection& db, const std::string& table, const std::string& co
             const std::vector<RowMap>& params = {}) {
   return !db.queryOne("SELECT 1 AS x FROM " + table + " WHERE " + condition + " LIMIT 1", params).is_null();
 }
+// The lines up to this id were checked by an earlier opening: lines are never written again in
+// place with what the mending looks for, and their ids are never given twice, so only the lines
+// that came since need the opening's checks. The mark is a setting of the books, so a restore
+// brings the mark of the lines it brings (none from an older version: every line is checked).
+constexpr const char* kLinesCheckedThrough = "opening_lines_checked_through";
+
+long long linesCheckedThrough(sql::Connection& db) {
+  try {
+    const RowMap row = db.queryOne("SELECT value FROM app_settings WHERE key = ?", {kLinesCheckedThrough});
+    if (row.is_null() || !row["value"].is_string()) return 0;
+    bool ok = false;
+    const long long through = QString::fromStdString(row["value"].get<std::string>()).toLongLong(&ok);
+    return ok && through > 0 ? through : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string linesSince(long long through, const std::string& condition) {
+  return "id > " + std::to_string(through) + " AND (" + condition + ")";
+}
 }  // namespace
 
 // The opening's mending writes: one transaction, begun by the first write that is needed, so
@@ -385,12 +406,15 @@ void DBHelper::backupDatabaseTo(const QString& path) { copyDatabaseInto(database
 void DBHelper::backfillCompanyKeys(sql::Connection& db, OpeningUpkeep& upkeep) {
   const std::optional<long long> lowest = db_schema::lowestBusinessId(db);
   if (!lowest) return;
+  const long long checkedLines = linesCheckedThrough(db);
   for (const char* table : db_schema::kScopedTables) {
     // Shared categories (company 0) stay shared: moving them to one company would hide them
     // from the others.
     const std::string condition = std::string(table) == "categories" ? "business_id IS NULL OR business_id < 0"
                                                                      : "business_id IS NULL OR business_id <= 0";
-    upkeep.updateWhere(table, "business_id = ?", condition, {*lowest});
+    upkeep.updateWhere(table, "business_id = ?",
+                       std::string(table) == "invoice_items" ? linesSince(checkedLines, condition) : condition,
+                       {*lowest});
   }
 }
 
@@ -477,6 +501,15 @@ void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
   // line of the books at every opening; one pass over the lines tells whether any is needed.
   // A repair only runs when its own condition holds, so when none holds at first, none of them
   // can make another one's hold.
+  const long long checkedLines = linesCheckedThrough(db);
+  long long lastLine = checkedLines;
+  try {
+    const RowMap last = db.queryOne("SELECT MAX(id) AS last FROM invoice_items");
+    if (last["last"].is_number_integer()) lastLine = last["last"].get<long long>();
+  } catch (const std::exception&) {
+  }
+  bool mended = true;
+  auto since = [checkedLines](const char* condition) { return linesSince(checkedLines, condition); };
   std::string anyLineRepair;
   for (const char* condition : kLineRepairConditions) {
     anyLineRepair += anyLineRepair.empty() ? "(" : " OR (";
@@ -485,7 +518,7 @@ void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
   }
   bool linesNeedRepair = true;
   try {
-    linesNeedRepair = anyRow(db, "invoice_items", anyLineRepair);
+    linesNeedRepair = anyRow(db, "invoice_items", since(anyLineRepair.c_str()));
   } catch (const std::exception& e) {
     debugLog("Error checking invoice_items for repairs: ", e);
   }
@@ -493,16 +526,18 @@ void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
   if (linesNeedRepair) {
     try {
       upkeep.updateWhere("invoice_items", "itemName = (SELECT name FROM items WHERE items.id = invoice_items.itemId)",
-                         kLineNameCondition);
+                         since(kLineNameCondition));
     } catch (const std::exception& e) {
+      mended = false;
       debugLog("Error auto-repairing invoice_items names: ", e);
     }
 
     try {
       upkeep.updateWhere("invoice_items",
                          "business_id = (SELECT business_id FROM invoices WHERE invoices.id = invoice_items.invoiceId)",
-                         kLineCompanyCondition);
+                         since(kLineCompanyCondition));
     } catch (const std::exception& e) {
+      mended = false;
       debugLog("Error auto-repairing invoice_items business_id: ", e);
     }
 
@@ -512,8 +547,9 @@ void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
       upkeep.updateWhere("invoice_items",
                          "itemId = (SELECT id FROM items WHERE LOWER(TRIM(items.name)) = "
                          "LOWER(TRIM(invoice_items.itemName)) AND items.business_id = invoice_items.business_id LIMIT 1)",
-                         kLineItemCondition);
+                         since(kLineItemCondition));
     } catch (const std::exception& e) {
+      mended = false;
       debugLog("Error auto-repairing invoice_items itemId: ", e);
     }
   }
@@ -524,21 +560,23 @@ void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
           "invoice_items",
           "taxRate = (SELECT taxRate FROM items WHERE items.id = invoice_items.itemId), "
           "hsnCode = COALESCE(invoice_items.hsnCode, (SELECT hsnCode FROM items WHERE items.id = invoice_items.itemId))",
-          kLineRateCondition);
+          since(kLineRateCondition));
       upkeep.updateWhere("invoice_items",
                          "taxAmount = ROUND(totalAmount - (totalAmount / (1.0 + (taxRate / 100.0))), 2), "
                          "unitPrice = CASE WHEN quantity > 0 THEN "
                          "ROUND((totalAmount / (1.0 + (taxRate / 100.0))) / quantity, 2) ELSE unitPrice END",
-                         kLineTaxCondition);
+                         since(kLineTaxCondition));
       upkeep.updateWhere("invoice_items", "taxRate = ROUND((taxAmount / (totalAmount - taxAmount)) * 100.0, 1)",
-                         kLineRateFromTaxCondition);
+                         since(kLineRateFromTaxCondition));
     }
 
     const RowList totals = db.query(
         "SELECT i.id, i.grandTotal, i.subtotal, i.discountAmount, i.roundOff, "
         "SUM(ii.taxAmount) as totalItemTax, SUM(ii.totalAmount - ii.taxAmount) as totalItemTaxable "
         "FROM invoices i JOIN invoice_items ii ON ii.invoiceId = i.id "
-        "WHERE i.taxAmount = 0.0 OR i.subtotal = i.grandTotal GROUP BY i.id HAVING totalItemTax > 0.0");
+        "WHERE (i.taxAmount = 0.0 OR i.subtotal = i.grandTotal) "
+        "AND i.id IN (SELECT invoiceId FROM invoice_items WHERE id > ?) GROUP BY i.id HAVING totalItemTax > 0.0",
+        {checkedLines});
     for (const auto& row : totals) {
       if (!row["id"].is_number_integer()) continue;
       const double lineTax = numberOrZero(row["totalItemTax"]);
@@ -556,7 +594,18 @@ void DBHelper::cleanupMockData(sql::Connection& db, OpeningUpkeep& upkeep) {
       db.execute("UPDATE invoices SET taxAmount = ?, subtotal = ? WHERE id = ?", {lineTax, taxable, row["id"]});
     }
   } catch (const std::exception& e) {
+    mended = false;
     debugLog("Error auto-repairing invoice taxes: ", e);
+  }
+
+  // Marked only when the mending of these lines ran (it is put off while another program
+  // holds the books): the next opening checks them otherwise.
+  if (mended && lastLine > checkedLines && upkeep.begin()) {
+    try {
+      setSetting(kLinesCheckedThrough, QString::number(lastLine), &db);
+    } catch (const std::exception& e) {
+      debugLog("Error marking the lines checked: ", e);
+    }
   }
 }
 

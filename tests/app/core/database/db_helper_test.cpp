@@ -391,6 +391,45 @@ TEST_F(DBHelperTest, StartupRepairsSkipWhatTheyCannotFixAndTouchOnlyMatchingRows
   EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM bank_accounts"), 2);
 }
 
+TEST_F(DBHelperTest, AnOpeningChecksOnlyTheLinesThatCameSinceTheLastOne) {
+  sql::Connection& conn = db();
+  conn.exec(R"(
+    INSERT INTO items (id, name, unit, salePrice, purchasePrice, taxRate, stockQuantity, lowStockThreshold, business_id)
+      VALUES (1, 'Rice', 'kg', 50, 40, 0, 0, 0, 1);
+    INSERT INTO invoices (id, invoiceNumber, type, partyName, date, subtotal, discountAmount, taxAmount, roundOff,
+                          grandTotal, paidAmount, balanceDue, paymentMode, business_id)
+      VALUES (1, 'INV-1', 'sale', 'Y', '2024-01-01', 100, 0, 0, 0, 100, 0, 0, 'cash', 1);
+    INSERT INTO invoice_items (invoiceId, itemId, itemName, quantity, unit, unitPrice, discount, taxRate, taxAmount,
+                               totalAmount, business_id)
+      VALUES (1, 1, 'Rice', 2, 'kg', 50, 0, 0, 0, 100, 1);
+  )");
+  reopen();
+  auto lineRates = [this] {
+    std::vector<double> rates;
+    for (const RowMap& row : db().query("SELECT taxRate FROM invoice_items ORDER BY id"))
+      rates.push_back(row["taxRate"].get<double>());
+    return rates;
+  };
+  EXPECT_EQ(lineRates(), std::vector<double>{0.0});
+
+  // The item goes to 5 % later: the sale made at 0 % stays as it was billed.
+  db().exec("UPDATE items SET taxRate = 5 WHERE id = 1");
+  reopen();
+  EXPECT_EQ(lineRates(), std::vector<double>{0.0});
+
+  // A line written since (as an older version wrote them, without its rate) is mended.
+  db().exec(R"(INSERT INTO invoice_items (invoiceId, itemId, itemName, quantity, unit, unitPrice, discount, taxRate,
+                                          taxAmount, totalAmount, business_id)
+               VALUES (1, 1, 'Rice', 1, 'kg', 50, 0, 0, 0, 52.5, 1))");
+  reopen();
+  EXPECT_EQ(lineRates(), (std::vector<double>{0.0, 5.0}));
+
+  // Without the mark (a restore of an older version's backup brings none) every line is checked.
+  db().exec("DELETE FROM app_settings WHERE key = 'opening_lines_checked_through'");
+  reopen();
+  EXPECT_EQ(lineRates(), (std::vector<double>{5.0, 5.0}));
+}
+
 TEST_F(DBHelperTest, SettingsRoundTrip) {
   EXPECT_EQ(helper.getSetting("never_written"), std::nullopt);
   helper.setSetting("blank", "");
