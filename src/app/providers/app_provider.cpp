@@ -2,6 +2,7 @@
 
 #include "core/database/db_helper.h"
 #include "providers/database_books_store.h"
+#include "providers/sale_moments.h"
 #include "providers/verified_owner.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/device_only_settings.h"
@@ -219,10 +220,9 @@ std::shared_ptr<AppProvider::FullLoad> AppProvider::readFullLoad(BooksStore& sto
     addAllocationLinkTo(load->paymentAllocations, load->documentAllocations, load->linksOfPayment, link);
   }
   books.paymentLinks = RowList();
-  for (const Invoice& sale : load->byKind[static_cast<int>(InvoiceType::sale)]) {
-    countSaleDatesIn(load->saleMoments, load->saleMomentsById, load->saleMomentsByName, sale, 1);
-    countDueIn(load->duePaise, load->dueCount, load->dueParties, sale, 1);
-  }
+  const DocumentView& sales = load->byKind[static_cast<int>(InvoiceType::sale)];
+  sale_moments::countAll(sales, load->saleMoments, load->saleMomentsById, load->saleMomentsByName);
+  for (const Invoice& sale : sales) countDueIn(load->duePaise, load->dueCount, load->dueParties, sale, 1);
   for (const RowMap& row : books.cashTransactions) {
     if (const qint64 linked = cashRowNumber(row, "linkedInvoiceId")) {
       load->cashRowsOfDocument.insert(linked, cashRowNumber(row, "id"));
