@@ -1,11 +1,12 @@
 // Restoring a .bkp of books with 100,000 documents the way the restore view does it (sniff the
 // first bytes, read the text, the JSON restore, a full reload of the state) against the export
-// of the same books in the same run. Peak memory is measured above the resident size before
+// of the same books in the same run, held whole and written to its file as it is read. Peak memory is measured above the resident size before
 // each run.
 #include "core/database/db_helper.h"
 #include "providers/app_provider.h"
 #include "screens/sync_backup/backup_file_sniffer.h"
 #include "screens/sync_backup/sync_backup_store.h"
+#include "services/file_download_service.h"
 #include "support/books_generator.h"
 #include "support/process_memory.h"
 
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <string>
@@ -65,6 +67,24 @@ void BM_ExportFullJson(benchmark::State& state) {
   state.counters["peak_above_MB"] = static_cast<double>(peak) / 1e6;
 }
 BENCHMARK(BM_ExportFullJson)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Create Backup Now" as the page makes it: the export job written through the durable file as
+// the books are read, against the text held whole above.
+void BM_BackupWrittenAsRead(benchmark::State& state) {
+  makeBooks();
+  const QString path = folder().filePath("ZelkBooks_Backup_written.bkp");
+  long long bytes = 0, peak = 0;
+  for (auto _ : state) {
+    const long long before = statusBytes("VmRSS:");
+    resetPeak();
+    zelk::FileDownloadService::writeWhole(path, zelk::DatabaseSyncBackupStore::shared().exportJob());
+    peak = std::max(peak, statusBytes("VmHWM:") - before);
+    bytes = QFileInfo(path).size();
+  }
+  state.counters["backup_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["peak_above_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_BackupWrittenAsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RestoreAlongTheViewsPath(benchmark::State& state) {
   makeBooks();

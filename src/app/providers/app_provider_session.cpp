@@ -2,13 +2,12 @@
 
 #include "core/utils/debug_log.h"
 #include "core/utils/device_only_settings.h"
-#include "core/utils/durable_file.h"
 #include "services/backup_restore_service.h"
 #include "services/device_identity_service.h"
+#include "services/file_download_service.h"
 #include "services/sync_service.h"
 
 #include <QPointer>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -208,14 +207,9 @@ void AppProvider::forgetRegistration() {
 }
 
 void AppProvider::saveBackupFile(const QString& path) {
-  const QByteArray text = store_.exportFullDatabaseJson().toUtf8();
-  // A half-written file at the chosen name would pass for a backup later.
-  QSaveFile file(path);
-  // The backup holds the whole books: the owner's alone, like the books file.
-  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-      file.write(text) != text.size() || !file.commit()) {
-    throw std::runtime_error("could not write " + path.toStdString() + ": " + file.errorString().toStdString());
-  }
-  // The books may be cleared next: the backup's name must be on the disk first.
-  if (!zelk::syncFolderOf(path)) throw std::runtime_error("could not write " + path.toStdString() + " to the disk");
+  // A half-written file at the chosen name would pass for a backup later; the books may be
+  // cleared next, so the backup's name is on the disk before this returns. The backup holds the
+  // whole books: the owner's alone, like the books file.
+  zelk::FileDownloadService::writeWhole(
+      path, [this](zelk::TextSink& out) { store_.writeFullDatabaseJson(out); }, true);
 }

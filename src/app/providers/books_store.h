@@ -30,6 +30,10 @@
 
 class QObject;
 
+namespace zelk {
+class TextSink;
+}
+
 // Everything one full load reads before any of it is assigned.
 struct BooksSnapshot {
   Business currentBusiness;
@@ -274,7 +278,8 @@ class BooksStore {
   }
   virtual void updateSyncUser(const SyncUser&) { unsupported<int>("updateSyncUser"); }
   virtual void resetEntireDatabaseForNewUser() { unsupported<int>("resetEntireDatabaseForNewUser"); }
-  virtual QString exportFullDatabaseJson() { return unsupported<QString>("exportFullDatabaseJson"); }
+  // The full JSON backup written to `out` as the books are read.
+  virtual void writeFullDatabaseJson(zelk::TextSink&) { unsupported<int>("writeFullDatabaseJson"); }
   virtual RowMap importBackupMigratedData(const BackupMigratedData&) {
     return unsupported<RowMap>("importBackupMigratedData");
   }

@@ -158,7 +158,7 @@ std::optional<SyncUser> DatabaseBooksStore::getSyncUserByPhone(const QString& ph
 void DatabaseBooksStore::updateSyncUser(const SyncUser& user) {
   if (db_.updateSyncUser(user) != 1) throw std::runtime_error("the team user is no longer stored");
 }
-QString DatabaseBooksStore::exportFullDatabaseJson() { return db_.exportFullDatabaseJson(); }
+void DatabaseBooksStore::writeFullDatabaseJson(zelk::TextSink& out) { db_.writeFullDatabaseJson(out); }
 RowMap DatabaseBooksStore::importBackupMigratedData(const BackupMigratedData& data) {
   return db_.importBackupMigratedData(data);
 }

@@ -78,7 +78,7 @@ class DatabaseBooksStore : public BooksStore {
   std::optional<SyncUser> getSyncUserByPhone(const QString& phone) override;
   void updateSyncUser(const SyncUser& user) override;
   void resetEntireDatabaseForNewUser() override;
-  QString exportFullDatabaseJson() override;
+  void writeFullDatabaseJson(zelk::TextSink& out) override;
   RowMap importBackupMigratedData(const BackupMigratedData& data) override;
 
   void inOneTransaction(const std::function<void()>& work) override;

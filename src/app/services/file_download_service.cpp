@@ -4,8 +4,7 @@
 #include "services/xlsx_workbook.h"
 
 #include "core/utils/debug_log.h"
-#include "core/utils/disk_write_back.h"
-#include "core/utils/durable_file.h"
+#include "core/utils/durable_file_sink.h"
 #include "platform/desktop_shell.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"
@@ -13,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -28,9 +26,6 @@ FileDownloadService::SavedNotice& savedNotice() {
   static FileDownloadService::SavedNotice notice;
   return notice;
 }
-
-// A large file goes to the disk a piece at a time while it is written (see writeBackBetween).
-constexpr qsizetype kWholeFileWriteBackBytes = 8 * 1024 * 1024;
 
 QString baseFolder() {
   QString base = desktopShell().downloadsFolder();
@@ -127,21 +122,15 @@ QString FileDownloadService::destinationFile(const QString& fileName) {
 }
 
 void FileDownloadService::writeWhole(const QString& path, const QByteArray& bytes) {
+  writeWhole(path, [&bytes](TextSink& out) { out.write(std::string_view(bytes.constData(), bytes.size())); });
+}
+
+void FileDownloadService::writeWhole(const QString& path, const std::function<void(TextSink&)>& fill,
+                                     bool ownerOnly) {
   // Written beside the target and renamed over it, so a failed save never leaves half a file.
-  QSaveFile file(path);
-  const auto fail = [&] {
-    throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
-  };
-  if (!file.open(QIODevice::WriteOnly)) fail();
-  for (qsizetype done = 0; done < bytes.size();) {
-    const qsizetype piece = std::min(kWholeFileWriteBackBytes, bytes.size() - done);
-    if (file.write(bytes.constData() + done, piece) != piece || !file.flush()) fail();
-    writeBackBetween(file.handle(), done, done + piece);
-    done += piece;
-  }
-  if (!file.commit()) fail();
-  // The file's bytes reached the disk in the commit; its name does only with its folder.
-  if (!syncFolderOf(path)) throw std::runtime_error(("Cannot write " + path + " to the disk").toStdString());
+  DurableFileSink file(path, ownerOnly);
+  fill(file);
+  file.commit();
 }
 
 QString FileDownloadService::save(const QByteArray& bytes, const QString& fileName) {

@@ -9,6 +9,7 @@
 
 namespace zelk {
 
+class TextSink;
 class XlsxWorkbook;
 
 struct PickedFile {
@@ -62,6 +63,10 @@ class FileDownloadService {
   // that refuses) throws and leaves an older file of that name as it was. Shows nothing, so it
   // may run on any thread.
   static void writeWhole(const QString& path, const QByteArray& bytes);
+  // The same for a text made as it is written: `fill` writes it to the sink, which holds no more
+  // of it than its buffer. What `fill` throws (a cancel) leaves no file either and reaches the
+  // caller. `ownerOnly` makes the file readable by its owner alone.
+  static void writeWhole(const QString& path, const std::function<void(TextSink&)>& fill, bool ownerOnly = false);
   // Shows where a file the user asked for went (the file manager and the saved notice), as every
   // save here does once it is written; on the UI thread.
   static void announce(const QString& path);

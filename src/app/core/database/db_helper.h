@@ -31,6 +31,10 @@
 #include <optional>
 #include <stdexcept>
 
+namespace zelk {
+class TextSink;
+}
+
 // The one database store of the process: owns the single connection to the books of every
 // company on this PC and runs every read, write and transaction on it. Synchronous: callers
 // on the UI thread call it directly.
@@ -349,6 +353,8 @@ class DBHelper : public zelk::SettingsAccess {
   // ---- Backups (db_helper_backup.cpp) -------------------------------------------------
 
   QString exportFullDatabaseJson();
+  // The same text written to `out` as the tables are read; throws what the sink throws.
+  void writeFullDatabaseJson(zelk::TextSink& out);
   RowMap restoreDatabaseFromJson(const QString& text);
   // The same from the file's UTF-8 bytes, without a round trip through QString.
   RowMap restoreDatabaseFromJson(const QByteArray& utf8);

@@ -14,6 +14,10 @@ QString DBHelper::exportFullDatabaseJson() {
   return QString::fromStdString(JsonBackup(db).exportFullDatabaseJson());
 }
 
+void DBHelper::writeFullDatabaseJson(zelk::TextSink& out) {
+  JsonBackup(database()).writeFullDatabaseJson(JsonBackup::timestampNow(), out);
+}
+
 RowMap DBHelper::restoreDatabaseFromJson(const QString& text) {
   sql::Connection& db = database();
   ensureAllTables(db);

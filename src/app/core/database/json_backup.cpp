@@ -10,7 +10,6 @@
 
 #include "app_version.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QUuid>
 
@@ -128,7 +127,8 @@ std::string JsonBackup::exportFullDatabaseJson() { return exportFullDatabaseJson
 
 std::string JsonBackup::exportFullDatabaseJson(const std::string& exportTimestamp) {
   std::string text;
-  appendFullDatabaseJson(exportTimestamp, text);
+  zelk::AppendingSink<std::string> sink(text);
+  writeFullDatabaseJson(exportTimestamp, sink);
   return text;
 }
 
@@ -137,15 +137,11 @@ namespace {
 // Bytes that are not UTF-8 (a blob read as text) must not make the whole backup fail.
 std::string jsonText(const RowMap& value) { return value.dump(2, ' ', false, RowMap::error_handler_t::replace); }
 
-template <class Text>
-void appendText(Text& out, std::string_view text) {
-  out.append(text.data(), static_cast<decltype(out.size())>(text.size()));
-}
+void appendText(zelk::TextSink& out, std::string_view text) { out.write(text); }
 
 // A row's own text laid out at the depth rows stand at in the backup. Its values are single
 // values, whose line breaks are escaped, so every line break in it is one of the layout's.
-template <class Text>
-void appendRow(Text& out, const std::string& row) {
+void appendRow(zelk::TextSink& out, const std::string& row) {
   constexpr std::string_view kRowBreak = "\n      ";
   size_t from = 0;
   for (size_t at = row.find('\n'); at != std::string::npos; at = row.find('\n', from)) {
@@ -161,8 +157,7 @@ void appendRow(Text& out, const std::string& row) {
 // The text is the one dump(2) of the whole backup object would make, written a row at a time:
 // the books of a large shop make hundreds of megabytes of text, and a tree of every row before
 // it would hold several times that.
-template <class Text>
-void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text& out) {
+void JsonBackup::writeFullDatabaseJson(const std::string& exportTimestamp, zelk::TextSink& out) {
   const std::vector<std::string> order = exportOrder(schema::listTables(db_));
 
   std::vector<std::string> companies;
@@ -238,8 +233,10 @@ void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text
       throw;
     } catch (const std::exception& error) {
       debugLog(QString::fromStdString("Error backing up table " + table + ": "), error);
-      // A table that could not be read whole is written empty, never in part.
-      out.resize(rowsFrom);
+      // A table that could not be read whole is written empty, never in part; a sink that has
+      // sent its rows on beyond recall makes no backup at all.
+      if (!out.cutBackTo(rowsFrom))
+        throw std::runtime_error("the table " + table + " could not be read whole (" + error.what() + ")");
       appendText(out, "[]");
       count = 0;
     }
@@ -262,10 +259,8 @@ void JsonBackup::appendFullDatabaseJson(const std::string& exportTimestamp, Text
   appendText(out, ",\n  \"totalRecords\": ");
   appendText(out, std::to_string(total));
   appendText(out, "\n}");
+  out.flush();
 }
-
-template void JsonBackup::appendFullDatabaseJson(const std::string&, std::string&);
-template void JsonBackup::appendFullDatabaseJson(const std::string&, QByteArray&);
 
 RowMap JsonBackup::restoreDatabaseFromJson(std::string_view text) {
   const RowMap invalid = failure("Invalid backup file format. Missing \"tables\" data.");

@@ -3,6 +3,7 @@
 #include "models/row_map.h"
 #include "core/database/schema_info.h"
 #include "core/database/sqlite.h"
+#include "core/utils/text_sink.h"
 
 #include <functional>
 #include <stdexcept>
@@ -30,10 +31,10 @@ class JsonBackup {
   std::string exportFullDatabaseJson();
   // The same with a given export time (ISO-8601 text), so the text can be compared.
   std::string exportFullDatabaseJson(const std::string& exportTimestamp);
-  // The same text appended to `out` (a std::string or a QByteArray) as the tables are read, so
-  // that nothing but the text itself is held.
-  template <class Text>
-  void appendFullDatabaseJson(const std::string& exportTimestamp, Text& out);
+  // The same text written to `out` as the tables are read, so that no more of it is held than
+  // the sink holds. Throws what the sink throws, and Cancelled; the caller then drops what the
+  // sink took, which is no backup.
+  void writeFullDatabaseJson(const std::string& exportTimestamp, zelk::TextSink& out);
 
   // Writes the tables of a backup text over the database, all of them or, when any fails,
   // none; answers the result map (`success`, `message`, on success `recordsRestored` and

@@ -4,6 +4,7 @@
 #include "models/date_format.h"
 #include "core/utils/debug_log.h"
 #include "core/utils/durable_file.h"
+#include "core/utils/text_sink.h"
 #include "models/backup_log.h"
 #include "models/user_activity.h"
 #include "providers/app_provider.h"
@@ -58,8 +59,8 @@ struct AutoBackupScheduler::Run {
   Trigger trigger = Trigger::manual;
   sync_backup::AutoBackupSteps steps;
   AutoBackupOutcome outcome;
-  QByteArray text;  // the backup as UTF-8, until the local file is written
-  qsizetype textBytes = 0;
+  ExportJob exportText;
+  qint64 textBytes = 0;
   QString workerError;
   QString writtenName;
   QString writtenPath;
@@ -162,12 +163,13 @@ void AutoBackupScheduler::offThread(std::function<void()> work, std::function<vo
 }
 
 void AutoBackupScheduler::exportStep(std::shared_ptr<Run> run) {
-  std::function<QByteArray()> job;
+  ExportJob job;
   try {
     job = store().exportJob();
   } catch (const std::exception& error) {
     run->workerError = QString::fromUtf8(error.what());
   }
+  run->exportText = job;
   auto named = [this, run] {
     const QDateTime time = now();
     run->outcome.fileName = sync_backup::backupFileName(QStringLiteral("ZelkBooks_AutoBackup_"), time);
@@ -180,14 +182,20 @@ void AutoBackupScheduler::exportStep(std::shared_ptr<Run> run) {
     finish(run);
     return;
   }
+  // Books of 100,000 documents make hundreds of megabytes of text, never held: a local file is
+  // written as the books are read at its own step, and without one the text is only counted
+  // here for the history row.
+  if (run->steps.local) {
+    named();
+    cloudStep(run);
+    return;
+  }
   offThread(
       [run, job] {
         try {
-          run->text = job();
-          run->textBytes = run->text.size();
-          // Books of this size make hundreds of megabytes of text: it is let go here, on the
-          // worker, as soon as no step needs it, never on the window's thread.
-          if (!run->steps.local) run->text = QByteArray();
+          CountingSink counted;
+          job(counted);
+          run->textBytes = static_cast<qint64>(counted.size());
         } catch (const std::exception& error) {
           run->workerError = QString::fromUtf8(error.what());
         }
@@ -256,9 +264,9 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
   } catch (const std::exception& error) {
     debugLog(QStringLiteral("Auto backup folder error: "), error);
   }
-  auto write = services_.writeFile
-                   ? services_.writeFile
-                   : std::function<void(const QString&, const QByteArray&)>(&FileDownloadService::writeWhole);
+  auto write = services_.writeFile ? services_.writeFile : [](const QString& path, const ExportJob& fill) {
+    FileDownloadService::writeWhole(path, fill);
+  };
   run->workerError.clear();
   offThread(
       [run, folder, keep, write] {
@@ -269,7 +277,12 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
           // Two runs in one second would share a stamp; the earlier backup stays whole.
           const QString name =
               sync_backup::freeFileName(run->outcome.fileName, [&dir](const QString& n) { return dir.exists(n); });
-          write(dir.filePath(name), run->text);
+          qint64 bytes = 0;
+          write(dir.filePath(name), [run, &bytes](TextSink& out) {
+            run->exportText(out);
+            bytes = static_cast<qint64>(out.size());
+          });
+          run->textBytes = bytes;
           // Only once the new copy's name is on the disk do the oldest go, and the history
           // says "Saved": a power cut now can no longer take the new one and leave none.
           if (!syncFolder(folder)) throw std::runtime_error(("cannot write " + name + " to the disk").toStdString());
@@ -283,12 +296,12 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
         } catch (const std::exception& error) {
           run->workerError = QString::fromUtf8(error.what());
         }
-        run->text = QByteArray();
       },
       [this, run, folder] {
         const bool ok = run->workerError.isEmpty();
         if (ok) {
           run->outcome.fileName = run->writtenName;
+          run->outcome.size = sync_backup::backupSizeText(run->textBytes);
           run->outcome.savedIn = FileDownloadService::folderPlaceText(folder);
           // "Backup Now" shows its file like every export; a scheduled one opens no window.
           if (run->trigger == Trigger::manual) FileDownloadService::announce(run->writtenPath);
@@ -303,7 +316,6 @@ void AutoBackupScheduler::localStep(std::shared_ptr<Run> run) {
 
 void AutoBackupScheduler::finish(std::shared_ptr<Run> run) {
   AutoBackupOutcome& outcome = run->outcome;
-  run->text.clear();
   outcome.status = outcome.failure.isEmpty() ? sync_backup::runStatus(outcome.steps) : QStringLiteral("Failed");
   BackupLog log;
   log.type = QStringLiteral("Auto Backup");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/sync_backup/sync_backup_rules.h"
+#include "screens/sync_backup/sync_backup_store.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,7 +18,6 @@ class QThread;
 namespace zelk {
 
 class Clock;
-class SyncBackupStore;
 class TimerHandle;
 class TimerSource;
 
@@ -59,8 +59,9 @@ class AutoBackupScheduler : public QObject {
     TimerSource* timers = nullptr;        // Qt's timers when null
     // The folder of the local files; the export folder when empty. Read on the UI thread.
     std::function<QString()> folder;
-    // Writes a whole file (the worker thread calls it); FileDownloadService::writeWhole when empty.
-    std::function<void(const QString& path, const QByteArray& bytes)> writeFile;
+    // Writes a whole file of the text `fill` writes to the sink, all or nothing (the worker thread
+    // calls it); FileDownloadService::writeWhole when empty.
+    std::function<void(const QString& path, const ExportJob& fill)> writeFile;
   };
   enum class Trigger { manual, schedule, exit };
 

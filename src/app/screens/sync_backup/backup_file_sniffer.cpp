@@ -77,4 +77,17 @@ BackupSummary backupSummaryOf(const QByteArray& utf8) {
   return summary;
 }
 
+BackupSummary backupSummaryOfFile(const QString& path) {
+  // The company names stand in the first lines and the counts in the last: ends of this size
+  // hold them for any books, and the rows between are never read.
+  constexpr qint64 kEndBytes = 64 * 1024;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (file.size() <= 2 * kEndBytes) return backupSummaryOf(file.readAll());
+  QByteArray ends = file.read(kEndBytes);
+  if (!file.seek(file.size() - kEndBytes)) return {};
+  ends += file.read(kEndBytes);
+  return backupSummaryOf(ends);
+}
+
 }  // namespace zelk

@@ -30,5 +30,7 @@ struct BackupSummary {
   qint64 count(const char* table) const;
 };
 BackupSummary backupSummaryOf(const QByteArray& utf8);
+// The same of a backup file, from its two ends alone; an empty summary when it cannot be read.
+BackupSummary backupSummaryOfFile(const QString& path);
 
 }  // namespace zelk

@@ -3,6 +3,7 @@
 #include "core/database/json_backup.h"
 #include "models/date_format.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/text_sink.h"
 #include "core/utils/run_on_worker.h"
 #include "providers/app_provider.h"
 #include "screens/sync_backup/background_job.h"
@@ -38,7 +39,7 @@ struct SyncBackupScreen::ComputerBackup {
 void SyncBackupScreen::createComputerBackup() {
   if (isBackingUp() || !allowed(kSyncModule, QStringLiteral("share"), QStringLiteral("Create Backup"))) return;
   auto job = std::make_shared<BackgroundJob>(QStringLiteral("Creating the backup"));
-  std::function<QByteArray()> exportText;
+  ExportJob exportText;
   QString folder;
   try {
     exportText = store().exportJobWithProgress(progressInto(job));
@@ -59,25 +60,31 @@ void SyncBackupScreen::createComputerBackup() {
   auto work = [exportText, folder, fileName, job] {
     ComputerBackup backup;
     try {
-      const QByteArray text = exportText();
-      // The last moment to stop: no file has been written yet.
-      if (job->cancelled) throw JsonBackup::Cancelled();
       // As every export: into the product's folder, or beside it when it cannot be made.
       const QString target = QDir().mkpath(folder) ? folder : QFileInfo(folder).path();
       const QDir dir(target);
       // Two runs in one second would share a stamp; the earlier backup stays whole.
-      backup.name = sync_backup::freeFileName(fileName, [&dir](const QString& name) { return dir.exists(name); });
-      const QString path = target + QLatin1Char('/') + backup.name;
-      FileDownloadService::writeWhole(path, text);
+      const QString name =
+          sync_backup::freeFileName(fileName, [&dir](const QString& taken) { return dir.exists(taken); });
+      const QString path = target + QLatin1Char('/') + name;
+      // The text goes to the file as the books are read; the file takes the name only once it
+      // is whole.
+      qint64 bytes = 0;
+      FileDownloadService::writeWhole(path, [&](TextSink& out) {
+        exportText(out);
+        // The last moment to stop: the file is not in its place yet.
+        if (job->cancelled) throw JsonBackup::Cancelled();
+        bytes = static_cast<qint64>(out.size());
+      });
+      backup.name = name;
       backup.path = path;
-      backup.size = sync_backup::backupSizeText(text.size());
-      backup.summary = backupSummaryOf(text);
+      backup.size = sync_backup::backupSizeText(bytes);
+      backup.summary = backupSummaryOfFile(path);
     } catch (const JsonBackup::Cancelled&) {
       backup.cancelled = true;
     } catch (const std::exception& error) {
       backup.failure = what(error);
     }
-    // The text, hundreds of megabytes for large books, is let go here on the worker.
     return backup;
   };
   QPointer<SyncBackupScreen> self(this);

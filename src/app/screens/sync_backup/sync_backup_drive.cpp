@@ -2,6 +2,7 @@
 
 #include "models/date_format.h"
 #include "core/utils/run_on_worker.h"
+#include "core/utils/text_sink.h"
 #include "providers/app_provider.h"
 #include "providers/verified_owner.h"
 #include "screens/sync_backup/sync_backup_results.h"
@@ -114,7 +115,7 @@ void SyncBackupScreen::backupToDriveNow() {
 }
 
 void SyncBackupScreen::backupToGoogleDrive() {
-  std::function<QByteArray()> exportText;
+  ExportJob exportText;
   try {
     exportText = store().exportJob();
   } catch (const std::exception& error) {
@@ -128,7 +129,7 @@ void SyncBackupScreen::backupToGoogleDrive() {
   isBackingUp_ = true;
   emitRefreshed();
   // The history row gives the size of the books' JSON backup: it is made on the worker and
-  // only its length comes back.
+  // only counted, never held.
   struct Measured {
     qint64 bytes = 0;
     QString failure;
@@ -136,7 +137,9 @@ void SyncBackupScreen::backupToGoogleDrive() {
   auto measure = [exportText] {
     Measured measured;
     try {
-      measured.bytes = exportText().size();
+      CountingSink counted;
+      exportText(counted);
+      measured.bytes = static_cast<qint64>(counted.size());
     } catch (const std::exception& error) {
       measured.failure = what(error);
     }

@@ -3,6 +3,7 @@
 #include "core/database/db_helper.h"
 #include "core/database/json_backup.h"
 #include "core/utils/debug_log.h"
+#include "core/utils/text_sink.h"
 #include "screens/sync_backup/auto_backup_scheduler.h"
 
 #include <QElapsedTimer>
@@ -131,17 +132,16 @@ std::function<SyncBackupPageData()> SyncBackupStore::pageDataJob() {
   return [data] { return data; };
 }
 
-std::function<QByteArray()> SyncBackupStore::exportJob() {
+ExportJob SyncBackupStore::exportJob() {
   const QByteArray text = exportFullJson().toUtf8();
-  return [text] { return text; };
+  return [text](TextSink& out) { out.write(std::string_view(text.constData(), static_cast<size_t>(text.size()))); };
 }
 
-std::function<QByteArray()> SyncBackupStore::exportJobWithProgress(JobProgress progress) {
-  std::function<QByteArray()> job = exportJob();
-  return [job, progress] {
-    const QByteArray text = job();
+ExportJob SyncBackupStore::exportJobWithProgress(JobProgress progress) {
+  ExportJob job = exportJob();
+  return [job, progress](TextSink& out) {
+    job(out);
     if (progress && !progress(1, 1)) throw JsonBackup::Cancelled();
-    return text;
   };
 }
 
@@ -175,21 +175,19 @@ std::function<SyncBackupPageData()> DatabaseSyncBackupStore::pageDataJob() {
   };
 }
 
-std::function<QByteArray()> DatabaseSyncBackupStore::exportJob() { return exportJobWithProgress({}); }
+ExportJob DatabaseSyncBackupStore::exportJob() { return exportJobWithProgress({}); }
 
-std::function<QByteArray()> DatabaseSyncBackupStore::exportJobWithProgress(JobProgress progress) {
+ExportJob DatabaseSyncBackupStore::exportJobWithProgress(JobProgress progress) {
   const std::string path = DBHelper::instance().database().path();
-  return [path, progress] {
+  return [path, progress](TextSink& out) {
     sql::Connection db(path);
     // WAL lets this read go on beside the window's writes; the transaction keeps it to one
     // moment of the books.
     db.exec("BEGIN");
-    QByteArray text;
     JsonBackup::Progress told;
     if (progress) told = [progress](long long done, long long total) { return progress(done, total); };
-    JsonBackup(db, told).appendFullDatabaseJson(JsonBackup::timestampNow(), text);
+    JsonBackup(db, told).writeFullDatabaseJson(JsonBackup::timestampNow(), out);
     db.exec("COMMIT");
-    return text;
   };
 }
 

@@ -16,9 +16,14 @@ class DBHelper;
 
 namespace zelk {
 
+class TextSink;
+
 // Told, on the worker, how many steps of how many a job has done; answering false stops the
 // job (an export then throws, a restore rolls back and answers a cancelled failure).
 using JobProgress = std::function<bool(qint64 done, qint64 total)>;
+// Writes the full JSON backup, as UTF-8 text, to the sink it is given as the books are read.
+// Throws what the export and the sink throw.
+using ExportJob = std::function<void(TextSink& out)>;
 
 // Everything the page shows of the store, read in one go.
 struct SyncBackupPageData {
@@ -57,13 +62,12 @@ class SyncBackupStore {
   virtual void addBackupLog(const BackupLog& log) = 0;
 
   virtual QString exportFullJson() = 0;
-  // The same export, as UTF-8 text, from a job that runs on another thread, so a large backup
-  // does not hold up the window. By default the export runs here and the job hands it over.
-  // This job may throw what the export throws.
-  virtual std::function<QByteArray()> exportJob();
+  // The same export as a job that runs on another thread, so a large backup does not hold up the
+  // window. By default the export runs here and the job hands its text over.
+  virtual ExportJob exportJob();
   // The same, telling `progress` how many rows it has written; throws JsonBackup::Cancelled
   // when the progress stopped it.
-  virtual std::function<QByteArray()> exportJobWithProgress(JobProgress progress);
+  virtual ExportJob exportJobWithProgress(JobProgress progress);
   // The restore's own answer: `success`, `message`, `recordsRestored`, `summary`.
   virtual RowMap restoreFromJson(const QString& text) = 0;
   // A backup file's own UTF-8 bytes.
@@ -97,8 +101,8 @@ class DatabaseSyncBackupStore : public SyncBackupStore {
   std::function<SyncBackupPageData()> pageDataJob() override;
   // Reads the books through a connection of its own inside one read transaction: the copy is
   // of one moment while the window goes on writing.
-  std::function<QByteArray()> exportJob() override;
-  std::function<QByteArray()> exportJobWithProgress(JobProgress progress) override;
+  ExportJob exportJob() override;
+  ExportJob exportJobWithProgress(JobProgress progress) override;
   RowMap restoreFromJson(const QString& text) override;
   RowMap restoreFromJson(const QByteArray& utf8) override;
   // Writes through a store of its own over the same file in one transaction; the window's

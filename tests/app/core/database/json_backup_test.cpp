@@ -1,6 +1,7 @@
 #include "core/database/json_backup.h"
 
 #include "core/database/db_helper.h"
+#include "core/utils/durable_file_sink.h"
 #include "services/update_service.h"
 
 #include "books_fixture.h"
@@ -157,6 +158,50 @@ TEST_F(JsonBackupTest, ATableThatFailsPartWayIsWrittenEmptyAndTheRestStaysWhole)
   EXPECT_EQ(backup["tableCounts"]["notes"], 0);
   EXPECT_EQ(backup["tables"]["categories"].size(), 1u);
   EXPECT_EQ(backup["totalRecords"], 2);
+}
+
+// Books larger than the file's buffer: the file holds the very text the export makes in memory,
+// a table that fails after its first rows reached the disk still comes out empty, and a cancel
+// part-way leaves the older file and nothing beside it.
+TEST_F(JsonBackupTest, TheTextWrittenToAFileIsTheTextInMemoryAndACancelLeavesNoFile) {
+  db.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('My Business', '', 'Bihar', 'INV-', '')");
+  db.exec(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)
+             INSERT INTO categories (name, createdAt, business_id) SELECT printf('Category %d %.300c', i, 'x'), 't', 1 FROM n)");
+  db.exec("CREATE TABLE notes (body TEXT)");
+  db.exec(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)
+             INSERT INTO notes (body) SELECT printf('{"a": %d, "pad": "%.300c"}', i, 'y') FROM n)");
+  db.exec("INSERT INTO notes (body) VALUES ('not json')");
+  db.exec("ALTER TABLE notes ADD COLUMN first AS (json_extract(body, '$.a'))");
+
+  const std::string stamp = "2026-04-01T09:30:15.250731";
+  const std::string inMemory = JsonBackup(db).exportFullDatabaseJson(stamp);
+  ASSERT_GT(inMemory.size(), zelk::DurableFileSink::kBufferBytes);
+  const QString path = QString::fromStdString(filePath("backup.bkp"));
+  {
+    zelk::DurableFileSink file(path);
+    JsonBackup(db).writeFullDatabaseJson(stamp, file);
+    file.commit();
+  }
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().toStdString() == inMemory) << "the same text byte for byte";
+  written.close();
+  const RowMap backup = RowMap::parse(inMemory);
+  EXPECT_EQ(backup["tables"]["notes"], RowMap::array());
+  EXPECT_EQ(backup["tables"]["categories"].size(), 4000u);
+
+  const QStringList before = QDir(zelk::test::homeDir()).entryList(QDir::Files);
+  const auto stopHalfWay = [](long long done, long long total) { return done < total / 2; };
+  EXPECT_THROW(
+      {
+        zelk::DurableFileSink file(path);
+        JsonBackup(db, stopHalfWay).writeFullDatabaseJson(stamp, file);
+        file.commit();
+      },
+      JsonBackup::Cancelled);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().toStdString() == inMemory) << "the older backup stays";
+  EXPECT_EQ(QDir(zelk::test::homeDir()).entryList(QDir::Files), before) << "no half file beside it";
 }
 
 TEST_F(JsonBackupTest, RestoreOfOnlyItemsReplacesEveryCompanysItemsAndNothingElse) {

@@ -1,5 +1,6 @@
 #include "screens/sync_backup/auto_backup_scheduler.h"
 #include "../../providers/database_state_fixture.h"
+#include "core/utils/text_sink.h"
 #include "screens/sync_backup/sync_backup_store.h"
 #include "services/file_download_service.h"
 #include "support/fake_platform.h"
@@ -25,12 +26,12 @@ class WatchedStore : public DatabaseSyncBackupStore {
  public:
   bool exportFails = false;
   QThread* exportThread = nullptr;
-  std::function<QByteArray()> exportJob() override {
+  ExportJob exportJob() override {
     auto job = DatabaseSyncBackupStore::exportJob();
-    return [this, job] {
+    return [this, job](TextSink& out) {
       exportThread = QThread::currentThread();
       if (exportFails) throw std::runtime_error("disk I/O error");
-      return job();
+      job(out);
     };
   }
 };
@@ -166,8 +167,12 @@ TEST_F(AutoBackupSchedulerTest, AFailedCopyIsToldKeepsEarlierBackupsAndIsTriedAg
   const Case cases[] = {
       {"full disk",
        [this] {
-         services.writeFile = [](const QString&, const QByteArray&) {
-           throw std::runtime_error("Cannot write: No space left on device");
+         // The disk fills part-way through the file.
+         services.writeFile = [](const QString& path, const ExportJob& fill) {
+           FileDownloadService::writeWhole(path, [&fill](TextSink& out) {
+             fill(out);
+             throw std::runtime_error("Cannot write: No space left on device");
+           });
          };
        },
        [this] { services.writeFile = {}; }},

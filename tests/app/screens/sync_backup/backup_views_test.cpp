@@ -251,11 +251,11 @@ class HeldExportStore : public DatabaseSyncBackupStore {
  public:
   ~HeldExportStore() override { release(); }
   void release() { *released_ = true; }
-  std::function<QByteArray()> exportJob() override {
+  ExportJob exportJob() override {
     auto job = DatabaseSyncBackupStore::exportJob();
-    return [released = released_, job] {
+    return [released = released_, job](TextSink& out) {
       while (!*released) QThread::msleep(2);
-      return job();
+      job(out);
     };
   }
 

@@ -5,6 +5,7 @@
 #include "screens/sync_backup/sync_backup_models.h"
 #include "screens/sync_backup/sync_backup_screen.h"
 #include "screens/sync_backup/sync_backup_store.h"
+#include "core/utils/text_sink.h"
 #include "services/google_drive_service.h"
 #include "support/fake_platform.h"
 #include "support/qt_printers.h"
@@ -82,11 +83,11 @@ class Gate {
  public:
   void shut() { *open_ = false; }
   void open() { *open_ = true; }
-  template <class T>
-  std::function<T()> holding(std::function<T()> job) const {
-    return [open = open_, job = std::move(job)] {
+  template <class T, class... Args>
+  std::function<T(Args...)> holding(std::function<T(Args...)> job) const {
+    return [open = open_, job = std::move(job)](Args... args) {
       while (!*open) QThread::msleep(2);
-      return job();
+      return job(std::forward<Args>(args)...);
     };
   }
 
@@ -108,10 +109,10 @@ class HeldPageStore : public DatabaseSyncBackupStore {
   std::function<SyncBackupPageData()> pageDataJob() override {
     return load.holding(DatabaseSyncBackupStore::pageDataJob());
   }
-  std::function<QByteArray()> exportJobWithProgress(JobProgress progress) override {
-    std::function<QByteArray()> job = DatabaseSyncBackupStore::exportJobWithProgress(std::move(progress));
+  ExportJob exportJobWithProgress(JobProgress progress) override {
+    ExportJob job = DatabaseSyncBackupStore::exportJobWithProgress(std::move(progress));
     if (!exportFailure.isEmpty())
-      job = [failure = exportFailure.toStdString()]() -> QByteArray { throw std::runtime_error(failure); };
+      job = [failure = exportFailure.toStdString()](TextSink&) { throw std::runtime_error(failure); };
     return exporting.holding(std::move(job));
   }
   std::function<RowMap()> restoreJob(const QByteArray& utf8, JobProgress progress) override {
