@@ -24,6 +24,7 @@
 #include "core/database/db_helper.h"
 #include "screens/billing_shared/register_actions_delegate.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -258,10 +259,15 @@ W* await(const QString& name, int timeoutMs = 10000) {
   return found;
 }
 
-// Work going on beside the window, as the window shows it: a busy bar, or a bar with a Cancel.
+// Work going on beside the window, as the window shows it: a busy bar, a bar with a Cancel, or a
+// Cancel on a report's page.
 bool busy() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible()) continue;
+    for (QWidget* reports : top->findChildren<QWidget*>(QStringLiteral("reportsScreen")))
+      if (reports->isVisible())
+        for (QAbstractButton* b : reports->findChildren<QAbstractButton*>())
+          if (b->isVisible() && b->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("Cancel")) return true;
     for (QProgressBar* bar : top->findChildren<QProgressBar*>()) {
       if (!bar->isVisible()) continue;
       if (bar->maximum() == bar->minimum()) return true;
