@@ -37,8 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -90,8 +90,8 @@ const char* const kRows[] = {
 
 constexpr int kWalks = 3;
 constexpr qint64 kQuietNs = 300'000'000;  // no paint for this long ends an answer
-constexpr int kIdleMs = 35000;             // more than the 30 s notice refresh
-constexpr int kHangSeconds = 120;          // the window's thread busy this long ends the walk
+constexpr int kIdleMs = 35000;            // more than the 30 s notice refresh
+constexpr int kHangSeconds = 120;         // the window's thread busy this long ends the walk
 
 qint64 nowNs() {
   timespec t{};
@@ -350,8 +350,8 @@ class Walk {
         timeoutMs);
     if (!ended)
       fail(QStringLiteral("%1: %2 within %3 s")
-               .arg(QString::fromUtf8(name),
-                    endSeen ? QStringLiteral("the window did not stop painting") : QStringLiteral("its result was not shown"))
+               .arg(QString::fromUtf8(name), endSeen ? QStringLiteral("the window did not stop painting")
+                                                     : QStringLiteral("its result was not shown"))
                .arg(timeoutMs / 1000));
     const qint64 last = std::max(probe().lastPaint(), endSeen);
     rows.push_back({name, toMs(last - startNs), toMs(probe().longest())});
@@ -368,10 +368,12 @@ class Walk {
   }
 
   void start(qint64 spawnedNs) {
-    measure("start to an idle dashboard", spawnedNs, [] {}, [] { return shown("dashboard") != nullptr; }, 180000);
+    measure(
+        "start to an idle dashboard", spawnedNs, [] {}, [] { return shown("dashboard") != nullptr; }, 180000);
     rssAfterStart = bench_memory::statusBytes("VmRSS:");
     window_.activateWindow();
-    if (!runUntil([this] { return window_.isActiveWindow(); }, 5000)) fail(QStringLiteral("the window never became active"));
+    if (!runUntil([this] { return window_.isActiveWindow(); }, 5000))
+      fail(QStringLiteral("the window never became active"));
   }
 
   // Opens the sidebar's accordion `accordion` unless its entry `entry` is shown already.
@@ -385,7 +387,8 @@ class Walk {
   void clickSidebar(const char* name, const QString& entry, const std::function<bool()>& shownEnd) {
     QWidget* button = await(entry);
     scrollTo(button);
-    measure(name, [button] { click(button); }, shownEnd);
+    measure(
+        name, [button] { click(button); }, shownEnd);
   }
 
   void salesRegister() {
@@ -410,7 +413,8 @@ class Walk {
     font.setBold(true);
     std::vector<int> more;
     for (int x = cell.left(); x <= cell.right(); ++x)
-      if (actions->actionAt(cell.left(), x, QFontMetrics(font)) == zelk::RegisterActionsDelegate::More) more.push_back(x);
+      if (actions->actionAt(cell.left(), x, QFontMetrics(font)) == zelk::RegisterActionsDelegate::More)
+        more.push_back(x);
     if (more.empty()) fail(QStringLiteral("the first sale's row has no \"More Actions\" button"));
     settle();
     click(table->viewport(), QPoint(more[more.size() / 2], cell.center().y()));
@@ -420,7 +424,8 @@ class Walk {
       if (action->text().remove(QLatin1Char('&')) == QLatin1String("Edit Invoice")) edit = action;
     if (!edit) fail(QStringLiteral("the row's menu has no \"Edit Invoice\""));
     const QPoint at = menu->actionGeometry(edit).center();
-    measure("open a sale for edit", [menu, at] { click(menu, at); }, [] { return shown("createSaleScreen") != nullptr; });
+    measure(
+        "open a sale for edit", [menu, at] { click(menu, at); }, [] { return shown("createSaleScreen") != nullptr; });
     closeEditor();
   }
 
@@ -432,7 +437,8 @@ class Walk {
   }
 
   void newSaleAndSave() {
-    measure("open a new sale (F2)", [] { key(Qt::Key_F2); }, [] { return shown("createSaleScreen") != nullptr; });
+    measure(
+        "open a new sale (F2)", [] { key(Qt::Key_F2); }, [] { return shown("createSaleScreen") != nullptr; });
     fillCashSale();
     auto* register_ = shown<QTableView>(QStringLiteral("sales:table"));
     if (!register_) fail(QStringLiteral("the sales register is not below the new sale"));
@@ -468,11 +474,8 @@ class Walk {
     QTest::keyClicks(cell, QStringLiteral("Item 7"));
     auto* suggestions = await(QStringLiteral("sale:itemSuggestions"));
     QTest::keyClick(suggestions, Qt::Key_Return);
-    if (!runUntil(
-            [items, first] {
-              return items->model()->data(first).toString().startsWith(QLatin1String("Item 7"));
-            },
-            10000))
+    if (!runUntil([items, first] { return items->model()->data(first).toString().startsWith(QLatin1String("Item 7")); },
+                  10000))
       fail(QStringLiteral("the chosen item did not come into the sale's first line"));
   }
 
@@ -510,8 +513,9 @@ class Walk {
       fail(QStringLiteral("the GSTR-1 return did not open again"));
     const QString month = gstPeriod();
     QWidget* year = await(QStringLiteral("reports:preset:This Year"));
-    measure("report: GSTR-1 year", [year] { click(year); },
-            [month] { return shown("reports:gstReturn") && !gstPeriod().isEmpty() && gstPeriod() != month; });
+    measure(
+        "report: GSTR-1 year", [year] { click(year); },
+        [month] { return shown("reports:gstReturn") && !gstPeriod().isEmpty() && gstPeriod() != month; });
   }
 
   static QSet<QString> workbooksIn(const QString& folder) {
@@ -541,7 +545,8 @@ class Walk {
     openAccordion(QStringLiteral("sidebar:backup"), QStringLiteral("sidebar:backup/Backup To Computer"));
     clickSidebar("open the backup page", QStringLiteral("sidebar:backup/Backup To Computer"),
                  [] { return shown("syncBackupScreen") != nullptr; });
-    clickSidebar("open the dashboard", QStringLiteral("sidebar:overview"), [] { return shown("dashboard") != nullptr; });
+    clickSidebar("open the dashboard", QStringLiteral("sidebar:overview"),
+                 [] { return shown("dashboard") != nullptr; });
   }
 
   // The sales register left alone: the longest stretch while nobody does anything.
@@ -740,8 +745,7 @@ void BM_ShellWalk(benchmark::State& state) {
     walk.setProcessEnvironment(env);
     walk.setProcessChannelMode(QProcess::ForwardedChannels);
     const qint64 spawned = nowNs();
-    walk.start(QString::fromStdString(programPath),
-               {QStringLiteral("--walk"), resultFile, QString::number(spawned)});
+    walk.start(QString::fromStdString(programPath), {QStringLiteral("--walk"), resultFile, QString::number(spawned)});
     const bool finished = walk.waitForFinished(10 * 60 * 1000);
     if (!finished) {
       walk.kill();
