@@ -38,8 +38,11 @@ void fillCompany(sql::Connection& db, std::int64_t businessId, const Shape& shap
   int payments = 0;
   for (int d = 0; d < shape.documents; ++d) {
     const int party = d % parties;
-    const std::string date = "2024-" + std::string(d % 12 < 9 ? "0" : "") + std::to_string(d % 12 + 1) + "-" +
-                             std::string(d % 28 < 9 ? "0" : "") + std::to_string(d % 28 + 1);
+    const int monthIndex = shape.firstMonth - 1 + d % 12;
+    const int month = monthIndex % 12 + 1;
+    const std::string date = std::to_string(shape.firstYear + monthIndex / 12) + "-" + (month < 10 ? "0" : "") +
+                             std::to_string(month) + "-" + std::string(d % 28 < 9 ? "0" : "") +
+                             std::to_string(d % 28 + 1);
     const bool purchase = d % 5 >= 5 - shape.purchasesPerFive;
     const double taxable = 100.0 * shape.linesPerDocument;
     document.bind(1, (purchase ? "PUR-" : "INV-") + std::to_string(d + 1)).bind(2, purchase ? "purchase" : "sale");

@@ -13,6 +13,9 @@ struct Shape {
   int items = 200;
   int paymentsPerTen = 1;   // payment documents (no lines) per 10 documents
   int purchasesPerFive = 1; // purchase bills per 5 documents, the rest sale invoices
+  // The documents fall on the 1st to the 28th of the twelve months from this one on.
+  int firstYear = 2024;
+  int firstMonth = 1;
 };
 
 // Fills one company of an open, complete database with documents, their lines, parties,
