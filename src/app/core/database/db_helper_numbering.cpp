@@ -4,10 +4,17 @@
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,32 +26,59 @@ std::string pastPrefix(const QString& prefix) {
   return QString::fromStdU32String(codes).toStdString();
 }
 
+// The whole number a document number holds after its prefix: blanks around it, a sign before
+// it; none when anything else is there or it does not fit.
+std::optional<qint64> wholeNumberAfterPrefix(std::string_view rest) {
+  const bool plain = std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!plain) {
+    // Blanks of other scripts are rare enough to be read the slow way.
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString text = QString::fromUtf8(rest.data(), qsizetype(rest.size())).trimmed();
+    if (!wholeNumber.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+  }
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && blank(rest.back())) rest.remove_suffix(1);
+  bool negative = false;
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+    negative = rest.front() == '-';
+    rest.remove_prefix(1);
+  }
+  if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  qint64 value = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  if (error != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 QString DBHelper::generateNextInvoiceNumber(const QString& prefix) {
   sql::Connection& db = database();
   const qint64 company = getActiveBusinessId(&db);
-  // The highest whole number after the prefix (blanks around it allowed, a sign allowed), found
-  // by the engine over the company's number index: a company of 100,000 documents would have
-  // every one of its numbers handed over one by one otherwise. Numbers past 18 digits are no
-  // count the program wrote and would not fit.
-  const qint64 prefixLength = qint64(prefix.toStdU32String().size());
-  const std::string tail =
-      "SELECT MAX(CAST(rest AS INTEGER)) AS highest FROM ("
-      "  SELECT rest, CASE WHEN substr(rest, 1, 1) IN ('+', '-') THEN substr(rest, 2) ELSE rest END AS digits"
-      "  FROM (SELECT trim(substr(invoiceNumber, ? + 1), char(9, 10, 11, 12, 13, 32)) AS rest FROM invoices"
-      "        WHERE business_id = ?";
-  const std::string whole =
-      ")) WHERE digits <> '' AND digits NOT GLOB '*[^0-9]*' AND length(digits) <= 18";
-  const RowList rows =
-      prefix.isEmpty()
-          ? db.query(tail + whole, {prefixLength, company})
-          : db.query(tail + " AND invoiceNumber >= ? AND invoiceNumber < ? AND substr(invoiceNumber, 1, ?) = ?" + whole,
-                     {prefixLength, company, prefix.toStdString(), pastPrefix(prefix), prefixLength,
-                      prefix.toStdString()});
+  // Only the numbers under the prefix, read from the company's number index, each read as the
+  // engine holds it: a company of 100,000 documents would have as many rows made otherwise.
+  sql::Statement rows(db, prefix.isEmpty() ? "SELECT invoiceNumber FROM invoices WHERE business_id = ?"
+                                           : "SELECT invoiceNumber FROM invoices WHERE business_id = ? AND "
+                                             "invoiceNumber >= ? AND invoiceNumber < ?");
+  rows.bind(1, company);
+  if (!prefix.isEmpty()) {
+    rows.bind(2, prefix.toStdString());
+    rows.bind(3, pastPrefix(prefix));
+  }
+  const QByteArray head = prefix.toUtf8();
   qint64 highest = 0;
-  if (!rows.empty() && rows.front()["highest"].is_number_integer())
-    highest = std::max<qint64>(0, rows.front()["highest"].get<qint64>());
+  while (rows.step()) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.handle(), 0));
+    const int size = sqlite3_column_bytes(rows.handle(), 0);
+    if (!text || size < head.size() || std::memcmp(text, head.constData(), size_t(head.size())) != 0) continue;
+    if (const auto value = wholeNumberAfterPrefix(std::string_view(text + head.size(), size_t(size - head.size()))))
+      highest = std::max(highest, *value);
+  }
   return prefix + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
 }
 

@@ -453,7 +453,8 @@ TEST_F(DBHelperBooksTest, NextDocumentNumber) {
       {"other case and other prefixes", {"inv-050", "XINV-070", "INV-002"}, "INV-003"},
       {"a sign before the number", {"INV-+12", "INV--90", "INV-+-40", "INV-004"}, "INV-013"},
       {"blanks of every kind around it", {"INV-\t21\n", "INV-2 2"}, "INV-022"},
-      {"too long to be a count", {"INV-1234567890123456789", "INV-007"}, "INV-008"},
+      {"too long to be a count", {"INV-12345678901234567890", "INV-007"}, "INV-008"},
+      {"blanks of another script", {"INV-\u00a031", "INV-007"}, "INV-032"},
       {"the prefix alone", {"INV-", "INV-+", "INV-006"}, "INV-007"},
   };
   addInvoice(2, "INV-500", "2024-01-01");
