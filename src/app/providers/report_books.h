@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/utils/clock.h"
+#include "providers/state_change.h"
+#include "services/report_data.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppProvider;
+
+namespace report_data {
+
+// The documents of the books at one moment, in the state's orders. Each copy is shared with
+// the books taken before when the document has not changed since.
+struct ReportDocuments {
+  std::vector<std::shared_ptr<const Invoice>> copies;
+  DocumentView all;
+  DocumentView byKind[kInvoiceTypeCount];
+};
+
+// What the reports read, copied from the state at one moment. Nothing in it changes, so a
+// report may be computed from it on any thread while the state moves on; what is made from
+// its inputs stays valid as long as the books are held.
+struct ReportBooks {
+  std::optional<Business> business;
+  std::shared_ptr<const ReportDocuments> documents;
+  std::shared_ptr<const std::vector<Party>> parties;
+  std::shared_ptr<const std::vector<Item>> items;
+  std::shared_ptr<const std::vector<BankAccount>> bankAccounts;
+  std::shared_ptr<const std::vector<BankTransaction>> bankTransactions;
+  std::shared_ptr<const std::vector<LoanAccount>> loanAccounts;
+  QHash<qint64, double> paymentAllocations;
+  QHash<qint64, double> documentAllocations;
+  QHash<qint64, std::vector<std::pair<qint64, double>>> paymentLinks;
+  double cashBalance = 0;
+
+  ReportInputs inputs(const ReportDateFilter& period, std::optional<qint64> selectedPartyId,
+                      const zelk::Clock& clock) const;
+};
+
+// The areas of the state a report reads; a change of no other area changes any report.
+inline constexpr unsigned kReportAreas = StateChange::documents | StateChange::parties | StateChange::items |
+                                         StateChange::bank | StateChange::cash | StateChange::loans |
+                                         StateChange::allocations | StateChange::companies;
+
+// Hands out the state's books for the reports, on the window's thread: the same copy while
+// nothing a report reads has changed, and after a change one that copies again only what the
+// change names. Its owner passes it every change notice of the state (`follow`).
+class ReportBooksSource {
+ public:
+  explicit ReportBooksSource(const AppProvider& state) : state_(state) {}
+
+  // The books as the state holds them now.
+  std::shared_ptr<const ReportBooks> current();
+  // Answers whether the change touches what a report reads.
+  bool follow(const StateChange& change);
+
+ private:
+  std::shared_ptr<const ReportDocuments> copyDocuments();
+
+  const AppProvider& state_;
+  std::shared_ptr<const ReportBooks> books_;
+  // What changed since `books_` was taken.
+  unsigned staleAreas_ = StateChange::kEverything;
+  bool wholeDocuments_ = true;
+  QSet<qint64> changedDocuments_;
+  // The copies of `books_` by document id.
+  QHash<qint64, std::shared_ptr<const Invoice>> copyById_;
+};
+
+}  // namespace report_data
