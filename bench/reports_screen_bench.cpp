@@ -124,10 +124,16 @@ Wait watch(const std::function<void()>& act, const std::function<bool()>& done) 
   return {(answered - started) / 1e6, longest / 1e6};
 }
 
+// Each iteration's answer is its time; the counters give the slowest answer and the longest
+// stretch of all iterations.
 void record(benchmark::State& state, const Wait& w) {
   state.SetIterationTime(w.answerMs / 1000);
-  state.counters["answer_ms"] = benchmark::Counter(w.answerMs, benchmark::Counter::kAvgIterations);
-  state.counters["longest_stretch_ms"] = benchmark::Counter(w.longestStretchMs, benchmark::Counter::kAvgIterations);
+  const auto most = [&](const char* name, double value) {
+    auto it = state.counters.find(name);
+    state.counters[name] = std::max(it == state.counters.end() ? 0.0 : it->second.value, value);
+  };
+  most("slowest_answer_ms", w.answerMs);
+  most("longest_stretch_ms", w.longestStretchMs);
 }
 
 // One report chosen until its page has been laid out and painted once.

@@ -2,6 +2,8 @@
 
 #include "providers/app_provider.h"
 
+#include <QElapsedTimer>
+
 namespace report_data {
 
 ReportInputs ReportBooks::inputs(const ReportDateFilter& period, std::optional<qint64> selectedPartyId,
@@ -42,51 +44,64 @@ bool ReportBooksSource::follow(const StateChange& change) {
   staleAreas_ |= touched;
   if (change.touches(StateChange::documents)) {
     if (change.rebuilds(StateChange::documents))
-      wholeDocuments_ = true;
+      copyById_.clear();
     else
-      changedDocuments_.unite(change.documentIds);
+      for (const qint64 id : change.documentIds) copyById_.remove(id);
+    // The lists may have moved under the pass: it goes over them again, copying what is new.
+    cursor_ = 0;
   }
   return true;
 }
 
-std::shared_ptr<const ReportDocuments> ReportBooksSource::copyDocuments() {
-  auto out = std::make_shared<ReportDocuments>();
+bool ReportBooksSource::copySlice(qint64 budgetMs) {
   const DocumentView& all = state_.invoices();
-  out->copies.reserve(all.size());
-  out->all.entries().reserve(all.size());
-  QHash<qint64, std::shared_ptr<const Invoice>> byId;
-  byId.reserve(static_cast<qsizetype>(all.size()));
-  // The per-kind lists hold the same documents in their own order: each finds its copy here.
-  QHash<const Invoice*, const Invoice*> copyOf;
-  copyOf.reserve(static_cast<qsizetype>(all.size()));
-  for (const Invoice& document : all) {
-    std::shared_ptr<const Invoice> copy;
-    if (!wholeDocuments_ && document.id && !changedDocuments_.contains(*document.id))
-      copy = copyById_.value(*document.id);
-    if (!copy) copy = std::make_shared<const Invoice>(document);
-    if (document.id) byId.insert(*document.id, copy);
-    copyOf.insert(&document, copy.get());
-    out->all.entries().push_back(copy.get());
-    out->copies.push_back(std::move(copy));
+  if (copyById_.isEmpty()) copyById_.reserve(static_cast<qsizetype>(all.size()));
+  QElapsedTimer clock;
+  clock.start();
+  for (; cursor_ < all.size(); ++cursor_) {
+    const Invoice& document = all[cursor_];
+    if (document.id && !copyById_.contains(*document.id))
+      copyById_.insert(*document.id, std::make_shared<const Invoice>(document));
+    if (budgetMs >= 0 && cursor_ % 256 == 255 && clock.elapsed() >= budgetMs) {
+      ++cursor_;
+      return cursor_ >= all.size();
+    }
   }
-  for (const InvoiceType type : allInvoiceTypes()) {
-    const DocumentView& list = state_.invoicesOfKind(type);
-    auto& entries = out->byKind[static_cast<int>(type)].entries();
-    entries.reserve(list.size());
-    for (const Invoice& document : list)
-      if (const Invoice* copy = copyOf.value(&document)) entries.push_back(copy);
-  }
-  copyById_ = std::move(byId);
-  wholeDocuments_ = false;
-  changedDocuments_.clear();
-  return out;
+  return true;
 }
 
-std::shared_ptr<const ReportBooks> ReportBooksSource::current() {
-  if (books_ && staleAreas_ == 0) return books_;
+std::shared_ptr<const ReportBooks> ReportBooksSource::assemble() {
   auto next = books_ ? std::make_shared<ReportBooks>(*books_) : std::make_shared<ReportBooks>();
   const auto stale = [this](unsigned area) { return (staleAreas_ & area) != 0; };
-  if (stale(StateChange::documents) || !next->documents) next->documents = copyDocuments();
+  if (stale(StateChange::documents) || !next->documents) {
+    auto documents = std::make_shared<ReportDocuments>();
+    const DocumentView& all = state_.invoices();
+    documents->copies.reserve(all.size());
+    documents->all.entries().reserve(all.size());
+    QHash<qint64, std::shared_ptr<const Invoice>> kept;
+    kept.reserve(static_cast<qsizetype>(all.size()));
+    // The per-kind lists hold the same documents in their own order: each finds its copy here.
+    QHash<const Invoice*, const Invoice*> copyOf;
+    copyOf.reserve(static_cast<qsizetype>(all.size()));
+    for (const Invoice& document : all) {
+      std::shared_ptr<const Invoice> copy = document.id ? copyById_.value(*document.id) : nullptr;
+      if (!copy) copy = std::make_shared<const Invoice>(document);
+      if (document.id) kept.insert(*document.id, copy);
+      copyOf.insert(&document, copy.get());
+      documents->all.entries().push_back(copy.get());
+      documents->copies.push_back(std::move(copy));
+    }
+    for (const InvoiceType type : allInvoiceTypes()) {
+      const DocumentView& list = state_.invoicesOfKind(type);
+      auto& entries = documents->byKind[static_cast<int>(type)].entries();
+      entries.reserve(list.size());
+      for (const Invoice& document : list)
+        if (const Invoice* copy = copyOf.value(&document)) entries.push_back(copy);
+    }
+    // Those of documents gone are let go.
+    copyById_ = std::move(kept);
+    next->documents = std::move(documents);
+  }
   if (stale(StateChange::parties) || !next->parties)
     next->parties = std::make_shared<const std::vector<Party>>(state_.parties());
   if (stale(StateChange::items) || !next->items) next->items = std::make_shared<const std::vector<Item>>(state_.items());
@@ -103,8 +118,38 @@ std::shared_ptr<const ReportBooks> ReportBooksSource::current() {
   next->business = state_.currentBusiness();
   next->cashBalance = state_.cashBalance();
   staleAreas_ = 0;
+  cursor_ = 0;
   books_ = std::move(next);
   return books_;
+}
+
+std::shared_ptr<const ReportBooks> ReportBooksSource::current() {
+  if (books_ && staleAreas_ == 0) return books_;
+  if (staleAreas_ & StateChange::documents) copySlice(-1);
+  return assemble();
+}
+
+void ReportBooksSource::whenReady(Ready ready) {
+  if (books_ && staleAreas_ == 0 && !copying_) return ready(books_);
+  waiting_.push_back(std::move(ready));
+  if (copying_) return;
+  copying_ = true;
+  step();
+}
+
+void ReportBooksSource::step() {
+  // A slice well inside what a turn of the window may take.
+  constexpr qint64 kSliceMs = 20;
+  const bool whole = !(staleAreas_ & StateChange::documents) || copySlice(context_ ? kSliceMs : -1);
+  if (!whole && context_) {
+    QMetaObject::invokeMethod(context_, [this] { step(); }, Qt::QueuedConnection);
+    return;
+  }
+  const std::shared_ptr<const ReportBooks> books = assemble();
+  copying_ = false;
+  std::vector<Ready> ready = std::move(waiting_);
+  waiting_.clear();
+  for (Ready& r : ready) r(books);
 }
 
 }  // namespace report_data

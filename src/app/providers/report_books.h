@@ -5,7 +5,9 @@
 #include "services/report_data.h"
 
 #include <QHash>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,24 +54,37 @@ inline constexpr unsigned kReportAreas = StateChange::documents | StateChange::p
 // change names. Its owner passes it every change notice of the state (`follow`).
 class ReportBooksSource {
  public:
-  explicit ReportBooksSource(const AppProvider& state) : state_(state) {}
+  // `context` carries the copying of many documents between turns of its thread's event loop;
+  // none: they are copied at once.
+  explicit ReportBooksSource(const AppProvider& state, QObject* context = nullptr) : state_(state), context_(context) {}
 
-  // The books as the state holds them now.
+  using Ready = std::function<void(std::shared_ptr<const ReportBooks>)>;
+  // Hands the books as the state holds them to `ready`: at once when they are copied already,
+  // otherwise once the documents are copied, a slice per turn of the event loop so the window
+  // keeps answering, each `ready` in the order asked.
+  void whenReady(Ready ready);
+  // The books as the state holds them now, copied at once where needed.
   std::shared_ptr<const ReportBooks> current();
   // Answers whether the change touches what a report reads.
   bool follow(const StateChange& change);
 
  private:
-  std::shared_ptr<const ReportDocuments> copyDocuments();
+  // Copies documents not copied yet until the slice's time is up; true when every one is.
+  bool copySlice(qint64 budgetMs);
+  void step();
+  std::shared_ptr<const ReportBooks> assemble();
 
   const AppProvider& state_;
+  QPointer<QObject> context_;
   std::shared_ptr<const ReportBooks> books_;
   // What changed since `books_` was taken.
   unsigned staleAreas_ = StateChange::kEverything;
-  bool wholeDocuments_ = true;
-  QSet<qint64> changedDocuments_;
-  // The copies of `books_` by document id.
+  // Copies of the documents that have not changed since they were made, by id.
   QHash<qint64, std::shared_ptr<const Invoice>> copyById_;
+  // How far the pass over the state's documents has come; a change starts it again.
+  std::size_t cursor_ = 0;
+  bool copying_ = false;
+  std::vector<Ready> waiting_;
 };
 
 }  // namespace report_data

@@ -166,12 +166,12 @@ ReportInputs ReportActions::FileSource::inputs(const ReportDateFilter& period) c
   return books->inputs(period, party, *clock);
 }
 
-ReportActions::FileSource ReportActions::source(const QString& report, const ReportDateFilter& period) {
+ReportActions::FileSource ReportActions::source(const QString& report, const ReportDateFilter& period,
+                                                std::shared_ptr<const report_data::ReportBooks> books) {
   FileSource s;
   s.party = services_.party ? services_.party() : std::nullopt;
   s.clock = services_.clock;
-  if (services_.books) s.books = services_.books();
-  if (!s.books) s.books = report_data::ReportBooksSource(state_).current();
+  s.books = std::move(books);
   if (services_.shown) {
     const std::shared_ptr<const ComputedReport> shown = services_.shown();
     if (shown && shown->gstReturn && shown->request.sameFigures(report, period, s.party, s.books))
@@ -192,41 +192,48 @@ bool ReportActions::makeBeside(const QString& report, const ReportDateFilter& pe
     tell(QStringLiteral("Please wait: another file is being made."), MessageKind::Info);
     return false;
   }
-  const FileSource from = source(report, period);
   auto progress = std::make_shared<XlsxProgress>();
   running_ = progress;
   if (services_.strip)
     services_.strip->start(QStringLiteral("Making %1…").arg(fileName), [progress] { progress->stop = true; }, progress);
-  QObject* context = screen_ ? static_cast<QObject*>(screen_.data()) : static_cast<QObject*>(&state_);
-  runOnWorker<FileOutcome>(
-      context,
-      [from, progress, work = std::move(work), gate = services_.onWorker] {
-        FileOutcome out;
-        try {
-          if (gate) gate();
-          stopIfAsked(*progress);
-          work(from, progress, out);
-        } catch (const XlsxStopped&) {
-          out.stopped = true;
-        } catch (const std::exception& e) {
-          out.error = what(e);
-        }
-        return out;
-      },
-      [this, progress, fileName, failureText, done = std::move(done)](FileOutcome out) {
-        if (running_ == progress) running_.reset();
-        if (services_.strip) services_.strip->finish();
-        if (out.stopped) {
-          tell(QStringLiteral("Cancelled: %1 was not made.").arg(fileName), MessageKind::Info);
-          return;
-        }
-        if (!out.error.isEmpty()) {
-          debugLog(QStringLiteral("Report file error: ") + fileName + QStringLiteral(": ") + out.error);
-          tell(failureText + QStringLiteral(": ") + out.error, MessageKind::Error);
-          return;
-        }
-        done(out);
-      });
+  auto makeFrom = [this, report, period, progress, fileName, failureText, work = std::move(work),
+                   done = std::move(done)](std::shared_ptr<const report_data::ReportBooks> books) {
+    const FileSource from = source(report, period, std::move(books));
+    QObject* context = screen_ ? static_cast<QObject*>(screen_.data()) : static_cast<QObject*>(&state_);
+    runOnWorker<FileOutcome>(
+        context,
+        [from, progress, work, gate = services_.onWorker] {
+          FileOutcome out;
+          try {
+            if (gate) gate();
+            stopIfAsked(*progress);
+            work(from, progress, out);
+          } catch (const XlsxStopped&) {
+            out.stopped = true;
+          } catch (const std::exception& e) {
+            out.error = what(e);
+          }
+          return out;
+        },
+        [this, progress, fileName, failureText, done](FileOutcome out) {
+          if (running_ == progress) running_.reset();
+          if (services_.strip) services_.strip->finish();
+          if (out.stopped) {
+            tell(QStringLiteral("Cancelled: %1 was not made.").arg(fileName), MessageKind::Info);
+            return;
+          }
+          if (!out.error.isEmpty()) {
+            debugLog(QStringLiteral("Report file error: ") + fileName + QStringLiteral(": ") + out.error);
+            tell(failureText + QStringLiteral(": ") + out.error, MessageKind::Error);
+            return;
+          }
+          done(out);
+        });
+  };
+  if (services_.withBooks)
+    services_.withBooks(std::move(makeFrom));
+  else
+    makeFrom(report_data::ReportBooksSource(state_).current());
   return true;
 }
 

@@ -60,8 +60,9 @@ class ReportActions {
     std::function<void(const QString& action)> deny;
     // The party the screen has chosen, read when an action runs; none when empty.
     std::function<std::optional<qint64>()> party;
-    // The books the files are made from; none: a copy of the state's taken for each file.
-    std::function<std::shared_ptr<const report_data::ReportBooks>()> books;
+    // Hands over the books the files are made from; none: a copy of the state's taken for
+    // each file.
+    std::function<void(report_data::ReportBooksSource::Ready)> withBooks;
     // The report on screen: a file of the same report, period, party and books takes its
     // return instead of computing it again.
     std::function<std::shared_ptr<const ComputedReport>()> shown;
@@ -105,7 +106,8 @@ class ReportActions {
   using Work = std::function<void(const FileSource&, const std::shared_ptr<XlsxProgress>&, FileOutcome&)>;
 
   bool allowed(const QString& action);
-  FileSource source(const QString& report, const ReportDateFilter& period);
+  FileSource source(const QString& report, const ReportDateFilter& period,
+                    std::shared_ptr<const report_data::ReportBooks> books);
   QDateTime now() const;
   // Makes the file beside the window; `done` gets what it made once it is whole, and a failure
   // or a cancel is told with `failureText`.

@@ -71,7 +71,7 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
       hooks_(std::move(hooks)),
       selected_(initialReport),
       period_(ReportDateFilter::allTime()),
-      books_(state),
+      books_(state, this),
       root_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("reportsScreen"));
   if (!hooks_.clock) hooks_.clock = &state_.clock();
@@ -90,7 +90,7 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
     services.clock = hooks_.clock;
     services.deny = hooks_.deny;
     services.party = [this] { return partyId_; };
-    services.books = [this] { return books_.current(); };
+    services.withBooks = [this](report_data::ReportBooksSource::Ready ready) { books_.whenReady(std::move(ready)); };
     services.shown = [this] { return shown_; };
     services.strip = exportStrip_;
     services.onWorker = hooks_.onFileWorker;
@@ -540,35 +540,38 @@ ReportRequest ReportsScreen::requestNow() {
   request.partyId = partyId_;
   request.options.hindi = hindi();
   request.options.compact = compact_;
-  request.books = books_.current();
   request.clock = hooks_.clock;
   return request;
 }
 
 void ReportsScreen::startComputation() {
-  ReportRequest request = requestNow();
-  if (shown_ && shown_->request.options.hindi == request.options.hindi &&
-      shown_->request.options.compact == request.options.compact &&
-      shown_->request.sameFigures(request.report, request.period, request.partyId, request.books)) {
-    // What is asked for is what was computed last, over the same books (a page rebuilt, a
-    // choice taken back): shown again as it is.
-    ++ticket_;
-    computingStrip_->finish();
-    if (!shownPage_ || content_->widget() != shownPage_) showComputed(shown_);
-    return;
-  }
-  ++computations_;
   const int ticket = ++ticket_;
   computingStrip_->start(QStringLiteral("Preparing %1…").arg(selected_), [this] { cancelComputation(); });
-  auto compute = hooks_.compute;
-  runOnWorker<std::shared_ptr<const ComputedReport>>(
-      this, [compute, request = std::move(request)] { return compute(request); },
-      [this, ticket](std::shared_ptr<const ComputedReport> computed) {
-        // A later choice or a change of the books asked for another; this one is not shown.
-        if (ticket != ticket_ || !computed) return;
-        computingStrip_->finish();
-        showComputed(std::move(computed));
-      });
+  books_.whenReady([this, ticket](std::shared_ptr<const report_data::ReportBooks> books) {
+    // A later choice, a cancel or a change of the books came first.
+    if (ticket != ticket_) return;
+    ReportRequest request = requestNow();
+    request.books = std::move(books);
+    if (shown_ && shown_->request.options.hindi == request.options.hindi &&
+        shown_->request.options.compact == request.options.compact &&
+        shown_->request.sameFigures(request.report, request.period, request.partyId, request.books)) {
+      // What is asked for is what was computed last, over the same books (a page rebuilt, a
+      // choice taken back): shown again as it is.
+      computingStrip_->finish();
+      if (!shownPage_ || content_->widget() != shownPage_) showComputed(shown_);
+      return;
+    }
+    ++computations_;
+    auto compute = hooks_.compute;
+    runOnWorker<std::shared_ptr<const ComputedReport>>(
+        this, [compute, request = std::move(request)] { return compute(request); },
+        [this, ticket](std::shared_ptr<const ComputedReport> computed) {
+          // A later choice or a change of the books asked for another; this one is not shown.
+          if (ticket != ticket_ || !computed) return;
+          computingStrip_->finish();
+          showComputed(std::move(computed));
+        });
+  });
 }
 
 void ReportsScreen::cancelComputation() {
