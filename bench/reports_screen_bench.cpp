@@ -217,8 +217,10 @@ void BM_OpenReportAfterAReloadWatched(benchmark::State& state) {
     waitUntilIdle(*p.screen);
     p.screen->hide();
     p.state->loadAllData(true);
+    // The state's own load ends first; what is measured is the page's copy of the new books.
+    while (p.state->readingBooks()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     p.screen->show();
-    waitUntilIdle(*p.screen);
     record(state, watch([&] { p.screen->selectReport(QStringLiteral("Day book")); },
                         [&] { return !p.screen->computing(); }));
   }

@@ -3,6 +3,7 @@
 #include "providers/app_provider.h"
 
 #include <QElapsedTimer>
+#include <QtConcurrent>
 
 namespace report_data {
 
@@ -36,6 +37,11 @@ ReportInputs ReportBooks::inputs(const ReportDateFilter& period, std::optional<q
   in.selectedPartyId = selectedPartyId;
   in.clock = &clock;
   return in;
+}
+
+void releaseBeside(std::shared_ptr<const void> last) {
+  if (!last) return;
+  (void)QtConcurrent::run([held = std::move(last)]() mutable { held.reset(); });
 }
 
 bool ReportBooksSource::follow(const StateChange& change) {
@@ -99,7 +105,8 @@ std::shared_ptr<const ReportBooks> ReportBooksSource::assemble() {
         if (const Invoice* copy = copyOf.value(&document)) entries.push_back(copy);
     }
     // Those of documents gone are let go.
-    copyById_ = std::move(kept);
+    releaseBeside(
+        std::make_shared<const QHash<qint64, std::shared_ptr<const Invoice>>>(std::exchange(copyById_, std::move(kept))));
     next->documents = std::move(documents);
   }
   if (stale(StateChange::parties) || !next->parties)
@@ -119,7 +126,7 @@ std::shared_ptr<const ReportBooks> ReportBooksSource::assemble() {
   next->cashBalance = state_.cashBalance();
   staleAreas_ = 0;
   cursor_ = 0;
-  books_ = std::move(next);
+  releaseBeside(std::exchange(books_, std::move(next)));
   return books_;
 }
 

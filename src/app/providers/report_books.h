@@ -44,6 +44,10 @@ struct ReportBooks {
                       const zelk::Clock& clock) const;
 };
 
+// Lets go of `last` on a worker: the last copy of the books frees 100,000 documents, which
+// would hold the window's thread for a quarter of a second.
+void releaseBeside(std::shared_ptr<const void> last);
+
 // The areas of the state a report reads; a change of no other area changes any report.
 inline constexpr unsigned kReportAreas = StateChange::documents | StateChange::parties | StateChange::items |
                                          StateChange::bank | StateChange::cash | StateChange::loans |

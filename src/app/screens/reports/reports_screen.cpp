@@ -567,7 +567,7 @@ void ReportsScreen::startComputation() {
         this, [compute, request = std::move(request)] { return compute(request); },
         [this, ticket](std::shared_ptr<const ComputedReport> computed) {
           // A later choice or a change of the books asked for another; this one is not shown.
-          if (ticket != ticket_ || !computed) return;
+          if (ticket != ticket_ || !computed) return report_data::releaseBeside(std::move(computed));
           computingStrip_->finish();
           showComputed(std::move(computed));
         });
@@ -597,8 +597,11 @@ void ReportsScreen::showPage(QWidget* page, std::shared_ptr<const ComputedReport
   const int scroll = content_->verticalScrollBar()->value();
   if (QWidget* old = content_->takeWidget()) {
     // The rows of the page going out read the books of its report: held until it is gone.
-    connect(old, &QObject::destroyed, old, [keep = std::move(previous)] {});
+    connect(old, &QObject::destroyed, this,
+            [keep = std::move(previous)]() mutable { report_data::releaseBeside(std::move(keep)); });
     old->deleteLater();
+  } else {
+    report_data::releaseBeside(std::move(previous));
   }
   content_->setWidget(page);
   content_->verticalScrollBar()->setValue(scroll);
