@@ -82,8 +82,11 @@ class FileDownloadService {
   static QString safeFileName(const QString& fileName);
   static bool isAllowedLink(const QUrl& url);
 
- private:
+ // The full path a file of that name is saved to: in the export folder, made when missing, or
+  // in its base when the folder cannot be made. Throws when the name is not a plain file name.
   static QString destinationFile(const QString& fileName);
+
+ private:
   static QString save(const QByteArray& bytes, const QString& fileName);
 };
 

@@ -97,6 +97,18 @@ Gstr1DetailedReport periodGstr1(const ReportInputs& inputs);
 Gstr2DetailedReport periodGstr2(const ReportInputs& inputs);
 Gstr3BReportData periodGstr3B(const ReportInputs& inputs);
 Gstr9ReportData periodGstr9(const ReportInputs& inputs);
+// The GST return a report shows, computed once for its page and its files: the one its name
+// names ("GSTR 1", "GSTR 2", "GSTR 3 B" or "GSTR 3B", "GSTR 9"), none for any other report.
+struct PeriodReturn {
+  std::optional<Gstr1DetailedReport> gstr1;
+  std::optional<Gstr2DetailedReport> gstr2;
+  std::optional<Gstr3BReportData> gstr3b;
+  std::optional<Gstr9ReportData> gstr9;
+
+  bool empty() const { return !gstr1 && !gstr2 && !gstr3b && !gstr9; }
+};
+PeriodReturn periodReturn(const QString& report, const ReportInputs& inputs);
+bool isGstr3BName(const QString& report);
 // The period GSTR-9 covers: an annual return is of one financial year, so a period without
 // bounds stands for the one the clock is in.
 ReportDateFilter gstr9Period(const ReportDateFilter& period, const zelk::Clock& clock);

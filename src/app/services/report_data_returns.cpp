@@ -53,4 +53,21 @@ Gstr9ReportData periodGstr9(const ReportInputs& in) {
                                       period.startDate, name, returnState(in), inPeriod(*in.purchaseReturns, period));
 }
 
+bool isGstr3BName(const QString& report) {
+  return report == QLatin1String("GSTR 3 B") || report == QLatin1String("GSTR 3B");
+}
+
+PeriodReturn periodReturn(const QString& report, const ReportInputs& in) {
+  PeriodReturn r;
+  if (report == QLatin1String("GSTR 1"))
+    r.gstr1 = periodGstr1(in);
+  else if (report == QLatin1String("GSTR 2"))
+    r.gstr2 = periodGstr2(in);
+  else if (isGstr3BName(report))
+    r.gstr3b = periodGstr3B(in);
+  else if (report == QLatin1String("GSTR 9"))
+    r.gstr9 = periodGstr9(in);
+  return r;
+}
+
 }  // namespace report_data

@@ -139,6 +139,7 @@ void XlsxSheet::place(int row, int column) {
                    .arg(row)
                    .arg(currentRow_));
   }
+  if (book_.progress_) book_.count();
   currentRow_ = row;
   if (firstRow_ == 0) firstRow_ = row;
   lastRow_ = row;
@@ -296,6 +297,22 @@ void XlsxWorkbook::discard() {
   temporary_.clear();
 }
 
+void XlsxWorkbook::watchWith(std::shared_ptr<XlsxProgress> progress) { progress_ = std::move(progress); }
+
+void XlsxWorkbook::count() {
+  // Told in steps, so the watcher's reads cost the writer nothing.
+  constexpr qint64 kStep = 1024;
+  if (++cells_ % kStep != 0) return;
+  progress_->cells.store(cells_, std::memory_order_relaxed);
+  throwIfStopped();
+}
+
+void XlsxWorkbook::throwIfStopped() {
+  if (!progress_ || !progress_->stop.load(std::memory_order_relaxed)) return;
+  if (failure_.isEmpty()) failure_ = QStringLiteral("stopped");
+  throw XlsxStopped("The workbook was stopped before it was written");
+}
+
 void XlsxWorkbook::fail(const QString& why) {
   if (failure_.isEmpty()) failure_ = why;
   throw XlsxError(why.toStdString());
@@ -363,6 +380,11 @@ void XlsxWorkbook::commit() {
     throw XlsxError(("The workbook was not written: " + failure_).toStdString());
   }
   if (!workbook_) throw XlsxError("The workbook was already written");
+  if (progress_ && progress_->stop) {
+    discard();
+    throwIfStopped();
+  }
+  if (progress_) progress_->cells.store(cells_, std::memory_order_relaxed);
   for (const auto& sheet : sheets_) sheet->applyWidths();
   const lxw_error error = workbook_close(bookOf(workbook_));
   workbook_ = nullptr;
@@ -375,6 +397,11 @@ void XlsxWorkbook::commit() {
   if (!syncFileAt(temporary_)) {
     discard();
     throw XlsxError(("Cannot write " + target_ + " to the disk").toStdString());
+  }
+  // Packing is the longest step; a stop asked for meanwhile still keeps the old file.
+  if (progress_ && progress_->stop) {
+    discard();
+    throwIfStopped();
   }
   if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) {
     const QString why = QString::fromLocal8Bit(std::strerror(errno));

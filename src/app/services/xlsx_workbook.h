@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -32,6 +33,20 @@ struct XlsxStyle {
 class XlsxError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The write stopped because it was asked to (XlsxProgress::stop); the workbook is discarded.
+class XlsxStopped : public XlsxError {
+ public:
+  using XlsxError::XlsxError;
+};
+
+// Shared between a workbook written on a worker and the thread that watches it: the cells
+// written so far, and a request to stop, seen at the next cells or before the file is put in
+// place.
+struct XlsxProgress {
+  std::atomic<qint64> cells{0};
+  std::atomic<bool> stop{false};
 };
 
 class XlsxWorkbook;
@@ -124,8 +139,11 @@ class XlsxWorkbook {
   // The format of `style` in this workbook, for the XlsxFormat writes.
   XlsxFormat format(const XlsxStyle& style);
   // Writes the file and renames it over the target. Throws XlsxError, and leaves the target
-  // untouched, when writing failed or an earlier write was refused.
+  // untouched, when writing failed or an earlier write was refused; XlsxStopped when the
+  // watcher asked to stop before the rename.
   void commit();
+  // Counts the cells written into `progress` and stops when it asks to.
+  void watchWith(std::shared_ptr<XlsxProgress> progress);
 
   const QString& targetPath() const { return target_; }
 
@@ -138,6 +156,8 @@ class XlsxWorkbook {
   void* formatFor(const XlsxStyle& style);
   void fail(const QString& why);
   void discard();
+  void count();
+  void throwIfStopped();
 
   QString target_;
   QString temporary_;
@@ -146,6 +166,8 @@ class XlsxWorkbook {
   std::vector<std::pair<XlsxStyle, void*>> formats_;
   QString failure_;
   bool committed_ = false;
+  std::shared_ptr<XlsxProgress> progress_;
+  qint64 cells_ = 0;
 };
 
 }  // namespace zelk

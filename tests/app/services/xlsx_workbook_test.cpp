@@ -230,6 +230,33 @@ TEST_F(XlsxWorkbookTest, ANonFiniteNumberFailsTheWriteAndKeepsTheOlderFile) {
   EXPECT_TRUE(desktop.shell.revealed.isEmpty());
 }
 
+// A stop asked for while the cells are written, or after them while nothing is in place yet,
+// ends the workbook with the older file as it was and nothing beside it.
+TEST_F(XlsxWorkbookTest, AStopAskedForKeepsTheOlderFileAndLeavesNothingBeside) {
+  const QString target = folder + "/GSTR1_Report_Mar_2026.xlsx";
+  for (const bool whileWriting : {true, false}) {
+    SCOPED_TRACE(whileWriting ? "while writing" : "before the rename");
+    writeFile(target, "older");
+    auto progress = std::make_shared<XlsxProgress>();
+    try {
+      XlsxWorkbook book(target);
+      book.watchWith(progress);
+      XlsxSheet& sheet = book.addSheet("b2b");
+      for (int row = 1; row <= 3000; ++row) {
+        if (whileWriting && row == 1500) progress->stop = true;
+        sheet.writeNumber(row, 1, row);
+      }
+      EXPECT_GT(progress->cells.load(), 0);
+      progress->stop = true;
+      book.commit();
+      ADD_FAILURE() << "the workbook was put in place";
+    } catch (const XlsxStopped&) {
+    }
+    EXPECT_EQ(readAll(target), "older");
+    EXPECT_EQ(filesIn(folder), QStringList({"GSTR1_Report_Mar_2026.xlsx"}));
+  }
+}
+
 TEST_F(XlsxWorkbookTest, DownloadWorkbookReplacesTheFileAndShowsIt) {
   const QString exportFolder = FileDownloadService::exportFolder();
   ASSERT_TRUE(QDir().mkpath(exportFolder));

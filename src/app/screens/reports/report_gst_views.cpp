@@ -40,8 +40,7 @@ QString named(const QStringList& numbers) {
   return out;
 }
 
-GstReturnPage gstr1Page(const ReportInputs& in) {
-  const Gstr1DetailedReport r = report_data::periodGstr1(in);
+GstReturnPage gstr1Page(const ReportInputs& in, const Gstr1DetailedReport& r) {
   GstReturnPage p;
   p.report = QStringLiteral("GSTR 1");
   p.headerCard = true;
@@ -125,8 +124,7 @@ GstReturnPage gstr1Page(const ReportInputs& in) {
   return p;
 }
 
-GstReturnPage gstr2Page(const ReportInputs& in) {
-  const Gstr2DetailedReport r = report_data::periodGstr2(in);
+GstReturnPage gstr2Page(const ReportInputs& in, const Gstr2DetailedReport& r) {
   GstReturnPage p;
   p.report = QStringLiteral("GSTR 2");
   p.banner = true;
@@ -188,8 +186,7 @@ GstReturnPage gstr2Page(const ReportInputs& in) {
   return p;
 }
 
-GstReturnPage gstr3bPage(const ReportInputs& in) {
-  const Gstr3BReportData d = report_data::periodGstr3B(in);
+GstReturnPage gstr3bPage(const Gstr3BReportData& d) {
   GstReturnPage p;
   p.report = QStringLiteral("GSTR 3 B");
   p.banner = true;
@@ -275,8 +272,7 @@ GstReturnPage gstr3bPage(const ReportInputs& in) {
   return p;
 }
 
-GstReturnPage gstr9Page(const ReportInputs& in) {
-  const Gstr9ReportData g = report_data::periodGstr9(in);
+GstReturnPage gstr9Page(const ReportInputs& in, const Gstr9ReportData& g) {
   GstReturnPage p;
   p.report = QStringLiteral("GSTR 9");
   p.banner = true;
@@ -430,10 +426,15 @@ QLabel* label(const QString& text, const QString& style) {
 }  // namespace
 
 GstReturnPage buildGstReturnPage(const QString& report, const ReportInputs& inputs) {
-  if (report == QLatin1String("GSTR 1")) return gstr1Page(inputs);
-  if (report == QLatin1String("GSTR 2")) return gstr2Page(inputs);
-  if (report == QLatin1String("GSTR 9")) return gstr9Page(inputs);
-  GstReturnPage p = gstr3bPage(inputs);
+  return buildGstReturnPage(report, inputs, report_data::periodReturn(report, inputs));
+}
+
+GstReturnPage buildGstReturnPage(const QString& report, const ReportInputs& inputs,
+                                 const report_data::PeriodReturn& computed) {
+  if (computed.gstr1) return gstr1Page(inputs, *computed.gstr1);
+  if (computed.gstr2) return gstr2Page(inputs, *computed.gstr2);
+  if (computed.gstr9) return gstr9Page(inputs, *computed.gstr9);
+  GstReturnPage p = gstr3bPage(computed.gstr3b ? *computed.gstr3b : report_data::periodGstr3B(inputs));
   p.report = report;
   return p;
 }

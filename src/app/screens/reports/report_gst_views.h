@@ -46,8 +46,12 @@ struct GstReturnPage {
   std::vector<ReportTableSpec> tables;
 };
 
-// The page of "GSTR 1", "GSTR 2", "GSTR 3 B" / "GSTR 3B" or "GSTR 9" over the inputs.
+// The page of "GSTR 1", "GSTR 2", "GSTR 3 B" / "GSTR 3B" or "GSTR 9" over the inputs; any
+// other name gets the GSTR-3B.
 GstReturnPage buildGstReturnPage(const QString& report, const ReportInputs& inputs);
+// The same over the return already computed from those inputs.
+GstReturnPage buildGstReturnPage(const QString& report, const ReportInputs& inputs,
+                                 const report_data::PeriodReturn& computed);
 
 // The return view on screen. `wide` is a window of at least 750; the buttons run `act`.
 class GstReturnView : public QWidget {

@@ -6,7 +6,9 @@
 #include "screens/reports/report_card_table.h"
 #include "screens/reports/report_figure_section.h"
 #include "screens/reports/report_gst_views.h"
+#include "screens/reports/report_progress_strip.h"
 #include "screens/reports/statement_panel_view.h"
+#include "core/utils/run_on_worker.h"
 #include "widgets/date_filter_modal.h"
 #include "widgets/search_field.h"
 #include "widgets/symbols.h"
@@ -69,6 +71,7 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
       hooks_(std::move(hooks)),
       selected_(initialReport),
       period_(ReportDateFilter::allTime()),
+      books_(state, this),
       root_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("reportsScreen"));
   if (!hooks_.clock) hooks_.clock = &state_.clock();
@@ -79,15 +82,27 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
       return DateFilterModal::pickCustomRange(parent, current, *clock);
     };
   }
+  if (!hooks_.compute) hooks_.compute = computeReport;
+  computingStrip_ = new ReportProgressStrip(QStringLiteral("reports:computing"), this);
+  exportStrip_ = new ReportProgressStrip(QStringLiteral("reports:exporting"), this);
   if (!hooks_.runAction) {
-    actions_ = std::make_unique<ReportActions>(
-        state_, *this, ReportActions::Services{hooks_.clock, hooks_.deny, [this] { return partyId_; }});
+    ReportActions::Services services;
+    services.clock = hooks_.clock;
+    services.deny = hooks_.deny;
+    services.party = [this] { return partyId_; };
+    services.withBooks = [this](report_data::ReportBooksSource::Ready ready) { books_.whenReady(std::move(ready)); };
+    services.shown = [this] { return shown_; };
+    services.strip = exportStrip_;
+    services.onWorker = hooks_.onFileWorker;
+    actions_ = std::make_unique<ReportActions>(state_, *this, std::move(services));
     hooks_.runAction = [this](ReportAction action, const QString& report, const ReportDateFilter& period) {
       actions_->run(action, report, period);
     };
   }
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
+  root_->addWidget(computingStrip_);
+  root_->addWidget(exportStrip_);
   desktop_ = windowWidth() >= kDesktopWidth;
   compact_ = windowWidth() < kWideFiguresWidth;
   rebuildFrame();
@@ -196,7 +211,7 @@ void ReportsScreen::rebuildFrame() {
     column->addWidget(divider());
     column->addWidget(makeContent(), 1);
   }
-  root_->addWidget(frame_);
+  root_->insertWidget(0, frame_, 1);
   markCatalogue();
   applySearch();
   if (content_) refreshContent();
@@ -473,31 +488,130 @@ void ReportsScreen::showEvent(QShowEvent* event) {
   if (stale_) refreshContent();
 }
 
+const ReportView& ReportsScreen::currentView() const {
+  static const ReportView none;
+  return shown_ ? shown_->view : none;
+}
+
+bool ReportsScreen::computing() const { return computingStrip_->running(); }
+
+bool ReportsScreen::busy() const { return computing() || exportStrip_->running(); }
+
 void ReportsScreen::followChange() {
-  // At once, not after the burst: the rows of the table on screen point into the state's
-  // lists, which have just changed.
-  refreshContent();
+  const StateChange& change = state_.lastChange();
+  const bool books = books_.follow(change);
+  const bool language = change.touches(StateChange::settings) && shown_ &&
+                        shown_->request.options.hindi != hindi();
+  if (!books && !language) return;
+  // One recomputation for a burst of notices. What is on screen stays valid meanwhile: it
+  // reads its own copy of the books.
+  if (followPending_) return;
+  followPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        followPending_ = false;
+        refreshContent();
+      },
+      Qt::QueuedConnection);
 }
 
 void ReportsScreen::refreshContent() {
   if (!content_) return;
   if (!isVisible()) {
-    // A hidden page computes nothing; it catches up when shown. Its old rows must not be
-    // read in the meantime.
+    // A hidden page computes nothing; it catches up when shown.
     stale_ = true;
-    if (QWidget* old = content_->takeWidget()) old->deleteLater();
-    view_ = ReportView();
+    ++ticket_;
+    computingStrip_->finish();
     return;
   }
   stale_ = false;
-  ++computations_;
-  const ReportInputs inputs = report_data::inputsFrom(state_, period_, partyId_, *hooks_.clock);
-  ReportViewOptions options;
-  options.hindi = state_.getSetting(QStringLiteral("app_language"), QStringLiteral("en")) == QLatin1String("hi");
-  options.compact = compact_;
-  view_ = buildReportView(selected_, inputs, options);
+  startComputation();
+}
 
+bool ReportsScreen::hindi() const {
+  return state_.getSetting(QStringLiteral("app_language"), QStringLiteral("en")) == QLatin1String("hi");
+}
+
+ReportRequest ReportsScreen::requestNow() {
+  ReportRequest request;
+  request.report = selected_;
+  request.period = period_;
+  request.partyId = partyId_;
+  request.options.hindi = hindi();
+  request.options.compact = compact_;
+  request.clock = hooks_.clock;
+  return request;
+}
+
+void ReportsScreen::startComputation() {
+  const int ticket = ++ticket_;
+  computingStrip_->start(QStringLiteral("Preparing %1…").arg(selected_), [this] { cancelComputation(); });
+  books_.whenReady([this, ticket](std::shared_ptr<const report_data::ReportBooks> books) {
+    // A later choice, a cancel or a change of the books came first.
+    if (ticket != ticket_) return;
+    ReportRequest request = requestNow();
+    request.books = std::move(books);
+    if (shown_ && shown_->request.options.hindi == request.options.hindi &&
+        shown_->request.options.compact == request.options.compact &&
+        shown_->request.sameFigures(request.report, request.period, request.partyId, request.books)) {
+      // What is asked for is what was computed last, over the same books (a page rebuilt, a
+      // choice taken back): shown again as it is.
+      computingStrip_->finish();
+      if (!shownPage_ || content_->widget() != shownPage_) showComputed(shown_);
+      return;
+    }
+    ++computations_;
+    auto compute = hooks_.compute;
+    runOnWorker<std::shared_ptr<const ComputedReport>>(
+        this, [compute, request = std::move(request)] { return compute(request); },
+        [this, ticket](std::shared_ptr<const ComputedReport> computed) {
+          // A later choice or a change of the books asked for another; this one is not shown.
+          if (ticket != ticket_ || !computed) return report_data::releaseBeside(std::move(computed));
+          computingStrip_->finish();
+          showComputed(std::move(computed));
+        });
+  });
+}
+
+void ReportsScreen::cancelComputation() {
+  ++ticket_;
+  computingStrip_->finish();
+  std::shared_ptr<const ComputedReport> previous = std::exchange(shown_, nullptr);
+  if (!content_) return;
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("reports:page"));
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(20, 20, 20, 20);
+  auto* text = new QLabel(QStringLiteral("Report cancelled. Choose the report or a period to prepare it again."));
+  text->setObjectName(QStringLiteral("reports:cancelled"));
+  text->setWordWrap(true);
+  text->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme::kMutedText.name()));
+  column->addWidget(text);
+  column->addStretch(1);
+  showPage(page, std::move(previous));
+  shownPage_ = page;
+}
+
+void ReportsScreen::showPage(QWidget* page, std::shared_ptr<const ComputedReport> previous) {
   const int scroll = content_->verticalScrollBar()->value();
+  if (QWidget* old = content_->takeWidget()) {
+    // The rows of the page going out read the books of its report: held until it is gone.
+    connect(old, &QObject::destroyed, this,
+            [keep = std::move(previous)]() mutable { report_data::releaseBeside(std::move(keep)); });
+    old->deleteLater();
+  } else {
+    report_data::releaseBeside(std::move(previous));
+  }
+  content_->setWidget(page);
+  content_->verticalScrollBar()->setValue(scroll);
+}
+
+void ReportsScreen::showComputed(std::shared_ptr<const ComputedReport> computed) {
+  if (!content_) return;
+  std::shared_ptr<const ComputedReport> previous = std::exchange(shown_, std::move(computed));
+  const ReportView& view = shown_->view;
+
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("reports:page"));
   page->setStyleSheet(QStringLiteral("QWidget#reports\\:page { background: %1; }").arg(theme::kBackground.name()));
@@ -505,8 +619,8 @@ void ReportsScreen::refreshContent() {
   const int margin = compact_ ? 12 : 20;
   column->setContentsMargins(margin, margin, margin, margin);
   column->setSpacing(0);
-  if (!view_.notice.isEmpty()) {
-    auto* notice = new QLabel(view_.notice);
+  if (!view.notice.isEmpty()) {
+    auto* notice = new QLabel(view.notice);
     notice->setObjectName(QStringLiteral("reports:notice"));
     notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %2; border-radius: 8px;"
@@ -515,17 +629,17 @@ void ReportsScreen::refreshContent() {
     column->addWidget(notice);
     column->addSpacing(12);
   }
-  if (view_.partyChoice) {
+  if (view.partyChoice) {
     auto* line = new QHBoxLayout;
-    auto* label = new QLabel(view_.partyChoice->label);
+    auto* label = new QLabel(view.partyChoice->label);
     label->setStyleSheet(QStringLiteral("font-weight: 700;"));
     auto* box = new QComboBox;
     box->setObjectName(QStringLiteral("reports:party"));
     box->setMinimumWidth(260);
     int current = 0;
-    for (const auto& [text, id] : view_.partyChoice->entries) {
+    for (const auto& [text, id] : view.partyChoice->entries) {
       box->addItem(text, id ? QVariant(*id) : QVariant());
-      if (id == view_.partyChoice->selected) current = box->count() - 1;
+      if (id == view.partyChoice->selected) current = box->count() - 1;
     }
     box->setCurrentIndex(current);
     connect(box, &QComboBox::activated, this, [this, box](int index) {
@@ -541,16 +655,16 @@ void ReportsScreen::refreshContent() {
     column->addLayout(line);
     column->addSpacing(16);
   }
-  if (!view_.figures.empty()) {
-    column->addWidget(new ReportFigureSection(view_.figures, compact_));
+  if (!view.figures.empty()) {
+    column->addWidget(new ReportFigureSection(view.figures, compact_));
     column->addSpacing(20);
   }
-  if (!view_.panels.empty()) {
-    QBoxLayout* panels = view_.panelsSideBySide || view_.panels.size() == 1
+  if (!view.panels.empty()) {
+    QBoxLayout* panels = view.panelsSideBySide || view.panels.size() == 1
                              ? static_cast<QBoxLayout*>(new QHBoxLayout)
                              : static_cast<QBoxLayout*>(new QVBoxLayout);
     panels->setSpacing(16);
-    for (const StatementPanel& p : view_.panels) {
+    for (const StatementPanel& p : view.panels) {
       auto* panel = new StatementPanelView(p, compact_);
       panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       panels->addWidget(panel, 1, Qt::AlignTop);
@@ -558,17 +672,15 @@ void ReportsScreen::refreshContent() {
     column->addLayout(panels);
     column->addSpacing(20);
   }
-  for (size_t i = 0; i < view_.tables.size(); ++i) {
+  for (size_t i = 0; i < view.tables.size(); ++i) {
     if (i > 0) column->addSpacing(20);
-    column->addWidget(new ReportCardTable(view_.tables[i]));
+    column->addWidget(new ReportCardTable(view.tables[i]));
   }
-  if (view_.gstReturn)
-    column->addWidget(new GstReturnView(buildGstReturnPage(selected_, inputs), !compact_,
-                                        [this](ReportAction action) { run(action); }));
+  if (shown_->gstPage)
+    column->addWidget(new GstReturnView(*shown_->gstPage, !compact_, [this](ReportAction action) { run(action); }));
   column->addStretch(1);
-  if (QWidget* old = content_->takeWidget()) old->deleteLater();
-  content_->setWidget(page);
-  content_->verticalScrollBar()->setValue(scroll);
+  showPage(page, std::move(previous));
+  shownPage_ = page;
 }
 
 }  // namespace zelk

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/utils/clock.h"
+#include "providers/report_books.h"
 #include "screens/reports/report_catalogue.h"
+#include "screens/reports/report_computation.h"
 #include "screens/reports/report_period_bar.h"
 #include "screens/reports/report_view.h"
 #include "services/report_date_filter.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +26,7 @@ class QVBoxLayout;
 namespace zelk {
 
 class ReportActions;
+class ReportProgressStrip;
 class SearchField;
 
 // What tests and hosts replace on the reports page.
@@ -38,11 +42,17 @@ struct ReportsScreenHooks {
   std::function<void(const QString& action)> deny;
   // The ordinary back control of a page pushed on its own; only shown without `onBack`.
   std::function<void()> closePushedPage;
+  // What computes a report beside the window; none: computeReport.
+  std::function<std::shared_ptr<const ComputedReport>(ReportRequest)> compute;
+  // Run on the worker before each file of the screen's own actions is made.
+  std::function<void()> onFileWorker;
 };
 
 // The reports page: the catalogue of 45 reports with its search, the period bar and the view of
 // the selected report, on a desktop layout (from 900 wide) or a narrow one with a catalogue page
-// and a report page. It reads the state and follows its notice; it writes nothing.
+// and a report page. It reads the state and follows its notice; it writes nothing. Reports are
+// computed beside the window from a copy of the books and shown when ready; meanwhile the
+// strip at the foot of the page says so and offers to cancel, and the last choice wins.
 class ReportsScreen : public QWidget {
   Q_OBJECT
  public:
@@ -60,8 +70,17 @@ class ReportsScreen : public QWidget {
   std::optional<qint64> selectedPartyId() const { return partyId_; }
   bool isDesktop() const { return desktop_; }
   bool showsReportPage() const { return showReportOnMobile_; }
-  // The view on screen; what the last computation gave.
-  const ReportView& currentView() const { return view_; }
+  // The view on screen; what the last computation shown gave.
+  const ReportView& currentView() const;
+  // The report on screen with its books; none before the first one is shown or after a cancel.
+  std::shared_ptr<const ComputedReport> shownReport() const { return shown_; }
+  // Whether a report is being computed for the page; with `busy`, also a file being made.
+  bool computing() const;
+  bool busy() const;
+  // The books of the state as the reports read them now.
+  std::shared_ptr<const report_data::ReportBooks> currentBooks() { return books_.current(); }
+  ReportProgressStrip* computingStrip() const { return computingStrip_; }
+  ReportProgressStrip* exportStrip() const { return exportStrip_; }
   // How many times a report was computed, so a test can see a keystroke computes none.
   int computations() const { return computations_; }
   // The catalogue as its search shows it.
@@ -98,6 +117,12 @@ class ReportsScreen : public QWidget {
   void markCatalogue();
   void applySearch();
   void refreshContent();
+  bool hindi() const;
+  ReportRequest requestNow();
+  void startComputation();
+  void cancelComputation();
+  void showComputed(std::shared_ptr<const ComputedReport> computed);
+  void showPage(QWidget* page, std::shared_ptr<const ComputedReport> previous);
   void followChange();
   int windowWidth() const;
   void run(ReportAction action);
@@ -114,7 +139,12 @@ class ReportsScreen : public QWidget {
   bool compact_ = false;
   bool stale_ = false;
   int computations_ = 0;
-  ReportView view_;
+  report_data::ReportBooksSource books_;
+  std::shared_ptr<const ComputedReport> shown_;
+  QPointer<QWidget> shownPage_;
+  // The number of the last computation asked for: an answer of an older one is dropped.
+  int ticket_ = 0;
+  bool followPending_ = false;
   std::unique_ptr<ReportActions> actions_;
 
   QVBoxLayout* root_;
@@ -127,6 +157,8 @@ class ReportsScreen : public QWidget {
   QScrollArea* content_ = nullptr;
   QHash<QString, QWidget*> rows_;
   QHash<QString, QWidget*> groupHeaders_;
+  ReportProgressStrip* computingStrip_ = nullptr;
+  ReportProgressStrip* exportStrip_ = nullptr;
 };
 
 }  // namespace zelk

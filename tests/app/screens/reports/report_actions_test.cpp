@@ -5,6 +5,7 @@
 #include "models/sync_user.h"
 #include "providers/report_inputs.h"
 #include "reports_books.h"
+#include "screens/reports/report_progress_strip.h"
 #include "screens/reports/reports_screen.h"
 #include "services/period_gst.h"
 #include "services/private_share_folder.h"
@@ -13,6 +14,7 @@
 #include "support/fake_platform.h"
 #include "support/pdf_tools.h"
 #include "support/read_only_folder.h"
+#include "support/reports_ready.h"
 #include "support/test_env.h"
 #include "utils/money_format.h"
 #include "widgets/ca_share_sheet.h"
@@ -29,7 +31,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -47,6 +51,24 @@ class ReportActionsTest : public StateTest {
   std::unique_ptr<QWidget> window;
   ReportsScreen* page = nullptr;
   QStringList denied;
+  // What the page is opened with: its computation and the worker's step before each file.
+  std::function<std::shared_ptr<const ComputedReport>(ReportRequest)> compute;
+  std::function<void()> onFileWorker;
+  QSemaphore gate;
+  std::atomic<int> waiting{0};
+
+  void TearDown() override {
+    gate.release(100);
+    QThreadPool::globalInstance()->waitForDone();
+  }
+
+  // Holds each file on the worker until the gate is released.
+  void holdFiles() {
+    onFileWorker = [this] {
+      ++waiting;
+      gate.acquire();
+    };
+  }
 
   void SetUp() override {
     theme::apply();
@@ -63,12 +85,17 @@ class ReportActionsTest : public StateTest {
     layout->setContentsMargins(0, 0, 0, 0);
     ReportsScreen::Hooks hooks;
     hooks.clock = &clock;
+    hooks.compute = compute;
+    hooks.onFileWorker = onFileWorker;
     page = new ReportsScreen(*state, report, [] {}, hooks);
     layout->addWidget(page);
     window->show();
-    QApplication::processEvents();
+    settle();
     return *page;
   }
+
+  // Reports are computed and files made beside the window: done before they are read.
+  void settle() { EXPECT_TRUE(waitForReports(window.get())); }
 
   QString exportFolder() const { return downloads.path() + "/ZelkBooks"; }
   QStringList exported() const { return QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden); }
@@ -147,8 +174,11 @@ TEST_F(ReportActionsTest, TheSpreadsheetGoesToTheExportFolderUnderItsNameAndMess
     SCOPED_TRACE(c.report);
     EXPECT_EQ(spreadsheetPlan(c.report, c.period, clock).fileName, c.file);
     page->selectReport(c.report);
+    settle();
     page->setPeriod(c.period);
+    settle();
     page->findChild<QPushButton*>("reports:spreadsheet")->click();
+    settle();
     EXPECT_EQ(message(), QString::fromUtf8(c.message));
     EXPECT_EQ(messageKind(), int(MessageKind::Success));
     const auto sheets = readBack(c.file);
@@ -267,6 +297,7 @@ TEST_F(ReportActionsTest, TheProfitAndLossNetGstKeepsItsSignInThePdfAndTheWorkbo
   ASSERT_TRUE(net.startsWith('-'));
 
   page->findChild<QPushButton*>("reports:pdf")->click();
+  settle();
   QFile pdf(exportFolder() + "/" + ReportPdf::fileName("Profit And Loss", page->period()));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << message().toStdString();
   const QString text = tpdf::text(pdf.readAll());
@@ -274,6 +305,7 @@ TEST_F(ReportActionsTest, TheProfitAndLossNetGstKeepsItsSignInThePdfAndTheWorkbo
   EXPECT_TRUE(text.contains("Rs. " + net)) << text.toStdString();
 
   page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  settle();
   const auto sheets = readBack(spreadsheetPlan("Profit And Loss", page->period(), clock).fileName);
   bool found = false;
   for (const xlsx_reader::Cell& label : sheets.at(0).cells) {
@@ -292,9 +324,11 @@ TEST_F(ReportActionsTest, AnUnwritableFolderEndsWithTheRedBarAndNoFile) {
   ReadOnlyFolder locked(exportFolder());
   if (!locked.holds()) GTEST_SKIP() << "this file system cannot make a folder read-only";
   page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  settle();
   EXPECT_EQ(messageKind(), int(MessageKind::Error));
   EXPECT_TRUE(message().startsWith("Could not save GSTR1_Report_Mar_2026.xlsx: ")) << message().toStdString();
   page->findChild<QPushButton*>("reports:pdf")->click();
+  settle();
   EXPECT_EQ(messageKind(), int(MessageKind::Error));
   EXPECT_TRUE(message().startsWith("Could not save GSTR_1_Report_Mar_2026.pdf: ")) << message().toStdString();
   EXPECT_TRUE(exported().isEmpty()) << exported().join(", ").toStdString();
@@ -311,6 +345,7 @@ TEST_F(ReportActionsTest, TheReportPdfIsSavedAndPrintedThroughThePreview) {
   }
   open("Sale/ Purchase Orders");
   page->findChild<QPushButton*>("reports:pdf")->click();
+  settle();
   EXPECT_EQ(message(), "✓ Sale__Purchase_Orders_Report_Mar_2026.pdf downloaded successfully!");
   QFile file(exportFolder() + "/Sale__Purchase_Orders_Report_Mar_2026.pdf");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -327,7 +362,9 @@ TEST_F(ReportActionsTest, TheReportPdfIsSavedAndPrintedThroughThePreview) {
   EXPECT_FALSE(text.contains(QStringLiteral("₹")));
 
   page->selectReport("GSTR 3 B");
+  settle();
   page->findChild<QPushButton*>("reports:print")->click();
+  settle();
   ASSERT_EQ(platform.printing->previewTitles, QStringList({"GSTR_3_B_Report_Mar_2026.pdf"}));
   EXPECT_TRUE(tpdf::text(platform.printing->previewed[0]).contains("GSTR 3 B Report"));
 }
@@ -340,9 +377,10 @@ TEST_F(ReportActionsTest, ThePartyStatementsOutputsAreTheChosenPartysRunningBala
   ASSERT_GE(chetan, 0);
   box->setCurrentIndex(chetan);
   emit box->activated(chetan);
-  QApplication::processEvents();
+  settle();
 
   page->findChild<QPushButton*>("reports:pdf")->click();
+  settle();
   QFile file(exportFolder() + "/" + ReportPdf::fileName("Party Statement", page->period()));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << message().toStdString();
   const QString text = tpdf::text(file.readAll());
@@ -350,10 +388,12 @@ TEST_F(ReportActionsTest, ThePartyStatementsOutputsAreTheChosenPartysRunningBala
   EXPECT_FALSE(text.contains("Party Name")) << "not the balances of every party";
 
   page->findChild<QPushButton*>("reports:print")->click();
+  settle();
   ASSERT_EQ(platform.printing->previewed.size(), 1);
   EXPECT_TRUE(tpdf::text(platform.printing->previewed[0]).contains("Running Balance"));
 
   page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  settle();
   bool running = false;
   for (const auto& sheet : readBack(spreadsheetPlan("Party Statement", page->period(), clock).fileName))
     for (const auto& cell : sheet.cells) running = running || cell.text == "Running Balance";
@@ -363,6 +403,7 @@ TEST_F(ReportActionsTest, ThePartyStatementsOutputsAreTheChosenPartysRunningBala
 TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePrivateFolder) {
   open("GSTR 1");
   page->findChild<QPushButton*>("reports:share")->click();
+  settle();
   CaShareSheet* s = sheet();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->findChild<QLabel*>("caShare:title")->text(), "Share GSTR-1 with CA");
@@ -404,7 +445,9 @@ TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePriva
 
   // GSTR-2: its own summary, sixteen lines without a final break; a blank number opens no chat.
   page->selectReport("GSTR 2");
+  settle();
   page->findChild<QPushButton*>("reports:share")->click();
+  settle();
   ASSERT_NE(sheet(), nullptr);
   const QString gstr2 = sheet()->summaryView()->toPlainText();
   EXPECT_EQ(gstr2.split('\n').size(), 16);
@@ -420,7 +463,9 @@ TEST_F(ReportActionsTest, TheAccountantGetsTheChatLinkAndTheWorkbookFromThePriva
 
   // GSTR-9 has no accountant summary.
   page->selectReport("GSTR 9");
+  settle();
   page->findChild<QPushButton*>("reports:share")->click();
+  settle();
   flush();
   EXPECT_EQ(sheet(), nullptr);
   EXPECT_EQ(message(), "Please select GSTR-1, GSTR-2, or GSTR-3B to share with CA.");
@@ -440,6 +485,7 @@ TEST_F(ReportActionsTest, AStaffUserWithoutTheShareRightIsRefusedEveryAction) {
   for (const auto& [control, action] : controls) {
     SCOPED_TRACE(control);
     page->findChild<QPushButton*>(control)->click();
+    settle();
     flush();
     EXPECT_EQ(message(), accessDeniedMessage(action));
     EXPECT_EQ(messageKind(), int(MessageKind::Error));
@@ -448,6 +494,72 @@ TEST_F(ReportActionsTest, AStaffUserWithoutTheShareRightIsRefusedEveryAction) {
   EXPECT_TRUE(exported().isEmpty());
   EXPECT_TRUE(platform.printing->previewed.isEmpty());
   EXPECT_TRUE(desktop.shell.revealed.isEmpty());
+}
+
+// Cancelled while it is made, a file is not made: no file, whole, half or temporary, and the
+// page says so. One file is made at a time.
+TEST_F(ReportActionsTest, ACancelledExportLeavesNoFileAndSaysSo) {
+  holdFiles();
+  open("GSTR 1");
+  page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  ASSERT_TRUE(waitUntil([&] { return waiting.load() == 1; }));
+  auto* strip = page->findChild<QWidget*>("reports:exporting");
+  ASSERT_TRUE(strip);
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_EQ(page->findChild<QLabel*>("reports:exporting:text")->text(), "Making GSTR1_Report_Mar_2026.xlsx…");
+  page->findChild<QPushButton*>("reports:pdf")->click();
+  EXPECT_EQ(message(), "Please wait: another file is being made.");
+
+  page->findChild<QPushButton*>("reports:exporting:cancel")->click();
+  EXPECT_EQ(page->findChild<QLabel*>("reports:exporting:text")->text(), "Cancelling…");
+  gate.release();
+  settle();
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_EQ(message(), "Cancelled: GSTR1_Report_Mar_2026.xlsx was not made.");
+  EXPECT_EQ(messageKind(), int(MessageKind::Info));
+  EXPECT_TRUE(exported().isEmpty()) << exported().join(", ").toStdString();
+  EXPECT_TRUE(desktop.shell.revealed.isEmpty());
+
+  // The next one is made.
+  gate.release(10);
+  page->findChild<QPushButton*>("reports:pdf")->click();
+  settle();
+  EXPECT_EQ(message(), "✓ GSTR_1_Report_Mar_2026.pdf downloaded successfully!");
+  EXPECT_EQ(exported(), QStringList({"GSTR_1_Report_Mar_2026.pdf"}));
+}
+
+// The workbook holds the return on screen while the books it was computed from stand; once
+// they changed, the export computes the return of the books as they are.
+TEST_F(ReportActionsTest, TheWorkbookTakesTheReturnOnScreenWhileItsBooksStand) {
+  std::atomic<int> calls{0};
+  compute = [&](ReportRequest request) {
+    // The second computation (after the books changed) waits at the gate.
+    if (++calls == 2) gate.acquire();
+    auto computed = std::make_shared<ComputedReport>(*computeReport(std::move(request)));
+    if (computed->gstReturn && computed->gstReturn->gstr1) {
+      auto marked = std::make_shared<report_data::PeriodReturn>(*computed->gstReturn);
+      marked->gstr1->period = "AS ON SCREEN";
+      computed->gstReturn = marked;
+    }
+    return computed;
+  };
+  open("GSTR 1");
+  const QString file = "GSTR1_Report_Mar_2026.xlsx";
+  page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  settle();
+  EXPECT_EQ(named(readBack(file), "GSTR1 Report").at(1, 2)->text, "AS ON SCREEN");
+
+  Invoice sale = fixture::doc({.number = "LATE-1", .date = "2026-03-19", .party = "Asha Stores", .grandTotal = 500,
+                               .type = InvoiceType::sale});
+  sale.id = 7000;
+  store.books[store.activeId].invoices.push_back(sale);
+  state->loadAllData();
+  ASSERT_TRUE(waitUntil([&] { return calls.load() == 2; }));
+  page->findChild<QPushButton*>("reports:spreadsheet")->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->exportStrip()->running(); }));
+  EXPECT_EQ(named(readBack(file), "GSTR1 Report").at(1, 2)->text, "This Month (03/2026 - 03/2026)");
+  gate.release();
+  settle();
 }
 
 }  // namespace

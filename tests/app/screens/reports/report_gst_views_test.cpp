@@ -7,6 +7,7 @@
 #include "screens/reports/reports_screen.h"
 #include "services/gstr3b_excel_exporter.h"
 #include "services/xlsx_reader.h"
+#include "support/reports_ready.h"
 #include "support/fake_clock.h"
 #include "support/test_env.h"
 #include "utils/report_cells.h"
@@ -265,10 +266,10 @@ class GstReturnViewTest : public StateTest {
     screen = std::make_unique<ReportsScreen>(*state, report, [] {}, hooks);
     screen->resize(width, 1400);
     screen->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(waitForReports(screen.get()));
     if (!screen->isDesktop()) {
       screen->selectReport(report);
-      QApplication::processEvents();
+      EXPECT_TRUE(waitForReports(screen.get()));
     }
     return screen->findChild<QWidget*>("reports:gstReturn");
   }

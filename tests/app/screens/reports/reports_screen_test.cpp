@@ -6,6 +6,7 @@
 #include "screens/reports/report_card_table.h"
 #include "screens/reports/report_figure_section.h"
 #include "screens/reports/report_table_model.h"
+#include "support/reports_ready.h"
 #include "support/test_env.h"
 #include "widgets/chip.h"
 #include "widgets/elided_label.h"
@@ -18,8 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
 
 namespace zelk::test {
 namespace {
@@ -29,6 +35,14 @@ class ReportsScreenTest : public StateTest {
   fixture::Company company;
   std::optional<ReportDateFilter> rangeAnswer;
   std::unique_ptr<ReportsScreen> page;
+  // The computations of this report wait on the worker, each at its own gate by the order
+  // they came in, until released.
+  QString held;
+  QSemaphore gates[4];
+  std::atomic<int> waiting{0};
+  std::atomic<int> computed{0};
+
+  void TearDown() override { releaseAll(); }
 
   void SetUp() override {
     theme::apply();
@@ -41,12 +55,21 @@ class ReportsScreenTest : public StateTest {
     ReportsScreen::Hooks hooks;
     hooks.clock = &clock;
     hooks.pickRange = [this](QWidget*, const ReportDateFilter&) { return rangeAnswer; };
+    const QString hold = held;
+    hooks.compute = [this, hold](ReportRequest request) {
+      if (!hold.isEmpty() && request.report == hold) gates[std::min(waiting++, 3)].acquire();
+      ++computed;
+      return computeReport(std::move(request));
+    };
     page = std::make_unique<ReportsScreen>(*state, report, [] {}, hooks);
     page->resize(width, height);
     page->show();
-    QApplication::processEvents();
+    settle();
     return *page;
   }
+
+  // Reports are computed beside the window: done and shown before the page is read.
+  void settle() { EXPECT_TRUE(waitForReports(page.get())); }
 
   void shoot(const char* name) {
     QDir().mkpath(outputDir() + "/reports");
@@ -60,6 +83,23 @@ class ReportsScreenTest : public StateTest {
   static void flush() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QString firstTable() const {
+    const auto& tables = page->currentView().tables;
+    return tables.empty() ? QString() : tables.front().title;
+  }
+
+  // Lets the computations on the worker end and their answers reach the page.
+  void release(int computation) {
+    gates[computation].release();
+    QThreadPool::globalInstance()->waitForDone();
+    flush();
+  }
+  void releaseAll() {
+    for (QSemaphore& gate : gates) gate.release(100);
+    QThreadPool::globalInstance()->waitForDone();
+    flush();
   }
 
   QStringList visibleRows() const {
@@ -102,6 +142,7 @@ TEST_F(ReportsScreenTest, PeriodsFromTheMonthSheetAndTheCalendar) {
   EXPECT_EQ(screen.period().endDate, QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
   // The period stays when another report is chosen.
   screen.findChild<QPushButton*>("reports:row:Sale")->click();
+  settle();
   EXPECT_EQ(screen.selectedReport(), "Sale");
   EXPECT_EQ(screen.period().label, "March 2026");
   EXPECT_EQ(screen.currentView().tables.at(0).title, "Sales Invoices (3)");
@@ -151,7 +192,7 @@ TEST_F(ReportsScreenTest, KeyFiguresStandInOneRowWhereTheyFitAndTwoALineBelow750
     SCOPED_TRACE(width);
     auto& screen = open("Sale", width);
     if (width < ReportsScreen::kDesktopWidth) screen.findChild<QPushButton*>("reports:row:Sale")->click();
-    QApplication::processEvents();
+    settle();
     auto* figures = screen.findChild<ReportFigureSection*>("reports:figures");
     ASSERT_TRUE(figures);
     const auto& tiles = figures->tiles();
@@ -176,7 +217,6 @@ TEST_F(ReportsScreenTest, TheReturnCardsShowTheirCaptionsWhole) {
   for (const char* report : {"GSTR 1", "GSTR 2", "GSTR 3 B", "GSTR 9"}) {
     SCOPED_TRACE(report);
     auto& screen = open(report, 1366 - 236);
-    QApplication::processEvents();
     auto* figures = screen.findChild<ReportFigureSection*>("reports:figures");
     ASSERT_TRUE(figures);
     for (auto* caption : figures->findChildren<ElidedLabel*>("keyFigure:caption")) {
@@ -212,7 +252,7 @@ TEST_F(ReportsScreenTest, TheRegisterFollowsTheStateAndATallTableScrollsInsideIt
 
   store.books[store.activeId].invoices.resize(store.books[store.activeId].invoices.size() - 100);
   state->loadAllData();
-  QApplication::processEvents();
+  settle();
   table = screen.findChild<ReportCardTable*>("reports:table");
   ASSERT_TRUE(table);
   EXPECT_EQ(table->title(), "Sales Invoices (303)");
@@ -224,12 +264,15 @@ TEST_F(ReportsScreenTest, HindiStatementsAndEnglishTrialBalance) {
   EXPECT_EQ(screen.currentView().figures.at(0).label, "सकल बिक्री आय");
   shoot("profit_and_loss_hindi");
   screen.selectReport("Balance Sheet");
+  settle();
   EXPECT_EQ(screen.currentView().figures.at(0).label, "कुल संपत्ति");
   shoot("balance_sheet_hindi");
   screen.selectReport("Trial Balance Report");
+  settle();
   EXPECT_EQ(screen.currentView().tables.at(0).headers.at(0), "Account Ledger Head");
   shoot("trial_balance_hindi_setting");
   screen.selectReport("Cash flow");
+  settle();
   EXPECT_EQ(screen.currentView().figures.at(0).label, "Cash In Hand");
 }
 
@@ -242,7 +285,7 @@ TEST_F(ReportsScreenTest, ThePartyDropDownChoosesAStatementAndFallsBack) {
   ASSERT_GE(chetan, 0);
   box->setCurrentIndex(chetan);
   emit box->activated(chetan);
-  QApplication::processEvents();
+  settle();
   EXPECT_EQ(screen.selectedPartyId(), 3);
   EXPECT_EQ(screen.currentView().tables.at(0).title, "Party Statement: Chetan Kumar (3 entries)");
   shoot("party_statement");
@@ -251,12 +294,12 @@ TEST_F(ReportsScreenTest, ThePartyDropDownChoosesAStatementAndFallsBack) {
   auto& parties = store.books[store.activeId].parties;
   parties.erase(parties.begin() + 2);
   state->loadAllData();
-  QApplication::processEvents();
+  settle();
   EXPECT_EQ(screen.currentView().tables.at(0).title, "Party Statement: Asha Stores (6 entries)");
   // No parties left: the balances table, empty.
   parties.clear();
   state->loadAllData();
-  QApplication::processEvents();
+  settle();
   EXPECT_EQ(screen.currentView().tables.at(0).title, "Party Outstanding Ledger Balances (0)");
   EXPECT_TRUE(screen.findChild<QWidget*>("emptyState"));
 }
@@ -270,12 +313,13 @@ TEST_F(ReportsScreenTest, TheToolbarNamesTheActionsOfEachReport) {
   page = std::make_unique<ReportsScreen>(*state, "GSTR 9", [] {}, hooks);
   page->resize(1300, 800);
   page->show();
-  QApplication::processEvents();
+  settle();
   auto* sheet = page->findChild<QPushButton*>("reports:spreadsheet");
   EXPECT_EQ(sheet->text(), "GSTR-9 Excel (.xlsx)");
   EXPECT_TRUE(page->findChild<QPushButton*>("reports:share")->isVisible());
   EXPECT_TRUE(page->findChild<QWidget*>("reports:gstReturn"));
   page->selectReport("SAC Report");
+  settle();
   EXPECT_EQ(sheet->text(), "Excel (.xlsx)");
   EXPECT_FALSE(page->findChild<QPushButton*>("reports:share")->isVisible());
   page->findChild<QPushButton*>("reports:print")->click();
@@ -283,6 +327,81 @@ TEST_F(ReportsScreenTest, TheToolbarNamesTheActionsOfEachReport) {
   EXPECT_EQ(ran[0].first, ReportAction::print);
   EXPECT_EQ(ran[0].second, "SAC Report");
   EXPECT_EQ(ReportsScreen::spreadsheetTooltip("GSTR 3B"), "Download Official GSTR-3B Excel (4 Sheets)");
+}
+
+// The page stays answering while a report is computed beside it: it says so with a Cancel,
+// a later choice wins over one still on the worker, and a cancel shows that nothing came.
+TEST_F(ReportsScreenTest, AReportIsComputedBesideThePageAndTheLastChoiceWins) {
+  held = "Sale";
+  auto& screen = open("Day book", 1200);
+  EXPECT_EQ(firstTable(), "Daily Transactions Book (9)");
+  auto* strip = screen.findChild<QWidget*>("reports:computing");
+  ASSERT_TRUE(strip);
+  EXPECT_FALSE(strip->isVisible());
+
+  screen.selectReport("Sale");
+  ASSERT_TRUE(waitUntil([&] { return waiting.load() == 1; }));
+  EXPECT_TRUE(screen.computing());
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_TRUE(strip->findChild<QProgressBar*>()->isVisible());
+  EXPECT_EQ(screen.findChild<QLabel*>("reports:computing:text")->text(), "Preparing Sale…");
+  EXPECT_TRUE(screen.findChild<QPushButton*>("reports:computing:cancel")->isVisible());
+  EXPECT_EQ(firstTable(), "Daily Transactions Book (9)") << "the page shows the last report until the next is ready";
+
+  // Another choice meanwhile: it is shown, and the held one, ending after it, never is.
+  screen.selectReport("Purchase");
+  settle();
+  EXPECT_TRUE(firstTable().startsWith("Purchase Invoices")) << firstTable().toStdString();
+  release(0);
+  EXPECT_TRUE(firstTable().startsWith("Purchase Invoices")) << firstTable().toStdString();
+  EXPECT_FALSE(strip->isVisible());
+
+  // Cancelled: the page says so and the answer that comes later is dropped.
+  screen.selectReport("Sale");
+  ASSERT_TRUE(waitUntil([&] { return waiting.load() == 2; }));
+  screen.findChild<QPushButton*>("reports:computing:cancel")->click();
+  EXPECT_FALSE(screen.computing());
+  EXPECT_FALSE(strip->isVisible());
+  auto* cancelled = screen.findChild<QLabel*>("reports:cancelled");
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(cancelled->text(), "Report cancelled. Choose the report or a period to prepare it again.");
+  release(1);
+  EXPECT_TRUE(firstTable().isEmpty());
+  EXPECT_TRUE(screen.findChild<QLabel*>("reports:cancelled"));
+  EXPECT_FALSE(screen.findChild<ReportCardTable*>("reports:table"));
+
+  // Chosen again, it is computed and shown.
+  gates[2].release();
+  screen.selectReport("Sale");
+  settle();
+  EXPECT_EQ(firstTable(), "Sales Invoices (3)");
+}
+
+// The books change while a report is on the worker: it is computed again over the new books,
+// and only that answer shows.
+TEST_F(ReportsScreenTest, AChangeOfTheBooksWhileComputingComputesAgain) {
+  held = "Sale";
+  auto& screen = open("Day book", 1200);
+  screen.selectReport("Sale");
+  ASSERT_TRUE(waitUntil([&] { return waiting.load() == 1; }));
+  Invoice sale;
+  sale.id = 5000;
+  sale.type = InvoiceType::sale;
+  sale.invoiceNumber = "LATE-1";
+  sale.date = "2026-03-19";
+  sale.grandTotal = sale.paidAmount = 100;
+  store.books[store.activeId].invoices.push_back(sale);
+  state->loadAllData();
+  ASSERT_TRUE(waitUntil([&] { return waiting.load() == 2; }));
+  gates[0].release();
+  ASSERT_TRUE(waitUntil([&] { return computed.load() == 2; }));
+  flush();
+  EXPECT_TRUE(screen.computing()) << "the answer over the old books is not shown";
+  EXPECT_EQ(firstTable(), "Daily Transactions Book (9)");
+  gates[1].release();
+  settle();
+  EXPECT_EQ(firstTable(), "Sales Invoices (4)");
+  EXPECT_EQ(computed.load(), 3);
 }
 
 }  // namespace

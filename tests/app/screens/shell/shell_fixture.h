@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "providers/shell_operations.h"
 #include "screens/shell/shell_screen.h"
+#include "support/reports_ready.h"
 #include "support/fake_clock.h"
 #include "support/test_env.h"
 #include "widgets/badge.h"
@@ -154,6 +155,8 @@ class ShellTest : public ::testing::Test {
 
   void settle() {
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    // A reports page computes beside the window.
+    EXPECT_TRUE(waitForReports(window.get()));
   }
 
   QString messageBarText() const {

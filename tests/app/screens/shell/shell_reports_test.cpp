@@ -97,6 +97,7 @@ TEST_F(ShellReportsTest, PageEightOnTheBalanceSheetWithItsPeriodPickers) {
   EXPECT_FALSE(reports()->isDesktop());
   reports()->findChild<QPushButton*>("reports:row:Balance Sheet")->click();
   flush();
+  settle();
   assets = reports()->findChild<QWidget*>("reports:statement:assets");
   liabilities = reports()->findChild<QWidget*>("reports:statement:liabilities");
   ASSERT_TRUE(assets && liabilities);
@@ -116,6 +117,7 @@ TEST_F(ShellReportsTest, TheNarrowCatalogueOpensADayBookAndSystemBackReturnsToIt
   screenshot(window.get(), "reports_catalogue_899");
   reports()->findChild<QPushButton*>("reports:row:Day book")->click();
   flush();
+  settle();
   EXPECT_TRUE(reports()->showsReportPage());
   EXPECT_EQ(reports()->findChild<QLabel*>("reports:title")->text(), "Day book");
   EXPECT_TRUE(reports()->findChild<QWidget*>("reports:chipsScroll"));
