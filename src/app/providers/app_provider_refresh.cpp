@@ -1,4 +1,5 @@
 #include "providers/app_provider.h"
+#include "providers/sale_moments.h"
 
 #include "core/database/db_helper.h"
 #include "models/date_format.h"
@@ -498,13 +499,9 @@ void AppProvider::countSaleDatesIn(QHash<QString, std::optional<qint64>>& saleMo
                                    SaleMomentsByName& byName, const Invoice& document, int sign) {
   // Cancelled sales still count: the goods left the shelf when the bill was made.
   if (document.type != InvoiceType::sale || document.items.empty()) return;
-  auto cached = saleMoments.constFind(document.date);
-  if (cached == saleMoments.cend()) {
-    const std::optional<QDateTime> date = parseIsoDateTime(document.date);
-    cached = saleMoments.insert(document.date, date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
-  }
-  if (!cached.value()) return;
-  const qint64 moment = *cached.value();
+  const std::optional<qint64> sold = sale_moments::momentOf(saleMoments, document.date);
+  if (!sold) return;
+  const qint64 moment = *sold;
   for (const InvoiceItem& line : document.items) {
     if (line.itemId) {
       auto& moments = byId[*line.itemId];

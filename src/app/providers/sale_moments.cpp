@@ -26,6 +26,15 @@ void addSorted(std::vector<std::pair<Key, qint64>>& pairs, const Tree& treeOf) {
 
 }  // namespace
 
+std::optional<qint64> momentOf(MomentOfDate& moments, const QString& date) {
+  auto cached = moments.constFind(date);
+  if (cached == moments.cend()) {
+    const std::optional<QDateTime> read = parseIsoDateTime(date);
+    cached = moments.insert(date, read ? std::optional<qint64>(read->toMSecsSinceEpoch()) : std::nullopt);
+  }
+  return cached.value();
+}
+
 void countAll(const DocumentView& sales, MomentOfDate& moments, ById& byId, ByName& byName) {
   std::vector<std::pair<qint64, qint64>> ids;
   std::vector<std::pair<int, qint64>> names;
@@ -37,13 +46,9 @@ void countAll(const DocumentView& sales, MomentOfDate& moments, ById& byId, ByNa
   for (const Invoice& document : sales) {
     // Cancelled sales still count: the goods left the shelf when the bill was made.
     if (document.type != InvoiceType::sale || document.items.empty()) continue;
-    auto cached = moments.constFind(document.date);
-    if (cached == moments.cend()) {
-      const std::optional<QDateTime> date = parseIsoDateTime(document.date);
-      cached = moments.insert(document.date, date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
-    }
-    if (!cached.value()) continue;
-    const qint64 moment = *cached.value();
+    const std::optional<qint64> sold = momentOf(moments, document.date);
+    if (!sold) continue;
+    const qint64 moment = *sold;
     for (const InvoiceItem& line : document.items) {
       if (line.itemId) ids.emplace_back(*line.itemId, moment);
       auto named = keyOfName.constFind(line.itemName);
