@@ -486,9 +486,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   void readingBooksChanged();
 
  private:
-  // Every notice names what it changed: a bare one would have every list rebuilt.
-  void notifyListeners() = delete;
   void notifyEverythingChanged() { notifyListeners(StateChange{}); }
+  // Every notice names what it changed (a notice without a name would have every list
+  // rebuilt); a full read says so with notifyEverythingChanged().
   void notifyListeners(StateChange change) {
     lastChange_ = std::move(change);
     emit changed();
