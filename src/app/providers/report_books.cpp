@@ -44,6 +44,11 @@ void releaseBeside(std::shared_ptr<const void> last) {
   (void)QtConcurrent::run([held = std::move(last)]() mutable { held.reset(); });
 }
 
+ReportBooksSource::~ReportBooksSource() {
+  releaseBeside(std::make_shared<const QHash<qint64, std::shared_ptr<const Invoice>>>(std::move(copyById_)));
+  releaseBeside(std::move(books_));
+}
+
 bool ReportBooksSource::follow(const StateChange& change) {
   const unsigned touched = change.areas & kReportAreas;
   if (touched == 0) return false;
@@ -149,7 +154,12 @@ void ReportBooksSource::step() {
   constexpr qint64 kSliceMs = 20;
   const bool whole = !(staleAreas_ & StateChange::documents) || copySlice(context_ ? kSliceMs : -1);
   if (!whole && context_) {
-    QMetaObject::invokeMethod(context_, [this] { step(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_,
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+          if (alive.lock()) step();
+        },
+        Qt::QueuedConnection);
     return;
   }
   const std::shared_ptr<const ReportBooks> books = assemble();

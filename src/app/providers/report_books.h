@@ -61,6 +61,10 @@ class ReportBooksSource {
   // `context` carries the copying of many documents between turns of its thread's event loop;
   // none: they are copied at once.
   explicit ReportBooksSource(const AppProvider& state, QObject* context = nullptr) : state_(state), context_(context) {}
+  // The copies are let go beside the window: they may be the last of 100,000 documents.
+  ~ReportBooksSource();
+  ReportBooksSource(const ReportBooksSource&) = delete;
+  ReportBooksSource& operator=(const ReportBooksSource&) = delete;
 
   using Ready = std::function<void(std::shared_ptr<const ReportBooks>)>;
   // Hands the books as the state holds them to `ready`: at once when they are copied already,
@@ -89,6 +93,8 @@ class ReportBooksSource {
   std::size_t cursor_ = 0;
   bool copying_ = false;
   std::vector<Ready> waiting_;
+  // A slice queued on the context's thread finds the source gone by this.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace report_data

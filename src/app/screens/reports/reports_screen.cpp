@@ -71,10 +71,10 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
       hooks_(std::move(hooks)),
       selected_(initialReport),
       period_(ReportDateFilter::allTime()),
-      books_(state, this),
       root_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("reportsScreen"));
   if (!hooks_.clock) hooks_.clock = &state_.clock();
+  books_ = hooks_.books ? hooks_.books : std::make_shared<report_data::ReportBooksSource>(state_, this);
   period_ = ReportDateFilter::thisMonth(*hooks_.clock);
   if (!hooks_.pickRange) {
     const Clock* clock = hooks_.clock;
@@ -90,7 +90,7 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
     services.clock = hooks_.clock;
     services.deny = hooks_.deny;
     services.party = [this] { return partyId_; };
-    services.withBooks = [this](report_data::ReportBooksSource::Ready ready) { books_.whenReady(std::move(ready)); };
+    services.withBooks = [this](report_data::ReportBooksSource::Ready ready) { whenBooksReady(std::move(ready)); };
     services.shown = [this] { return shown_; };
     services.strip = exportStrip_;
     services.onWorker = hooks_.onFileWorker;
@@ -499,7 +499,7 @@ bool ReportsScreen::busy() const { return computing() || exportStrip_->running()
 
 void ReportsScreen::followChange() {
   const StateChange& change = state_.lastChange();
-  const bool books = books_.follow(change);
+  const bool books = books_->follow(change);
   const bool language = change.touches(StateChange::settings) && shown_ &&
                         shown_->request.options.hindi != hindi();
   if (!books && !language) return;
@@ -544,10 +544,17 @@ ReportRequest ReportsScreen::requestNow() {
   return request;
 }
 
+void ReportsScreen::whenBooksReady(report_data::ReportBooksSource::Ready ready) {
+  books_->whenReady([self = QPointer<ReportsScreen>(this), ready = std::move(ready)](
+                        std::shared_ptr<const report_data::ReportBooks> books) {
+    if (self) ready(std::move(books));
+  });
+}
+
 void ReportsScreen::startComputation() {
   const int ticket = ++ticket_;
   computingStrip_->start(QStringLiteral("Preparing %1…").arg(selected_), [this] { cancelComputation(); });
-  books_.whenReady([this, ticket](std::shared_ptr<const report_data::ReportBooks> books) {
+  whenBooksReady([this, ticket](std::shared_ptr<const report_data::ReportBooks> books) {
     // A later choice, a cancel or a change of the books came first.
     if (ticket != ticket_) return;
     ReportRequest request = requestNow();

@@ -46,6 +46,9 @@ struct ReportsScreenHooks {
   std::function<std::shared_ptr<const ComputedReport>(ReportRequest)> compute;
   // Run on the worker before each file of the screen's own actions is made.
   std::function<void()> onFileWorker;
+  // The copy of the books the reports read, shared by the report pages of one window so that a
+  // page opened after another copies only what changed meanwhile; none: the page's own.
+  std::shared_ptr<report_data::ReportBooksSource> books;
 };
 
 // The reports page: the catalogue of 45 reports with its search, the period bar and the view of
@@ -78,7 +81,7 @@ class ReportsScreen : public QWidget {
   bool computing() const;
   bool busy() const;
   // The books of the state as the reports read them now.
-  std::shared_ptr<const report_data::ReportBooks> currentBooks() { return books_.current(); }
+  std::shared_ptr<const report_data::ReportBooks> currentBooks() { return books_->current(); }
   ReportProgressStrip* computingStrip() const { return computingStrip_; }
   ReportProgressStrip* exportStrip() const { return exportStrip_; }
   // How many times a report was computed, so a test can see a keystroke computes none.
@@ -139,7 +142,9 @@ class ReportsScreen : public QWidget {
   bool compact_ = false;
   bool stale_ = false;
   int computations_ = 0;
-  report_data::ReportBooksSource books_;
+  std::shared_ptr<report_data::ReportBooksSource> books_;
+  // `ready` runs only while the page lives: the books may be shared with pages that outlive it.
+  void whenBooksReady(report_data::ReportBooksSource::Ready ready);
   std::shared_ptr<const ComputedReport> shown_;
   QPointer<QWidget> shownPage_;
   // The number of the last computation asked for: an answer of an older one is dropped.

@@ -98,7 +98,9 @@ BusinessDashboardScreen::Services ShellScreen::insightsServices(std::function<vo
   services.open = [self](const QString& page) {
     if (!self) return;
     if (page == QLatin1String("reports")) {
-      self->pushFramedPage(QStringLiteral("Reports"), new ReportsScreen(self->state_, QStringLiteral("Sale"), {}));
+      ReportsScreen::Hooks hooks;
+      hooks.books = self->reportBooks();
+      self->pushFramedPage(QStringLiteral("Reports"), new ReportsScreen(self->state_, QStringLiteral("Sale"), {}, hooks));
     } else if (page == QLatin1String("parties")) {
       self->pushFramedPage(QStringLiteral("Parties"), new PartiesScreen(self->state_, self->partiesServices()));
     } else if (page == QLatin1String("items")) {

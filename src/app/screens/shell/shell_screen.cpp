@@ -293,6 +293,7 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
     // A change of records (a sale saved, a payment) leaves the frame as it is but for the
     // notices they may raise; the pages follow the state themselves.
     const StateChange& change = state_.lastChange();
+    if (reportBooks_) reportBooks_->follow(change);
     if (change.touches(kFrameAreas & ~StateChange::notices)) {
       rebuild();
     } else if (change.touches(StateChange::notices) && !state_.isLoading()) {
@@ -307,6 +308,26 @@ ShellScreen::ShellScreen(AppProvider& state, Services services, QWidget* parent)
 }
 
 ShellScreen::~ShellScreen() = default;
+
+std::shared_ptr<report_data::ReportBooksSource> ShellScreen::reportBooks() {
+  // Some minutes: long enough to go from one report to the next by way of another page, short
+  // enough that the copy does not stay beside the books all day.
+  constexpr int kReleaseCheckMs = 2 * 60 * 1000;
+  if (!reportBooks_) {
+    reportBooks_ = std::make_shared<report_data::ReportBooksSource>(state_, this);
+    if (!reportBooksRelease_) {
+      reportBooksRelease_ = new QTimer(this);
+      reportBooksRelease_->setInterval(kReleaseCheckMs);
+      connect(reportBooksRelease_, &QTimer::timeout, this, [this] {
+        if (reportBooks_.use_count() > 1) return;
+        reportBooks_.reset();
+        reportBooksRelease_->stop();
+      });
+    }
+  }
+  reportBooksRelease_->start();
+  return reportBooks_;
+}
 
 void ShellScreen::installShortcuts() {
   // Bound to the frame, so they act while the focus is anywhere in it and never while a

@@ -32,6 +32,12 @@ class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
+class QTimer;
+
+namespace report_data {
+class ReportBooksSource;
+}
+
 namespace zelk {
 
 class MenuPage;
@@ -235,6 +241,9 @@ class ShellScreen : public QWidget {
   void offerUnsentChangesChoice(const QString& message);
   // Runs `closed` once the page on top of the shell has gone.
   void whenTopPageCloses(std::function<void()> closed);
+  // The copy of the books the report pages read, made on first use and kept while report pages
+  // follow one another; let go a while after the last one closed.
+  std::shared_ptr<report_data::ReportBooksSource> reportBooks();
 
   AppProvider& state_;
   Services services_;
@@ -262,6 +271,8 @@ class ShellScreen : public QWidget {
   std::unique_ptr<TimerHandle> notificationTimer_;
   std::unique_ptr<TimerHandle> firstFrame_;
   std::unique_ptr<TimerHandle> updateCheck_;
+  std::shared_ptr<report_data::ReportBooksSource> reportBooks_;
+  QTimer* reportBooksRelease_ = nullptr;
 };
 
 }  // namespace zelk

@@ -29,8 +29,12 @@ bool sameSidebarButton(const SidebarEntry& a, const SidebarEntry& b) {
          bool(a.arrowTap) == bool(b.arrowTap);
 }
 
-bool sameSidebarButtons(const std::vector<SidebarEntry>& a, const std::vector<SidebarEntry>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameSidebarButton);
+// The same rows in the same places, each perhaps drawn another way (a new page lit, a badge).
+bool sameSidebarShape(const std::vector<SidebarEntry>& a, const std::vector<SidebarEntry>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SidebarEntry& x, const SidebarEntry& y) {
+    const bool plain = x.kind == SidebarEntry::Gap || x.kind == SidebarEntry::GroupTitle;
+    return x.kind == y.kind && x.key == y.key && (!plain || x.label == y.label);
+  });
 }
 
 QColor sidebarBadgeColour(const QString& badge) {
@@ -66,17 +70,20 @@ ShellSidebar::ShellSidebar(QWidget* parent) : QFrame(parent) {
 }
 
 void ShellSidebar::showEntries(std::vector<SidebarEntry> entries, bool collapsed) {
-  if (built_ && collapsed == shownCollapsed_ && sameSidebarButtons(entries, shown_)) {
+  // Moving to another page lights one row and darkens another: only rows drawn differently are
+  // made again, since making the whole list (some forty styled buttons) holds the window.
+  if (built_ && collapsed == shownCollapsed_ && sameSidebarShape(entries, shown_)) {
     for (size_t i = 0; i < entries.size(); ++i) {
       const SidebarEntry& entry = entries[i];
-      if (entry.badge == shown_[i].badge) continue;
+      const bool sameButton = sameSidebarButton(entry, shown_[i]);
+      if (sameButton && entry.badge == shown_[i].badge) continue;
       Badge* badge = badges_.value(entry.key);
-      if (badge && !entry.badge.isEmpty() && sidebarBadgeColour(entry.badge) == sidebarBadgeColour(shown_[i].badge)) {
+      if (sameButton && badge && !entry.badge.isEmpty() &&
+          sidebarBadgeColour(entry.badge) == sidebarBadgeColour(shown_[i].badge)) {
         badge->setText(entry.badge);
         badge->adjustSize();
         continue;
       }
-      // A badge that comes, goes or changes its colour: that button alone is made again.
       QPushButton* old = buttons_.value(entry.key);
       if (!old) continue;
       const bool focused = focusedKey() == entry.key;

@@ -131,5 +131,68 @@ TEST_F(ShellReportsTest, TheNarrowCatalogueOpensADayBookAndSystemBackReturnsToIt
   EXPECT_EQ(screen.shell().selectedIndex(), kPageReports);
 }
 
+// Over books in a database of the test's own, which take the writes.
+class ShellReportBooksTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    state = std::make_unique<AppProvider>(scriptedServices(sync, identity, drive, clock, timers));
+    statePtr = state.get();
+    state->loadAllData();
+  }
+
+  ReportsScreen* reports() const { return qobject_cast<ReportsScreen*>(shell->currentPage()); }
+
+  void saveSale(const char* number) {
+    Invoice sale;
+    sale.type = InvoiceType::sale;
+    sale.invoiceNumber = QString::fromLatin1(number);
+    sale.partyName = QStringLiteral("Walk-in");
+    sale.date = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().toString(Qt::ISODate);
+    sale.subtotal = sale.grandTotal = 250;
+    ASSERT_GT(state->createInvoice(sale), 0);
+  }
+
+  void leave() {
+    shell->shell().setSelectedIndex(kPageParties);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(reports());
+  }
+};
+
+// Report pages opened one after another, with other pages between, read one copy of the books:
+// the next page copies only what was written meanwhile, and a page gone takes nothing with it.
+TEST_F(ShellReportBooksTest, ReportPagesOneAfterAnotherShareOneCopyOfTheBooks) {
+  saveSale("INV-1");
+  auto& screen = makeShell({1200, 800});
+  screen.shell().showReport(QStringLiteral("Day book"));
+  settle();
+  ASSERT_TRUE(reports());
+  const auto first = reports()->currentBooks();
+  ASSERT_TRUE(first && first->documents);
+  ASSERT_EQ(first->documents->copies.size(), 1u);
+  EXPECT_EQ(reports()->currentView().tables.at(0).title, QStringLiteral("Daily Transactions Book (1)"));
+
+  leave();
+  screen.shell().showReport(QStringLiteral("Profit And Loss"));
+  settle();
+  ASSERT_TRUE(reports());
+  EXPECT_EQ(reports()->currentBooks(), first);
+
+  leave();
+  saveSale("INV-2");
+  screen.shell().showReport(QStringLiteral("Day book"));
+  settle();
+  ASSERT_TRUE(reports());
+  const auto third = reports()->currentBooks();
+  ASSERT_NE(third, first);
+  ASSERT_EQ(third->documents->copies.size(), 2u);
+  const Invoice* kept = first->documents->copies.front().get();
+  EXPECT_TRUE(std::any_of(third->documents->copies.begin(), third->documents->copies.end(),
+                          [kept](const auto& copy) { return copy.get() == kept; }));
+  EXPECT_EQ(reports()->currentView().tables.at(0).title, QStringLiteral("Daily Transactions Book (2)"));
+}
+
 }  // namespace
 }  // namespace zelk::test

@@ -83,14 +83,28 @@ TEST_F(ShellSidebarTest, ChangesTheSidebarDoesNotShowLeaveItsButtonsAlone) {
   EXPECT_NE(state->cloudStatus(), AppProvider::CloudStatus::offline);
   EXPECT_EQ(badgeOf(QStringLiteral("store")), QStringLiteral("LIVE"));
 
-  // A setting that hides a row, and the navigation, do change it.
+  // A setting that hides a row changes the list.
   ASSERT_TRUE(state->updateSetting(QStringLiteral("tx_estimate"), QStringLiteral("false")));
   look();
   EXPECT_EQ(shell->findChild<QPushButton*>(QStringLiteral("sidebar:sales/Estimate / Quotation")), nullptr);
+  EXPECT_EQ(builds, 1);
+
+  // Moving to another page lights its row and darkens the one before; the other rows stay.
+  auto button = [this](const char* key) {
+    return shell->findChild<QPushButton*>(QStringLiteral("sidebar:") + QLatin1String(key));
+  };
+  const QPointer<QPushButton> items = button("items");
+  ASSERT_TRUE(button("overview")->property("highlighted").toBool());
   shell->shell().setSelectedIndex(kPageParties);
   look();
-  EXPECT_TRUE(shell->findChild<QPushButton*>(QStringLiteral("sidebar:parties"))->property("highlighted").toBool());
-  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(builds, 1);
+  EXPECT_TRUE(button("parties")->property("highlighted").toBool());
+  EXPECT_FALSE(button("overview")->property("highlighted").toBool());
+  EXPECT_EQ(button("items"), items.data());
+  // The remade row answers as the first one did.
+  QTest::mouseClick(button("overview"), Qt::LeftButton);
+  QTRY_COMPARE(shell->shell().selectedIndex(), kPageHome);
+  EXPECT_TRUE(button("overview")->property("highlighted").toBool());
 }
 
 TEST_F(ShellSidebarTest, TheCompanyCountAndTheBusinessNameChangeInPlace) {
