@@ -102,6 +102,16 @@ struct ShellPageBuilders {
     return new LoyaltyPointsScreen(s.state_, std::move(services));
   }
   static QWidget* onlineStore(ShellScreen& s) { return new MyOnlineStoreScreen(s.state_, s.storeServices(true)); }
+
+  static void salesTab(ShellScreen& s, QWidget* page) {
+    if (auto* sales = qobject_cast<SalesScreen*>(page)) sales->setFeature(s.shell_.salesSubTab);
+  }
+  static void purchasesTab(ShellScreen& s, QWidget* page) {
+    if (auto* purchases = qobject_cast<PurchasesScreen*>(page)) purchases->setFeature(s.shell_.purchasesSubTab);
+  }
+  static void reportsTab(ShellScreen& s, QWidget* page) {
+    if (auto* reports = qobject_cast<ReportsScreen*>(page)) reports->selectReport(s.shell_.reportsSubTab);
+  }
 };
 
 const std::vector<ShellPageEntry>& shellPages() {
@@ -110,12 +120,12 @@ const std::vector<ShellPageEntry>& shellPages() {
       {kPageHome, "Home Dashboard", {}, &B::home},
       {kPageParties, "Parties", {"Parties"}, &B::parties},
       {kPageItems, "Items", {"Items"}, &B::items},
-      {kPageSales, "Sales", {"Sale", "Estimate", "Payment In", "Sale Order", "Delivery Challan", "Credit Note"}, &B::sales},
+      {kPageSales, "Sales", {"Sale", "Estimate", "Payment In", "Sale Order", "Delivery Challan", "Credit Note"}, &B::sales, &B::salesTab},
       {kPageSettings, "Settings", {"Settings"}, &B::settings},
       {kPageGodowns, "Godowns", {"Godown", "Items"}, &B::godowns},
-      {kPagePurchases, "Purchases", {"Purchase", "Payment Out", "Expenses", "Purchase Order", "Debit Note"}, &B::purchases},
+      {kPagePurchases, "Purchases", {"Purchase", "Payment Out", "Expenses", "Purchase Order", "Debit Note"}, &B::purchases, &B::purchasesTab},
       {kPageCashBank, "Cash & Bank", {"Cash & Bank"}, &B::cashBank},
-      {kPageReports, "Reports", {"Reports"}, &B::reports},
+      {kPageReports, "Reports", {"Reports"}, &B::reports, &B::reportsTab},
       // Backups and restores replace the books, so the sync rights guard them.
       {kPageSyncBackup, "Sync & Backup", {"Sync Settings"}, &B::syncBackup},
       {kPageWhatsApp, "WhatsApp Center", {"Settings"}, &B::whatsApp},

@@ -26,6 +26,9 @@ struct ShellPageEntry {
   const char* title = "";
   std::vector<const char*> modules;
   QWidget* (*build)(ShellScreen& shell) = nullptr;
+  // Turns the page already shown to the sub-tab the shell now asks for (another report, another
+  // register), so that a sub-entry of the sidebar does not make the page again; none: made again.
+  void (*retarget)(ShellScreen& shell, QWidget* page) = nullptr;
 };
 
 // Every page of the shell, in index order; the entry of an unknown index is the dashboard's.

@@ -539,12 +539,19 @@ void ShellScreen::rebuildPage() {
   const bool allowed = canViewPage(state_, shell_.selectedIndex());
   const QString key = allowed ? shell_.pageIdentity() : QStringLiteral("denied");
   if (page_ && key == pageKey_) return;
+  const ShellPageEntry& entry = shellPage(shell_.selectedIndex());
+  if (page_ && allowed && entry.retarget && pageIndex_ == shell_.selectedIndex() && pageKey_ != QLatin1String("denied")) {
+    pageKey_ = key;
+    entry.retarget(*this, page_);
+    return;
+  }
   if (page_) {
     page_->hide();
     page_->deleteLater();
   }
   page_ = allowed ? buildPage() : buildAccessDeniedScreen();
   pageKey_ = key;
+  pageIndex_ = shell_.selectedIndex();
   pageArea_->addWidget(page_);
 }
 

@@ -259,6 +259,7 @@ class ShellScreen : public QWidget {
   QVBoxLayout* pageArea_ = nullptr;
   QPointer<QWidget> page_;
   QString pageKey_;
+  int pageIndex_ = -1;
   QList<QPointer<QWidget>> fullPages_;
   QWidget* loading_ = nullptr;
   QFrame* reading_ = nullptr;

@@ -3,6 +3,7 @@
 #include "screens/items/add_item_dialog.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/shell/global_search.h"
+#include "screens/reports/reports_screen.h"
 #include "screens/shell/mobile_frame.h"
 #include "support/fake_platform.h"
 #include "widgets/unavailable_page.h"
@@ -197,7 +198,11 @@ TEST_F(MobileFrameTest, DrawerListsWhatTheUserMayDoAndClosesBeforeActing) {
   settle();
   EXPECT_EQ(screen.shell().reportsSubTab, QStringLiteral("Balance Sheet"));
   EXPECT_EQ(screen.shell().pageHistory(), history);
-  EXPECT_NE(screen.currentPage(), dayBook);
+  // The page shown turns to the report; it is not made again.
+  EXPECT_EQ(screen.currentPage(), dayBook);
+  auto* reports = qobject_cast<ReportsScreen*>(screen.currentPage());
+  ASSERT_TRUE(reports);
+  EXPECT_EQ(reports->selectedReport(), QStringLiteral("Balance Sheet"));
 }
 
 TEST_F(MobileFrameTest, DrawerOpensEditorsOverTheShellAndSignsOut) {
