@@ -8,6 +8,8 @@
 #include "utils/money_format.h"
 
 #include <QRegularExpression>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -78,38 +80,68 @@ Ledger ledgerOf(const Item& item, const QSet<qint64>& companyItemIds, const Docu
   const QString s = search.trimmed().toLower();
   auto byName = [&](std::optional<qint64> lineId) { return !lineId || !companyItemIds.contains(*lineId); };
 
-  for (int d = 0; d < int(documents.size()); ++d) {
-    const Invoice& doc = documents[d];
-    const int direction = posting::stockDirection(doc.type);
-    const QString kindKey = invoiceTypeName(doc.type).toLower();
-    const bool docMatches = s.isEmpty() || doc.invoiceNumber.toLower().contains(s) || doc.partyName.toLower().contains(s) ||
-                            kindKey.contains(s);
-    for (const InvoiceItem& line : doc.items) {
-      const bool belongs = (item.id && line.itemId == item.id) ||
-                           (byName(line.itemId) && !nameKey.isEmpty() && normalised(line.itemName) == nameKey);
-      if (!belongs) continue;
-      if (!doc.isCancelled) {
-        if (direction < 0) ledger.out += line.quantity;
-        if (direction > 0) ledger.in += line.quantity;
+  // The scan reads every line of the books: in parts on the pool's threads while this one waits,
+  // so that choosing an item does not hold the window for the whole pass. The books do not
+  // change meanwhile: only this thread writes them.
+  struct Part {
+    std::vector<LedgerRow> rows;
+    double in = 0;
+    double out = 0;
+  };
+  const int count = int(documents.size());
+  const int partCount = std::clamp(count / 4096, 1, std::max(1, QThread::idealThreadCount()));
+  std::vector<Part> parts(static_cast<std::size_t>(partCount));
+  auto scan = [&](Part& part) {
+    const int index = int(&part - parts.data());
+    const int from = int(qint64(count) * index / partCount);
+    const int to = int(qint64(count) * (index + 1) / partCount);
+    for (int d = from; d < to; ++d) {
+      const Invoice& doc = documents[d];
+      const int direction = posting::stockDirection(doc.type);
+      bool docMatches = true;
+      bool docMatchKnown = s.isEmpty();
+      for (const InvoiceItem& line : doc.items) {
+        const bool belongs = (item.id && line.itemId == item.id) ||
+                             (byName(line.itemId) && !nameKey.isEmpty() && normalised(line.itemName) == nameKey);
+        if (!belongs) continue;
+        if (!doc.isCancelled) {
+          if (direction < 0) part.out += line.quantity;
+          if (direction > 0) part.in += line.quantity;
+        }
+        if (!docMatchKnown) {
+          docMatchKnown = true;
+          docMatches = doc.invoiceNumber.toLower().contains(s) || doc.partyName.toLower().contains(s) ||
+                       invoiceTypeName(doc.type).toLower().contains(s);
+        }
+        if (!docMatches) continue;
+        LedgerRow row;
+        row.type = kindLabel(doc.type);
+        row.isSale = direction < 0;
+        row.isPositive = direction > 0;
+        row.invoiceNo = doc.invoiceNumber;
+        row.partyName = doc.partyName.isEmpty() ? QStringLiteral("Cash / Counter Sale") : doc.partyName;
+        row.date = row.rawDate = doc.date;
+        const QString sign = direction > 0 ? QStringLiteral("+") : direction < 0 ? QStringLiteral("-") : QString();
+        row.quantity = sign + quantityText(line.quantity) + ' ' + (line.unit.isEmpty() ? item.unit : line.unit);
+        row.unitPrice = unitPriceOf(line);
+        row.price = *row.unitPrice;
+        row.totalAmount = line.totalAmount;
+        row.status = statusOf(doc);
+        row.documentIndex = d;
+        row.documentId = doc.id;
+        part.rows.push_back(std::move(row));
       }
-      if (!docMatches) continue;
-      LedgerRow row;
-      row.type = kindLabel(doc.type);
-      row.isSale = direction < 0;
-      row.isPositive = direction > 0;
-      row.invoiceNo = doc.invoiceNumber;
-      row.partyName = doc.partyName.isEmpty() ? QStringLiteral("Cash / Counter Sale") : doc.partyName;
-      row.date = row.rawDate = doc.date;
-      const QString sign = direction > 0 ? QStringLiteral("+") : direction < 0 ? QStringLiteral("-") : QString();
-      row.quantity = sign + quantityText(line.quantity) + ' ' + (line.unit.isEmpty() ? item.unit : line.unit);
-      row.unitPrice = unitPriceOf(line);
-      row.price = *row.unitPrice;
-      row.totalAmount = line.totalAmount;
-      row.status = statusOf(doc);
-      row.documentIndex = d;
-      row.documentId = doc.id;
-      ledger.rows.push_back(std::move(row));
     }
+  };
+  if (partCount == 1)
+    scan(parts.front());
+  else
+    QtConcurrent::blockingMap(parts, scan);
+  for (Part& part : parts) {
+    ledger.in += part.in;
+    ledger.out += part.out;
+    ledger.rows.insert(ledger.rows.end(), std::make_move_iterator(part.rows.begin()),
+                       std::make_move_iterator(part.rows.end()));
   }
 
   for (const StockTransfer& transfer : transfers) {
