@@ -229,6 +229,20 @@ TEST_F(InvoiceLayoutTest, EveryA4ThemePrintsItsPartsOnOnePage) {
   }
 }
 
+// The name signed for under "For : " prints whole in every theme that prints it, however long.
+TEST_F(InvoiceLayoutTest, TheCompanySignedForPrintsItsWholeName) {
+  Business b = shreeTraders();
+  b.name = "Shree Ganesh Kirana & General Provision Store";
+  for (const char* theme : {"GST Theme 2", "GST Theme 3", "GST Theme 2 (Landscape)"}) {
+    SCOPED_TRACE(theme);
+    const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(b, twoLineInvoice(), theme);
+    const QString text = tools::text(pdf).simplified();
+    EXPECT_TRUE(text.contains("For : " + b.name)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "nothing printed is cut";
+    if (QString(theme) == "GST Theme 2") render(pdf, "theme_gst_theme2_long_company");
+  }
+}
+
 // What the editor kept beside the bill prints in every theme's details box: the due date, the
 // buyer's order and its date, the reference; the freight's line names its SAC code.
 TEST_F(InvoiceLayoutTest, EveryThemePrintsTheDueDateOrderAndReferenceTheDocumentKeeps) {

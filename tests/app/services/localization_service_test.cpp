@@ -112,7 +112,7 @@ TEST(LocalizationTables, HoldTheGivenTexts) {
       {"en", "credit_note", "Sale Return / Cr. Note"},
       {"hi", "credit_note", "बिक्री वापसी / क्रेडिट नोट"},
       {"hi_en", "credit_note", "Sale Return / Cr. Note"},
-      {"en", "stock_summary", "Stock Sum..."},
+      {"en", "stock_summary", "Stock Summary"},
       {"hi", "stock_summary", "स्टॉक समरी"},
       {"hi_en", "stock_summary", "Stock Summary"},
       {"hi", "original", "मूल (Original)"},

@@ -11,6 +11,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
+#include "widgets/plain_label.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -330,7 +331,7 @@ QWidget* ManageCompaniesScreen::buildCard(const Business& company, bool deletabl
     connect(primary, &QPushButton::clicked, this, [this, company] { switchTo(company); });
   }
   // "&" would be read as a mnemonic marker.
-  primary->setText(primary->text().replace('&', QStringLiteral("&&")));
+  primary->setText(literalAmpersands(primary->text()));
   auto* edit = new QPushButton(QStringLiteral("Edit"));
   edit->setObjectName(QStringLiteral("cardEdit"));
   theme::setRole(edit, "outline");
