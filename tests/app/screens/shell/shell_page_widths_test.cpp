@@ -293,9 +293,9 @@ class ShellLongNamesTest : public ShellTest {
       party.id = 50 + i;
       party.name = partyNames[i];
       party.phone = QStringLiteral("98450123%1").arg(40 + i);
-      party.type = i == partyNames.size() - 1 ? QStringLiteral("supplier") : QStringLiteral("customer");
+      party.type = i == partyNames.size() - 1 ? PartyType::supplier : PartyType::customer;
       books.parties.push_back(party);
-      const bool purchase = party.type == QLatin1String("supplier");
+      const bool purchase = party.type == PartyType::supplier;
       Invoice bill = invoiceOf(purchase ? InvoiceType::purchase : InvoiceType::sale, 100 + i,
                                QStringLiteral("2026-12-%1").arg(i + 1, 2, 10, QLatin1Char('0')));
       bill.invoiceNumber = (purchase ? QStringLiteral("PUR-%1") : QStringLiteral("INV-%1")).arg(i + 1);
@@ -352,6 +352,13 @@ TEST_F(ShellLongNamesTest, EveryPageShowsItsNamesWithoutClippingAndItsAmpersands
       settle();
       EXPECT_EQ(clippedTexts(window.get()).join(", ").toStdString(), "");
       EXPECT_EQ(shortcutMarks(window.get()).join(", ").toStdString(), "");
+      if (entry.index != kPageReports || width != kWide) continue;
+      // The list of reports takes a second line for a long name rather than cutting it.
+      for (auto* row : shell->currentPage()->findChildren<QPushButton*>()) {
+        if (!row->objectName().startsWith(QLatin1String("reports:row:")) || !row->isVisible()) continue;
+        const QString shown = row->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1String("&&"), QLatin1String("&"));
+        EXPECT_EQ(shown, buttonFullText(row));
+      }
     }
   }
   // The narrow drawer's name, cut only where the drawer is too narrow for it.
