@@ -65,6 +65,7 @@ namespace {
 class ButtonTextElider : public QObject {
  public:
   static constexpr const char* kName = "buttonTextElider";
+  static constexpr int kSecondLineMargin = 3;
 
   ButtonTextElider(QAbstractButton* button, const QString& text, int lines)
       : QObject(button), button_(button), full_(text), lines_(lines) {
@@ -118,16 +119,17 @@ class ButtonTextElider : public QObject {
     const int right = std::min(box.right(), button_->width() - 1 - covered - 4);
     int width = right - box.left();
     if (!button_->icon().isNull()) width -= button_->iconSize().width() + 4;
-    // A few pixels short of the box: the style cuts a text that only just fits it on its own,
-    // with an ellipsis the whole text cannot be read from.
-    return std::max(width - 4, 0);
+    return std::max(width, 0);
   }
 
   // The text in at most `lines_` lines of `width`: broken at the last blank that lets the first
   // line fit, the last line cut with an ellipsis.
   QString fitted(int width) const {
     const QFontMetrics metrics = button_->fontMetrics();
-    if (lines_ < 2 || metrics.horizontalAdvance(full_) <= width) return metrics.elidedText(full_, Qt::ElideRight, width);
+    // Where a second line is there, a text that only just fits one takes it: the style cuts
+    // such a text on its own, with an ellipsis and no tip.
+    const int oneLine = lines_ < 2 ? width : width - kSecondLineMargin;
+    if (lines_ < 2 || metrics.horizontalAdvance(full_) <= oneLine) return metrics.elidedText(full_, Qt::ElideRight, width);
     qsizetype indent = 0;
     while (indent < full_.size() && full_[indent] == QLatin1Char(' ')) ++indent;
     for (qsizetype blank = full_.lastIndexOf(QLatin1Char(' ')); blank > indent; blank = full_.lastIndexOf(QLatin1Char(' '), blank - 1)) {

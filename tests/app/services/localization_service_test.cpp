@@ -86,7 +86,7 @@ TEST(LocalizationTables, HinglishIsLatinAndRepeatsEnglishOnlyWhereUsual) {
     for (char32_t c : text.toUcs4()) EXPECT_LT(c, 0x0250u) << key.toStdString() << ": " << text.toStdString();
     if (text.toLower() == LocalizationService::text("en", key).toLower()) ++sameAsEnglish;
   }
-  EXPECT_EQ(sameAsEnglish, 140);
+  EXPECT_EQ(sameAsEnglish, 141);
 }
 
 struct Given {

@@ -9,9 +9,9 @@
 #include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/plain_label.h"
 
 #include <QFontMetrics>
 #include <QFrame>

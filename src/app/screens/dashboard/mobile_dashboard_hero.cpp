@@ -16,9 +16,9 @@
 #include "widgets/date_filter_modal.h"
 #include "widgets/heading_spacing.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/plain_label.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

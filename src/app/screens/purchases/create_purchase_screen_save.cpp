@@ -27,10 +27,10 @@
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/page_escape.h"
+#include "widgets/plain_label.h"
 #include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/plain_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>

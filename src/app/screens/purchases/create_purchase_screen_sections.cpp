@@ -8,14 +8,14 @@
 #include "screens/purchases/purchase_rows_model.h"
 #include "screens/purchases/supplier_search_dialog.h"
 #include "utils/money_format.h"
-#include "widgets/digit_fields.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/date_picker.h"
+#include "widgets/digit_fields.h"
+#include "widgets/elided_label.h"
+#include "widgets/plain_label.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/elided_label.h"
-#include "widgets/plain_label.h"
 #include "widgets/time_picker.h"
 
 #include <QCheckBox>

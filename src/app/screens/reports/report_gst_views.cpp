@@ -4,9 +4,9 @@
 #include "screens/reports/report_figure_section.h"
 #include "screens/reports/report_view_families.h"
 #include "widgets/card.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -24,11 +24,11 @@
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_escape.h"
+#include "widgets/plain_label.h"
 #include "widgets/rating_dialog.h"
 #include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
-#include "widgets/plain_label.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "screens/sales/sale_choice_sheet.h"
 
-#include "widgets/theme.h"
 #include "widgets/plain_label.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QPointer>

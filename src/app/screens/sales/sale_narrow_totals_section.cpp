@@ -7,11 +7,11 @@
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 #include "widgets/number_field_mark.h"
+#include "widgets/plain_label.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
-#include "widgets/plain_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>

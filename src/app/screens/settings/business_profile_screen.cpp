@@ -17,10 +17,10 @@
 #include "widgets/card.h"
 #include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 #include "widgets/unavailable_page.h"
-#include "widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

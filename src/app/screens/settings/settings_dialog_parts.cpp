@@ -1,7 +1,7 @@
 #include "screens/settings/settings_dialog_parts.h"
 
-#include "widgets/theme.h"
 #include "widgets/plain_label.h"
+#include "widgets/theme.h"
 
 #include <QBoxLayout>
 #include <QDialog>

@@ -7,8 +7,8 @@
 #include "services/csv_transfer_service.h"
 #include "services/file_download_service.h"
 #include "widgets/message_bar.h"
-#include "widgets/theme.h"
 #include "widgets/plain_label.h"
+#include "widgets/theme.h"
 
 #include <QDateTime>
 #include <QFileDialog>

@@ -5,9 +5,9 @@
 #include "screens/shell/shell_screen.h"
 #include "widgets/badge.h"
 #include "widgets/elided_label.h"
+#include "widgets/plain_label.h"
 #include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
-#include "widgets/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -262,17 +262,15 @@ TEST_F(ShellTest, NamedLabelsShowWholeAt1366) {
 }
 
 // Books full of long names, several with an "&" in them, as a kirana wholesaler's are.
-class ShellLongNamesTest : public ShellTest {
+class ShellLongNamesTest : public ShellEveryPageWidthTest {
  protected:
   const QString companyName = QStringLiteral("Shree Ganesh Kirana & General Store");
   const QStringList partyNames = {QStringLiteral("Shree Ganesh Kirana & General Store"),
                                   QStringLiteral("Bangalore Traders Pvt Ltd"), QStringLiteral("Ramesh Kumar Electricals"),
                                   QStringLiteral("Pune Wholesale Distributors & Co"),
                                   QStringLiteral("Grain & Edible Oil Suppliers")};
-  QTimer closer;
-
   void SetUp() override {
-    ShellTest::SetUp();
+    ShellEveryPageWidthTest::SetUp();
     store.companies = {company(store.activeId, companyName, QStringLiteral("9876543210"))};
     auto& books = store.company(store.activeId);
     Item oil;
@@ -311,17 +309,6 @@ class ShellLongNamesTest : public ShellTest {
       bill.items.push_back(line);
       books.invoices.push_back(bill);
     }
-    // A route that asks something first is answered "no", so the walk goes on.
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    });
-    closer.start(5);
-  }
-
-  void resizeTo(int width) {
-    window->resize(width, 768);
-    settle();
-    settle();
   }
 
   // The cells of `column` whose text is wider than the column shows.
