@@ -1,4 +1,5 @@
 #include "widgets/customize_columns_dialog.h"
+#include "widgets/plain_label.h"
 
 #include "widgets/theme.h"
 
@@ -17,7 +18,7 @@ CustomizeColumnsDialog::CustomizeColumnsDialog(std::vector<Column> columns, QWid
   theme::setRole(title, "title");
   layout->addWidget(title);
   for (Column& column : columns) {
-    auto* box = new QCheckBox(column.label);
+    auto* box = new QCheckBox(literalAmpersands(column.label));
     box->setChecked(column.shown);
     box->setObjectName(QStringLiteral("column:") + column.label);
     connect(box, &QCheckBox::toggled, this, [change = std::move(column.onChange)](bool on) {

@@ -1,5 +1,7 @@
 #include "widgets/document_action_sheet.h"
 
+#include "widgets/plain_label.h"
+
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -39,9 +41,7 @@ DocumentActionSheet::DocumentActionSheet(QWidget* window, const QString& objectN
 QPushButton* DocumentActionSheet::addEntry(Symbol symbol, const QString& text, const QString& subtitle,
                                            const QString& objectName, const QColor& colour, QObject* context,
                                            std::function<void()> run) {
-  // Doubled: a single "&" would underline the next letter instead of showing.
-  QString shown = subtitle.isEmpty() ? text : text + QStringLiteral("\n") + subtitle;
-  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  const QString shown = literalAmpersands(subtitle.isEmpty() ? text : text + QStringLiteral("\n") + subtitle);
   auto* button = new QPushButton(symbolIcon(symbol, colour, 20), shown);
   button->setObjectName(objectName);
   button->setFlat(true);

@@ -1,5 +1,7 @@
 #include "widgets/elided_label.h"
 
+#include "widgets/plain_label.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLayout>
@@ -10,14 +12,17 @@
 namespace zelk {
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  // Names show as typed: a party called "<b>Ravi</b>" is not rich text, and only plain text
+  // is measured right.
+  setTextFormat(Qt::PlainText);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   setMinimumWidth(24);
   setFullText(text);
 }
 
 void ElidedLabel::setFullText(const QString& text) {
+  if (toolTip() == full_) setToolTip(QString());
   full_ = text;
-  setToolTip(text);
   elide();
   updateGeometry();
 }
@@ -51,6 +56,8 @@ void ElidedLabel::elide() {
   const int room = std::max(contentsRect().width() - 2 * std::max(margin(), 0), minimumWidth());
   const QString shown = isVisible() ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
   if (shown != text()) setText(shown);
+  // The whole text as the tip only while it is cut; a tip of the caller's own stays.
+  if (toolTip().isEmpty() || toolTip() == full_) setToolTip(shown == full_ ? QString() : full_);
 }
 
 namespace {
@@ -58,12 +65,12 @@ namespace {
 class ButtonTextElider : public QObject {
  public:
   static constexpr const char* kName = "buttonTextElider";
+  static constexpr int kSecondLineMargin = 3;
 
   ButtonTextElider(QAbstractButton* button, const QString& text, int lines)
       : QObject(button), button_(button), full_(text), lines_(lines) {
     setObjectName(QString::fromLatin1(kName));
     button->installEventFilter(this);
-    button->setToolTip(text);
     button->setMinimumWidth(40);
     QSizePolicy policy = button->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Ignored);
@@ -71,11 +78,13 @@ class ButtonTextElider : public QObject {
     elide();
   }
 
+  const QString& fullText() const { return full_; }
+
   void setFullText(const QString& text, int lines) {
     if (text == full_ && lines == lines_) return;
+    if (button_->toolTip() == full_) button_->setToolTip(QString());
     full_ = text;
     lines_ = lines;
-    button_->setToolTip(text);
     elide();
   }
 
@@ -117,7 +126,10 @@ class ButtonTextElider : public QObject {
   // line fit, the last line cut with an ellipsis.
   QString fitted(int width) const {
     const QFontMetrics metrics = button_->fontMetrics();
-    if (lines_ < 2 || metrics.horizontalAdvance(full_) <= width) return metrics.elidedText(full_, Qt::ElideRight, width);
+    // Where a second line is there, a text that only just fits one takes it: the style cuts
+    // such a text on its own, with an ellipsis and no tip.
+    const int oneLine = lines_ < 2 ? width : width - kSecondLineMargin;
+    if (lines_ < 2 || metrics.horizontalAdvance(full_) <= oneLine) return metrics.elidedText(full_, Qt::ElideRight, width);
     qsizetype indent = 0;
     while (indent < full_.size() && full_[indent] == QLatin1Char(' ')) ++indent;
     for (qsizetype blank = full_.lastIndexOf(QLatin1Char(' ')); blank > indent; blank = full_.lastIndexOf(QLatin1Char(' '), blank - 1)) {
@@ -132,9 +144,11 @@ class ButtonTextElider : public QObject {
   void elide() {
     // Until it is laid out and shown the button has no width of its own to cut to.
     const QString shown = button_->isVisible() ? fitted(room()) : full_;
-    QString escaped = shown;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString escaped = literalAmpersands(shown);
     if (button_->text() != escaped) button_->setText(escaped);
+    // The whole text as the tip only while it is cut; a tip of the caller's own stays.
+    const QString tip = shown.simplified() == full_.simplified() ? QString() : full_;
+    if (button_->toolTip().isEmpty() || button_->toolTip() == full_) button_->setToolTip(tip);
   }
 
   QAbstractButton* button_;
@@ -150,6 +164,12 @@ void keepButtonTextElided(QAbstractButton* button, const QString& text, int line
     static_cast<ButtonTextElider*>(kept)->setFullText(text, lines);
   else
     new ButtonTextElider(button, text, lines);
+}
+
+QString buttonFullText(const QAbstractButton* button) {
+  if (const QObject* kept = button->findChild<QObject*>(QString::fromLatin1(ButtonTextElider::kName), Qt::FindDirectChildrenOnly))
+    return static_cast<const ButtonTextElider*>(kept)->fullText();
+  return button->text().replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 }  // namespace zelk

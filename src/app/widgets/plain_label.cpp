@@ -11,4 +11,10 @@ QLabel* plainLabel(const QString& text, const QString& objectName) {
   return label;
 }
 
+QString literalAmpersands(const QString& text) {
+  QString shown = text;
+  shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+  return shown;
+}
+
 }  // namespace zelk

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -226,6 +227,35 @@ TEST_F(InvoiceLayoutTest, EveryA4ThemePrintsItsPartsOnOnePage) {
     for (const char* a : c.absent) EXPECT_FALSE(text.contains(a)) << a;
     EXPECT_EQ(tools::decodeQr(tools::renderPng(pdf, 1, 300, zelk::test::homeDir() + "/qr.png")).size(), 1);
     render(pdf, "theme_" + QString(c.theme).toLower().replace(' ', '_'));
+  }
+}
+
+// The name signed for under "For : " prints whole in every theme that prints it, however long.
+TEST_F(InvoiceLayoutTest, TheCompanySignedForPrintsItsWholeName) {
+  Business b = shreeTraders();
+  b.name = "Shree Ganesh Kirana & General Provision Store";
+  for (const char* theme : {"GST Theme 2", "GST Theme 3", "GST Theme 2 (Landscape)"}) {
+    SCOPED_TRACE(theme);
+    const QByteArray pdf = PdfInvoiceService::generateTaxInvoicePdf(b, twoLineInvoice(), theme);
+    EXPECT_FALSE(tools::text(pdf).contains(QChar(0x2026))) << "nothing printed is cut";
+    // The words from "For" on, in the signature's column, line by line (the name may take two).
+    const QList<tools::Word> words = tools::words(pdf);
+    const auto from = std::find_if(words.begin(), words.end(), [](const tools::Word& w) { return w.text == "For"; });
+    ASSERT_NE(from, words.end());
+    const QRectF at = from->box;
+    QList<tools::Word> signature;
+    for (const tools::Word& w : words)
+      if (w.page == from->page && w.box.left() >= at.left() - 1 && w.box.top() >= at.top() - 1 &&
+          w.box.top() < at.top() + 2.5 * at.height())
+        signature << w;
+    std::sort(signature.begin(), signature.end(), [&](const tools::Word& a, const tools::Word& b) {
+      const int lineA = int((a.box.top() - at.top()) / at.height() + 0.5), lineB = int((b.box.top() - at.top()) / at.height() + 0.5);
+      return lineA != lineB ? lineA < lineB : a.box.left() < b.box.left();
+    });
+    QStringList read;
+    for (const tools::Word& w : signature) read << QString(w.text).replace("&amp;", "&");  // the word list is XHTML
+    EXPECT_TRUE(read.join(' ').startsWith("For : " + b.name)) << read.join(' ').toStdString();
+    if (QString(theme) == "GST Theme 2") render(pdf, "theme_gst_theme2_long_company");
   }
 }
 

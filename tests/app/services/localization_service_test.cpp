@@ -86,7 +86,7 @@ TEST(LocalizationTables, HinglishIsLatinAndRepeatsEnglishOnlyWhereUsual) {
     for (char32_t c : text.toUcs4()) EXPECT_LT(c, 0x0250u) << key.toStdString() << ": " << text.toStdString();
     if (text.toLower() == LocalizationService::text("en", key).toLower()) ++sameAsEnglish;
   }
-  EXPECT_EQ(sameAsEnglish, 140);
+  EXPECT_EQ(sameAsEnglish, 141);
 }
 
 struct Given {
@@ -112,7 +112,7 @@ TEST(LocalizationTables, HoldTheGivenTexts) {
       {"en", "credit_note", "Sale Return / Cr. Note"},
       {"hi", "credit_note", "बिक्री वापसी / क्रेडिट नोट"},
       {"hi_en", "credit_note", "Sale Return / Cr. Note"},
-      {"en", "stock_summary", "Stock Sum..."},
+      {"en", "stock_summary", "Stock Summary"},
       {"hi", "stock_summary", "स्टॉक समरी"},
       {"hi_en", "stock_summary", "Stock Summary"},
       {"hi", "original", "मूल (Original)"},

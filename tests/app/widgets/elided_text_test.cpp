@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -91,7 +93,10 @@ TEST(ElidedTextTest, LongTextsAreCutWithAnEllipsisAndLeaveTheRowItsWidth) {
       }
     }
     EXPECT_EQ(label->fullText(), name);
-    EXPECT_EQ(button->toolTip(), name);
+    EXPECT_EQ(buttonFullText(button), name);
+    // The whole text is the tip only while it is cut.
+    EXPECT_EQ(label->toolTip(), cut ? name : QString());
+    EXPECT_EQ(button->toolTip(), cut ? name : QString());
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
     // The button's text ends before the badge on it begins.
     const int textEnd = 10 + button->fontMetrics().horizontalAdvance(button->text());
@@ -99,32 +104,65 @@ TEST(ElidedTextTest, LongTextsAreCutWithAnEllipsisAndLeaveTheRowItsWidth) {
   }
 }
 
-TEST(FittedColumnsTest, TheKeptColumnStaysWholeAndTheOthersShareTheShortfall) {
-  const std::vector<int> preferred{100, 150, 200, 110, 190};
+// Columns ask for what their heading and cells need; the names take what the figures leave.
+TEST(FittedColumnsTest, TheNamesTakeTheSpareRoomAndGiveItUpFirst) {
+  using K = FittedColumn;
+  // Date, party (text, least 120), amount, notes (text, least 100), buttons (fixed 150).
+  const std::vector<FittedColumn> columns{{K::content}, {K::text, 120}, {K::content}, {K::text, 100}, {K::fixed, 150}};
+  const std::vector<int> needs{90, 260, 110, 180, 0};
   struct Case {
     int room;
     std::vector<int> widths;
+    const char* why;
   };
   const Case cases[] = {
-      {1200, {100, 150, 650, 110, 190}},  // room to spare: the stretched column takes it
-      {750, {100, 150, 200, 110, 190}},   // exactly the preferred widths
-      {590, {72, 108, 141, 79, 190}},     // short: all but the kept column give up the same share
-      {300, {64, 64, 140, 64, 190}},      // far too short: every shrinking column at its floor
+      {1000, {90, 365, 110, 285, 150}, "room to spare: the two names share it"},
+      {790, {90, 260, 110, 180, 150}, "exactly what each asks"},
+      {650, {90, 150, 110, 150, 150}, "short: the longer name gives up more"},
+      {570, {90, 120, 110, 100, 150}, "shorter: both names at their least"},
+      {500, {58, 120, 71, 100, 150}, "too short: the figures give up the same share"},
+      {200, {56, 120, 56, 100, 150}, "far too short: the figures at their floor, and the table scrolls"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(fittedColumnWidths(preferred, 2, 4, c.room, 140, 64), c.widths) << c.room;
+  for (const Case& c : cases) EXPECT_EQ(fittedColumnWidths(columns, needs, c.room), c.widths) << c.why;
 
-  QStandardItemModel model(3, 5);
+  // On a table: the party's cells are whole beside figures that take only what they need, and
+  // a cut cell tells its whole text under the pointer.
+  theme::apply();
+  QStandardItemModel model(3, 3);
+  const QStringList parties = {QStringLiteral("Shree Ganesh Kirana & General Store"), QStringLiteral("Bangalore Traders Pvt Ltd"),
+                               QStringLiteral("Ramesh Kumar Electricals")};
+  for (int row = 0; row < 3; ++row) {
+    model.setItem(row, 0, new QStandardItem(QStringLiteral("11/12/2026")));
+    model.setItem(row, 1, new QStandardItem(parties[row]));
+    model.setItem(row, 2, new QStandardItem(QStringLiteral("₹ 1,16,940.00")));
+  }
+  model.setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Party Name"), QStringLiteral("Amount")});
   QTableView table;
   table.setModel(&model);
-  fitColumnsToView(&table, preferred, 2, 4);
-  table.resize(700, 300);
-  table.show();
-  settle();
-  EXPECT_EQ(table.columnWidth(4), 190);
-  int total = 0;
-  for (int column = 0; column < 5; ++column) total += table.columnWidth(column);
-  EXPECT_LE(total, table.viewport()->width()) << "the last column is in sight";
+  fitColumnsToView(&table, {{K::content}, {K::text, 120}, {K::content}});
+  const int partyNeeds = table.fontMetrics().horizontalAdvance(parties[0]);
+  for (const int width : {1000, 360}) {
+    SCOPED_TRACE(width);
+    table.resize(width, 300);
+    table.show();
+    settle();
+    int total = 0;
+    for (int column = 0; column < 3; ++column) total += table.columnWidth(column);
+    EXPECT_LE(total, table.viewport()->width()) << "no column behind a scroll bar";
+    EXPECT_GE(table.columnWidth(2), table.fontMetrics().horizontalAdvance(QStringLiteral("₹ 1,16,940.00")));
+    const QRect cell = table.visualRect(model.index(0, 1));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), table.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(table.viewport(), &help);
+    if (width == 1000) {
+      EXPECT_GT(table.columnWidth(1), partyNeeds) << "the spare room went to the name";
+      EXPECT_FALSE(QToolTip::isVisible()) << "a whole name needs no tip";
+    } else {
+      EXPECT_LT(table.columnWidth(1), partyNeeds);
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QToolTip::text(), parties[0]);
+      QToolTip::hideText();
+    }
+  }
 }
 
 // The chosen entry of a drop-down reads in its open list like every other entry.

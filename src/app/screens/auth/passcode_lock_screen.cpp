@@ -3,6 +3,7 @@
 #include "core/utils/debug_log.h"
 #include "core/utils/pin_record.h"
 #include "providers/app_provider.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -137,7 +138,6 @@ PasscodeLockScreen::PasscodeLockScreen(AppProvider& state, Services services, QW
   auto* outer = new QVBoxLayout(this);
   outer->addStretch(1);
   auto* column = new QWidget;
-  column->setMaximumWidth(360);
   auto* layout = new QVBoxLayout(column);
   layout->setSpacing(14);
   layout->setAlignment(Qt::AlignHCenter);
@@ -151,13 +151,11 @@ PasscodeLockScreen::PasscodeLockScreen(AppProvider& state, Services services, QW
                             .arg(theme::kIndigo.name()));
   layout->addWidget(avatar, 0, Qt::AlignHCenter);
 
-  auto* company = new QLabel;
+  // The name takes the window's width, not the keypad's: it is cut only where the window is.
+  auto* company = new ElidedLabel(name.isEmpty() ? QStringLiteral("ZelkBooks") : name);
   company->setObjectName(QStringLiteral("passcodeCompany"));
   company->setAlignment(Qt::AlignCenter);
   company->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700;"));
-  const QString shown = name.isEmpty() ? QStringLiteral("ZelkBooks") : name;
-  company->setText(company->fontMetrics().elidedText(shown, Qt::ElideRight, 340));
-  company->setToolTip(shown);
   layout->addWidget(company);
 
   auto* statusRow = new QHBoxLayout;
@@ -179,7 +177,8 @@ PasscodeLockScreen::PasscodeLockScreen(AppProvider& state, Services services, QW
   messageLabel_->setAlignment(Qt::AlignCenter);
   messageLabel_->setWordWrap(true);
   messageLabel_->setMinimumHeight(40);
-  layout->addWidget(messageLabel_);
+  messageLabel_->setMaximumWidth(360);
+  layout->addWidget(messageLabel_, 0, Qt::AlignHCenter);
 
   keypad_ = new QWidget;
   auto* grid = new QGridLayout(keypad_);
@@ -221,7 +220,7 @@ PasscodeLockScreen::PasscodeLockScreen(AppProvider& state, Services services, QW
   connect(forgot, &QPushButton::clicked, this, &PasscodeLockScreen::forgotPasscode);
   layout->addWidget(forgot, 0, Qt::AlignHCenter);
 
-  outer->addWidget(column, 0, Qt::AlignHCenter);
+  outer->addWidget(column);
   outer->addStretch(1);
 
   // A lock-out that was running when the application closed goes on where it stood.

@@ -8,6 +8,7 @@
 #include "services/private_share_folder.h"
 #include "utils/file_size_text.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -65,7 +66,7 @@ void addDocumentExtras(QVBoxLayout* rows, QWidget* dialog, AppProvider& state, c
   for (std::size_t i = 0; i < files.size(); ++i) {
     const DocumentAttachment& file = files[i];
     auto* entry = new QPushButton(symbolIcon(Symbol::document, theme::kPrimary, 16),
-                                  file.fileName + QStringLiteral("  (") + kilobytesText(file.size) + u')');
+                                  literalAmpersands(file.fileName + QStringLiteral("  (") + kilobytesText(file.size) + u')'));
     entry->setObjectName(QStringLiteral("details:attachment:%1").arg(i));
     entry->setToolTip(QStringLiteral("Open ") + file.fileName);
     entry->setFlat(true);

@@ -16,6 +16,7 @@
 #include "widgets/document_details_dialog.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/share_notice.h"
 #include "widgets/theme.h"
 
@@ -327,7 +328,7 @@ bool DocumentRegisterFrame::exportListed(
 void DocumentRegisterFrame::addMenuEntry(QMenu* menu, InvoiceType type, const QString& text, const char* key,
                                          const char* right, std::function<void()> run) {
   if (right && !may(type, right)) return;
-  QAction* action = menu->addAction(text);
+  QAction* action = menu->addAction(literalAmpersands(text));
   action->setObjectName(QString::fromLatin1(key));
   connect(action, &QAction::triggered, this,
           [this, run = std::move(run)] { QMetaObject::invokeMethod(this, run, Qt::QueuedConnection); });

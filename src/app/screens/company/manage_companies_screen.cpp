@@ -9,6 +9,7 @@
 #include "widgets/click_beside.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -330,7 +331,7 @@ QWidget* ManageCompaniesScreen::buildCard(const Business& company, bool deletabl
     connect(primary, &QPushButton::clicked, this, [this, company] { switchTo(company); });
   }
   // "&" would be read as a mnemonic marker.
-  primary->setText(primary->text().replace('&', QStringLiteral("&&")));
+  primary->setText(literalAmpersands(primary->text()));
   auto* edit = new QPushButton(QStringLiteral("Edit"));
   edit->setObjectName(QStringLiteral("cardEdit"));
   theme::setRole(edit, "outline");

@@ -58,6 +58,14 @@ QLabel* label(const QString& text, const QString& style = {}, const char* name =
   return l;
 }
 
+// A name from the books: one line, cut with an ellipsis where the card is too narrow for it.
+ElidedLabel* nameLabel(const QString& text, const QString& style, const char* name = nullptr) {
+  auto* l = new ElidedLabel(text);
+  l->setStyleSheet(style);
+  if (name) l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
 QLabel* iconTile(Symbol symbol, const QColor& color, int side = 40) {
   auto* tile = new QLabel;
   tile->setFixedSize(side, side);
@@ -662,8 +670,8 @@ void DashboardScreen::refreshRecent(const dashboard::Figures& f) {
     h->addWidget(avatar);
     auto* who = new QVBoxLayout;
     who->setSpacing(1);
-    who->addWidget(label(r.party, QStringLiteral("font-weight: 700; color: #0F172A;")));
-    who->addWidget(label(r.subtitle, QStringLiteral("color: #64748B; font-size: 11px;")));
+    who->addWidget(nameLabel(r.party, QStringLiteral("font-weight: 700; color: #0F172A;"), "party"));
+    who->addWidget(nameLabel(r.subtitle, QStringLiteral("color: #64748B; font-size: 11px;"), "subtitle"));
     h->addLayout(who, 1);
     auto* pill = label(documentStatusBadge(r.status), pillStyle(documentStatusColor(r.status)), "pill");
     h->addWidget(pill);
@@ -702,8 +710,7 @@ void DashboardScreen::refreshRight(const dashboard::Figures& f) {
     row->setObjectName(QStringLiteral("bankRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 2, 0, 2);
-    auto* name = label(accounts[i].accountDisplayName, QStringLiteral("color: #334155;"), "name");
-    name->setMinimumWidth(40);
+    auto* name = nameLabel(accounts[i].accountDisplayName, QStringLiteral("color: #334155;"), "name");
     h->addWidget(name, 1);
     const double balance = accounts[i].currentBalance;
     h->addWidget(label(dashboard::money(balance),

@@ -39,8 +39,6 @@ namespace zelk {
 
 namespace {
 
-constexpr int kPeriodChipWidth = 85;
-
 QString mobileChipStyle(bool on) {
   return on ? QStringLiteral("QPushButton, QToolButton { background: %1; color: white; border: none; border-radius: 15px;"
                              " padding: 5px 12px; font-weight: 700; }")
@@ -224,9 +222,8 @@ void MobileDashboardBody::refreshChrome() {
   ui_->receive->setText(dashboard::money(receivables_));
   ui_->pay->setText(dashboard::money(payables_));
   const ReportDateFilter period = ctx_.period ? ctx_.period() : ReportDateFilter::allTime();
-  ui_->heroPeriod->setText(QFontMetrics(ui_->heroPeriod->font()).elidedText(period.label, Qt::ElideRight, kPeriodChipWidth - 24) +
-                           QStringLiteral(" ▾"));
-  ui_->heroPeriod->setToolTip(period.label);
+  // Whole: the chip has the rest of the line beside the caption.
+  ui_->heroPeriod->setText(period.label + QStringLiteral(" ▾"));
   ui_->txnPeriod->setText(period.label + QStringLiteral(" ▾"));
   ui_->txnPeriod->setStyleSheet(mobileChipStyle(period.label != QLatin1String("All Time")));
   for (const auto& [key, button] : ui_->chips) button->setStyleSheet(mobileChipStyle(key == page_.txnFilter));

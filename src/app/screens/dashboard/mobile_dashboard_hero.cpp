@@ -16,6 +16,7 @@
 #include "widgets/date_filter_modal.h"
 #include "widgets/heading_spacing.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -229,7 +230,7 @@ QWidget* MobileDashboardBody::buildTabBar() {
   for (int i = 0; i < 2; ++i) {
     // "&" would otherwise mark a shortcut letter.
     auto* b = new QPushButton(symbolIcon(tabs[i].first, theme::kPrimary, 16),
-                              state_.tr(tabs[i].second).replace(QLatin1Char('&'), QStringLiteral("&&")));
+                              literalAmpersands(state_.tr(tabs[i].second)));
     b->setObjectName(QStringLiteral("tab:%1").arg(i));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(34);

@@ -17,6 +17,7 @@
 #include "widgets/card_list_view.h"
 #include "widgets/date_filter_modal.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -51,7 +52,7 @@ BottomSheet* mobileEntrySheet(QWidget* window, const QString& name, const QStrin
                                 name + QStringLiteral(":title")));
   QPointer<QWidget> owner(window);
   for (const auto& [entryName, label, run] : entries) {
-    auto* b = new QPushButton(label);
+    auto* b = new QPushButton(literalAmpersands(label));
     b->setObjectName(entryName);
     b->setFlat(true);
     b->setMinimumHeight(44);

@@ -15,6 +15,7 @@
 #include "widgets/card_list_view.h"
 #include "widgets/date_filter_modal.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -74,7 +75,7 @@ QWidget* MobileDashboardBody::buildTransactionsPage() {
   connect(ui_->txnPeriod, &QToolButton::clicked, this, [this] { choosePeriod(); });
   chips->addWidget(ui_->txnPeriod);
   for (const auto& [key, labelKey] : mobile_dashboard::txnChips()) {
-    auto* b = new QPushButton(state_.tr(labelKey));
+    auto* b = new QPushButton(literalAmpersands(state_.tr(labelKey)));
     b->setObjectName(QStringLiteral("chip:") + key);
     b->setCursor(Qt::PointingHandCursor);
     const QString k = key;

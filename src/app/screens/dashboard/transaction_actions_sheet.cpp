@@ -2,6 +2,7 @@
 
 #include "screens/dashboard/dashboard_transactions_model.h"
 #include "screens/dashboard/mobile_dashboard_rows.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -51,7 +52,7 @@ TransactionActionsSheet::TransactionActionsSheet(QWidget* window, const Invoice&
   body()->addWidget(rule());
   QPointer<QWidget> owner(window);
   for (const mobile_dashboard::ActionRow& r : mobile_dashboard::actionRows(d)) {
-    auto* b = new QPushButton(r.text);
+    auto* b = new QPushButton(literalAmpersands(r.text));
     b->setObjectName(QStringLiteral("action:") + r.value);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);

@@ -18,6 +18,7 @@
 #include "widgets/date_filter_modal.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/fitted_columns.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/key_figure_tile.h"
 #include "widgets/message_bar.h"
@@ -257,10 +258,11 @@ ExpensesScreen::ExpensesScreen(AppProvider& state, std::function<void()> back, H
   table_->setAlternatingRowColors(true);
   table_->setWordWrap(false);
   table_->setTextElideMode(Qt::ElideRight);
-  table_->horizontalHeader()->setStretchLastSection(false);
-  const int widths[] = {100, 100, 90, 200, 180, 120, 120, 130, 140};
-  for (int c = 0; c < ExpenseRegisterModel::ColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
-  table_->horizontalHeader()->setSectionResizeMode(ExpenseRegisterModel::Category, QHeaderView::Stretch);
+  // The row buttons keep their room; the category and the payee take what the figures leave.
+  std::vector<FittedColumn> columns(ExpenseRegisterModel::ColumnCount, FittedColumn{FittedColumn::content});
+  columns[ExpenseRegisterModel::Category] = columns[ExpenseRegisterModel::PaidTo] = {FittedColumn::text, 120};
+  columns[ExpenseRegisterModel::Actions] = {FittedColumn::fixed, 140};
+  fitColumnsToView(table_, std::move(columns));
   auto* actionsDelegate = new ExpenseActionsDelegate(table_);
   table_->setItemDelegateForColumn(ExpenseRegisterModel::Actions, actionsDelegate);
   connect(actionsDelegate, &ExpenseActionsDelegate::triggered, this, [this](qint64 id, int action) {

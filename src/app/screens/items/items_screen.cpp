@@ -447,29 +447,6 @@ bool ItemsScreen::handleBack() {
   return true;
 }
 
-bool ItemsScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (ledger_ && watched == ledger_->viewport() && event->type() == QEvent::Resize) {
-    // Each column first takes what its heading needs, where the width allows; the rest is
-    // shared 3:2:4:3:2:2:2.
-    static constexpr int kWeights[] = {3, 2, 4, 3, 2, 2, 2};
-    const int width = ledger_->viewport()->width();
-    QHeaderView* header = ledger_->horizontalHeader();
-    int needs[7];
-    int needed = 0;
-    for (int column = 0; column < 7; ++column) {
-      needs[column] = header->fontMetrics().horizontalAdvance(
-                          ledgerModel_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
-                      28;
-      needed += needs[column];
-    }
-    const int spare = width - needed;
-    for (int column = 0; column < 6; ++column)
-      header->resizeSection(column, spare >= 0 ? needs[column] + spare * kWeights[column] / 18
-                                               : width * kWeights[column] / 18);
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 QSize ItemsScreen::minimumSizeHint() const {
   // The wide form is chosen by the window's width, so its minimum must not hold a window that
   // is being narrowed: once narrower the page takes its narrow form, which needs less.

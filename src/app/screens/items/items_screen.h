@@ -140,7 +140,6 @@ class ItemsScreen : public QWidget {
   QSize minimumSizeHint() const override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

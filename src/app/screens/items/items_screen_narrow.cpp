@@ -224,7 +224,7 @@ void ItemsScreen::showMoreOptions() {
   };
   const Tile tiles[] = {{"📥", "Import Items", "import"},       {"📤", "Export Items", "export"},
                         {"📈", "Item wise PnL", "pnl"},          {"", "Additional Fields", "fields", Symbol::addCircle},
-                        {"📋", "Item Details", "details"},       {"⚠️", "Low Stock Sum...", "low"}};
+                        {"📋", "Item Details", "details"},       {"⚠️", "Low Stock Summary", "low"}};
   QPointer<ItemsScreen> self(this);
   for (int i = 0; i < 6; ++i) {
     auto* tile = new QToolButton;

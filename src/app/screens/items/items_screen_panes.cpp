@@ -22,6 +22,7 @@
 #include "utils/money_format.h"
 #include "utils/responsive.h"
 #include "widgets/elided_label.h"
+#include "widgets/fitted_columns.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/share_notice.h"
@@ -321,9 +322,10 @@ QWidget* ItemsScreen::buildDetailPane() {
   ledger_->setSelectionMode(QAbstractItemView::NoSelection);
   ledger_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ledger_->verticalHeader()->setDefaultSectionSize(34);
-  ledger_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  ledger_->horizontalHeader()->setStretchLastSection(true);
-  ledger_->viewport()->installEventFilter(this);
+  // The kind and the party's name take what the number, date and figures leave.
+  std::vector<FittedColumn> ledgerColumns(size_t(ledgerModel_.columnCount()), FittedColumn{FittedColumn::content});
+  ledgerColumns[0] = ledgerColumns[2] = {FittedColumn::text, 110};
+  fitColumnsToView(ledger_, std::move(ledgerColumns));
   connect(ledger_, &QTableView::clicked, this, [this](const QModelIndex& index) { openLedgerRow(index.row()); });
   ledger_->setStyleSheet(QStringLiteral("QTableView { border: 1px solid %1; border-radius: 8px; background: white; }"
                                         " QTableView::item { border-bottom: 1px solid %1; }")

@@ -17,6 +17,7 @@
 #include "utils/number_field.h"
 #include "widgets/date_filter_modal.h"
 #include "widgets/number_field_mark.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -262,7 +263,7 @@ void PaymentEditor::refresh() {
   receiptBadge_->setText(side_.numberBadge + receipt_->text());
   clearParty_->setVisible(party_.has_value());
   if (party_) {
-    partyButton_->setText(party_->name + QStringLiteral("     Due: ") + formatRupees(party_->currentBalance));
+    partyButton_->setText(literalAmpersands(party_->name + QStringLiteral("     Due: ") + formatRupees(party_->currentBalance)));
     balance_->setText(QStringLiteral("BAL: ") + formatRupees(party_->currentBalance) +
                       (openInvoices_ > 0 ? side_.openDocumentsLine.arg(openInvoices_) : QString()));
     balance_->setStyleSheet(colour(owed(party_->currentBalance) ? theme::kDanger : theme::kSuccess));

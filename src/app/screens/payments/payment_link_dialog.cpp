@@ -2,6 +2,7 @@
 
 #include "models/shown_date.h"
 #include "utils/money_format.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -137,11 +138,13 @@ PaymentLinkDialog::PaymentLinkDialog(const PaymentSide& side, const QString& par
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   auto* done = new QPushButton(compact_ ? QStringLiteral("Done") : QStringLiteral("Done / Link Payment"));
   done->setObjectName(QStringLiteral("linkDone"));
-  done->setDefault(true);
   done->setMinimumWidth(compact_ ? 90 : 180);
   buttons->addWidget(cancel);
   buttons->addWidget(done);
   layout->addLayout(buttons);
+  // A pressed "Auto Allocate (FIFO)" would otherwise become the default and, drawn bold in
+  // the width of its plain text, lose its last letters.
+  setMainButton(*this, done);
 
   connect(fifo, &QPushButton::clicked, this, &PaymentLinkDialog::autoAllocate);
   connect(clear, &QPushButton::clicked, this, &PaymentLinkDialog::clearRows);

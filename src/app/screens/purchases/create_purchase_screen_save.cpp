@@ -27,6 +27,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/number_field_mark.h"
 #include "widgets/page_escape.h"
+#include "widgets/plain_label.h"
 #include "widgets/share_notice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -181,7 +182,7 @@ void CreatePurchaseScreen::share() {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // "&&": an ampersand of the texts is shown, not taken as a shortcut mark.
   QAction* print = menu->addAction(symbolIcon(Symbol::receipt, theme::kText, 16),
-                                   state_.tr(QStringLiteral("save_and_print")).replace('&', QLatin1String("&&")), this,
+                                   literalAmpersands(state_.tr(QStringLiteral("save_and_print"))), this,
                                    &CreatePurchaseScreen::saveAndPrint);
   print->setObjectName(QStringLiteral("purchase:saveAndPrint"));
   QAction* pdf = menu->addAction(symbolIcon(Symbol::upload, theme::kText, 16), QStringLiteral("Save && Share PDF"),

@@ -8,9 +8,11 @@
 #include "screens/purchases/purchase_rows_model.h"
 #include "screens/purchases/supplier_search_dialog.h"
 #include "utils/money_format.h"
-#include "widgets/digit_fields.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/date_picker.h"
+#include "widgets/digit_fields.h"
+#include "widgets/elided_label.h"
+#include "widgets/plain_label.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -72,12 +74,6 @@ QPushButton* valueButton(const QString& name) {
   button->setObjectName(name);
   button->setStyleSheet(valueStyle(theme::kText));
   return button;
-}
-
-// The text cut with an ellipsis to the widget's width once it has one.
-QString fitted(const QWidget* widget, const QString& text, int reserve) {
-  if (widget->width() < 100) return text;
-  return widget->fontMetrics().elidedText(text, Qt::ElideRight, widget->width() - reserve);
 }
 
 // A bar across the section that opens and closes the part under it.
@@ -468,8 +464,7 @@ void CreatePurchaseScreen::refreshCard() {
     const QString name = draft.supplier ? draft.supplier->name : draft.keptParty ? draft.keptParty->name : QString();
     const bool chosen = draft.supplier.has_value() || draft.keptParty.has_value();
     const QString text = chosen ? name : QStringLiteral("Search Supplier by Name/Phone *");
-    supplierPicker_->setText(fitted(supplierPicker_, text, 40));
-    supplierPicker_->setToolTip(text);
+    keepButtonTextElided(supplierPicker_, text);
     supplierPicker_->setIcon(chosen ? QIcon() : symbolIcon(Symbol::search, theme::kMutedText, 16));
     supplierPicker_->setLayoutDirection(chosen ? Qt::LeftToRight : Qt::RightToLeft);
     supplierPicker_->setStyleSheet(
@@ -512,7 +507,7 @@ void CreatePurchaseScreen::refreshCard() {
     poChip_->setVisible(!page_.showMoreDetails && !po.isEmpty());
   }
   if (godownRow_) {
-    godownRow_->setText(QStringLiteral("Godown: ") + draft.godown + QStringLiteral("  ▾"));
+    godownRow_->setText(literalAmpersands(QStringLiteral("Godown: ") + draft.godown + QStringLiteral("  ▾")));
     // A company without godowns has none to choose.
     godownRow_->setVisible(!billing::godownChoices(state_.godowns(), draft.godown).isEmpty());
   }
@@ -526,8 +521,7 @@ void CreatePurchaseScreen::refreshExtras() {
     sacButton_->setText(draft.freightSac.isEmpty() ? QStringLiteral("Add SAC") : QStringLiteral("SAC: ") + draft.freightSac);
   const auto show = [](QPushButton* button, const QString& label, bool held) {
     if (!button) return;
-    button->setText(fitted(button, label, 16));
-    button->setToolTip(label);
+    keepButtonTextElided(button, label);
     const QColor ink = held ? theme::kInfo : theme::kMutedText;
     button->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; color: %1; background: %2;"
                                          " border: 1px solid %3; border-radius: %4px; }")

@@ -17,6 +17,7 @@
 #include "widgets/document_action_sheet.h"
 #include "widgets/document_details_dialog.h"
 #include "widgets/document_status_color.h"
+#include "widgets/fitted_columns.h"
 #include "widgets/message_bar.h"
 #include "widgets/pdf_preview_dialog.h"
 #include "widgets/register_export.h"
@@ -317,14 +318,11 @@ void PurchasesScreen::applyFeature() {
       purchaseColumns(payments),
       [payments](const Invoice& d, int column, int role) { return purchaseCell(d, payments, column, role); },
       payments ? int(pActions) : int(bActions));
-  QHeaderView* head = table_->horizontalHeader();
-  const std::vector<int> widths = payments ? std::vector<int>{110, 130, 220, 130, 140, 110, 200}
-                                           : std::vector<int>{100, 130, 220, 110, 130, 130, 100, 100, 200};
-  for (size_t c = 0; c < widths.size(); ++c) {
-    head->setSectionResizeMode(static_cast<int>(c), QHeaderView::Interactive);
-    table_->setColumnWidth(static_cast<int>(c), widths[c]);
-  }
-  head->setSectionResizeMode(int(pParty), QHeaderView::Stretch);
+  // The row buttons keep their room; the party's name takes what the figures leave.
+  std::vector<FittedColumn> fit(size_t(payments ? int(pActions) : int(bActions)) + 1, FittedColumn{FittedColumn::content});
+  fit[size_t(pParty)] = {FittedColumn::text, 160};
+  fit.back() = {FittedColumn::fixed, 200};
+  fitColumnsToView(table_, std::move(fit));
   statusPicker_->clear();
   for (const QString& value : purchaseStatusValues())
     statusPicker_->addItem(value == QLatin1String("All") ? QStringLiteral("All ") + feature_ : value, value);

@@ -4,6 +4,7 @@
 #include "screens/reports/report_figure_section.h"
 #include "screens/reports/report_view_families.h"
 #include "widgets/card.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -476,7 +477,7 @@ GstReturnView::GstReturnView(const GstReturnPage& page, bool wide, std::function
 }
 
 QPushButton* GstReturnView::actionButton(const QString& text, ReportAction action, bool filled) {
-  auto* b = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")));
+  auto* b = new QPushButton(literalAmpersands(text));
   b->setObjectName(action == ReportAction::shareWithCa ? QStringLiteral("reports:gstShare")
                                                        : QStringLiteral("reports:gstExport"));
   b->setCursor(Qt::PointingHandCursor);

@@ -10,6 +10,7 @@
 #include "screens/reports/statement_panel_view.h"
 #include "core/utils/run_on_worker.h"
 #include "widgets/date_filter_modal.h"
+#include "widgets/elided_label.h"
 #include "widgets/search_field.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -257,8 +258,7 @@ QWidget* ReportsScreen::buildCatalogue(bool narrow) {
     rows->addWidget(band);
     groupHeaders_.insert(group.title, band);
     for (const QString& name : group.names) {
-      // "&" would mark a shortcut letter in a button's text.
-      auto* row = new QPushButton(QString(name).replace(u'&', QStringLiteral("&&")));
+      auto* row = new QPushButton;
       row->setObjectName(QStringLiteral("reports:row:") + name);
       row->setCursor(Qt::PointingHandCursor);
       row->setStyleSheet(rowStyle());
@@ -266,6 +266,8 @@ QWidget* ReportsScreen::buildCatalogue(bool narrow) {
         row->setLayoutDirection(Qt::RightToLeft);
         row->setIcon(symbolIcon(Symbol::chevronRight, theme::kMutedText, 16));
       }
+      // A long name takes a second line of the narrow list before it is cut.
+      keepButtonTextElided(row, name, 2);
       connect(row, &QPushButton::clicked, this, [this, name] { selectReport(name); });
       rows->addWidget(row);
       rows_.insert(name, row);

@@ -24,6 +24,7 @@
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_escape.h"
+#include "widgets/plain_label.h"
 #include "widgets/rating_dialog.h"
 #include "widgets/share_notice.h"
 #include "widgets/symbols.h"
@@ -253,7 +254,7 @@ QWidget* CreateSaleScreen::buildTitleRow() {
     menu->clear();
     for (const QString& name : state_->godownChoices()) {
       const QString shown = name == QLatin1String("Main Godown") ? app_.tr(QStringLiteral("main_godown")) : name;
-      menu->addAction(shown, this, [this, name] { state_->setGodown(name); });
+      menu->addAction(literalAmpersands(shown), this, [this, name] { state_->setGodown(name); });
     }
   });
   godownButton_->setMenu(menu);
@@ -338,7 +339,7 @@ QWidget* CreateSaleScreen::buildActionBar() {
   row->setSpacing(12);
   row->addStretch(1);
   auto* print = new QPushButton(symbolIcon(Symbol::receipt, theme::kPrimary, 16), 
-                                 app_.tr(QStringLiteral("save_and_print")).replace(QLatin1String("&"), QLatin1String("&&")));
+                                 literalAmpersands(app_.tr(QStringLiteral("save_and_print"))));
   print->setObjectName(QStringLiteral("sale:saveAndPrint"));
   print->setProperty("role", "outline");
   auto* save = new QPushButton(app_.tr(QStringLiteral("save")));
@@ -387,8 +388,8 @@ void CreateSaleScreen::refresh() {
   pageTitle_->setText(title);
 
   const QString godown = state_->draft().godown;
-  godownButton_->setText(app_.tr(QStringLiteral("godown")) + ": " +
-                         (godown == QLatin1String("Main Godown") ? app_.tr(QStringLiteral("main_godown")) : godown));
+  godownButton_->setText(literalAmpersands(app_.tr(QStringLiteral("godown")) + ": " +
+                                           (godown == QLatin1String("Main Godown") ? app_.tr(QStringLiteral("main_godown")) : godown)));
   godownButton_->setVisible(!state_->godownChoices().isEmpty());
   const bool cash = state_->draft().isCashSale;
   for (QPushButton* b : cashButtons_) b->setChecked(cash);

@@ -1,5 +1,6 @@
 #include "screens/sales/sale_choice_sheet.h"
 
+#include "widgets/plain_label.h"
 #include "widgets/theme.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ SaleChoiceSheet::SaleChoiceSheet(QWidget* window, const QString& heading, const 
 }
 
 QPushButton* SaleChoiceSheet::addEntry(const QString& text, std::function<void()> action, const QColor& ink) {
-  auto* entry = new QPushButton(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+  auto* entry = new QPushButton(literalAmpersands(text));
   entry->setObjectName(objectName() + QStringLiteral(":entry"));
   entry->setFlat(true);
   entry->setCursor(Qt::PointingHandCursor);

@@ -7,6 +7,7 @@
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 #include "widgets/number_field_mark.h"
+#include "widgets/plain_label.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/text_if_changed.h"
@@ -328,7 +329,7 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
   auto* internet = new QLabel(QStringLiteral("Internet is required to upload"));
   theme::setRole(internet, "caption");
   r->addWidget(internet);
-  termsToggle_ = new QPushButton(QStringLiteral("Terms & Conditions").replace(QLatin1String("&"), QLatin1String("&&")));
+  termsToggle_ = new QPushButton(literalAmpersands(QStringLiteral("Terms & Conditions")));
   termsToggle_->setObjectName(QStringLiteral("sale:narrowTermsToggle"));
   termsToggle_->setCheckable(true);
   termsToggle_->setFlat(true);
@@ -470,9 +471,8 @@ void SaleNarrowTotalsSection::refresh() {
   setTextIfChanged(description_, draft.billDescription.value_or(QString()));
   const QString photo = state_.hasPhoto() ? QStringLiteral("✓") : QString();
   if (photo_->text() != photo) photo_->setText(photo);
-  QString document = state_.hasDocument() ? QStringLiteral("✓ ") + state_.attachedDocument()->fileName
-                                          : QStringLiteral("Add Document");
-  document.replace(QLatin1String("&"), QLatin1String("&&"));
+  const QString document = literalAmpersands(state_.hasDocument() ? QStringLiteral("✓ ") + state_.attachedDocument()->fileName
+                                                                   : QStringLiteral("Add Document"));
   if (document_->text() != document) document_->setText(document);
   setTextIfChanged(notes_, draft.notes);
 }

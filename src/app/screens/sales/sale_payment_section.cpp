@@ -8,6 +8,7 @@
 #include "screens/billing_shared/payment_type_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "services/file_download_service.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -104,8 +105,7 @@ QPushButton* SalePaymentSection::attachmentButton(const QString& name) {
 
 void SalePaymentSection::showAttachment(QPushButton* button, const QString& label, bool highlighted) {
   // Restyling is slow; every keystroke of the bill refreshes the section.
-  const QString shown = label + (highlighted ? QStringLiteral("|on|") : QStringLiteral("|off|")) +
-                        QString::number(button->width());
+  const QString shown = label + (highlighted ? QStringLiteral("|on|") : QStringLiteral("|off|"));
   if (button->property("shown").toString() == shown) return;
   button->setProperty("shown", shown);
   const QColor ink = highlighted ? theme::kStaffAccent : theme::kMutedText;
@@ -113,9 +113,7 @@ void SalePaymentSection::showAttachment(QPushButton* button, const QString& labe
   if (button == photo_) symbol = Symbol::camera;
   if (button == document_) symbol = Symbol::document;
   button->setIcon(symbolIcon(symbol, ink, 16));
-  button->setToolTip(label);
-  const int room = std::max(120, button->width() - 48);
-  button->setText(button->fontMetrics().elidedText(label, Qt::ElideRight, room));
+  keepButtonTextElided(button, label);
   button->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; color: %1; background: %2;"
                                        " border: 1px solid %3; border-radius: %4px; }")
                             .arg(ink.name(), highlighted ? theme::tint(theme::kStaffAccent, 0.10).name() : QStringLiteral("white"),

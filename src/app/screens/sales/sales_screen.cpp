@@ -248,11 +248,12 @@ void SalesScreen::applyFeature() {
       },
       salesActionsColumn(payments));
   if (!payments) table_->setItemDelegateForColumn(sales_columns::docNumber, numberDelegate_);
-  // The row buttons keep their room: at 1366 px beside the sidebar the other columns narrow.
-  const std::vector<int> widths = payments ? std::vector<int>{110, 110, 220, 130, 130, 120, 90, 270}
-                                           : std::vector<int>{100, 150, 200, 110, 110, 110, 110, 100, 90, 190};
-  fitColumnsToView(table_, widths, payments ? int(sales_columns::payParty) : int(sales_columns::docParty),
-                   salesActionsColumn(payments));
+  // The row buttons keep their room; the party's name takes what the figures leave.
+  const int columns = payments ? int(sales_columns::payCount) : int(sales_columns::docCount);
+  std::vector<FittedColumn> fit(size_t(columns), FittedColumn{FittedColumn::content});
+  fit[size_t(payments ? int(sales_columns::payParty) : int(sales_columns::docParty))] = {FittedColumn::text, 160};
+  fit[size_t(salesActionsColumn(payments))] = {FittedColumn::fixed, payments ? 270 : 190};
+  fitColumnsToView(table_, std::move(fit));
   readAll();
   refilter({}, true);
 }

@@ -17,6 +17,7 @@
 #include "widgets/card.h"
 #include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 #include "widgets/unavailable_page.h"
@@ -252,7 +253,7 @@ QWidget* BusinessProfileScreen::buildDesktop() {
   for (const SettingsCategory& category : settingsCategories()) {
     const bool current = category.name == selected_;
     auto* button = new QPushButton(symbolIcon(category.symbol, current ? theme::kAccent : theme::kSidebarText, 18),
-                                   QStringLiteral("  ") + QString(category.name).replace("&", "&&"));
+                                   QStringLiteral("  ") + literalAmpersands(category.name));
     button->setObjectName(QStringLiteral("settings:category:") + category.name);
     button->setProperty("selected", current);
     button->setCursor(Qt::PointingHandCursor);
@@ -365,7 +366,7 @@ QWidget* BusinessProfileScreen::buildHub() {
     if (!first) categories->body()->addWidget(line(theme::kBorder));
     first = false;
     auto* button = new QPushButton(symbolIcon(category.symbol, theme::kPrimary, 18),
-                                   QStringLiteral("  ") + QString(category.name).replace("&", "&&"));
+                                   QStringLiteral("  ") + literalAmpersands(category.name));
     button->setObjectName(QStringLiteral("settings:category:") + category.name);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px 10px; border: none;"

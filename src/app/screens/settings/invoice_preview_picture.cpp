@@ -346,7 +346,7 @@ NodePtr gstTheme2(const PreviewInputs& in) {
   }
   if (c.signature) {
     footer.push_back(flexed(
-        col({filled(oneLine(QStringLiteral("For : ") + d.name, kBody, true, kIndigo), kIndigoBand), spacer(1, 24),
+        col({filled(t(QStringLiteral("For : ") + d.name, kBody, true, kIndigo), kIndigoBand), spacer(1, 24),
              padded(t(c.signatureText, kSmall, false, kGrey, Qt::AlignHCenter), Insets::symmetric(4, 3))},
             0),
         3));

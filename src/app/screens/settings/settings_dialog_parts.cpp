@@ -1,5 +1,6 @@
 #include "screens/settings/settings_dialog_parts.h"
 
+#include "widgets/plain_label.h"
 #include "widgets/theme.h"
 
 #include <QBoxLayout>
@@ -32,7 +33,7 @@ QPushButton* settingsDialogButtons(QDialog* dialog, QBoxLayout* layout, const QS
   theme::setRole(cancel, "outline");
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   row->addWidget(cancel);
-  auto* accept = new QPushButton(QString(acceptText).replace(QLatin1Char('&'), QLatin1String("&&")));
+  auto* accept = new QPushButton(literalAmpersands(acceptText));
   accept->setObjectName(acceptName);
   accept->setDefault(true);
   theme::setRole(accept, "primary");

@@ -5,6 +5,7 @@
 #include "widgets/checkbox_row.h"
 #include "widgets/click_beside.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/section_card.h"
 
 #include <QCheckBox>
@@ -71,7 +72,7 @@ QComboBox* SettingsPage::choiceBox(const QString& key, const QStringList& choice
 }
 
 QCheckBox* SettingsPage::keyBox(const QString& key, const QString& text) {
-  auto* box = new QCheckBox(text);
+  auto* box = new QCheckBox(literalAmpersands(text));
   box->setObjectName(QStringLiteral("setting:") + key);
   connect(box, &QCheckBox::clicked, this, [this, key](bool on) { session_.save(key, on); });
   track(key, box);

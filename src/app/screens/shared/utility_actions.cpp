@@ -7,6 +7,7 @@
 #include "services/csv_transfer_service.h"
 #include "services/file_download_service.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/theme.h"
 
 #include <QDateTime>
@@ -81,7 +82,7 @@ CsvImportDialog::CsvImportDialog(Kind kind, QWidget* parent) : QDialog(parent), 
   theme::setRole(template_, "outline");
   cancel_ = new QPushButton(QStringLiteral("Cancel"));
   cancel_->setObjectName(QStringLiteral("cancelImport"));
-  import_ = new QPushButton(QStringLiteral("Select File & Import").replace('&', "&&"));
+  import_ = new QPushButton(literalAmpersands(QStringLiteral("Select File & Import")));
   import_->setObjectName(QStringLiteral("selectFileAndImport"));
   theme::setRole(import_, "primary");
   import_->setDefault(true);

@@ -5,6 +5,7 @@
 #include "screens/shell/shell_screen.h"
 #include "widgets/badge.h"
 #include "widgets/elided_label.h"
+#include "widgets/plain_label.h"
 #include "widgets/text_if_changed.h"
 #include "widgets/theme.h"
 
@@ -261,12 +262,10 @@ void MobileDrawer::showNames() {
   const QString business = ShellScreen::businessName(state);
   const QString user = ShellScreen::displayName(state);
   if (businessTile_) businessTile_->setText(business.left(1).toUpper());
-  if (businessTitle_)
-    businessTitle_->setText(businessTitle_->fontMetrics().elidedText(business, Qt::ElideRight, 150).replace('&', "&&") +
-                            QStringLiteral("  ⇄"));
+  if (businessTitle_) keepButtonTextElided(businessTitle_, business);
   if (auto* name = qobject_cast<ElidedLabel*>(userName_)) name->setFullText(user);
   if (avatar_) avatar_->setText(mobile::avatarLetter(user));
-  if (footerName_) footerName_->setText(footerName_->fontMetrics().elidedText(user, Qt::ElideRight, 200));
+  if (auto* name = qobject_cast<ElidedLabel*>(footerName_)) name->setFullText(user);
   if (accountLine_) accountLine_->setText(mobile::accountLine(state));
 }
 
@@ -295,6 +294,13 @@ QWidget* MobileDrawer::buildHeader() {
   title->setFlat(true);
   title->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 700; font-size: 14px; text-align: left;"
                                       " border: none; background: transparent; padding: 0; }"));
+  // The swap mark stays in sight at the end of the name's room.
+  auto* swapRow = new QHBoxLayout(title);
+  swapRow->setContentsMargins(0, 0, 0, 0);
+  swapRow->addStretch(1);
+  auto* swap = new QLabel(QStringLiteral("⇄"));
+  swap->setObjectName(QStringLiteral("drawerBusinessSwap"));
+  swapRow->addWidget(swap);
   businessTitle_ = title;
   onTap(title, this, [this] { closeThen([this] { shell_.openManageCompanies(); }); });
   lines->addWidget(title);
@@ -341,7 +347,7 @@ QWidget* MobileDrawer::buildGroup(const DrawerGroup& group, int index) {
                                      "QPushButton:hover { background: %2; border-radius: 8px; }")
                           .arg(theme::kText.name(), theme::kBackground.name()));
   head->setIcon(symbolIcon(group.symbol, group.accent, 20));
-  head->setText(QStringLiteral("  ") + QString(group.title).replace('&', "&&"));
+  head->setText(QStringLiteral("  ") + literalAmpersands(group.title));
   auto* headRow = new QHBoxLayout(head);
   headRow->setContentsMargins(0, 0, 8, 0);
   headRow->addStretch(1);
@@ -401,7 +407,7 @@ QWidget* MobileDrawer::buildFooter() {
   who->addWidget(avatar_);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(0);
-  auto* name = new QLabel;
+  auto* name = new ElidedLabel;
   name->setObjectName(QStringLiteral("drawerFooterName"));
   name->setStyleSheet(QStringLiteral("font-weight: 700;"));
   footerName_ = name;
@@ -587,7 +593,7 @@ void MobileFrame::rebuildAppBar() {
     const QString arrow = QStringLiteral(" ▾");
     const QFontMetrics metrics = title->fontMetrics();
     const int room = std::max(60, shell_.width() - 4 * 44 - 80 - metrics.horizontalAdvance(arrow));
-    title->setText(metrics.elidedText(ShellScreen::businessName(state), Qt::ElideRight, room).replace('&', "&&") + arrow);
+    title->setText(literalAmpersands(metrics.elidedText(ShellScreen::businessName(state), Qt::ElideRight, room)) + arrow);
     onTap(title, this, [this] { shell_.openManageCompanies(); });
     row->addWidget(title, 1);
     auto* search = barButton(Symbol::search, QStringLiteral("Search"), QStringLiteral("appBarSearch"));

@@ -45,10 +45,8 @@ NodePtr gst2SummaryRow(const QString& label, const QString& value, const QColor&
 }
 
 // A section heading: a strip across its box in light indigo with bold dark indigo text.
-NodePtr headingStrip(const QString& label, bool oneLine = false) {
-  TextStyle style = topSized(8, true).withColor(kIndigoText);
-  if (oneLine) style = style.oneLine();
-  return box(text(label, style), BoxStyle{kIndigoFill, {}, 0, 0, Insets::symmetric(5, 3)});
+NodePtr headingStrip(const QString& label) {
+  return box(text(label, topSized(8, true).withColor(kIndigoText)), BoxStyle{kIndigoFill, {}, 0, 0, Insets::symmetric(5, 3)});
 }
 
 NodePtr section(NodePtr content) { return box(std::move(content), BoxStyle{{}, kTheme2Slate, 0.8, 0, {}}); }
@@ -266,7 +264,8 @@ NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
   NodePtr picture = doc.signatureImage && !doc.signatureImage->isNull()
                         ? image(*doc.signatureImage, 90, 24, ImageFit::Contain)
                         : spacer(1, 20);
-  NodePtr signature = column({headingStrip("For : " + b.name, true), picture,
+  // A long company name takes a second line of the strip rather than losing its end.
+  NodePtr signature = column({headingStrip("For : " + b.name), picture,
                       box(text(doc.signatureText, topSized(8, true).withAlign(Qt::AlignHCenter)), BoxStyle{{}, {}, 0, 0, Insets::symmetric(5, 3)})},
                      ColumnStyle{0, CrossAlign::Stretch, true});
   if (!doc.print.terms) return boxColumns({flexed(bank, 4), flexed(signature, 3)}, 60);

@@ -1,6 +1,7 @@
 #include "auth_fixture.h"
 #include "core/utils/passcode_guard.h"
 #include "screens/auth/passcode_lock_screen.h"
+#include "widgets/elided_label.h"
 
 #include <QKeyEvent>
 
@@ -113,6 +114,36 @@ TEST_F(PasscodeLockTest, ForgottenPasscodeSaysTheResetNeedsACloudAddressAndStays
   forgot->click();
   EXPECT_TRUE(messageBarText(lock.get()).contains("no cloud address is set"));
   EXPECT_FALSE(state->isPasscodeUnlocked());
+}
+
+// The company's name takes the window's width above the keypad: whole on a wide window, cut
+// at its end with an ellipsis (its whole name the tip) only on one too narrow for it.
+TEST_F(PasscodeLockTest, TheCompanysNameIsWholeWhereTheWindowHasRoom) {
+  Business company = *state->currentBusiness();
+  company.name = QStringLiteral("Shree Ganesh Kirana & General Provision Store");
+  state->updateBusiness(company);
+  auto lock = makeLock();
+  struct Case {
+    int width;
+    bool whole;
+  };
+  for (const Case& c : {Case{1366, true}, Case{600, true}, Case{320, false}}) {
+    SCOPED_TRACE(c.width);
+    lock->resize(c.width, 768);
+    QApplication::processEvents();
+    auto* name = lock->findChild<ElidedLabel*>("passcodeCompany");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->fullText(), company.name);
+    EXPECT_EQ(name->text() == company.name, c.whole) << name->text().toStdString();
+    if (!c.whole) {
+      EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
+      EXPECT_EQ(name->toolTip(), company.name);
+    }
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << "nothing clipped";
+    EXPECT_GE(name->geometry().left(), 0);
+    EXPECT_LE(name->geometry().right(), lock->width());
+    if (c.width == 1366) save(lock.get(), "passcode_lock_long_company");
+  }
 }
 
 TEST_F(PasscodeLockTest, ScreenshotsOfTheLockReadyAndLockedOut) {

@@ -32,7 +32,7 @@ TEST_F(MobileDashboardTest, NarrowWindowShowsHeroTabsAndTheTransactionList) {
   EXPECT_TRUE(body().isVisible());
   EXPECT_FALSE(body().isSingleScroll());
   EXPECT_EQ(textOf("mobile:revenue"), "₹ 2,000.00");  // the month's two live sales; the cancelled one counts nowhere
-  EXPECT_EQ(find<QToolButton>("mobile:periodChip")->toolTip(), "This Month");
+  EXPECT_EQ(find<QToolButton>("mobile:periodChip")->text(), "This Month ▾") << "whole, beside the room it has";
   EXPECT_TRUE(find<QPushButton>("mobile:sendDues")->isVisible());
   EXPECT_TRUE(find<QPushButton>("mobile:insights")->isVisible());
   EXPECT_EQ(textOf("mobile:receive:value"), "₹ 15,500.40");
@@ -217,6 +217,9 @@ TEST_F(MobileDashboardTest, PartySheetsOpenTheRealImportExportAndSettings) {
   body().showPartySettingsSheet();
   settle();
   EXPECT_EQ(find<QPushButton>("settings:credit"), nullptr);
+  // Its "&" shows as typed, not as an underline under the "S".
+  EXPECT_EQ(find<QPushButton>("settings:reminders")->text(),
+            "Automated Payment Reminders\nConfigure WhatsApp && SMS overdue alerts");
   body().showNetworkDialog();
   settle();
   EXPECT_NE(find<QPushButton>("network:close"), nullptr);

@@ -544,7 +544,7 @@ TEST_F(ItemsScreenTest, NarrowListSearchesFiltersAndOpensCards) {
   ASSERT_NE(narrow, nullptr);
   EXPECT_TRUE(narrow->isVisible());
   EXPECT_TRUE(page.findChild<QWidget*>("items:quickLinks")->isVisible());
-  EXPECT_EQ(page.findChild<QToolButton*>("items:link:stock_summary")->text(), "📦\nStock Sum...");
+  EXPECT_EQ(page.findChild<QToolButton*>("items:link:stock_summary")->text(), "📦\nStock Summary") << "whole where the link has the room";
 
   narrow->searchField()->setText(" pen");
   EXPECT_EQ(listedNames(), QStringList({"ball pen", "pen drive", "Stapler"})) << "the narrow field trims its text";

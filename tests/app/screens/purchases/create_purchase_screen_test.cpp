@@ -6,6 +6,7 @@
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
 #include "screens/purchases/purchases_register_rows.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/time_picker.h"
 
@@ -495,7 +496,7 @@ TEST_F(CreatePurchaseScreenTest, AnOpenedBillKeepsItsPartyWhateverItsType) {
   orphan.partyName = QStringLiteral("Gone Traders");
   orphan.partyGstin = QStringLiteral("10ABCDE1234F1Z5");
   open(1366, QStringLiteral("Purchase Bills"), orphan, true);
-  EXPECT_EQ(find<QPushButton>("purchase:supplierPicker")->toolTip(), "Gone Traders");
+  EXPECT_EQ(buttonFullText(find<QPushButton>("purchase:supplierPicker")), "Gone Traders");
   click("purchase:save");
   bool found = false;
   for (const Invoice& doc : docs(InvoiceType::purchase)) {

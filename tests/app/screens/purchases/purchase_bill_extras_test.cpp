@@ -10,6 +10,7 @@
 #include "services/file_download_service.h"
 #include "support/scripted_barcode_scanner.h"
 #include "support/shown_dialog.h"
+#include "widgets/elided_label.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -73,7 +74,7 @@ class PurchaseExtrasTest : public PurchaseScreenTest {
     screen->scanBarcodeDirectlyWithCamera();
     QApplication::processEvents();
   }
-  QString buttonText(const char* name) const { return find<QPushButton>(name)->toolTip(); }
+  QString buttonText(const char* name) const { return buttonFullText(find<QPushButton>(name)); }
 };
 
 TEST_F(PurchaseExtrasTest, ScannedCodesFillOrCountUpTheRowsAndUnknownCodesOpenTheScanner) {
@@ -193,7 +194,7 @@ TEST_F(PurchaseExtrasTest, TheSupplierSearchChoosesAndTheCardShowsTheBalance) {
   auto* balance = find<QLabel>("purchase:supplierBalance");
   EXPECT_EQ(balance->text(), "BAL: -₹ 1,500.00");
   EXPECT_TRUE(balance->styleSheet().contains(theme::kDanger.name()));
-  EXPECT_EQ(find<QPushButton>("purchase:supplierPicker")->toolTip(), "Ravi Traders");
+  EXPECT_EQ(buttonFullText(find<QPushButton>("purchase:supplierPicker")), "Ravi Traders");
 
   // A phone typed after the choice is the one saved.
   typeInto("purchase:supplierPhone", QStringLiteral("90000 12345"));
@@ -204,6 +205,31 @@ TEST_F(PurchaseExtrasTest, TheSupplierSearchChoosesAndTheCardShowsTheBalance) {
   EXPECT_EQ(docs(InvoiceType::purchase)[0].partyName, "Ravi Traders");
 }
 
+// A supplier's "&" shows as typed in the picker of a new bill and of the same bill reopened,
+// not as an underline under the next letter; the whole name is the one the picker keeps.
+TEST_F(PurchaseExtrasTest, ASuppliersAmpersandShowsAsTypedInNewAndEditBill) {
+  const Party grain = stored(party(QStringLiteral("Grain & Edible Oil Suppliers"), 0, PartyType::supplier));
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "Edit Bill" : "New Bill");
+    if (reopened) {
+      ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
+      open(1366, QStringLiteral("Purchase Bills"), docs(InvoiceType::purchase)[0]);
+    } else {
+      open(1366);
+      screen->setSupplier(grain);
+    }
+    QApplication::processEvents();
+    auto* picker = find<QPushButton>("purchase:supplierPicker");
+    EXPECT_EQ(picker->text(), "Grain && Edible Oil Suppliers");
+    EXPECT_EQ(buttonFullText(picker), grain.name);
+    EXPECT_TRUE(picker->toolTip().isEmpty()) << "whole, so no tip repeats it";
+    if (!reopened) {
+      screen->editor().selectItem(0, sugar);
+      click("purchase:save");
+    }
+  }
+}
+
 TEST_F(PurchaseExtrasTest, TheClearIconEmptiesSupplierAndPhone) {
   Party ravi = party(QStringLiteral("Ravi Traders"), 0, PartyType::supplier);
   open(1366);
@@ -211,7 +237,7 @@ TEST_F(PurchaseExtrasTest, TheClearIconEmptiesSupplierAndPhone) {
   find<QToolButton>("purchase:supplierClear")->click();
   EXPECT_FALSE(screen->editor().draft().supplier.has_value());
   EXPECT_EQ(find<QLineEdit>("purchase:supplierPhone")->text(), "");
-  EXPECT_EQ(find<QPushButton>("purchase:supplierPicker")->toolTip(), "Search Supplier by Name/Phone *");
+  EXPECT_EQ(buttonFullText(find<QPushButton>("purchase:supplierPicker")), "Search Supplier by Name/Phone *");
 }
 
 TEST_F(PurchaseExtrasTest, ASupplierCreatedFromTheSearchIsNamedAsTypedAndGoesIntoTheBill) {

@@ -463,6 +463,15 @@ TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmpt
   dialog.resize(850, 420);
   dialog.show();
   QApplication::processEvents();
+  // Pressed, the FIFO button does its work and stays as it was drawn: it does not become the
+  // default, drawn bold in the width of its plain text with its last letters gone.
+  auto* fifo = dialog.findChild<QPushButton*>("autoAllocate");
+  ASSERT_NE(fifo, nullptr);
+  QTest::mouseClick(fifo, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(fifo->isDefault());
+  EXPECT_TRUE(dialog.findChild<QPushButton*>("linkDone")->isDefault());
+  EXPECT_EQ(dialog.lastMessage(), "Please enter received amount first to auto-allocate.");
   QDir().mkpath(outputDir() + "/sales");
   dialog.grab().save(outputDir() + "/sales/payment_link_dialog.png");
 

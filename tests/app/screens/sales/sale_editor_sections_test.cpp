@@ -12,6 +12,7 @@
 #include "support/fake_platform.h"
 #include "utils/money_format.h"
 #include "widgets/date_picker.h"
+#include "widgets/elided_label.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -223,6 +224,27 @@ TEST_F(SaleEditorSectionsTest, PartyAndDates) {
   screenshot(QStringLiteral("sale_party_and_dates_1366x768"));
 }
 
+// A billing name longer than its field shows from its start, as it is read, not its end.
+TEST_F(SaleEditorSectionsTest, ALongBillingNameShowsItsStart) {
+  Party shop;
+  shop.name = QStringLiteral("Shree Ganesh Kirana & General Provision Store Private Limited");
+  shop.phone = QStringLiteral("9845012349");
+  shop.type = PartyType::customer;
+  shop = app->addParty(shop);
+  openPage();
+  state().chooseCustomer(shop);
+  settle();
+  auto* billing = find<QLineEdit>("sale:billingName");
+  ASSERT_EQ(billing->text(), shop.name);
+  ASSERT_LT(billing->width(), billing->fontMetrics().horizontalAdvance(shop.name)) << "the field is shorter than the name";
+  EXPECT_EQ(billing->cursorPosition(), 0);
+  // Typed into, the field keeps the cursor where the typing is.
+  billing->setFocus();
+  billing->end(false);
+  QTest::keyClicks(billing, QStringLiteral(" X"));
+  EXPECT_EQ(billing->cursorPosition(), billing->text().size());
+}
+
 TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   app->updateSetting(QStringLiteral("loyalty_redeem_rate"), QStringLiteral("2"));
   BankAccount hdfc;
@@ -350,7 +372,7 @@ TEST_F(SaleEditorSectionsTest, Dialogs) {
   desktop.shell.pickAnswer = path;
   find<QPushButton>("sale:addDocument")->click();
   settle();
-  EXPECT_EQ(find<QPushButton>("sale:addDocument")->toolTip(), QStringLiteral("✓ order.pdf"));
+  EXPECT_EQ(buttonFullText(find<QPushButton>("sale:addDocument")), QStringLiteral("✓ order.pdf"));
   EXPECT_EQ(message(), QStringLiteral("Document \"order.pdf\" attached successfully!"));
   QString size;
   whenOpen<AttachmentDialog>([&](AttachmentDialog* d) {
@@ -576,7 +598,7 @@ TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
   });
   find<QPushButton>("sale:addDescription")->click();
   settle();
-  EXPECT_EQ(find<QPushButton>("sale:addDescription")->toolTip(), QStringLiteral("✓ Description Added"));
+  EXPECT_EQ(buttonFullText(find<QPushButton>("sale:addDescription")), QStringLiteral("✓ Description Added"));
 }
 
 TEST_F(SaleEditorSectionsTest, CalculatorKeysClearAndRubOut) {

@@ -3,10 +3,20 @@
 #include "widgets/elided_label.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextDocument>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace zelk::test {
 
@@ -38,6 +48,76 @@ inline QStringList cutTexts(QWidget* page) {
         (!whole && !label->text().endsWith(QChar(0x2026))))
       found << label->objectName() + ": " + label->text();
   }
+  return found;
+}
+
+// A widget named by the nearest names up its parents, so an unnamed one can be found.
+inline QString widgetPath(QWidget* widget, QWidget* top) {
+  QStringList path;
+  for (QWidget* up = widget; up && up != top && path.size() < 3; up = up->parentWidget())
+    if (!up->objectName().isEmpty()) path << up->objectName();
+  return path.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : path.join(" < ");
+}
+
+// The widest line of `text` in `metrics`.
+inline int widestLine(const QFontMetrics& metrics, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
+
+// Labels and push buttons whose text runs past their box without an ellipsis: what the user
+// sees as a name with its end (or both ends) missing.
+inline QStringList clippedTexts(QWidget* page) {
+  QStringList found;
+  for (auto* label : page->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+    if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(label->text())) continue;
+    const int room = label->contentsRect().width() - 2 * std::max(label->margin(), 0) - std::max(label->indent(), 0);
+    if (widestLine(label->fontMetrics(), label->text()) > room + 1)
+      found << widgetPath(label, page) + ": " + label->text();
+  }
+  for (auto* button : page->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty() || button->layout()) continue;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.features = button->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+    int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+    const QString shown = QString(button->text()).replace(QLatin1String("&&"), QLatin1String("&"));
+    if (widestLine(button->fontMetrics(), shown) > room + 2) found << widgetPath(button, page) + ": " + shown;
+  }
+  return found;
+}
+
+// True when `text` holds an "&" that Qt reads as the mark of a shortcut key in a button, box
+// title, tab or menu entry: it underlines the next letter instead of showing.
+inline bool hasShortcutMark(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) ++i;
+    else return true;
+  }
+  return false;
+}
+
+// Every text under `root` that Qt shows with a letter underlined in place of its "&".
+inline QStringList shortcutMarks(QWidget* root) {
+  QStringList found;
+  const auto check = [&](QWidget* where, const QString& text) {
+    if (hasShortcutMark(text)) found << widgetPath(where, root) + ": " + text;
+  };
+  for (auto* button : root->findChildren<QAbstractButton*>())
+    if (button->isVisible()) check(button, button->text());
+  for (auto* box : root->findChildren<QGroupBox*>())
+    if (box->isVisible()) check(box, box->title());
+  for (auto* tabs : root->findChildren<QTabBar*>())
+    if (tabs->isVisible())
+      for (int i = 0; i < tabs->count(); ++i) check(tabs, tabs->tabText(i));
+  for (auto* label : root->findChildren<QLabel*>())
+    if (label->isVisible() && label->buddy()) check(label, label->text());
+  for (auto* menu : root->findChildren<QMenu*>())
+    for (QAction* action : menu->actions()) check(menu, action->text());
   return found;
 }
 

@@ -8,6 +8,7 @@
 #include "screens/whatsapp/whatsapp_connect_screen.h"
 #include "screens/whatsapp/whatsapp_workspace.h"
 #include "screens/shell/shell_routes.h"
+#include "widgets/plain_label.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -258,6 +259,153 @@ TEST_F(ShellTest, NamedLabelsShowWholeAt1366) {
   ASSERT_NE(role, nullptr);
   EXPECT_EQ(role->text(), "Admin");
   EXPECT_GE(role->contentsRect().width(), role->fontMetrics().horizontalAdvance(role->text()));
+}
+
+// Books full of long names, several with an "&" in them, as a kirana wholesaler's are.
+class ShellLongNamesTest : public ShellEveryPageWidthTest {
+ protected:
+  const QString companyName = QStringLiteral("Shree Ganesh Kirana & General Store");
+  const QStringList partyNames = {QStringLiteral("Shree Ganesh Kirana & General Store"),
+                                  QStringLiteral("Bangalore Traders Pvt Ltd"), QStringLiteral("Ramesh Kumar Electricals"),
+                                  QStringLiteral("Pune Wholesale Distributors & Co"),
+                                  QStringLiteral("Grain & Edible Oil Suppliers")};
+  void SetUp() override {
+    ShellEveryPageWidthTest::SetUp();
+    store.companies = {company(store.activeId, companyName, QStringLiteral("9876543210"))};
+    auto& books = store.company(store.activeId);
+    Item oil;
+    oil.id = 3;
+    oil.name = QStringLiteral("Fortune Sunflower Oil 1L & Pouch");
+    oil.category = QStringLiteral("Oil & Ghee");
+    oil.stockQuantity = 40;
+    oil.salePrice = 180;
+    oil.purchasePrice = 150;
+    books.items.push_back(oil);
+    books.categories = {QStringLiteral("Oil & Ghee")};
+    Godown back;
+    back.id = 2;
+    back.name = QStringLiteral("Front & Back Store");
+    books.godowns.push_back(back);
+    for (int i = 0; i < partyNames.size(); ++i) {
+      Party party;
+      party.id = 50 + i;
+      party.name = partyNames[i];
+      party.phone = QStringLiteral("98450123%1").arg(40 + i);
+      party.type = i == partyNames.size() - 1 ? PartyType::supplier : PartyType::customer;
+      books.parties.push_back(party);
+      const bool purchase = party.type == PartyType::supplier;
+      Invoice bill = invoiceOf(purchase ? InvoiceType::purchase : InvoiceType::sale, 100 + i,
+                               QStringLiteral("2026-12-%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+      bill.invoiceNumber = (purchase ? QStringLiteral("PUR-%1") : QStringLiteral("INV-%1")).arg(i + 1);
+      bill.partyId = party.id;
+      bill.partyName = party.name;
+      bill.grandTotal = bill.balanceDue = 116940 + 1000 * i;
+      InvoiceItem line;
+      line.itemId = oil.id;
+      line.itemName = oil.name;
+      line.quantity = 2;
+      line.unitPrice = bill.grandTotal / 2;
+      line.totalAmount = bill.grandTotal;
+      bill.items.push_back(line);
+      books.invoices.push_back(bill);
+    }
+  }
+
+  // The cells of `column` whose text is wider than the column shows.
+  static QStringList cutCells(QTableView* table, int column) {
+    QStringList cut;
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+      const QModelIndex index = table->model()->index(row, column);
+      const int asked = table->itemDelegateForIndex(index)->sizeHint(option, index).width();
+      if (asked > table->columnWidth(column)) cut << index.data().toString();
+    }
+    return cut;
+  }
+};
+
+// Every page of the shell at 1366 px and at 600 px: no label or button loses the end of its
+// text without an ellipsis, and no "&" of a name turns into an underlined letter.
+TEST_F(ShellLongNamesTest, EveryPageShowsItsNamesWithoutClippingAndItsAmpersandsAsTyped) {
+  makeShell({kWide, 768});
+  for (const int width : {kWide, kNarrow}) {
+    resizeTo(width);
+    for (const ShellPageEntry& entry : shellPages()) {
+      SCOPED_TRACE(std::string(entry.title) + " at " + std::to_string(width));
+      while (shell->topFullPage()) shell->popFullPage();
+      shell->shell().setSelectedIndex(entry.index);
+      settle();
+      EXPECT_EQ(clippedTexts(window.get()).join(", ").toStdString(), "");
+      EXPECT_EQ(shortcutMarks(window.get()).join(", ").toStdString(), "");
+      if (entry.index != kPageReports || width != kWide) continue;
+      // The list of reports takes a second line for a long name rather than cutting it.
+      for (auto* row : shell->currentPage()->findChildren<QPushButton*>()) {
+        if (!row->objectName().startsWith(QLatin1String("reports:row:")) || !row->isVisible()) continue;
+        const QString shown = row->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1String("&&"), QLatin1String("&"));
+        EXPECT_EQ(shown, buttonFullText(row));
+      }
+    }
+  }
+  // The narrow drawer's name, cut only where the drawer is too narrow for it.
+  shell->shell().setSelectedIndex(kPageHome);
+  settle();
+  shell->mobileFrame()->drawer()->open();
+  settle();
+  auto* business = shell->findChild<QPushButton*>(QStringLiteral("drawerBusiness"));
+  ASSERT_NE(business, nullptr);
+  EXPECT_EQ(buttonFullText(business), companyName);
+  EXPECT_TRUE(business->text() == literalAmpersands(companyName) || business->text().endsWith(QChar(0x2026)))
+      << business->text().toStdString();
+  EXPECT_EQ(clippedTexts(window.get()).join(", ").toStdString(), "");
+  EXPECT_EQ(shortcutMarks(window.get()).join(", ").toStdString(), "");
+  screenshot(window.get(), QStringLiteral("long_names_drawer_600"));
+}
+
+// At 1366 px the registers and the stock ledger give the names the room the figures leave, and
+// a long name leaves the dashboard as wide as the window.
+TEST_F(ShellLongNamesTest, TablesGiveTheirSpareRoomToTheNames) {
+  makeShell({kWide, 768});
+  shell->shell().setSelectedIndex(kPageHome);
+  settle();
+  EXPECT_EQ(pageScrollBars(shell->currentPage()).join(", ").toStdString(), "");
+  EXPECT_EQ(widerThan(shell->currentPage(), shell->currentPage()->width()).join(", ").toStdString(), "");
+  struct Case {
+    int page;
+    const char* table;
+    int nameColumn;
+  };
+  for (const Case& c : {Case{kPageSales, "sales:table", 2}, Case{kPagePurchases, "purchases:table", 2}}) {
+    SCOPED_TRACE(c.table);
+    shell->shell().setSelectedIndex(c.page);
+    settle();
+    auto* table = shell->currentPage()->findChild<QTableView*>(QString::fromLatin1(c.table));
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->model()->rowCount(), 0);
+    EXPECT_EQ(cutCells(table, c.nameColumn).join(", ").toStdString(), "");
+    int total = 0;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+      total += table->columnWidth(column);
+      if (column != c.nameColumn) {
+        EXPECT_EQ(cutCells(table, column).join(", ").toStdString(), "") << "column " << column;
+      }
+    }
+    EXPECT_LE(total, table->viewport()->width()) << "no column behind a scroll bar";
+    screenshot(window.get(), QStringLiteral("long_names_%1_1366").arg(QString::fromLatin1(c.table).section(':', 0, 0)));
+  }
+  shell->shell().setSelectedIndex(kPageItems);
+  settle();
+  auto* items = qobject_cast<ItemsScreen*>(shell->currentPage());
+  ASSERT_NE(items, nullptr);
+  items->select(3);
+  settle();
+  auto* ledger = items->findChild<QTableView*>(QStringLiteral("items:ledger"));
+  ASSERT_NE(ledger, nullptr);
+  ASSERT_GT(ledger->model()->rowCount(), 0);
+  for (int column = 0; column < ledger->model()->columnCount(); ++column)
+    EXPECT_EQ(cutCells(ledger, column).join(", ").toStdString(), "") << "column " << column;
+  screenshot(window.get(), QStringLiteral("long_names_item_ledger_1366"));
 }
 
 // The F keys act wherever the focus was left: a page that held it and went takes it along to

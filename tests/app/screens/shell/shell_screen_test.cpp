@@ -609,7 +609,7 @@ TEST_F(ShellPageWidthsTest, LongNamesAndWideListsFitAt1366AndAt600) {
         widest = std::max(widest, companion->fontMetrics().horizontalAdvance(line));
       const int textRight = companion->iconSize().width() + 10 + 3 + 4 + widest;
       EXPECT_LT(textRight, badge->x()) << companion->text().toStdString();
-      EXPECT_EQ(companion->toolTip().isEmpty(), false);
+      EXPECT_TRUE(companion->toolTip().isEmpty()) << "whole on two lines, so no tip repeats it";
     }
 
     shell->shell().setSelectedIndex(kPageParties);
