@@ -3,14 +3,15 @@
 
 #include "core/billing/document_extras.h"
 #include "core/database/posting_rules.h"
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/purchases/purchase_rows_model.h"
 #include "screens/purchases/supplier_search_dialog.h"
 #include "utils/money_format.h"
-#include "widgets/digit_fields.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/date_picker.h"
+#include "widgets/digit_fields.h"
 #include "widgets/state_choice.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -98,8 +99,6 @@ QString linkStyle() {
              " padding: 2px 0; text-align: left; }")
       .arg(theme::kInfo.name());
 }
-
-QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -488,15 +487,15 @@ void CreatePurchaseScreen::refreshCard() {
         QStringLiteral("font-weight: 700; color: %1;").arg((balance >= 0 ? theme::kSuccess : theme::kDanger).name()));
   }
   if (poDate_) {
-    poDate_->setText(draft.poDate ? dayText(*draft.poDate) : QStringLiteral("PO Date."));
+    poDate_->setText(draft.poDate ? formatDayMonthYear(*draft.poDate) : QStringLiteral("PO Date."));
     poDate_->setStyleSheet(valueStyle(draft.poDate ? theme::kText : theme::kMutedText));
   }
-  if (billDateButton_) billDateButton_->setText(dayText(draft.billDate));
-  if (billTime_) billTime_->setText(draft.billTime.toString(TimePicker::displayFormat()));
+  if (billDateButton_) billDateButton_->setText(formatDayMonthYear(draft.billDate));
+  if (billTime_) billTime_->setText(shownTime(draft.billTime));
   // A bill stored without terms or due date shows none until they are chosen.
   if (paymentTerm_)
     paymentTerm_->setCurrentIndex(static_cast<int>(purchase::paymentTerms().indexOf(draft.paymentTerm)));
-  if (dueDate_) dueDate_->setText(draft.dueDate ? dayText(*draft.dueDate) : QStringLiteral("No due date"));
+  if (dueDate_) dueDate_->setText(draft.dueDate ? formatDayMonthYear(*draft.dueDate) : QStringLiteral("No due date"));
   if (supplyState_) {
     const QSignalBlocker quiet(supplyState_);
     showSupplyState(supplyState_, draft.stateOfSupply);
