@@ -281,6 +281,19 @@ TEST_F(OperationsTest, NoticeTextsFollowTheBooks) {
   EXPECT_EQ(state->unreadNotificationCount(), 0);
 }
 
+// A receipt that no bill was linked to can leave the customers owing nothing although bills
+// are still open: no one is then said to owe.
+TEST_F(OperationsTest, NoDueNoticeWhileReceiptsCoverTheOpenBills) {
+  Invoice open = sale(500);
+  open.id = 1;
+  Party paidUp = partyOf(1, QStringLiteral("A"));
+  paidUp.currentBalance = 0;
+  store.company(1).parties = {paidUp};
+  store.company(1).invoices = {open};
+  loadedState();
+  for (const ZelkNotification& n : state->zelkNotifications()) EXPECT_NE(n.id, QStringLiteral("payment_due_summary"));
+}
+
 TEST_F(OperationsTest, OneLowStockItemIsNamedAlone) {
   Item item;
   item.id = 1;
