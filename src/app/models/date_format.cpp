@@ -84,7 +84,9 @@ QDateTime parseFlexibleDate(const QString& text) { return readFlexibleDate(text)
 
 QString formatIsoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString formatDayMonthYear(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString dayMonthYearFormat() { return QStringLiteral("dd/MM/yyyy"); }
+
+QString formatDayMonthYear(const QDate& date) { return date.toString(dayMonthYearFormat()); }
 
 QString shownDate(const QString& stored) {
   // The two forms the editors write, without the general reader's cost on every list row.
@@ -115,6 +117,18 @@ QString formatDayMonthYearTime(const QDateTime& dateTime) {
   // The C locale keeps "AM"/"PM" in English whatever the system language is.
   return QLocale::c().toString(dateTime, QStringLiteral("dd/MM/yyyy, hh:mm AP"));
 }
+
+QString formatGeneratedAt(const QDateTime& dateTime) { return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
+
+QString shownTimeFormat() {
+  const QLocale locale;
+  const bool twelveHours = locale.language() == QLocale::C || locale.language() == QLocale::English ||
+                           locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("ap"), Qt::CaseInsensitive);
+  return twelveHours ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
+}
+
+// The C locale keeps "AM"/"PM" in English whatever the system language is.
+QString shownTime(const QTime& time) { return QLocale::c().toString(time, shownTimeFormat()); }
 
 QDate localDayOfMs(qint64 msSinceEpoch) {
   thread_local qint64 second = std::numeric_limits<qint64>::min();

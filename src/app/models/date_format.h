@@ -32,14 +32,24 @@ QDateTime unreadableDate();
 
 // "2024-03-05"
 QString formatIsoDate(const QDate& date);
-// "05/03/2024"
+// "05/03/2024": the form of every date a screen or printed document shows where no other form
+// is named for that place, and of the dates the payment and expense editors store.
 QString formatDayMonthYear(const QDate& date);
+// The same form for a date field's display format ("dd/MM/yyyy").
+QString dayMonthYearFormat();
 // "05/03/2024, 02:07 PM"
 QString formatDayMonthYearTime(const QDateTime& dateTime);
-// "14:07": the time of day a document keeps beside its date.
+// "05/03/2024 14:07": when a report or export was generated.
+QString formatGeneratedAt(const QDateTime& dateTime);
+// The form of every time of day shown beside a date: "h:mm AP" ("6:55 PM"), or "HH:mm" where the
+// interface's language keeps a 24-hour clock. A time field's display format.
+QString shownTimeFormat();
+// "6:55 PM": a time of day as screens show it, in shownTimeFormat.
+QString shownTime(const QTime& time);
 // The local day of a moment, for code that asks it of every row: the system's local time looks
 // at the time-zone file each time it is asked, so the day is kept for the second it was asked in.
 QDate localDayOfMs(qint64 msSinceEpoch);
+// "14:07": the time of day a document keeps beside its date.
 QString formatTimeOfDay(const QTime& time);
 // The time of day a stored document carries: its own time text ("HH:mm"), else the time of a
 // date stored as a moment (imports, older writers); invalid when it has neither.

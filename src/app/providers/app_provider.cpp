@@ -143,9 +143,8 @@ struct AppProvider::FullLoad {
   QHash<QString, std::optional<qint64>> saleMoments;
   SaleMomentsById saleMomentsById;
   SaleMomentsByName saleMomentsByName;
-  qint64 duePaise = 0;
   int dueCount = 0;
-  QHash<QString, int> dueParties;
+  int partPaidCount = 0;
   QMultiHash<qint64, qint64> cashRowsOfDocument;
   std::vector<Item> lowStockItems;
   std::optional<InventoryAnalyticsSummary> inventoryAnalytics;
@@ -222,7 +221,7 @@ std::shared_ptr<AppProvider::FullLoad> AppProvider::readFullLoad(BooksStore& sto
   books.paymentLinks = RowList();
   const DocumentView& sales = load->byKind[static_cast<int>(InvoiceType::sale)];
   sale_moments::countAll(sales, load->saleMoments, load->saleMomentsById, load->saleMomentsByName);
-  for (const Invoice& sale : sales) countDueIn(load->duePaise, load->dueCount, load->dueParties, sale, 1);
+  for (const Invoice& sale : sales) countDueIn(load->dueCount, load->partPaidCount, sale, 1);
   for (const RowMap& row : books.cashTransactions) {
     if (const qint64 linked = cashRowNumber(row, "linkedInvoiceId")) {
       load->cashRowsOfDocument.insert(linked, cashRowNumber(row, "id"));
@@ -412,9 +411,8 @@ void AppProvider::adoptFullLoad(FullLoad& load) {
   std::swap(saleMoments_, load.saleMoments);
   std::swap(saleMomentsById_, load.saleMomentsById);
   std::swap(saleMomentsByName_, load.saleMomentsByName);
-  duePaise_ = load.duePaise;
   dueCount_ = load.dueCount;
-  std::swap(dueParties_, load.dueParties);
+  partPaidDueCount_ = load.partPaidCount;
   std::swap(lowStockItems_, load.lowStockItems);
   std::swap(inventoryAnalytics_, load.inventoryAnalytics);
   std::swap(numberHashes_, load.numberHashes);

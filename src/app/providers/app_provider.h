@@ -622,8 +622,7 @@ class AppProvider : public QObject, public zelk::StateAccess {
   static void placeLoadedDocuments(const std::vector<Invoice>& documents, DocumentView& all, DocumentView (&byKind)[13]);
   static void countSaleDatesIn(QHash<QString, std::optional<qint64>>& saleMoments, SaleMomentsById& byId,
                                SaleMomentsByName& byName, const Invoice& document, int sign);
-  static void countDueIn(qint64& duePaise, int& dueCount, QHash<QString, int>& dueParties, const Invoice& document,
-                         int sign);
+  static void countDueIn(int& dueCount, int& partPaidCount, const Invoice& document, int sign);
   static std::vector<Item> lowStockOf(const std::vector<Item>& items);
   static InventoryAnalyticsSummary analyzeInventoryOf(const std::vector<Item>& items, const SaleMomentsById& byId,
                                                       const SaleMomentsByName& byName, qint64 nowMs);
@@ -776,11 +775,9 @@ class AppProvider : public QObject, public zelk::StateAccess {
   // Per item id and per item name key: how many sale lines of each moment, for the analysis.
   QHash<qint64, std::map<qint64, int>> saleMomentsById_;
   QHash<QString, std::map<qint64, int>> saleMomentsByName_;
-  // The unpaid sales of the payment-due notice. The total is kept in paise: added and taken
-  // away bill by bill it stays the sum a full load makes, whatever the order.
-  qint64 duePaise_ = 0;
+  // The open sales of the payment-due notice, and of them those with a payment received.
   int dueCount_ = 0;
-  QHash<QString, int> dueParties_;
+  int partPaidDueCount_ = 0;
   StateChange lastChange_;
   std::optional<QString> loadFailure_;
   std::vector<Item> lowStockItems_;

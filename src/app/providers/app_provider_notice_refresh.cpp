@@ -1,6 +1,7 @@
 #include "providers/app_provider.h"
 
 #include "services/sync_service.h"
+#include "utils/counted_noun.h"
 #include "utils/money_format.h"
 
 #include <QPointer>
@@ -194,8 +195,9 @@ void AppProvider::buildLocalNotifications() {
     QString message = QStringLiteral("Items like ") + names.join(QStringLiteral(", "));
     if (n >= 3) message += QStringLiteral(" +%1 more").arg(n - 2);
     message += QStringLiteral(" have reached low stock limits. Tap to review inventory.");
-    add(QStringLiteral("low_stock_summary"), QStringLiteral("%1 Items Running Low on Stock").arg(n), message,
-        ZelkNotificationType::lowStock, QStringLiteral("items"));
+    add(QStringLiteral("low_stock_summary"),
+        countedNoun(n, QStringLiteral("Item"), QStringLiteral("Items")) + QStringLiteral(" Running Low on Stock"),
+        message, ZelkNotificationType::lowStock, QStringLiteral("items"));
   }
 
   // The kept analysis is read in place: a copy would copy every dead or expiring item.
@@ -205,8 +207,9 @@ void AppProvider::buildLocalNotifications() {
     add(QStringLiteral("dead_stock_summary"),
         QStringLiteral("💤 Dead Stock: ") + formatRupees(analysis.totalDeadStockBlockedCapital, u"₹") +
             QStringLiteral(" Blocked Capital"),
-        QStringLiteral("%1 items have not sold in 45+ days. Tap to review clearance offers.")
-            .arg(analysis.deadStockItems.size()),
+        countedNoun(static_cast<qint64>(analysis.deadStockItems.size()), QStringLiteral("item has"),
+                    QStringLiteral("items have")) +
+            QStringLiteral(" not sold in 45+ days. Tap to review clearance offers."),
         ZelkNotificationType::lowStock, QStringLiteral("items"));
   }
 
@@ -214,13 +217,16 @@ void AppProvider::buildLocalNotifications() {
   const size_t expired = analysis.expiredItems.size();
   if (expiring + expired > 0) {
     const QString risk = formatIndianNumber(analysis.totalExpiryRiskAmount);
+    const QString soon = QStringLiteral(" expiring soon (₹%1 at risk). Tap to review.").arg(risk);
     const QString message =
-        expired > 0 ? QStringLiteral("%1 items expired, %2 expiring soon (₹%3 at risk). Tap to review.")
-                          .arg(expired)
-                          .arg(expiring)
-                          .arg(risk)
-                    : QStringLiteral("%1 items expiring soon (₹%2 at risk). Tap to review.").arg(expiring).arg(risk);
-    add(QStringLiteral("expiry_alert_summary"), QStringLiteral("⏳ Expiry Alert: %1 Items at Risk").arg(expiring + expired),
+        expired > 0
+            ? countedNoun(static_cast<qint64>(expired), QStringLiteral("item"), QStringLiteral("items")) +
+                  QStringLiteral(" expired, %1").arg(expiring) + soon
+            : countedNoun(static_cast<qint64>(expiring), QStringLiteral("item"), QStringLiteral("items")) + soon;
+    add(QStringLiteral("expiry_alert_summary"),
+        QStringLiteral("⏳ Expiry Alert: ") +
+            countedNoun(static_cast<qint64>(expiring + expired), QStringLiteral("Item"), QStringLiteral("Items")) +
+            QStringLiteral(" at Risk"),
         message, ZelkNotificationType::lowStock, QStringLiteral("items"));
   }
 
@@ -248,13 +254,28 @@ void AppProvider::buildLocalNotifications() {
   }
 
   // Kept up to date by the loads and writes, so that a saved bill does not walk every sale.
-  const double due = static_cast<double>(duePaise_) / 100;
-  const int unpaid = dueCount_;
-  const auto& debtors = dueParties_;
-  if (unpaid > 0) {
+  // What the customers owe is their balances, which count the receipts no bill was linked to;
+  // the bills say how many are open and how many of those are part paid.
+  double owed = 0;
+  qint64 debtors = 0;
+  for (const Party& party : parties_) {
+    if (party.currentBalance > 0) {
+      owed += party.currentBalance;
+      ++debtors;
+    }
+  }
+  const int partPaid = partPaidDueCount_;
+  const int unpaid = dueCount_ - partPaid;
+  if (dueCount_ > 0 && owed > 0) {
+    QStringList open;
+    if (unpaid > 0) open << countedNoun(unpaid, QStringLiteral("unpaid invoice"), QStringLiteral("unpaid invoices"));
+    if (partPaid > 0)
+      open << countedNoun(partPaid, QStringLiteral("part-paid invoice"), QStringLiteral("part-paid invoices"));
     add(QStringLiteral("payment_due_summary"),
-        formatRupees(due, u"₹") + QStringLiteral(" Due from %1 Parties").arg(debtors.size()),
-        QStringLiteral("%1 unpaid invoices pending. Tap to view parties and send payment reminders.").arg(unpaid),
+        formatRupees(owed, u"₹") + QStringLiteral(" Due from ") +
+            countedNoun(debtors, QStringLiteral("Party"), QStringLiteral("Parties")),
+        open.join(QStringLiteral(" and ")) +
+            QStringLiteral(" pending. Tap to view parties and send payment reminders."),
         ZelkNotificationType::paymentDue, QStringLiteral("parties"));
   }
   // The automatic backup leaves what failed in its setting until a backup succeeds: its time,

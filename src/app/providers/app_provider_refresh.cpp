@@ -472,9 +472,8 @@ void AppProvider::rebuildDerivedAfterLoad() {
   cashRowsOfDocument_.clear();
   saleMomentsById_.clear();
   saleMomentsByName_.clear();
-  duePaise_ = 0;
   dueCount_ = 0;
-  dueParties_.clear();
+  partPaidDueCount_ = 0;
   for (const Invoice& sale : byKind(InvoiceType::sale)) {
     countSaleDates(sale, 1);
     countDue(sale, 1);
@@ -515,16 +514,14 @@ void AppProvider::countSaleDatesIn(QHash<QString, std::optional<qint64>>& saleMo
   }
 }
 
-void AppProvider::countDue(const Invoice& document, int sign) { countDueIn(duePaise_, dueCount_, dueParties_, document, sign); }
+void AppProvider::countDue(const Invoice& document, int sign) {
+  countDueIn(dueCount_, partPaidDueCount_, document, sign);
+}
 
-void AppProvider::countDueIn(qint64& duePaise, int& dueCount, QHash<QString, int>& dueParties, const Invoice& document,
-                             int sign) {
+void AppProvider::countDueIn(int& dueCount, int& partPaidCount, const Invoice& document, int sign) {
   if (document.type != InvoiceType::sale || document.isCancelled || !(document.balanceDue > 0)) return;
-  duePaise += sign * std::llround(document.balanceDue * 100);
   dueCount += sign;
-  int& parties = dueParties[document.partyName];
-  parties += sign;
-  if (parties == 0) dueParties.remove(document.partyName);
+  if (document.paidAmount > 0) partPaidCount += sign;
 }
 
 void AppProvider::refreshItemDerived() {

@@ -3,6 +3,7 @@
 #include "core/database/db_helper.h"
 #include "core/database/sqlite.h"
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
 #include "services/xlsx_reader.h"
 #include "utils/gst_states.h"
 
@@ -35,8 +36,8 @@ const QString kItemsTemplateHeader =
 QString stamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyyMMdd_HHmmss")); }
 
 QString preamble(const QString& title, const QString& countLabel, size_t count, const QDateTime& now) {
-  return title + '\n' + QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + '\n' +
-         countLabel + QString::number(count) + QStringLiteral("\n\n");
+  return title + '\n' + QStringLiteral("Generated: ") + formatGeneratedAt(now) + '\n' + countLabel +
+         QString::number(count) + QStringLiteral("\n\n");
 }
 
 QString orDash(const std::optional<QString>& value) {

@@ -1,5 +1,6 @@
 #include "services/general_excel_exporter.h"
 
+#include "models/date_format.h"
 #include "utils/money_format.h"
 
 #include <QSet>
@@ -177,8 +178,7 @@ void GeneralExcelExporter::generateExcel(const std::optional<QString>& gstin, co
   if (withGstin) sheet.writeText(2, 1, QStringLiteral("GSTIN: ") + *gstin, font(10, false, "#475569"));
   const int d = withGstin ? 3 : 2;
   sheet.writeText(d, 1, reportName + QStringLiteral(" Report | Period: ") + period, font(11, true, "#0F172A"));
-  sheet.writeText(d + 1, 1, QStringLiteral("Generated on: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                  font(9, false, "#64748B"));
+  sheet.writeText(d + 1, 1, QStringLiteral("Generated on: ") + formatGeneratedAt(now), font(9, false, "#64748B"));
 
   int headerRow = d + 3;
   if (!kpis.isEmpty()) {

@@ -110,11 +110,11 @@ QByteArray ledgerPdf(const Party& party, const std::vector<LedgerRow>& listed, c
   if (party.address && !party.address->isEmpty())
     to.push_back(text(QStringLiteral("Address: ") + *party.address, base.withSize(10)));
   const TextStyle right = base.withAlign(Qt::AlignRight | Qt::AlignTop);
-  NodePtr balance = column({text(QStringLiteral("Closing Balance: ") + formatPdfRupees(party.currentBalance),
-                                 right.withSize(11).withBold().withColor(QColor("#DC2626"))),
-                            text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                                 right.withSize(9).withColor(grey))},
-                           ColumnStyle{0, CrossAlign::End});
+  NodePtr balance =
+      column({text(QStringLiteral("Closing Balance: ") + formatPdfRupees(party.currentBalance),
+                   right.withSize(11).withBold().withColor(QColor("#DC2626"))),
+              text(QStringLiteral("Generated: ") + formatGeneratedAt(now), right.withSize(9).withColor(grey))},
+             ColumnStyle{0, CrossAlign::End});
   NodePtr partyRow = row({flexed(column(to), 1), flexed(balance, 1)});
 
   const TextStyle headerStyle = base.withSize(9).withBold();
@@ -197,7 +197,7 @@ QByteArray detailPdf(const Party& party, const party_ledger::Ledger& ledger, con
   const TextStyle right = base.withAlign(Qt::AlignRight | Qt::AlignTop);
   NodePtr heading = row({flexed(column(left), 1),
                          column({text(QStringLiteral("PARTY STATEMENT"), right.withSize(16).withBold().withColor(blue)),
-                                 text(QStringLiteral("Date: ") + now.toString(QStringLiteral("dd/MM/yyyy")), right.withSize(10))},
+                                 text(QStringLiteral("Date: ") + formatDayMonthYear(now.date()), right.withSize(10))},
                                 ColumnStyle{0, CrossAlign::End})});
 
   std::vector<NodePtr> to{text(QStringLiteral("Statement For: ") + party.name, base.withSize(12).withBold())};

@@ -522,7 +522,26 @@ private_share_folder::Shared PdfInvoiceService::sharePdf(const Invoice& invoice,
 }
 
 QString PdfInvoiceService::shareText(const Invoice& invoice) {
-  return QStringLiteral("Invoice #") + invoice.invoiceNumber;
+  // The document's own kind: a receipt or a bill is no invoice.
+  const auto word = [&invoice]() -> QString {
+    switch (invoice.type) {
+      case InvoiceType::sale:
+      case InvoiceType::jobWork: return QStringLiteral("Invoice");
+      case InvoiceType::paymentIn: return QStringLiteral("Payment Receipt");
+      case InvoiceType::paymentOut: return QStringLiteral("Payment Voucher");
+      case InvoiceType::expense: return QStringLiteral("Expense Voucher");
+      case InvoiceType::purchase: return QStringLiteral("Purchase Bill");
+      case InvoiceType::purchaseReturn: return QStringLiteral("Debit Note");
+      case InvoiceType::saleReturn: return QStringLiteral("Credit Note");
+      case InvoiceType::estimate: return QStringLiteral("Estimate");
+      case InvoiceType::proforma: return QStringLiteral("Proforma Invoice");
+      case InvoiceType::deliveryChallan: return QStringLiteral("Delivery Challan");
+      case InvoiceType::purchaseOrder: return QStringLiteral("Purchase Order");
+      case InvoiceType::saleOrder: return QStringLiteral("Sale Order");
+    }
+    return QStringLiteral("Invoice");
+  };
+  return word() + QStringLiteral(" #") + invoice.invoiceNumber;
 }
 
 QString PdfInvoiceService::shareMessage(const Invoice& invoice, const private_share_folder::Shared& shared) {

@@ -91,13 +91,14 @@ class PdfInvoiceService {
   // Throws std::runtime_error when printing failed; a cancelled dialog is no failure.
   static void printInvoice(const Business& business, const Invoice& invoice, const QString& theme,
                            const std::optional<QString>& copy = std::nullopt);
-  // Shares the document's PDF as a file named after its number, with the text "Invoice #" and
-  // the number on the clipboard (shareMessage tells what happened).
+  // Shares the document's PDF as a file named after its number, with shareText on the
+  // clipboard (shareMessage tells what happened).
   static private_share_folder::Shared shareInvoice(const Business& business, const Invoice& invoice,
                                                    const QString& theme);
   // The same for bytes already made (a preview's, a chosen copy's).
   static private_share_folder::Shared sharePdf(const Invoice& invoice, const QByteArray& pdf);
-  // The text that goes with a shared document: "Invoice #" and its number.
+  // The text that goes with a shared document: its kind, " #" and its number ("Invoice #INV-001",
+  // "Payment Receipt #REC-001", "Purchase Bill #PUR-002").
   static QString shareText(const Invoice& invoice);
   // What to tell the user after sharing the document.
   static QString shareMessage(const Invoice& invoice, const private_share_folder::Shared& shared);

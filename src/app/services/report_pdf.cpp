@@ -1,5 +1,6 @@
 #include "services/report_pdf.h"
 
+#include "models/date_format.h"
 #include "services/report_period_text.h"
 
 #include <stdexcept>
@@ -47,9 +48,9 @@ NodePtr ReportPdf::layout(const ReportPdfInput& input) {
   left.push_back(spacer(0, 2));
   left.push_back(text(printable(input.report + QStringLiteral(" Report")),
                       base.withSize(13).withBold().withColor(QColor(QStringLiteral("#212121")))));
-  left.push_back(text(printable(QStringLiteral("Period: ") + periodText(input.period, QStringLiteral("dd/MM/yyyy"))),
+  left.push_back(text(printable(QStringLiteral("Period: ") + periodText(input.period, dayMonthYearFormat())),
                       base.withSize(8.5).withColor(grey75)));
-  NodePtr generated = text(QStringLiteral("Generated: ") + input.generated.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+  NodePtr generated = text(QStringLiteral("Generated: ") + formatGeneratedAt(input.generated),
                            base.withSize(8.5).withColor(grey75).withAlign(Qt::AlignRight | Qt::AlignVCenter));
   RowStyle titleRow;
   titleRow.crossAlign = CrossAlign::Center;

@@ -2,14 +2,61 @@
 
 #include "services/rating_service.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace zelk {
+namespace {
+
+// Runs `then` once, soon after `window` is hidden or gone.
+class AfterClosed final : public QObject {
+ public:
+  AfterClosed(QWidget* window, std::function<void()> then) : then_(std::move(then)) {
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, &AfterClosed::fire);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      watched->removeEventFilter(this);
+      fire();
+    }
+    return false;
+  }
+
+ private:
+  void fire() {
+    if (!then_) return;
+    // Queued: the window that closed is still on its way out of the event loop.
+    QTimer::singleShot(0, std::move(then_));
+    then_ = nullptr;
+    deleteLater();
+  }
+  std::function<void()> then_;
+};
+
+// The prompt never covers another modal window (the print preview of the bill just saved): it
+// waits until that one is closed, and then asks only if its screen is still shown.
+void presentWhenFree(const QPointer<QWidget>& over, RatingService& service) {
+  if (!over || !over->isVisible()) return;
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    new AfterClosed(modal, [over, &service] { presentWhenFree(over, service); });
+    return;
+  }
+  RatingDialog::present(over, service);
+}
+
+}  // namespace
 
 RatingDialog::RatingDialog(RatingService& service, QWidget* parent) : QDialog(parent), service_(service) {
   setObjectName(QStringLiteral("ratingDialog"));
@@ -84,7 +131,8 @@ RatingDialog* RatingDialog::present(QWidget* parent, RatingService& service) {
 
 RatingPrompt RatingDialog::promptOver(QWidget* screen, RatingService& service) {
   QPointer<QWidget> over(screen);
-  return RatingPrompt{[over] { return over && over->isVisible(); }, [over, &service] { present(over, service); }};
+  return RatingPrompt{[over] { return over && over->isVisible(); },
+                      [over, &service] { presentWhenFree(over, service); }};
 }
 
 void RatingDialog::selectRating(int stars) {

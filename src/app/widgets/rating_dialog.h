@@ -16,7 +16,7 @@ class RatingDialog : public QDialog {
   explicit RatingDialog(RatingService& service, QWidget* parent = nullptr);
   static RatingDialog* present(QWidget* parent, RatingService& service);
   // The prompt the service shows over `screen`: this dialog, while the screen is there and
-  // shown.
+  // shown, once no other modal window (a print preview) is open over it.
   static RatingPrompt promptOver(QWidget* screen, RatingService& service);
 
   int rating() const { return rating_; }

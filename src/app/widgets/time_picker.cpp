@@ -1,8 +1,8 @@
 #include "widgets/time_picker.h"
 
+#include "models/date_format.h"
 #include "widgets/dialog_keys.h"
 
-#include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -15,17 +15,10 @@ TimePicker::TimePicker(const QTime& value, QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   edit_ = new QTimeEdit(value.isValid() ? value : QTime::currentTime());
   edit_->setObjectName(QStringLiteral("timePicker:time"));
-  edit_->setDisplayFormat(displayFormat());
+  edit_->setDisplayFormat(shownTimeFormat());
   edit_->setMinimumWidth(180);
   layout->addWidget(edit_);
   ok_ = addCancelOkRow(this, layout, QStringLiteral("timePicker"));
-}
-
-QString TimePicker::displayFormat() {
-  const QLocale locale;
-  const bool twelveHours = locale.language() == QLocale::C || locale.language() == QLocale::English ||
-                           locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("ap"), Qt::CaseInsensitive);
-  return twelveHours ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm");
 }
 
 QTime TimePicker::selectedTime() const { return edit_->time(); }

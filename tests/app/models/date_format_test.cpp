@@ -127,6 +127,15 @@ TEST(DateWriters, ShownDatesAreDayMonthYear) {
   for (const auto& [stored, shown] : cases) EXPECT_EQ(shownDate(QString::fromLatin1(stored)), QString::fromLatin1(shown)) << stored;
 }
 
+// One time form beside every date the screens show, and one stamp on every export.
+TEST(DateWriters, ShownTimesAreOneForm) {
+  const std::pair<QTime, const char*> cases[] = {
+      {QTime(18, 59, 13), "6:59 PM"}, {QTime(0, 5), "12:05 AM"}, {QTime(12, 0), "12:00 PM"}, {QTime(9, 7), "9:07 AM"}};
+  for (const auto& [time, shown] : cases) EXPECT_EQ(shownTime(time), QString::fromLatin1(shown)) << shown;
+  EXPECT_EQ(shownTimeFormat(), QStringLiteral("h:mm AP"));
+  EXPECT_EQ(formatGeneratedAt(local(2024, 3, 5, 14, 7, 9)), QStringLiteral("05/03/2024 14:07"));
+}
+
 TEST(DateWriters, CreatedAtReadsBackAsTheSameMoment) {
   const QString now = nowIsoText();
   const auto parsed = parseIsoDateTime(now);

@@ -245,6 +245,12 @@ TEST_F(OperationsTest, NoticeTextsFollowTheBooks) {
   }
   cancelled.isCancelled = true;
   paid.balanceDue = 0;
+  a.paidAmount = 20;
+  a.balanceDue = 80.4;
+  // The customer also paid 100 against no bill: the balance, not the bills, is what is owed.
+  Party owing = partyOf(1, QStringLiteral("A"));
+  owing.currentBalance = 80.4 + 200.4 - 100;
+  store.company(1).parties = {owing, partyOf(2, QStringLiteral("B"))};
   // Placed in the books directly, each under a number of its own: two documents sharing one
   // would add a notice of their own.
   for (Invoice* placed : {&a, &b, &cancelled, &paid}) placed->invoiceNumber = QStringLiteral("INV-%1").arg(*placed->id);
@@ -262,9 +268,9 @@ TEST_F(OperationsTest, NoticeTextsFollowTheBooks) {
             QStringLiteral("Items like Item 1, Item 2 +3 more have reached low stock limits. Tap to review inventory."));
   const auto due = find(QStringLiteral("payment_due_summary"));
   ASSERT_NE(due, notices.end());
-  EXPECT_EQ(due->title, QStringLiteral("₹300.80 Due from 1 Parties"));
-  EXPECT_EQ(due->message,
-            QStringLiteral("2 unpaid invoices pending. Tap to view parties and send payment reminders."));
+  EXPECT_EQ(due->title, QStringLiteral("₹180.80 Due from 1 Party"));
+  EXPECT_EQ(due->message, QStringLiteral("1 unpaid invoice and 1 part-paid invoice pending. Tap to view parties and "
+                                         "send payment reminders."));
 
   // Marks outlive the rebuild of the next load; a dismissed kind stays away.
   state->markNotificationAsRead(QStringLiteral("low_stock_summary"));
@@ -275,6 +281,19 @@ TEST_F(OperationsTest, NoticeTextsFollowTheBooks) {
   EXPECT_EQ(state->unreadNotificationCount(), 0);
 }
 
+// A receipt that no bill was linked to can leave the customers owing nothing although bills
+// are still open: no one is then said to owe.
+TEST_F(OperationsTest, NoDueNoticeWhileReceiptsCoverTheOpenBills) {
+  Invoice open = sale(500);
+  open.id = 1;
+  Party paidUp = partyOf(1, QStringLiteral("A"));
+  paidUp.currentBalance = 0;
+  store.company(1).parties = {paidUp};
+  store.company(1).invoices = {open};
+  loadedState();
+  for (const ZelkNotification& n : state->zelkNotifications()) EXPECT_NE(n.id, QStringLiteral("payment_due_summary"));
+}
+
 TEST_F(OperationsTest, OneLowStockItemIsNamedAlone) {
   Item item;
   item.id = 1;
@@ -282,7 +301,7 @@ TEST_F(OperationsTest, OneLowStockItemIsNamedAlone) {
   store.company(1).items = {item};
   loadedState();
   ASSERT_FALSE(state->zelkNotifications().empty());
-  EXPECT_EQ(state->zelkNotifications().front().title, QStringLiteral("1 Items Running Low on Stock"));
+  EXPECT_EQ(state->zelkNotifications().front().title, QStringLiteral("1 Item Running Low on Stock"));
   EXPECT_EQ(state->zelkNotifications().front().message,
             QStringLiteral("Items like Soap have reached low stock limits. Tap to review inventory."));
 }

@@ -465,6 +465,26 @@ TEST_F(InvoiceLayoutTest, EveryLayoutPrintsTheDateAsDayMonthYear) {
   }
 }
 
+// A company that keeps no bank prints no bank line: nothing stands for the details it lacks.
+TEST_F(InvoiceLayoutTest, NoBankPrintsNoBankDetails) {
+  Business noBank = shreeTraders();
+  noBank.bankName.reset();
+  noBank.bankAccountNo = QString();
+  noBank.bankIfsc.reset();
+  Business accountOnly = noBank;
+  accountOnly.bankAccountNo = QStringLiteral("50100012345678");
+  for (const char* theme : {"GST Theme 1", "GST Theme 2", "GST Theme 3", "GST Theme 4", "GST Theme 2 (Landscape)"}) {
+    SCOPED_TRACE(theme);
+    const QString none =
+        squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(noBank, twoLineInvoice(), theme)));
+    for (const char* absent : {"N/A", "Bank:", "IFSC:", "A/C:"}) EXPECT_FALSE(none.contains(absent)) << absent;
+    const QString one =
+        squeezed(tools::text(PdfInvoiceService::generateTaxInvoicePdf(accountOnly, twoLineInvoice(), theme)));
+    EXPECT_FALSE(one.contains("N/A"));
+    EXPECT_FALSE(one.contains("IFSC:"));
+  }
+}
+
 // A 58 mm roll prints on 48 mm, with the 80 mm roll's parts and the same clear edge.
 TEST_F(InvoiceLayoutTest, TheTwoInchRollPrintsFortyEightMillimetres) {
   Invoice inv = twoLineInvoice();

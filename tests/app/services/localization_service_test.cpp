@@ -44,8 +44,8 @@ bool sharedPunctuation(char32_t c) { return c == 0x0964 || c == 0x0965; }
 
 TEST(LocalizationTables, KeySetsMatchTheEnglishTable) {
   const QSet<QString> english = keySet("en");
-  ASSERT_EQ(LocalizationService::keys("en").size(), 223);
-  ASSERT_EQ(english.size(), 223) << "duplicate keys in the English table";
+  ASSERT_EQ(LocalizationService::keys("en").size(), 227);
+  ASSERT_EQ(english.size(), 227) << "duplicate keys in the English table";
 
   for (const Language& language : kLanguages) {
     const QString code = language.code;
@@ -53,7 +53,7 @@ TEST(LocalizationTables, KeySetsMatchTheEnglishTable) {
     // Every text the program reads is in every table: a key missing in one would show that
     // language's page an English word.
     const QSet<QString> expected = english;
-    EXPECT_EQ(LocalizationService::keys(code).size(), 223);
+    EXPECT_EQ(LocalizationService::keys(code).size(), 227);
     EXPECT_EQ(joined(expected - keySet(code)), "") << "missing";
     EXPECT_EQ(joined(keySet(code) - expected), "") << "not expected";
     for (const QString& key : LocalizationService::keys(code)) {

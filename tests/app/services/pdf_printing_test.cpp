@@ -6,9 +6,11 @@
 #include "support/pdf_tools.h"
 #include "support/test_env.h"
 
+#include <gtest/gtest.h>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
+#include <QGuiApplication>
 
 namespace {
 
@@ -114,6 +116,18 @@ TEST_F(InvoicePrintingTest, ShareWritesTheNamedFileAndDownloadSavesIntoDownloads
   QFile file(shared);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+  // The clipboard names the document's own kind.
+  const std::pair<InvoiceType, const char*> kinds[] = {{InvoiceType::paymentIn, "Payment Receipt #REC-001"},
+                                                       {InvoiceType::purchase, "Purchase Bill #PUR-002"},
+                                                       {InvoiceType::paymentOut, "Payment Voucher #PAY-003"},
+                                                       {InvoiceType::saleReturn, "Credit Note #CN-004"}};
+  for (const auto& [type, text] : kinds) {
+    Invoice other = twoLineInvoice();
+    other.type = type;
+    other.invoiceNumber = QString::fromLatin1(text).section('#', 1);
+    PdfInvoiceService::shareInvoice(shreeTraders(), other, "GST Theme 2");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(text));
+  }
 
   const QString saved = PdfInvoiceService::downloadInvoice(shreeTraders(), inv, "GST Theme 1");
   EXPECT_EQ(QFileInfo(saved).fileName(), "Invoice_INV_24-25_007.pdf");

@@ -5,9 +5,10 @@
 #include "support/fake_platform.h"
 #include "support/memory_settings.h"
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace zelk {
 namespace {
@@ -55,6 +56,30 @@ TEST_F(RatingDialogTest, ThePromptOpensTheDialogOverAShownPageOnly) {
   service->onInvoiceCreated(RatingDialog::promptOver(saving, *service));
   timers.advance(RatingService::kPromptDelayMs);
   EXPECT_NE(saving->findChild<RatingDialog*>(), nullptr);
+}
+
+// The third bill's print preview is open when the prompt is due: the prompt waits for it to
+// close, and asks only if the page is still shown then.
+TEST_F(RatingDialogTest, ThePromptWaitsUntilThePreviewIsClosed) {
+  for (const bool pageStays : {true, false}) {
+    SCOPED_TRACE(pageStays);
+    auto* page = new QWidget(&screen);
+    page->show();
+    QDialog preview(&screen);
+    preview.setModal(true);
+    preview.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &preview);
+    RatingDialog::promptOver(page, *service).show();
+    QApplication::processEvents();
+    EXPECT_EQ(page->findChild<RatingDialog*>(), nullptr) << "not over the preview";
+    if (!pageStays) page->hide();
+    preview.reject();
+    QApplication::processEvents();
+    auto* dialog = page->findChild<RatingDialog*>();
+    EXPECT_EQ(dialog != nullptr, pageStays);
+    EXPECT_TRUE(!dialog || dialog->isVisible());
+    delete page;
+  }
 }
 
 TEST_F(RatingDialogTest, DialogFollowsTheChosenStars) {

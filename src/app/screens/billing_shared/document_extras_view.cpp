@@ -2,6 +2,7 @@
 
 #include "core/billing/notes_tags.h"
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
 #include "models/shown_date.h"
 #include "platform/desktop_shell.h"
 #include "providers/app_provider.h"
@@ -37,7 +38,8 @@ QStringList documentExtraLines(const Invoice& document) {
   // The SAC code tells the freight's tax; a bill without freight has no use for it.
   if (billing::takeChargeTags(document.notes.value_or(QString())).charges.freight != 0)
     add("Freight SAC: ", document.freightSac);
-  add("Time: ", document.time);
+  if (const QTime time = storedTimeOfDay(document.time, QString()); time.isValid())
+    lines << QStringLiteral("Time: ") + shownTime(time);
   return lines;
 }
 

@@ -601,20 +601,23 @@ void DashboardScreen::refresh() {
   ui_->broadcast->setVisible(state_.broadcastNotice() && !state_.broadcastNotice()->isEmpty());
   ui_->broadcastText->setText(state_.broadcastNotice().value_or(QString()));
 
+  // A count and the words that follow it, in the singular for one.
+  const auto counted = [this](qint64 n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + state_.tr(QString::fromLatin1(n == 1 ? one : many));
+  };
   ui_->revenueValue->setText(dashboard::money(f.revenue));
-  ui_->revenueNote->setText(QString::number(f.periodSales.size()) + QLatin1Char(' ') +
-                            state_.tr(QStringLiteral("invoices_generated_in_period")));
+  ui_->revenueNote->setText(counted(static_cast<qint64>(f.periodSales.size()), "invoice_generated_in_period",
+                                    "invoices_generated_in_period"));
   ui_->receivableValue->setText(dashboard::money(f.receivables));
-  ui_->receivableNote->setText(QString::number(f.receivableCount) + QLatin1Char(' ') +
-                               state_.tr(QStringLiteral("parties_with_pending_balance")));
+  ui_->receivableNote->setText(
+      counted(f.receivableCount, "party_with_pending_balance", "parties_with_pending_balance"));
   ui_->payableValue->setText(dashboard::money(f.payables));
-  ui_->payableNote->setText(QString::number(f.payableCount) + QLatin1Char(' ') +
-                            state_.tr(QStringLiteral("vendor_bills_to_settle")));
+  ui_->payableNote->setText(counted(f.payableCount, "vendor_bill_to_settle", "vendor_bills_to_settle"));
   ui_->stockValue->setText(QString::number(f.itemCount) + QLatin1Char(' ') + state_.tr(QStringLiteral("products")));
   const bool healthy = f.lowStockCount < 1;
   ui_->stockNote->setText(healthy ? QStringLiteral("✓ ") + state_.tr(QStringLiteral("stock_levels_healthy"))
-                                  : QStringLiteral("⚠️ ") + QString::number(f.lowStockCount) + QLatin1Char(' ') +
-                                        state_.tr(QStringLiteral("items_below_reorder_level")));
+                                  : QStringLiteral("⚠️ ") + counted(f.lowStockCount, "item_below_reorder_level",
+                                                                        "items_below_reorder_level"));
   ui_->stockNote->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg((healthy ? kBlue : kAmber).name()));
 
   ui_->periodPill->setText(state_.tr(QStringLiteral("period")) + QStringLiteral(": ") +

@@ -189,7 +189,7 @@ ExpenseDialog::ExpenseDialog(AppProvider& state, std::optional<Invoice> fill, bo
   watchNumberField(amount_);
   date_ = new QDateEdit;
   date_->setObjectName(QStringLiteral("expense:date"));
-  date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  date_->setDisplayFormat(dayMonthYearFormat());
   date_->setCalendarPopup(true);
   // A stored date outside the picker's years stays as it is instead of being clamped.
   const QDate first(2020, 1, 1), last = DateFilterModal::lastSelectableDate(today);

@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
+#include "models/date_format.h"
 #include "services/csv_transfer_service.h"
 #include "utils/money_format.h"
 
@@ -16,7 +17,7 @@ QString expensesCsv(const std::vector<ExpenseRow>& rows, const QDateTime& now, c
   using csv_transfer::escapeCsv;
   using csv_transfer::quoteField;
   QString out = QStringLiteral("Expenses & Outflow Register\n");
-  out += QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + '\n';
+  out += QStringLiteral("Generated: ") + formatGeneratedAt(now) + '\n';
   out += QStringLiteral("Total Expenses: ") + QString::number(rows.size()) + '\n';
   out += QStringLiteral("Period: ") + periodLabel + '\n';
   out += '\n';
@@ -58,11 +59,11 @@ QByteArray expensesPdf(const std::vector<ExpenseRow>& rows, const std::optional<
   NodePtr heading = row({flexed(column(left), 1),
                          text(QStringLiteral("EXPENSES & OUTFLOW REGISTER"), base.withSize(14).withBold().withColor(darkRed))},
                         spread);
-  NodePtr info = row({flexed(text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
-                                      QStringLiteral(" | Period: ") + periodLabel,
-                                  base.withSize(9).withColor(grey)),
-                             1),
-                      text(expensesTotalLine(rows), base.withSize(9).withBold())});
+  NodePtr info = row(
+      {flexed(text(QStringLiteral("Generated: ") + formatGeneratedAt(now) + QStringLiteral(" | Period: ") + periodLabel,
+                   base.withSize(9).withColor(grey)),
+              1),
+       text(expensesTotalLine(rows), base.withSize(9).withBold())});
 
   const TextStyle headStyle = base.withSize(9).withBold().withColor(Qt::white);
   TableRow head;

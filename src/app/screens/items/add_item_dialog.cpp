@@ -1,8 +1,9 @@
 #include "screens/items/add_item_dialog.h"
 
 #include "core/utils/clock.h"
-#include "models/date_format.h"
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
+#include "models/shown_date.h"
 #include "providers/app_provider.h"
 #include "screens/items/create_category_modal.h"
 #include "screens/items/item_editor_parts.h"
@@ -279,8 +280,10 @@ QWidget* AddItemDialog::expiryInput() {
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  auto* field = textField(QStringLiteral("expiryDate"), &Draft::expiryDate, QStringLiteral("YYYY-MM-DD"));
+  auto* field =
+      textField(QStringLiteral("expiryDate"), &Draft::expiryDate, QString::fromLatin1(item_form::kExpiryHint));
   field->setReadOnly(true);
+  bindings_.back().shownAsDate = true;
   layout->addWidget(field, 1);
   auto* calendar =
       item_form::glyphButton(QStringLiteral("▦"), QStringLiteral("Pick expiry date"), QStringLiteral("pickExpiry"));
@@ -449,7 +452,9 @@ void AddItemDialog::refresh() {
   if (refreshing_) return;
   refreshing_ = true;
   for (const Binding& b : bindings_) {
-    if (b.field->text() != draft_.*b.value) b.field->setText(draft_.*b.value);
+    const QString& value = draft_.*b.value;
+    const QString shown = b.shownAsDate && !value.isEmpty() ? shownDate(value) : value;
+    if (b.field->text() != shown) b.field->setText(shown);
   }
   for (QComboBox* picker : taxPickers_) {
     const int index = picker->findData(draft_.taxRate);

@@ -81,6 +81,7 @@ class AddItemDialog : public QDialog {
   struct Binding {
     QLineEdit* field;
     QString item_editor::Draft::*value;
+    bool shownAsDate = false;  // a stored day the field shows as every screen shows a date
   };
 
   QWidget* buildFullLayout();

@@ -1,8 +1,9 @@
 #include "screens/items/edit_item_dialog.h"
 
 #include "core/utils/clock.h"
-#include "models/date_format.h"
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
+#include "models/shown_date.h"
 #include "providers/app_provider.h"
 #include "screens/items/create_category_modal.h"
 #include "screens/items/item_draft.h"
@@ -119,7 +120,7 @@ EditItemDialog::EditItemDialog(AppProvider& state, const Item& item, ItemEditorH
   expiryRow->setContentsMargins(0, 0, 0, 0);
   expiry_ = new QLineEdit;
   expiry_->setObjectName(QStringLiteral("editExpiry"));
-  expiry_->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+  expiry_->setPlaceholderText(QString::fromLatin1(item_form::kExpiryHint));
   expiry_->setReadOnly(true);
   expiryRow->addWidget(expiry_, 1);
   clearExpiry_ = toolButton(QStringLiteral("✕"), QStringLiteral("Clear"), QStringLiteral("editClearExpiry"));
@@ -279,7 +280,7 @@ void EditItemDialog::pickPicture() {
 }
 
 void EditItemDialog::refreshExpiry() {
-  expiry_->setText(form_.expiryDate);
+  expiry_->setText(form_.expiryDate.isEmpty() ? QString() : shownDate(form_.expiryDate));
   clearExpiry_->setVisible(!form_.expiryDate.isEmpty());
 }
 

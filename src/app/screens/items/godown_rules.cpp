@@ -1,5 +1,6 @@
 #include "screens/items/godown_rules.h"
 
+#include "models/date_format.h"
 #include "services/inventory_analytics_service.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
@@ -115,7 +116,7 @@ StockTransfer transferOf(const Item& item, const Godown& from, const Godown& to,
   t.toGodownId = to.id.value_or(0);
   t.toGodownName = to.name;
   t.quantity = quantity;
-  t.date = date.toString(QStringLiteral("dd/MM/yyyy"));
+  t.date = formatDayMonthYear(date);
   const QString notes = remarks.trimmed();
   if (!notes.isEmpty()) t.notes = notes;
   return t;

@@ -1,5 +1,6 @@
 #include "screens/items/item_document_actions.h"
 
+#include "models/shown_date.h"
 #include "utils/money_format.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -117,7 +118,7 @@ ItemDocumentDetailsDialog::ItemDocumentDetailsDialog(const Invoice& document, QW
   };
   auto* party = plain(QStringLiteral("Party: ") + document.partyName);
   party->setStyleSheet(QStringLiteral("font-weight: 700;"));
-  pair(party, plain(QStringLiteral("Date: ") + document.date));
+  pair(party, plain(QStringLiteral("Date: ") + shownDate(document.date)));
   if (document.partyPhone && !document.partyPhone->isEmpty())
     column->addWidget(plain(QStringLiteral("Phone: ") + *document.partyPhone));
   if (document.partyGstin && !document.partyGstin->isEmpty())

@@ -29,6 +29,8 @@ QToolButton* glyphButton(const QString& glyph, const QString& tooltip, const QSt
 // The expiry calendar over `parent` (its dialog named `dialogName`, the calendar
 // `calendarName` when given), between 2020 and 2040, on `stored` or else 90 days after
 // `today`. None when cancelled.
+// The expiry field's hint: the field shows the picked day as every screen shows a date.
+inline constexpr const char* kExpiryHint = "DD/MM/YYYY";
 std::optional<QDate> pickExpiryDate(QWidget* parent, const QString& dialogName, const QString& calendarName,
                                     QDate stored, QDate today);
 

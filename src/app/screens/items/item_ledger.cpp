@@ -4,6 +4,7 @@
 #include "core/pdf/pdf_document.h"
 #include "models/date_format.h"
 #include "models/document_status.h"
+#include "models/shown_date.h"
 #include "services/csv_transfer_service.h"
 #include "utils/money_format.h"
 
@@ -274,12 +275,12 @@ QByteArray ledgerPdf(const Item& item, const std::vector<LedgerRow>& rows, const
                        base.withSize(10).withBold()),
                   1),
            flexed(text(QStringLiteral("Sale Price: ") + formatPdfRupees(item.salePrice), base.withSize(10)), 1),
-           text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                base.withSize(9).withColor(grey))});
+           text(QStringLiteral("Generated: ") + formatGeneratedAt(now), base.withSize(9).withColor(grey))});
   std::vector<QStringList> lines;
   lines.reserve(rows.size());
   for (const LedgerRow& r : rows)
-    lines.push_back({r.date, r.type, r.invoiceNo, r.partyName, r.quantity, formatPdfRupees(r.price), r.status});
+    lines.push_back(
+        {shownDate(r.date), r.type, r.invoiceNo, r.partyName, r.quantity, formatPdfRupees(r.price), r.status});
   NodePtr document = column({heading, rule(1, grey), spacer(0, 6), figures, spacer(0, 10),
                              table({"Date", "Type", "Voucher / Bill No", "Party Name", "Quantity", "Price", "Status"}, lines)});
   DocumentOptions options;
@@ -295,8 +296,8 @@ QByteArray inventoryPdf(const std::vector<Item>& items, const std::optional<Busi
                             text(companyName(company), base.withSize(12))};
   if (company && company->gstin && !company->gstin->isEmpty())
     head.push_back(text(QStringLiteral("GSTIN: ") + *company->gstin, base.withSize(9)));
-  head.push_back(text(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
-                          QStringLiteral(" | Total Items: ") + QString::number(items.size()),
+  head.push_back(text(QStringLiteral("Generated: ") + formatGeneratedAt(now) + QStringLiteral(" | Total Items: ") +
+                          QString::number(items.size()),
                       base.withSize(9).withColor(QColor("#6B7280"))));
   std::vector<QStringList> lines;
   lines.reserve(items.size());

@@ -1,5 +1,6 @@
 #include "screens/items/item_ledger_delegate.h"
 
+#include "models/shown_date.h"
 #include "screens/items/item_list_model.h"
 #include "utils/money_format.h"
 #include "widgets/theme.h"
@@ -49,7 +50,7 @@ void ItemLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const QString quantity = QStringLiteral("Qty: ") + row.quantity;
   const int quantityWidth = painter->fontMetrics().horizontalAdvance(quantity);
   painter->setPen(theme::kMutedText);
-  const QString line = QStringList{row.type, row.invoiceNo, row.date}.join(QStringLiteral(" • "));
+  const QString line = QStringList{row.type, row.invoiceNo, shownDate(row.date)}.join(QStringLiteral(" • "));
   painter->drawText(bottom.adjusted(0, 0, -quantityWidth - 8, 0), Qt::AlignLeft | Qt::AlignVCenter,
                     painter->fontMetrics().elidedText(line, Qt::ElideRight, bottom.width() - quantityWidth - 8));
   painter->setPen(colour);

@@ -1,5 +1,6 @@
 #include "screens/items/item_list_model.h"
 
+#include "models/shown_date.h"
 #include "utils/money_format.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -86,7 +87,7 @@ QVariant ItemLedgerModel::data(const QModelIndex& index, int role) const {
         case 0: return QStringLiteral("● ") + row.type;
         case 1: return row.invoiceNo;
         case 2: return row.partyName;
-        case 3: return row.date;
+        case 3: return shownDate(row.date);
         case 4: return row.quantity;
         case 5: return formatRupees(row.price);
         default: return row.status;

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
+#include "models/shown_date.h"
 #include "providers/app_provider.h"
 #include "screens/items/add_item_dialog.h"
 #include "screens/items/adjust_stock_dialog.h"
@@ -22,9 +23,9 @@
 #include "widgets/elided_label.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/share_notice.h"
 #include "widgets/symbols.h"
-#include "widgets/plain_label.h"
 #include "widgets/theme.h"
 #include "widgets/unavailable_page.h"
 
@@ -367,11 +368,11 @@ void ItemsScreen::rebuildDetail() {
   if (item.expiryDate && !item.expiryDate->isEmpty()) {
     const QDate day = today();
     if (item.isExpiredAt(day))
-      badges += badge(QStringLiteral("⚠️ Expired (") + *item.expiryDate + ')', theme::kDanger);
+      badges += badge(QStringLiteral("⚠️ Expired (") + shownDate(*item.expiryDate) + ')', theme::kDanger);
     else if (item.isExpiringSoonAt(day))
       badges += badge(QStringLiteral("⏳ Expiring (%1d)").arg(item.daysUntilExpiryAt(day).value_or(0)), theme::kWarning);
     else
-      badges += badge(QStringLiteral("Exp: ") + *item.expiryDate, theme::kSuccess);
+      badges += badge(QStringLiteral("Exp: ") + shownDate(*item.expiryDate), theme::kSuccess);
   }
   badges_->setText(badges);
   description_->setVisible(item.description && !item.description->isEmpty());

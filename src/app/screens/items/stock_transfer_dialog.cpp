@@ -1,6 +1,7 @@
 #include "screens/items/stock_transfer_dialog.h"
 
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "widgets/date_picker.h"
 #include "widgets/message_bar.h"
@@ -105,7 +106,7 @@ StockTransferDialog::StockTransferDialog(AppProvider& state, std::optional<qint6
   quantityColumn->addLayout(quantityRow);
   auto* dateColumn = new QVBoxLayout;
   dateColumn->addWidget(caption(QStringLiteral("Transfer Date")));
-  date_ = new QPushButton(day_.toString(QStringLiteral("dd/MM/yyyy")));
+  date_ = new QPushButton(formatDayMonthYear(day_));
   date_->setObjectName(QStringLiteral("transfer:date"));
   date_->setAutoDefault(false);
   theme::setRole(date_, "outline");
@@ -173,7 +174,7 @@ void StockTransferDialog::pickDate() {
       pickDate_ ? pickDate_(this, day_, first, last) : DatePicker::pick(this, day_, first, last);
   if (!picked || !picked->isValid()) return;
   day_ = *picked;
-  date_->setText(day_.toString(QStringLiteral("dd/MM/yyyy")));
+  date_->setText(formatDayMonthYear(day_));
 }
 
 void StockTransferDialog::confirm() {

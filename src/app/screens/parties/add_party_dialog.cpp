@@ -515,10 +515,13 @@ void AddPartyDialog::autoFill(const QString& gstin, bool openSection) {
           email_->setText(result.email->trimmed());
         if (openSection) setSectionOpen(true);
         const QString stateText = result.state.value_or(QString());
+        // The name is asked for only while the field is still empty.
         if (!display.isEmpty())
           showMessageBar(this, QStringLiteral("✅ Auto-filled: ") + display + QStringLiteral(" (") + stateText + ')', MessageKind::Success, 3000);
         else
-          showMessageBar(this, QStringLiteral("ℹ️ State auto-filled (") + stateText + QStringLiteral(") from GSTIN. Enter name manually."),
+          showMessageBar(this,
+                         QStringLiteral("ℹ️ State auto-filled (") + stateText + QStringLiteral(") from GSTIN.") +
+                             (name_->text().trimmed().isEmpty() ? QStringLiteral(" Enter name manually.") : QString()),
                          MessageKind::Info, 3000);
       }
     } catch (const std::exception& error) {

@@ -114,7 +114,8 @@ QString paymentShareMessage(const Invoice& p, const std::optional<QString>& busi
   const QStringList lines{QStringLiteral("Dear ") + p.partyName + QLatin1Char(','),
                           QString(),
                           QStringLiteral("We have recorded your ") + kind + QStringLiteral(" of ") +
-                              formatRupees(p.paidAmount, u"₹") + QStringLiteral(" on ") + p.date + QLatin1Char('.'),
+                              formatRupees(p.paidAmount, u"₹") + QStringLiteral(" on ") + shownDate(p.date) +
+                              QLatin1Char('.'),
                           QStringLiteral("Ref No: ") + p.invoiceNumber,
                           QString(),
                           QStringLiteral("Thank you,"),

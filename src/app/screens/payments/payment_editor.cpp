@@ -1,18 +1,19 @@
 #include "screens/payments/payment_editor.h"
 
 #include "core/utils/clock.h"
-#include "models/date_format.h"
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/attachment_dialog.h"
 #include "screens/cash_bank/bank_account_dialog.h"
 #include "screens/parties/add_party_dialog.h"
-#include "screens/billing_shared/attachment_dialog.h"
 #include "screens/payments/payment_link_dialog.h"
 #include "screens/payments/payment_notes.h"
 #include "screens/payments/payment_party_picker.h"
 #include "screens/shared/require_pin.h"
 #include "services/file_download_service.h"
 #include "services/whatsapp_service.h"
+#include "utils/counted_noun.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
 #include "widgets/date_filter_modal.h"
@@ -130,7 +131,7 @@ void PaymentEditor::leave() {
   emit closed();
 }
 
-bool PaymentEditor::owed(double balance) const { return side_.owedWhenNegative ? balance < 0 : balance > 0; }
+bool PaymentEditor::owed(double balance) const { return side_.owedOf(balance) > 0; }
 
 void PaymentEditor::load(const Invoice& payment) {
   receipt_->setText(saveAsNew_ ? state_.paymentNumberPrefix(side_.moneyIn) + QStringLiteral("001") : payment.invoiceNumber);
@@ -263,7 +264,7 @@ void PaymentEditor::refresh() {
   receiptBadge_->setText(side_.numberBadge + receipt_->text());
   clearParty_->setVisible(party_.has_value());
   if (party_) {
-    partyButton_->setText(literalAmpersands(party_->name + QStringLiteral("     Due: ") + formatRupees(party_->currentBalance)));
+    partyButton_->setText(literalAmpersands(party_->name + QStringLiteral("     ") + side_.dueText(party_->currentBalance)));
     balance_->setText(QStringLiteral("BAL: ") + formatRupees(party_->currentBalance) +
                       (openInvoices_ > 0 ? side_.openDocumentsLine.arg(openInvoices_) : QString()));
     balance_->setStyleSheet(colour(owed(party_->currentBalance) ? theme::kDanger : theme::kSuccess));
@@ -310,8 +311,10 @@ void PaymentEditor::refresh() {
   if (linked) {
     const QColor ink = side_.linkedFilled ? QColor(Qt::white) : side_.accent;
     linkButton_->setIcon(symbolIcon(Symbol::check, ink, 18));
-    linkButton_->setText(QStringLiteral("LINKED: ") + formatRupees(settled, u"₹") +
-                         QStringLiteral(" (%1 Bills)").arg(links_.size()));
+    linkButton_->setText(
+        QStringLiteral("LINKED: ") + formatRupees(settled, u"₹") + QStringLiteral(" (") +
+        countedNoun(static_cast<qint64>(links_.size()), QStringLiteral("Bill"), QStringLiteral("Bills")) +
+        QLatin1Char(')'));
     linkButton_->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: bold; border: 1px solid %3;")
                                    .arg((side_.linkedFilled ? side_.accent : side_.linkedTint).name(), ink.name(),
                                         side_.accent.name()));

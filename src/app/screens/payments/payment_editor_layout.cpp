@@ -291,13 +291,14 @@ QWidget* PaymentEditor::buildRightColumn() {
   const QDate today = todayOf(clock_);
   date_ = new QDateEdit;
   date_->setObjectName(QStringLiteral("paymentDate"));
-  date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  date_->setDisplayFormat(dayMonthYearFormat());
   // Far enough ahead that today, in any year, can be picked.
   date_->setDateRange(std::min(QDate(2020, 1, 1), today), DateFilterModal::lastSelectableDate(today));
   date_->setDate(today);
   date_->setCalendarPopup(true);
   time_ = new QTimeEdit(QDateTime::fromMSecsSinceEpoch((clock_ ? *clock_ : systemClock()).nowMs()).time());
   time_->setObjectName(QStringLiteral("paymentTime"));
+  time_->setDisplayFormat(shownTimeFormat());
   when->addWidget(date_, 1, 0);
   when->addWidget(time_, 1, 1);
   when->setColumnStretch(0, 6);

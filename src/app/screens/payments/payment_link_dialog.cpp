@@ -95,7 +95,7 @@ PaymentLinkDialog::PaymentLinkDialog(const PaymentSide& side, const QString& par
   auto* title = new QLabel(side.dialogTitle);
   title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
   layout->addWidget(title);
-  layout->addWidget(new QLabel(side.dialogPartyLine.arg(partyName, formatRupees(partyBalance))));
+  layout->addWidget(new QLabel(side.dialogPartyLine.arg(partyName, formatRupees(side.owedOf(partyBalance)))));
 
   auto* summaryRow = new QHBoxLayout;
   summary_ = new QLabel;

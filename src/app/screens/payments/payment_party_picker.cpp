@@ -31,11 +31,11 @@ QVariant PartyPickerModel::data(const QModelIndex& index, int role) const {
     QStringList below;
     if (!p.phone.isEmpty()) below << p.phone;
     if (p.address && !p.address->isEmpty()) below << *p.address;
-    QString text = p.name + QStringLiteral("    Due: ") + formatRupees(p.currentBalance);
+    QString text = p.name + QStringLiteral("    ") + side_.dueText(p.currentBalance);
     if (!below.isEmpty()) text += "\n" + below.join(QStringLiteral(" • "));
     return text;
   }
-  const bool owed = side_.owedWhenNegative ? p.currentBalance < 0 : p.currentBalance > 0;
+  const bool owed = side_.owedOf(p.currentBalance) > 0;
   if (role == Qt::ForegroundRole && owed) return QColor(0xB9, 0x1C, 0x1C);
   return {};
 }

@@ -1,6 +1,9 @@
 #include "screens/payments/payment_side.h"
 
+#include "utils/money_format.h"
 #include "widgets/theme.h"
+
+#include <cmath>
 
 namespace zelk {
 
@@ -115,6 +118,11 @@ const PaymentSide& PaymentSide::received() {
 const PaymentSide& PaymentSide::paid() {
   static const PaymentSide side = makeSide(false);
   return side;
+}
+
+QString PaymentSide::dueText(double balance) const {
+  const double owed = owedOf(balance);
+  return (owed < 0 ? QStringLiteral("Advance: ") : QStringLiteral("Due: ")) + formatRupees(std::abs(owed));
 }
 
 }  // namespace zelk

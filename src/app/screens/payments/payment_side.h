@@ -86,6 +86,11 @@ struct PaymentSide {
   bool jobNameKeepsBlanks = false;
 
   QString editTitle() const { return QStringLiteral("Edit ") + kindTitle; }
+  // What the party owes on this side (a supplier is owed what lies below 0); below 0 when it is
+  // the party that paid ahead.
+  double owedOf(double balance) const { return owedWhenNegative ? -balance : balance; }
+  // "Due: ₹ 10,590.00", or "Advance: ₹ 500.00" for a party that paid ahead.
+  QString dueText(double balance) const;
 
   static const PaymentSide& received();
   static const PaymentSide& paid();

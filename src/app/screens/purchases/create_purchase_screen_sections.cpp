@@ -3,6 +3,7 @@
 
 #include "core/billing/document_extras.h"
 #include "core/database/posting_rules.h"
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/purchases/purchase_rows_model.h"
@@ -94,8 +95,6 @@ QString linkStyle() {
              " padding: 2px 0; text-align: left; }")
       .arg(theme::kInfo.name());
 }
-
-QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -483,15 +482,15 @@ void CreatePurchaseScreen::refreshCard() {
         QStringLiteral("font-weight: 700; color: %1;").arg((balance >= 0 ? theme::kSuccess : theme::kDanger).name()));
   }
   if (poDate_) {
-    poDate_->setText(draft.poDate ? dayText(*draft.poDate) : QStringLiteral("PO Date."));
+    poDate_->setText(draft.poDate ? formatDayMonthYear(*draft.poDate) : QStringLiteral("PO Date."));
     poDate_->setStyleSheet(valueStyle(draft.poDate ? theme::kText : theme::kMutedText));
   }
-  if (billDateButton_) billDateButton_->setText(dayText(draft.billDate));
-  if (billTime_) billTime_->setText(draft.billTime.toString(TimePicker::displayFormat()));
+  if (billDateButton_) billDateButton_->setText(formatDayMonthYear(draft.billDate));
+  if (billTime_) billTime_->setText(shownTime(draft.billTime));
   // A bill stored without terms or due date shows none until they are chosen.
   if (paymentTerm_)
     paymentTerm_->setCurrentIndex(static_cast<int>(purchase::paymentTerms().indexOf(draft.paymentTerm)));
-  if (dueDate_) dueDate_->setText(draft.dueDate ? dayText(*draft.dueDate) : QStringLiteral("No due date"));
+  if (dueDate_) dueDate_->setText(draft.dueDate ? formatDayMonthYear(*draft.dueDate) : QStringLiteral("No due date"));
   if (supplyState_) {
     const QSignalBlocker quiet(supplyState_);
     showSupplyState(supplyState_, draft.stateOfSupply);

@@ -87,7 +87,7 @@ QString purchaseRegisterCsv(const std::vector<const Invoice*>& given, const QStr
     return out.finish();
   }
   out.line(label + QStringLiteral(" Register"));
-  out.line(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+  out.line(QStringLiteral("Generated: ") + formatGeneratedAt(now));
   out.line(QStringLiteral("Total Entries: ") + QString::number(rows.size()));
   out.line(QString());
   out.line(QStringLiteral("Date,Invoice No,Party Name,Transaction Type,Payment Mode,Subtotal,Tax Amount,Grand Total,"
@@ -121,7 +121,7 @@ QByteArray purchaseRegisterPdf(const std::vector<const Invoice*>& given, const Q
   RegisterPdfTable table;
   table.heading = label + QStringLiteral(" REGISTER");
   table.infoLine = QStringLiteral("Generated on: %1 | Total Records: %2 | Period: %3")
-                       .arg(now.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                       .arg(formatGeneratedAt(now))
                        .arg(rows.size())
                        .arg(period);
   table.headers = {"Date", "Bill No", "Supplier Name", "Pay Mode", "Grand Total", "Paid", "Balance Due", "Status"};

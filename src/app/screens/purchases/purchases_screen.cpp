@@ -402,7 +402,7 @@ void PurchasesScreen::applyLayout() {
     card(2, "EXPENSE COUNT", QString::number(f.count) + QStringLiteral(" Vouchers"), theme::kPrimary);
     card(3, "AVG EXPENSE", formatRupees(f.count ? f.total / f.count : 0), theme::kWarning);
   } else {
-    card(0, "TOTAL PURCHASES", formatRupees(f.total), theme::kPrimary);
+    card(0, payments ? "TOTAL PAYMENTS" : "TOTAL PURCHASES", formatRupees(f.total), theme::kPrimary);
     card(1, "AMOUNT SETTLED", formatRupees(f.settled), theme::kSuccess);
     card(2, "PENDING PAYABLES", formatRupees(f.pending), theme::kWarning);
     card(3, "OVERDUE PAYMENTS", formatRupees(f.overdue), theme::kDanger);

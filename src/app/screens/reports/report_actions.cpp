@@ -2,21 +2,22 @@
 
 #include "core/utils/debug_log.h"
 #include "core/utils/run_on_worker.h"
+#include "models/date_format.h"
 #include "platform/platform_plugin.h"
 #include "platform/printing_plugin.h"
 #include "providers/app_provider.h"
 #include "providers/report_inputs.h"
+#include "screens/reports/report_progress_strip.h"
 #include "services/file_download_service.h"
 #include "services/general_excel_exporter.h"
 #include "services/gst_ca_share_service.h"
-#include "services/report_period_text.h"
 #include "services/gstr1_excel_exporter.h"
 #include "services/gstr2_excel_exporter.h"
 #include "services/gstr3b_excel_exporter.h"
 #include "services/gstr9_excel_exporter.h"
 #include "services/private_share_folder.h"
-#include "screens/reports/report_progress_strip.h"
 #include "services/report_pdf.h"
+#include "services/report_period_text.h"
 #include "services/xlsx_workbook.h"
 #include "utils/report_cells.h"
 #include "widgets/ca_share_sheet.h"
@@ -75,7 +76,7 @@ ReportDateFilter reportFilePeriod(const QString& report, const ReportDateFilter&
   return report == QLatin1String("GSTR 9") ? report_data::gstr9Period(period, clock) : period;
 }
 
-QString generalPeriodText(const ReportDateFilter& period) { return periodText(period, QStringLiteral("dd/MM/yyyy")); }
+QString generalPeriodText(const ReportDateFilter& period) { return periodText(period, dayMonthYearFormat()); }
 
 SpreadsheetPlan spreadsheetPlan(const QString& report, const ReportDateFilter& period, const Clock& clock) {
   const QString label = periodFileLabel(reportFilePeriod(report, period, clock));

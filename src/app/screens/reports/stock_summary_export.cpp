@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_layout.h"
+#include "models/date_format.h"
 #include "services/csv_transfer_service.h"
 #include "utils/money_format.h"
 
@@ -9,7 +10,7 @@ namespace zelk {
 
 namespace {
 
-QString asOnText(const QDate& day) { return QStringLiteral("As on ") + day.toString(QStringLiteral("dd/MM/yyyy")); }
+QString asOnText(const QDate& day) { return QStringLiteral("As on ") + formatDayMonthYear(day); }
 
 QString quantityWithPoint(double value) { return shortestDecimal(value); }
 
@@ -19,7 +20,7 @@ QString stockSummaryCsv(const std::vector<ItemRow>& rows, const QDateTime& now, 
   QString out;
   out.reserve(qsizetype(rows.size()) * 80 + 256);
   out += QStringLiteral("Stock Summary Report\n");
-  out += QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + '\n';
+  out += QStringLiteral("Generated: ") + formatGeneratedAt(now) + '\n';
   if (asOn) out += asOnText(*asOn) + '\n';
   out += QStringLiteral("Total Items: ") + QString::number(rows.size()) + '\n';
   out += '\n';
@@ -58,9 +59,8 @@ QByteArray stockSummaryPdf(const std::vector<ItemRow>& rows, const StockSummaryF
   if (asOn) left.push_back(text(asOnText(*asOn), base.withSize(10).withColor(grey)));
   RowStyle spread;
   spread.crossAlign = CrossAlign::Start;
-  NodePtr top = row({flexed(column(left), 1),
-                     text(QStringLiteral("Date: ") + today.toString(QStringLiteral("dd/MM/yyyy")), base.withSize(10))},
-                    spread);
+  NodePtr top = row(
+      {flexed(column(left), 1), text(QStringLiteral("Date: ") + formatDayMonthYear(today), base.withSize(10))}, spread);
   const TextStyle figure = base.withSize(10).withBold();
   RowStyle figuresRow;
   figuresRow.mainAlign = MainAlign::SpaceBetween;

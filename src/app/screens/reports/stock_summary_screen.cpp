@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "providers/state_change.h"
 #include "screens/reports/stock_filters_sheet.h"
@@ -329,7 +330,7 @@ void StockSummaryScreen::refreshBar() {
     const QSignalBlocker block(asOnBox_);
     asOnBox_->setChecked(asOnMode_);
   }
-  asOnLabel_->setText(QStringLiteral("Show stock as on Date: ") + asOnDate_.toString(QStringLiteral("dd/MM/yyyy")));
+  asOnLabel_->setText(QStringLiteral("Show stock as on Date: ") + formatDayMonthYear(asOnDate_));
   asOnLabel_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: %2; border: none; background: transparent;"
                                             " text-align: left; padding: 2px 4px; min-height: 0px; }")
                                  .arg(asOnMode_ ? theme::kInfo.name() : theme::kText.name(),

@@ -1,6 +1,7 @@
 #include "screens/sales/pos_screen.h"
 
 #include "core/utils/debug_log.h"
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "screens/sales/pos_cart_model.h"
 #include "screens/sales/pos_catalog_model.h"
@@ -760,7 +761,7 @@ bool PosScreen::completeSale() {
   try {
     // The number is taken now, so a held bill and this one can never be stored under one number.
     const QString number = app_.getNextInvoiceNumber(QString::fromLatin1(kPrefix));
-    sale = cart_.buildSale(number, services_.now().date().toString(QStringLiteral("dd/MM/yyyy")));
+    sale = cart_.buildSale(number, formatDayMonthYear(services_.now().date()));
     sale.id = app_.createInvoice(sale);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("POS sale failed: "), e);

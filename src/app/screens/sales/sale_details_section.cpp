@@ -1,5 +1,6 @@
 #include "screens/sales/sale_details_section.h"
 
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "widgets/date_picker.h"
@@ -36,8 +37,6 @@ QPushButton* pickerBox(Symbol symbol, const QString& name) {
                          .arg(theme::kText.name()));
   return box;
 }
-
-QString shownDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -119,9 +118,9 @@ void SaleDetailsSection::refresh() {
   if (prefix_->text() != draft.numberPrefix) prefix_->setText(draft.numberPrefix);
   prefix_->setVisible(!draft.numberPrefix.isEmpty());
   if (number_->text() != draft.number) number_->setText(draft.number);
-  invoiceDate_->setText(shownDate(draft.date));
-  time_->setText(QLocale().toString(shown.invoiceTime, TimePicker::displayFormat()));
-  dueDate_->setText(draft.dueDate ? shownDate(*draft.dueDate) : QStringLiteral("No due date"));
+  invoiceDate_->setText(formatDayMonthYear(draft.date));
+  time_->setText(shownTime(shown.invoiceTime));
+  dueDate_->setText(draft.dueDate ? formatDayMonthYear(*draft.dueDate) : QStringLiteral("No due date"));
   {
     // A document stored without terms shows none until one is chosen.
     const QSignalBlocker quiet(terms_);

@@ -1,13 +1,14 @@
 #include "screens/sales/sale_narrow_top_section.h"
 
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/sales/sale_choice_sheet.h"
 #include "utils/money_format.h"
-#include "widgets/digit_fields.h"
 #include "widgets/date_picker.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
 #include "widgets/text_if_changed.h"
@@ -67,8 +68,6 @@ QLineEdit* textField(const char* name) {
   field->setMinimumHeight(34);
   return field;
 }
-
-QString dayText(const QDate& date) { return QLocale(QLocale::English).toString(date, QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -265,10 +264,10 @@ void SaleNarrowTopSection::refresh() {
   AppProvider& app = state_.app();
   const QString number = draft.numberPrefix + draft.number;
   setTextIfChanged(numberChip_, numberChip_->fontMetrics().elidedText(number + QStringLiteral("  ✎"), Qt::ElideMiddle, 150));
-  setTextIfChanged(dateChip_, QLocale(QLocale::English).toString(draft.date, QStringLiteral("dd MMM yyyy")));
+  setTextIfChanged(dateChip_, formatDayMonthYear(draft.date));
   const bool withTime = app.getSetting(QStringLiteral("tx_add_time_on_tx"), QStringLiteral("true")) == QLatin1String("true");
   if (timeChip_->isHidden() == withTime) timeChip_->setVisible(withTime);
-  setTextIfChanged(timeChip_, QLocale(QLocale::English).toString(shown.invoiceTime, TimePicker::displayFormat()));
+  setTextIfChanged(timeChip_, shownTime(shown.invoiceTime));
 
   const QString godown =
       draft.godown == QLatin1String("Main Godown") ? app.tr(QStringLiteral("main_godown")) : draft.godown;
@@ -282,7 +281,7 @@ void SaleNarrowTopSection::refresh() {
     const QSignalBlocker quiet(terms_);
     terms_->setCurrentIndex(term);
   }
-  setTextIfChanged(dueChip_, draft.dueDate ? dayText(*draft.dueDate) : QStringLiteral("No due date"));
+  setTextIfChanged(dueChip_, draft.dueDate ? formatDayMonthYear(*draft.dueDate) : QStringLiteral("No due date"));
 
   const std::optional<Party>& party = draft.selectedParty;
   // A chosen customer keeps its name in the field; typed text selects nobody.
@@ -298,7 +297,7 @@ void SaleNarrowTopSection::refresh() {
   }
   setTextIfChanged(billingName_, draft.partyName);
   setTextIfChanged(phone_, draft.phone);
-  setTextIfChanged(poDate_, draft.poDate ? dayText(*draft.poDate) : QString());
+  setTextIfChanged(poDate_, draft.poDate ? formatDayMonthYear(*draft.poDate) : QString());
   setTextIfChanged(poNumber_, draft.poNumber);
 }
 

@@ -326,9 +326,10 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
     if (hooks_.openDocument) hooks_.openDocument();
   });
   r->addWidget(document_);
-  auto* internet = new QLabel(QStringLiteral("Internet is required to upload"));
-  theme::setRole(internet, "caption");
-  r->addWidget(internet);
+  auto* kept = new QLabel(QStringLiteral("Kept in your books, no internet needed"));
+  kept->setObjectName(QStringLiteral("sale:narrowDocumentNote"));
+  theme::setRole(kept, "caption");
+  r->addWidget(kept);
   termsToggle_ = new QPushButton(literalAmpersands(QStringLiteral("Terms & Conditions")));
   termsToggle_->setObjectName(QStringLiteral("sale:narrowTermsToggle"));
   termsToggle_->setCheckable(true);

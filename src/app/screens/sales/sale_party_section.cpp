@@ -1,13 +1,14 @@
 #include "screens/sales/sale_party_section.h"
 
+#include "models/date_format.h"
 #include "providers/app_provider.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "utils/money_format.h"
-#include "widgets/digit_fields.h"
 #include "widgets/date_picker.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/digit_fields.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
@@ -183,7 +184,7 @@ void SalePartySection::refresh() {
   setTextIfChanged(phone_, draft.phone);
   setTextIfChanged(poNumber_, draft.poNumber);
   const auto& poDate = draft.poDate;
-  poDate_->setText(poDate ? poDate->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("PO Date"));
+  poDate_->setText(poDate ? formatDayMonthYear(*poDate) : QStringLiteral("PO Date"));
   const QString poStyle = (QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; background: white;"
                                         " border: 1px solid %1; border-radius: %2px; color: %3; }")
                              .arg(theme::kBorder.name())

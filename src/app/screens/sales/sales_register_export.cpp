@@ -1,7 +1,8 @@
 #include "screens/sales/sales_register_export.h"
 
-#include "models/shown_date.h"
+#include "models/date_format.h"
 #include "models/document_status.h"
+#include "models/shown_date.h"
 #include "screens/sales/sales_register_rows.h"
 #include "utils/csv_writer.h"
 #include "utils/money_format.h"
@@ -18,7 +19,7 @@ QString pdfPayMode(PaymentMode mode) { return shortPaymentType(mode); }
 QString salesRegisterCsv(const std::vector<const Invoice*>& documents, const QString& label, const QDateTime& now) {
   csv::Writer csv(static_cast<qsizetype>(documents.size()) + 5);
   csv.line(label + QStringLiteral(" Register"));
-  csv.line(QStringLiteral("Generated: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+  csv.line(QStringLiteral("Generated: ") + formatGeneratedAt(now));
   csv.line(QStringLiteral("Total Entries: ") + QString::number(documents.size()));
   csv.line(QString());
   csv.line(QStringLiteral("Date,Invoice No,Party Name,Transaction Type,Payment Mode,Subtotal,Tax Amount,Grand Total,"
@@ -44,8 +45,8 @@ QByteArray salesRegisterPdf(const std::vector<const Invoice*>& documents, const 
                             const std::optional<Business>& business, const QDateTime& now) {
   RegisterPdfTable table;
   table.heading = label + QStringLiteral(" REGISTER");
-  table.infoLine = QStringLiteral("Generated on: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
-                   QStringLiteral(" | Total Records: ") + QString::number(documents.size());
+  table.infoLine = QStringLiteral("Generated on: ") + formatGeneratedAt(now) + QStringLiteral(" | Total Records: ") +
+                   QString::number(documents.size());
   table.headers = {"Date", "Invoice No", "Party Name", "Pay Mode", "Grand Total", "Paid", "Balance Due", "Status"};
   table.flexes = {1.1, 1.3, 2.6, 0.9, 1.3, 1.3, 1.3, 0.9};
   table.rightAligned = {4, 5, 6};

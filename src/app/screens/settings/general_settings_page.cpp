@@ -231,9 +231,10 @@ SectionCard* GeneralSettingsPage::buildMoreTransactions() {
 
 SectionCard* GeneralSettingsPage::buildStockTransfer() {
   SectionCard* card = section(QStringLiteral("Stock Transfer Between Godowns"));
+  // Godowns hold no stock of their own: a transfer is a logged record, the item's stock one figure.
   card->content()->addWidget(bodyText(QStringLiteral(
-      "Manage all your stores/godowns and transfer stock seamlessly between them. Using this feature, you can transfer "
-      "stock between stores/godowns and manage your inventory more efficiently.")));
+      "Keep a list of your stores/godowns and log the stock you move between them. Each transfer is kept as a "
+      "record; an item's stock stays one figure for the whole business.")));
   auto* row = new QHBoxLayout;
   auto* box = new QCheckBox;
   box->setObjectName(QStringLiteral("setting:godown_management"));

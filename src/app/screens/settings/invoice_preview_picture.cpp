@@ -1,5 +1,6 @@
 #include "screens/settings/invoice_preview_picture.h"
 
+#include "services/report_engine.h"
 #include "widgets/symbols.h"
 
 #include <QImage>
@@ -159,6 +160,24 @@ QString bankValue(const std::optional<Business>& company, std::optional<QString>
 
 QString termsOf(const std::optional<Business>& company) { return company ? company->terms : kSampleTerms; }
 
+// The sample buyer, Classic Enterprises of Bangalore, is registered in Karnataka.
+const QString kSampleBuyerGstin = QStringLiteral("29AAAAA0000A1Z5");
+
+// Where the sample is supplied and whether that is inter-state, by the rule every bill follows
+// for the company the page shows.
+SupplyPlace sampleSupply(const PrintDetails& d) {
+  Invoice sample;
+  sample.type = InvoiceType::sale;
+  sample.partyName = QStringLiteral("Classic Enterprises");
+  sample.partyGstin = kSampleBuyerGstin;
+  return ReportEngine::placeOfSupply(d.gstin, d.state, sample);
+}
+
+QString samplePlaceOfSupply(const PrintDetails& d) {
+  const QString state = sampleSupply(d).stateName;
+  return QStringLiteral("Place of Supply: ") + (state.isEmpty() ? QStringLiteral("Karnataka") : state);
+}
+
 // A row of cells: a narrow fixed number cell, the name in 3 parts, every other value in 2.
 NodePtr tableRow(const QStringList& values, const QColor& color, bool bold, bool lastBold, double size = kSmall) {
   std::vector<NodePtr> row;
@@ -238,7 +257,8 @@ NodePtr gstTheme2(const PreviewInputs& in) {
   const PrintDetails& d = in.details;
   std::vector<NodePtr> blocks;
   if (c.originalDuplicate) blocks.push_back(right(c.copyOriginalText, 4.6, true, kGrey));
-  blocks.push_back(t(QStringLiteral("Sale"), 9, true, kIndigo, Qt::AlignHCenter));
+  blocks.push_back(t(QStringLiteral("TAX INVOICE"), 9, true, kIndigo, Qt::AlignHCenter));
+  const bool inter = sampleSupply(d).interState;
 
   std::vector<NodePtr> header;
   if (c.companyLogo) header.push_back(logoBox(c, Symbol::company, kIndigoRule, Qt::white, 34));
@@ -259,51 +279,58 @@ NodePtr gstTheme2(const PreviewInputs& in) {
     std::vector<NodePtr> parts{band(title), padded(col(std::move(body)), Insets::symmetric(4, 3))};
     return flexed(col(std::move(parts), 0), flex);
   };
-  blocks.push_back(framed(
-      cells({cellOf(QStringLiteral("Bill To:"),
-                    {t(QStringLiteral("Classic Enterprises"), kBody, true),
-                     t(QStringLiteral("Plot No. 1, Shop No. 8, Koramangala, Bangalore. 560034")),
-                     t(QStringLiteral("Contact No.: ") + kSamplePartyPhone)},
-                    3),
-             cellOf(QStringLiteral("Shipping To"),
-                    {t(QStringLiteral("Korvat Textiles, Marathalli Road, Bangalore, Karnataka, 560034"))}, 3),
-             cellOf(QStringLiteral("Invoice Details"),
-                    {t(QStringLiteral("Invoice No.: Inv. 101"), kBody, true), t(QStringLiteral("Date: 02-07-2026")),
-                     t(QStringLiteral("Time: 12:30 PM")), t(QStringLiteral("Due Date: 17-07-2026"))},
-                    2)},
-            kIndigoRule),
-      kIndigoRule));
+  blocks.push_back(
+      framed(cells({cellOf(QStringLiteral("Bill To:"),
+                           {t(QStringLiteral("Classic Enterprises"), kBody, true),
+                            t(QStringLiteral("Plot No. 1, Shop No. 8, Koramangala, Bangalore. 560034")),
+                            t(QStringLiteral("Contact No.: ") + kSamplePartyPhone)},
+                           3),
+                    cellOf(QStringLiteral("Shipping To"),
+                           {t(QStringLiteral("Korvat Textiles, Marathalli Road, Bangalore, Karnataka, 560034"))}, 3),
+                    cellOf(QStringLiteral("Invoice Details"),
+                           {t(QStringLiteral("Invoice No.: Inv. 101"), kBody, true),
+                            t(QStringLiteral("Date: 02/07/2026")), t(QStringLiteral("Time: 12:30 PM")),
+                            t(QStringLiteral("Due Date: 17/07/2026")), t(samplePlaceOfSupply(d))},
+                           2)},
+                   kIndigoRule),
+             kIndigoRule));
 
-  blocks.push_back(framed(
-      col({titleBand({"#", "Item Name", "HSN/SAC", "Qty", "Price/unit", "Discount", "CGST", "SGST", "Amount"},
-                     kIndigoBand, kIndigo),
-           hline(kIndigoRule),
-           tableRow({"1", "ITEM 1", "1234", "1+1", "₹ 10.00", "₹ 0.10 (1%)", "₹ 0.25 (2.5%)", "₹ 0.25 (2.5%)",
-                     "₹ 10.40"},
-                    kInk, false, true),
-           hline(kFaint),
-           tableRow({"2", "ITEM 2", "6325", "1", "₹ 30.00", "₹ 0.00 (0%)", "₹ 2.70 (9%)", "₹ 2.70 (9%)", "₹ 35.40"},
-                    kInk, false, true),
-           hline(kIndigoRule),
-           filled(tableRow({"", "Total", "", c.totalQty ? "2 + 1" : "", "", "₹ 0.10", "₹ 2.95", "₹ 2.95", "₹ 45.80"},
-                           kInk, true, true),
-                  kShade, Insets::all(0))},
-          0),
-      kIndigoRule));
+  // An inter-state sample is taxed as a real bill would be: IGST at the full rate.
+  const QString qty = c.totalQty ? QStringLiteral("2 + 1") : QString();
+  const QStringList titles =
+      inter ? QStringList{"#", "Item Name", "HSN/SAC", "Qty", "Price/unit", "Discount", "IGST", "Amount"}
+            : QStringList{"#", "Item Name", "HSN/SAC", "Qty", "Price/unit", "Discount", "CGST", "SGST", "Amount"};
+  const QStringList first =
+      inter ? QStringList{"1", "ITEM 1", "1234", "1+1", "₹ 10.00", "₹ 0.10 (1%)", "₹ 0.50 (5%)", "₹ 10.40"}
+            : QStringList{"1",           "ITEM 1",        "1234",          "1+1",    "₹ 10.00",
+                          "₹ 0.10 (1%)", "₹ 0.25 (2.5%)", "₹ 0.25 (2.5%)", "₹ 10.40"};
+  const QStringList second =
+      inter
+          ? QStringList{"2", "ITEM 2", "6325", "1", "₹ 30.00", "₹ 0.00 (0%)", "₹ 5.40 (18%)", "₹ 35.40"}
+          : QStringList{"2", "ITEM 2", "6325", "1", "₹ 30.00", "₹ 0.00 (0%)", "₹ 2.70 (9%)", "₹ 2.70 (9%)", "₹ 35.40"};
+  const QStringList total = inter ? QStringList{"", "Total", "", qty, "", "₹ 0.10", "₹ 5.90", "₹ 45.80"}
+                                  : QStringList{"", "Total", "", qty, "", "₹ 0.10", "₹ 2.95", "₹ 2.95", "₹ 45.80"};
+  blocks.push_back(framed(col({titleBand(titles, kIndigoBand, kIndigo), hline(kIndigoRule),
+                               tableRow(first, kInk, false, true), hline(kFaint), tableRow(second, kInk, false, true),
+                               hline(kIndigoRule), filled(tableRow(total, kInk, true, true), kShade, Insets::all(0))},
+                              0),
+                          kIndigoRule));
 
   std::vector<NodePtr> taxAndSummary;
   if (c.taxDetails) {
-    taxAndSummary.push_back(flexed(
-        col({filled(taxBreakupRow(QStringLiteral("Tax type"), QStringLiteral("Taxable amount"), QStringLiteral("Rate"),
-                                  QStringLiteral("Tax amount"), true, kIndigo),
-                    kIndigoBand),
-             padded(col({taxBreakupRow("SGST", "₹ 50.20", "2.5%", "₹ 1.26"),
-                         taxBreakupRow("CGST", "₹ 50.20", "2.5%", "₹ 1.26"),
-                         taxBreakupRow("SGST", "₹ 30.00", "9%", "₹ 2.70"),
-                         taxBreakupRow("CGST", "₹ 30.00", "9%", "₹ 2.70")}),
-                    Insets::symmetric(4, 3))},
-            0),
-        5));
+    taxAndSummary.push_back(
+        flexed(col({filled(taxBreakupRow(QStringLiteral("Tax type"), QStringLiteral("Taxable amount"),
+                                         QStringLiteral("Rate"), QStringLiteral("Tax amount"), true, kIndigo),
+                           kIndigoBand),
+                    padded(inter ? col({taxBreakupRow("IGST", "₹ 50.20", "5%", "₹ 2.52"),
+                                        taxBreakupRow("IGST", "₹ 30.00", "18%", "₹ 5.40")})
+                                 : col({taxBreakupRow("SGST", "₹ 50.20", "2.5%", "₹ 1.26"),
+                                        taxBreakupRow("CGST", "₹ 50.20", "2.5%", "₹ 1.26"),
+                                        taxBreakupRow("SGST", "₹ 30.00", "9%", "₹ 2.70"),
+                                        taxBreakupRow("CGST", "₹ 30.00", "9%", "₹ 2.70")}),
+                           Insets::symmetric(4, 3))},
+                   0),
+               5));
   }
   std::vector<NodePtr> summary{summaryRow("Sub Total", "₹ 45.80"), summaryRow("Discount (12%)", "₹ 5.50"),
                                summaryRow("Tax (5%)", "₹ 2.02"), hline(kIndigoRule),
@@ -369,9 +396,9 @@ NodePtr gstTheme1(const PreviewInputs& in) {
                   kPaleBlue, Insets::symmetric(3, 1.5), QColor(), 3)}),
       1));
   header.push_back(fixedWidth(
-      framed(col({t(QStringLiteral("TAX INVOICE"), 7, true, kBlue), t(QStringLiteral("Invoice #: INV-101"), kBody, true),
-                  t(QStringLiteral("Date: 02-07-2026")), t(QStringLiteral("Due Date: 17-07-2026")),
-                  t(QStringLiteral("Place of Supply: Delhi"))}),
+      framed(col({t(QStringLiteral("TAX INVOICE"), 7, true, kBlue),
+                  t(QStringLiteral("Invoice #: INV-101"), kBody, true), t(QStringLiteral("Date: 02/07/2026")),
+                  t(QStringLiteral("Due Date: 17/07/2026")), t(samplePlaceOfSupply(d))}),
              kBlue, Insets::all(4), 3),
       100));
 
@@ -439,14 +466,15 @@ NodePtr gstTheme3(const PreviewInputs& in) {
   NodePtr band = filled(
       hrow({flexed(col({t(d.name.toUpper(), 10, true, Qt::white), t(d.address, kBody, false, Qt::white),
                         t(QStringLiteral("Phone: ") + d.phone + QStringLiteral(" · Email: ") + d.email, kBody, false,
-                             Qt::white),
+                          Qt::white),
                         t(QStringLiteral("GSTIN: ") + d.gstin + QStringLiteral(" · State: ") + d.state, kBody, true,
                           Qt::white)}),
                    1),
-            fixedWidth(filled(col({t(QStringLiteral("TAX INVOICE"), 7, true, kEmerald),
-                                   t(QStringLiteral("No: INV-101"), kBody, true), t(QStringLiteral("Date: 02-07-2026"))}),
-                              Qt::white, Insets::all(4), QColor(), 3),
-                       80)},
+            fixedWidth(
+                filled(col({t(QStringLiteral("TAX INVOICE"), 7, true, kEmerald),
+                            t(QStringLiteral("No: INV-101"), kBody, true), t(QStringLiteral("Date: 02/07/2026"))}),
+                       Qt::white, Insets::all(4), QColor(), 3),
+                80)},
            8),
       kEmerald, Insets::all(6), QColor(), 3);
 
@@ -454,7 +482,7 @@ NodePtr gstTheme3(const PreviewInputs& in) {
       hrow({flexed(col({t(QStringLiteral("Customer (Billed To): Classic Enterprises"), kBody, true),
                         t(QStringLiteral("Plot No. 1, Koramangala, Bangalore. 560034 · Ph: ") + kSamplePartyPhone)}),
                    1),
-            right(QStringLiteral("Place of Supply: Karnataka"), kBody, true)},
+            right(samplePlaceOfSupply(d), kBody, true)},
            6, CrossAlign::Center),
       kPaleGreen, Insets::all(4), kGreenBorder, 3);
 
@@ -509,16 +537,16 @@ NodePtr gstTheme4(const PreviewInputs& in) {
     lines.push_back(hrow({filled(t(QStringLiteral("GSTIN: ") + d.gstin, kSmall, true, Qt::white), kSky,
                                  Insets::symmetric(3, 1.5), QColor(), 3)}));
   }
-  blocks.push_back(filled(
-      hrow({flexed(col(std::move(lines)), 1),
-            fixedWidth(filled(col({t(QStringLiteral("TAX INVOICE"), 7, true, kSky),
-                                   t(QStringLiteral("Invoice No: Inv. 101"), kBody, true),
-                                   t(QStringLiteral("Date: 02-07-2026")), t(QStringLiteral("Due Date: 17-07-2026")),
-                                   t(QStringLiteral("Place of Supply: ") + d.state)}),
-                              Qt::white, Insets::all(4), QColor(), 3),
-                       100)},
-           8),
-      kSlate, Insets::all(6), QColor(), 3));
+  blocks.push_back(
+      filled(hrow({flexed(col(std::move(lines)), 1),
+                   fixedWidth(filled(col({t(QStringLiteral("TAX INVOICE"), 7, true, kSky),
+                                          t(QStringLiteral("Invoice No: Inv. 101"), kBody, true),
+                                          t(QStringLiteral("Date: 02/07/2026")),
+                                          t(QStringLiteral("Due Date: 17/07/2026")), t(samplePlaceOfSupply(d))}),
+                                     Qt::white, Insets::all(4), QColor(), 3),
+                              100)},
+                  8),
+             kSlate, Insets::all(6), QColor(), 3));
 
   const auto partyBox = [](std::vector<NodePtr> l) {
     return flexed(filled(col(std::move(l)), kShade, Insets::all(4), kFaint, 3), 1);
@@ -554,13 +582,20 @@ NodePtr gstTheme4(const PreviewInputs& in) {
                        2),
                   Insets::symmetric(3, 2));
   };
-  blocks.push_back(framed(
-      col({filled(hsnRow("HSN/SAC", "Taxable Value", "CGST Amt", "SGST Amt", "Total Tax", true), kPaleSky,
-                  Insets::all(0)),
-           hsnRow("1234", "₹ 19.90", "₹ 0.50 (2.5%)", "₹ 0.50 (2.5%)", "₹ 1.00", false), hline(kFaint),
-           hsnRow("6325", "₹ 30.00", "₹ 2.70 (9.0%)", "₹ 2.70 (9.0%)", "₹ 5.40", false)},
-          0),
-      kFaint.darker(115)));
+  // Inter-state: one IGST amount at the full rate where an intra-state bill halves it.
+  const bool inter = sampleSupply(d).interState;
+  blocks.push_back(
+      framed(inter ? col({filled(hsnRow("HSN/SAC", "Taxable Value", "IGST Amt", "", "Total Tax", true), kPaleSky,
+                                 Insets::all(0)),
+                          hsnRow("1234", "₹ 19.90", "₹ 1.00 (5.0%)", "", "₹ 1.00", false), hline(kFaint),
+                          hsnRow("6325", "₹ 30.00", "₹ 5.40 (18.0%)", "", "₹ 5.40", false)},
+                         0)
+                   : col({filled(hsnRow("HSN/SAC", "Taxable Value", "CGST Amt", "SGST Amt", "Total Tax", true),
+                                 kPaleSky, Insets::all(0)),
+                          hsnRow("1234", "₹ 19.90", "₹ 0.50 (2.5%)", "₹ 0.50 (2.5%)", "₹ 1.00", false), hline(kFaint),
+                          hsnRow("6325", "₹ 30.00", "₹ 2.70 (9.0%)", "₹ 2.70 (9.0%)", "₹ 5.40", false)},
+                         0),
+             kFaint.darker(115)));
 
   NodePtr left = col(
       {filled(col({t(QStringLiteral("AMOUNT IN WORDS"), kSmall, true, kSky),
@@ -606,9 +641,9 @@ NodePtr landscape(const PreviewInputs& in) {
        filled(t(QStringLiteral("TAX INVOICE (LANDSCAPE)"), kBody, true, Qt::white), kSky, Insets::symmetric(5, 3),
               QColor(), 3)},
       8, CrossAlign::Center);
-  NodePtr strip = filled(hrow({flexed(t(QStringLiteral("Invoice: INV-101 · Date: 02-07-2026")), 1),
-                               flexed(t(QStringLiteral("Party: Classic Enterprises · GSTIN: 29AAAAA0000A1Z5"),
-                                        kBody, false, kInk, Qt::AlignHCenter),
+  NodePtr strip = filled(hrow({flexed(t(QStringLiteral("Invoice: INV-101 · Date: 02/07/2026")), 1),
+                               flexed(t(QStringLiteral("Party: Classic Enterprises · GSTIN: 29AAAAA0000A1Z5"), kBody,
+                                        false, kInk, Qt::AlignHCenter),
                                       1),
                                flexed(right(QStringLiteral("Total: ₹ 4,500.00"), kBody, true, kSky), 1)},
                               8),

@@ -477,7 +477,16 @@ void showDesktopSoftwareSheet(QWidget* context) {
                            .arg(theme::kAccent.name(), theme::kPrimary.name()));
   badgeRow->addWidget(badge);
   badgeRow->addStretch(1);
-  auto* edition = text(QStringLiteral("v2.0 (Windows)"));
+  // The program's own version, on the desktop it runs on.
+#if defined(Q_OS_WIN)
+  const QString desktop = QStringLiteral("Windows");
+#elif defined(Q_OS_MACOS)
+  const QString desktop = QStringLiteral("macOS");
+#else
+  const QString desktop = QStringLiteral("Linux");
+#endif
+  auto* edition = text(QStringLiteral("v%1 (%2)").arg(AppVersion::current().version, desktop));
+  edition->setObjectName(QStringLiteral("desktopEdition"));
   edition->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;").arg(theme::kFontSmall));
   badgeRow->addWidget(edition);
   bannerColumn->addLayout(badgeRow);

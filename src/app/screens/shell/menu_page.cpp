@@ -107,8 +107,10 @@ std::vector<MenuSection> buildMenuSections(ShellState& shell, const MenuContext&
                        row(tr(QStringLiteral("loan_accounts")), Symbol::rupee, bank, cashTab("Loan Accounts"))}});
 
   MenuSection utilities{tr(QStringLiteral("important_utilities")), {}};
-  utilities.rows.push_back(row(QStringLiteral("Sync & Share"), Symbol::sync, theme::kSuccess, syncTab("Sync & Share"),
-                               c.syncPhone, c.cloudOn ? QStringLiteral("ON") : QString()));
+  // Green only while the books are in touch with the cloud.
+  utilities.rows.push_back(row(QStringLiteral("Sync & Share"), Symbol::sync,
+                               c.cloudOn ? theme::kSuccess : theme::kMutedText, syncTab("Sync & Share"), c.syncPhone,
+                               c.cloudOn ? QStringLiteral("ON") : QString()));
   const QString companies = QString::number(c.companyCount);
   utilities.rows.push_back(row(QStringLiteral("Manage Companies"), Symbol::company, theme::kPrimary,
                                push("Manage Companies"), companies + QStringLiteral("/5 Companies"),

@@ -11,6 +11,7 @@
 #include "screens/settings/item_settings_screen.h"
 #include "services/pdf_invoice_service.h"
 #include "services/whatsapp_service.h"
+#include "widgets/message_bar.h"
 
 #include <QTimer>
 
@@ -56,7 +57,14 @@ DashboardScreen::Services ShellScreen::dashboardServices() {
     if (self) self->shell_.setSelectedIndex(kPageSettings);
   };
   hooks.sendWhatsApp = [self](const QString& text, const QString& phone) {
-    if (self) WhatsAppService::forState(self->state_).sendWhatsAppMessage(text, phone, true);
+    if (!self) return;
+    WhatsAppService::forState(self->state_).sendWhatsAppMessage(text, phone, true, [self](bool sent) {
+      // Neither the Cloud API nor any program on this PC took the message: the user is told.
+      if (!sent && self)
+        showMessageBar(self,
+                       QStringLiteral("WhatsApp could not be opened: no program on this PC opened the wa.me link."),
+                       MessageKind::Error);
+    });
   };
   hooks.printInvoice = [](const Business& company, const Invoice& invoice) {
     PdfInvoiceService::printInvoice(company, invoice, QString::fromLatin1(PdfInvoiceService::kDefaultTheme));

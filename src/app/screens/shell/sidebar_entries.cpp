@@ -136,6 +136,8 @@ void Builder::build() {
       if (c_.canAccess("Sale", "create")) sub("sales/pos", "Quick POS Counter", false, c_.openPos, "FAST");
     }
   }
+  // Expenses have a tile of their own; the purchases list names them only while a search hides it.
+  const bool expensesTile = matches({"expense"}) && view("Expenses");
   if (matches({"purchase"}) && viewAny({"Purchase", "Payment Out", "Expenses", "Purchase Order", "Debit Note"})) {
     if (accordion("purchases", trOr("purchases_hub", "Purchases & Bills"), "Purchases & Bills", Symbol::cart, Accordion::Purchases,
                   page == kPagePurchases, kPagePurchases)) {
@@ -152,7 +154,7 @@ void Builder::build() {
         if (!view(r.module)) continue;
         const QString label = tr(r.label);
         if (!r.tab) {
-          sub("purchases/expenses", label, false, [&s = s_] { s.setSelectedIndex(kPageExpenses); });
+          if (!expensesTile) sub("purchases/expenses", label, false, [&s = s_] { s.setSelectedIndex(kPageExpenses); });
           continue;
         }
         const QString tab = QString::fromUtf8(r.tab);
@@ -161,7 +163,7 @@ void Builder::build() {
       }
     }
   }
-  if (matches({"expense"}) && view("Expenses"))
+  if (expensesTile)
     this->page("expenses", tr("expenses"), "Expense Vouchers & Petty Cash", Symbol::wallet, kPageExpenses);
   if (matches({"cash", "bank"}) && view("Cash & Bank")) {
     if (accordion("cashbank", trOr("cash_and_bank", "Cash & Bank"), "Cash & Banking", Symbol::bank, Accordion::CashBank,
@@ -208,8 +210,9 @@ void Builder::build() {
     }
   }
   if (matches({"sync", "share"}) && view("Sync Settings"))
-    action("sync", tr("sync_and_share"), "Multi-device Real-time Cloud Sync", Symbol::sync,
-           [&s = s_] { s.showSyncTab(QStringLiteral("Sync & Share")); }, "ON");
+    action(
+        "sync", tr("sync_and_share"), "Multi-device Real-time Cloud Sync", Symbol::sync,
+        [&s = s_] { s.showSyncTab(QStringLiteral("Sync & Share")); }, c_.cloudOn ? QStringLiteral("ON") : QString());
   if (matches({"reports", "gst"}) && view("Reports")) {
     if (accordion("reports", tr("reports_and_analytics"), "Reports & GST Analytics", Symbol::report,
                   Accordion::Reports, page == kPageReports, kPageReports)) {

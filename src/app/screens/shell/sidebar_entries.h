@@ -32,7 +32,8 @@ struct SidebarContext {
   std::function<QString(const QString& key)> tr;
   std::function<QString(const QString& key, const QString& fallback)> setting;
   int companyCount = 0;
-  // The books are in touch with the cloud now: only then is the online store marked "LIVE".
+  // The books are in touch with the cloud now: only then is the online store marked "LIVE" and
+  // sync "ON".
   bool cloudOn = false;
   std::function<void()> openPos;
   std::function<void()> openManageCompanies;

@@ -86,9 +86,8 @@ InvoicePage gstTheme1Page(const PreparedInvoiceDocument& doc) {
                           std::vector<TableRow>{head}, body, ts),
                       BoxStyle{{}, kTheme1Blue, 0.8, 0, {}});
 
-  auto na = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("N/A"); };
-  std::vector<NodePtr> bankLines{text("Bank: " + na(b.bankName), sized(7.5)), text("A/C: " + na(b.bankAccountNo), sized(7.5)),
-                                 text("IFSC: " + na(b.bankIfsc), sized(7.5))};
+  std::vector<NodePtr> bankLines;
+  for (const QString& line : invoice_layouts::bankLines(b)) bankLines.push_back(text(line, sized(7.5)));
   if (doc.print.paymentMode)
     bankLines.push_back(text("Payment Mode: " + paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kTheme1Blue)));
   std::vector<NodePtr> bankRow;

@@ -247,9 +247,8 @@ NodePtr wordsBox(const PreparedInvoiceDocument& doc) {
 
 NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
   const Business& b = doc.printBusiness;
-  auto orNa = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("N/A"); };
-  std::vector<NodePtr> bankLines{text("Bank: " + orNa(b.bankName), topSized(7.5)), text("A/C: " + orNa(b.bankAccountNo), topSized(7.5)),
-                                 text("IFSC: " + orNa(b.bankIfsc), topSized(7.5))};
+  std::vector<NodePtr> bankLines;
+  for (const QString& line : invoice_layouts::bankLines(b)) bankLines.push_back(text(line, topSized(7.5)));
   std::vector<NodePtr> bankRow;
   if (doc.upiPaymentLink) bankRow.push_back(fixedWidth(qr(*doc.upiPaymentLink, 42), 42));
   bankRow.push_back(flexed(column(bankLines, ColumnStyle{2, CrossAlign::Stretch, false}), 1));
@@ -268,8 +267,12 @@ NodePtr bankTermsSignature(const PreparedInvoiceDocument& doc) {
   NodePtr signature = column({headingStrip("For : " + b.name), picture,
                       box(text(doc.signatureText, topSized(8, true).withAlign(Qt::AlignHCenter)), BoxStyle{{}, {}, 0, 0, Insets::symmetric(5, 3)})},
                      ColumnStyle{0, CrossAlign::Stretch, true});
-  if (!doc.print.terms) return boxColumns({flexed(bank, 4), flexed(signature, 3)}, 60);
-  return boxColumns({flexed(bank, 4), flexed(terms, 4), flexed(signature, 3)}, 60);
+  // No bank and no payment code: the box is left out rather than printed empty.
+  std::vector<NodePtr> boxes;
+  if (!bankLines.empty() || doc.upiPaymentLink) boxes.push_back(flexed(bank, 4));
+  if (doc.print.terms) boxes.push_back(flexed(terms, 4));
+  boxes.push_back(flexed(signature, 3));
+  return boxColumns(boxes, 60);
 }
 
 }  // namespace

@@ -169,9 +169,8 @@ InvoicePage gstTheme4Page(const PreparedInvoiceDocument& doc) {
   NodePtr hsn = !doc.print.taxDetails ? spacer(1, 1) : box(std::make_shared<TableNode>(hsnColumns, std::vector<TableRow>{hsnHead}, hsnRows, hs),
                     BoxStyle{{}, kBoxBorder, 0.5, 0, {}});
 
-  auto na = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("N/A"); };
-  std::vector<NodePtr> bankLines{text("Bank: " + na(b.bankName), sized(7.5)), text("A/C: " + na(b.bankAccountNo), sized(7.5)),
-                                 text("IFSC: " + na(b.bankIfsc), sized(7.5))};
+  std::vector<NodePtr> bankLines;
+  for (const QString& line : invoice_layouts::bankLines(b)) bankLines.push_back(text(line, sized(7.5)));
   if (doc.print.paymentMode)
     bankLines.push_back(row({text("Payment Mode: ", sized(7.5, true).withColor(kAccent)),
                              text(paymentModeName(inv.paymentMode).toUpper(), sized(7.5, true).withColor(kAccent))}));

@@ -163,6 +163,9 @@ QString whole(double value);
 QString amountInWords(const PreparedInvoiceDocument& doc);
 // True when the optional text is present and not blank.
 bool hasText(const std::optional<QString>& text);
+// "Bank: …", "A/C: …" and "IFSC: …" for each bank detail the company keeps; none when it keeps
+// no bank: an absent detail prints nothing, never "N/A".
+QStringList bankLines(const Business& company);
 
 // The buyer's state, printed as the place of supply and the destination; "-" when an
 // inter-state buyer's state is not on record (the seller's own would be a wrong declaration).

@@ -252,6 +252,14 @@ QString quantity(double value) { return trimmedDecimals(value, 0); }
 QString rate(double value) { return trimmedDecimals(value, 1); }
 bool hasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
+QStringList bankLines(const Business& company) {
+  QStringList lines;
+  if (hasText(company.bankName)) lines << QStringLiteral("Bank: ") + company.bankName->trimmed();
+  if (hasText(company.bankAccountNo)) lines << QStringLiteral("A/C: ") + company.bankAccountNo->trimmed();
+  if (hasText(company.bankIfsc)) lines << QStringLiteral("IFSC: ") + company.bankIfsc->trimmed();
+  return lines;
+}
+
 NodePtr buildZelkBooksFooterAd(const QString& brandingType, const QString& businessName,
                                const QString& customBrandingBadge, const std::optional<QImage>& companyLogo,
                                const QString& customBrandingSubtitle, const QString& customBrandingTitle,

@@ -65,9 +65,8 @@ InvoicePage landscapeTheme2Page(const PreparedInvoiceDocument& doc) {
   ts.cellPadding = Insets::symmetric(4, 3);
   NodePtr table = std::make_shared<TableNode>(cols, std::vector<TableRow>{head}, body, ts);
 
-  std::vector<NodePtr> wordLines{
-      text("Amount in Words: " + amountInWords(doc), sized(8, true)),
-      text("Bank: " + dash(b.bankName) + " | A/C: " + dash(b.bankAccountNo) + " | IFSC: " + dash(b.bankIfsc), sized(7.5))};
+  std::vector<NodePtr> wordLines{text("Amount in Words: " + amountInWords(doc), sized(8, true))};
+  if (const QStringList bank = bankLines(b); !bank.isEmpty()) wordLines.push_back(text(bank.join(" | "), sized(7.5)));
   if (doc.print.terms)
     wordLines.push_back(
         text("Terms: " + (doc.terms.isEmpty() ? QStringLiteral("Subject to local jurisdiction.") : doc.terms), sized(7)));

@@ -47,6 +47,7 @@ TEST_F(DashboardTest, WideLayoutShowsTheFiguresOfTheBooks) {
   EXPECT_EQ(textOf("kpi:receivable:value"), "₹ 9,500.00");
   EXPECT_EQ(textOf("kpi:receivable:note"), "3 parties with pending balance");
   EXPECT_EQ(textOf("kpi:payable:value"), "₹ 4,200.00");
+  EXPECT_EQ(textOf("kpi:payable:note"), "2 vendor bills to settle");
   EXPECT_EQ(textOf("kpi:stock:value"), "4 Products");
   EXPECT_EQ(textOf("kpi:stock:note"), "⚠️ 2 items below re-order level");
   EXPECT_EQ(textOf("periodPill"), "Period: This Month");
@@ -161,6 +162,16 @@ TEST_F(DashboardTest, WithoutBankAccountsOrCompanyNameTheFallbacksShow) {
   EXPECT_TRUE(window->findChildren<QWidget*>("bankRow").isEmpty());
   EXPECT_EQ(textOf("companyName"), "ZelkBooks Enterprise");
   EXPECT_EQ(textOf("companyTile"), "B");
+}
+
+TEST_F(DashboardTest, CountsOfOneAreInTheSingular) {
+  books().dashboardMetrics["receivableCount"] = 1;
+  books().dashboardMetrics["payableCount"] = 1;
+  books().dashboardMetrics["lowStockCount"] = 1;
+  makeScreen();
+  EXPECT_EQ(textOf("kpi:receivable:note"), "1 party with pending balance");
+  EXPECT_EQ(textOf("kpi:payable:note"), "1 vendor bill to settle");
+  EXPECT_EQ(textOf("kpi:stock:note"), "⚠️ 1 item below re-order level");
 }
 
 TEST_F(DashboardTest, ActionsOpenWhatTheyName) {

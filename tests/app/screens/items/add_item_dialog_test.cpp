@@ -416,7 +416,7 @@ TEST_F(AddItemDialogTest, SmartFillPutsTheExpiryInAsADate) {
   AddItemDialog* dialog = open();
   type(dialog, "itemName", "Cough syrup EXP 12/2026");
   click(dialog, "nameSmartFill");
-  EXPECT_EQ(field(dialog, "expiryDate")->text(), "2026-12-31");
+  EXPECT_EQ(field(dialog, "expiryDate")->text(), "31/12/2026");
   type(dialog, "itemName", "Cough syrup EXP 13/2026");
   click(dialog, "nameSmartFill");
   EXPECT_EQ(field(dialog, "expiryDate")->text(), "");
@@ -577,6 +577,7 @@ TEST_F(AddItemDialogTest, ExpiryComesOnlyFromThePicker) {
   loaded({1200, 800});
   AddItemDialog* dialog = open();
   EXPECT_TRUE(field(dialog, "expiryDate")->isReadOnly());
+  EXPECT_EQ(field(dialog, "expiryDate")->placeholderText(), "DD/MM/YYYY");
   whenModal("expiryPicker", [](QWidget* picker) {
     auto* calendar = picker->findChild<QCalendarWidget*>("expiryCalendar");
     EXPECT_EQ(calendar->selectedDate(), QDate(2027, 3, 14));  // today plus 90 days
@@ -591,7 +592,7 @@ TEST_F(AddItemDialogTest, ExpiryComesOnlyFromThePicker) {
     qobject_cast<QDialog*>(picker)->accept();
   });
   click(dialog, "pickExpiry");
-  EXPECT_EQ(field(dialog, "expiryDate")->text(), "2028-02-05");
+  EXPECT_EQ(field(dialog, "expiryDate")->text(), "05/02/2028");
 }
 
 TEST_F(AddItemDialogTest, ACategoryNeedsTheCreateRight) {

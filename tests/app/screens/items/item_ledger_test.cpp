@@ -115,6 +115,23 @@ TEST(ItemLedgerTest, OpeningAndTransferRowsShowThePricePerUnit) {
   EXPECT_TRUE(csvText(rice, l.rows).contains(",80.0,8000.0,")) << csvText(rice, l.rows).toStdString();
 }
 
+// Shown as every screen shows a date, whichever form the document or transfer was stored in;
+// the opening row keeps its words. The export keeps the stored text.
+TEST(ItemLedgerTest, DatesAreShownDayMonthYear) {
+  StockTransfer moved;
+  moved.id = 3;
+  moved.itemId = 1;
+  moved.quantity = 1;
+  moved.date = "05/01/2025";
+  const Ledger l = buildLedger(pen(20), kCompany, {doc(InvoiceType::purchase, 10, "2026-12-17")}, {moved}, "");
+  ItemLedgerModel model;
+  model.setRows(l.rows);
+  QStringList shown;
+  for (int row = 0; row < model.rowCount(); ++row) shown << model.data(model.index(row, 3), Qt::DisplayRole).toString();
+  EXPECT_EQ(shown, QStringList({"17/12/2026", "05/01/2025", "Initial Entry"}));
+  EXPECT_TRUE(csvText(pen(20), l.rows).contains("\"2026-12-17\"")) << csvText(pen(20), l.rows).toStdString();
+}
+
 TEST(ItemLedgerTest, RowsBelongByIdAndByNameOnlyWithoutAKnownId) {
   const std::vector<Invoice> docs = {
       doc(InvoiceType::sale, 1, "2025-01-10", 1, "Renamed"),          // by id
@@ -202,6 +219,8 @@ TEST(ItemLedgerTest, ExportsQuoteFieldsAndHoldEveryRow) {
   ASSERT_TRUE(text.waitForFinished(30000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   for (int i = 0; i < 120; ++i) EXPECT_TRUE(printed.contains(QStringLiteral("ROW%1").arg(i, 3, 10, QLatin1Char('0')))) << i;
+  EXPECT_TRUE(printed.contains("01/01/2024")) << printed.toStdString();
+  EXPECT_FALSE(printed.contains("2024-01-01"));
 
   Item half = pen(2.5);
   QFile inventory(dir.filePath("inventory.pdf"));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace zelk::test {
 namespace {
@@ -262,6 +263,28 @@ TEST_F(AddPartyDialogTest, AFifteenCharacterGstinFillsFromTheBooksAndOnlyBlankCo
   EXPECT_EQ(find(d, "party:email")->text(), "patel@example.com");
   EXPECT_EQ(find<QPlainTextEdit>(d, "party:billing")->toPlainText(), "Pune");
   EXPECT_EQ(messageIn(&d), "✅ Auto-filled: Patel Agencies (Maharashtra)");
+}
+
+// A GSTIN the books and the service do not know gives its state alone; the name is asked for
+// only while none is typed.
+TEST_F(AddPartyDialogTest, AStateOnlyLookUpAsksForANameOnlyWhenNoneIsTyped) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "ℹ️ State auto-filled (Karnataka) from GSTIN. Enter name manually."},
+      {"Ravi Traders", "ℹ️ State auto-filled (Karnataka) from GSTIN."},
+  };
+  for (const auto& [typed, said] : cases) {
+    SCOPED_TRACE(typed);
+    AddPartyDialog& d = dialog(1000, QString::fromUtf8(typed));
+    QEventLoop loop;
+    QObject::connect(&d, &AddPartyDialog::lookupFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    type(d, "party:gstin", "29aaaaa0000a1z5");
+    if (d.isFetching()) loop.exec();
+    EXPECT_EQ(find(d, "party:name")->text(), QString::fromUtf8(typed));
+    EXPECT_EQ(messageIn(&d), QString::fromUtf8(said));
+    d.close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(AddPartyDialogTest, AnOvertakenLookUpChangesNothing) {

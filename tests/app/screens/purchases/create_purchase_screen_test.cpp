@@ -376,7 +376,7 @@ TEST_F(CreatePurchaseScreenTest, AnEditKeepsTheTimeOfDayTheBillWasMadeAt) {
   const auto shownTime = [&] { return find<QPushButton>("purchase:billTime")->text(); };
   setClock(QTime(4, 37, 12));
   open(1366);
-  EXPECT_EQ(shownTime(), QTime(4, 37).toString(TimePicker::displayFormat()));
+  EXPECT_EQ(shownTime(), "4:37 AM");
   fillSugarBill(QStringLiteral("Cash"));
   click("purchase:save");
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
@@ -387,7 +387,7 @@ TEST_F(CreatePurchaseScreenTest, AnEditKeepsTheTimeOfDayTheBillWasMadeAt) {
   setClock(QTime(4, 41));
   open(1366, QStringLiteral("Purchase Bills"), made);
   EXPECT_EQ(screen->editor().draft().billTime, QTime(4, 37));
-  EXPECT_EQ(shownTime(), QTime(4, 37).toString(TimePicker::displayFormat()));
+  EXPECT_EQ(shownTime(), "4:37 AM");
   EXPECT_FALSE(screen->isModified());
   setCell(0, PurchaseRowsModel::Quantity, QStringLiteral("3"));
   click("purchase:save");
@@ -397,7 +397,7 @@ TEST_F(CreatePurchaseScreenTest, AnEditKeepsTheTimeOfDayTheBillWasMadeAt) {
   open(1366, QStringLiteral("Purchase Bills"), docs(InvoiceType::purchase)[0]);
   screen->editor().draft().billTime = QTime(18, 5);
   screen->refreshFromDraft();
-  EXPECT_EQ(shownTime(), QTime(18, 5).toString(TimePicker::displayFormat()));
+  EXPECT_EQ(shownTime(), "6:05 PM");
   EXPECT_TRUE(screen->isModified());
   click("purchase:save");
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
@@ -742,8 +742,9 @@ TEST_F(PurchaseSharingTest, ShareOffersSaveAndPrintAndSaveAndSharePdf) {
   ASSERT_EQ(docs(InvoiceType::purchase).size(), 1u);
   ASSERT_EQ(desktop.shell.revealed.size(), 1);
   EXPECT_EQ(QFileInfo(desktop.shell.revealed[0]).fileName(), "PUR-001.pdf");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invoice #PUR-001");
-  EXPECT_EQ(message(), "The text \"Invoice #PUR-001\" is on the clipboard and PUR-001.pdf is shown in its folder.");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Purchase Bill #PUR-001") << "a bill is no invoice";
+  EXPECT_EQ(message(),
+            "The text \"Purchase Bill #PUR-001\" is on the clipboard and PUR-001.pdf is shown in its folder.");
   EXPECT_TRUE(platform->printing->jobNames.isEmpty());
   EXPECT_EQ(closes, 1);
 }

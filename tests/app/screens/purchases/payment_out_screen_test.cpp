@@ -1,5 +1,6 @@
 #include "payment_out_fixture.h"
 #include "screens/payments/payment_link_dialog.h"
+#include "screens/payments/payment_party_picker.h"
 #include "screens/payments/payment_slip.h"
 #include "services/whatsapp_service.h"
 #include "support/pdf_tools.h"
@@ -294,6 +295,32 @@ TEST_F(PaymentOutScreenTest, ThePreviewPrintsTheFormWithoutTheAccountAndStoresNo
   EXPECT_FALSE(text.contains("Main Current"));
   EXPECT_FALSE(text.contains("Settled Purchase Bills:"));
   EXPECT_TRUE(payments().empty());
+}
+
+// The picker says what the party owes on the side of the payment, never a negative due.
+TEST(PaymentPartyPickerTest, DueIsWhatThePartyOwesOnItsSide) {
+  const auto party = [](const char* name, double balance) {
+    Party p;
+    p.name = QString::fromLatin1(name);
+    p.currentBalance = balance;
+    return p;
+  };
+  const std::vector<Party> parties{party("Grain Mart", -10590), party("Paid Ahead", 500), party("Settled", 0)};
+  const struct {
+    const PaymentSide& side;
+    QStringList shown;
+  } cases[] = {
+      {PaymentSide::paid(),
+       {"Grain Mart    Due: ₹ 10,590.00", "Paid Ahead    Advance: ₹ 500.00", "Settled    Due: ₹ 0.00"}},
+      {PaymentSide::received(),
+       {"Grain Mart    Advance: ₹ 10,590.00", "Paid Ahead    Due: ₹ 500.00", "Settled    Due: ₹ 0.00"}},
+  };
+  for (const auto& c : cases) {
+    PartyPickerModel model(c.side, parties);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row) shown << model.index(row).data().toString();
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 TEST(PaymentVoucherNameTest, ATypedNumberCannotPickAFolder) {

@@ -267,8 +267,12 @@ TEST_F(PurchasesScreenTest, KeyFiguresLeaveCancelledOutAndSplitPendingFromOverdu
   EXPECT_DOUBLE_EQ(f.pending, 2050);
   EXPECT_DOUBLE_EQ(f.overdue, 250);
   auto* figures = page->findChild<RegisterKeyFigures*>();
+  EXPECT_EQ(figures->card(0)->caption(), "TOTAL PURCHASES");
   EXPECT_EQ(figures->card(2)->caption(), "PENDING PAYABLES");
   EXPECT_EQ(figures->card(3)->value(), "₹ 250.00");
+  // Payments out are no purchases.
+  page->setFeature("Payment-Out");
+  EXPECT_EQ(figures->card(0)->caption(), "TOTAL PAYMENTS");
 }
 
 TEST_F(PurchasesScreenTest, SearchReadsTheModeNameAndKeepsAcrossKinds) {

@@ -82,7 +82,7 @@ TEST_F(NarrowSaleBodyTest, TheTopStripGodownRowAndTermsOfANewSale) {
   EXPECT_TRUE(screen->showsTabStrip());
   EXPECT_FALSE(screen->showsDesktopBody());
   EXPECT_TRUE(find<QPushButton>("sale:numberChip")->text().startsWith("INV-001"));
-  EXPECT_EQ(find<QPushButton>("sale:dateChip")->text(), "10 Jan 2026");
+  EXPECT_EQ(find<QPushButton>("sale:dateChip")->text(), "10/01/2026") << "the form of the due date beside it";
   EXPECT_EQ(find<QLabel>("sale:godownName")->text(), "Main Godown");
   EXPECT_EQ(find<QComboBox>("sale:narrowTerms")->currentText(), "Due on Receipt");
   EXPECT_EQ(find<QPushButton>("sale:dueChip")->text(), "10/01/2026");
@@ -409,6 +409,8 @@ TEST_F(NarrowSaleBodyTest, DiscountsPaymentAndReceivedFollowTheBill) {
   screenshot("narrow_sale_totals");
   scroll->ensureWidgetVisible(find<QWidget>("sale:narrowTermsToggle"));
   screenshot("narrow_sale_remarks");
+  // Attachments are kept in the books: the note under the button says so.
+  EXPECT_EQ(find<QLabel>("sale:narrowDocumentNote")->text(), "Kept in your books, no internet needed");
 }
 
 TEST_F(NarrowSaleBodyTest, RedemptionIsHeldToThePartyAndTheBillAndDroppedOnAnotherParty) {

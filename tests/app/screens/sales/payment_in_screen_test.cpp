@@ -425,6 +425,7 @@ TEST_F(PaymentInScreenTest, TheReceiptAndTheTimeAreKeptWithThePayment) {
 
   auto& edit = open({}, stored);
   EXPECT_EQ(child<QTimeEdit>("paymentTime")->time(), QTime(15, 20));
+  EXPECT_EQ(child<QTimeEdit>("paymentTime")->text(), "3:20 PM") << "the time form of the sale editor";
   ASSERT_NE(edit.receiptFile(), nullptr);
   EXPECT_FALSE(edit.isModified());
   edit.removeReceipt();
@@ -478,6 +479,10 @@ TEST_F(PaymentInScreenTest, TheLinkDialogWritesThroughTheRulesAndDoneFillsAnEmpt
   p.applyLinks(dialog.allocation().entries());
   EXPECT_EQ(field("receivedAmount")->text(), "1800");
   EXPECT_EQ(child<QPushButton>("linkPayment")->text(), "LINKED: ₹1,800.00 (2 Bills)");
+  const auto entries = dialog.allocation().entries();
+  p.applyLinks({entries.front()});
+  EXPECT_TRUE(child<QPushButton>("linkPayment")->text().endsWith(" (1 Bill)"))
+      << child<QPushButton>("linkPayment")->text().toStdString();
   // Another party drops the links.
   p.setParty(std::nullopt);
   EXPECT_TRUE(p.linkedInvoices().empty());

@@ -128,6 +128,11 @@ TEST_F(GeneralSettingsPageTest, DecimalHintsAndChallanRowsFollowTheirValues) {
   godown->click();
   EXPECT_FALSE(godown->isChecked());
   EXPECT_EQ(store.settings.value("godown_management"), "false");
+  // Godowns log transfers; they hold no stock of their own, so nothing is said to move.
+  QString said;
+  for (QLabel* label : godown->window()->findChildren<QLabel*>()) said += label->text() + '\n';
+  EXPECT_FALSE(said.contains("seamlessly")) << said.toStdString();
+  EXPECT_TRUE(said.contains("an item's stock stays one figure for the whole business"));
 }
 
 TEST_F(GeneralSettingsPageTest, ApplyStoresTheZoomAndSaysSo) {

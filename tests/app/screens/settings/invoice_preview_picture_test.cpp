@@ -108,21 +108,31 @@ TEST(InvoicePreviewPicture, GstTheme2ObeysItsSwitches) {
   const Case cases[] = {
       {"defaults",
        [](PreviewChoices&) {},
-       {"ORIGINAL FOR RECIPIENT", "Sale", "Sharma Traders", "12 MG Road, Patna",
-        "Ph. no.: 9876543210 Email: sharma@traders.in", "GSTIN : 10ABCDE1234F1Z5  ·  State : Bihar", "2 + 1", "Tax type",
-        "Received", "Balance", "You Saved", "Payment Mode: Cash / UPI", "Terms and conditions", "Our own terms apply.",
-        "For : Sharma Traders", "Authorized Signatory"},
+       {"ORIGINAL FOR RECIPIENT", "TAX INVOICE", "Sharma Traders", "12 MG Road, Patna",
+        "Ph. no.: 9876543210 Email: sharma@traders.in", "GSTIN : 10ABCDE1234F1Z5  ·  State : Bihar", "2 + 1",
+        "Tax type", "Received", "Balance", "You Saved", "Payment Mode: Cash / UPI", "Terms and conditions",
+        "Our own terms apply.", "For : Sharma Traders", "Authorized Signatory"},
        {}},
-      {"phone on, e-mail off", [](PreviewChoices& c) { c.email = false; }, {"Ph. no.: 9876543210 "}, {"Ph. no.: 9876543210 Email: sharma@traders.in"}},
+      {"phone on, e-mail off",
+       [](PreviewChoices& c) { c.email = false; },
+       {"Ph. no.: 9876543210 "},
+       {"Ph. no.: 9876543210 Email: sharma@traders.in"}},
       {"phone off, e-mail on", [](PreviewChoices& c) { c.phone = false; }, {"Email: sharma@traders.in"}, {}},
       {"header lines off",
        [](PreviewChoices& c) { c.companyName = c.address = c.phone = c.email = c.gstin = false; },
        {"For : Sharma Traders"},
-       {"Sharma Traders", "12 MG Road, Patna", "Email: sharma@traders.in", "GSTIN : 10ABCDE1234F1Z5  ·  State : Bihar"}},
+       {"Sharma Traders", "12 MG Road, Patna", "Email: sharma@traders.in",
+        "GSTIN : 10ABCDE1234F1Z5  ·  State : Bihar"}},
       {"copy label off", [](PreviewChoices& c) { c.originalDuplicate = false; }, {}, {"ORIGINAL FOR RECIPIENT"}},
-      {"own copy label", [](PreviewChoices& c) { c.copyOriginalText = "CUSTOMER COPY"; }, {"CUSTOMER COPY"}, {"ORIGINAL FOR RECIPIENT"}},
+      {"own copy label",
+       [](PreviewChoices& c) { c.copyOriginalText = "CUSTOMER COPY"; },
+       {"CUSTOMER COPY"},
+       {"ORIGINAL FOR RECIPIENT"}},
       {"total quantity off", [](PreviewChoices& c) { c.totalQty = false; }, {"Total", "₹ 45.80"}, {"2 + 1"}},
-      {"tax details off", [](PreviewChoices& c) { c.taxDetails = false; }, {"Sub Total"}, {"Tax type", "Tax amount", "₹ 50.20", "₹ 1.26"}},
+      {"tax details off",
+       [](PreviewChoices& c) { c.taxDetails = false; },
+       {"Sub Total"},
+       {"Tax type", "Tax amount", "₹ 50.20", "₹ 2.52"}},
       {"received, balance and you-saved off",
        [](PreviewChoices& c) { c.receivedAmount = c.balanceAmount = c.youSaved = false; },
        {"Total", "₹ 42.32"},
@@ -132,7 +142,10 @@ TEST(InvoicePreviewPicture, GstTheme2ObeysItsSwitches) {
        [](PreviewChoices& c) { c.terms = c.signature = false; },
        {"Bank Details", "UPI PAY"},
        {"Terms and conditions", "Our own terms apply.", "For : Sharma Traders", "Authorized Signatory"}},
-      {"own designation", [](PreviewChoices& c) { c.signatureText = "Proprietor"; }, {"Proprietor"}, {"Authorized Signatory"}},
+      {"own designation",
+       [](PreviewChoices& c) { c.signatureText = "Proprietor"; },
+       {"Proprietor"},
+       {"Authorized Signatory"}},
   };
   for (const Case& c : cases) {
     PreviewInputs in = inputs();
@@ -143,7 +156,7 @@ TEST(InvoicePreviewPicture, GstTheme2ObeysItsSwitches) {
   }
   // The sample figures stay as given, however little they add up.
   const QStringList texts = textsFor(Kind::gstTheme2, inputs());
-  for (const char* figure : {"Discount (12%)", "₹ 5.50", "Tax (5%)", "₹ 2.02", "₹ 42.32", "₹ 1.26", "₹ 10.40",
+  for (const char* figure : {"Discount (12%)", "₹ 5.50", "Tax (5%)", "₹ 2.02", "₹ 42.32", "₹ 2.52", "₹ 10.40",
                              "Forty Two Rupees and Thirty Two Paisa only", "Sale Description"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(figure))) << figure;
 }
@@ -183,10 +196,10 @@ TEST(InvoicePreviewPicture, TheOtherPicturesShowTheirOwnSamplesAndFewSwitches) {
   // GST Theme 1 keeps its company lines, terms and summary whatever the switches say.
   const QStringList theme1 = textsFor(Kind::gstTheme1, allOff);
   for (const char* t : {"Sharma Traders", "12 MG Road, Patna", "Phone: 9876543210 · Email: sharma@traders.in",
-                        "GSTIN: 10ABCDE1234F1Z5  |  State: Bihar", "Invoice #: INV-101", "Place of Supply: Delhi",
-                        "Cotton Shirt Regular Fit", "₹ 2,045.00", "Three Thousand Seven Hundred Twenty Five Rupees Only",
-                        "Bank: State Bank of India", "Payment Mode: Cash / UPI", "Our own terms apply.", "TOTAL",
-                        "₹ 3,725.00", "Balance Due:"})
+                        "GSTIN: 10ABCDE1234F1Z5  |  State: Bihar", "Invoice #: INV-101", "Place of Supply: Karnataka",
+                        "Cotton Shirt Regular Fit", "₹ 2,045.00",
+                        "Three Thousand Seven Hundred Twenty Five Rupees Only", "Bank: State Bank of India",
+                        "Payment Mode: Cash / UPI", "Our own terms apply.", "TOTAL", "₹ 3,725.00", "Balance Due:"})
     EXPECT_TRUE(theme1.contains(QString::fromUtf8(t))) << "GST Theme 1: " << t;
   EXPECT_FALSE(theme1.contains("For : Sharma Traders"));
   EXPECT_TRUE(textsFor(Kind::gstTheme1, inputs()).contains("For : Sharma Traders"));
@@ -205,14 +218,14 @@ TEST(InvoicePreviewPicture, TheOtherPicturesShowTheirOwnSamplesAndFewSwitches) {
   PreviewInputs tagged = inputs();
   tagged.company->tagline = QStringLiteral("Wholesale since 1990");
   const QStringList theme4 = textsFor(Kind::gstTheme4, tagged);
-  const QStringList hsn{"HSN/SAC", "Taxable Value", "CGST Amt", "SGST Amt", "Total Tax", "1234", "₹ 19.90",
-                        "₹ 0.50 (2.5%)", "₹ 0.50 (2.5%)", "₹ 1.00", "6325", "₹ 30.00", "₹ 2.70 (9.0%)", "₹ 2.70 (9.0%)",
-                        "₹ 5.40"};
+  const QStringList hsn{"HSN/SAC",       "Taxable Value", "IGST Amt", "Total Tax", "1234",           "₹ 19.90",
+                        "₹ 1.00 (5.0%)", "₹ 1.00",        "6325",     "₹ 30.00",   "₹ 5.40 (18.0%)", "₹ 5.40"};
   for (const QString& t : hsn) EXPECT_TRUE(theme4.contains(t)) << "GST Theme 4: " << t.toStdString();
   EXPECT_EQ(theme4.indexOf("Wholesale since 1990"), theme4.indexOf("SHARMA TRADERS") + 1);
-  for (const char* t : {"ORIGINAL FOR RECIPIENT", "Phone: 9876543210 · Email: sharma@traders.in", "GSTIN: 10ABCDE1234F1Z5",
-                        "Place of Supply: Bihar", "Fifty Six Rupees and Thirty Paisa only", "₹ 56.30", "Round Off:",
-                        "For Sharma Traders", "Authorized Signatory"})
+  for (const char* t :
+       {"ORIGINAL FOR RECIPIENT", "Phone: 9876543210 · Email: sharma@traders.in", "GSTIN: 10ABCDE1234F1Z5",
+        "Place of Supply: Karnataka", "Fifty Six Rupees and Thirty Paisa only", "₹ 56.30",
+        "Round Off:", "For Sharma Traders", "Authorized Signatory"})
     EXPECT_TRUE(theme4.contains(QString::fromUtf8(t))) << "GST Theme 4: " << t;
   PreviewInputs emailOnly = inputs();
   emailOnly.choices.phone = false;
@@ -220,14 +233,48 @@ TEST(InvoicePreviewPicture, TheOtherPicturesShowTheirOwnSamplesAndFewSwitches) {
   const QStringList theme4b = textsFor(Kind::gstTheme4, emailOnly);
   EXPECT_TRUE(theme4b.contains("· Email: sharma@traders.in"));
   EXPECT_FALSE(theme4b.contains("GSTIN: 10ABCDE1234F1Z5"));
-  EXPECT_TRUE(theme4b.contains("Place of Supply: Bihar"));
+  EXPECT_TRUE(theme4b.contains("Place of Supply: Karnataka"));
   EXPECT_FALSE(textsFor(Kind::gstTheme4, inputs()).contains("Wholesale since 1990"));
 
   // The landscape picture is a header strip only, without e-mail or state.
   const QStringList land = textsFor(Kind::landscape, inputs());
   EXPECT_EQ(land, QStringList({"Sharma Traders", "12 MG Road, Patna · Ph: 9876543210 · GSTIN: 10ABCDE1234F1Z5",
-                               "TAX INVOICE (LANDSCAPE)", "Invoice: INV-101 · Date: 02-07-2026",
+                               "TAX INVOICE (LANDSCAPE)", "Invoice: INV-101 · Date: 02/07/2026",
                                "Party: Classic Enterprises · GSTIN: 29AAAAA0000A1Z5", "Total: ₹ 4,500.00"}));
+}
+
+// The sample buyer is registered in Karnataka: supplied there, and taxed as a real bill would be
+// for the company the page shows, halves of CGST and SGST at home, IGST from another state.
+TEST(InvoicePreviewPicture, TheSampleFollowsTheTaxRulesOfARealBill) {
+  Business home = company();
+  home.gstin = QStringLiteral("29ABCDE1234F1Z5");
+  home.state = QStringLiteral("Karnataka");
+  struct Case {
+    const char* what;
+    Business firm;
+    QStringList present;
+    QStringList absent;
+  };
+  const Case cases[] = {
+      {"a company in Bihar",
+       company(),
+       {"IGST", "₹ 0.50 (5%)", "IGST Amt", "₹ 5.40 (18.0%)"},
+       {"CGST", "SGST", "CGST Amt"}},
+      {"a company in Karnataka", home, {"CGST", "SGST", "₹ 0.25 (2.5%)", "CGST Amt", "SGST Amt"}, {"IGST", "IGST Amt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList texts;
+    for (Kind kind : {Kind::gstTheme2, Kind::gstTheme1, Kind::gstTheme3, Kind::gstTheme4}) {
+      const QStringList own = textsFor(kind, inputs(c.firm));
+      EXPECT_TRUE(own.contains("Place of Supply: Karnataka")) << static_cast<int>(kind);
+      EXPECT_TRUE(own.contains("TAX INVOICE")) << static_cast<int>(kind);
+      EXPECT_FALSE(own.contains("Sale")) << static_cast<int>(kind);
+      texts += own;
+    }
+    for (const QString& t : c.present) EXPECT_TRUE(texts.contains(t)) << "missing " << t.toStdString();
+    for (const QString& t : c.absent) EXPECT_FALSE(texts.contains(t)) << "shows " << t.toStdString();
+  }
 }
 
 TEST(InvoicePreviewPicture, ImagesThatDoNotDecodeAreLeftOutWithoutHarm) {

@@ -125,7 +125,7 @@ TEST_F(PrintSettingsPageTest, PrinterTypeAndThemeGoToTheStateAndChooseThePdfLayo
   EXPECT_TRUE(window->findChild<QWidget*>("print:theme:Thermal Roll"));
   EXPECT_FALSE(window->findChild<QWidget*>("print:theme:GST Theme 4"));
   EXPECT_EQ(labelText("preview:format"), "Format: A4 Portrait");
-  EXPECT_TRUE(previewTexts().contains("Sale")) << "a thermal name shows the GST Theme 2 picture";
+  EXPECT_TRUE(previewTexts().contains("Invoice Amount In Words")) << "a thermal name shows the GST Theme 2 picture";
 
   tap("print:theme:Thermal Roll");
   tap("print:printer:REGULAR PRINTER");

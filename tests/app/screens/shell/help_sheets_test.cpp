@@ -4,6 +4,7 @@
 #include "core/utils/product_info.h"
 #include "platform/platform_plugin.h"
 #include "platform/url_launcher_plugin.h"
+#include "services/update_service.h"
 #include "support/test_env.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/theme.h"
@@ -315,6 +316,8 @@ TEST_F(HelpSheetsTest, DesktopShareGoesToNoRecipientWithTheExactLines) {
   for (const char* claim : {"Multi-Godown", "Warehouse Inventory Tracking", "mobile app", "Mobile instantly"})
     EXPECT_FALSE(said.contains(QString::fromUtf8(claim), Qt::CaseInsensitive)) << claim;
   EXPECT_TRUE(said.contains("Godowns with Logged Stock Transfers"));
+  EXPECT_EQ(named<QLabel>(s, QStringLiteral("desktopEdition"))->text(),
+            "v" + AppVersion::current().version + " (Linux)");
   named<QPushButton>(s, QStringLiteral("desktopShareWhatsApp"))->click();
   ASSERT_EQ(recorder.events.size(), 2);
   EXPECT_EQ(recorder.events[0], "closed");

@@ -1,5 +1,7 @@
 #include "screens/shell/menu_page.h"
 
+#include "widgets/theme.h"
+
 #include <gtest/gtest.h>
 
 namespace zelk {
@@ -59,6 +61,9 @@ TEST(MenuPageTest, BooksOutOfTouchWithTheCloudAreMarkedNeitherLiveNorOn) {
   m.cloudOn = false;
   EXPECT_TRUE(m.row("My Online Store")->tag.isEmpty());
   EXPECT_TRUE(m.row("Sync & Share")->tag.isEmpty());
+  EXPECT_EQ(m.row("Sync & Share")->iconColor, theme::kMutedText) << "no green sync mark";
+  m.cloudOn = true;
+  EXPECT_EQ(m.row("Sync & Share")->iconColor, theme::kSuccess);
 }
 
 TEST(MenuPageTest, ExpandersOpenTheirSubRowsAndKeepTheirState) {

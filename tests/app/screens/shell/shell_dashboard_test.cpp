@@ -3,8 +3,10 @@
 #include "screens/dashboard/business_dashboard_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/shell/shell_state.h"
+#include "support/fake_platform.h"
 #include "widgets/message_bar.h"
 
+#include <QFrame>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -45,6 +47,31 @@ TEST_F(ShellDashboardTest, AStaffUserWithoutCreateGetsTheShellsRefusal) {
   settle();
   EXPECT_EQ(shell->topFullPage(), nullptr);
   EXPECT_EQ(messageBarText(), accessDeniedMessage("Create Sale Invoice"));
+}
+
+// The chat icon of a recent bill tries the Cloud API, then a wa.me link; when no program takes
+// the link the user is told so.
+TEST_F(ShellDashboardTest, TheChatIconSaysSoWhenNoWhatsAppOpens) {
+  Invoice bill = invoiceOf(InvoiceType::sale, 7, QStringLiteral("2026-12-10"));
+  bill.invoiceNumber = QStringLiteral("INV-7");
+  bill.partyName = QStringLiteral("Asha Stores");
+  bill.partyPhone = QStringLiteral("9876512345");
+  bill.grandTotal = bill.balanceDue = 1180;
+  store.company(1).invoices.push_back(bill);
+  ScopedFakePlatform platform;
+  makeShell();
+  ASSERT_NE(home(), nullptr);
+  for (const bool opens : {true, false}) {
+    SCOPED_TRACE(opens);
+    platform.urls->answer = opens;
+    home()->findChild<QFrame*>(QStringLiteral("recent:7"))->findChild<QToolButton*>(QStringLiteral("share"))->click();
+    settle();
+    ASSERT_FALSE(platform.urls->launched.isEmpty());
+    EXPECT_EQ(platform.urls->launched.last().host(), "wa.me");
+    EXPECT_EQ(messageBarText(), opens ? QString()
+                                      : QStringLiteral("WhatsApp could not be opened: no program on this PC opened "
+                                                       "the wa.me link."));
+  }
 }
 
 TEST_F(ShellDashboardTest, PageElevenIsTheInsightsPageWithoutABackArrow) {

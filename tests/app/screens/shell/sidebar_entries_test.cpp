@@ -11,6 +11,7 @@ namespace {
 struct Sidebar {
   ShellState shell;
   QMap<QString, QString> settings;
+  bool cloudOn = false;
   std::function<bool(const QString&, const QString&)> access = [](const QString&, const QString&) { return true; };
 
   std::vector<SidebarEntry> entries() {
@@ -22,6 +23,7 @@ struct Sidebar {
                                                                   : key; };
     c.setting = [this](const QString& key, const QString& fallback) { return settings.value(key, fallback); };
     c.companyCount = 2;
+    c.cloudOn = cloudOn;
     c.runUtility = [](const QString&) {};
     return buildSidebarEntries(shell, c);
   }
@@ -110,6 +112,28 @@ TEST(SidebarEntriesTest, SubEntriesFollowSettingsAndRights) {
   EXPECT_EQ(s.topKeys(), QStringList({"overview", "analytics", "items", "store", "loyalty", "utilities", "companies"}) +
                              kNeverFiltered);
   EXPECT_EQ(s.find("companies")->badge, QStringLiteral("2/5"));
+}
+
+TEST(SidebarEntriesTest, BadgesSayOnlyWhatIsSoAndExpensesStandOnce) {
+  Sidebar s;
+  EXPECT_TRUE(s.find("sync")->badge.isEmpty()) << "no cloud, no sync";
+  EXPECT_TRUE(s.find("store")->badge.isEmpty());
+  s.cloudOn = true;
+  EXPECT_EQ(s.find("sync")->badge, QStringLiteral("ON"));
+  EXPECT_EQ(s.find("store")->badge, QStringLiteral("LIVE"));
+
+  s.shell.toggle(ShellState::Purchases);
+  const auto labelled = [&s](const QString& label) {
+    int n = 0;
+    for (const auto& e : s.entries()) n += e.label == label;
+    return n;
+  };
+  EXPECT_EQ(labelled("expenses"), 1);
+  EXPECT_NE(s.find("expenses"), nullptr);
+  // A search that hides the tile leaves them in the purchases list.
+  s.shell.setSearchText(QStringLiteral("purchase"));
+  EXPECT_EQ(labelled("expenses"), 1);
+  EXPECT_NE(s.find("purchases/expenses"), nullptr);
 }
 
 TEST(SidebarEntriesTest, HighlightFollowsPageAndTab) {
