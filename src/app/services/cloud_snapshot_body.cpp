@@ -26,6 +26,9 @@ char kindLetter(CloudSnapshotBody::List list) {
     case CloudSnapshotBody::List::paymentLinks: return 'L';
     case CloudSnapshotBody::List::cashRows: return 'C';
     case CloudSnapshotBody::List::bankRows: return 'B';
+    case CloudSnapshotBody::List::cashEntries: return 'K';
+    case CloudSnapshotBody::List::bankEntries: return 'A';
+    case CloudSnapshotBody::List::deletions: return 'X';
   }
   return 'P';
 }
@@ -90,7 +93,8 @@ void CloudSnapshotBody::appendTemplate(const std::string& dumped, const std::str
     const size_t end = dumped.find('"', p);
     appendText(dumped.substr(from, at - from));
     List list = List::parties;
-    for (const List candidate : {List::items, List::documents, List::paymentLinks, List::cashRows, List::bankRows})
+    for (const List candidate : {List::items, List::documents, List::paymentLinks, List::cashRows, List::bankRows,
+                                 List::cashEntries, List::bankEntries, List::deletions})
       if (kindLetter(candidate) == kind) list = candidate;
     appendList(list, std::stoll(dumped.substr(p, end - p)));
     from = end + 1;
@@ -170,6 +174,30 @@ void CloudSnapshotBody::startList(const Piece& piece) {
           "a.accountDisplayName AS accountDisplayName FROM bank_transactions b "
           "JOIN invoices i ON i.id = b.linkedInvoiceId LEFT JOIN bank_accounts a ON a.id = b.bankAccountId "
           "WHERE b.business_id = ? ORDER BY b.id");
+      rows_->bind(1, piece.companyId);
+      break;
+    case List::cashEntries:
+      rows_ = std::make_unique<sql::Statement>(
+          reader_,
+          "SELECT c.uid AS uid, c.type AS type, c.amount AS amount, c.partyName AS partyName, c.date AS date, "
+          "c.description AS description, a.accountNumber AS accountNumber, a.accountDisplayName AS accountDisplayName "
+          "FROM cash_transactions c LEFT JOIN bank_accounts a ON a.id = c.linkedBankAccountId "
+          "WHERE c.business_id = ? AND c.linkedInvoiceId IS NULL ORDER BY c.id");
+      rows_->bind(1, piece.companyId);
+      break;
+    case List::bankEntries:
+      rows_ = std::make_unique<sql::Statement>(
+          reader_,
+          "SELECT b.uid AS uid, b.type AS type, b.partyName AS partyName, b.date AS date, b.amount AS amount, "
+          "b.referenceNumber AS referenceNumber, b.notes AS notes, a.accountNumber AS accountNumber, "
+          "a.accountDisplayName AS accountDisplayName FROM bank_transactions b "
+          "LEFT JOIN bank_accounts a ON a.id = b.bankAccountId "
+          "WHERE b.business_id = ? AND b.linkedInvoiceId IS NULL ORDER BY b.id");
+      rows_->bind(1, piece.companyId);
+      break;
+    case List::deletions:
+      rows_ = std::make_unique<sql::Statement>(
+          reader_, "SELECT uid, updatedAt, deletedAt FROM deleted_documents WHERE business_id = ? ORDER BY id");
       rows_->bind(1, piece.companyId);
       break;
     case List::documents: {

@@ -376,6 +376,16 @@ TEST_F(CloudSyncTest, AnEmptySnapshotOfTheSameOwnerNeverReplacesMoreThanFiveDocu
   EXPECT_EQ(cloud->lastEtag(), merged);
   EXPECT_NE(cloud->lastEtag().value_or(""), QString::fromStdString(server->etagOf(kAccount)));
   EXPECT_EQ(helper.getAllInvoices(1).size(), 6u);
+
+  // Books emptied by deleting on another PC are no empty device's: their deletions are merged.
+  RowMap emptied = RowMap::parse(snapshotOf(0));
+  RowMap& deletions = emptied["business"]["allBusinesses"][0]["deletedDocuments"];
+  for (const RowMap& row : db().query("SELECT uid, updatedAt FROM invoices"))
+    deletions.push_back({{"uid", row["uid"]}, {"updatedAt", row["updatedAt"]}, {"deletedAt", "2026-03-01T00:00:00.000"}});
+  server->storeSnapshot(kAccount, emptied.dump());
+  EXPECT_EQ(pull(QString::fromLatin1(kAccount)), true);
+  EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::restored);
+  EXPECT_TRUE(helper.getAllInvoices(1).empty());
 }
 
 TEST_F(CloudSyncTest, ASingleCompanySnapshotPulledTwiceChangesNothingTheSecondTime) {
