@@ -28,13 +28,16 @@ namespace {
 
 constexpr const char* kAccount = "9876543210";
 
-std::set<std::string> uidsIn(const RowMap& snapshot) {
+// The documents of a snapshot, or with `deletedToo` every document it knows of: those it holds
+// and those it holds as deleted.
+std::set<std::string> uidsIn(const RowMap& snapshot, bool deletedToo = false) {
   std::set<std::string> uids;
   if (!snapshot.is_object() || !snapshot.contains("businesses")) return uids;
   for (const RowMap& entry : snapshot["businesses"])
-    if (entry.contains("invoices"))
-      for (const RowMap& document : entry["invoices"])
-        if (document.contains("uid") && document["uid"].is_string()) uids.insert(document["uid"].get<std::string>());
+    for (const char* list : {"invoices", "deletedDocuments"})
+      if (entry.contains(list) && (deletedToo || list == std::string("invoices")))
+        for (const RowMap& document : entry[list])
+          if (document.contains("uid") && document["uid"].is_string()) uids.insert(document["uid"].get<std::string>());
   return uids;
 }
 
@@ -49,7 +52,8 @@ struct Pc {
   ScriptedDeviceIdentity identity;
   CountingDrive drive;
   std::unique_ptr<AppProvider> state;
-  // Said "synced" while the cloud lacked a document these books hold.
+  // Said "synced" while the cloud did not know of a document these books hold (a snapshot
+  // stored meanwhile by another PC may already hold it as deleted there).
   QStringList falseSynced;
 
   std::set<std::string> uids() {
@@ -145,7 +149,8 @@ class CloudBetweenPcs : public ::testing::Test {
       if (raw->state->cloudStatus() != AppProvider::CloudStatus::synced) return;
       const std::set<std::string> cloud = uidsIn(RowMap::parse(server->snapshotOf(kAccount).empty()
                                                                    ? std::string("{}")
-                                                                   : server->snapshotOf(kAccount)));
+                                                                   : server->snapshotOf(kAccount)),
+                                                       true);
       for (const std::string& uid : raw->uids())
         if (!cloud.count(uid)) raw->falseSynced << QString::fromStdString(uid);
     });

@@ -302,7 +302,8 @@ class Merge {
   // Matches documents by identity; answers the local id of every document it wrote, by
   // identity.
   std::map<std::string, long long> mergeDocuments(const RowMap& documents, long long target, const std::string& company);
-  void mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target);
+  void mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target,
+                  SnapshotImport::CompanyWrites& writes);
   void mergeMoneyRows(const RowMap& entry, const std::map<std::string, long long>& written, long long target);
   // Applies the other PC's deletions and remembers them, so that they travel on.
   void mergeDeletions(const RowMap& deletions, const std::map<std::string, long long>& written, long long target,
@@ -326,6 +327,8 @@ class Merge {
   std::set<long long> targeted_;
   std::set<long long> moneyMoved_;
   std::set<std::string> writtenPayments_;
+  // Documents the merge inserted: new ones, and ones that came back after this PC deleted them.
+  std::set<std::string> insertedDocuments_;
   // The documents this PC deleted, of the company being merged.
   std::map<std::string, deleted_documents::Deletion> deletedHere_;
   SnapshotImport::Writes writes_;
@@ -398,7 +401,7 @@ void Merge::entry(const RowMap& entry, size_t listSize) {
   if (entry.contains("invoices") && entry["invoices"].is_array())
     written = mergeDocuments(entry["invoices"], *target, name);
   if (entry.contains("paymentLinks") && entry["paymentLinks"].is_array())
-    mergeLinks(entry["paymentLinks"], written, *target);
+    mergeLinks(entry["paymentLinks"], written, *target, writes);
   mergeMoneyRows(entry, written, *target);
   mergeDeletions(entry.contains("deletedDocuments") ? entry["deletedDocuments"] : RowMap(), written, *target, writes);
   mergeMoneyEntries(entry, *target);
@@ -554,6 +557,7 @@ std::map<std::string, long long> Merge::mergeDocuments(const RowMap& documents, 
 
   for (const auto& [uid, document] : fresh) {
     const long long id = invoices_.insert(rowOf(*document, uid));
+    insertedDocuments_.insert(uid);
     written.emplace(uid, id);
     if (isPayment(*document)) writtenPayments_.insert(uid);
     ++counts_.invoices;
@@ -563,7 +567,8 @@ std::map<std::string, long long> Merge::mergeDocuments(const RowMap& documents, 
   return written;
 }
 
-void Merge::mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target) {
+void Merge::mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target,
+                       SnapshotImport::CompanyWrites& writes) {
   // The links of a payment whose copy was taken are the snapshot's; the documents they settle
   // are found by identity among this company's.
   std::map<std::string, std::vector<const RowMap*>> byPayment;
@@ -572,16 +577,29 @@ void Merge::mergeLinks(const RowMap& links, const std::map<std::string, long lon
   std::map<std::string, long long> documents;
   for (const auto& row : db_.query("SELECT id, uid FROM invoices WHERE business_id = ?", {target}))
     documents.emplace(textOf(row["uid"]), row["id"].get<long long>());
+  auto insertLink = [&](long long payment, long long settled, const RowMap& link) {
+    db_.execute("INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {payment, settled, numberIn(link, "amount"), member(link, "date"), target});
+  };
   for (const auto& [uid, payment] : written) {
     if (!writtenPayments_.count(uid)) continue;
     db_.execute("DELETE FROM payment_links WHERE paymentInvoiceId = ?", {payment});
     for (const RowMap* link : byPayment[uid]) {
       const auto settled = documents.find(member(*link, "invoiceUid"));
-      if (settled == documents.end()) continue;
-      db_.execute("INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) "
-                  "VALUES (?, ?, ?, ?, ?)",
-                  {payment, settled->second, numberIn(*link, "amount"), member(*link, "date"), target});
+      if (settled != documents.end()) insertLink(payment, settled->second, *link);
     }
+  }
+  // A document that came back after this PC deleted it lost its links here with it, while the
+  // payments that settle it may be unchanged copies, not taken again: its links come back too.
+  for (const auto& link : links) {
+    if (!link.is_object() || writtenPayments_.count(member(link, "paymentUid"))) continue;
+    const std::string settledUid = member(link, "invoiceUid");
+    if (!insertedDocuments_.count(settledUid)) continue;
+    const auto payment = documents.find(member(link, "paymentUid"));
+    if (payment == documents.end()) continue;
+    insertLink(payment->second, documents.at(settledUid), link);
+    writes.payments.insert(payment->second);
   }
 }
 

@@ -336,9 +336,10 @@ TEST_F(SnapshotImportTest, AnotherPcsDeletionRemovesOnlyWhatItHadSeen) {
 
   // A snapshot of an earlier version knows no deletions: it reads as it always did, and the
   // copies it still carries of deleted documents are not taken again, unless changed after
-  // the deletion.
+  // the deletion; such a copy comes back with the links of payments this PC holds unchanged.
   RowMap older = twoCompanySnapshot();
   older[0]["invoices"] = {paidSale("u-a", 10, kFirst), paidSale("u-z", 10, kFirst), paidSale("u-b", 10, kLatest), payment};
+  older[0]["paymentLinks"] = {linkOf("pay-1", "u-b", 5)};
   const RowMap merged = import(older);
   ASSERT_TRUE(merged["success"].get<bool>()) << merged.dump();
   EXPECT_EQ(merged["invoicesImported"], 1);
@@ -346,6 +347,9 @@ TEST_F(SnapshotImportTest, AnotherPcsDeletionRemovesOnlyWhatItHadSeen) {
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE uid IN ('u-a', 'u-z')"), 0);
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE uid = 'u-b'"), 1);
   EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM deleted_documents WHERE uid = 'u-b'"), 0);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM payment_links l JOIN invoices s ON s.id = l.salesInvoiceId "
+                       "WHERE s.uid = 'u-b'"),
+            1);
 }
 
 TEST_F(SnapshotImportTest, ADeletedPaymentGivesBackWhatItSettledOnce) {
