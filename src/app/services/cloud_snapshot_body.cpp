@@ -26,12 +26,55 @@ char kindLetter(CloudSnapshotBody::List list) {
     case CloudSnapshotBody::List::paymentLinks: return 'L';
     case CloudSnapshotBody::List::cashRows: return 'C';
     case CloudSnapshotBody::List::bankRows: return 'B';
+    case CloudSnapshotBody::List::cashEntries: return 'K';
+    case CloudSnapshotBody::List::bankEntries: return 'A';
+    case CloudSnapshotBody::List::deletions: return 'X';
   }
   return 'P';
 }
 
 // Enough for the transfer's buffer to be refilled in a few steps, small beside the body.
 constexpr size_t kBatchBytes = 256 * 1024;
+
+// The query of every list but the documents, of one company (its one parameter).
+const char* listQuery(CloudSnapshotBody::List list) {
+  using List = CloudSnapshotBody::List;
+  switch (list) {
+    case List::parties:
+      return "SELECT * FROM parties WHERE business_id = ? ORDER BY name ASC, id ASC";
+    case List::items:
+      return "SELECT * FROM items WHERE business_id = ? ORDER BY name ASC, id ASC";
+    case List::paymentLinks:
+      return "SELECT p.uid AS paymentUid, s.uid AS invoiceUid, l.amount AS amount, l.date AS date FROM payment_links l "
+             "JOIN invoices p ON p.id = l.paymentInvoiceId JOIN invoices s ON s.id = l.salesInvoiceId "
+             "WHERE l.business_id = ? ORDER BY l.id";
+    case List::cashRows:
+      return "SELECT i.uid AS invoiceUid, c.type AS type, c.amount AS amount, c.partyName AS partyName, c.date AS date, "
+             "c.description AS description FROM cash_transactions c JOIN invoices i ON i.id = c.linkedInvoiceId "
+             "WHERE c.business_id = ? ORDER BY c.id";
+    case List::bankRows:
+      return "SELECT i.uid AS invoiceUid, b.type AS type, b.partyName AS partyName, b.date AS date, b.amount AS amount, "
+             "b.referenceNumber AS referenceNumber, b.notes AS notes, a.accountNumber AS accountNumber, "
+             "a.accountDisplayName AS accountDisplayName FROM bank_transactions b "
+             "JOIN invoices i ON i.id = b.linkedInvoiceId LEFT JOIN bank_accounts a ON a.id = b.bankAccountId "
+             "WHERE b.business_id = ? ORDER BY b.id";
+    case List::cashEntries:
+      return "SELECT c.uid AS uid, c.type AS type, c.amount AS amount, c.partyName AS partyName, c.date AS date, "
+             "c.description AS description, a.accountNumber AS accountNumber, a.accountDisplayName AS accountDisplayName "
+             "FROM cash_transactions c LEFT JOIN bank_accounts a ON a.id = c.linkedBankAccountId "
+             "WHERE c.business_id = ? AND c.linkedInvoiceId IS NULL ORDER BY c.id";
+    case List::bankEntries:
+      return "SELECT b.uid AS uid, b.type AS type, b.partyName AS partyName, b.date AS date, b.amount AS amount, "
+             "b.referenceNumber AS referenceNumber, b.notes AS notes, a.accountNumber AS accountNumber, "
+             "a.accountDisplayName AS accountDisplayName FROM bank_transactions b "
+             "LEFT JOIN bank_accounts a ON a.id = b.bankAccountId "
+             "WHERE b.business_id = ? AND b.linkedInvoiceId IS NULL ORDER BY b.id";
+    case List::deletions:
+      return "SELECT uid, updatedAt, deletedAt FROM deleted_documents WHERE business_id = ? ORDER BY id";
+    case List::documents: return nullptr;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -90,7 +133,8 @@ void CloudSnapshotBody::appendTemplate(const std::string& dumped, const std::str
     const size_t end = dumped.find('"', p);
     appendText(dumped.substr(from, at - from));
     List list = List::parties;
-    for (const List candidate : {List::items, List::documents, List::paymentLinks, List::cashRows, List::bankRows})
+    for (const List candidate : {List::items, List::documents, List::paymentLinks, List::cashRows, List::bankRows,
+                                 List::cashEntries, List::bankEntries, List::deletions})
       if (kindLetter(candidate) == kind) list = candidate;
     appendList(list, std::stoll(dumped.substr(p, end - p)));
     from = end + 1;
@@ -135,71 +179,35 @@ void CloudSnapshotBody::startList(const Piece& piece) {
   listOpen_ = true;
   firstRecord_ = true;
   pending_ += '[';
-  switch (piece.list) {
-    case List::parties:
-      rows_ = std::make_unique<sql::Statement>(
-          reader_, "SELECT * FROM parties WHERE business_id = ? ORDER BY name ASC, id ASC");
-      rows_->bind(1, piece.companyId);
-      break;
-    case List::items:
-      rows_ = std::make_unique<sql::Statement>(reader_,
-                                               "SELECT * FROM items WHERE business_id = ? ORDER BY name ASC, id ASC");
-      rows_->bind(1, piece.companyId);
-      break;
-    case List::paymentLinks:
-      rows_ = std::make_unique<sql::Statement>(
-          reader_,
-          "SELECT p.uid AS paymentUid, s.uid AS invoiceUid, l.amount AS amount, l.date AS date FROM payment_links l "
-          "JOIN invoices p ON p.id = l.paymentInvoiceId JOIN invoices s ON s.id = l.salesInvoiceId "
-          "WHERE l.business_id = ? ORDER BY l.id");
-      rows_->bind(1, piece.companyId);
-      break;
-    case List::cashRows:
-      rows_ = std::make_unique<sql::Statement>(
-          reader_,
-          "SELECT i.uid AS invoiceUid, c.type AS type, c.amount AS amount, c.partyName AS partyName, c.date AS date, "
-          "c.description AS description FROM cash_transactions c JOIN invoices i ON i.id = c.linkedInvoiceId "
-          "WHERE c.business_id = ? ORDER BY c.id");
-      rows_->bind(1, piece.companyId);
-      break;
-    case List::bankRows:
-      rows_ = std::make_unique<sql::Statement>(
-          reader_,
-          "SELECT i.uid AS invoiceUid, b.type AS type, b.partyName AS partyName, b.date AS date, b.amount AS amount, "
-          "b.referenceNumber AS referenceNumber, b.notes AS notes, a.accountNumber AS accountNumber, "
-          "a.accountDisplayName AS accountDisplayName FROM bank_transactions b "
-          "JOIN invoices i ON i.id = b.linkedInvoiceId LEFT JOIN bank_accounts a ON a.id = b.bankAccountId "
-          "WHERE b.business_id = ? ORDER BY b.id");
-      rows_->bind(1, piece.companyId);
-      break;
-    case List::documents: {
-      // The store's order of documents, from the few columns that decide it; the documents
-      // themselves are then read one by one in that order.
-      documents_.clear();
-      document_ = 0;
-      std::unordered_map<QString, qint64> moments;
-      sql::Statement keys(reader_, "SELECT id, date, invoiceNumber FROM invoices WHERE business_id = ?");
-      keys.bind(1, piece.companyId);
-      while (keys.step()) {
-        const QString date = keys.isNull(1) ? QString() : QString::fromStdString(keys.columnText(1));
-        auto found = moments.find(date);
-        if (found == moments.end()) found = moments.emplace(date, DBHelper::listingMoment(date)).first;
-        documents_.push_back(
-            {keys.columnInt(0), found->second,
-             keys.isNull(2) ? QString() : QString::fromStdString(keys.columnText(2))});
-      }
-      Invoice a, b;
-      std::stable_sort(documents_.begin(), documents_.end(), [&](const DocumentKey& x, const DocumentKey& y) {
-        a.id = x.id;
-        a.invoiceNumber = x.number;
-        b.id = y.id;
-        b.invoiceNumber = y.number;
-        return DBHelper::listsBefore(a, x.moment, b, y.moment);
-      });
-      rows_ = std::make_unique<sql::Statement>(reader_, "SELECT * FROM invoices WHERE id = ?");
-      break;
-    }
+  if (const char* query = listQuery(piece.list)) {
+    rows_ = std::make_unique<sql::Statement>(reader_, query);
+    rows_->bind(1, piece.companyId);
+    return;
   }
+  // The store's order of documents, from the few columns that decide it; the documents
+  // themselves are then read one by one in that order.
+  documents_.clear();
+  document_ = 0;
+  std::unordered_map<QString, qint64> moments;
+  sql::Statement keys(reader_, "SELECT id, date, invoiceNumber FROM invoices WHERE business_id = ?");
+  keys.bind(1, piece.companyId);
+  while (keys.step()) {
+    const QString date = keys.isNull(1) ? QString() : QString::fromStdString(keys.columnText(1));
+    auto found = moments.find(date);
+    if (found == moments.end()) found = moments.emplace(date, DBHelper::listingMoment(date)).first;
+    documents_.push_back(
+        {keys.columnInt(0), found->second,
+         keys.isNull(2) ? QString() : QString::fromStdString(keys.columnText(2))});
+  }
+  Invoice a, b;
+  std::stable_sort(documents_.begin(), documents_.end(), [&](const DocumentKey& x, const DocumentKey& y) {
+    a.id = x.id;
+    a.invoiceNumber = x.number;
+    b.id = y.id;
+    b.invoiceNumber = y.number;
+    return DBHelper::listsBefore(a, x.moment, b, y.moment);
+  });
+  rows_ = std::make_unique<sql::Statement>(reader_, "SELECT * FROM invoices WHERE id = ?");
 }
 
 void CloudSnapshotBody::produceRecords(const Piece& piece) {

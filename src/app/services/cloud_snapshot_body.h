@@ -19,9 +19,11 @@
 // (the transfer's worker thread); it is closed when the body ends or the source is dropped.
 class CloudSnapshotBody final : public zelk::BodySource {
  public:
-  // The money lists hold only rows of documents, each naming its documents by identity
-  // (`paymentUid`, `invoiceUid`), so that another PC can attach them to its own copies.
-  enum class List { parties, items, documents, paymentLinks, cashRows, bankRows };
+  // The money lists of documents name their documents by identity (`paymentUid`,
+  // `invoiceUid`), so that another PC can attach them to its own copies; the money that moved
+  // without a document travels as entries of their own, each row with its identity and its
+  // account named by number and name. The deleted documents are identities with stamps.
+  enum class List { parties, items, documents, paymentLinks, cashRows, bankRows, cashEntries, bankEntries, deletions };
 
   explicit CloudSnapshotBody(const QString& databasePath);
   ~CloudSnapshotBody() override;

@@ -201,6 +201,9 @@ void CloudSyncService::pushSnapshot(bool force, const std::optional<QString>& if
       entry["paymentLinks"] = slot(CloudSnapshotBody::List::paymentLinks, id);
       entry["cashRows"] = slot(CloudSnapshotBody::List::cashRows, id);
       entry["bankRows"] = slot(CloudSnapshotBody::List::bankRows, id);
+      entry["cashEntries"] = slot(CloudSnapshotBody::List::cashEntries, id);
+      entry["bankEntries"] = slot(CloudSnapshotBody::List::bankEntries, id);
+      entry["deletedDocuments"] = slot(CloudSnapshotBody::List::deletions, id);
       if (const std::optional<RowMap> rules = storedDeliverySettings(id, activeId)) entry["deliverySettings"] = *rules;
       entry["categories"] = std::move(categories);
       entry["bankAccounts"] = mapsOf(books.getAllBankAccounts(id));
@@ -531,9 +534,10 @@ CloudSyncService::ImportResult CloudSyncService::importInto(DBHelper& books, con
     const size_t local = counted["n"].is_number() ? counted["n"].get<size_t>() : 0;
     size_t cloud = 0;
     if (companies.is_array()) {
+      // Documents deleted on another PC count: books emptied by deleting are no empty device's.
       for (const RowMap& entry : companies)
-        if (entry.is_object() && entry.contains("invoices") && entry["invoices"].is_array())
-          cloud += entry["invoices"].size();
+        for (const char* member : {"invoices", "deletedDocuments"})
+          if (entry.is_object() && entry.contains(member) && entry[member].is_array()) cloud += entry[member].size();
     } else if (snapshot.contains("invoices") && snapshot["invoices"].is_array()) {
       cloud = snapshot["invoices"].size();
     }

@@ -10,6 +10,7 @@
 #include "services/cloud_sync_service.h"
 #include "services/device_identity_service.h"
 #include "services/http_client.h"
+#include "services/report_engine.h"
 #include "support/fake_clock.h"
 #include "support/fake_sync_server.h"
 #include "support/test_env.h"
@@ -27,13 +28,16 @@ namespace {
 
 constexpr const char* kAccount = "9876543210";
 
-std::set<std::string> uidsIn(const RowMap& snapshot) {
+// The documents of a snapshot, or with `deletedToo` every document it knows of: those it holds
+// and those it holds as deleted.
+std::set<std::string> uidsIn(const RowMap& snapshot, bool deletedToo = false) {
   std::set<std::string> uids;
   if (!snapshot.is_object() || !snapshot.contains("businesses")) return uids;
   for (const RowMap& entry : snapshot["businesses"])
-    if (entry.contains("invoices"))
-      for (const RowMap& document : entry["invoices"])
-        if (document.contains("uid") && document["uid"].is_string()) uids.insert(document["uid"].get<std::string>());
+    for (const char* list : {"invoices", "deletedDocuments"})
+      if (entry.contains(list) && (deletedToo || list == std::string("invoices")))
+        for (const RowMap& document : entry[list])
+          if (document.contains("uid") && document["uid"].is_string()) uids.insert(document["uid"].get<std::string>());
   return uids;
 }
 
@@ -48,7 +52,8 @@ struct Pc {
   ScriptedDeviceIdentity identity;
   CountingDrive drive;
   std::unique_ptr<AppProvider> state;
-  // Said "synced" while the cloud lacked a document these books hold.
+  // Said "synced" while the cloud did not know of a document these books hold (a snapshot
+  // stored meanwhile by another PC may already hold it as deleted there).
   QStringList falseSynced;
 
   std::set<std::string> uids() {
@@ -78,8 +83,11 @@ class CloudBetweenPcs : public ::testing::Test {
   ManualTimers timers{clock};
   std::unique_ptr<FakeSyncServer> server;
   std::vector<std::unique_ptr<Pc>> pcs;
-  // Every document a PC saved, by identity, with the cash paid on it.
+  // Every document a PC saved and none deleted, by identity, with the cash paid on it.
   std::map<std::string, double> saved;
+  std::set<std::string> deleted;
+  // The cash paid on every document ever saved.
+  std::map<std::string, double> paidOn;
   std::mt19937 random{20261217};
   int generation_ = 0;
 
@@ -141,7 +149,8 @@ class CloudBetweenPcs : public ::testing::Test {
       if (raw->state->cloudStatus() != AppProvider::CloudStatus::synced) return;
       const std::set<std::string> cloud = uidsIn(RowMap::parse(server->snapshotOf(kAccount).empty()
                                                                    ? std::string("{}")
-                                                                   : server->snapshotOf(kAccount)));
+                                                                   : server->snapshotOf(kAccount)),
+                                                       true);
       for (const std::string& uid : raw->uids())
         if (!cloud.count(uid)) raw->falseSynced << QString::fromStdString(uid);
     });
@@ -182,12 +191,113 @@ class CloudBetweenPcs : public ::testing::Test {
     line.itemName = QStringLiteral("Rice");
     line.quantity = 1;
     line.unitPrice = line.totalAmount = total;
+    line.taxRate = 5;
     sale.items.push_back(line);
     const qint64 id = pc.state->createInvoice(sale);
     const std::string uid =
         pc.books->database().queryOne("SELECT uid FROM invoices WHERE id = ?", {id})["uid"].get<std::string>();
-    saved[uid] = paid;
+    saved[uid] = paidOn[uid] = paid;
     return uid;
+  }
+
+  std::string stampOn(Pc& pc, const std::string& uid) {
+    const RowMap row = pc.books->database().queryOne("SELECT updatedAt FROM invoices WHERE uid = ?", {uid});
+    return row.is_null() || !row["updatedAt"].is_string() ? std::string() : row["updatedAt"].get<std::string>();
+  }
+  // A change on a PC that still holds a document another PC deleted: the document stays.
+  void changed(Pc& pc, const std::string& uid) {
+    if (!deleted.count(uid) || !pc.idOf(uid)) return;
+    deleted.erase(uid);
+    saved[uid] = paidOn[uid];
+  }
+  void deleteDocument(Pc& pc, const std::string& uid) {
+    for (const RowMap& link : pc.books->database().query(
+             "SELECT s.uid AS uid FROM payment_links l JOIN invoices p ON p.id = l.paymentInvoiceId JOIN invoices s "
+             "ON s.id = l.salesInvoiceId WHERE p.uid = ?",
+             {uid}))
+      changed(pc, link["uid"].get<std::string>());
+    // Another PC holding a later copy than this one keeps it.
+    bool outlives = false;
+    for (auto& other : pcs) outlives = outlives || (other.get() != &pc && stampOn(*other, uid) > stampOn(pc, uid));
+    pc.state->deleteInvoice(*pc.idOf(uid));
+    if (outlives) return;
+    saved.erase(uid);
+    deleted.insert(uid);
+  }
+
+  // Cash received against a sale of the PC's books, settling part of it.
+  std::string receive(Pc& pc, const std::string& sale, double amount) {
+    AppProvider::PaymentArgs payment;
+    payment.date = QStringLiteral("2025-03-06");
+    payment.partyName = QStringLiteral("Ramesh");
+    for (const Party& party : pc.state->parties())
+      if (party.name == QLatin1String("Ramesh")) payment.partyId = party.id;
+    payment.amount = amount;
+    payment.invoiceNumber = QStringLiteral("PAY-") + QString::number(saved.size() + deleted.size());
+    payment.allocations = RowList{RowMap::object({{"invoiceId", *pc.idOf(sale)}, {"amount", amount}})};
+    const qint64 id = pc.state->recordPaymentIn(payment);
+    const std::string uid =
+        pc.books->database().queryOne("SELECT uid FROM invoices WHERE id = ?", {id})["uid"].get<std::string>();
+    saved[uid] = paidOn[uid] = amount;
+    changed(pc, sale);
+    return uid;
+  }
+
+  qint64 accountOn(Pc& pc, const QString& number) {
+    for (const BankAccount& account : pc.state->bankAccounts())
+      if (account.accountNumber == number) return *account.id;
+    ADD_FAILURE() << pc.name.toStdString() << " has no account " << number.toStdString();
+    return 0;
+  }
+
+  // What a user of the PC meets of its books (its lists, balances and GSTR-1), with the
+  // identities of its records beside them.
+  RowMap booksOf(Pc& pc) {
+    sql::Connection& db = pc.books->database();
+    RowMap books = RowMap::object();
+    books["documents"] = RowMap::object();
+    const std::string company = "(SELECT id FROM businesses WHERE name = 'Sharma Traders')";
+    for (const RowMap& row :
+         db.query("SELECT uid, type, grandTotal, paidAmount, balanceDue FROM invoices WHERE business_id = " + company +
+                  " ORDER BY uid"))
+      books["documents"][row["uid"].get<std::string>()] = {row["type"], row["grandTotal"], row["paidAmount"],
+                                                           row["balanceDue"]};
+    books["links"] = RowMap::array();
+    for (const RowMap& row : db.query("SELECT p.uid AS p, s.uid AS s, l.amount AS a FROM payment_links l JOIN invoices p "
+                                      "ON p.id = l.paymentInvoiceId JOIN invoices s ON s.id = l.salesInvoiceId "
+                                      "ORDER BY p.uid, s.uid"))
+      books["links"].push_back({row["p"], row["s"], row["a"]});
+    for (const char* table : {"cash_transactions", "bank_transactions"}) {
+      books[table] = RowMap::object();
+      for (const RowMap& row : db.query(std::string("SELECT uid, type, amount FROM ") + table +
+                                        " WHERE linkedInvoiceId IS NULL AND business_id = " + company + " ORDER BY uid"))
+        books[table][row["uid"].get<std::string>()] = {row["type"], row["amount"]};
+    }
+    EXPECT_EQ(pc.state->invoices().size(), books["documents"].size()) << pc.name.toStdString();
+    books["cash in hand"] = pc.state->cashBalance();
+    std::map<std::string, double> accounts, parties;
+    for (const BankAccount& account : pc.state->bankAccounts())
+      accounts[account.accountNumber.value_or(QString()).toStdString()] = account.currentBalance;
+    for (const Party& party : pc.state->parties()) parties[party.name.toStdString()] = party.currentBalance;
+    books["accounts"] = accounts;
+    books["parties"] = parties;
+    const GSTRReportData gstr1 = ReportEngine::calculateGSTR1(pc.state->sales());
+    books["GSTR-1"] = {gstr1.totalSales, gstr1.taxableValue, gstr1.totalTax};
+    return books;
+  }
+
+  void expectBooksAlike() {
+    const RowMap first = booksOf(*pcs.front());
+    for (auto& pc : pcs) {
+      const RowMap books = booksOf(*pc);
+      EXPECT_EQ(books.dump(1), first.dump(1)) << pc->name.toStdString();
+      for (const std::string& uid : deleted)
+        EXPECT_FALSE(pc->idOf(uid)) << pc->name.toStdString() << " still holds the deleted " << uid;
+    }
+    double sales = 0;
+    for (const auto& [uid, document] : first["documents"].items())
+      if (document[0] == "sale") sales += document[1].get<double>();
+    EXPECT_NEAR(first["GSTR-1"][0].get<double>(), sales, 1e-6) << "GSTR-1 counts the sales that stand, no others";
   }
 
   void setOnline(Pc& pc, bool online) {
@@ -322,18 +432,7 @@ TEST_F(CloudBetweenPcs, APaymentArrivesWithItsLinksSoBalancesAgree) {
   const std::string sale = sell(a, 1000, 0);
   run(500);
   settle();
-  AppProvider::PaymentArgs payment;
-  payment.date = QStringLiteral("2025-03-06");
-  payment.partyName = QStringLiteral("Ramesh");
-  for (const Party& party : b.state->parties())
-    if (party.name == QLatin1String("Ramesh")) payment.partyId = party.id;
-  payment.amount = 600;
-  payment.invoiceNumber = QStringLiteral("PAY-1");
-  payment.allocations = RowList{RowMap::object({{"invoiceId", *b.idOf(sale)}, {"amount", 600.0}})};
-  const qint64 paymentId = b.state->recordPaymentIn(payment);
-  const std::string paymentUid =
-      b.books->database().queryOne("SELECT uid FROM invoices WHERE id = ?", {paymentId})["uid"].get<std::string>();
-  saved[paymentUid] = 600;
+  const std::string paymentUid = receive(b, sale, 600);
   run(500);
   settle();
   expectEverythingEverywhere();
@@ -370,6 +469,115 @@ TEST_F(CloudBetweenPcs, ChangesNotYetAcceptedSurviveARestart) {
   settle();
   EXPECT_TRUE(uidsIn(RowMap::parse(server->snapshotOf(kAccount))).count(uid));
   EXPECT_FALSE(a.state->hasPendingCloudChanges());
+}
+
+TEST_F(CloudBetweenPcs, RandomDeletesTransfersAndCashAdjustmentsOnBothPcsEndInTheSameBooks) {
+  Pc& first = addPc(QStringLiteral("pc1"), true);
+  run(500);
+  for (const auto& [name, number] : {std::pair{"HDFC Current", "5001"}, std::pair{"SBI Savings", "7002"}}) {
+    BankAccount account;
+    account.accountDisplayName = account.bankName = QString::fromLatin1(name);
+    account.accountNumber = QString::fromLatin1(number);
+    account.openingBalance = account.currentBalance = 10000;
+    account.createdAt = QStringLiteral("2025-01-01");
+    first.state->addBankAccount(account);
+  }
+  sell(first, 100, 100);
+  run(500);
+  settle();
+  addPc(QStringLiteral("pc2"), false);
+  run(AppProvider::kFirstRunRestoreLimitMs);
+  settle();
+  ASSERT_EQ(pcs[1]->state->bankAccounts().size(), first.state->bankAccounts().size());
+
+  std::uniform_int_distribution<int> pick(0, 1), action(0, 7), amount(1, 20), wait(0, 4);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    // In the odd rounds one PC works offline, so that a whole round's changes meet at once.
+    Pc* offline = round % 2 ? pcs[static_cast<size_t>(round / 2 % 2)].get() : nullptr;
+    if (offline) setOnline(*offline, false);
+    for (int step = 0; step < 14; ++step) {
+      Pc& pc = *pcs[static_cast<size_t>(pick(random))];
+      const double sum = amount(random) * 50.0;
+      std::vector<std::string> held;
+      for (const std::string& uid : pc.uids())
+        if (saved.count(uid)) held.push_back(uid);
+      const std::string some = held.empty() ? std::string() : held[std::uniform_int_distribution<size_t>(0, held.size() - 1)(random)];
+      const qint64 hdfc = accountOn(pc, QStringLiteral("5001"));
+      const qint64 sbi = accountOn(pc, QStringLiteral("7002"));
+      switch (action(random)) {
+        case 0:
+        case 1: sell(pc, sum, step % 3 == 0 ? 0 : sum / 2); break;
+        case 2:
+        case 3:
+          if (!some.empty()) deleteDocument(pc, some);
+          break;
+        case 4: {
+          const RowMap due = pc.books->database().queryOne(
+              "SELECT uid, balanceDue FROM invoices WHERE type = 'sale' AND balanceDue > 0 ORDER BY uid LIMIT 1");
+          if (!due.is_null()) receive(pc, due["uid"].get<std::string>(), std::min(sum, due["balanceDue"].get<double>()));
+          break;
+        }
+        case 5:
+          step % 2 ? pc.state->transferBetweenBanks(QStringLiteral("2025-03-07"), hdfc, QStringLiteral("float"), sbi, sum)
+                   : pc.state->transferBetweenBanks(QStringLiteral("2025-03-07"), sbi, QString(), hdfc, sum);
+          break;
+        case 6:
+          step % 2 ? pc.state->depositCashToBank(sbi, QStringLiteral("2025-03-08"), QString(), sum)
+                   : pc.state->withdrawCashFromBank(hdfc, QStringLiteral("2025-03-08"), QString(), sum);
+          break;
+        case 7: pc.state->adjustCash(step % 2 == 0, QStringLiteral("counted"), sum); break;
+      }
+      run(wait(random) * 100);
+    }
+    if (offline) setOnline(*offline, true);
+    run(300);
+    settle();
+    expectEverythingEverywhere();
+    expectBooksAlike();
+  }
+  EXPECT_FALSE(deleted.empty());
+  EXPECT_FALSE(booksOf(first)["bank_transactions"].empty());
+  EXPECT_FALSE(booksOf(first)["cash_transactions"].empty());
+}
+
+TEST_F(CloudBetweenPcs, AnEditMadeWhileTheOtherPcDeletedTheDocumentKeepsItOnBoth) {
+  startPcs(2);
+  Pc& a = *pcs[0];
+  Pc& b = *pcs[1];
+  const std::string uid = sell(a, 400, 0);
+  run(500);
+  settle();
+  setOnline(a, false);
+  setOnline(b, false);
+  a.state->deleteInvoice(*a.idOf(uid));
+  const Invoice* held = nullptr;
+  for (const Invoice& document : b.state->invoices())
+    if (document.id == b.idOf(uid)) held = &document;
+  ASSERT_TRUE(held);
+  Invoice edited = *held;
+  edited.subtotal = edited.grandTotal = edited.balanceDue = 450;
+  edited.items.front().unitPrice = edited.items.front().totalAmount = 450;
+  b.state->updateInvoice(edited, *held);
+  run(1000);
+  setOnline(a, true);
+  setOnline(b, true);
+  settle();
+  // The deleting PC never saw the edit: the edited sale stands on both.
+  for (Pc* pc : {&a, &b}) {
+    ASSERT_TRUE(pc->idOf(uid)) << pc->name.toStdString();
+    EXPECT_EQ(booksOf(*pc)["documents"][uid][1], 450.0) << pc->name.toStdString();
+  }
+  expectBooksAlike();
+
+  // Deleted again by a PC that has the edit, it goes from both.
+  b.state->deleteInvoice(*b.idOf(uid));
+  saved.erase(uid);
+  deleted.insert(uid);
+  run(500);
+  settle();
+  expectEverythingEverywhere();
+  expectBooksAlike();
 }
 
 }  // namespace

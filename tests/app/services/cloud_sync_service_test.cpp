@@ -376,6 +376,16 @@ TEST_F(CloudSyncTest, AnEmptySnapshotOfTheSameOwnerNeverReplacesMoreThanFiveDocu
   EXPECT_EQ(cloud->lastEtag(), merged);
   EXPECT_NE(cloud->lastEtag().value_or(""), QString::fromStdString(server->etagOf(kAccount)));
   EXPECT_EQ(helper.getAllInvoices(1).size(), 6u);
+
+  // Books emptied by deleting on another PC are no empty device's: their deletions are merged.
+  RowMap emptied = RowMap::parse(snapshotOf(0));
+  RowMap& deletions = emptied["business"]["allBusinesses"][0]["deletedDocuments"];
+  for (const RowMap& row : db().query("SELECT uid, updatedAt FROM invoices"))
+    deletions.push_back({{"uid", row["uid"]}, {"updatedAt", row["updatedAt"]}, {"deletedAt", "2026-03-01T00:00:00.000"}});
+  server->storeSnapshot(kAccount, emptied.dump());
+  EXPECT_EQ(pull(QString::fromLatin1(kAccount)), true);
+  EXPECT_EQ(cloud->lastPullOutcome(), SyncService::PullOutcome::restored);
+  EXPECT_TRUE(helper.getAllInvoices(1).empty());
 }
 
 TEST_F(CloudSyncTest, ASingleCompanySnapshotPulledTwiceChangesNothingTheSecondTime) {
@@ -625,6 +635,10 @@ struct LegacyMoney {
   RowMap links = RowMap::array();
   RowMap cash = RowMap::array();
   RowMap bank = RowMap::array();
+  // The money moved without a document, and the deleted documents.
+  RowMap cashEntries = RowMap::array();
+  RowMap bankEntries = RowMap::array();
+  RowMap deletions = RowMap::array();
 };
 
 LegacyMoney legacyMoney(DBHelper& books, qint64 companyId, const std::map<qint64, std::string>& uidOf) {
@@ -670,6 +684,30 @@ LegacyMoney legacyMoney(DBHelper& books, qint64 companyId, const std::map<qint64
                           {"accountNumber", known ? legacyText(account->second.accountNumber) : RowMap()},
                           {"accountDisplayName", known ? RowMap(account->second.accountDisplayName.toStdString()) : RowMap()}});
   }
+  auto accountOf = [&accounts](const RowMap& id, const char* member) -> RowMap {
+    const auto account = id.is_number_integer() ? accounts.find(id.get<qint64>()) : accounts.end();
+    if (account == accounts.end()) return RowMap();
+    return member == std::string("accountNumber") ? legacyText(account->second.accountNumber)
+                                                   : RowMap(account->second.accountDisplayName.toStdString());
+  };
+  for (auto row = cash.rbegin(); row != cash.rend(); ++row) {
+    if (!(*row)["linkedInvoiceId"].is_null()) continue;
+    money.cashEntries.push_back({{"uid", (*row)["uid"]}, {"type", (*row)["type"]}, {"amount", (*row)["amount"]},
+                                 {"partyName", (*row)["partyName"]}, {"date", (*row)["date"]},
+                                 {"description", (*row)["description"]},
+                                 {"accountNumber", accountOf((*row)["linkedBankAccountId"], "accountNumber")},
+                                 {"accountDisplayName", accountOf((*row)["linkedBankAccountId"], "accountDisplayName")}});
+  }
+  for (const RowMap& row : books.database().query(
+           "SELECT * FROM bank_transactions WHERE business_id = ? AND linkedInvoiceId IS NULL ORDER BY id", {companyId}))
+    money.bankEntries.push_back({{"uid", row["uid"]}, {"type", row["type"]}, {"partyName", row["partyName"]},
+                                 {"date", row["date"]}, {"amount", row["amount"]},
+                                 {"referenceNumber", row["referenceNumber"]}, {"notes", row["notes"]},
+                                 {"accountNumber", accountOf(row["bankAccountId"], "accountNumber")},
+                                 {"accountDisplayName", accountOf(row["bankAccountId"], "accountDisplayName")}});
+  for (const RowMap& row : books.database().query(
+           "SELECT uid, updatedAt, deletedAt FROM deleted_documents WHERE business_id = ? ORDER BY id", {companyId}))
+    money.deletions.push_back(row);
   return money;
 }
 
@@ -712,6 +750,9 @@ std::string legacySnapshot(DBHelper& books, const QString& account, bool force, 
     entry["paymentLinks"] = std::move(money.links);
     entry["cashRows"] = std::move(money.cash);
     entry["bankRows"] = std::move(money.bank);
+    entry["cashEntries"] = std::move(money.cashEntries);
+    entry["bankEntries"] = std::move(money.bankEntries);
+    entry["deletedDocuments"] = std::move(money.deletions);
     entry["categories"] = std::move(categories);
     entry["bankAccounts"] = legacyMaps(books.getAllBankAccounts(id));
     entry["godowns"] = legacyMaps(books.getAllGodowns(id));

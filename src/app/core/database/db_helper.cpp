@@ -3,6 +3,7 @@
 #include "core/database/database_copy.h"
 #include "core/database/db_schema.h"
 #include "core/database/document_identity.h"
+#include "core/database/money_identity.h"
 #include "core/database/party_balances.h"
 #include "models/date_format.h"
 #include "core/utils/debug_log.h"
@@ -304,6 +305,11 @@ std::unique_ptr<sql::Connection> DBHelper::openDatabase() {
       if (document_identity::anyWithout(*db) && upkeep.begin()) document_identity::backfill(*db);
     } catch (const std::exception& e) {
       debugLog("Error giving documents their identity: ", e);
+    }
+    try {
+      if (money_identity::anyWithout(*db) && upkeep.begin()) money_identity::backfill(*db);
+    } catch (const std::exception& e) {
+      debugLog("Error giving money rows their identity: ", e);
     }
     cleanupMockData(*db, upkeep);
     try {

@@ -23,7 +23,7 @@ bool isPlaceholder(const Business& b) {
 const char* kCompanyTables[] = {"parties",          "items",         "categories",        "invoices",
                                 "invoice_items",    "godowns",       "stock_transfers",   "bank_accounts",
                                 "bank_transactions", "cash_transactions", "cheques",     "loan_accounts",
-                                "loyalty_transactions"};
+                                "loyalty_transactions", "deleted_documents"};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_rows.h"
+#include "core/database/deleted_documents.h"
 #include "core/database/document_attachments.h"
 #include "core/database/document_numbers.h"
 #include "core/database/party_balances.h"
@@ -160,6 +161,8 @@ int DBHelper::deleteInvoice(qint64 id) {
   if (stored && !stored->cancelled) undoPostings(db, *stored);
   db.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {id});
   dropAllocations(db, id, balances);
+  // So that the other PCs' copies go too, instead of coming back at the next merge.
+  deleted_documents::note(db, id);
   const int deleted = db.execute("DELETE FROM invoices WHERE id = ?", {id});
   if (stored && stored->partyId) balances.include(*stored->partyId);
   balances.settle();

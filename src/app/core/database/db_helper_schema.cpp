@@ -1,8 +1,10 @@
 #include "core/database/db_helper.h"
 
 #include "core/database/db_schema.h"
+#include "core/database/deleted_documents.h"
 #include "core/database/document_attachments.h"
 #include "core/database/document_identity.h"
+#include "core/database/money_identity.h"
 #include "models/date_format.h"
 #include "core/utils/debug_log.h"
 
@@ -390,6 +392,12 @@ void DBHelper::ensureAllTables(sql::Connection& db) {
     document_identity::ensureSchema(db);
   } catch (const std::exception& e) {
     debugLog("Error ensuring document identities: ", e);
+  }
+  try {
+    money_identity::ensureSchema(db);
+    deleted_documents::ensureSchema(db);
+  } catch (const std::exception& e) {
+    debugLog("Error ensuring the identities of money rows and deleted documents: ", e);
   }
   try {
     document_attachments::ensureSchema(db);

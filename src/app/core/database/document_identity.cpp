@@ -15,9 +15,14 @@ std::string textOf(const RowMap& value) {
   return value.dump();
 }
 
+}  // namespace
+
 std::string folded(const std::string& text) { return QString::fromStdString(text).trimmed().toLower().toStdString(); }
 
-}  // namespace
+std::string fromKey(const std::string& key) {
+  const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
+  return digest.toHex().left(32).toStdString();
+}
 
 std::string carried(const std::string& company, const std::string& type, const std::string& number,
                     const std::string& date, const std::string& party, double total, int ordinal) {
@@ -25,8 +30,7 @@ std::string carried(const std::string& company, const std::string& type, const s
                           folded(number) + '\n' + QString::fromStdString(date).trimmed().toStdString() + '\n' +
                           folded(party) + '\n' + QString::number(total, 'f', 2).toStdString() + '\n' +
                           std::to_string(ordinal);
-  const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
-  return digest.toHex().left(32).toStdString();
+  return fromKey(key);
 }
 
 void ensureSchema(sql::Connection& db) {

@@ -22,6 +22,11 @@ inline constexpr const char* kNowSql = "strftime('%Y-%m-%dT%H:%M:%f', 'now')";
 std::string carried(const std::string& company, const std::string& type, const std::string& number,
                     const std::string& date, const std::string& party, double total, int ordinal);
 
+// A part of such a key as both PCs hold it: trimmed and lower-cased.
+std::string folded(const std::string& text);
+// The identity made from such a key.
+std::string fromKey(const std::string& key);
+
 // Adds the columns and triggers to the documents table when they are missing. Cheap when
 // everything is in place.
 void ensureSchema(sql::Connection& db);

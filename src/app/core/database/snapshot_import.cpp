@@ -1,6 +1,8 @@
 #include "core/database/snapshot_import.h"
 
+#include "core/database/deleted_documents.h"
 #include "core/database/document_identity.h"
+#include "core/database/money_identity.h"
 #include "core/database/placeholder_company.h"
 #include "core/database/posting_rules.h"
 #include "core/database/party_balances.h"
@@ -146,6 +148,28 @@ std::string bankAccountKey(const RowMap& account) {
   return keyOf(account.contains("accountDisplayName") ? account["accountDisplayName"] : RowMap());
 }
 
+// The company's bank accounts by their match key, and its first account for a row that names
+// none of them.
+struct Accounts {
+  NameIndex byKey;
+  std::optional<long long> first;
+
+  Accounts(sql::Connection& db, long long company) {
+    for (const auto& row : db.query("SELECT id, accountNumber, accountDisplayName FROM bank_accounts "
+                                    "WHERE business_id = ? ORDER BY id",
+                                    {company})) {
+      const long long id = row["id"].get<long long>();
+      if (!first) first = id;
+      const std::string key = bankAccountKey(row);
+      if (!key.empty()) byKey.emplace(key, id);
+    }
+  }
+  std::optional<long long> of(const RowMap& row) const {
+    if (const auto found = lookup(byKey, bankAccountKey(row))) return found;
+    return first;
+  }
+};
+
 std::string documentType(const RowMap& document) {
   const std::string type = member(document, "type");
   return type.empty() ? "sale" : type;
@@ -278,8 +302,17 @@ class Merge {
   // Matches documents by identity; answers the local id of every document it wrote, by
   // identity.
   std::map<std::string, long long> mergeDocuments(const RowMap& documents, long long target, const std::string& company);
-  void mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target);
+  void mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target,
+                  SnapshotImport::CompanyWrites& writes);
   void mergeMoneyRows(const RowMap& entry, const std::map<std::string, long long>& written, long long target);
+  // Applies the other PC's deletions and remembers them, so that they travel on.
+  void mergeDeletions(const RowMap& deletions, const std::map<std::string, long long>& written, long long target,
+                      SnapshotImport::CompanyWrites& writes);
+  // `untouched`: documents whose amounts the removal leaves as they are.
+  void removeDeleted(long long id, const std::string& type, const std::set<long long>& untouched, long long target,
+                     SnapshotImport::CompanyWrites& writes);
+  // The money that moved without a document, matched by the identity of each row.
+  void mergeMoneyEntries(const RowMap& entry, long long target);
   void recomputeBalances(long long target);
   void insertLines(const RowMap& lines, long long invoiceId, long long target, const NameIndex& itemsByName);
   void mergeKeyed(TableWriter& writer, const char* table, const RowMap& records, long long target, bool byAccount);
@@ -294,6 +327,10 @@ class Merge {
   std::set<long long> targeted_;
   std::set<long long> moneyMoved_;
   std::set<std::string> writtenPayments_;
+  // Documents the merge inserted: new ones, and ones that came back after this PC deleted them.
+  std::set<std::string> insertedDocuments_;
+  // The documents this PC deleted, of the company being merged.
+  std::map<std::string, deleted_documents::Deletion> deletedHere_;
   SnapshotImport::Writes writes_;
 };
 
@@ -360,13 +397,17 @@ void Merge::entry(const RowMap& entry, size_t listSize) {
   // The accounts first: the bank rows of the documents name them.
   if (entry.contains("bankAccounts")) mergeKeyed(bankAccounts_, "bank_accounts", entry["bankAccounts"], *target, true);
   std::map<std::string, long long> written;
+  deletedHere_ = deleted_documents::of(db_, *target);
   if (entry.contains("invoices") && entry["invoices"].is_array())
     written = mergeDocuments(entry["invoices"], *target, name);
   if (entry.contains("paymentLinks") && entry["paymentLinks"].is_array())
-    mergeLinks(entry["paymentLinks"], written, *target);
+    mergeLinks(entry["paymentLinks"], written, *target, writes);
   mergeMoneyRows(entry, written, *target);
+  mergeDeletions(entry.contains("deletedDocuments") ? entry["deletedDocuments"] : RowMap(), written, *target, writes);
+  mergeMoneyEntries(entry, *target);
   // A snapshot that carries the bank rows lets the accounts' balances follow from the rows.
-  if (entry.contains("bankRows") && entry["bankRows"].is_array()) moneyMoved_.insert(*target);
+  for (const char* rows : {"bankRows", "bankEntries"})
+    if (entry.contains(rows) && entry[rows].is_array()) moneyMoved_.insert(*target);
   recomputeBalances(*target);
   for (const auto& [uid, id] : written) {
     writes.documents.insert(id);
@@ -479,6 +520,16 @@ std::map<std::string, long long> Merge::mergeDocuments(const RowMap& documents, 
     if (!seen.insert(uid).second) continue;
     const auto found = local.find(uid);
     if (found == local.end()) {
+      if (const auto gone = deletedHere_.find(uid); gone != deletedHere_.end()) {
+        if (deleted_documents::covers(gone->second.stamp, member(document, "updatedAt"))) {
+          // Deleted here; the cloud learns of it from the next push.
+          counts_.keptLocal = true;
+          continue;
+        }
+        // Changed on another PC after this one deleted it: that change is nobody's to lose.
+        deleted_documents::forget(db_, target, uid);
+        deletedHere_.erase(gone);
+      }
       fresh.emplace_back(uid, &document);
       continue;
     }
@@ -506,6 +557,7 @@ std::map<std::string, long long> Merge::mergeDocuments(const RowMap& documents, 
 
   for (const auto& [uid, document] : fresh) {
     const long long id = invoices_.insert(rowOf(*document, uid));
+    insertedDocuments_.insert(uid);
     written.emplace(uid, id);
     if (isPayment(*document)) writtenPayments_.insert(uid);
     ++counts_.invoices;
@@ -515,7 +567,8 @@ std::map<std::string, long long> Merge::mergeDocuments(const RowMap& documents, 
   return written;
 }
 
-void Merge::mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target) {
+void Merge::mergeLinks(const RowMap& links, const std::map<std::string, long long>& written, long long target,
+                       SnapshotImport::CompanyWrites& writes) {
   // The links of a payment whose copy was taken are the snapshot's; the documents they settle
   // are found by identity among this company's.
   std::map<std::string, std::vector<const RowMap*>> byPayment;
@@ -524,16 +577,29 @@ void Merge::mergeLinks(const RowMap& links, const std::map<std::string, long lon
   std::map<std::string, long long> documents;
   for (const auto& row : db_.query("SELECT id, uid FROM invoices WHERE business_id = ?", {target}))
     documents.emplace(textOf(row["uid"]), row["id"].get<long long>());
+  auto insertLink = [&](long long payment, long long settled, const RowMap& link) {
+    db_.execute("INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {payment, settled, numberIn(link, "amount"), member(link, "date"), target});
+  };
   for (const auto& [uid, payment] : written) {
     if (!writtenPayments_.count(uid)) continue;
     db_.execute("DELETE FROM payment_links WHERE paymentInvoiceId = ?", {payment});
     for (const RowMap* link : byPayment[uid]) {
       const auto settled = documents.find(member(*link, "invoiceUid"));
-      if (settled == documents.end()) continue;
-      db_.execute("INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date, business_id) "
-                  "VALUES (?, ?, ?, ?, ?)",
-                  {payment, settled->second, numberIn(*link, "amount"), member(*link, "date"), target});
+      if (settled != documents.end()) insertLink(payment, settled->second, *link);
     }
+  }
+  // A document that came back after this PC deleted it lost its links here with it, while the
+  // payments that settle it may be unchanged copies, not taken again: its links come back too.
+  for (const auto& link : links) {
+    if (!link.is_object() || writtenPayments_.count(member(link, "paymentUid"))) continue;
+    const std::string settledUid = member(link, "invoiceUid");
+    if (!insertedDocuments_.count(settledUid)) continue;
+    const auto payment = documents.find(member(link, "paymentUid"));
+    if (payment == documents.end()) continue;
+    insertLink(payment->second, documents.at(settledUid), link);
+    writes.payments.insert(payment->second);
   }
 }
 
@@ -558,20 +624,12 @@ void Merge::mergeMoneyRows(const RowMap& entry, const std::map<std::string, long
     }
   }
   if (bank) {
-    NameIndex accounts;
-    for (const auto& row : db_.query("SELECT id, accountNumber, accountDisplayName FROM bank_accounts "
-                                     "WHERE business_id = ? ORDER BY id",
-                                     {target})) {
-      const std::string key = bankAccountKey(row);
-      if (!key.empty()) accounts.emplace(key, row["id"].get<long long>());
-    }
-    const RowMap first = db_.queryOne("SELECT id FROM bank_accounts WHERE business_id = ? ORDER BY id LIMIT 1", {target});
+    const Accounts accounts(db_, target);
     for (const auto& row : entry["bankRows"]) {
       if (!row.is_object()) continue;
       const auto document = written.find(member(row, "invoiceUid"));
       if (document == written.end()) continue;
-      std::optional<long long> account = lookup(accounts, bankAccountKey(row));
-      if (!account && !first.is_null()) account = first["id"].get<long long>();
+      const std::optional<long long> account = accounts.of(row);
       if (!account) continue;
       db_.execute("INSERT INTO bank_transactions (bankAccountId, type, partyName, date, amount, balanceAfter, "
                   "referenceNumber, notes, linkedInvoiceId, business_id) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
@@ -581,6 +639,107 @@ void Merge::mergeMoneyRows(const RowMap& entry, const std::map<std::string, long
     }
   }
   moneyMoved_.insert(target);
+}
+
+void Merge::mergeDeletions(const RowMap& deletions, const std::map<std::string, long long>& written, long long target,
+                           SnapshotImport::CompanyWrites& writes) {
+  std::set<std::string> named;
+  if (deletions.is_array()) {
+    // Decided before anything is removed: what a removal writes into another document is no
+    // change of this PC's that could outlive that document's own deletion.
+    std::map<long long, std::string> removed;
+    for (const auto& record : deletions) {
+      if (!record.is_object()) continue;
+      const std::string uid = member(record, "uid");
+      if (uid.empty() || !named.insert(uid).second) continue;
+      const deleted_documents::Deletion deletion{member(record, "updatedAt"), member(record, "deletedAt")};
+      const RowMap local =
+          db_.queryOne("SELECT id, type, updatedAt FROM invoices WHERE business_id = ? AND uid = ?", {target, uid});
+      if (!local.is_null()) {
+        if (!deleted_documents::covers(deletion.stamp, textOf(local["updatedAt"]))) {
+          // Changed here after the other PC last had it: the change stays, and goes up with
+          // the next push to bring the document back there.
+          counts_.keptLocal = true;
+          continue;
+        }
+        removed.emplace(local["id"].get<long long>(), textOf(local["type"]));
+      }
+      // Remembered even when this PC never had it: a copy that some other snapshot still
+      // carries is not taken.
+      deleted_documents::keep(db_, target, uid, deletion);
+    }
+    std::set<long long> untouched;
+    for (const auto& [uid, id] : written) untouched.insert(id);
+    for (const auto& [id, type] : removed) untouched.insert(id);
+    for (const auto& [id, type] : removed) removeDeleted(id, type, untouched, target, writes);
+  }
+  for (const auto& [uid, deletion] : deleted_documents::of(db_, target))
+    if (!named.count(uid)) counts_.keptLocal = true;
+}
+
+void Merge::removeDeleted(long long id, const std::string& type, const std::set<long long>& untouched, long long target,
+                          SnapshotImport::CompanyWrites& writes) {
+  // A payment gives back what it settled. A settled document whose copy was just taken came
+  // from the books that deleted the payment and has it back already; one deleted too needs
+  // nothing back.
+  for (const auto& link : db_.query("SELECT salesInvoiceId, amount FROM payment_links WHERE paymentInvoiceId = ?", {id})) {
+    const long long settled = link["salesInvoiceId"].get<long long>();
+    writes.documents.insert(settled);
+    if (untouched.count(settled) || !(numberIn(link, "amount") > 0)) continue;
+    db_.execute("UPDATE invoices SET paidAmount = MAX(0, COALESCE(paidAmount, 0) - ?), "
+                "balanceDue = COALESCE(balanceDue, 0) + ? WHERE id = ?",
+                {link["amount"], link["amount"], settled});
+  }
+  // Payments that settled the document count that money as unallocated again.
+  for (const auto& link : db_.query("SELECT paymentInvoiceId FROM payment_links WHERE salesInvoiceId = ?", {id}))
+    writes.payments.insert(link["paymentInvoiceId"].get<long long>());
+  db_.execute("DELETE FROM payment_links WHERE paymentInvoiceId = ? OR salesInvoiceId = ?", {id, id});
+  // The stock is the other PC's item rows, already merged; the balances are derived again.
+  db_.execute("DELETE FROM cash_transactions WHERE linkedInvoiceId = ?", {id});
+  db_.execute("DELETE FROM bank_transactions WHERE linkedInvoiceId = ?", {id});
+  db_.execute("DELETE FROM invoice_items WHERE invoiceId = ?", {id});
+  db_.execute("DELETE FROM invoices WHERE id = ?", {id});
+  moneyMoved_.insert(target);
+  writes.documents.insert(id);
+  if (type == "paymentIn" || type == "paymentOut") writes.payments.insert(id);
+}
+
+void Merge::mergeMoneyEntries(const RowMap& entry, long long target) {
+  const Accounts accounts(db_, target);
+  for (const std::string table : money_identity::kTables) {
+    const bool cash = table == "cash_transactions";
+    const char* listName = cash ? "cashEntries" : "bankEntries";
+    std::set<std::string> local;
+    for (const auto& row : db_.query("SELECT uid FROM " + table + " WHERE business_id = ? AND linkedInvoiceId IS NULL",
+                                     {target}))
+      local.insert(textOf(row["uid"]));
+    std::set<std::string> named;
+    if (entry.contains(listName) && entry[listName].is_array()) {
+      for (const auto& row : entry[listName]) {
+        if (!row.is_object()) continue;
+        const std::string uid = member(row, "uid");
+        if (uid.empty() || !named.insert(uid).second || local.count(uid)) continue;
+        if (cash) {
+          // A deposit or withdrawal names its account; cash added or reduced by hand names none.
+          const std::optional<long long> account = lookup(accounts.byKey, bankAccountKey(row));
+          db_.execute("INSERT INTO cash_transactions (type, amount, partyName, date, description, linkedBankAccountId, "
+                      "business_id, uid) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {member(row, "type"), numberIn(row, "amount"), member(row, "partyName"), member(row, "date"),
+                       member(row, "description"), account ? RowMap(*account) : RowMap(nullptr), target, uid});
+          continue;
+        }
+        const std::optional<long long> account = accounts.of(row);
+        if (!account) continue;
+        db_.execute("INSERT INTO bank_transactions (bankAccountId, type, partyName, date, amount, balanceAfter, "
+                    "referenceNumber, notes, business_id, uid) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
+                    {*account, member(row, "type"), member(row, "partyName"), member(row, "date"),
+                     numberIn(row, "amount"), member(row, "referenceNumber"), member(row, "notes"), target, uid});
+        moneyMoved_.insert(target);
+      }
+    }
+    for (const std::string& uid : local)
+      if (!named.count(uid)) counts_.keptLocal = true;
+  }
 }
 
 void Merge::recomputeBalances(long long target) {
@@ -701,6 +860,9 @@ RowMap SnapshotImport::importMultiCompanySnapshot(const RowMap& companies, const
     // Documents are matched by identity; books from before identities get them now.
     document_identity::ensureSchema(db_);
     if (document_identity::anyWithout(db_)) document_identity::backfill(db_);
+    money_identity::ensureSchema(db_);
+    if (money_identity::anyWithout(db_)) money_identity::backfill(db_);
+    deleted_documents::ensureSchema(db_);
     Merge merge(db_, ownerPhone);
     for (const auto& entry : companies) merge.entry(entry, companies.size());
     merge.removePlaceholders();

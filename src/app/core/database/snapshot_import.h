@@ -10,14 +10,15 @@
 
 // Merges the company list of a cloud snapshot into the local books: finds or creates each
 // company, inserts new and updates matching records, and chooses the active company. One
-// transaction; never deletes a local record except placeholder companies at the end.
+// transaction. It deletes only placeholder companies at the end and the documents that
+// another PC deleted without having seen a later change of them.
 class SnapshotImport {
  public:
   // What a merge wrote into one company's books, by local id: what a copy of the books held
   // in memory must read again to be what the books are.
   struct CompanyWrites {
-    // Documents written (new ones and those whose later copy was taken), with their lines and
-    // the cash and bank rows made for them.
+    // Documents written (new ones, those whose later copy was taken, those deleted and those
+    // whose payments were deleted), with their lines and the cash and bank rows made for them.
     std::set<long long> documents;
     // Of those, the payments: their allocations were written again.
     std::set<long long> payments;

@@ -51,10 +51,10 @@ CREATE TABLE bank_accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountDisplay
 CREATE TABLE bank_transactions (id INTEGER PRIMARY KEY AUTOINCREMENT, bankAccountId INTEGER NOT NULL,
   type TEXT NOT NULL, partyName TEXT, date TEXT NOT NULL, amount REAL NOT NULL,
   balanceAfter REAL NOT NULL DEFAULT 0.0, referenceNumber TEXT, notes TEXT, linkedInvoiceId INTEGER,
-  business_id INTEGER NOT NULL DEFAULT 1);
+  business_id INTEGER NOT NULL DEFAULT 1, uid TEXT);
 CREATE TABLE cash_transactions (id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT NOT NULL, amount REAL NOT NULL,
   partyName TEXT, date TEXT NOT NULL, description TEXT, linkedBankAccountId INTEGER, linkedInvoiceId INTEGER,
-  business_id INTEGER NOT NULL DEFAULT 1);
+  business_id INTEGER NOT NULL DEFAULT 1, uid TEXT);
 CREATE TABLE cheques (id INTEGER PRIMARY KEY AUTOINCREMENT, chequeNumber TEXT NOT NULL, type TEXT NOT NULL,
   partyName TEXT NOT NULL, partyId INTEGER, bankName TEXT NOT NULL, amount REAL NOT NULL, issueDate TEXT NOT NULL,
   dueDate TEXT, status TEXT NOT NULL, notes TEXT, createdAt TEXT NOT NULL, business_id INTEGER NOT NULL DEFAULT 1);
@@ -139,11 +139,11 @@ INSERT INTO invoice_items (invoiceId, itemId, itemName, hsnCode, quantity, unit,
 INSERT INTO payment_links (paymentInvoiceId, salesInvoiceId, amount, date) VALUES (5, 1, 500.0, '2026-02-05');
 INSERT INTO stock_transfers VALUES (1, 1, 'Cement bag', 1, 'Main', 1, 'Main', 3.0, '2026-02-10', NULL, 1);
 INSERT INTO bank_transactions VALUES
-  (1, 1, 'deposit', 'Ravi Kumar', '2026-02-05', 500.0, 1500.0, 'UTR1', NULL, 5, 1),
-  (2, 2, 'withdrawal', NULL, '2026-02-06', 0.75, -0.75, NULL, 'fees', NULL, 2);
+  (1, 1, 'deposit', 'Ravi Kumar', '2026-02-05', 500.0, 1500.0, 'UTR1', NULL, 5, 1, 'b-1'),
+  (2, 2, 'withdrawal', NULL, '2026-02-06', 0.75, -0.75, NULL, 'fees', NULL, 2, 'b-2');
 INSERT INTO cash_transactions VALUES
-  (1, 'cash_in', 500.0, 'Ravi Kumar', '2026-02-01', 'Sale N-1', NULL, 1, 1),
-  (2, 'cash_out', 120.0, NULL, '2026-02-02', 'Tea', NULL, NULL, 2);
+  (1, 'cash_in', 500.0, 'Ravi Kumar', '2026-02-01', 'Sale N-1', NULL, 1, 1, 'c-1'),
+  (2, 'cash_out', 120.0, NULL, '2026-02-02', 'Tea', NULL, NULL, 2, 'c-2');
 INSERT INTO cheques VALUES (1, 'CHQ001', 'received', 'Ravi Kumar', 1, 'SBI', 750.0, '2026-02-03', '2026-02-20',
   'pending', NULL, '2026-02-03', 1);
 INSERT INTO loan_accounts VALUES (1, 'Shop loan', 'taken', 'SBI', NULL, 100000.0, 80000.0, 9.5, 24, '2025-04-01',

@@ -72,7 +72,7 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
       "invoices",          "invoice_items",   "godowns",       "stock_transfers",   "bank_accounts",
       "bank_transactions", "cash_transactions", "cheques",     "loan_accounts",     "loyalty_transactions",
       "payment_links",     "sync_users",      "user_activities", "backup_logs",     "financial_years",
-      "document_attachments"};
+      "document_attachments", "deleted_documents"};
   EXPECT_EQ(tables, expected);
 
   std::set<std::string> indexes;
@@ -84,7 +84,9 @@ TEST_F(DBHelperTest, NewFileGetsTheWholeSchemaAndSeedsOnce) {
                                             "idx_invoices_party", "idx_invoice_items_invoice",
                                             "idx_cash_transactions_invoice", "idx_bank_transactions_invoice",
                                             "idx_bank_transactions_account", "idx_invoices_biz_number",
-                                            "idx_invoices_uid", "idx_document_attachments_invoice"}));
+                                            "idx_invoices_uid", "idx_document_attachments_invoice",
+                                            "idx_cash_transactions_uid", "idx_bank_transactions_uid",
+                                            "idx_deleted_documents_uid"}));
 
   EXPECT_EQ(scalar(conn, "PRAGMA user_version"), 2);
   EXPECT_EQ(conn.queryOne("PRAGMA journal_mode")["journal_mode"], "wal");

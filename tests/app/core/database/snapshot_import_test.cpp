@@ -265,6 +265,167 @@ TEST_F(SnapshotImportTest, PaymentLinksAndMoneyRowsTravelWithTheirDocuments) {
   }
 }
 
+constexpr const char* kFirst = "2026-02-01T10:00:00.000";
+constexpr const char* kLater = "2026-02-02T10:00:00.000";
+constexpr const char* kLatest = "2026-02-03T10:00:00.000";
+
+RowMap deletion(const std::string& uid, const std::string& stamp) {
+  return {{"uid", uid}, {"updatedAt", stamp}, {"deletedAt", "2026-02-05T10:00:00.000"}};
+}
+
+RowMap paidSale(const std::string& uid, double paid, const std::string& stamp) {
+  RowMap sale = stamped(document("S-" + uid, "sale", "Ravi", {line("Cement", 2.0)}), uid, stamp);
+  sale["paidAmount"] = paid;
+  sale["balanceDue"] = sale["grandTotal"].get<double>() - paid;
+  return sale;
+}
+
+RowMap cashRowOf(const std::string& uid, double amount) {
+  return {{"invoiceUid", uid}, {"type", "cash_in"}, {"amount", amount}, {"partyName", "Ravi"}, {"date", "2026-02-01"},
+          {"description", "SALE"}};
+}
+
+RowMap linkOf(const std::string& payment, const std::string& sale, double amount) {
+  return {{"paymentUid", payment}, {"invoiceUid", sale}, {"amount", amount}, {"date", "2026-02-02"}};
+}
+
+TEST_F(SnapshotImportTest, AnotherPcsDeletionRemovesOnlyWhatItHadSeen) {
+  RowMap snapshot = twoCompanySnapshot();
+  RowMap payment = stamped(document("PAY-1", "paymentIn", "Ravi", RowMap::array()), "pay-1", kFirst);
+  payment["paidAmount"] = 5.0;
+  snapshot[0]["invoices"] = {paidSale("u-a", 10, kFirst), paidSale("u-b", 10, kFirst), paidSale("u-c", 10, kFirst), payment};
+  snapshot[0]["cashRows"] = {cashRowOf("u-a", 10), cashRowOf("u-b", 10), cashRowOf("u-c", 10)};
+  snapshot[0]["paymentLinks"] = {linkOf("pay-1", "u-a", 5)};
+  ASSERT_TRUE(import(snapshot)["success"].get<bool>());
+  // This PC's own copy of u-c changed after the other PC last had it.
+  db.execute("UPDATE invoices SET notes = 'called', updatedAt = ? WHERE uid = 'u-c'", {kLatest});
+
+  struct Case {
+    const char* what;
+    const char* uid;
+    const char* deletedStamp;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"the copy this PC holds", "u-a", kFirst, true},
+      {"a later copy than this PC's", "u-b", kLater, true},
+      {"an earlier copy than this PC's changed one", "u-c", kLater, false},
+      {"a document this PC never had", "u-z", kFirst, false},
+  };
+  RowMap deleting = twoCompanySnapshot();
+  deleting[0]["invoices"] = {payment};
+  deleting[0]["deletedDocuments"] = RowMap::array();
+  for (const Case& c : cases) deleting[0]["deletedDocuments"].push_back(deletion(c.uid, c.deletedStamp));
+  const RowMap result = import(deleting);
+  ASSERT_TRUE(result["success"].get<bool>()) << result.dump();
+  EXPECT_EQ(result["keptLocal"], true) << "u-c goes up again to the PC that deleted it";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool held = c.uid != std::string("u-z");
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE uid = ?", {c.uid}), held && !c.removed ? 1 : 0);
+    // Remembered, so that it travels on and no copy of it is taken again; a document that
+    // outlives the deletion is not.
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM deleted_documents WHERE uid = ?", {c.uid}), c.removed || !held ? 1 : 0);
+  }
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoice_items WHERE invoiceId NOT IN (SELECT id FROM invoices)"), 0);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM cash_transactions WHERE linkedInvoiceId NOT IN (SELECT id FROM invoices)"), 0);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM payment_links"), 0) << "the link to the deleted u-a went with it";
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM cash_transactions c JOIN invoices i ON i.id = c.linkedInvoiceId "
+                       "WHERE i.uid = 'u-c'"),
+            1);
+
+  // A snapshot of an earlier version knows no deletions: it reads as it always did, and the
+  // copies it still carries of deleted documents are not taken again, unless changed after
+  // the deletion; such a copy comes back with the links of payments this PC holds unchanged.
+  RowMap older = twoCompanySnapshot();
+  older[0]["invoices"] = {paidSale("u-a", 10, kFirst), paidSale("u-z", 10, kFirst), paidSale("u-b", 10, kLatest), payment};
+  older[0]["paymentLinks"] = {linkOf("pay-1", "u-b", 5)};
+  const RowMap merged = import(older);
+  ASSERT_TRUE(merged["success"].get<bool>()) << merged.dump();
+  EXPECT_EQ(merged["invoicesImported"], 1);
+  EXPECT_EQ(merged["keptLocal"], true) << "the deletions go up with the next push";
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE uid IN ('u-a', 'u-z')"), 0);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE uid = 'u-b'"), 1);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM deleted_documents WHERE uid = 'u-b'"), 0);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM payment_links l JOIN invoices s ON s.id = l.salesInvoiceId "
+                       "WHERE s.uid = 'u-b'"),
+            1);
+}
+
+TEST_F(SnapshotImportTest, ADeletedPaymentGivesBackWhatItSettledOnce) {
+  RowMap snapshot = twoCompanySnapshot();
+  RowMap first = stamped(document("PAY-1", "paymentIn", "Ravi", RowMap::array()), "pay-1", kFirst);
+  RowMap second = stamped(document("PAY-2", "paymentIn", "Ravi", RowMap::array()), "pay-2", kFirst);
+  RowMap third = stamped(document("PAY-3", "paymentIn", "Ravi", RowMap::array()), "pay-3", kFirst);
+  first["paidAmount"] = second["paidAmount"] = third["paidAmount"] = 5.0;
+  snapshot[0]["invoices"] = {paidSale("s-1", 15, kFirst), paidSale("s-2", 15, kFirst), paidSale("s-3", 15, kFirst),
+                             first, second, third};
+  snapshot[0]["paymentLinks"] = {linkOf("pay-1", "s-1", 5), linkOf("pay-2", "s-2", 5), linkOf("pay-3", "s-3", 5)};
+  ASSERT_TRUE(import(snapshot)["success"].get<bool>());
+  db.execute("UPDATE invoices SET notes = 'called', updatedAt = ? WHERE uid = 's-2'", {kLatest});
+
+  // The other PC deleted both payments. Its copy of s-1, later than this PC's, has the money
+  // back already; of s-2 this PC keeps its own later copy, which gets it back here. s-3 was
+  // deleted with its payment: what its payment gives back is no change that keeps it.
+  RowMap deleting = twoCompanySnapshot();
+  deleting[0]["invoices"] = {paidSale("s-1", 10, kLater), paidSale("s-2", 15, kFirst)};
+  deleting[0]["deletedDocuments"] = {deletion("pay-1", kFirst), deletion("pay-2", kFirst), deletion("pay-3", kFirst),
+                                     deletion("s-3", kFirst)};
+  ASSERT_TRUE(import(deleting)["success"].get<bool>());
+  for (const char* uid : {"s-1", "s-2"}) {
+    const RowMap sale = db.queryOne("SELECT paidAmount, balanceDue, grandTotal FROM invoices WHERE uid = ?", {uid});
+    EXPECT_DOUBLE_EQ(sale["paidAmount"].get<double>(), 10.0) << uid;
+    EXPECT_DOUBLE_EQ(sale["balanceDue"].get<double>(), sale["grandTotal"].get<double>() - 10.0) << uid;
+  }
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM invoices WHERE type = 'paymentIn' OR uid = 's-3'"), 0);
+}
+
+TEST_F(SnapshotImportTest, MoneyWithoutADocumentMeetsItsCopyByIdentity) {
+  RowMap snapshot = twoCompanySnapshot();
+  snapshot[0]["invoices"] = RowMap::array();
+  snapshot[0]["cashEntries"] = {
+      {{"uid", "c-1"}, {"type", "cash_in"}, {"amount", 100.0}, {"partyName", "Cash Added"}, {"date", "2026-02-01"},
+       {"description", "counted"}},
+      {{"uid", "c-2"}, {"type", "bank_deposit"}, {"amount", 40.0}, {"partyName", "SBI"}, {"date", "2026-02-01"},
+       {"description", "Cash deposited into SBI"}, {"accountNumber", "111"}, {"accountDisplayName", "SBI"}}};
+  snapshot[0]["bankEntries"] = {
+      {{"uid", "b-1"}, {"type", "transferOut"}, {"amount", 30.0}, {"partyName", "Transfer to Petty"},
+       {"date", "2026-02-01"}, {"accountNumber", "111"}, {"accountDisplayName", "SBI"}},
+      {{"uid", "b-2"}, {"type", "transferIn"}, {"amount", 30.0}, {"partyName", "Transfer from SBI"},
+       {"date", "2026-02-01"}, {"accountNumber", nullptr}, {"accountDisplayName", "Petty"}},
+      {{"uid", "b-3"}, {"type", "deposit"}, {"amount", 40.0}, {"partyName", "Cash Deposit"}, {"date", "2026-02-01"},
+       {"accountNumber", "111"}, {"accountDisplayName", "SBI"}}};
+  const long long company = [&] {
+    import(snapshot);
+    return scalar(db, "SELECT id FROM businesses WHERE name = 'Sharma Traders'");
+  }();
+  auto balanceOf = [&](const char* name) {
+    return db.queryOne("SELECT currentBalance FROM bank_accounts WHERE accountDisplayName = ?", {name})["currentBalance"]
+        .get<double>();
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const RowMap result = import(snapshot);
+    ASSERT_TRUE(result["success"].get<bool>());
+    EXPECT_EQ(result["keptLocal"], false);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM cash_transactions WHERE business_id = ?", {company}), 2);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM bank_transactions WHERE business_id = ?", {company}), 3);
+    EXPECT_EQ(scalar(db, "SELECT linkedBankAccountId FROM cash_transactions WHERE uid = 'c-2'"),
+              scalar(db, "SELECT id FROM bank_accounts WHERE accountNumber = '111'"));
+    EXPECT_DOUBLE_EQ(balanceOf("SBI"), 10.0);
+    EXPECT_DOUBLE_EQ(balanceOf("Petty"), 30.0);
+  }
+  // Cash counted on this PC alone stays, and goes up with the next push; a snapshot without
+  // these lists (an earlier version's) leaves every row as it is.
+  db.execute("INSERT INTO cash_transactions (type, amount, partyName, date, description, business_id) "
+             "VALUES ('cash_out', 5, 'Cash Reduced', '2026-02-02', 'counted', ?)",
+             {company});
+  EXPECT_EQ(import(snapshot)["keptLocal"], true);
+  EXPECT_EQ(import(twoCompanySnapshot())["keptLocal"], true);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM cash_transactions WHERE business_id = ?", {company}), 3);
+  EXPECT_EQ(scalar(db, "SELECT COUNT(DISTINCT uid) FROM cash_transactions"), 3);
+}
+
 TEST_F(SnapshotImportTest, AMergeNeverChangesTheActiveCompany) {
   db.exec("INSERT INTO businesses (name, phone, state, invoicePrefix, terms) VALUES ('Verma Foods', '1', 'Delhi', 'V-', '')");
   db.exec("INSERT INTO app_settings (key, value) VALUES ('active_business_id', '2')");
