@@ -1,6 +1,7 @@
 #include "sale_editor_fixture.h"
 
 #include "core/billing/bill_totals.h"
+#include "core/billing/payment_accounts.h"
 #include "screens/billing_shared/attachment_dialog.h"
 #include "screens/billing_shared/bill_description_dialog.h"
 #include "screens/billing_shared/calculator_dialog.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -70,12 +72,15 @@ class SaleEditorSectionsTest : public SaleEditorTest {
   void TearDown() override { window.reset(); }
 
   CreateSaleScreen& openPage(const QString& label = QStringLiteral("Sale Invoice")) {
+    SaleEditorInputs in;
+    in.documentLabel = label;
+    return openPage(in);
+  }
+  CreateSaleScreen& openPage(const SaleEditorInputs& in) {
     window = std::make_unique<QWidget>();
     window->resize(1366, 768);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    SaleEditorInputs in;
-    in.documentLabel = label;
     page = new CreateSaleScreen(*app, in, services());
     layout->addWidget(page);
     window->show();
@@ -272,9 +277,9 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   EXPECT_TRUE(state().draft().redeemPoints.isEmpty());
   EXPECT_FALSE(find<QFrame>("sale:loyaltyBox")->isVisible());  // B holds no points
 
-  // Saved with "Bank: HDFC" while the notes mention another bank.
+  // Saved with "Bank: HDFC Current" while the notes mention another bank.
   search(QStringLiteral("A"), QStringLiteral("A"));
-  pick(find<QComboBox>("sale:paymentType"), QStringLiteral("Bank: HDFC"));
+  pick(find<QComboBox>("sale:paymentType"), QStringLiteral("Bank: HDFC Current"));
   EXPECT_TRUE(find<QCheckBox>("sale:receivedBox")->isChecked());
   EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "1050");
   auto* notes = find<QPlainTextEdit>("sale:notes");
@@ -288,8 +293,8 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   settle();
   const Invoice& doc = onlyDocument(InvoiceType::sale);
   EXPECT_TRUE(doc.notes->startsWith("Bank: ICICI")) << doc.notes->toStdString();
-  EXPECT_TRUE(doc.notes->contains("\n[Bank: HDFC]")) << doc.notes->toStdString();
-  EXPECT_TRUE(doc.notes->endsWith("\n[Bank: HDFC]\n[Vehicle: BR01 1234]")) << doc.notes->toStdString();
+  EXPECT_TRUE(doc.notes->contains("\n[Bank: HDFC Current]")) << doc.notes->toStdString();
+  EXPECT_TRUE(doc.notes->endsWith("\n[Bank: HDFC Current]\n[Vehicle: BR01 1234]")) << doc.notes->toStdString();
   EXPECT_EQ(doc.paymentMode, PaymentMode::bankTransfer);
   qint64 hdfcId = 0, iciciId = 0;
   for (const BankAccount& account : app->bankAccounts()) {
@@ -304,6 +309,89 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   const int hdfcRows = rowsOf(hdfcId), iciciRows = rowsOf(iciciId);
   EXPECT_EQ(hdfcRows, 1);
   EXPECT_EQ(iciciRows, 0);
+}
+
+// Two accounts of one bank besides the fresh book's own: each mode is stored with the account
+// shown beside it, whose balance and passbook take the money, and reopens on both.
+TEST_F(SaleEditorSectionsTest, EveryBankModeGoesIntoTheAccountChosenBesideIt) {
+  const auto account = [this](const char* name, const char* number) {
+    BankAccount a;
+    a.accountDisplayName = QString::fromUtf8(name);
+    a.bankName = QStringLiteral("HDFC");
+    a.accountNumber = QString::fromLatin1(number);
+    a.printDetailsInInvoice = false;
+    app->addBankAccount(a);
+    for (const BankAccount& added : app->bankAccounts())
+      if (added.accountDisplayName == a.accountDisplayName) return added;
+    ADD_FAILURE() << name;
+    return a;
+  };
+  const BankAccount current = account("HDFC Current", "5010");
+  const BankAccount savings = account("HDFC Savings", "5020");
+  const BankAccount primary = app->bankAccounts().front();  // the fresh book's, printed on invoices
+  const auto balanceOf = [this](const BankAccount& a) {
+    for (const BankAccount& now : app->bankAccounts())
+      if (now.id == a.id) return now.currentBalance;
+    return -1.0;
+  };
+  struct Case {
+    const char* type;
+    const char* chosen;  // the account picked beside the type; none keeps the one shown
+    PaymentMode mode;
+    const BankAccount* into;  // none: no bank row
+    const char* reopened;     // the type the bill reopens with
+  } cases[] = {
+      {"UPI / QR", "HDFC Savings (HDFC)", PaymentMode::upi, &savings, "UPI / QR"},
+      {"Cheque", "HDFC Current (HDFC)", PaymentMode::cheque, &current, "Cheque"},
+      {"Bank Transfer", "HDFC Savings (HDFC)", PaymentMode::bankTransfer, &savings, "Bank: HDFC Savings"},
+      {"Bank: HDFC Current", nullptr, PaymentMode::bankTransfer, &current, "Bank: HDFC Current"},
+      {"UPI / QR", nullptr, PaymentMode::upi, &primary, "UPI / QR"},
+      {"Cash", nullptr, PaymentMode::cash, nullptr, "Cash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " / " + (c.chosen ? c.chosen : "as shown"));
+    std::map<qint64, double> before;
+    for (const BankAccount& a : app->bankAccounts()) before[*a.id] = a.currentBalance;
+    openPage();
+    setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    pick(find<QComboBox>("sale:paymentType"), QString::fromUtf8(c.type));
+    auto* box = find<QComboBox>("sale:paymentAccount");
+    ASSERT_EQ(box->isVisible(), c.into != nullptr);
+    if (c.chosen) pick(box, QString::fromUtf8(c.chosen));
+    if (c.into) {
+      EXPECT_EQ(box->currentText(), billing::paymentAccountLabel(*c.into));
+    }
+    find<QPushButton>("sale:save")->click();
+    settle();
+    Invoice doc;
+    for (const Invoice& stored : app->invoicesOfKind(InvoiceType::sale))
+      if (stored.id > doc.id) doc = stored;
+    ASSERT_GT(doc.paidAmount, 0);
+    EXPECT_EQ(doc.paymentMode, c.mode);
+    for (const BankAccount& a : app->bankAccounts()) {
+      int rows = 0;
+      for (const BankTransaction& row : helper.getBankTransactions(*a.id)) rows += row.linkedInvoiceId == doc.id;
+      const bool into = c.into && c.into->id == a.id;
+      EXPECT_EQ(rows, into ? 1 : 0) << a.accountDisplayName.toStdString();
+      EXPECT_NEAR(a.currentBalance, before[*a.id] + (into ? doc.paidAmount : 0), 1e-9)
+          << a.accountDisplayName.toStdString();
+    }
+
+    SaleEditorInputs again;
+    again.documentLabel = QStringLiteral("Sale Invoice");
+    again.invoice = doc;
+    openPage(again);
+    EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), QString::fromUtf8(c.reopened));
+    if (c.into) {
+      EXPECT_EQ(find<QComboBox>("sale:paymentAccount")->currentText(), billing::paymentAccountLabel(*c.into));
+    }
+    // Saved again unchanged, the money stays where it went.
+    find<QPushButton>("sale:save")->click();
+    settle();
+    if (c.into) {
+      EXPECT_NEAR(balanceOf(*c.into), before[*c.into->id] + doc.paidAmount, 1e-9);
+    }
+  }
 }
 
 TEST_F(SaleEditorSectionsTest, Dialogs) {
@@ -565,8 +653,9 @@ TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
   settle();
   EXPECT_EQ(entries.first(), "Cash");
   EXPECT_EQ(entries.last(), "Credit");
-  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2,500.40"))) << entries.join(" / ").toStdString();
-  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC");
+  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC Current (5010)\nBalance: ₹2,500.40"))) << entries.join(" / ").toStdString();
+  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC Current");
+  EXPECT_EQ(find<QComboBox>("sale:paymentAccount")->currentText(), "HDFC Current (HDFC)");
   EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "100");  // nothing received yet: the grand total
 
   // An empty description counts as added.
