@@ -18,6 +18,7 @@
 #include "services/pdf_invoice_service.h"
 #include "services/report_engine.h"
 #include "services/sync_service.h"
+#include "services/update_notices.h"
 #include "services/whatsapp_service.h"
 #include "utils/file_size_text.h"
 #include "utils/gst_states.h"
@@ -613,7 +614,12 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
       debugLog(QStringLiteral("Error updating order status: "), e);
     }
   }
-  if (!values.newDocument) return;
+  {
+    const auto sendUpdate = app.settings().constFind(QString::fromLatin1(kSendUpdateMessageKey));
+    if (!sendsNoticeOnSave(!values.newDocument,
+                           sendUpdate == app.settings().cend() ? std::nullopt : std::optional<QString>(*sendUpdate)))
+      return;
+  }
 
   try {
     WhatsAppService::Dependencies deps;
@@ -666,7 +672,7 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("WhatsApp auto-send background error: "), e);
   }
-  if (services.rating) services.rating();
+  if (services.rating && values.newDocument) services.rating();
 }
 
 // ---- Loyalty points that count -----------------------------------------------------------

@@ -6,7 +6,9 @@
 #include "screens/billing_shared/bill_description_dialog.h"
 #include "screens/billing_shared/calculator_dialog.h"
 #include "screens/billing_shared/freight_sac_dialog.h"
+#include "screens/billing_shared/party_search_delegate.h"
 #include "screens/billing_shared/payment_type_dialog.h"
+#include "screens/parties/add_party_dialog.h"
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/sales/invoice_settings_dialog.h"
@@ -392,6 +394,93 @@ TEST_F(SaleEditorSectionsTest, EveryBankModeGoesIntoTheAccountChosenBesideIt) {
       EXPECT_NEAR(balanceOf(*c.into), before[*c.into->id] + doc.paidAmount, 1e-9);
     }
   }
+}
+
+// The search draws each customer with a badge and a chip in the colours of what they owe, marks
+// the chosen one, and "+ Create Party" saves a customer without choosing it; the picker's box
+// shows whether a party is chosen.
+TEST_F(SaleEditorSectionsTest, TheCustomerSearchShowsWhatEachOwesAndWhoIsChosen) {
+  const auto customer = [this](const char* name, double balance) {
+    Party p;
+    p.name = QString::fromUtf8(name);
+    p.type = PartyType::customer;
+    p.openingBalance = p.currentBalance = balance;
+    app->addParty(p);
+  };
+  customer("kiran", 99.5);
+  customer("Zoya", -1200);
+  openPage();
+  auto* end = find<QToolButton>("sale:clearParty");
+  const QString unchosenStyle = find<QFrame>("sale:partyBox")->styleSheet();
+  EXPECT_EQ(end->toolTip(), "Search");
+  search(QStringLiteral("A"), QStringLiteral("A"));
+  ASSERT_TRUE(state().draft().selectedParty);
+  EXPECT_EQ(end->toolTip(), "Clear");
+  EXPECT_NE(find<QFrame>("sale:partyBox")->styleSheet(), unchosenStyle);  // highlighted
+
+  struct Row {
+    const char* name;
+    const char* badge;
+    QColor badgeInk;
+    QString chip;
+    QColor chipInk;
+    bool chosen;
+  };
+  const Row rows[] = {
+      {"A", "A", theme::kInfo, QStringLiteral("✓ No Due"), theme::kMutedText, true},
+      {"kiran", "K", theme::kDanger, QStringLiteral("⚠ Due: ₹99.50"), theme::kDanger, false},
+      {"Zoya", "Z", theme::kInfo, QStringLiteral("✓ Adv: ₹1,200.00"), theme::kSuccess, false},
+  };
+  bool created = false;
+  whenOpen<QDialog>(
+      [&](QDialog* d) {
+        auto* list = d->findChild<QListView*>(QStringLiteral("sale:customerList"));
+        const QImage drawn = list->viewport()->grab().toImage();
+        for (const Row& row : rows) {
+          SCOPED_TRACE(row.name);
+          QModelIndex at;
+          for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 0).data().toString() == QString::fromUtf8(row.name)) at = list->model()->index(r, 0);
+          ASSERT_TRUE(at.isValid());
+          EXPECT_EQ(at.data(party_search::AvatarRole).toString(), QString::fromUtf8(row.badge));
+          EXPECT_EQ(at.data(party_search::AvatarInkRole).value<QColor>(), row.badgeInk);
+          EXPECT_EQ(at.data(party_search::ChipRole).toString(), row.chip);
+          EXPECT_EQ(at.data(party_search::ChipInkRole).value<QColor>(), row.chipInk);
+          EXPECT_EQ(at.data(party_search::SelectedRole).toBool(), row.chosen);
+          // The chosen customer's row is drawn on the highlight.
+          const QRect cell = list->visualRect(at);
+          const QRgb highlight = theme::tint(theme::kInfo, 0.10).rgb();
+          int lit = 0;
+          for (int y = cell.top(); y <= cell.bottom() && y < drawn.height(); ++y)
+            for (int x = cell.left(); x <= cell.right() && x < drawn.width(); ++x) lit += drawn.pixel(x, y) == highlight;
+          EXPECT_EQ(lit > cell.width() * 4, row.chosen) << lit << " of a cell " << cell.width() << "x" << cell.height()
+                                                       << " in " << drawn.width() << "x" << drawn.height();
+        }
+        // No match: the empty view's "+ Create Party".
+        QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("sale:customerQuery")), QStringLiteral("Nobody"));
+        auto* create = d->findChild<QPushButton*>(QStringLiteral("sale:createParty"));
+        ASSERT_TRUE(create->isVisible());
+        create->click();
+        created = true;
+      },
+      QStringLiteral("sale:customerSearch"));
+  find<QPushButton>("sale:partyPicker")->click();
+  settle();
+  ASSERT_TRUE(created);
+  auto* editor = window->findChild<AddPartyDialog*>();
+  ASSERT_NE(editor, nullptr);
+  editor->save(false);
+  settle();
+  bool stored = false;
+  for (const Party& p : app->customers()) stored = stored || p.name == "Nobody";
+  EXPECT_TRUE(stored);
+  ASSERT_TRUE(state().draft().selectedParty);
+  EXPECT_EQ(state().draft().selectedParty->name, "A");  // saved, but not chosen
+
+  end->click();
+  EXPECT_FALSE(state().draft().selectedParty);
+  EXPECT_EQ(end->toolTip(), "Search");
+  EXPECT_EQ(find<QFrame>("sale:partyBox")->styleSheet(), unchosenStyle);
 }
 
 TEST_F(SaleEditorSectionsTest, Dialogs) {
