@@ -99,6 +99,10 @@ struct Invoice {
   // are added, and every other file of the document goes. None leaves the stored ones as they
   // are; reads of the books never fill it (the files stay in the books until asked for).
   std::optional<std::vector<DocumentAttachment>> attachments{};
+  // The bank account a non-cash payment on the document goes into, as the editor chose it; it
+  // wins over the notes' "Bank:" tag. Not a column: the document's passbook row keeps the
+  // account, so reads of the books never fill it. None leaves the tag or the earlier row to name it.
+  std::optional<qint64> bankAccountId{};
 
   struct Changes {
     std::optional<InvoiceType> type{};

@@ -80,6 +80,7 @@ std::optional<Invoice> AppProvider::advanceOf(Invoice& document) {
   const QString bank = billing::bankTagName(document.notes);
   if (!bank.isEmpty()) billing::appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
   advance.notes = notes;
+  advance.bankAccountId = document.bankAccountId;
   document.paidAmount = 0;
   document.balanceDue = document.grandTotal;
   return advance;

@@ -49,6 +49,11 @@ void CheckboxRow::setLabel(const QString& label) {
     info->setToolTip(QStringLiteral("Configure ") + label);
 }
 
+void CheckboxRow::setInfo(const QString& text) {
+  setToolTip(text);
+  if (auto* info = findChild<QLabel*>(QStringLiteral("checkboxRowInfo"))) info->setToolTip(text);
+}
+
 void CheckboxRow::mousePressEvent(QMouseEvent* event) {
   // Taken, so that the release comes back to the row.
   if (event->button() == Qt::LeftButton) event->accept();

@@ -20,6 +20,8 @@ class CheckboxRow : public QFrame {
   QString label() const;
   // A new label, and the info mark's tooltip with it.
   void setLabel(const QString& label);
+  // What the switch changes, told by the row's and the info mark's tooltip.
+  void setInfo(const QString& text);
   QCheckBox* box() const { return box_; }
 
  signals:

@@ -97,6 +97,12 @@ const char* shape(Symbol s) {
     case Symbol::upload: return "<path d='M12 16V4M7 9l5-5 5 5M5 20h14'/>";
     case Symbol::bellOff:
       return "<path d='M6 17V11a6 6 0 0 1 12 0v6l2 2H4z'/><path d='M10 21h4'/><path d='M3 3l18 18'/>";
+    case Symbol::personSearch:
+      return "<circle cx='9' cy='8' r='4'/><path d='M2 20a7 7 0 0 1 10-6.3'/><circle cx='17' cy='16' r='3'/>"
+             "<path d='M19.2 18.2L22 21'/>";
+    case Symbol::hub:
+      return "<circle cx='12' cy='12' r='2.5'/><circle cx='12' cy='4' r='2'/><circle cx='19' cy='17' r='2'/>"
+             "<circle cx='5' cy='17' r='2'/><path d='M12 6v3.5M17.3 16l-3.2-2.3M6.7 16l3.2-2.3'/>";
   }
   return "";
 }

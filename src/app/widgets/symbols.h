@@ -17,7 +17,7 @@ enum class Symbol {
   language, help, info, receipt, dots, trash, verified, lockPerson, phone, mail, copy, headset, desktop, check,
   download, lockOpen, timer, backspace, arrowLeft, arrowRight, bolt, document, block, calculator, fullscreen,
   barcode, microphone, listNumbered, columns, addCircle,
-  calendar, clock, camera, upload, bellOff,
+  calendar, clock, camera, upload, bellOff, personSearch, hub,
 };
 
 // `symbol` in `color`, `size` logical pixels square (drawn for the screen's pixel ratio).

@@ -64,10 +64,8 @@ QString unescapeChargeBrackets(const QString& text) {
 
 QString appendSaleTags(const QString& notesText, const SaleNoteTags& tags) {
   QString notes = escapeChargeBrackets(notesText.trimmed());
-  if (tags.paymentType.startsWith(QLatin1String("Bank:"))) {
-    const QString bank = tags.paymentType.mid(5).trimmed();
-    if (!bank.isEmpty() && lastBankTag(notes) != bank) appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
-  }
+  const QString bank = tags.bank.trimmed();
+  if (!bank.isEmpty() && lastBankTag(notes) != bank) appendTag(notes, QStringLiteral("[Bank: ") + bank + ']');
   if (tags.billDescription && !tags.billDescription->isEmpty())
     appendTag(notes, QStringLiteral("[Description: ") + escapeChargeBrackets(*tags.billDescription) + ']');
   const QString vehicle = tags.vehicle.trimmed();

@@ -26,10 +26,10 @@ QString unescapeChargeBrackets(const QString& text);
 
 // The sale editor's tags after the trimmed notes text (escaped, as the description and the
 // vehicle are), in this order and each only when it
-// applies: "[Bank: …]" for a "Bank:" payment type unless the last bank tag already names that
-// bank, "[Description: …]", "[Vehicle: …]" and "[Loyalty Discount: ₹10.00 (20 pts redeemed)]".
+// applies: "[Bank: …]" for the account money went into unless the last bank tag already names
+// it, "[Description: …]", "[Vehicle: …]" and "[Loyalty Discount: ₹10.00 (20 pts redeemed)]".
 struct SaleNoteTags {
-  QString paymentType{};
+  QString bank{};  // the display name of the account the money went into; empty for none
   std::optional<QString> billDescription{};
   QString vehicle{};
   double loyaltyDiscountAmount = 0;

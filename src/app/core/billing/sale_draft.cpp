@@ -2,6 +2,7 @@
 
 #include "core/billing/bill_lines.h"
 #include "core/billing/notes_tags.h"
+#include "core/billing/payment_accounts.h"
 #include "core/billing/sale_document_rules.h"
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
@@ -88,8 +89,13 @@ Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalo
   doc.paidAmount = totals.paidAmount;
   doc.balanceDue = totals.balanceDue;
   doc.paymentMode = paymentModeFor(draft.paymentType, draft.isCashSale, totals.paidAmount);
+  QString bank;
+  if (paidIntoBank(doc.paymentMode) && draft.paymentAccount) {
+    doc.bankAccountId = draft.paymentAccount->id;
+    bank = draft.paymentAccount->accountDisplayName;
+  }
 
-  QString notes = appendSaleTags(draft.notes, {draft.paymentType, draft.billDescription, draft.vehicle,
+  QString notes = appendSaleTags(draft.notes, {bank, draft.billDescription, draft.vehicle,
                                                totals.loyaltyDiscountAmount, totals.redeemedPoints,
                                                draft.keptLoyaltyTag});
   appendChargeTags(notes,

@@ -2,6 +2,7 @@
 
 #include "core/billing/bill_row.h"
 #include "core/billing/bill_totals.h"
+#include "models/bank_account.h"
 #include "models/invoice.h"
 #include "models/item.h"
 #include "models/party.h"
@@ -31,6 +32,9 @@ struct SaleDraft {
   QDate date{};
   QString notes{};  // the notes field, earlier tags included
   QString paymentType = QStringLiteral("Credit");
+  // The account a bank transfer, UPI or cheque payment goes into, chosen beside the payment type;
+  // none while the company has no account.
+  std::optional<BankAccount> paymentAccount{};
   bool isCashSale = false;
   std::optional<QString> billDescription{};
   QString vehicle{};
@@ -69,7 +73,8 @@ struct SaleDraft {
   BillInputs billInputs() const;
 };
 
-// The record the draft saves, with one line per named row; its `id` is the draft's.
+// The record the draft saves, with one line per named row; its `id` is the draft's. Money paid
+// into a bank goes into `paymentAccount`, which the notes also name in a "[Bank: …]" tag.
 Invoice buildSaleInvoice(const SaleDraft& draft, const std::vector<Item>& catalogue);
 
 // What the three blocking settings are set to.
@@ -114,7 +119,7 @@ struct StoredBill {
   bool isCashSale = false;
   bool isReceived = false;
   QString received = QStringLiteral("0");
-  QString paymentType = QStringLiteral("Credit");  // a bank transfer names the notes' bank
+  QString paymentType = QStringLiteral("Credit");  // a bank transfer names the notes' account
   QString paymentTerms;                            // empty for a document stored without
   std::optional<QDate> dueDate;
   QString poNumber;

@@ -142,6 +142,12 @@ BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& 
   return {std::nullopt, severalAccountsMessage(mode)};
 }
 
+BankChoice chosenBankAccount(sql::Connection& db, qint64 account, qint64 company) {
+  if (db.queryOne("SELECT id FROM bank_accounts WHERE id = ? AND business_id = ?", {account, company}).is_null())
+    return {std::nullopt, QStringLiteral("The bank account chosen is no longer on file: choose another account, or Cash.")};
+  return {account, {}};
+}
+
 namespace {
 
 void moveItem(sql::Connection& db, qint64 itemId, double change, qint64 company) {
@@ -228,7 +234,8 @@ void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qi
          kind + " #" + invoice.invoiceNumber.toStdString(), invoiceId, company});
     return;
   }
-  const BankChoice choice = chooseBankAccount(db, invoice.notes, company, invoice.paymentMode, held);
+  const BankChoice choice = invoice.bankAccountId ? chosenBankAccount(db, *invoice.bankAccountId, company)
+                                                 : chooseBankAccount(db, invoice.notes, company, invoice.paymentMode, held);
   if (!choice.account) throw std::runtime_error(choice.problem.toStdString());
   const qint64 account = *choice.account;
   const double balance = numberOr0(db.queryOne("SELECT currentBalance FROM bank_accounts WHERE id = ?",

@@ -64,6 +64,8 @@ struct BankChoice {
 };
 BankChoice chooseBankAccount(sql::Connection& db, const std::optional<QString>& notes, qint64 company,
                              PaymentMode mode = PaymentMode::bankTransfer, std::optional<qint64> held = std::nullopt);
+// The account an editor chose, while it is one of the company's.
+BankChoice chosenBankAccount(sql::Connection& db, qint64 account, qint64 company);
 // The account of the document's first passbook row, if it has one.
 std::optional<qint64> linkedBankAccount(sql::Connection& db, qint64 invoiceId);
 // The account name the notes' bank tag gives (`billing::bankTagName`), or an empty text.
@@ -78,9 +80,9 @@ void moveStoredLines(sql::Connection& db, qint64 invoiceId, InvoiceType type, qi
 void insertLines(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company,
                  std::vector<InvoiceItem>* stored = nullptr);
 
-// Books `amount` of the document as one cash row or one bank row with the account's balance;
-// `held` as for chooseBankAccount. Throws std::runtime_error with `BankChoice::problem` when a
-// non-cash amount has no account.
+// Books `amount` of the document as one cash row or one bank row with the account's balance:
+// the document's `bankAccountId` when it names one, else as chooseBankAccount finds with `held`.
+// Throws std::runtime_error with `BankChoice::problem` when a non-cash amount has no account.
 void postMoney(sql::Connection& db, const Invoice& invoice, qint64 invoiceId, qint64 company, double amount,
                std::optional<qint64> held = std::nullopt);
 

@@ -263,6 +263,14 @@ void DocumentRegisterFrame::printDocument(qint64 id) {
   });
 }
 
+bool DocumentRegisterFrame::printOpenDocument() {
+  const QAbstractItemView* view = desktop_ ? static_cast<QAbstractItemView*>(table_) : list_;
+  const QModelIndex current = view ? view->currentIndex() : QModelIndex();
+  if (!current.isValid()) return false;
+  printDocument(current.data(RegisterTableModel::IdRole).toLongLong());
+  return true;
+}
+
 void DocumentRegisterFrame::shareDocument(qint64 id) {
   runOnDocument(id, "share", actionWords().share, [this](const Business& b, const Invoice& d) {
     if (!registerHooks().shareInvoice) return;

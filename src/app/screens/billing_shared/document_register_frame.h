@@ -5,6 +5,7 @@
 #include "models/document_view.h"
 #include "models/invoice.h"
 #include "screens/billing_shared/register_card_delegate.h"
+#include "screens/shared/prints_open_document.h"
 #include "services/private_share_folder.h"
 #include "widgets/register_table_model.h"
 #include "widgets/symbols.h"
@@ -60,7 +61,7 @@ struct DocumentRegisterHooks {
 // one kind, the empty page, the row actions, the state's change notices followed row by row,
 // and the guarded actions on one document. A register adds its rows, its words and its own
 // actions; what differs between the two is data passed in or one of the hooks below.
-class DocumentRegisterFrame : public QWidget {
+class DocumentRegisterFrame : public QWidget, public PrintsOpenDocument {
   Q_OBJECT
  public:
   ~DocumentRegisterFrame() override;
@@ -77,6 +78,8 @@ class DocumentRegisterFrame : public QWidget {
   // The actions on one document by id, in the register's words (`actionWords`), as the rows,
   // the sheet and the dialogs run them. Each checks the team user's right before it acts.
   void printDocument(qint64 id);
+  // Ctrl+P: prints the document of the current row; false while no row is current.
+  bool printOpenDocument() override;
   void shareDocument(qint64 id);
   void openPdf(qint64 id);
   // Cancels after the confirmation and the PIN, unless the register says the document cannot be.

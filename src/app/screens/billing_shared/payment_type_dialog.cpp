@@ -1,5 +1,6 @@
 #include "screens/billing_shared/payment_type_dialog.h"
 
+#include "core/billing/payment_accounts.h"
 #include "utils/money_format.h"
 #include "widgets/item_roles.h"
 #include "widgets/symbols.h"
@@ -47,18 +48,19 @@ PaymentTypeDialog::PaymentTypeDialog(const std::vector<BankAccount>& accounts, Q
       // An account stored without a number shows "A/C: -".
       const QString number =
           account.accountNumber && !account.accountNumber->isEmpty() ? *account.accountNumber : QStringLiteral("-");
-      add(Symbol::bank, account.bankName + QStringLiteral("\nA/C: ") + number, account.bankName);
+      add(Symbol::bank, account.accountDisplayName + QStringLiteral("\nA/C: ") + number,
+          billing::paymentAccountName(account, accounts));
     }
   }
   if (variant == Variant::sale) {
     add(Symbol::wallet, QStringLiteral("Cash"), QStringLiteral("Cash"));
     add(Symbol::receipt, QStringLiteral("UPI / QR Code"), QStringLiteral("UPI / QR"));
     for (const BankAccount& account : accounts) {
-      // An account stored without a number shows its bank name alone.
-      QString line = account.bankName;
+      // An account stored without a number shows its name alone.
+      QString line = account.accountDisplayName;
       if (account.accountNumber && !account.accountNumber->isEmpty()) line += " (" + *account.accountNumber + ")";
       line += QStringLiteral("\nBalance: ") + formatRupees(account.openingBalance, u"₹");
-      add(Symbol::bank, line, QStringLiteral("Bank: ") + account.bankName);
+      add(Symbol::bank, line, QStringLiteral("Bank: ") + billing::paymentAccountName(account, accounts));
     }
     add(Symbol::wallet, QStringLiteral("Credit"), QStringLiteral("Credit"));
   }

@@ -11,10 +11,10 @@ class QListView;
 
 namespace zelk {
 
-// "Select / Add Payment Mode": Cash, UPI / QR Code, each bank account with its opening
-// balance, and Credit. A click outside closes it without a choice.
+// "Select / Add Payment Mode": Cash, UPI / QR Code, each bank account by its display name with
+// its number and opening balance, and Credit. A click outside closes it without a choice.
 // The purchase editor's form lists Cash and Credit, then under "Linked Bank Accounts:" each
-// account by bank name with "A/C: " and its number, and has a "Close" button.
+// account by its display name with "A/C: " and its number, and has a "Close" button.
 class PaymentTypeDialog : public QDialog {
   Q_OBJECT
 
@@ -24,8 +24,9 @@ class PaymentTypeDialog : public QDialog {
                     Variant variant = Variant::sale);
 
   QListView* list() const { return list_; }
-  // The payment type of the entry clicked: "Cash", "UPI / QR", "Bank: " + the bank name or
-  // "Credit" (in the purchase form the bank name alone); none until one is.
+  // The payment type of the entry clicked: "Cash", "UPI / QR", "Bank: " + the account's entry
+  // name (`billing::paymentAccountName`) or "Credit" (in the purchase form the entry name
+  // alone); none until one is.
   const std::optional<QString>& chosen() const { return chosen_; }
 
   static std::optional<QString> choose(QWidget* parent, const std::vector<BankAccount>& accounts);

@@ -43,14 +43,29 @@ namespace zelk {
 
 namespace {
 
-// A sheet of plain entries under a title; an entry closes the sheet, then acts.
-BottomSheet* mobileEntrySheet(QWidget* window, const QString& name, const QString& title,
-                        const std::vector<std::tuple<QString, QString, std::function<void()>>>& entries) {
+// A sheet of entries under a title.
+BottomSheet* titledSheet(QWidget* window, const QString& name, const QString& title) {
   auto* sheet = new BottomSheet(window, 0.6, 560);
   sheet->setObjectName(name);
   sheet->body()->addWidget(mobile_body::bodyText(title, QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::kText.name()),
                                 name + QStringLiteral(":title")));
+  return sheet;
+}
+
+// An entry of the sheet: a tap closes the sheet, then acts on the window.
+void addSheetEntry(BottomSheet* sheet, QWidget* window, QPushButton* entry, std::function<void()> run) {
   QPointer<QWidget> owner(window);
+  QObject::connect(entry, &QPushButton::clicked, sheet, [sheet, owner, run = std::move(run)] {
+    sheet->dismiss();
+    if (owner && run) QTimer::singleShot(0, owner, run);
+  });
+  sheet->body()->addWidget(entry);
+}
+
+// A sheet of plain entries under a title.
+BottomSheet* mobileEntrySheet(QWidget* window, const QString& name, const QString& title,
+                        const std::vector<std::tuple<QString, QString, std::function<void()>>>& entries) {
+  BottomSheet* sheet = titledSheet(window, name, title);
   for (const auto& [entryName, label, run] : entries) {
     auto* b = new QPushButton(literalAmpersands(label));
     b->setObjectName(entryName);
@@ -59,12 +74,54 @@ BottomSheet* mobileEntrySheet(QWidget* window, const QString& name, const QStrin
     b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 8px; font-size: 14px; color: %1; border: none; }"
                                     " QPushButton:hover { background: %2; border-radius: 8px; }")
                          .arg(theme::kText.name(), theme::kBackground.name()));
-    auto action = run;
-    QObject::connect(b, &QPushButton::clicked, sheet, [sheet, owner, action] {
-      sheet->dismiss();
-      if (owner && action) QTimer::singleShot(0, owner, action);
-    });
-    sheet->body()->addWidget(b);
+    addSheetEntry(sheet, window, b, run);
+  }
+  sheet->body()->addStretch(1);
+  return sheet;
+}
+
+// A sheet of link rows under a title: each a symbol, a title over its subtitle and a chevron.
+struct LinkEntry {
+  QString name;
+  Symbol symbol;
+  QString title;
+  QString subtitle;
+  std::function<void()> run;
+};
+BottomSheet* mobileLinkSheet(QWidget* window, const QString& name, const QString& title,
+                             const std::vector<LinkEntry>& entries) {
+  BottomSheet* sheet = titledSheet(window, name, title);
+  for (const LinkEntry& entry : entries) {
+    auto* row = new QPushButton;
+    row->setObjectName(entry.name);
+    row->setAccessibleName(entry.title);
+    row->setFlat(true);
+    row->setMinimumHeight(56);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setStyleSheet(QStringLiteral("QPushButton { border: none; } QPushButton:hover { background: %1; border-radius: 8px; }")
+                           .arg(theme::kBackground.name()));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(8, 6, 8, 6);
+    auto* mark = new QLabel;
+    mark->setPixmap(symbolPixmap(entry.symbol, theme::kPrimary, 22, row->devicePixelRatioF()));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* heading = new QLabel(entry.title);
+    heading->setObjectName(entry.name + QStringLiteral(":title"));
+    heading->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(theme::kText.name()));
+    auto* subtitle = new QLabel(entry.subtitle);
+    subtitle->setObjectName(entry.name + QStringLiteral(":subtitle"));
+    subtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::kMutedText.name()));
+    texts->addWidget(heading);
+    texts->addWidget(subtitle);
+    auto* chevron = new QLabel;
+    chevron->setObjectName(entry.name + QStringLiteral(":chevron"));
+    chevron->setPixmap(symbolPixmap(Symbol::chevronRight, theme::kMutedText, 18, row->devicePixelRatioF()));
+    for (QLabel* label : {mark, heading, subtitle, chevron}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(mark);
+    line->addLayout(texts, 1);
+    line->addWidget(chevron);
+    addSheetEntry(sheet, window, row, entry.run);
   }
   sheet->body()->addStretch(1);
   return sheet;
@@ -139,16 +196,22 @@ void MobileDashboardBody::showMoreOptionsSheet() {
 }
 
 void MobileDashboardBody::showPartySettingsSheet() {
-  // Credit limits are set on each party, in its editor; the other two are switches of the
-  // party settings page.
+  // Credit limits are set on each party, in its editor, which the parties page opens; groups and
+  // reminders are switches of the party settings page.
   QPointer<MobileDashboardBody> self(this);
   const auto settings = [self] {
     if (self && self->ctx_.hooks.mobile.openPartySettings) self->ctx_.hooks.mobile.openPartySettings();
   };
-  mobileEntrySheet(window(), QStringLiteral("partySettingsSheet"), QStringLiteral("Party Settings"),
-             {{QStringLiteral("settings:groups"), QStringLiteral("Party Groups\nRetailer, Wholesaler, Distributor, VIP"), settings},
-              {QStringLiteral("settings:reminders"),
-               QStringLiteral("Automated Payment Reminders\nConfigure WhatsApp & SMS overdue alerts"), settings}})
+  const auto parties = [self] {
+    if (self) self->openParties();
+  };
+  mobileLinkSheet(window(), QStringLiteral("partySettingsSheet"), QStringLiteral("Party Settings"),
+                  {{QStringLiteral("settings:credit"), Symbol::rupee, QStringLiteral("Credit Limits"),
+                    QStringLiteral("Set party-wise maximum credit limits"), parties},
+                   {QStringLiteral("settings:groups"), Symbol::people, QStringLiteral("Party Groups"),
+                    QStringLiteral("Retailer, Wholesaler, Distributor, VIP"), settings},
+                   {QStringLiteral("settings:reminders"), Symbol::bell, QStringLiteral("Automated Payment Reminders"),
+                    QStringLiteral("Configure WhatsApp & SMS overdue alerts"), settings}})
       ->open();
 }
 
@@ -195,7 +258,13 @@ void MobileDashboardBody::showNetworkDialog() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("ZelkBooks Network"));
   auto* v = new QVBoxLayout(dialog);
-  v->addWidget(mobile_body::bodyText(QStringLiteral("ZelkBooks Network"), QStringLiteral("font-size: 17px; font-weight: 800;")));
+  auto* head = new QHBoxLayout;
+  auto* hub = new QLabel;
+  hub->setObjectName(QStringLiteral("network:hub"));
+  hub->setPixmap(symbolPixmap(Symbol::hub, theme::kPrimary, 24, dialog->devicePixelRatioF()));
+  head->addWidget(hub);
+  head->addWidget(mobile_body::bodyText(QStringLiteral("ZelkBooks Network"), QStringLiteral("font-size: 17px; font-weight: 800;")), 1);
+  v->addLayout(head);
   auto* body = mobile_body::bodyText(QStringLiteral("Connect with over 1 Crore+ Businesses on ZelkBooks Network.\n\n"
                                    "• Share electronic bills & purchase orders automatically.\n"
                                    "• Real-time payment settlement reminders.\n"
@@ -205,10 +274,14 @@ void MobileDashboardBody::showNetworkDialog() {
   body->setWordWrap(true);
   v->addWidget(body);
   auto* buttons = new QDialogButtonBox;
-  // An information dialog: there is no network to explore from here, so only "Close".
+  // An information dialog: both buttons only close it.
   auto* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("network:close"));
+  auto* explore = buttons->addButton(QStringLiteral("Explore Network"), QDialogButtonBox::AcceptRole);
+  explore->setObjectName(QStringLiteral("network:explore"));
+  explore->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   v->addWidget(buttons);
   dialog->open();
 }

@@ -12,6 +12,7 @@
 #include "screens/payments/payment_party_picker.h"
 #include "screens/shared/require_pin.h"
 #include "services/file_download_service.h"
+#include "services/update_notices.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "utils/number_field.h"
@@ -198,7 +199,8 @@ bool PaymentEditor::save(bool print) {
     }
   }
   const auto& company = state_.currentBusiness();
-  if (!isEdit() && phone && !phone->isEmpty() && company) {
+  const bool notices = sendsNoticeOnSave(isEdit(), state_.getSetting(QString::fromLatin1(kSendUpdateMessageKey)));
+  if (notices && phone && !phone->isEmpty() && company) {
     // The personal route and an unset Cloud API answer before the send returns, and the
     // answer joins this save's message; the Cloud API answers later, in a message of its own
     // in the window the editor was in (the editor may be gone by then).

@@ -1,6 +1,7 @@
 #include "screens/purchases/create_purchase_screen.h"
 
 #include "core/billing/document_extras.h"
+#include "core/billing/payment_accounts.h"
 #include "core/billing/supply_state.h"
 #include "core/database/posting_rules.h"
 #include "core/utils/clock.h"
@@ -8,6 +9,7 @@
 #include "core/utils/debug_log.h"
 #include "models/document_rights.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/payment_account_choice.h"
 #include "screens/items/add_item_dialog.h"
 #include "screens/purchases/add_item_to_purchase_screen.h"
 #include "screens/purchases/purchase_cards_model.h"
@@ -182,6 +184,16 @@ void CreatePurchaseScreen::openStored(const QDateTime& now, purchase::EditorMode
   const auto& company = state_.currentBusiness();
   draft.stateOfSupply = billing::openedSupplyState(*original_, supplier, company ? &*company : nullptr);
   if (mode != purchase::EditorMode::edit) fetchNumber();
+  if (original_->id && billing::paidIntoBank(original_->paymentMode)) {
+    // The money is where its own passbook row put it; the notes name an account only by its name.
+    try {
+      const std::vector<BankAccount>& banks = state_.bankAccounts();
+      if (auto booked = billing::accountWithId(state_.bankAccountOfDocument(*original_->id), banks))
+        editor_->choosePaymentAccount(*booked, banks);
+    } catch (const std::exception& e) {
+      debugLog("Purchase bank account error: ", e);
+    }
+  }
 }
 
 std::string CreatePurchaseScreen::fingerprint() const {
@@ -189,6 +201,7 @@ std::string CreatePurchaseScreen::fingerprint() const {
     const Invoice doc = purchase::buildPurchaseInvoice(editor_->draft(), editor_->draft().number, state_.items(),
                                                        state_.bankAccounts());
     RowMap all = doc.toMap();
+    if (doc.bankAccountId) all["bankAccountId"] = *doc.bankAccountId;
     for (const InvoiceItem& line : doc.items) all["lines"].push_back(line.toMap());
     all["files"] = page_.files.signature();
     return all.dump();
@@ -245,7 +258,7 @@ void CreatePurchaseScreen::rebuildLayout() {
   grid_ = nullptr;
   cards_ = nullptr;
   cardsTaxMode_ = nullptr;
-  paymentType_ = freightGst_ = itc_ = nullptr;
+  paymentType_ = paymentAccount_ = freightGst_ = itc_ = nullptr;
   sacButton_ = nullptr;
   terms_ = nullptr;
   roundOff_ = fullyPaid_ = nullptr;
@@ -514,12 +527,20 @@ void CreatePurchaseScreen::setSupplier(const std::optional<Party>& supplier) {
 }
 
 void CreatePurchaseScreen::setPaymentType(const QString& type) {
-  editor_->choosePaymentType(type);
+  editor_->choosePaymentType(type, state_.bankAccounts());
   refreshFromDraft();
 }
 
+void CreatePurchaseScreen::setPaymentAccount(qint64 id) {
+  const std::vector<BankAccount>& banks = state_.bankAccounts();
+  if (const std::optional<BankAccount> account = billing::accountWithId(id, banks)) {
+    editor_->choosePaymentAccount(*account, banks);
+    refreshFromDraft();
+  }
+}
+
 void CreatePurchaseScreen::showPaymentType() {
-  if (!paymentType_) return;
+  if (!paymentType_ || !paymentAccount_) return;
   // The type the bill is stored with: a paid amount typed or cleared changes it.
   const QString shown = purchase::shownPaymentType(editor_->draft(), editor_->totals(), state_.bankAccounts());
   const QStringList entries = purchase::paymentTypeEntries(shown, state_.bankAccounts());
@@ -531,6 +552,13 @@ void CreatePurchaseScreen::showPaymentType() {
     paymentType_->addItems(entries);
   }
   paymentType_->setCurrentIndex(static_cast<int>(entries.indexOf(shown)));
+  const bool withAccount = posting::takesPayment(editor_->draft().type) &&
+                           purchase::showsPaymentAccount(shown, state_.bankAccounts());
+  paymentAccount_->setVisible(withAccount);
+  if (withAccount) {
+    showPaymentAccounts(paymentAccount_, state_.bankAccounts(),
+                        billing::keptOrDefaultAccount(editor_->draft().paymentAccount, state_.bankAccounts()));
+  }
 }
 
 void CreatePurchaseScreen::setPriceIncludesTax(bool on) {

@@ -114,6 +114,8 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
 
   // The drop-down's and the dialog's choice (`PurchaseEditor::choosePaymentType`).
   void setPaymentType(const QString& type);
+  // The account choice beside a type paid into a bank.
+  void setPaymentAccount(qint64 id);
   // The bill-wide "With Tax" switch of the grid's header and the card list.
   void setPriceIncludesTax(bool on);
   // The draft's values changed outside the fields: every field and figure shows them again.
@@ -223,6 +225,7 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   QLabel* cardsHead_ = nullptr;
   QToolButton* cardsTaxMode_ = nullptr;
   QComboBox* paymentType_ = nullptr;
+  QComboBox* paymentAccount_ = nullptr;
   QPushButton* supplierPicker_ = nullptr;
   QToolButton* supplierClear_ = nullptr;
   QLabel* supplierBalance_ = nullptr;

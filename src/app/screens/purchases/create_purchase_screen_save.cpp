@@ -18,6 +18,7 @@
 #include "screens/purchases/purchases_register_rows.h"
 #include "screens/shared/require_pin.h"
 #include "services/pdf_invoice_service.h"
+#include "services/update_notices.h"
 #include "services/whatsapp_service.h"
 #include "utils/money_format.h"
 #include "widgets/confirmation_dialog.h"
@@ -116,7 +117,9 @@ std::optional<Invoice> CreatePurchaseScreen::savePurchaseInvoice() {
   }
   saving_ = false;
   saved_ = true;
-  if (editor_->mode() != purchase::EditorMode::edit && (label_ == QLatin1String(kPurchaseBillsLabel) || isPurchaseReturnLabel(label_))) {
+  const bool notices = sendsNoticeOnSave(editor_->mode() == purchase::EditorMode::edit,
+                                         state_.getSetting(QString::fromLatin1(kSendUpdateMessageKey)));
+  if (notices && (label_ == QLatin1String(kPurchaseBillsLabel) || isPurchaseReturnLabel(label_))) {
     const std::optional<Business>& business = state_.currentBusiness();
     const QString businessName =
         business && !business->name.isEmpty() ? business->name : QStringLiteral("My Business");

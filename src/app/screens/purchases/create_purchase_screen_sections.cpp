@@ -5,6 +5,7 @@
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/payment_account_choice.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/purchases/purchase_rows_model.h"
 #include "screens/purchases/supplier_search_dialog.h"
@@ -346,7 +347,15 @@ QWidget* CreatePurchaseScreen::buildBottomMiddleSection() {
   copyType_->setObjectName(QStringLiteral("purchase:copyType"));
   copyType_->addItems(purchase::copyTypes());
   connect(copyType_, &QComboBox::activated, this, [this] { page_.copyType = copyType_->currentText(); });
-  QLayout* paymentChoice = labelled(QStringLiteral("Payment Type"), paymentType_);
+  paymentAccount_ = newPaymentAccountChoice(QStringLiteral("purchase:paymentAccount"), QStringLiteral("Paid from account"));
+  connect(paymentAccount_, &QComboBox::activated, this,
+          [this](int index) { setPaymentAccount(paymentAccount_->itemData(index).toLongLong()); });
+  auto* typeAndAccount = new QWidget;
+  auto* typeAndAccountRow = new QHBoxLayout(typeAndAccount);
+  typeAndAccountRow->setContentsMargins(0, 0, 0, 0);
+  typeAndAccountRow->addWidget(paymentType_, 1);
+  typeAndAccountRow->addWidget(paymentAccount_, 1);
+  QLayout* paymentChoice = labelled(QStringLiteral("Payment Type"), typeAndAccount);
   choices->addLayout(paymentChoice, 1);
   // An order takes no money: what is paid against it is the supplier's advance, a Payment-Out.
   if (!posting::takesPayment(editor_->draft().type)) {

@@ -3,6 +3,7 @@
 #include "core/billing/bill_fields.h"
 #include "core/billing/bill_lines.h"
 #include "core/billing/notes_tags.h"
+#include "core/billing/payment_accounts.h"
 #include "core/billing/sale_draft.h"
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
@@ -17,12 +18,6 @@ namespace {
 std::optional<QString> present(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   return text;
-}
-
-
-bool namesBank(const BankAccount& account, const QString& name) {
-  return (!account.accountDisplayName.isEmpty() && account.accountDisplayName == name) ||
-         (!account.bankName.isEmpty() && account.bankName == name);
 }
 
 }  // namespace
@@ -61,33 +56,40 @@ billing::BillInputs PurchaseDraft::billInputs() const {
 }
 
 PaymentChoice paymentChoice(const QString& paymentType, double paid, double grandTotal,
-                            const std::vector<BankAccount>& banks) {
+                            const std::vector<BankAccount>& banks, const std::optional<BankAccount>& chosen) {
   // A bill of nothing is settled whatever was paid: its type applies as for a paid one.
   const bool settled = paid > posting::kPaidThreshold || grandTotal <= posting::kPaidThreshold;
   if (settled && paymentType != QLatin1String("Credit")) {
-    if (paymentType == QLatin1String("Cash")) return {PaymentMode::cash, {}};
-    if (paymentType == QLatin1String("Cheque")) return {PaymentMode::cheque, {}};
-    if (paymentType == QLatin1String("Bank Transfer")) return {PaymentMode::bankTransfer, {}};
-    for (const BankAccount& account : banks) {
-      if (namesBank(account, paymentType)) return {PaymentMode::bankTransfer, paymentType};
-    }
+    if (paymentType == QLatin1String("Cash")) return {PaymentMode::cash, {}, {}};
+    const auto into = [](PaymentMode mode, const std::optional<BankAccount>& account) {
+      if (!account) return PaymentChoice{mode, {}, {}};
+      return PaymentChoice{mode, account->accountDisplayName, account->id};
+    };
+    const std::optional<BankAccount> kept = billing::keptOrDefaultAccount(chosen, banks);
+    if (paymentType == QLatin1String("Cheque")) return into(PaymentMode::cheque, kept);
+    if (paymentType == QLatin1String("Bank Transfer")) return into(PaymentMode::bankTransfer, kept);
+    if (paymentType == QLatin1String("UPI / QR")) return into(PaymentMode::upi, kept);
+    if (const std::optional<BankAccount> named = billing::accountNamed(paymentType, banks))
+      return into(PaymentMode::bankTransfer, named);
   }
-  return {paid > posting::kPaidThreshold && paid >= grandTotal ? PaymentMode::cash : PaymentMode::credit, {}};
+  return {paid > posting::kPaidThreshold && paid >= grandTotal ? PaymentMode::cash : PaymentMode::credit, {}, {}};
+}
+
+bool showsPaymentAccount(const QString& paymentType, const std::vector<BankAccount>& banks) {
+  return !banks.empty() && billing::paidIntoBank(paymentChoice(paymentType, 1, 1, banks).mode);
 }
 
 QString storedPaymentType(PaymentMode mode, const std::optional<QString>& bankTag, const std::vector<BankAccount>& banks) {
   switch (mode) {
     case PaymentMode::cheque: return QStringLiteral("Cheque");
     case PaymentMode::credit: return QStringLiteral("Credit");
-    case PaymentMode::bankTransfer:
-    case PaymentMode::upi: {
-      QString type = QStringLiteral("Bank Transfer");
+    case PaymentMode::upi: return QStringLiteral("UPI / QR");
+    case PaymentMode::bankTransfer: {
       if (bankTag) {
-        for (const BankAccount& account : banks) {
-          if (namesBank(account, *bankTag)) type = *bankTag;
-        }
+        if (const std::optional<BankAccount> named = billing::accountNamed(*bankTag, banks))
+          return billing::paymentAccountName(*named, banks);
       }
-      return type;
+      return QStringLiteral("Bank Transfer");
     }
     case PaymentMode::cash: break;
   }
@@ -96,9 +98,13 @@ QString storedPaymentType(PaymentMode mode, const std::optional<QString>& bankTa
 
 QString shownPaymentType(const PurchaseDraft& draft, const billing::BillTotals& totals,
                          const std::vector<BankAccount>& banks) {
-  const PaymentChoice choice = paymentChoice(draft.paymentType, totals.paidAmount, totals.grandTotal, banks);
-  return storedPaymentType(choice.mode, choice.bank.isEmpty() ? std::nullopt : std::optional<QString>(choice.bank),
-                           banks);
+  const PaymentChoice choice =
+      paymentChoice(draft.paymentType, totals.paidAmount, totals.grandTotal, banks, draft.paymentAccount);
+  if (choice.mode == PaymentMode::bankTransfer && choice.account) {
+    if (const std::optional<BankAccount> account = billing::accountWithId(choice.account, banks))
+      return billing::paymentAccountName(*account, banks);
+  }
+  return storedPaymentType(choice.mode, std::nullopt, banks);
 }
 
 std::optional<QString> saveBlock(const PurchaseDraft& draft) {
@@ -171,8 +177,10 @@ Invoice buildPurchaseInvoice(const PurchaseDraft& draft, const QString& number, 
   doc.grandTotal = totals.grandTotal;
   doc.paidAmount = totals.paidAmount;
   doc.balanceDue = totals.balanceDue;
-  const PaymentChoice payment = paymentChoice(draft.paymentType, totals.paidAmount, totals.grandTotal, banks);
+  const PaymentChoice payment =
+      paymentChoice(draft.paymentType, totals.paidAmount, totals.grandTotal, banks, draft.paymentAccount);
   doc.paymentMode = payment.mode;
+  doc.bankAccountId = payment.account;
   doc.notes = present(notesFor(draft, payment.bank, totals));
   doc.paymentTerms = present(draft.paymentTerm.trimmed());
   if (draft.dueDate && draft.dueDate->isValid()) doc.dueDate = formatIsoDate(*draft.dueDate);
@@ -255,6 +263,7 @@ PurchaseDraft draftFromStored(const Invoice& stored, const std::vector<Item>& ca
   }
 
   draft.paymentType = storedPaymentType(stored.paymentMode, bank, banks);
+  if (bank) draft.paymentAccount = billing::accountNamed(*bank, banks);
   return draft;
 }
 

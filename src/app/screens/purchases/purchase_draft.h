@@ -61,6 +61,9 @@ struct PurchaseDraft {
   // none of the company's sale terms.
   QString terms{};
   QString paymentType = QStringLiteral("Cash");
+  // The account a bank transfer, UPI or cheque payment goes into, chosen beside the payment type
+  // (a type naming an account chooses that one); none leaves `billing::defaultPaymentAccount`.
+  std::optional<BankAccount> paymentAccount{};
   std::optional<QString> billDescription{};
   QString itcEligibility = QStringLiteral("Eligible for ITC - Input");
   QString discountPercent{};
@@ -92,17 +95,22 @@ struct PurchaseDraft {
 // Where the paid amount is posted.
 struct PaymentChoice {
   PaymentMode mode = PaymentMode::credit;
-  QString bank{};  // the account the posting goes to, written as "[Bank: …]"; "" for none
+  QString bank{};  // the display name of the account, written as "[Bank: …]"; "" for none
+  std::optional<qint64> account{};  // the account the posting goes to; none for cash or credit
 };
-// With something paid (or a bill of nothing) and a type other than "Credit": "Cash" cash,
-// "Cheque" cheque, "Bank Transfer" a bank transfer, a bank account's display or bank name a bank
-// transfer into that account. Otherwise cash when the whole total is paid, else credit: nothing
-// paid is credit.
+// With something paid (or a bill of nothing) and a type other than "Credit": "Cash" cash;
+// "Cheque", "Bank Transfer" and "UPI / QR" that mode into `chosen` (as the company has it now,
+// else `billing::defaultPaymentAccount`); an account's entry name (`billing::accountNamed`) a
+// bank transfer into that account. Otherwise cash when the whole total is paid, else credit:
+// nothing paid is credit.
 PaymentChoice paymentChoice(const QString& paymentType, double paid, double grandTotal,
-                            const std::vector<BankAccount>& banks);
+                            const std::vector<BankAccount>& banks,
+                            const std::optional<BankAccount>& chosen = std::nullopt);
+// The account choice stands beside a type that pays into a bank while the company has an account.
+bool showsPaymentAccount(const QString& paymentType, const std::vector<BankAccount>& banks);
 
-// The payment type a stored bill reads back as: "Credit", "Cash", "Cheque", and for a bank
-// transfer (or UPI) the bank `bankTag` names when an account has that name, else "Bank Transfer".
+// The payment type a stored bill reads back as: "Credit", "Cash", "Cheque", "UPI / QR", and for
+// a bank transfer the entry of the account `bankTag` names when there is one, else "Bank Transfer".
 QString storedPaymentType(PaymentMode mode, const std::optional<QString>& bankTag, const std::vector<BankAccount>& banks);
 // The payment type the editor shows: the one its save stores, so that a bill reads the same in
 // the editor, the register and when opened again; a bill with nothing paid reads "Credit".

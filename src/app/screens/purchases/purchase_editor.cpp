@@ -3,6 +3,7 @@
 #include "services/report_engine.h"
 
 #include "core/billing/item_rate.h"
+#include "core/billing/payment_accounts.h"
 #include "core/database/posting_rules.h"
 #include "models/date_format.h"
 #include "utils/number_field.h"
@@ -228,8 +229,9 @@ void PurchaseEditor::setPaidText(const QString& text) {
   refreshTotals();
 }
 
-void PurchaseEditor::choosePaymentType(const QString& type) {
+void PurchaseEditor::choosePaymentType(const QString& type, const std::vector<BankAccount>& banks) {
   draft_.paymentType = type;
+  if (auto named = billing::accountNamed(type, banks)) draft_.paymentAccount = named;
   const bool somethingPaid = totals_.paidAmount > posting::kPaidThreshold;
   if (type == QLatin1String("Credit")) {
     // Credit owes what is not paid: a part payment stays, one that covers the bill goes.
@@ -243,6 +245,11 @@ void PurchaseEditor::choosePaymentType(const QString& type) {
     draft_.paidTyped = false;
   }
   recalculateAll();
+}
+
+void PurchaseEditor::choosePaymentAccount(const BankAccount& account, const std::vector<BankAccount>& banks) {
+  if (billing::accountNamed(draft_.paymentType, banks)) draft_.paymentType = billing::paymentAccountName(account, banks);
+  draft_.paymentAccount = account;
 }
 
 int PurchaseEditor::placeCreatedItem(const Item& item) {

@@ -102,7 +102,10 @@ class PurchaseEditor {
   // (`shownPaymentType`), so a paying type chosen while nothing is paid ticks "Paid" (the bill
   // paid in full), and "Credit" unticks it and takes back a paid amount that covers the whole
   // bill; a part paid stays as typed.
-  void choosePaymentType(const QString& type);
+  // A type that names one of `banks` chooses that account too.
+  void choosePaymentType(const QString& type, const std::vector<BankAccount>& banks = {});
+  // The account choice beside the payment type; a type naming an account follows it.
+  void choosePaymentAccount(const BankAccount& account, const std::vector<BankAccount>& banks);
   // An item created in the item editor from the header's "Add Item": into the first row with
   // neither item nor name, else into a new last row. Answers the row's position.
   int placeCreatedItem(const Item& item);

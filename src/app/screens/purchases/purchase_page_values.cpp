@@ -1,5 +1,7 @@
 #include "screens/purchases/purchase_page_values.h"
 
+#include "core/billing/payment_accounts.h"
+
 namespace zelk::purchase {
 
 const QStringList& paymentTerms() {
@@ -23,7 +25,8 @@ QDate dueDateForTerm(const QString& term, const QDate& billDate, const QDate& cu
 QStringList paymentTypeEntries(const QString& held, const std::vector<BankAccount>& banks) {
   QStringList entries{"Cash", "Credit", "Bank Transfer", "Cheque"};
   for (const BankAccount& account : banks) {
-    if (!account.bankName.isEmpty() && !entries.contains(account.bankName)) entries << account.bankName;
+    const QString name = billing::paymentAccountName(account, banks);
+    if (!name.isEmpty() && !entries.contains(name)) entries << name;
   }
   if (!held.isEmpty() && !entries.contains(held)) entries << held;
   return entries;

@@ -22,8 +22,9 @@ const QStringList& copyTypes();
 // "Net" terms, the bill date for "Due on Receipt", `current` for "Custom" (and any other text).
 QDate dueDateForTerm(const QString& term, const QDate& billDate, const QDate& current);
 
-// The payment type choices: "Cash", "Credit", "Bank Transfer", "Cheque", then each account's
-// bank name not listed yet, then the held type when it is none of those (a bank since deleted).
+// The payment type choices: "Cash", "Credit", "Bank Transfer", "Cheque", then each account
+// (`billing::paymentAccountName`) not listed yet, then the held type when it is none of those
+// (an account since deleted, or "UPI / QR" of a bill stored so).
 QStringList paymentTypeEntries(const QString& held, const std::vector<BankAccount>& banks);
 
 struct PurchasePageValues {

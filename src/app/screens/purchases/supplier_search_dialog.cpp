@@ -1,5 +1,6 @@
 #include "screens/purchases/supplier_search_dialog.h"
 
+#include "screens/billing_shared/party_search_delegate.h"
 #include "screens/purchases/supplier_search_model.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
@@ -9,76 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zelk {
-
-namespace {
-
-// A party row: the round avatar, the name, and under it the phone and the balance chip.
-class SupplierRowDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(300, 60); }
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRect r = option.rect;
-    if (index.data(SupplierSearchModel::SelectedRole).toBool()) painter->fillRect(r, theme::tint(theme::kInfo, 0.10));
-    const auto tone = static_cast<SupplierBalanceChip::Tone>(index.data(SupplierSearchModel::ChipToneRole).toInt());
-    const bool payable = tone == SupplierBalanceChip::Tone::payable;
-    const QColor avatarInk = payable ? theme::kRose : theme::kInfo;
-    const QRect avatar(r.left() + 10, r.center().y() - 17, 34, 34);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(theme::tint(avatarInk, 0.15));
-    painter->drawEllipse(avatar);
-    QFont bold = option.font;
-    bold.setBold(true);
-    painter->setFont(bold);
-    painter->setPen(avatarInk);
-    painter->drawText(avatar, Qt::AlignCenter, index.data(SupplierSearchModel::AvatarRole).toString());
-
-    const int left = avatar.right() + 12;
-    const QRect nameRect(left, r.top() + 8, r.right() - left - 8, 20);
-    painter->setPen(theme::kText);
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
-    QFont small = option.font;
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    painter->setFont(small);
-    int x = left;
-    const int lineY = r.top() + 32;
-    const QString phone = index.data(SupplierSearchModel::PhoneRole).toString();
-    if (!phone.isEmpty()) {
-      painter->setPen(theme::kMutedText);
-      const int w = painter->fontMetrics().horizontalAdvance(phone);
-      painter->drawText(QRect(x, lineY, w + 2, 20), Qt::AlignLeft | Qt::AlignVCenter, phone);
-      x += w + 10;
-    }
-    const QString chip = index.data(SupplierSearchModel::ChipRole).toString();
-    const QColor chipInk = tone == SupplierBalanceChip::Tone::advance ? theme::kSuccess
-                           : payable                                  ? theme::kDanger
-                                                                      : theme::kMutedText;
-    const QRect chipRect(x, lineY + 1, painter->fontMetrics().horizontalAdvance(chip) + 14, 18);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(theme::tint(chipInk, 0.12));
-    painter->drawRoundedRect(chipRect, 9, 9);
-    painter->setPen(chipInk);
-    painter->drawText(chipRect, Qt::AlignCenter, chip);
-    painter->setPen(theme::kBorder);
-    painter->drawLine(r.bottomLeft(), r.bottomRight());
-    painter->restore();
-  }
-};
-
-}  // namespace
 
 SupplierSearchDialog::SupplierSearchDialog(const std::vector<Party>& parties, std::optional<qint64> selectedId,
                                            QWidget* parent)
@@ -118,7 +55,7 @@ SupplierSearchDialog::SupplierSearchDialog(const std::vector<Party>& parties, st
   list_->setObjectName(QStringLiteral("purchase:supplierList"));
   list_->setModel(model_);
   list_->setUniformItemSizes(true);
-  list_->setItemDelegate(new SupplierRowDelegate(list_));
+  list_->setItemDelegate(new PartySearchDelegate(list_));
   list_->setFrameShape(QFrame::NoFrame);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
   // Enter on a row reached with the arrows picks it, as a click does.

@@ -1,6 +1,7 @@
 #include "screens/purchases/supplier_search_model.h"
 
 #include "utils/money_format.h"
+#include "widgets/theme.h"
 
 #include <cmath>
 
@@ -46,7 +47,14 @@ QVariant SupplierSearchModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return p.name;
     case PhoneRole: return p.phone;
     case ChipRole: return supplierBalanceChip(p.currentBalance).text;
-    case ChipToneRole: return static_cast<int>(supplierBalanceChip(p.currentBalance).tone);
+    case ChipInkRole:
+      switch (supplierBalanceChip(p.currentBalance).tone) {
+        case SupplierBalanceChip::Tone::advance: return theme::kSuccess;
+        case SupplierBalanceChip::Tone::payable: return theme::kDanger;
+        case SupplierBalanceChip::Tone::settled: return theme::kMutedText;
+      }
+      return theme::kMutedText;
+    case AvatarInkRole: return p.currentBalance < 0 ? theme::kRose : theme::kInfo;
     case AvatarRole: return p.name.isEmpty() ? QStringLiteral("S") : p.name.left(1).toUpper();
     case SelectedRole: return selectedId_ && p.id == selectedId_;
     default: return {};

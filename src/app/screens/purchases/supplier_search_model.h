@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/party.h"
-#include "widgets/item_roles.h"
+#include "screens/billing_shared/party_search_delegate.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -28,12 +28,15 @@ SupplierBalanceChip supplierBalanceChip(double balance);
 class SupplierSearchModel : public QAbstractListModel {
   Q_OBJECT
  public:
+  // The party search's roles; the avatar is the first letter of the name, upper-cased ("S" for
+  // none), rose for a party the company owes, else blue.
   enum Role {
-    PhoneRole = roles::kFirstOwnRole,  // the phone; empty when none
-    ChipRole,                      // the balance chip's text
-    ChipToneRole,                  // SupplierBalanceChip::Tone as an int
-    AvatarRole,                    // the first letter of the name, upper-cased; "S" for none
-    SelectedRole                   // the row is the selected supplier
+    PhoneRole = party_search::PhoneRole,
+    ChipRole = party_search::ChipRole,
+    ChipInkRole = party_search::ChipInkRole,
+    AvatarRole = party_search::AvatarRole,
+    AvatarInkRole = party_search::AvatarInkRole,
+    SelectedRole = party_search::SelectedRole,
   };
 
   SupplierSearchModel(std::vector<Party> parties, std::optional<qint64> selectedId, QObject* parent = nullptr);

@@ -134,6 +134,13 @@ void ReportsScreen::run(ReportAction action) {
   if (hooks_.runAction) hooks_.runAction(action, selected_, period_);
 }
 
+bool ReportsScreen::printOpenDocument() {
+  // On a narrow window the catalogue may stand in front of the report.
+  if (selected_.isEmpty() || (!desktop_ && !showReportOnMobile_)) return false;
+  run(ReportAction::print);
+  return true;
+}
+
 // ---- Frame ------------------------------------------------------------------------------
 
 void ReportsScreen::rebuildFrame() {

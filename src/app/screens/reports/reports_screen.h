@@ -6,6 +6,7 @@
 #include "screens/reports/report_computation.h"
 #include "screens/reports/report_period_bar.h"
 #include "screens/reports/report_view.h"
+#include "screens/shared/prints_open_document.h"
 #include "services/report_date_filter.h"
 
 #include <QHash>
@@ -56,7 +57,7 @@ struct ReportsScreenHooks {
 // and a report page. It reads the state and follows its notice; it writes nothing. Reports are
 // computed beside the window from a copy of the books and shown when ready; meanwhile the
 // strip at the foot of the page says so and offers to cancel, and the last choice wins.
-class ReportsScreen : public QWidget {
+class ReportsScreen : public QWidget, public PrintsOpenDocument {
   Q_OBJECT
  public:
   using Hooks = ReportsScreenHooks;
@@ -68,6 +69,8 @@ class ReportsScreen : public QWidget {
   ~ReportsScreen() override;
 
   const QString& selectedReport() const { return selected_; }
+  // Ctrl+P: the report shown, as its print button prints it; false while none is chosen.
+  bool printOpenDocument() override;
   const ReportDateFilter& period() const { return period_; }
   const QString& searchQuery() const { return query_; }
   std::optional<qint64> selectedPartyId() const { return partyId_; }

@@ -4,6 +4,7 @@
 #include "core/billing/bill_lines.h"
 #include "core/billing/document_extras.h"
 #include "core/billing/item_rate.h"
+#include "core/billing/payment_accounts.h"
 #include "core/database/posting_rules.h"
 #include "core/billing/notes_tags.h"
 #include "core/billing/sale_document_rules.h"
@@ -17,6 +18,7 @@
 #include "services/pdf_invoice_service.h"
 #include "services/report_engine.h"
 #include "services/sync_service.h"
+#include "services/update_notices.h"
 #include "services/whatsapp_service.h"
 #include "utils/file_size_text.h"
 #include "utils/gst_states.h"
@@ -246,6 +248,50 @@ void CreateSaleScreenState::fetchNextNumber() {
   }
 }
 
+void CreateSaleScreenState::openPaymentAccount(const Invoice& stored) {
+  const std::vector<BankAccount>& accounts = app_.bankAccounts();
+  std::optional<BankAccount> account;
+  if (stored.id && billing::paidIntoBank(stored.paymentMode)) {
+    // The money is where its own passbook row put it; the notes name an account only by its name.
+    try {
+      account = billing::accountWithId(app_.bankAccountOfDocument(*stored.id), accounts);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("Error reading the bill's bank account: "), e);
+    }
+  }
+  if (!account) account = billing::accountNamed(billing::bankTagName(stored.notes), accounts);
+  draft_.paymentAccount = account;
+  if (account && draft_.paymentType.startsWith(QLatin1String("Bank:")))
+    draft_.paymentType = QStringLiteral("Bank: ") + billing::paymentAccountName(*account, accounts);
+}
+
+void CreateSaleScreenState::fitPaymentAccount() {
+  const std::vector<BankAccount>& accounts = app_.bankAccounts();
+  if (draft_.paymentType.startsWith(QLatin1String("Bank:"))) {
+    if (auto named = billing::accountNamed(draft_.paymentType.mid(5).trimmed(), accounts)) draft_.paymentAccount = named;
+  }
+  draft_.paymentAccount = paymentAccount();
+}
+
+std::optional<BankAccount> CreateSaleScreenState::paymentAccount() const {
+  return billing::keptOrDefaultAccount(draft_.paymentAccount, app_.bankAccounts());
+}
+
+bool CreateSaleScreenState::showsPaymentAccount() const {
+  return takesPayment() && !app_.bankAccounts().empty() &&
+         billing::paidIntoBank(billing::paymentModeFor(draft_.paymentType, true, 1));
+}
+
+void CreateSaleScreenState::choosePaymentAccount(qint64 id) {
+  const std::vector<BankAccount>& accounts = app_.bankAccounts();
+  const std::optional<BankAccount> account = billing::accountWithId(id, accounts);
+  if (!account) return;
+  draft_.paymentAccount = account;
+  if (draft_.paymentType.startsWith(QLatin1String("Bank:")))
+    draft_.paymentType = QStringLiteral("Bank: ") + billing::paymentAccountName(*account, accounts);
+  emit changed();
+}
+
 void CreateSaleScreenState::load() {
   if (loaded_) return;
   const auto& business = app_.currentBusiness();
@@ -255,29 +301,8 @@ void CreateSaleScreenState::load() {
         inputs_.invoice->invoiceNumber, {draft_.numberPrefix, companyCandidate, QStringLiteral("INV-")});
     draft_.numberPrefix = parts.prefix;
     draft_.number = parts.number;
-    if (inputs_.invoice->paymentMode == PaymentMode::bankTransfer) {
-      const QString named = billing::bankTagName(inputs_.invoice->notes);
-      const auto& accounts = app_.bankAccounts();
-      if (!named.isEmpty()) {
-        for (const BankAccount& account : accounts) {
-          if (account.bankName == named || account.accountDisplayName == named) {
-            draft_.paymentType = QStringLiteral("Bank: ") + account.bankName;
-            break;
-          }
-        }
-      } else if (inputs_.invoice->id && !draft_.paymentType.startsWith(QLatin1String("Bank:"))) {
-        // Without a tag the money is where its own passbook row put it, never the first account.
-        try {
-          const std::optional<qint64> booked = app_.bankAccountOfDocument(*inputs_.invoice->id);
-          for (const BankAccount& account : accounts) {
-            if (booked && account.id == booked) draft_.paymentType = QStringLiteral("Bank: ") + account.bankName;
-          }
-        } catch (const std::exception& e) {
-          debugLog(QStringLiteral("Error reading the bill's bank account: "), e);
-        }
-      }
-    }
   }
+  if (inputs_.invoice) openPaymentAccount(*inputs_.invoice);
   if (inputs_.invoice) draft_.selectedParty = customerById(inputs_.invoice->partyId);
 
   if (mode_ == Mode::onlineOrder) {
@@ -326,6 +351,7 @@ void CreateSaleScreenState::load() {
       draft_.received = QStringLiteral("0");
     }
   }
+  fitPaymentAccount();
   emit rowsReset();
   loaded_ = true;
   // A stored document keeps its stored paid amount: the opening never marks a partly paid
@@ -342,6 +368,7 @@ void CreateSaleScreenState::load() {
 std::string CreateSaleScreenState::fingerprint() const {
   const Invoice doc = billing::buildSaleInvoice(draft_, app_.items());
   RowMap all = doc.toMap();
+  if (doc.bankAccountId) all["bankAccountId"] = *doc.bankAccountId;
   for (const InvoiceItem& line : doc.items) all["lines"].push_back(line.toMap());
   all["invoiceTime"] = formatTimeOfDay(display_.invoiceTime).toStdString();
   all["files"] = attachments_.signature();
@@ -503,6 +530,7 @@ CreateSaleScreenState::SaveOutcome CreateSaleScreenState::save(SaveAction saveAc
   // The document carries only the points that will really be deducted.
   billing::SaleDraft counted = draft_;
   counted.redeemPoints = billInputs().redeemPoints;
+  counted.paymentAccount = paymentAccount();  // the account the page shows, as the books have it now
   Invoice record = billing::buildSaleInvoice(counted, catalogue);
   record.time = formatTimeOfDay(display_.invoiceTime);
   record.attachments = attachments_.toStore();
@@ -586,7 +614,12 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
       debugLog(QStringLiteral("Error updating order status: "), e);
     }
   }
-  if (!values.newDocument) return;
+  {
+    const auto sendUpdate = app.settings().constFind(QString::fromLatin1(kSendUpdateMessageKey));
+    if (!sendsNoticeOnSave(!values.newDocument,
+                           sendUpdate == app.settings().cend() ? std::nullopt : std::optional<QString>(*sendUpdate)))
+      return;
+  }
 
   try {
     WhatsAppService::Dependencies deps;
@@ -639,7 +672,7 @@ void CreateSaleScreenState::runFollowUps(const FollowUps& values, AppProvider& a
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("WhatsApp auto-send background error: "), e);
   }
-  if (services.rating) services.rating();
+  if (services.rating && values.newDocument) services.rating();
 }
 
 // ---- Loyalty points that count -----------------------------------------------------------
@@ -752,8 +785,9 @@ void CreateSaleScreenState::setBillingAddress(const QString& address) {
 
 QStringList CreateSaleScreenState::paymentTypeChoices() const {
   QStringList choices{"Cash", "Bank Transfer", "UPI / QR", "Cheque", "Credit"};
-  for (const BankAccount& account : app_.bankAccounts()) {
-    const QString entry = QStringLiteral("Bank: ") + account.bankName;
+  const std::vector<BankAccount>& accounts = app_.bankAccounts();
+  for (const BankAccount& account : accounts) {
+    const QString entry = QStringLiteral("Bank: ") + billing::paymentAccountName(account, accounts);
     if (!choices.contains(entry)) choices << entry;
   }
   if (!choices.contains(draft_.paymentType)) choices << draft_.paymentType;
@@ -762,6 +796,7 @@ QStringList CreateSaleScreenState::paymentTypeChoices() const {
 
 void CreateSaleScreenState::choosePaymentType(const QString& type) {
   draft_.paymentType = type;
+  fitPaymentAccount();
   const bool credit = type == QLatin1String("Credit");
   draft_.isCashSale = !credit;
   if (!receivedTyped_) {
@@ -773,6 +808,7 @@ void CreateSaleScreenState::choosePaymentType(const QString& type) {
 
 void CreateSaleScreenState::choosePaymentInDialog(const QString& type) {
   draft_.paymentType = type;
+  fitPaymentAccount();
   if (type == QLatin1String("Credit")) {
     draft_.isCashSale = false;
     if (!receivedTyped_) draft_.received = QStringLiteral("0");
@@ -795,9 +831,10 @@ std::vector<std::pair<QString, QString>> CreateSaleScreenState::narrowPaymentTyp
   const auto listed = [&choices](const QString& value) {
     return std::any_of(choices.begin(), choices.end(), [&value](const auto& c) { return c.first == value; });
   };
-  for (const BankAccount& account : app_.bankAccounts()) {
-    const QString value = QStringLiteral("Bank: ") + account.bankName;
-    if (!listed(value)) choices.emplace_back(value, account.bankName);
+  const std::vector<BankAccount>& accounts = app_.bankAccounts();
+  for (const BankAccount& account : accounts) {
+    const QString name = billing::paymentAccountName(account, accounts);
+    if (!listed(QStringLiteral("Bank: ") + name)) choices.emplace_back(QStringLiteral("Bank: ") + name, name);
   }
   if (!draft_.paymentType.isEmpty() && !listed(draft_.paymentType))
     choices.emplace_back(draft_.paymentType, draft_.paymentType);
@@ -807,6 +844,7 @@ std::vector<std::pair<QString, QString>> CreateSaleScreenState::narrowPaymentTyp
 void CreateSaleScreenState::chooseNarrowPaymentType(const QString& type) {
   if (type.isEmpty()) return;
   draft_.paymentType = type;
+  fitPaymentAccount();
   if (type == QLatin1String("Credit")) {
     draft_.isCashSale = false;
     if (!receivedTyped_) {

@@ -222,9 +222,17 @@ class CreateSaleScreenState : public QObject {
 
   // ---- Remarks, payment type and attachments -------------------------------------------------
   // The drop-down's entries: "Cash", "Bank Transfer", "UPI / QR", "Cheque", "Credit", one
-  // "Bank: " entry per bank name of the company's accounts, then the current type when it is
-  // none of those.
+  // "Bank: " entry per account of the company (`billing::paymentAccountName`), then the current
+  // type when it is none of those.
   QStringList paymentTypeChoices() const;
+  // The account a bank transfer, UPI or cheque payment goes into: the one chosen (a "Bank: "
+  // type names it) while the company has it, else `billing::defaultPaymentAccount`.
+  std::optional<BankAccount> paymentAccount() const;
+  // The account choice stands beside the payment type: a type paid into a bank on a document
+  // that takes money, while the company has an account.
+  bool showsPaymentAccount() const;
+  // The account choice: a "Bank: " type follows it to the account's own entry.
+  void choosePaymentAccount(qint64 id);
   // The drop-down: "Credit" makes an unpaid credit bill; anything else a cash bill received in
   // full. A typed received amount stays as typed either way.
   void choosePaymentType(const QString& type);
@@ -349,6 +357,11 @@ class CreateSaleScreenState : public QObject {
   void openSynchronously();
   void loadOnlineOrder(const QVariantMap& order);
   void loadStored(const Invoice& stored);
+  // The account the stored document's money went into: its passbook row's, else the one its
+  // notes name.
+  void openPaymentAccount(const Invoice& stored);
+  // Keeps the draft's account to the one a "Bank: " type names, else `paymentAccount()`.
+  void fitPaymentAccount();
   void fetchNextNumber();
   void dropRedemption();
   // The state of supply a party's documents take: its GSTIN's, else its own, else the company's.

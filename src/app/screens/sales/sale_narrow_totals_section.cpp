@@ -1,6 +1,7 @@
 #include "screens/sales/sale_narrow_totals_section.h"
 
 #include "providers/app_provider.h"
+#include "screens/billing_shared/payment_account_choice.h"
 #include "screens/billing_shared/payment_type_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "screens/sales/transport_details_dialog.h"
@@ -243,8 +244,14 @@ SaleNarrowTotalsSection::SaleNarrowTotalsSection(CreateSaleScreenState& state, H
     state_.chooseNarrowPaymentType(paymentType_->itemData(index).toString());
   });
   auto* paymentTypeLabel = new QLabel(QStringLiteral("Payment Type"));
+  account_ = newPaymentAccountChoice(QStringLiteral("sale:narrowPaymentAccount"), QStringLiteral("Received in account"));
+  connect(account_, &QComboBox::activated, this,
+          [this](int index) { state_.choosePaymentAccount(account_->itemData(index).toLongLong()); });
+  auto* typeAndAccount = new QHBoxLayout;
+  typeAndAccount->addWidget(paymentType_, 1);
+  typeAndAccount->addWidget(account_, 1);
   p->addWidget(paymentTypeLabel, 0, 0);
-  p->addWidget(paymentType_, 0, 1);
+  p->addLayout(typeAndAccount, 0, 1);
   // An order, estimate, proforma or challan takes no money (its advance is a Payment-In).
   paymentTypeLabel->setVisible(state_.takesPayment());
   paymentType_->setVisible(state_.takesPayment());
@@ -460,6 +467,8 @@ void SaleNarrowTotalsSection::refresh() {
   }
   const int typeAt = paymentType_->findData(draft.paymentType);
   if (paymentType_->currentIndex() != typeAt) paymentType_->setCurrentIndex(typeAt);
+  showIf(account_, state_.showsPaymentAccount());
+  if (state_.showsPaymentAccount()) showPaymentAccounts(account_, app.bankAccounts(), state_.paymentAccount());
   setTextIfChanged(reference_, state_.draft().referenceNo);
   const bool withSupply =
       app.getSetting(QStringLiteral("enable_place_of_supply"), QStringLiteral("true")) == QLatin1String("true");

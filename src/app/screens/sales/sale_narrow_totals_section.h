@@ -76,6 +76,7 @@ class SaleNarrowTotalsSection : public QWidget {
   QLabel* change_;
   QLabel* earnNote_;
   QComboBox* paymentType_;
+  QComboBox* account_;  // beside a type paid into a bank
   QLineEdit* reference_;
   QWidget* supplyRow_;
   QComboBox* supply_;

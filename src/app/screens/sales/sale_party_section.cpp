@@ -2,6 +2,7 @@
 
 #include "models/date_format.h"
 #include "providers/app_provider.h"
+#include "screens/billing_shared/party_search_delegate.h"
 #include "screens/parties/add_party_dialog.h"
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,17 +27,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zelk {
 
 namespace {
 
-// The matching customers of the search, one line each: name, phone and balance chip.
+// The matching customers of the search, drawn by the party search's rows: a badge red for a
+// customer who owes the business and blue otherwise, and the due, settled or advance chip.
 class CustomerListModel : public QAbstractListModel {
  public:
-  explicit CustomerListModel(std::vector<Party> customers, QObject* parent)
-      : QAbstractListModel(parent), all_(std::move(customers)), shown_(all_) {}
+  CustomerListModel(std::vector<Party> customers, std::optional<qint64> selectedId, QObject* parent)
+      : QAbstractListModel(parent), all_(std::move(customers)), shown_(all_), selectedId_(selectedId) {}
 
   void setQuery(const QString& query) {
     beginResetModel();
@@ -47,24 +51,29 @@ class CustomerListModel : public QAbstractListModel {
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    using namespace party_search;
+    if (!index.isValid()) return {};
     const Party& party = at(index.row());
-    QString chip;
-    if (party.currentBalance > 0)
-      chip = QStringLiteral("⚠ Due: ") + formatRupees(party.currentBalance, u"₹");
-    else if (party.currentBalance < 0)
-      chip = QStringLiteral("✓ Adv: ") + formatRupees(-party.currentBalance, u"₹");
-    else
-      chip = QStringLiteral("✓ No Due");
-    QString line = party.name;
-    if (!party.phone.isEmpty()) line += QStringLiteral("\n") + party.phone + QStringLiteral("  ") + chip;
-    else line += QStringLiteral("\n") + chip;
-    return line;
+    const double balance = party.currentBalance;
+    switch (role) {
+      case Qt::DisplayRole: return party.name;
+      case PhoneRole: return party.phone;
+      case ChipRole:
+        if (balance > 0) return QStringLiteral("⚠ Due: ") + formatRupees(balance, u"₹");
+        if (balance < 0) return QStringLiteral("✓ Adv: ") + formatRupees(-balance, u"₹");
+        return QStringLiteral("✓ No Due");
+      case ChipInkRole: return balance > 0 ? theme::kDanger : balance < 0 ? theme::kSuccess : theme::kMutedText;
+      case AvatarRole: return party.name.isEmpty() ? QStringLiteral("P") : party.name.left(1).toUpper();
+      case AvatarInkRole: return balance > 0 ? theme::kDanger : theme::kInfo;
+      case SelectedRole: return selectedId_ && party.id == selectedId_;
+      default: return {};
+    }
   }
 
  private:
   std::vector<Party> all_;
   std::vector<Party> shown_;
+  std::optional<qint64> selectedId_;
 };
 
 QLineEdit* lineField(const QString& hint, const QString& name) {
@@ -96,10 +105,29 @@ SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent
   for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
 
   auto* pickerBox = new QVBoxLayout;
+  // The box: a person-search mark and the party, with a search mark at its end while none is
+  // chosen and a clear control once one is.
+  pickerFrame_ = new QFrame;
+  pickerFrame_->setObjectName(QStringLiteral("sale:partyBox"));
   picker_ = new QPushButton;
   picker_->setObjectName(QStringLiteral("sale:partyPicker"));
   picker_->setCursor(Qt::PointingHandCursor);
+  picker_->setFlat(true);
+  picker_->setIcon(symbolIcon(Symbol::personSearch, theme::kMutedText, 18));
   connect(picker_, &QPushButton::clicked, this, &SalePartySection::openCustomerSearch);
+  pickerEnd_ = new QToolButton;
+  pickerEnd_->setObjectName(QStringLiteral("sale:clearParty"));
+  pickerEnd_->setAutoRaise(true);
+  pickerEnd_->setCursor(Qt::PointingHandCursor);
+  connect(pickerEnd_, &QToolButton::clicked, this, [this] {
+    if (state_.draft().selectedParty) state_.clearParty();
+    else openCustomerSearch();
+  });
+  auto* pickerInside = new QHBoxLayout(pickerFrame_);
+  pickerInside->setContentsMargins(4, 2, 4, 2);
+  pickerInside->setSpacing(2);
+  pickerInside->addWidget(picker_, 1);
+  pickerInside->addWidget(pickerEnd_);
   auto* pickerLine = new QHBoxLayout;
   balance_ = new QLabel;
   balance_->setObjectName(QStringLiteral("sale:partyBalance"));
@@ -108,18 +136,10 @@ SalePartySection::SalePartySection(CreateSaleScreenState& state, QWidget* parent
   add->setObjectName(QStringLiteral("sale:addParty"));
   add->setFlat(true);
   connect(add, &QPushButton::clicked, this, &SalePartySection::addParty);
-  auto* clear = new QPushButton(QStringLiteral("✕"));
-  clear->setObjectName(QStringLiteral("sale:clearParty"));
-  clear->setFlat(true);
-  clear->setFixedWidth(28);
-  connect(clear, &QPushButton::clicked, this, [this] { state_.clearParty(); });
-  auto* pickerRow = new QHBoxLayout;
-  pickerRow->addWidget(picker_, 1);
-  pickerRow->addWidget(clear);
   pickerLine->addWidget(balance_);
   pickerLine->addStretch(1);
   pickerLine->addWidget(add);
-  pickerBox->addLayout(pickerRow);
+  pickerBox->addWidget(pickerFrame_);
   pickerBox->addLayout(pickerLine);
   grid->addLayout(pickerBox, 0, 0);
 
@@ -179,6 +199,20 @@ void SalePartySection::refresh() {
   const auto& party = draft.selectedParty;
   keepButtonTextElided(picker_, party ? party->name
                                       : state_.app().tr(QStringLiteral("customer")) + QStringLiteral(" * — Search"));
+  if (pickerFrame_->property("chosen").toInt() != (party ? 1 : 2)) {
+    pickerFrame_->setProperty("chosen", party ? 1 : 2);
+    const QColor edge = party ? theme::kStaffAccent : theme::kBorder;
+    pickerFrame_->setStyleSheet(
+        QStringLiteral("QFrame#sale\\:partyBox { background: %1; border: 1px solid %2; border-radius: %3px; }"
+                       " QPushButton#sale\\:partyPicker { text-align: left; border: none; color: %4; font-weight: %5; }")
+            .arg(party ? theme::tint(theme::kStaffAccent, 0.10).name() : QStringLiteral("white"), edge.name())
+            .arg(theme::kRadiusSmall)
+            .arg((party ? theme::kText : theme::kMutedText).name())
+            .arg(party ? 700 : 400));
+    picker_->setIcon(symbolIcon(Symbol::personSearch, party ? theme::kStaffAccent : theme::kMutedText, 18));
+    pickerEnd_->setIcon(symbolIcon(party ? Symbol::close : Symbol::search, theme::kMutedText, 16));
+    pickerEnd_->setToolTip(party ? QStringLiteral("Clear") : QStringLiteral("Search"));
+  }
   balance_->setText(QStringLiteral("BAL: ") + formatRupees(party ? party->currentBalance : 0, u"₹"));
   setTextIfChanged(billingName_, draft.partyName);
   setTextIfChanged(phone_, draft.phone);
@@ -240,10 +274,12 @@ void SalePartySection::openCustomerSearch() {
   auto* walkIn = new QPushButton(QStringLiteral("Cash Customer (Walk-in)\nDirect cash sale"));
   walkIn->setObjectName(QStringLiteral("sale:walkIn"));
   layout->addWidget(walkIn);
-  auto* model = new CustomerListModel(app.customers(), &dialog);
+  const std::optional<Party>& chosenParty = state_.draft().selectedParty;
+  auto* model = new CustomerListModel(app.customers(), chosenParty ? chosenParty->id : std::nullopt, &dialog);
   auto* list = new QListView;
   list->setObjectName(QStringLiteral("sale:customerList"));
   list->setModel(model);
+  list->setItemDelegate(new PartySearchDelegate(list));
   list->setUniformItemSizes(true);
   layout->addWidget(list, 1);
   auto* empty = new QLabel(QStringLiteral("No customers found"));
@@ -276,20 +312,25 @@ void SalePartySection::openCustomerSearch() {
     dialog.accept();
     state_.chooseWalkIn();
   });
-  bool addAsked = false;
-  connect(addNew, &QPushButton::clicked, &dialog, [&] { addAsked = true; dialog.reject(); });
-  connect(create, &QPushButton::clicked, &dialog, [&] { addAsked = true; dialog.reject(); });
+  // "+ Add New" chooses the party it saves; "+ Create Party" only saves it to the books.
+  enum class Add { none, andChoose, only } add = Add::none;
+  connect(addNew, &QPushButton::clicked, &dialog, [&] { add = Add::andChoose; dialog.reject(); });
+  connect(create, &QPushButton::clicked, &dialog, [&] { add = Add::only; dialog.reject(); });
   // Enter in the search picks the highlighted customer or nothing: the walk-in entry and the add
   // buttons are chosen by hand.
   setMainButton(dialog, nullptr);
   query->setFocus();
   dialog.exec();
-  if (!addAsked) return;
+  if (add == Add::none) return;
   if (!app.canAccess(QStringLiteral("Parties"), QStringLiteral("create"))) {
     showMessageBar(this, QStringLiteral("You do not have permission to create parties."), MessageKind::Error);
     return;
   }
-  // The new customer goes into the bill, named as the search was typed.
+  // The new customer is named as the search was typed.
+  if (add == Add::only) {
+    showAddPartyDialog(this, app, query->text().trimmed(), PartyType::customer);
+    return;
+  }
   QPointer<SalePartySection> self(this);
   showAddPartyDialog(this, app, query->text().trimmed(), PartyType::customer, [self](const Party& saved) {
     if (self) self->state_.chooseCustomer(saved, true);

@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 namespace zelk {
 
@@ -32,7 +34,9 @@ class SalePartySection : public QWidget {
   void refresh();
 
   CreateSaleScreenState& state_;
+  QFrame* pickerFrame_ = nullptr;  // highlighted while a party is chosen
   QPushButton* picker_ = nullptr;
+  QToolButton* pickerEnd_ = nullptr;  // a search mark, or the clear control once a party is chosen
   QLabel* balance_ = nullptr;
   QLineEdit* billingName_ = nullptr;
   QLineEdit* phone_ = nullptr;

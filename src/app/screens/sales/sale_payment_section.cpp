@@ -5,6 +5,7 @@
 #include "providers/app_provider.h"
 #include "screens/billing_shared/attachment_dialog.h"
 #include "screens/billing_shared/bill_description_dialog.h"
+#include "screens/billing_shared/payment_account_choice.h"
 #include "screens/billing_shared/payment_type_dialog.h"
 #include "screens/sales/create_sale_screen_state.h"
 #include "services/file_download_service.h"
@@ -51,11 +52,15 @@ SalePaymentSection::SalePaymentSection(CreateSaleScreenState& state, QWidget* pa
   copy_ = new QComboBox;
   copy_->setObjectName(QStringLiteral("sale:copyLabel"));
   copy_->addItems({QStringLiteral("Original"), QStringLiteral("Duplicate"), QStringLiteral("Triplicate")});
+  account_ = newPaymentAccountChoice(QStringLiteral("sale:paymentAccount"), QStringLiteral("Received in account"));
   choices->addWidget(paymentType_, 1);
+  choices->addWidget(account_, 1);
   choices->addWidget(copy_, 1);
   layout->addLayout(choices);
   connect(paymentType_, &QComboBox::activated, this,
           [this](int index) { state_.choosePaymentType(paymentType_->itemText(index)); });
+  connect(account_, &QComboBox::activated, this,
+          [this](int index) { state_.choosePaymentAccount(account_->itemData(index).toLongLong()); });
   connect(copy_, &QComboBox::activated, this, [this](int index) {
     state_.display().copyLabel = copy_->itemText(index);
     state_.touch();
@@ -141,6 +146,8 @@ void SalePaymentSection::refresh() {
     }
     paymentType_->setCurrentIndex(static_cast<int>(types.indexOf(draft.paymentType)));
   }
+  account_->setVisible(state_.showsPaymentAccount());
+  if (state_.showsPaymentAccount()) showPaymentAccounts(account_, app.bankAccounts(), state_.paymentAccount());
   {
     const QSignalBlocker quiet(copy_);
     copy_->setCurrentText(shown.copyLabel);

@@ -10,8 +10,9 @@ namespace zelk {
 
 class CreateSaleScreenState;
 
-// Below the grid in the middle: payment type, copy label, reference number, the payment-type
-// dialog and the description, photo and document attachments.
+// Below the grid in the middle: payment type (with the account beside a type paid into a bank),
+// copy label, reference number, the payment-type dialog and the description, photo and document
+// attachments.
 class SalePaymentSection : public QWidget {
   Q_OBJECT
 
@@ -38,6 +39,7 @@ class SalePaymentSection : public QWidget {
 
   CreateSaleScreenState& state_;
   QComboBox* paymentType_ = nullptr;
+  QComboBox* account_ = nullptr;  // beside a type paid into a bank
   QComboBox* copy_ = nullptr;
   QLineEdit* reference_ = nullptr;
   QPushButton* description_ = nullptr;

@@ -6,10 +6,9 @@
 
 namespace zelk {
 
-// The seven cards of the general settings page, in page order, and the empty space of a row.
-// (No switch stands for an audit trail: nothing would keep one.)
+// The eight cards of the general settings page, in page order, and the empty space of a row.
 enum class GeneralCard {
-  application, multiFirm, moreTransactions, stockTransfer, customizeView, dataBackup, dangerZone, space
+  application, multiFirm, historyAudit, moreTransactions, stockTransfer, customizeView, dataBackup, dangerZone, space
 };
 
 struct CardSlot {
@@ -18,7 +17,7 @@ struct CardSlot {
 };
 
 // The rows of cards for the width the page has (not the window's): three a row from 1050,
-// two from 650, else one column.
+// two from 650, else one column with "History & Audit" next to last.
 std::vector<std::vector<CardSlot>> generalCardRows(int width);
 
 // "e.g. 0." and as many zeros as places, at least one.

@@ -8,6 +8,7 @@
 #include "screens/settings/settings_keys.h"
 #include "screens/settings/settings_session.h"
 #include "screens/shared/require_pin.h"
+#include "screens/shared/audit_trail.h"
 #include "services/google_drive_service.h"
 #include "services/google_sign_in.h"
 #include "widgets/checkbox_row.h"
@@ -87,6 +88,7 @@ GeneralSettingsPage::GeneralSettingsPage(SettingsSession& session, SettingsServi
   setObjectName(QStringLiteral("settingsPage:GENERAL"));
   cards_[static_cast<int>(GeneralCard::application)] = buildApplication();
   cards_[static_cast<int>(GeneralCard::multiFirm)] = buildMultiFirm();
+  cards_[static_cast<int>(GeneralCard::historyAudit)] = buildHistoryAudit();
   cards_[static_cast<int>(GeneralCard::moreTransactions)] = buildMoreTransactions();
   cards_[static_cast<int>(GeneralCard::stockTransfer)] = buildStockTransfer();
   cards_[static_cast<int>(GeneralCard::customizeView)] = buildCustomizeView();
@@ -208,6 +210,16 @@ SectionCard* GeneralSettingsPage::buildMultiFirm() {
     else showBusinessProfileDialog(this, session_.state(), std::nullopt);
   });
   card->content()->addWidget(add);
+  return card;
+}
+
+SectionCard* GeneralSettingsPage::buildHistoryAudit() {
+  SectionCard* card = section(QStringLiteral("History & Audit"));
+  CheckboxRow* row = switchRow(QStringLiteral("Audit Trail"), QString::fromLatin1(kAuditTrailKey));
+  const QString what = QString::fromLatin1(kAuditTrailInfo);
+  row->setInfo(what);
+  card->content()->addWidget(row);
+  card->content()->addWidget(bodyText(what));
   return card;
 }
 

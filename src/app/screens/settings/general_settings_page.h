@@ -22,7 +22,7 @@ class CheckboxRow;
 class SectionCard;
 
 // The GENERAL category: passcode, currency and decimals, sale-form restrictions, the active
-// company, optional document kinds, godowns, screen zoom, Drive backup and the reset of all
+// company, the audit trail, optional document kinds, godowns, screen zoom, Drive backup and the reset of all
 // transaction data. The cards follow the width the page is given.
 class GeneralSettingsPage : public SettingsPage {
   Q_OBJECT
@@ -54,6 +54,7 @@ class GeneralSettingsPage : public SettingsPage {
  private:
   SectionCard* buildApplication();
   SectionCard* buildMultiFirm();
+  SectionCard* buildHistoryAudit();
   SectionCard* buildMoreTransactions();
   SectionCard* buildStockTransfer();
   SectionCard* buildCustomizeView();
@@ -69,7 +70,7 @@ class GeneralSettingsPage : public SettingsPage {
   GoogleDriveService& drive() const;
 
   SettingsServices services_;
-  std::array<SectionCard*, 7> cards_{};
+  std::array<SectionCard*, 8> cards_{};
   QVBoxLayout* rows_ = nullptr;
   int arrangedFor_ = -1;
   std::vector<std::vector<GeneralCard>> shown_;

@@ -4,6 +4,7 @@
 #include "screens/settings/message_preview.h"
 #include "screens/settings/settings_page_parts.h"
 #include "screens/settings/settings_session.h"
+#include "services/update_notices.h"
 #include "services/whatsapp_cloud_api.h"
 #include "widgets/checkbox_row.h"
 #include "widgets/digit_fields.h"
@@ -133,8 +134,10 @@ QWidget* MessageSettingsPage::buildSettings() {
     session_.saveTogether({{kCopyToSelf, on}, {QStringLiteral("wa_copy_to_self"), on}});
   });
   track(kCopyToSelf, copyRow);
+  CheckboxRow* updates = switchRow(QStringLiteral("Send Transaction Update Message"), QString::fromLatin1(kSendUpdateMessageKey));
+  updates->setInfo(QString::fromLatin1(kSendUpdateMessageInfo));
   QWidget* recipients[] = {
-      switchRow(QStringLiteral("Send Message to Party"), QStringLiteral("msg_send_to_party")), copyRow,
+      switchRow(QStringLiteral("Send Message to Party"), QStringLiteral("msg_send_to_party")), updates, copyRow,
       switchRow(QStringLiteral("Auto Share Invoices on ZelkBooks Network"), QStringLiteral("msg_auto_share_network"))};
   auto* recipientGrid = new QGridLayout;
   for (int i = 0; i < int(std::size(recipients)); ++i) {

@@ -39,7 +39,7 @@ std::vector<SettingKey> buildRegistry() {
   // ---- GENERAL
   toggles(k, P::general, true,
           {"gstin_number", "multi_firm", "estimate_quotation", "proforma_invoice", "sale_purchase_order",
-           "delivery_challan", "goods_return_challan", "godown_management"});
+           "delivery_challan", "goods_return_challan", "godown_management", "audit_trail"});
   toggles(k, P::general, false,
           {"enable_passcode", "stop_sale_negative_stock", "block_new_items_txn", "block_new_parties_txn", "other_income",
            "fixed_assets", "print_amount_challan"});
@@ -131,7 +131,7 @@ std::vector<SettingKey> buildRegistry() {
   toggles(k, P::message, true,
           {"msg_send_to_party", "msg_party_balance", "msg_web_invoice_link", "msg_trigger_sales",
            "msg_trigger_purchase", "msg_trigger_sales_return", "msg_trigger_purchase_return", "msg_trigger_payment_in",
-           "msg_trigger_payment_out", "msg_trigger_estimate"});
+           "msg_trigger_payment_out", "msg_trigger_estimate", "msg_send_update"});
   toggles(k, P::message, false,
           {"msg_send_copy_to_self", "msg_auto_share_network", "msg_payment_link", "msg_trigger_sale_order",
            "msg_trigger_purchase_order", "msg_trigger_proforma", "msg_trigger_delivery_challan",

@@ -9,6 +9,7 @@
 #include "screens/items/items_screen.h"
 #include "screens/parties/parties_screen.h"
 #include "screens/reports/reports_screen.h"
+#include "screens/shared/prints_open_document.h"
 #include "screens/shared/barcode_label_dialog.h"
 #include "screens/shared/utility_actions.h"
 #include "screens/shell/global_search.h"
@@ -357,6 +358,14 @@ void ShellScreen::installShortcuts() {
   bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     if (search_->isVisible()) search_->setFocus(Qt::ShortcutFocusReason);
   });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { printOpenDocument(); });
+}
+
+void ShellScreen::printOpenDocument() {
+  auto* printable = dynamic_cast<PrintsOpenDocument*>(page_.data());
+  if (printable && printable->printOpenDocument()) return;
+  showMessageBar(this, QStringLiteral("Nothing to print here: choose an invoice in a register, or open a report."),
+                 MessageKind::Info);
 }
 
 void ShellScreen::showEvent(QShowEvent* event) {
@@ -665,6 +674,7 @@ void ShellScreen::showShortcutsDialog() {
       {"F4", "Record Payment-In", Symbol::rupee, QColor("#0284C7")},
       {"F5", "Record Payment-Out", Symbol::wallet, theme::kDanger},
       {"Ctrl + F", "Search Ledgers, Invoices & Menu", Symbol::search, theme::kIndigo},
+      {"Ctrl + P", "Print Invoice / Financial Report", Symbol::receipt, theme::kPrimary},
       {"Esc", "Close Active Modal / Cancel", Symbol::close, theme::kMutedText},
   };
   for (const auto& [key, text, symbol, color] : rows) {

@@ -126,6 +126,8 @@ class ShellScreen : public QWidget {
   void openPaymentOut(const std::optional<Party>& supplier);
   void showAccessDenied(const QString& action);
   void showShortcutsDialog();
+  // Ctrl+P: the page shown prints what it has open; a message says when it has nothing to print.
+  void printOpenDocument();
   void showAccountCloudSyncDialog();
   // Forgets this PC's registration and ends the session, so another number can sign in;
   // refused without the right to change the sync settings. A team user only signs out.

@@ -18,6 +18,7 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QSysInfo>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -276,6 +277,12 @@ void SyncBackupScreen::chooseAccountMenuEntry(const QString& entry) {
     showBusinessProfileDialog(this, state_, state_.currentBusiness());
   } else if (entry == QLatin1String("Switch Mobile Number") && services_.switchAccount) {
     services_.switchAccount();
+  } else if (entry.startsWith(QLatin1String("Connected Devices"))) {
+    // The books know only the PC they are open on; other PCs that sync them keep no record here.
+    message(QStringLiteral("Connected device: this PC (%1). Other PCs that sync these books through the cloud are "
+                           "not listed.")
+                .arg(QSysInfo::machineHostName()),
+            static_cast<int>(MessageKind::Info), 6000);
   }
 }
 

@@ -109,6 +109,7 @@ void DatabaseSyncBackupStore::updateTeamUser(const SyncUser& user) {
 void DatabaseSyncBackupStore::deleteTeamUser(qint64 id) { DBHelper::instance().deleteSyncUser(id); }
 
 void DatabaseSyncBackupStore::addActivity(const UserActivity& activity) {
+  if (setting(QString::fromLatin1(kAuditTrailKey)).value_or(QString()) == QLatin1String("false")) return;
   DBHelper::instance().insertUserActivity(activity);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/shared/audit_trail.h"
 #include "models/row_map.h"
 #include "models/backup_log.h"
 #include "models/sync_user.h"

@@ -70,9 +70,9 @@ SyncShareView::SyncShareView(SyncBackupScreen& screen) : SyncBackupView(screen) 
   theme::setRole(menuButton, "icon");
   auto* menu = new QMenu(menuButton);
   menu->setObjectName(QStringLiteral("accountMenuList"));
-  // This PC is the one device the books are on: there is no device list to show.
   QStringList entries{QStringLiteral("Manage Profile")};
   if (screen_.canSwitchAccount()) entries << QStringLiteral("Switch Mobile Number");
+  entries << QStringLiteral("Connected Devices (1)");
   for (const QString& entry : entries)
     menu->addAction(entry, this, [this, entry] { screen_.chooseAccountMenuEntry(entry); });
   menuButton->setMenu(menu);

@@ -1,6 +1,7 @@
 #include "screens/whatsapp/whatsapp_centre_texts.h"
 
 #include "models/document_view.h"
+#include "services/update_notices.h"
 
 namespace zelk::whatsapp_centre {
 
@@ -68,6 +69,7 @@ MessageSettings readMessageSettings(const SettingLookup& setting) {
   MessageSettings s;
   if (const auto route = shownRoute(read("wa_send_via_mode"))) s.route = *route;
   s.sendToParty = read("msg_send_to_party").value_or(QString()) != QLatin1String("false");
+  s.sendUpdate = read(kSendUpdateMessageKey).value_or(QString()) != QLatin1String("false");
   s.copyToSelf = firstOf("msg_send_copy_to_self", "wa_copy_to_self").value_or(QString()) == QLatin1String("true");
   s.selfPhone = firstOf("msg_self_phone", "wa_self_phone").value_or(QString());
   s.showBalance = read("msg_party_balance").value_or(QString()) != QLatin1String("false");

@@ -66,6 +66,7 @@ inline constexpr std::array<AutoSendKind, 7> kAutoSendKinds{{{"Sales", "wa_auto_
 struct MessageSettings {
   QString route = QStringLiteral("ZelkBooks");  // or "DizaDivaruz"
   bool sendToParty = true;
+  bool sendUpdate = true;  // an edited document sends its message again
   bool copyToSelf = false;
   QString selfPhone;
   bool showBalance = true;

@@ -1,6 +1,7 @@
 #include "screens/whatsapp/whatsapp_message_settings_view.h"
 
 #include "providers/app_provider.h"
+#include "services/update_notices.h"
 #include "widgets/digit_fields.h"
 #include "widgets/message_bar.h"
 #include "widgets/symbols.h"
@@ -129,6 +130,9 @@ QWidget* WhatsAppMessageSettingsView::buildSettingsPane() {
   auto* recipients = new QHBoxLayout;
   sendToParty_ = addCheck(QStringLiteral("Send Message to Party"), QStringLiteral("whatsapp:sendToParty"));
   recipients->addWidget(sendToParty_);
+  sendUpdate_ = addCheck(QStringLiteral("Send Transaction Update Message"), QStringLiteral("whatsapp:sendUpdate"));
+  sendUpdate_->setToolTip(QString::fromLatin1(kSendUpdateMessageInfo));
+  recipients->addWidget(sendUpdate_);
   recipients->addStretch();
   v->addLayout(recipients);
   copyToSelf_ = addCheck(QStringLiteral("Send Message Copy to Self"), QStringLiteral("whatsapp:copyToSelf"));
@@ -194,6 +198,7 @@ QWidget* WhatsAppMessageSettingsView::buildSettingsPane() {
     });
   };
   bind(sendToParty_, {QStringLiteral("msg_send_to_party")});
+  bind(sendUpdate_, {QString::fromLatin1(kSendUpdateMessageKey)});
   bind(copyToSelf_, {QStringLiteral("msg_send_copy_to_self"), QStringLiteral("wa_copy_to_self")});
   bind(showBalance_, {QStringLiteral("msg_party_balance")});
   bind(showWebLink_, {QStringLiteral("msg_web_invoice_link")});
@@ -257,6 +262,7 @@ void WhatsAppMessageSettingsView::reload() {
     return *it;
   });
   sendToParty_->setChecked(shown_.sendToParty);
+  sendUpdate_->setChecked(shown_.sendUpdate);
   copyToSelf_->setChecked(shown_.copyToSelf);
   if (!selfPhone_->hasFocus()) selfPhone_->setText(shown_.selfPhone);
   showBalance_->setChecked(shown_.showBalance);

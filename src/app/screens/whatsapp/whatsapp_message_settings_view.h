@@ -49,6 +49,7 @@ class WhatsAppMessageSettingsView : public QWidget {
   QLabel* cloudMark_ = nullptr;
   QLabel* personalMark_ = nullptr;
   QCheckBox* sendToParty_ = nullptr;
+  QCheckBox* sendUpdate_ = nullptr;
   QCheckBox* copyToSelf_ = nullptr;
   QLineEdit* selfPhone_ = nullptr;
   QCheckBox* showBalance_ = nullptr;

@@ -29,17 +29,17 @@ TEST(BankTag, TheLastTagWinsOverABareMention) {
 
 TEST(SaleNotes, TagsFollowTheTextInOrder) {
   SaleNoteTags tags;
-  tags.paymentType = QStringLiteral("Bank: State Bank");
+  tags.bank = QStringLiteral("State Bank");
   const QString first = appendSaleTags(" Paid ", tags);
   EXPECT_EQ(first, "Paid\n[Bank: State Bank]");
   EXPECT_EQ(appendSaleTags(first, tags), first);  // no second tag for the same bank
-  tags.paymentType = QStringLiteral("Bank: HDFC");
+  tags.bank = QStringLiteral("HDFC");
   EXPECT_EQ(appendSaleTags(first, tags), "Paid\n[Bank: State Bank]\n[Bank: HDFC]");
   // A bare mention in the customer's text is no tag.
   EXPECT_EQ(appendSaleTags("Bank: HDFC please", tags), "Bank: HDFC please\n[Bank: HDFC]");
 
   SaleNoteTags all;
-  all.paymentType = QStringLiteral("Bank: SBI");
+  all.bank = QStringLiteral("SBI");
   all.billDescription = QStringLiteral("Diwali order");
   all.vehicle = QStringLiteral(" BR01 1234 ");
   all.loyaltyDiscountAmount = 10;
@@ -139,7 +139,7 @@ TEST(Tags, AreTakenOutWholeAndOnce) {
 // What a printed or shown document says: no tag in brackets, each field once.
 TEST(Tags, ReadableNotesShowNoTagRaw) {
   SaleNoteTags tags;
-  tags.paymentType = QStringLiteral("Bank: SBI");
+  tags.bank = QStringLiteral("SBI");
   tags.billDescription = QStringLiteral("Diwali order");
   tags.vehicle = QStringLiteral("MH12AB1234");
   tags.loyaltyDiscountAmount = 10;

@@ -11,6 +11,14 @@ namespace {
 
 using namespace billing;
 
+BankAccount account(qint64 id, const char* name) {
+  BankAccount a;
+  a.id = id;
+  a.accountDisplayName = QString::fromUtf8(name);
+  a.bankName = QString::fromUtf8(name);
+  return a;
+}
+
 Item stocked(qint64 id, const char* name, double stock) {
   Item item;
   item.id = id;
@@ -45,6 +53,7 @@ TEST(SaleRecord, TheDraftBecomesTheStoredDocument) {
   draft.date = QDate(2026, 4, 2);
   draft.notes = QStringLiteral("Paid");
   draft.paymentType = QStringLiteral("Bank: State Bank");
+  draft.paymentAccount = account(4, "State Bank");
   draft.isCashSale = true;
   draft.isReceived = true;
   draft.redeemLoyalty = true;
@@ -71,6 +80,7 @@ TEST(SaleRecord, TheDraftBecomesTheStoredDocument) {
   EXPECT_EQ(doc.paidAmount, 141);
   EXPECT_EQ(doc.balanceDue, 0);
   EXPECT_EQ(doc.paymentMode, PaymentMode::bankTransfer);
+  EXPECT_EQ(doc.bankAccountId, 4);
   EXPECT_EQ(doc.notes, "Paid\n[Bank: State Bank]\n[Loyalty Discount: ₹10.00 (20 pts redeemed)]");
   ASSERT_EQ(doc.items.size(), 1u);
   EXPECT_EQ(doc.items[0].itemId, 1);
@@ -84,6 +94,15 @@ TEST(SaleRecord, TheDraftBecomesTheStoredDocument) {
   EXPECT_FALSE(credit.partyPhone);
   EXPECT_FALSE(credit.notes);  // nothing at all: no notes
   EXPECT_EQ(credit.paymentMode, PaymentMode::credit);
+  // An account chosen for a bill that ends up on credit or in cash takes no money and no tag.
+  walkIn.paymentAccount = account(4, "State Bank");
+  for (const char* type : {"Credit", "Cash"}) {
+    walkIn.paymentType = QString::fromLatin1(type);
+    walkIn.isCashSale = walkIn.paymentType == QLatin1String("Cash");
+    const Invoice unbanked = buildSaleInvoice(walkIn, {});
+    EXPECT_FALSE(unbanked.bankAccountId) << type;
+    EXPECT_FALSE(unbanked.notes) << type;
+  }
 }
 
 TEST(SaleChecks, MessagesStopTheSaveInOrder) {
@@ -153,6 +172,7 @@ SaleDraft richDraft() {
   draft.billDescription = QStringLiteral("Diwali order\nsecond shelf");
   draft.vehicle = QStringLiteral("MH12AB1234");
   draft.paymentType = QStringLiteral("Bank: HDFC");
+  draft.paymentAccount = account(2, "HDFC");
   draft.isCashSale = true;
   draft.isReceived = true;
   draft.priceIncludesTax = false;
@@ -232,6 +252,7 @@ TEST(StoredBill, AReopenedDocumentSavedUnchangedStoresTheSameRecord) {
   again.billDescription = loaded.billDescription;
   again.vehicle = loaded.vehicle;
   again.paymentType = loaded.paymentType;
+  again.paymentAccount = draft.paymentAccount;  // the editor finds it by the passbook row or the tag
   again.isCashSale = loaded.isCashSale;
   again.isReceived = loaded.isReceived;
   again.received = loaded.received;

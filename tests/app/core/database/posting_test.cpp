@@ -323,6 +323,41 @@ TEST_F(PostingTest, AnUntaggedBankPaymentTakesNoGuessedAccount) {
   expectLedgersAgree();
 }
 
+// Accounts that no name tells apart: the account an editor chose is taken as it is, over any
+// tag, by a new document and by an edit; one no longer of the company's is refused.
+TEST_F(PostingTest, TheAccountAnEditorChoseTakesTheMoney) {
+  const qint64 a = addAccount("Current", "HDFC", 0);
+  const qint64 b = addAccount("Current", "HDFC", 0);
+  Invoice sale = documentOf(InvoiceType::sale, "A-1", std::nullopt, 300, 300, PaymentMode::cheque);
+  sale.notes = QStringLiteral("[Bank: Current]");
+  sale.bankAccountId = b;
+  sale.id = books.createInvoice(sale);
+  ASSERT_EQ(rowsLinkedTo("bank_transactions", *sale.id).size(), 1u);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], b);
+  EXPECT_EQ(accountBalance(b), 300);
+
+  Invoice moved = sale;
+  moved.bankAccountId = a;
+  books.updateInvoiceWithReversal(moved, sale);
+  EXPECT_EQ(rowsLinkedTo("bank_transactions", *sale.id)[0]["bankAccountId"], a);
+  EXPECT_EQ(accountBalance(a), 300);
+  EXPECT_EQ(accountBalance(b), 0);
+
+  useCompany(2);
+  Invoice elsewhere = documentOf(InvoiceType::purchase, "A-2", std::nullopt, 50, 50, PaymentMode::upi);
+  elsewhere.bankAccountId = a;  // the first company's
+  const long long documents = countOf("SELECT COUNT(*) FROM invoices");
+  try {
+    books.createInvoice(elsewhere);
+    ADD_FAILURE() << "stored on another company's account";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "The bank account chosen is no longer on file: choose another account, or Cash.");
+  }
+  EXPECT_EQ(countOf("SELECT COUNT(*) FROM invoices"), documents);
+  useCompany(1);
+  expectLedgersAgree();
+}
+
 TEST_F(PostingTest, TheReceivedPartOfACreditBillIsCash) {
   addAccount("Current", "HDFC", 5000, true);
   for (const InvoiceType type : {InvoiceType::sale, InvoiceType::purchase}) {

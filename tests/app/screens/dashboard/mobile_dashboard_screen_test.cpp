@@ -11,11 +11,13 @@
 #include "widgets/card_list_view.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QClipboard>
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -200,6 +202,7 @@ TEST_F(MobileDashboardTest, PartySheetsOpenTheRealImportExportAndSettings) {
   settle();
   const std::pair<const char*, const char*> cases[] = {{"more:import", "import_parties_excel"},
                                                        {"more:export", "export_parties_excel"},
+                                                       {"settings:credit", "parties"},
                                                        {"settings:groups", "partySettings"},
                                                        {"settings:reminders", "partySettings"}};
   for (const auto& [entry, opens] : cases) {
@@ -213,17 +216,36 @@ TEST_F(MobileDashboardTest, PartySheetsOpenTheRealImportExportAndSettings) {
     ASSERT_FALSE(opened.isEmpty()) << entry;
     EXPECT_EQ(opened.last(), QString::fromLatin1(opens)) << entry;
   }
-  // Entries that nothing stands behind are left out.
+  // Each settings entry: its symbol, title, subtitle and chevron.
   body().showPartySettingsSheet();
   settle();
-  EXPECT_EQ(find<QPushButton>("settings:credit"), nullptr);
-  // Its "&" shows as typed, not as an underline under the "S".
-  EXPECT_EQ(find<QPushButton>("settings:reminders")->text(),
-            "Automated Payment Reminders\nConfigure WhatsApp && SMS overdue alerts");
-  body().showNetworkDialog();
+  const std::tuple<const char*, const char*, const char*> entries[] = {
+      {"settings:credit", "Credit Limits", "Set party-wise maximum credit limits"},
+      {"settings:groups", "Party Groups", "Retailer, Wholesaler, Distributor, VIP"},
+      {"settings:reminders", "Automated Payment Reminders", "Configure WhatsApp & SMS overdue alerts"}};
+  for (const auto& [entry, title, subtitle] : entries) {
+    const QString name = QString::fromLatin1(entry);
+    ASSERT_NE(find<QPushButton>(name), nullptr) << entry;
+    EXPECT_EQ(find<QLabel>(name + ":title")->text(), QString::fromLatin1(title));
+    EXPECT_EQ(find<QLabel>(name + ":subtitle")->text(), QString::fromLatin1(subtitle));
+    EXPECT_FALSE(find<QLabel>(name + ":chevron")->pixmap().isNull()) << entry;
+  }
+  find<QPushButton>(QStringLiteral("settings:credit"))->click();
   settle();
-  EXPECT_NE(find<QPushButton>("network:close"), nullptr);
-  EXPECT_EQ(find<QPushButton>("network:explore"), nullptr);
+  // The network dialog under its hub mark: both buttons only close it.
+  for (const char* button : {"network:close", "network:explore"}) {
+    body().showNetworkDialog();
+    settle();
+    auto* dialog = find<QDialog>(QStringLiteral("networkDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("network:hub"))->pixmap().isNull());
+    const QStringList before = opened;
+    QPointer<QDialog> watched(dialog);
+    find<QPushButton>(QString::fromLatin1(button))->click();
+    settle();
+    EXPECT_TRUE(!watched || !watched->isVisible()) << button;
+    EXPECT_EQ(opened, before) << button;
+  }
 }
 
 TEST_F(MobileDashboardTest, PartyPagesAndEditorNeedTheirRights) {

@@ -1,4 +1,5 @@
 #include "purchase_fixture.h"
+#include "core/billing/payment_accounts.h"
 #include "services/http_client.h"
 #include "support/fake_graph_api.h"
 
@@ -292,6 +293,83 @@ TEST_F(CreatePurchaseScreenTest, APaymentTypeNamingABankPostsTheWithdrawalThere)
       {bankId, *bills[0].id});
   EXPECT_EQ(row["n"].get<qint64>(), 1);
   EXPECT_DOUBLE_EQ(row["s"].get<double>(), 100);
+}
+
+// Two accounts of one bank besides the fresh book's own: each mode is stored with the account
+// shown beside it, whose balance and passbook give the money, and reopens on both.
+TEST_F(CreatePurchaseScreenTest, EveryBankModePaysFromTheAccountChosenBesideIt) {
+  const auto account = [this](const char* name, const char* number) {
+    BankAccount a;
+    a.accountDisplayName = QString::fromUtf8(name);
+    a.bankName = QStringLiteral("HDFC");
+    a.accountNumber = QString::fromLatin1(number);
+    a.openingBalance = a.currentBalance = 5000;
+    a.printDetailsInInvoice = false;
+    state->addBankAccount(a);
+    for (const BankAccount& added : state->bankAccounts())
+      if (added.accountDisplayName == a.accountDisplayName) return added;
+    ADD_FAILURE() << name;
+    return a;
+  };
+  const BankAccount current = account("HDFC Current", "5010");
+  const BankAccount savings = account("HDFC Savings", "5020");
+  const BankAccount primary = state->bankAccounts().front();
+  const auto pick = [](QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    QApplication::processEvents();
+  };
+  struct Case {
+    const char* type;
+    const char* chosen;  // the account picked beside the type; none keeps the one shown
+    PaymentMode mode;
+    const BankAccount* from;  // none: no bank row
+    const char* reopened;
+  } cases[] = {
+      {"Cheque", "HDFC Savings (HDFC)", PaymentMode::cheque, &savings, "Cheque"},
+      {"Bank Transfer", "HDFC Current (HDFC)", PaymentMode::bankTransfer, &current, "HDFC Current"},
+      {"HDFC Savings", nullptr, PaymentMode::bankTransfer, &savings, "HDFC Savings"},
+      {"Cheque", nullptr, PaymentMode::cheque, &primary, "Cheque"},
+      {"Cash", nullptr, PaymentMode::cash, nullptr, "Cash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " / " + (c.chosen ? c.chosen : "as shown"));
+    std::map<qint64, double> before;
+    for (const BankAccount& a : state->bankAccounts()) before[*a.id] = a.currentBalance;
+    open(1366);
+    fillSugarBill(QStringLiteral("Cash"));
+    pick(find<QComboBox>("purchase:paymentType"), QString::fromUtf8(c.type));
+    auto* box = find<QComboBox>("purchase:paymentAccount");
+    ASSERT_EQ(box->isVisible(), c.from != nullptr);
+    if (c.chosen) pick(box, QString::fromUtf8(c.chosen));
+    if (c.from) {
+      EXPECT_EQ(box->currentText(), billing::paymentAccountLabel(*c.from));
+    }
+    click("purchase:save");
+    Invoice bill;
+    for (const Invoice& stored : docs(InvoiceType::purchase))
+      if (stored.id > bill.id) bill = stored;
+    EXPECT_EQ(bill.paymentMode, c.mode);
+    EXPECT_DOUBLE_EQ(bill.paidAmount, 100);
+    for (const BankAccount& a : state->bankAccounts()) {
+      const bool from = c.from && c.from->id == a.id;
+      const RowMap rows = db().queryOne(
+          "SELECT COUNT(*) AS n FROM bank_transactions WHERE type = 'withdrawal' AND bankAccountId = ? AND "
+          "linkedInvoiceId = ?",
+          {*a.id, *bill.id});
+      EXPECT_EQ(rows["n"].get<qint64>(), from ? 1 : 0) << a.accountDisplayName.toStdString();
+      EXPECT_NEAR(a.currentBalance, before[*a.id] - (from ? 100 : 0), 1e-9) << a.accountDisplayName.toStdString();
+    }
+
+    open(1366, QStringLiteral("Purchase Bills"), bill);
+    EXPECT_EQ(find<QComboBox>("purchase:paymentType")->currentText(), QString::fromUtf8(c.reopened));
+    if (c.from) {
+      EXPECT_EQ(find<QComboBox>("purchase:paymentAccount")->currentText(), billing::paymentAccountLabel(*c.from));
+    }
+    EXPECT_FALSE(screen->isModified());
+  }
 }
 
 TEST_F(CreatePurchaseScreenTest, ReopeningAndSavingUnchangedStoresTheSameRecord) {

@@ -156,7 +156,8 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
   EXPECT_NEAR(accountBalance(mainId), mainAfter, 1e-9);
   EXPECT_NEAR(accountBalance(reserveId), reserveBefore, 1e-9);
   EXPECT_EQ(state->bankAccountOfDocument(*pay.id), mainId);
-  EXPECT_EQ(platform.urls->launched.size(), 1) << "an edit sends no notice";
+  ASSERT_EQ(platform.urls->launched.size(), 2) << "an edit sends its notice again while update messages are on";
+  EXPECT_TRUE(chatText(platform, 1).contains("Voucher No: PAY-001"));
 
   // A walk-in payment keeps no party and asks for no notice.
   auto& walkIn = open();
@@ -173,7 +174,7 @@ TEST_F(PaymentOutScreenTest, OnePaymentSettlesTheOldestBillsPrintsItsVoucherAndE
     EXPECT_FALSE(stored.notes);
   }
   EXPECT_TRUE(found);
-  EXPECT_EQ(platform.urls->launched.size(), 1);
+  EXPECT_EQ(platform.urls->launched.size(), 2);
 }
 
 TEST_F(PaymentOutScreenTest, AmountsThatAreNoPaymentAreRefused) {

@@ -310,35 +310,43 @@ TEST_F(PurchaseExtrasTest, SavedNotesCarryTheDescriptionAndVehicleTags) {
   EXPECT_EQ(docs(InvoiceType::purchase)[0].poNumber, "PO-77");
 }
 
-TEST_F(PurchaseExtrasTest, PaymentTypesListBanksOnceAndTheDialogPicksByBankName) {
+TEST_F(PurchaseExtrasTest, PaymentTypesListEachAccountAndTheDialogPicksTheAccount) {
   BankAccount cheque;
-  cheque.accountDisplayName = QStringLiteral("Cheque desk");
-  cheque.bankName = QStringLiteral("Cheque");
+  cheque.accountDisplayName = QStringLiteral("Cheque");  // a name the fixed entries already have
+  cheque.bankName = QStringLiteral("SBI");
   state->addBankAccount(cheque);
   BankAccount hdfc;
   hdfc.accountDisplayName = QStringLiteral("Current account");
   hdfc.bankName = QStringLiteral("HDFC");
   hdfc.accountNumber = QStringLiteral("5010");
   state->addBankAccount(hdfc);
+  BankAccount savings = hdfc;
+  savings.accountDisplayName = QStringLiteral("Savings account");
+  savings.accountNumber = QStringLiteral("5020");
+  state->addBankAccount(savings);
   open(1366);
   auto* types = find<QComboBox>("purchase:paymentType");
   QStringList entries;
   for (int i = 0; i < types->count(); ++i) entries << types->itemText(i);
   EXPECT_EQ(entries.count("Cheque"), 1);
-  EXPECT_TRUE(entries.contains("HDFC"));
+  EXPECT_TRUE(entries.contains("Current account"));
+  EXPECT_TRUE(entries.contains("Savings account"));  // one bank, two entries
   screen->openAddPaymentTypeDialog();
   auto* pick = dialog<QDialog>("purchase:paymentTypeDialog");
   ASSERT_NE(pick, nullptr);
   auto* list = pick->findChild<QListView*>();
-  int hdfcRow = -1;
+  int savingsRow = -1;
   for (int r = 0; r < list->model()->rowCount(); ++r)
-    if (list->model()->index(r, 0).data().toString() == "HDFC\nA/C: 5010") hdfcRow = r;
-  ASSERT_GE(hdfcRow, 0);
+    if (list->model()->index(r, 0).data().toString() == "Savings account\nA/C: 5020") savingsRow = r;
+  ASSERT_GE(savingsRow, 0);
   EXPECT_EQ(list->model()->index(2, 0).data().toString(), "Linked Bank Accounts:");
-  emit list->clicked(list->model()->index(hdfcRow, 0));
+  emit list->clicked(list->model()->index(savingsRow, 0));
   QApplication::processEvents();
-  EXPECT_EQ(screen->editor().draft().paymentType, "HDFC");
-  EXPECT_EQ(types->currentText(), "HDFC");
+  EXPECT_EQ(screen->editor().draft().paymentType, "Savings account");
+  ASSERT_TRUE(screen->editor().draft().paymentAccount);
+  EXPECT_EQ(screen->editor().draft().paymentAccount->accountNumber, "5020");
+  EXPECT_EQ(types->currentText(), "Savings account");
+  EXPECT_EQ(find<QComboBox>("purchase:paymentAccount")->currentText(), "Savings account (HDFC)");
 }
 
 TEST_F(PurchaseExtrasTest, AttachmentsPickTwiceRefuseLargeFilesAndStartNewRemovesThem) {

@@ -92,21 +92,34 @@ TEST(PurchaseDueDate, TermsCountFromTheBillDateAndCustomKeepsTheDate) {
   for (const auto& [term, due] : cases) EXPECT_EQ(dueDateForTerm(term, bill, held), due) << term;
 }
 
-TEST(PurchasePaymentTypes, FixedEntriesThenBankNamesThenTheHeldType) {
+TEST(PurchasePaymentTypes, FixedEntriesThenEachAccountThenTheHeldType) {
   BankAccount cheque;
+  cheque.id = 1;
   cheque.bankName = QStringLiteral("Cheque");
   BankAccount hdfc;
+  hdfc.id = 2;
+  hdfc.accountDisplayName = QStringLiteral("HDFC Current");
   hdfc.bankName = QStringLiteral("HDFC");
-  BankAccount hdfc2 = hdfc;
+  hdfc.accountNumber = QStringLiteral("5010");
+  BankAccount hdfc2 = hdfc;  // a second account under the same name
+  hdfc2.id = 3;
+  hdfc2.accountNumber = QStringLiteral("5020");
+  BankAccount savings = hdfc;
+  savings.id = 4;
+  savings.accountDisplayName = QStringLiteral("HDFC Savings");
   struct Case {
     const char* held;
     std::vector<BankAccount> banks;
     QStringList entries;
   } cases[] = {
       {"Cash", {}, {"Cash", "Credit", "Bank Transfer", "Cheque"}},
-      {"Cash", {cheque, hdfc, hdfc2}, {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC"}},
-      {"HDFC", {hdfc}, {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC"}},
-      {"SBI", {hdfc}, {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC", "SBI"}},  // deleted since
+      {"Cash", {cheque, hdfc, savings}, {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC Current", "HDFC Savings"}},
+      {"Cash",
+       {hdfc, hdfc2},
+       {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC Current (5010)", "HDFC Current (5020)"}},
+      {"HDFC Current", {hdfc}, {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC Current"}},
+      {"SBI", {hdfc}, {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC Current", "SBI"}},  // deleted since
+      {"UPI / QR", {hdfc}, {"Cash", "Credit", "Bank Transfer", "Cheque", "HDFC Current", "UPI / QR"}},
   };
   for (const Case& c : cases) EXPECT_EQ(paymentTypeEntries(c.held, c.banks), c.entries) << c.held;
 }

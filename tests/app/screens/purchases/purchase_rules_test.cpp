@@ -227,34 +227,46 @@ TEST(PurchaseRulesTest, PaymentModeByPaidAmountAndType) {
   main.id = 1;
   main.accountDisplayName = "Main Bank";
   main.bankName = "HDFC";
-  const std::vector<BankAccount> banks{main};
+  BankAccount reserve;
+  reserve.id = 2;
+  reserve.accountDisplayName = "Reserve";
+  reserve.bankName = "SBI";
+  reserve.printDetailsInInvoice = false;
+  BankAccount closed = reserve;
+  closed.id = 9;
+  const std::vector<BankAccount> banks{main, reserve};
   struct Case {
     const char* type;
     double paid;
     double total;
+    std::optional<BankAccount> chosen;  // the account shown beside the type
     PaymentMode mode;
-    const char* bank;
+    const char* bank;  // the account the money goes into; "" for none
   };
   const Case cases[] = {
-      {"Cash", 100, 236, PaymentMode::cash, ""},
-      {"Cash", 0, 236, PaymentMode::credit, ""},
-      {"Cash", 236, 236, PaymentMode::cash, ""},
-      {"Credit", 100, 236, PaymentMode::credit, ""},
-      {"Credit", 236, 236, PaymentMode::cash, ""},
-      {"Cheque", 100, 236, PaymentMode::cheque, ""},
-      {"Bank Transfer", 100, 236, PaymentMode::bankTransfer, ""},
-      {"Main Bank", 100, 236, PaymentMode::bankTransfer, "Main Bank"},
-      {"HDFC", 236, 236, PaymentMode::bankTransfer, "HDFC"},
-      {"Main Bank", 0, 236, PaymentMode::credit, ""},
-      {"Closed Bank", 100, 236, PaymentMode::credit, ""},  // no such account: the paid-amount rule
-      {"Closed Bank", 236, 236, PaymentMode::cash, ""},
-      {"Credit", 0, 0, PaymentMode::credit, ""},
-      {"Cheque", 0, 0, PaymentMode::cheque, ""},  // a bill of nothing is settled in its type
+      {"Cash", 100, 236, reserve, PaymentMode::cash, ""},
+      {"Cash", 0, 236, {}, PaymentMode::credit, ""},
+      {"Cash", 236, 236, {}, PaymentMode::cash, ""},
+      {"Credit", 100, 236, reserve, PaymentMode::credit, ""},
+      {"Credit", 236, 236, {}, PaymentMode::cash, ""},
+      {"Cheque", 100, 236, {}, PaymentMode::cheque, "Main Bank"},  // the account printed on bills
+      {"Cheque", 100, 236, reserve, PaymentMode::cheque, "Reserve"},
+      {"Cheque", 100, 236, closed, PaymentMode::cheque, "Main Bank"},  // no longer on file
+      {"Bank Transfer", 100, 236, reserve, PaymentMode::bankTransfer, "Reserve"},
+      {"UPI / QR", 100, 236, reserve, PaymentMode::upi, "Reserve"},
+      {"Main Bank", 100, 236, reserve, PaymentMode::bankTransfer, "Main Bank"},  // the type names it
+      {"HDFC", 236, 236, {}, PaymentMode::bankTransfer, "Main Bank"},  // by the bank of older bills
+      {"Main Bank", 0, 236, {}, PaymentMode::credit, ""},
+      {"Closed Bank", 100, 236, {}, PaymentMode::credit, ""},  // no such account: the paid-amount rule
+      {"Closed Bank", 236, 236, {}, PaymentMode::cash, ""},
+      {"Credit", 0, 0, {}, PaymentMode::credit, ""},
+      {"Cheque", 0, 0, {}, PaymentMode::cheque, "Main Bank"},  // a bill of nothing is settled in its type
   };
   for (const Case& c : cases) {
-    const PaymentChoice choice = paymentChoice(c.type, c.paid, c.total, banks);
+    const PaymentChoice choice = paymentChoice(c.type, c.paid, c.total, banks, c.chosen);
     EXPECT_EQ(choice.mode, c.mode) << c.type << " " << c.paid;
     EXPECT_EQ(choice.bank, QString::fromLatin1(c.bank)) << c.type << " " << c.paid;
+    EXPECT_EQ(choice.account.has_value(), *c.bank != 0) << c.type << " " << c.paid;
   }
 }
 

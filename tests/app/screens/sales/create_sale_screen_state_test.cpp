@@ -293,10 +293,10 @@ TEST_F(SaleEditorTest, ANewSaleHandsItsPdfToWhatsApp) {
   ASSERT_EQ(transport.business.size(), 2u);
   EXPECT_EQ(transport.business[1].pdfFileName, "INV_24-25_007.pdf");
 
-  // An edit sends nothing and starts no rating.
+  // An edit sends the bill again while update messages are on, and starts no rating.
   auto reopened = edit(app->sales().front());
   ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
-  EXPECT_EQ(transport.business.size(), 2u);
+  EXPECT_EQ(transport.business.size(), 3u);
   EXPECT_EQ(ratings, 2);
 }
 
@@ -323,6 +323,29 @@ TEST_F(SaleEditorTest, EachKindSendsItsOwnNoticeOrNone) {
     EXPECT_EQ(transport.business[0].documentType, c.documentType);
     EXPECT_TRUE(transport.business[0].pdfBytes.isEmpty()) << c.label;
     EXPECT_TRUE(transport.business[0].text.startsWith("Hi Asha,\n")) << c.label;
+  }
+}
+
+// An edit sends the notice again while "Send Transaction Update Message" is on, and not once it
+// is off; a new document sends it either way.
+TEST_F(SaleEditorTest, AnEditSendsItsNoticeAgainOnlyWhileUpdateMessagesAreOn) {
+  for (const char* updates : {"true", "false"}) {
+    SCOPED_TRACE(updates);
+    app->updateSetting(QStringLiteral("msg_send_update"), QString::fromLatin1(updates));
+    transport.business.clear();
+    auto editor = openLabel(QStringLiteral("Estimate / Quotation"));
+    choose(*editor, asha);
+    setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    ASSERT_EQ(saveAndSettle(*editor).status, Status::saved);
+    ASSERT_EQ(transport.business.size(), 1u);
+    Invoice stored;
+    for (const Invoice& doc : app->invoicesOfKind(InvoiceType::estimate))
+      if (doc.id > stored.id) stored = doc;
+    auto reopened = edit(stored, QStringLiteral("Estimate / Quotation"));
+    reopened->draft().rows[0].qty = QStringLiteral("2");
+    reopened->recalculateAll();
+    ASSERT_EQ(saveAndSettle(*reopened).status, Status::saved);
+    EXPECT_EQ(transport.business.size(), std::string(updates) == "true" ? 2u : 1u);
   }
 }
 

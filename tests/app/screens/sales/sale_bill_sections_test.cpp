@@ -132,9 +132,14 @@ TEST_F(SaleBillSectionsTest, PaymentTypesOfTheDropDownAndOfTheDialogDiffer) {
   SaleEditorInputs in;
   in.onlineOrder = QVariantMap{{"customerName", "Ravi"}, {"paymentMethod", "ONLINE_UPI"}};
   auto online = open(in);
-  // One entry per bank name, after the fresh book's own account; the order's type comes last.
+  // One entry per account, after the fresh book's own account; the order's type comes last.
   EXPECT_EQ(online->paymentTypeChoices().join("|"),
-            "Cash|Bank Transfer|UPI / QR|Cheque|Credit|Bank: Primary Bank|Bank: HDFC|Bank: ICICI|UPI / Online");
+            "Cash|Bank Transfer|UPI / QR|Cheque|Credit|Bank: Primary Bank Account|Bank: HDFC Current|"
+            "Bank: HDFC Savings|Bank: ICICI|UPI / Online");
+  // The order was paid by UPI: into the account shown beside it, the fresh book's own first.
+  EXPECT_TRUE(online->showsPaymentAccount());
+  ASSERT_TRUE(online->paymentAccount());
+  EXPECT_EQ(online->paymentAccount()->accountDisplayName, "Primary Bank Account");
 
   auto editor = open();
   setRow(*editor, 0, QStringLiteral("Pen"), QStringLiteral("10"), QStringLiteral("100"));  // 1000
@@ -151,8 +156,10 @@ TEST_F(SaleBillSectionsTest, PaymentTypesOfTheDropDownAndOfTheDialogDiffer) {
   EXPECT_EQ(editor->draft().received, "0");
   EXPECT_TRUE(editor->draft().isReceived);  // the dialog leaves the tick
   EXPECT_FALSE(editor->draft().isCashSale);
-  editor->choosePaymentInDialog(QStringLiteral("Bank: HDFC"));
+  editor->choosePaymentInDialog(QStringLiteral("Bank: HDFC Savings"));
   EXPECT_EQ(editor->draft().received, "1000");  // nothing received: the grand total
+  ASSERT_TRUE(editor->paymentAccount());
+  EXPECT_EQ(editor->paymentAccount()->accountNumber, "5020");
   editor->choosePaymentType(QStringLiteral("Credit"));
   EXPECT_FALSE(editor->draft().isReceived);
   EXPECT_EQ(editor->draft().received, "0");

@@ -1,11 +1,14 @@
 #include "sale_editor_fixture.h"
 
 #include "core/billing/bill_totals.h"
+#include "core/billing/payment_accounts.h"
 #include "screens/billing_shared/attachment_dialog.h"
 #include "screens/billing_shared/bill_description_dialog.h"
 #include "screens/billing_shared/calculator_dialog.h"
 #include "screens/billing_shared/freight_sac_dialog.h"
+#include "screens/billing_shared/party_search_delegate.h"
 #include "screens/billing_shared/payment_type_dialog.h"
+#include "screens/parties/add_party_dialog.h"
 #include "screens/sales/billing_address_dialog.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/sales/invoice_settings_dialog.h"
@@ -21,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -71,12 +75,15 @@ class SaleEditorSectionsTest : public SaleEditorTest {
   void TearDown() override { window.reset(); }
 
   CreateSaleScreen& openPage(const QString& label = QStringLiteral("Sale Invoice")) {
+    SaleEditorInputs in;
+    in.documentLabel = label;
+    return openPage(in);
+  }
+  CreateSaleScreen& openPage(const SaleEditorInputs& in) {
     window = std::make_unique<QWidget>();
     window->resize(1366, 768);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    SaleEditorInputs in;
-    in.documentLabel = label;
     page = new CreateSaleScreen(*app, in, services());
     layout->addWidget(page);
     window->show();
@@ -294,9 +301,9 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   EXPECT_TRUE(state().draft().redeemPoints.isEmpty());
   EXPECT_FALSE(find<QFrame>("sale:loyaltyBox")->isVisible());  // B holds no points
 
-  // Saved with "Bank: HDFC" while the notes mention another bank.
+  // Saved with "Bank: HDFC Current" while the notes mention another bank.
   search(QStringLiteral("A"), QStringLiteral("A"));
-  pick(find<QComboBox>("sale:paymentType"), QStringLiteral("Bank: HDFC"));
+  pick(find<QComboBox>("sale:paymentType"), QStringLiteral("Bank: HDFC Current"));
   EXPECT_TRUE(find<QCheckBox>("sale:receivedBox")->isChecked());
   EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "1050");
   auto* notes = find<QPlainTextEdit>("sale:notes");
@@ -310,8 +317,8 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   settle();
   const Invoice& doc = onlyDocument(InvoiceType::sale);
   EXPECT_TRUE(doc.notes->startsWith("Bank: ICICI")) << doc.notes->toStdString();
-  EXPECT_TRUE(doc.notes->contains("\n[Bank: HDFC]")) << doc.notes->toStdString();
-  EXPECT_TRUE(doc.notes->endsWith("\n[Bank: HDFC]\n[Vehicle: BR01 1234]")) << doc.notes->toStdString();
+  EXPECT_TRUE(doc.notes->contains("\n[Bank: HDFC Current]")) << doc.notes->toStdString();
+  EXPECT_TRUE(doc.notes->endsWith("\n[Bank: HDFC Current]\n[Vehicle: BR01 1234]")) << doc.notes->toStdString();
   EXPECT_EQ(doc.paymentMode, PaymentMode::bankTransfer);
   qint64 hdfcId = 0, iciciId = 0;
   for (const BankAccount& account : app->bankAccounts()) {
@@ -326,6 +333,176 @@ TEST_F(SaleEditorSectionsTest, TotalsAndPayment) {
   const int hdfcRows = rowsOf(hdfcId), iciciRows = rowsOf(iciciId);
   EXPECT_EQ(hdfcRows, 1);
   EXPECT_EQ(iciciRows, 0);
+}
+
+// Two accounts of one bank besides the fresh book's own: each mode is stored with the account
+// shown beside it, whose balance and passbook take the money, and reopens on both.
+TEST_F(SaleEditorSectionsTest, EveryBankModeGoesIntoTheAccountChosenBesideIt) {
+  const auto account = [this](const char* name, const char* number) {
+    BankAccount a;
+    a.accountDisplayName = QString::fromUtf8(name);
+    a.bankName = QStringLiteral("HDFC");
+    a.accountNumber = QString::fromLatin1(number);
+    a.printDetailsInInvoice = false;
+    app->addBankAccount(a);
+    for (const BankAccount& added : app->bankAccounts())
+      if (added.accountDisplayName == a.accountDisplayName) return added;
+    ADD_FAILURE() << name;
+    return a;
+  };
+  const BankAccount current = account("HDFC Current", "5010");
+  const BankAccount savings = account("HDFC Savings", "5020");
+  const BankAccount primary = app->bankAccounts().front();  // the fresh book's, printed on invoices
+  const auto balanceOf = [this](const BankAccount& a) {
+    for (const BankAccount& now : app->bankAccounts())
+      if (now.id == a.id) return now.currentBalance;
+    return -1.0;
+  };
+  struct Case {
+    const char* type;
+    const char* chosen;  // the account picked beside the type; none keeps the one shown
+    PaymentMode mode;
+    const BankAccount* into;  // none: no bank row
+    const char* reopened;     // the type the bill reopens with
+  } cases[] = {
+      {"UPI / QR", "HDFC Savings (HDFC)", PaymentMode::upi, &savings, "UPI / QR"},
+      {"Cheque", "HDFC Current (HDFC)", PaymentMode::cheque, &current, "Cheque"},
+      {"Bank Transfer", "HDFC Savings (HDFC)", PaymentMode::bankTransfer, &savings, "Bank: HDFC Savings"},
+      {"Bank: HDFC Current", nullptr, PaymentMode::bankTransfer, &current, "Bank: HDFC Current"},
+      {"UPI / QR", nullptr, PaymentMode::upi, &primary, "UPI / QR"},
+      {"Cash", nullptr, PaymentMode::cash, nullptr, "Cash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " / " + (c.chosen ? c.chosen : "as shown"));
+    std::map<qint64, double> before;
+    for (const BankAccount& a : app->bankAccounts()) before[*a.id] = a.currentBalance;
+    openPage();
+    setRow(state(), 0, QStringLiteral("Pen"), QStringLiteral("1"), QStringLiteral("100"));
+    pick(find<QComboBox>("sale:paymentType"), QString::fromUtf8(c.type));
+    auto* box = find<QComboBox>("sale:paymentAccount");
+    ASSERT_EQ(box->isVisible(), c.into != nullptr);
+    if (c.chosen) pick(box, QString::fromUtf8(c.chosen));
+    if (c.into) {
+      EXPECT_EQ(box->currentText(), billing::paymentAccountLabel(*c.into));
+    }
+    find<QPushButton>("sale:save")->click();
+    settle();
+    Invoice doc;
+    for (const Invoice& stored : app->invoicesOfKind(InvoiceType::sale))
+      if (stored.id > doc.id) doc = stored;
+    ASSERT_GT(doc.paidAmount, 0);
+    EXPECT_EQ(doc.paymentMode, c.mode);
+    for (const BankAccount& a : app->bankAccounts()) {
+      int rows = 0;
+      for (const BankTransaction& row : helper.getBankTransactions(*a.id)) rows += row.linkedInvoiceId == doc.id;
+      const bool into = c.into && c.into->id == a.id;
+      EXPECT_EQ(rows, into ? 1 : 0) << a.accountDisplayName.toStdString();
+      EXPECT_NEAR(a.currentBalance, before[*a.id] + (into ? doc.paidAmount : 0), 1e-9)
+          << a.accountDisplayName.toStdString();
+    }
+
+    SaleEditorInputs again;
+    again.documentLabel = QStringLiteral("Sale Invoice");
+    again.invoice = doc;
+    openPage(again);
+    EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), QString::fromUtf8(c.reopened));
+    if (c.into) {
+      EXPECT_EQ(find<QComboBox>("sale:paymentAccount")->currentText(), billing::paymentAccountLabel(*c.into));
+    }
+    // Saved again unchanged, the money stays where it went.
+    find<QPushButton>("sale:save")->click();
+    settle();
+    if (c.into) {
+      EXPECT_NEAR(balanceOf(*c.into), before[*c.into->id] + doc.paidAmount, 1e-9);
+    }
+  }
+}
+
+// The search draws each customer with a badge and a chip in the colours of what they owe, marks
+// the chosen one, and "+ Create Party" saves a customer without choosing it; the picker's box
+// shows whether a party is chosen.
+TEST_F(SaleEditorSectionsTest, TheCustomerSearchShowsWhatEachOwesAndWhoIsChosen) {
+  const auto customer = [this](const char* name, double balance) {
+    Party p;
+    p.name = QString::fromUtf8(name);
+    p.type = PartyType::customer;
+    p.openingBalance = p.currentBalance = balance;
+    app->addParty(p);
+  };
+  customer("kiran", 99.5);
+  customer("Zoya", -1200);
+  openPage();
+  auto* end = find<QToolButton>("sale:clearParty");
+  const QString unchosenStyle = find<QFrame>("sale:partyBox")->styleSheet();
+  EXPECT_EQ(end->toolTip(), "Search");
+  search(QStringLiteral("A"), QStringLiteral("A"));
+  ASSERT_TRUE(state().draft().selectedParty);
+  EXPECT_EQ(end->toolTip(), "Clear");
+  EXPECT_NE(find<QFrame>("sale:partyBox")->styleSheet(), unchosenStyle);  // highlighted
+
+  struct Row {
+    const char* name;
+    const char* badge;
+    QColor badgeInk;
+    QString chip;
+    QColor chipInk;
+    bool chosen;
+  };
+  const Row rows[] = {
+      {"A", "A", theme::kInfo, QStringLiteral("✓ No Due"), theme::kMutedText, true},
+      {"kiran", "K", theme::kDanger, QStringLiteral("⚠ Due: ₹99.50"), theme::kDanger, false},
+      {"Zoya", "Z", theme::kInfo, QStringLiteral("✓ Adv: ₹1,200.00"), theme::kSuccess, false},
+  };
+  bool created = false;
+  whenOpen<QDialog>(
+      [&](QDialog* d) {
+        auto* list = d->findChild<QListView*>(QStringLiteral("sale:customerList"));
+        const QImage drawn = list->viewport()->grab().toImage();
+        for (const Row& row : rows) {
+          SCOPED_TRACE(row.name);
+          QModelIndex at;
+          for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 0).data().toString() == QString::fromUtf8(row.name)) at = list->model()->index(r, 0);
+          ASSERT_TRUE(at.isValid());
+          EXPECT_EQ(at.data(party_search::AvatarRole).toString(), QString::fromUtf8(row.badge));
+          EXPECT_EQ(at.data(party_search::AvatarInkRole).value<QColor>(), row.badgeInk);
+          EXPECT_EQ(at.data(party_search::ChipRole).toString(), row.chip);
+          EXPECT_EQ(at.data(party_search::ChipInkRole).value<QColor>(), row.chipInk);
+          EXPECT_EQ(at.data(party_search::SelectedRole).toBool(), row.chosen);
+          // The chosen customer's row is drawn on the highlight.
+          const QRect cell = list->visualRect(at);
+          const QRgb highlight = theme::tint(theme::kInfo, 0.10).rgb();
+          int lit = 0;
+          for (int y = cell.top(); y <= cell.bottom() && y < drawn.height(); ++y)
+            for (int x = cell.left(); x <= cell.right() && x < drawn.width(); ++x) lit += drawn.pixel(x, y) == highlight;
+          EXPECT_EQ(lit > cell.width() * 4, row.chosen) << lit << " of a cell " << cell.width() << "x" << cell.height()
+                                                       << " in " << drawn.width() << "x" << drawn.height();
+        }
+        // No match: the empty view's "+ Create Party".
+        QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("sale:customerQuery")), QStringLiteral("Nobody"));
+        auto* create = d->findChild<QPushButton*>(QStringLiteral("sale:createParty"));
+        ASSERT_TRUE(create->isVisible());
+        create->click();
+        created = true;
+      },
+      QStringLiteral("sale:customerSearch"));
+  find<QPushButton>("sale:partyPicker")->click();
+  settle();
+  ASSERT_TRUE(created);
+  auto* editor = window->findChild<AddPartyDialog*>();
+  ASSERT_NE(editor, nullptr);
+  editor->save(false);
+  settle();
+  bool stored = false;
+  for (const Party& p : app->customers()) stored = stored || p.name == "Nobody";
+  EXPECT_TRUE(stored);
+  ASSERT_TRUE(state().draft().selectedParty);
+  EXPECT_EQ(state().draft().selectedParty->name, "A");  // saved, but not chosen
+
+  end->click();
+  EXPECT_FALSE(state().draft().selectedParty);
+  EXPECT_EQ(end->toolTip(), "Search");
+  EXPECT_EQ(find<QFrame>("sale:partyBox")->styleSheet(), unchosenStyle);
 }
 
 TEST_F(SaleEditorSectionsTest, Dialogs) {
@@ -587,8 +764,9 @@ TEST_F(SaleEditorSectionsTest, ThePaymentTypeDialogAndTheDescription) {
   settle();
   EXPECT_EQ(entries.first(), "Cash");
   EXPECT_EQ(entries.last(), "Credit");
-  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC (5010)\nBalance: ₹2,500.40"))) << entries.join(" / ").toStdString();
-  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC");
+  EXPECT_TRUE(entries.contains(QStringLiteral("HDFC Current (5010)\nBalance: ₹2,500.40"))) << entries.join(" / ").toStdString();
+  EXPECT_EQ(find<QComboBox>("sale:paymentType")->currentText(), "Bank: HDFC Current");
+  EXPECT_EQ(find<QComboBox>("sale:paymentAccount")->currentText(), "HDFC Current (HDFC)");
   EXPECT_EQ(find<QLineEdit>("sale:received")->text(), "100");  // nothing received yet: the grand total
 
   // An empty description counts as added.

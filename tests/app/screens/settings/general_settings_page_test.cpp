@@ -54,16 +54,16 @@ class GeneralSettingsPageTest : public SettingsScreenTest {
 };
 
 TEST_F(GeneralSettingsPageTest, CardsFollowTheWidthThePageIsGiven) {
-  const std::vector<std::vector<GeneralCard>> three{{C::application, C::multiFirm, C::moreTransactions},
-                                                    {C::stockTransfer, C::customizeView, C::dataBackup},
-                                                    {C::dangerZone}};
+  const std::vector<std::vector<GeneralCard>> three{{C::application, C::multiFirm, C::historyAudit},
+                                                    {C::moreTransactions, C::stockTransfer, C::customizeView},
+                                                    {C::dataBackup, C::dangerZone}};
   const std::vector<std::vector<GeneralCard>> two{{C::application, C::multiFirm},
-                                                  {C::moreTransactions, C::stockTransfer},
-                                                  {C::customizeView, C::dataBackup},
-                                                  {C::dangerZone}};
+                                                  {C::historyAudit, C::moreTransactions},
+                                                  {C::stockTransfer, C::customizeView},
+                                                  {C::dataBackup, C::dangerZone}};
   std::vector<std::vector<GeneralCard>> one;
   for (C c : {C::application, C::multiFirm, C::moreTransactions, C::stockTransfer, C::customizeView, C::dataBackup,
-              C::dangerZone})
+              C::historyAudit, C::dangerZone})
     one.push_back({c});
   // The page on its own, so that nothing but the test decides its width.
   loadedState();
@@ -75,11 +75,25 @@ TEST_F(GeneralSettingsPageTest, CardsFollowTheWidthThePageIsGiven) {
     p.resize(width, 3000);
     EXPECT_EQ(p.shownRows(), rows);
   }
-  // The third row of the wide arrangement keeps 9 of 13 parts empty.
+  // The third row of the wide arrangement keeps 9 parts empty; the narrower one a third.
   EXPECT_EQ(generalCardRows(1050)[2].back().card, C::space);
   EXPECT_EQ(generalCardRows(1050)[2].back().stretch, 9);
-  // No switch stands for an audit trail that nothing keeps.
-  EXPECT_EQ(p.findChild<QWidget*>(QStringLiteral("setting:audit_trail")), nullptr);
+  EXPECT_EQ(generalCardRows(650)[3].back().card, C::space);
+}
+
+// "Audit Trail" is on unless stored off, says what it changes, and stores its value.
+TEST_F(GeneralSettingsPageTest, TheAuditTrailSwitchSaysWhatItKeepsAndStoresItsValue) {
+  GeneralSettingsPage& p = page();
+  auto* row = p.findChild<CheckboxRow*>(QStringLiteral("setting:audit_trail"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->label(), "Audit Trail");
+  EXPECT_TRUE(row->value());
+  EXPECT_TRUE(row->toolTip().startsWith("Records every backup and every change of team users"));
+  EXPECT_TRUE(p.card(GeneralCard::historyAudit)->isVisible());
+  row->box()->click();
+  QApplication::processEvents();
+  EXPECT_EQ(store.settings.value("audit_trail"), "false");
+  EXPECT_FALSE(row->value());
 }
 
 TEST_F(GeneralSettingsPageTest, TheGeneralPageAsAUserSeesIt) {
@@ -88,7 +102,7 @@ TEST_F(GeneralSettingsPageTest, TheGeneralPageAsAUserSeesIt) {
   EXPECT_EQ(general()->shownRows().size(), 3u) << "three cards a row beside the column";
   open({600, 1800}, QStringLiteral("GENERAL"));
   screenshot(window.get(), QStringLiteral("general_600"));
-  EXPECT_EQ(general()->shownRows().size(), 7u);
+  EXPECT_EQ(general()->shownRows().size(), 8u);
   EXPECT_TRUE(find(QStringLiteral("resetAllTransactions"))->isVisible());
 }
 

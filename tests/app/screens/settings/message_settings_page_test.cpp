@@ -111,7 +111,13 @@ TEST_F(MessageSettingsPageTest, ScreenshotsShowSettingsBesideOrAboveThePreview) 
     EXPECT_EQ(find<QWidget>(QStringLiteral("trigger:msg_trigger_sales")) != nullptr, width < 900)
         << "chips only in the narrow layout";
     EXPECT_EQ(line("outline:document"), "Sale Invoice:");
-    EXPECT_EQ(find<QWidget>(QStringLiteral("setting:msg_send_update")), nullptr) << "no switch that nothing reads";
+    // The recipients two to a line on the desktop: the update switch beside "Send Message to Party".
+    auto* toParty = find<QWidget>(QStringLiteral("setting:msg_send_to_party"));
+    auto* updates = find<CheckboxRow>(QStringLiteral("setting:msg_send_update"));
+    ASSERT_NE(updates, nullptr);
+    EXPECT_EQ(updates->label(), "Send Transaction Update Message");
+    EXPECT_TRUE(updates->toolTip().startsWith("When a saved bill, estimate, note or payment is edited"));
+    EXPECT_EQ(updates->mapTo(window.get(), QPoint()).y() == toParty->mapTo(window.get(), QPoint()).y(), width >= 900);
     screenshot(window.get(), QStringLiteral("message_%1").arg(width));
   }
 }

@@ -1,5 +1,7 @@
 #include "page_width_checks.h"
 #include "shell_fixture.h"
+#include "support/fake_platform.h"
+#include "support/pdf_tools.h"
 
 #include "providers/app_provider_root_state.h"
 #include "screens/billing_shared/document_register_frame.h"
@@ -12,11 +14,13 @@
 #include "screens/sales/create_sale_screen.h"
 #include "screens/shell/zelk_notification_sheet.h"
 #include "widgets/elided_label.h"
+#include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
 #include "zelk_books_app.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -235,6 +239,62 @@ TEST_F(ShellTest, ShortcutsActAfterActivationButNotWhileADialogHasTheFocus) {
   });
   screen.showShortcutsDialog();
   EXPECT_FALSE(pagePushed);
+}
+
+// Ctrl+P prints the invoice of the register's current row, as its print action does; a page
+// with nothing open to print says so. The shortcuts dialog lists the key.
+TEST_F(ShellTest, CtrlPPrintsTheOpenDocumentAndTheShortcutsDialogListsIt) {
+  ScopedFakePlatform platform;
+  Invoice sale;
+  sale.id = 1;
+  sale.type = InvoiceType::sale;
+  sale.invoiceNumber = QStringLiteral("INV-7");
+  sale.partyName = QStringLiteral("Asha Stores");
+  sale.date = QStringLiteral("2026-12-14");
+  sale.subtotal = sale.grandTotal = sale.balanceDue = 500;
+  store.company(store.activeId).invoices = {sale};
+  makeState();
+  auto& screen = makeShell();
+  QTest::keyClick(screen.frame(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(messageBarText(), "Nothing to print here: choose an invoice in a register, or open a report.");
+  EXPECT_TRUE(platform.printing->printed.isEmpty());
+
+  screen.shell().showSalesTab(QStringLiteral("Sale Invoice"));
+  settle();
+  auto* table = screen.currentPage()->findChild<QTableView*>(QStringLiteral("sales:table"));
+  ASSERT_NE(table, nullptr);
+  table->setFocus();
+  table->setCurrentIndex(table->model()->index(0, 0));
+  // The invoice's print preview opens, as the register's own Print does; its Print prints it.
+  QString previewed;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* preview = qobject_cast<InvoicePrintPreviewDialog*>(w);
+      if (!preview || !preview->isVisible()) continue;
+      previewed = pdf::text(preview->shownPdf());
+      preview->printNow();
+      preview->reject();
+      return;
+    }
+    ADD_FAILURE() << "no print preview open";
+  });
+  QTest::keyClick(table, Qt::Key_P, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(previewed.contains("INV-7")) << previewed.toStdString();
+  ASSERT_EQ(platform.printing->printed.size(), 1);
+  EXPECT_TRUE(pdf::text(platform.printing->printed[0]).contains("INV-7"));
+
+  QStringList keys;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    for (QLabel* label : dialog->findChildren<QLabel*>()) keys << label->text();
+    dialog->close();
+  });
+  screen.showShortcutsDialog();
+  const qsizetype at = keys.indexOf(QStringLiteral("Ctrl + P"));
+  ASSERT_GE(at, 1) << keys.join(" | ").toStdString();
+  EXPECT_EQ(keys[at - 1], "Print Invoice / Financial Report");
 }
 
 TEST_F(ShellTest, NoticesAreRefreshedAfterTheFirstFrameAndEveryThirtySeconds) {

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QMenu>
+#include <QSysInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -92,7 +93,12 @@ TEST_F(SyncBackupPageTest, TheAccountCardShowsTheStoredNumberAndItsMenuOpensTheP
   settle();
   EXPECT_EQ(child<QLabel>("accountNumber")->text(), "") << "a stored empty number wins over the company's phone";
   auto* menu = child<QMenu>("accountMenuList");
-  ASSERT_EQ(menu->actions().size(), 1) << "no switch without the shell's switch step";
+  ASSERT_EQ(menu->actions().size(), 2) << "no switch without the shell's switch step";
+  EXPECT_EQ(menu->actions()[1]->text(), "Connected Devices (1)");
+  menu->actions()[1]->trigger();
+  settle();
+  EXPECT_EQ(lastMessage(), "Connected device: this PC (" + QSysInfo::machineHostName() +
+                               "). Other PCs that sync these books through the cloud are not listed.");
   menu->actions()[0]->trigger();
   settle();
   auto* profile = window->findChild<BusinessProfileDialog*>();
@@ -104,9 +110,10 @@ TEST_F(SyncBackupPageTest, TheAccountCardShowsTheStoredNumberAndItsMenuOpensTheP
   switchAccount = [&switches] { ++switches; };
   open();
   menu = child<QMenu>("accountMenuList");
-  ASSERT_EQ(menu->actions().size(), 2);
+  ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_EQ(menu->actions()[0]->text(), "Manage Profile");
   EXPECT_EQ(menu->actions()[1]->text(), "Switch Mobile Number");
+  EXPECT_EQ(menu->actions()[2]->text(), "Connected Devices (1)");
   menu->actions()[1]->trigger();
   EXPECT_EQ(switches, 1);
   EXPECT_FALSE(lastMessage().contains("not available"));

@@ -74,6 +74,18 @@ TEST_F(TeamUsersTest, AStockKeeperAddedWithoutTouchingTheGridStoresTheRoleDefaul
   EXPECT_EQ(table->model()->index(0, UserActivityModel::kInitial).data().toString(), "A");
 }
 
+// With "Audit Trail" off the user is saved and the activity list gains nothing.
+TEST_F(TeamUsersTest, WithTheAuditTrailOffAnAddedUserLeavesNoActivity) {
+  helper.setSetting(QStringLiteral("audit_trail"), QStringLiteral("false"));
+  open();
+  click("addUsers");
+  fill("Meena Gupta", "9876511111");
+  click("saveUser");
+  EXPECT_EQ(lastMessage(), "User Meena Gupta saved successfully!");
+  EXPECT_EQ(db().queryOne("SELECT COUNT(*) AS n FROM user_activities")["n"].get<qint64>(), 0);
+  EXPECT_TRUE(screen->userActivities().empty());
+}
+
 TEST_F(TeamUsersTest, WarningCellsAskBeforeTheyTickAndChangeRoleRestartsTheGrid) {
   open();
   click("addUsers");

@@ -162,7 +162,14 @@ TEST_F(WhatsAppCentreTest, TheRouteTheCopyAndTheOwnNumberAreStoredAsTheSenderRea
   EXPECT_EQ(state->getSetting("wa_send_via_mode"), "ZelkBooks");
   EXPECT_EQ(state->getSetting("message_type"), "ZelkBooks");
 
-  EXPECT_EQ(child<QCheckBox>("whatsapp:sendUpdate"), nullptr) << "no box that nothing reads";
+  // "Send Transaction Update Message" beside "Send Message to Party", stored where the editors read it.
+  auto* updates = child<QCheckBox>("whatsapp:sendUpdate");
+  ASSERT_NE(updates, nullptr);
+  EXPECT_TRUE(updates->isChecked());
+  EXPECT_EQ(updates->mapTo(screen, QPoint()).y(), child<QCheckBox>("whatsapp:sendToParty")->mapTo(screen, QPoint()).y());
+  updates->click();
+  settle();
+  EXPECT_EQ(state->getSetting("msg_send_update"), "false");
   child<QCheckBox>("whatsapp:copyToSelf")->click();
   child<QLineEdit>("whatsapp:selfPhone")->setText("  91234 56780 ");
   child<QPushButton>("whatsapp:saveSelfPhone")->click();
