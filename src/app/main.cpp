@@ -22,6 +22,7 @@
 #include "screens/sync_backup/auto_backup_scheduler.h"
 #include "services/device_identity_service.h"
 #include "services/file_download_service.h"
+#include "widgets/dialog_size_lock.h"
 #include "widgets/message_bar.h"
 #include "widgets/saved_file_bar.h"
 #include "widgets/start_notice_view.h"
@@ -142,6 +143,7 @@ extern "C" int zelkbooks_app_main(int argc, const char* const* args, QWidget* wi
       printing->setFileFolder(FileDownloadService::exportFolder());
     applyApplicationTheme();
     installWheelGuard();
+    installDialogSizeLock();
     if (!booksCanBeOpened(window)) return 0;
     // Every service that reads an address or a token of its own reads it from the books.
     setAppSettings(&DBHelper::instance());

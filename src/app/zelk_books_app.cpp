@@ -89,8 +89,6 @@ QWidget* placeholderScreen(const QString& objectName, const QString& title) {
   return screen;
 }
 
-double easeOutCubic(double t) { return 1 - std::pow(1 - t, 3); }
-double easeInCubic(double t) { return t * t * t; }
 
 }  // namespace
 
@@ -166,11 +164,6 @@ void ZelkBooksApp::rebuild() {
     QWidget* replacement = unlocking ? parked_.data() : makeScreen(screen, splashMs);
     replacement->setParent(this);
     replacement->setGeometry(rect());
-    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(current_->graphicsEffect())) {
-      auto* copy = new QGraphicsOpacityEffect(replacement);
-      copy->setOpacity(effect->opacity());
-      replacement->setGraphicsEffect(copy);
-    }
     if (locking) {
       QWidget* focused = QApplication::focusWidget();
       parkedFocus_ = focused && current_->isAncestorOf(focused) ? focused : nullptr;
@@ -183,6 +176,8 @@ void ZelkBooksApp::rebuild() {
     currentScreen_ = screen;
     replacement->show();
     replacement->raise();
+    // A fade under way goes on over the new screen.
+    if (outgoing_) outgoing_->raise();
     if (unlocking) {
       parked_ = nullptr;
       // The screen's own start puts the keyboard where it belongs when the place it had is gone.
@@ -229,39 +224,37 @@ void ZelkBooksApp::onSplashFinished() {
 }
 
 void ZelkBooksApp::startCrossFade() {
-  auto* in = new QGraphicsOpacityEffect(current_);
-  in->setOpacity(0);
-  current_->setGraphicsEffect(in);
+  // The screen coming in stands at once beneath a still picture of the one going, which fades.
+  // Fading the live screen instead would nest its own effects (the keypad's dimming) inside the
+  // fade, and Qt draws nested effects out of place.
   if (outgoing_) {
-    auto* out = new QGraphicsOpacityEffect(outgoing_);
-    out->setOpacity(1);
-    outgoing_->setGraphicsEffect(out);
+    auto* still = new QLabel(this);
+    still->setObjectName(QStringLiteral("outgoingScreen"));
+    still->setPixmap(outgoing_->grab());
+    still->setScaledContents(true);
+    still->setGeometry(rect());
+    outgoing_->hide();
+    outgoing_->deleteLater();
+    outgoing_ = still;
+    auto* fade = new QGraphicsOpacityEffect(still);
+    fade->setOpacity(1);
+    still->setGraphicsEffect(fade);
+    still->show();
+    still->raise();
   }
-  fadeStartMs_ = clock_.steadyMs();
-  fadeTimer_ = timers_.repeating(16, [this] { stepCrossFade(); });
-  fadeEnd_ = timers_.singleShot(kCrossFadeMs, [this] { endCrossFade(); });
-}
-
-void ZelkBooksApp::stepCrossFade() {
-  const double t = std::clamp(static_cast<double>(clock_.steadyMs() - fadeStartMs_) / kCrossFadeMs, 0.0, 1.0);
-  if (current_) {
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(current_->graphicsEffect())) e->setOpacity(easeOutCubic(t));
-  }
-  if (outgoing_) {
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(outgoing_->graphicsEffect())) e->setOpacity(1 - easeInCubic(t));
-  }
-  if (t >= 1) endCrossFade();
+  fade_.start(1, 0, kCrossFadeMs, QEasingCurve(QEasingCurve::InCubic), [this](double opacity) {
+    if (!outgoing_) return;
+    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(outgoing_->graphicsEffect())) e->setOpacity(opacity);
+  }, [this] { endCrossFade(); });
 }
 
 void ZelkBooksApp::endCrossFade() {
-  if (fadeTimer_) fadeTimer_->cancel();
-  if (fadeEnd_) fadeEnd_->cancel();
+  fade_.stop();
   if (outgoing_) {
     outgoing_->hide();
     outgoing_->deleteLater();
     outgoing_ = nullptr;
   }
-  if (current_) current_->setGraphicsEffect(nullptr);
 }
 
 void ZelkBooksApp::applyTextScale() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "widgets/motion.h"
 #include "widgets/theme.h"
 
 #include <functional>
@@ -106,7 +107,6 @@ class ZelkBooksApp : public QWidget {
   void onSplashFinished();
   QWidget* makeScreen(RootScreen screen, int splashMs);
   void startCrossFade();
-  void stepCrossFade();
   void endCrossFade();
   void applyTextScale();
   void dropParkedShell();
@@ -131,9 +131,7 @@ class ZelkBooksApp : public QWidget {
   // A close is being asked about: another one meanwhile (a second click, the session's end)
   // waits for that answer instead of closing the window under the question.
   bool askingToClose_ = false;
-  std::int64_t fadeStartMs_ = 0;
-  std::unique_ptr<TimerHandle> fadeTimer_;
-  std::unique_ptr<TimerHandle> fadeEnd_;
+  Motion fade_{clock_, timers_};
   std::function<QWidget*()> shellFactory_;
   std::function<SignInScreen*()> signInFactory_;
   std::function<QWidget*()> passcodeLockFactory_;

@@ -144,6 +144,36 @@ TEST_F(RootTest, UnregisteredSplashLastsNineHundredMillisecondsThenSignIn) {
   EXPECT_FALSE(root->isTransitioning());
 }
 
+// Qt draws an effect nested inside another out of place: the keypad's dimming inside a fading
+// screen put its keys in the window's corner. The fade runs over a still picture instead.
+TEST_F(RootTest, TheSplashFadesOverThePinScreenWithoutNestingItsEffects) {
+  registerUser();
+  state.passcodeEnabled = true;
+  auto root = makeRoot(true);
+  timers.advance(500);
+  ASSERT_EQ(root->currentScreen(), RootScreen::PasscodeLock);
+  ASSERT_TRUE(root->isTransitioning());
+  timers.advance(ZelkBooksApp::kCrossFadeMs / 2);
+  QApplication::processEvents();
+  for (auto* widget : root->findChildren<QWidget*>()) {
+    if (!widget->graphicsEffect() || !widget->isVisible()) continue;
+    for (QWidget* up = widget->parentWidget(); up && up != root.get(); up = up->parentWidget())
+      EXPECT_EQ(up->graphicsEffect(), nullptr) << widget->objectName().toStdString() << " inside "
+                                               << up->objectName().toStdString();
+  }
+  EXPECT_EQ(root->currentWidget()->graphicsEffect(), nullptr) << "the PIN screen stands as it will stay";
+  auto* still = root->findChild<QLabel*>(QStringLiteral("outgoingScreen"));
+  ASSERT_NE(still, nullptr);
+  EXPECT_TRUE(still->isVisible());
+  EXPECT_EQ(still->geometry(), root->rect());
+  timers.advance(ZelkBooksApp::kCrossFadeMs / 2 - 1);
+  EXPECT_TRUE(root->isTransitioning());
+  timers.advance(1);
+  EXPECT_FALSE(root->isTransitioning());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(root->findChild<QLabel*>(QStringLiteral("outgoingScreen")), nullptr);
+}
+
 TEST_F(RootTest, RegisteredWithPasscodeLocksAndUnlockSwapsToTheShellAtOnce) {
   registerUser();
   state.passcodeEnabled = true;

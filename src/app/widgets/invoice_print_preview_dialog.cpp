@@ -6,6 +6,7 @@
 #include "models/document_rights.h"
 #include "services/pdf_invoice_service.h"
 #include "utils/money_format.h"
+#include "widgets/dialog_size_lock.h"
 #include "widgets/message_bar.h"
 #include "widgets/pdf_pages.h"
 #include "widgets/share_notice.h"
@@ -29,6 +30,7 @@ constexpr int kPageWidthPx = 760;
 InvoicePrintPreviewDialog::InvoicePrintPreviewDialog(Business business, Invoice invoice, const QString& theme, zelk::StateAccess* state,
                                                      QWidget* parent, std::optional<QString> copy)
     : QDialog(parent), business_(std::move(business)), invoice_(std::move(invoice)), state_(state), copy_(std::move(copy)) {
+  setProperty(zelk::kResizableDialog, true);
   selectedTheme_ = PdfInvoiceService::previewThemeFor(theme);
   setWindowTitle(QStringLiteral("Invoice Print Preview"));
   setModal(true);

@@ -3,6 +3,7 @@
 #include "core/utils/debug_log.h"
 #include "platform/platform_plugin.h"
 #include "services/private_share_folder.h"
+#include "widgets/dialog_size_lock.h"
 #include "widgets/message_bar.h"
 #include "widgets/pdf_pages.h"
 #include "widgets/share_notice.h"
@@ -33,6 +34,7 @@ PrintFormat a4LandscapeFormat() { return {QStringLiteral("A4 Landscape"), QSizeF
 PdfPreviewDialog::PdfPreviewDialog(QByteArray pdf, Texts texts, PrintFormat format, QWidget* parent)
     : QDialog(parent), pdf_(std::move(pdf)), texts_(std::move(texts)), format_(std::move(format)) {
   setObjectName(QStringLiteral("pdfPreview"));
+  setProperty(kResizableDialog, true);
   setWindowTitle(texts_.title);
   setModal(true);
   const QWidget* window = parent ? parent->window() : nullptr;

@@ -1,15 +1,12 @@
 #include "widgets/register_filter_bar.h"
 
+#include "widgets/flow_layout.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 
 namespace zelk {
@@ -20,12 +17,7 @@ constexpr int kPickerMaxWidth = 220;
 }  // namespace
 
 RegisterFilterBar::RegisterFilterBar(const QString& prefix, QWidget* parent) : QWidget(parent), prefix_(prefix) {
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* content = new QWidget;
-  row_ = new QHBoxLayout(content);
-  row_->setContentsMargins(0, 0, 0, 0);
-  row_->setSpacing(8);
+  row_ = new FlowLayout(8, this);
   auto* caption = new QLabel(QStringLiteral("Filter by :"));
   theme::setRole(caption, "muted");
   row_->addWidget(caption);
@@ -39,21 +31,6 @@ RegisterFilterBar::RegisterFilterBar(const QString& prefix, QWidget* parent) : Q
   theme::setRole(chip_, "outline");
   connect(chip_, &QPushButton::clicked, this, &RegisterFilterBar::chipClicked);
   row_->addWidget(chip_);
-  row_->addStretch(1);
-
-  scroll_ = new QScrollArea;
-  scroll_->setWidget(content);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  content->ensurePolished();
-  scroll_->setFixedHeight(period_->sizeHint().height() + scroll_->horizontalScrollBar()->sizeHint().height() + 8);
-  outer->addWidget(scroll_);
-}
-
-void RegisterFilterBar::setNarrow(bool narrow) {
-  scroll_->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void RegisterFilterBar::setPeriods(const QStringList& periods, const QString& current) {
@@ -70,8 +47,8 @@ void RegisterFilterBar::setPeriods(const QStringList& periods, const QString& cu
 void RegisterFilterBar::setChipText(const QString& text) { chip_->setText(text); }
 
 void RegisterFilterBar::addControl(QWidget* control, bool first) {
-  // After the caption, or before the stretch at the end.
-  row_->insertWidget(first ? 1 : row_->count() - 1, control);
+  // After the caption, or at the end.
+  row_->insertWidget(first ? 1 : row_->count(), control);
 }
 
 QComboBox* RegisterFilterBar::addPicker(const QString& name, const std::vector<std::pair<QString, QVariant>>& entries) {
@@ -82,8 +59,7 @@ QComboBox* RegisterFilterBar::addPicker(const QString& name, const std::vector<s
   // pushing the row wider than the page.
   picker->setMaximumWidth(kPickerMaxWidth);
   setPickerEntries(picker, entries, QVariant());
-  // Before the stretch at the end.
-  row_->insertWidget(row_->count() - 1, picker);
+  row_->addWidget(picker);
   return picker;
 }
 

@@ -9,16 +9,15 @@
 #include <vector>
 
 class QComboBox;
-class QHBoxLayout;
 class QPushButton;
-class QScrollArea;
 
 namespace zelk {
 
-// The filter row of a register, scrolling sideways when narrow (without a bar in the narrow
-// layout, as a phone's row does): "Filter by :", the period
-// picker, the date chip, then the page's own pickers. Object names start with the page's
-// prefix ("sales:period", "sales:dateChip").
+class FlowLayout;
+
+// The filter row of a register: "Filter by :", the period picker, the date chip, then the
+// page's own pickers, wrapping onto a further line where the page is too narrow for them all.
+// Object names start with the page's prefix ("sales:period", "sales:dateChip").
 class RegisterFilterBar : public QWidget {
   Q_OBJECT
  public:
@@ -37,9 +36,6 @@ class RegisterFilterBar : public QWidget {
   // A control of the page's own: `first` puts it before the period picker, else after the others.
   void addControl(QWidget* control, bool first = false);
 
-  // The narrow layout hides the row's scroll bar; the row still scrolls.
-  void setNarrow(bool narrow);
-
   QComboBox* periodPicker() const { return period_; }
   QPushButton* dateChip() const { return chip_; }
 
@@ -49,10 +45,9 @@ class RegisterFilterBar : public QWidget {
 
  private:
   QString prefix_;
-  QHBoxLayout* row_ = nullptr;
+  FlowLayout* row_ = nullptr;
   QComboBox* period_ = nullptr;
   QPushButton* chip_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
 };
 
 }  // namespace zelk

@@ -2,16 +2,14 @@
 
 #include "widgets/theme.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zelk {
 namespace {
 
-constexpr int kNarrowCardWidth = 190;
+constexpr int kNarrowColumns = 2;
 
 }  // namespace
 
@@ -69,42 +67,27 @@ void RegisterFigureCard::elide() {
 }
 
 RegisterKeyFigures::RegisterKeyFigures(const QString& prefix, int count, QWidget* parent) : QWidget(parent) {
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* content = new QWidget;
-  auto* row = new QHBoxLayout(content);
-  row_ = row;
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+  grid_ = new QGridLayout(this);
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setSpacing(12);
   for (int i = 0; i < count; ++i) {
     auto* card = new RegisterFigureCard;
     card->setObjectName(prefix + QStringLiteral(":card:") + QString::number(i));
     cards_.push_back(card);
-    row->addWidget(card, 1);
   }
-  scroll_ = new QScrollArea;
-  scroll_->setWidget(content);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  outer->addWidget(scroll_);
-  cards_.front()->set(QStringLiteral("X"), QStringLiteral("0"), QStringLiteral("x"), theme::kText, theme::kText);
-  content->ensurePolished();
-  scroll_->setFixedHeight(content->sizeHint().height() + scroll_->horizontalScrollBar()->sizeHint().height() + 6);
+  place();
 }
 
 void RegisterKeyFigures::setNarrow(bool narrow) {
+  if (narrow == narrow_) return;
   narrow_ = narrow;
-  row_->setAlignment(narrow ? Qt::AlignLeft : Qt::Alignment());
-  scroll_->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  for (RegisterFigureCard* card : cards_) {
-    if (narrow) card->setFixedWidth(kNarrowCardWidth);
-    else {
-      card->setMinimumWidth(0);
-      card->setMaximumWidth(QWIDGETSIZE_MAX);
-    }
-  }
+  place();
+}
+
+void RegisterKeyFigures::place() {
+  const int columns = narrow_ ? kNarrowColumns : static_cast<int>(cards_.size());
+  for (int i = 0; i < static_cast<int>(cards_.size()); ++i) grid_->addWidget(cards_[static_cast<size_t>(i)], i / columns, i % columns);
+  for (int c = 0; c < static_cast<int>(cards_.size()); ++c) grid_->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
 }  // namespace zelk

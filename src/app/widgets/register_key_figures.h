@@ -6,9 +6,8 @@
 
 #include <vector>
 
-class QHBoxLayout;
+class QGridLayout;
 class QLabel;
-class QScrollArea;
 
 namespace zelk {
 
@@ -36,8 +35,8 @@ class RegisterFigureCard : public QFrame {
   QColor colours_[2];
 };
 
-// The row of a register's key figures: wide, the cards share the width; narrow, they keep a
-// small width of their own in a row that scrolls sideways without a bar, as a phone's does.
+// The row of a register's key figures: wide, the cards share the width in one row; narrow, two
+// share each line, so none is cut at the right.
 class RegisterKeyFigures : public QWidget {
   Q_OBJECT
  public:
@@ -46,9 +45,10 @@ class RegisterKeyFigures : public QWidget {
   void setNarrow(bool narrow);
 
  private:
+  void place();
+
   std::vector<RegisterFigureCard*> cards_;
-  QScrollArea* scroll_ = nullptr;
-  QHBoxLayout* row_ = nullptr;
+  QGridLayout* grid_ = nullptr;
   bool narrow_ = false;
 };
 

@@ -1,10 +1,10 @@
 #include "screens/auth/brand_showcase.h"
 
 #include "screens/auth/welcome_parts.h"
+#include "widgets/flow_layout.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -84,14 +84,13 @@ BrandShowcase::BrandShowcase(QWidget* parent) : QWidget(parent) {
   layout->addWidget(description);
   layout->addSpacing(6);
 
-  // Two badges a row; the panel is at least 468 pixels wide on a 900-pixel window.
-  auto* badges = new QGridLayout;
-  badges->setSpacing(12);
-  badges->addWidget(showcaseBadge(QStringLiteral("10s Quick Billing"), QStringLiteral("GST & Thermal POS Bills in 1 Tap"), Symbol::bolt), 0, 0);
-  badges->addWidget(showcaseBadge(QStringLiteral("WhatsApp Receipts"), QStringLiteral("Auto-share PDF Invoices & Reminders"), Symbol::chat), 0, 1);
-  badges->addWidget(showcaseBadge(QStringLiteral("Inventory & Barcode"), QStringLiteral("Real-time stock alerts & scanner"), Symbol::box), 1, 0);
-  badges->addWidget(showcaseBadge(QStringLiteral("Offline + Cloud Sync"), QStringLiteral("Zero-internet speed with cloud safety"), Symbol::cloudDone), 1, 1);
-  badges->setColumnStretch(2, 1);
+  // As many badges a row as the panel holds; the others wrap onto further rows.
+  auto* badges = new FlowLayout(12);
+  badges->setObjectName(QStringLiteral("showcaseBadges"));
+  badges->addWidget(showcaseBadge(QStringLiteral("10s Quick Billing"), QStringLiteral("GST & Thermal POS Bills in 1 Tap"), Symbol::bolt));
+  badges->addWidget(showcaseBadge(QStringLiteral("WhatsApp Receipts"), QStringLiteral("Auto-share PDF Invoices & Reminders"), Symbol::chat));
+  badges->addWidget(showcaseBadge(QStringLiteral("Inventory & Barcode"), QStringLiteral("Real-time stock alerts & scanner"), Symbol::box));
+  badges->addWidget(showcaseBadge(QStringLiteral("Offline + Cloud Sync"), QStringLiteral("Zero-internet speed with cloud safety"), Symbol::cloudDone));
   layout->addLayout(badges);
   layout->addStretch(1);
 

@@ -96,8 +96,9 @@ CompanyProfileForm::CompanyProfileForm(const CompanyProfile& p, QWidget* parent)
   auto pair = [form](QWidget* left, QWidget* right) {
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
-    row->addWidget(left, 1);
-    row->addWidget(right, 1);
+    // Level at the top: a note under one field must not push the other's label down.
+    row->addWidget(left, 1, Qt::AlignTop);
+    row->addWidget(right, 1, Qt::AlignTop);
     form->addLayout(row);
   };
 

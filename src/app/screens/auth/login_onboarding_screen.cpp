@@ -162,7 +162,7 @@ void LoginOnboardingScreen::rebuildView() {
   if (wide) {
     view = buildWideLayout();
   } else if (step_ == kWelcome) {
-    carousel_ = new WelcomeCarousel(carouselPage_);
+    carousel_ = new WelcomeCarousel(carouselPage_, *services_.clock, *services_.timers);
     connect(carousel_, &WelcomeCarousel::pageChanged, this, [this](int page) {
       carouselPage_ = page;
       restartAutoSlide();
@@ -267,7 +267,7 @@ void LoginOnboardingScreen::restartAutoSlide() {
 void LoginOnboardingScreen::autoSlideTick() {
   // Runs for the screen's whole life; it moves the slides only while they are shown.
   if (step_ != kWelcome || !carousel_) return;
-  carousel_->next();
+  carousel_->advance();
 }
 
 // ---- Number and code -----------------------------------------------------------------------

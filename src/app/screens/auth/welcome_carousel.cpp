@@ -2,6 +2,7 @@
 
 #include "core/utils/asset_path.h"
 #include "screens/auth/welcome_parts.h"
+#include "widgets/slide_pager.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -13,9 +14,10 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace zelk {
 namespace {
@@ -204,7 +206,8 @@ QWidget* reminderMock() {
 
 }  // namespace
 
-WelcomeCarousel::WelcomeCarousel(int page, QWidget* parent) : QWidget(parent) {
+WelcomeCarousel::WelcomeCarousel(int page, const Clock& clock, TimerSource& timers, QWidget* parent)
+    : QWidget(parent), dotMotion_(std::make_unique<Motion>(clock, timers)) {
   setObjectName(QStringLiteral("welcomeCarousel"));
   background_ = QPixmap(assetPath(QStringLiteral("images/bg_pre_signup.png")));
   auto* outer = new QHBoxLayout(this);
@@ -237,17 +240,22 @@ WelcomeCarousel::WelcomeCarousel(int page, QWidget* parent) : QWidget(parent) {
   brand->addWidget(skip);
   layout->addLayout(brand);
 
-  pages_ = new QStackedWidget;
-  pages_->setObjectName(QStringLiteral("carouselPages"));
-  pages_->addWidget(slide(dashboardMock(), QStringLiteral("Everything You Want In"), QStringLiteral("One Modern Dashboard"),
+  pager_ = new SlidePager(clock, timers);
+  pager_->setObjectName(QStringLiteral("carouselPages"));
+  pager_->addPage(slide(dashboardMock(), QStringLiteral("Everything You Want In"), QStringLiteral("One Modern Dashboard"),
                           QStringLiteral("Get complete financial visibility of sales, purchases, stock & receivables instantly.")));
-  pages_->addWidget(slide(invoiceMock(), QStringLiteral("Create GST Invoices"), QStringLiteral("And Share Them Digitally"),
+  pager_->addPage(slide(invoiceMock(), QStringLiteral("Create GST Invoices"), QStringLiteral("And Share Them Digitally"),
                           QStringLiteral("Share professional GST bills on WhatsApp with payment link & print with 1 tap.")));
-  pages_->addWidget(slide(stockMock(), QStringLiteral("Manage All Your Items"), QStringLiteral("At One Place"),
+  pager_->addPage(slide(stockMock(), QStringLiteral("Manage All Your Items"), QStringLiteral("At One Place"),
                           QStringLiteral("Track live stock levels, barcodes, serial/IMEI numbers and get automated low stock alerts.")));
-  pages_->addWidget(slide(reminderMock(), QStringLiteral("Send Reminders And"), QStringLiteral("Get Paid 3x Faster"),
+  pager_->addPage(slide(reminderMock(), QStringLiteral("Send Reminders And"), QStringLiteral("Get Paid 3x Faster"),
                           QStringLiteral("Automatic payment reminders with instant UPI payment links directly on customer WhatsApp.")));
-  layout->addWidget(pages_, 1);
+  layout->addWidget(pager_, 1);
+  connect(pager_, &SlidePager::pageChanged, this, [this](int shown) {
+    page_ = shown;
+    refreshNavigation();
+    emit pageChanged(page_);
+  });
 
   auto* nav = new QHBoxLayout;
   nav->setSpacing(6);
@@ -289,24 +297,43 @@ WelcomeCarousel::WelcomeCarousel(int page, QWidget* parent) : QWidget(parent) {
   layout->addLayout(badges);
 
   page_ = std::clamp(page, 0, kSlides - 1);
-  pages_->setCurrentIndex(page_);
+  pager_->moveTo(page_, 0);
+  for (int i = 0; i < kSlides; ++i) dots_[i]->setFixedWidth(i == page_ ? kDotWide : kDotShort);
   refreshNavigation();
 }
 
+WelcomeCarousel::~WelcomeCarousel() = default;
+
 void WelcomeCarousel::setPage(int page) {
-  page_ = ((page % kSlides) + kSlides) % kSlides;
-  pages_->setCurrentIndex(page_);
-  refreshNavigation();
-  emit pageChanged(page_);
+  const int shown = ((page % kSlides) + kSlides) % kSlides;
+  if (shown == page_) {
+    // Nothing moves, but it still counts as the user's doing.
+    emit pageChanged(page_);
+    return;
+  }
+  pager_->moveTo(shown, kUserMoveMs, Motion::easeInOut());
+}
+
+void WelcomeCarousel::advance() {
+  pager_->moveTo((page_ + 1) % kSlides, kAutoSlideMoveMs, QEasingCurve(QEasingCurve::InOutCubic));
 }
 
 void WelcomeCarousel::refreshNavigation() {
   previous_->setEnabled(page_ >= 1);
+  dotsFrom_.clear();
   for (int i = 0; i < dots_.size(); ++i) {
-    const bool current = i == page_;
-    dots_[i]->setFixedWidth(current ? 24 : 7);
+    dotsFrom_ << dots_[i]->width();
     dots_[i]->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 3px; background: %1; }")
-                                .arg(current ? theme::kPrimary.name() : theme::kBorder.name()));
+                                .arg(i == page_ ? theme::kPrimary.name() : theme::kBorder.name()));
+  }
+  dotMotion_->start(0, 1, kDotMs, Motion::easeInOut(), [this](double progress) { paintDots(progress); });
+}
+
+void WelcomeCarousel::paintDots(double progress) {
+  for (int i = 0; i < dots_.size(); ++i) {
+    const int to = i == page_ ? kDotWide : kDotShort;
+    const int from = i < dotsFrom_.size() ? dotsFrom_[i] : to;
+    dots_[i]->setFixedWidth(static_cast<int>(std::lround(from + (to - from) * progress)));
   }
 }
 

@@ -265,6 +265,7 @@ void DashboardScreen::applyWidth() {
     context.create = [this](const QString& action) { runQuickAction(action); };
     context.orders = orders_.get();
     context.hooks = services_.hooks;
+    context.timers = &timers_;
     mobile_ = new MobileDashboardBody(state_, *mobilePage_, std::move(context));
     // Its arrangement follows its height: it starts at the page's.
     mobile_->resize(size());

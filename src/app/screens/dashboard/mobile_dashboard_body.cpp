@@ -17,6 +17,7 @@
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -35,9 +36,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
 namespace zelk {
 
 namespace {
+
+constexpr int kWheelLinePx = 20;
 
 QString mobileChipStyle(bool on) {
   return on ? QStringLiteral("QPushButton, QToolButton { background: %1; color: white; border: none; border-radius: 15px;"
@@ -77,12 +82,12 @@ MobileDashboardBody::MobileDashboardBody(AppProvider& state, MobilePageState& pa
   ui_->nestedColumn = new QVBoxLayout(ui_->nested);
   ui_->nestedColumn->setContentsMargins(0, 0, 0, 0);
   ui_->nestedColumn->setSpacing(0);
-  ui_->heroClip = new QWidget;
-  ui_->heroClip->setLayout(new QVBoxLayout);
-  ui_->heroClip->layout()->setContentsMargins(0, 0, 0, 0);
+  ui_->heroClip = new mobile_body::HeroClip;
+  ui_->heroClip->setObjectName(QStringLiteral("mobile:heroClip"));
   ui_->nestedColumn->addWidget(ui_->heroClip);
   outer->addWidget(ui_->nested);
 
+  ui_->tabMotion = std::make_unique<Motion>(state_.clock(), ctx_.timers ? *ctx_.timers : systemTimers());
   ui_->hero = buildHero();
   ui_->tabBar = buildTabBar();
   ui_->pages = new QStackedWidget;
@@ -92,6 +97,9 @@ MobileDashboardBody::MobileDashboardBody(AppProvider& state, MobilePageState& pa
   ui_->pages->setMinimumSize(1, 1);
   buildFloatingButtons();
   ui_->pages->setCurrentIndex(page_.tab);
+  ui_->tabAt = page_.tab;
+  for (QListView* list : {static_cast<QListView*>(txnList_), static_cast<QListView*>(partyList_)})
+    list->viewport()->installEventFilter(this);
   arrange();
 }
 
@@ -121,7 +129,7 @@ void MobileDashboardBody::arrange() {
   } else {
     // Remove the stretch the single arrangement left.
     while (ui_->singleColumn->count() > 0) delete ui_->singleColumn->takeAt(0);
-    ui_->heroClip->layout()->addWidget(ui_->hero);
+    ui_->heroClip->hold(ui_->hero);
     ui_->nestedColumn->addWidget(ui_->tabBar);
     ui_->nestedColumn->addWidget(ui_->pages, 1);
     ui_->single->hide();
@@ -136,7 +144,7 @@ void MobileDashboardBody::arrange() {
       list->setMaximumHeight(QWIDGETSIZE_MAX);
     }
   }
-  heroHidden_ = false;
+  ui_->heroClip->setOffset(0);
   ui_->heroClip->setVisible(!single_);
   shrinkWrap();
   restoreScroll(txnList_, QString::fromLatin1(kTransactionsKey));
@@ -144,18 +152,51 @@ void MobileDashboardBody::arrange() {
   placeFloatingButtons();
 }
 
-void MobileDashboardBody::collapseHero(int offset) {
-  if (single_) return;
-  // The hero scrolls away once the list is scrolled and comes back at its top. Hiding it
-  // lengthens the list's view; a list too short to stay scrolled then keeps the hero.
-  const QListView* list = page_.tab == 0 ? static_cast<QListView*>(txnList_) : partyList_;
-  const bool hide = offset > 0 && (heroHidden_ || list->verticalScrollBar()->maximum() > 2 * ui_->hero->height());
-  if (hide == heroHidden_) return;
-  heroHidden_ = hide;
-  ui_->heroClip->setVisible(!hide);
+bool MobileDashboardBody::isHeroShown() const {
+  return single_ || ui_->heroClip->offset() < ui_->heroClip->heroHeight();
 }
 
-bool MobileDashboardBody::isHeroShown() const { return single_ || !heroHidden_; }
+int MobileDashboardBody::heroOffset() const { return single_ ? 0 : ui_->heroClip->offset(); }
+
+int MobileDashboardBody::heroReach() const {
+  // As far as the list would scroll with the whole hero shown, and no further than the hero.
+  const QListView* list = page_.tab == 0 ? static_cast<QListView*>(txnList_) : partyList_;
+  return std::min(ui_->heroClip->heroHeight(), list->verticalScrollBar()->maximum() + ui_->heroClip->offset());
+}
+
+void MobileDashboardBody::setHeroOffset(int offset) {
+  if (single_) return;
+  ui_->heroClip->setOffset(std::clamp(offset, 0, ui_->heroClip->heroHeight()));
+}
+
+bool MobileDashboardBody::scrollHero(QListView* list, int pixels) {
+  if (single_ || pixels == 0) return false;
+  const int offset = ui_->heroClip->offset();
+  if (pixels > 0) {
+    const int reach = heroReach();
+    if (offset >= reach) return false;
+    setHeroOffset(std::min(reach, offset + pixels));
+    return true;
+  }
+  if (list->verticalScrollBar()->value() > 0 || offset == 0) return false;
+  setHeroOffset(offset + pixels);
+  return true;
+}
+
+bool MobileDashboardBody::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    for (QListView* list : {static_cast<QListView*>(txnList_), static_cast<QListView*>(partyList_)}) {
+      if (watched != list->viewport()) continue;
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      // A line of the wheel is a line of text; the cards' own step is a whole card.
+      const int pixels = !wheel->pixelDelta().isNull()
+                             ? -wheel->pixelDelta().y()
+                             : -wheel->angleDelta().y() * QApplication::wheelScrollLines() * kWheelLinePx / 120;
+      if (scrollHero(list, pixels)) return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void MobileDashboardBody::shrinkWrap() {
   if (!single_) return;
@@ -228,12 +269,12 @@ void MobileDashboardBody::refreshChrome() {
   ui_->txnPeriod->setStyleSheet(mobileChipStyle(period.label != QLatin1String("All Time")));
   for (const auto& [key, button] : ui_->chips) button->setStyleSheet(mobileChipStyle(key == page_.txnFilter));
   for (int i = 0; i < 2; ++i) {
+    // The white segment behind the chosen tab is the raised look; the text is bold on it.
     const bool on = page_.tab == i;
-    ui_->tabs[i]->setStyleSheet(on ? QStringLiteral("QPushButton { background: white; color: %1; border: none; border-radius: 17px;"
-                                                    " font-weight: 800; }")
-                                         .arg(theme::kPrimary.name())
-                                   : QStringLiteral("QPushButton { background: transparent; color: %1; border: none; font-weight: 600; }")
-                                         .arg(theme::kMutedText.name()));
+    ui_->tabs[i]->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                               " font-weight: %2; }")
+                                    .arg((on ? theme::kPrimary : theme::kMutedText).name())
+                                    .arg(on ? 800 : 600));
   }
   ui_->pages->setCurrentIndex(page_.tab);
   ui_->partyFilter->setIcon(symbolIcon(Symbol::listNumbered, page_.partyFilter == QLatin1String("All") ? theme::kMutedText : theme::kInfo, 18));
@@ -341,7 +382,9 @@ void MobileDashboardBody::setTab(int tab) {
   refreshChrome();
   if (tab == 0) rebuildTransactions(true);
   else rebuildParties();
-  collapseHero(page_.scroll.value(QString::fromLatin1(tab == 0 ? kTransactionsKey : kPartiesKey)));
+  // The other list may not reach as far.
+  setHeroOffset(std::min(ui_->heroClip->offset(), heroReach()));
+  ui_->tabMotion->start(ui_->tabAt, tab, kTabSlideMs, Motion::easeInOut(), [this](double at) { placeTabThumb(at); });
 }
 
 void MobileDashboardBody::setTxnFilter(const QString& key) {

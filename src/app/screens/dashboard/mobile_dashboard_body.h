@@ -55,8 +55,11 @@ class MobileDashboardBody : public QWidget {
     std::function<void(const QString& action)> create;
     OnlineOrdersPoll* orders = nullptr;
     DashboardHooks hooks;
+    // What the tab bar's slide runs on; the system timers when null.
+    TimerSource* timers = nullptr;
   };
   static constexpr int kShortHeight = 550;
+  static constexpr int kTabSlideMs = 200;
   static constexpr const char* kTransactionsKey = "dashboard_transactions_list";
   static constexpr const char* kPartiesKey = "dashboard_parties_list";
   static constexpr const char* kOrdersKey = "dashboard_online_orders_list";
@@ -65,6 +68,10 @@ class MobileDashboardBody : public QWidget {
   ~MobileDashboardBody() override;
 
   bool isHeroShown() const;
+  // How far the hero header has scrolled away.
+  int heroOffset() const;
+  QWidget* tabThumb() const;
+  int tabSlideMs() const;
   // The figures of the last build and the lists of the state as it is now.
   void refresh(const dashboard::Figures& figures);
   void refreshOrders();
@@ -100,6 +107,7 @@ class MobileDashboardBody : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildHero();
@@ -112,7 +120,12 @@ class MobileDashboardBody : public QWidget {
   void rebuildTransactions(bool fromState);
   void rebuildParties();
   void refreshChrome();
-  void collapseHero(int offset);
+  // The wheel over a list scrolls the hero away before the list, and brings it back once the
+  // list is at its top.
+  bool scrollHero(QListView* list, int pixels);
+  void setHeroOffset(int offset);
+  int heroReach() const;
+  void placeTabThumb(double at);
   void keepScroll(QListView* view, const QString& key);
   void restoreScroll(QListView* view, const QString& key);
   void shrinkWrap();
@@ -128,7 +141,6 @@ class MobileDashboardBody : public QWidget {
   double revenue_ = 0, receivables_ = 0, payables_ = 0;
   std::vector<mobile_dashboard::TxnRow> base_;
   bool baseStale_ = true;
-  bool heroHidden_ = false;
 
   struct Parts;
   std::unique_ptr<Parts> ui_;

@@ -38,11 +38,29 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
+
 namespace zelk {
 
 namespace {
 
 constexpr int kMobileTabBarHeight = 48;
+
+// The tab bar's track; the raised segment follows its buttons when it is laid out again.
+class TabTrack : public QFrame {
+ public:
+  explicit TabTrack(std::function<void()> laidOut) : laidOut_(std::move(laidOut)) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    laidOut_();
+  }
+
+ private:
+  std::function<void()> laidOut_;
+};
 
 }  // namespace
 
@@ -219,9 +237,13 @@ QWidget* MobileDashboardBody::buildTabBar() {
   bar->setAutoFillBackground(true);
   auto* outer = new QHBoxLayout(bar);
   outer->setContentsMargins(12, 4, 12, 4);
-  auto* track = new QFrame;
+  auto* track = new TabTrack([this] { placeTabThumb(ui_->tabAt); });
   track->setObjectName(QStringLiteral("mobile:tabTrack"));
   track->setStyleSheet(QStringLiteral("QFrame#mobile\\:tabTrack { background: #E2E8F0; border-radius: 20px; }"));
+  ui_->tabThumb = new QFrame(track);
+  ui_->tabThumb->setObjectName(QStringLiteral("mobile:tabThumb"));
+  ui_->tabThumb->setStyleSheet(QStringLiteral("QFrame#mobile\\:tabThumb { background: white; border: 1px solid #CBD5E1;"
+                                              " border-radius: 17px; }"));
   auto* h = new QHBoxLayout(track);
   h->setContentsMargins(3, 3, 3, 3);
   h->setSpacing(3);
@@ -241,5 +263,18 @@ QWidget* MobileDashboardBody::buildTabBar() {
   outer->addWidget(track);
   return bar;
 }
+
+void MobileDashboardBody::placeTabThumb(double at) {
+  ui_->tabAt = at;
+  const QRect from = ui_->tabs[0]->geometry(), to = ui_->tabs[1]->geometry();
+  auto mix = [at](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * at)); };
+  ui_->tabThumb->setGeometry(mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()),
+                             mix(from.height(), to.height()));
+  ui_->tabThumb->lower();
+}
+
+QWidget* MobileDashboardBody::tabThumb() const { return ui_->tabThumb; }
+
+int MobileDashboardBody::tabSlideMs() const { return ui_->tabMotion->durationMs(); }
 
 }  // namespace zelk

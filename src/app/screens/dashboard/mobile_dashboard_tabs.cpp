@@ -111,7 +111,6 @@ QWidget* MobileDashboardBody::buildTransactionsPage() {
   connect(delegate, &TransactionCardDelegate::activated, this, [this](int row, int part) { activateCard(row, part); });
   connect(txnList_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     page_.scroll[QString::fromLatin1(kTransactionsKey)] = value;
-    if (page_.tab == 0) collapseHero(value);
   });
   ui_->txnBody->addWidget(txnList_);
   ui_->txnEmpty = mobile_body::bodyText(QStringLiteral("No transactions found"), QStringLiteral("color: %1; padding: 30px;").arg(theme::kMutedText.name()),
@@ -243,7 +242,6 @@ QWidget* MobileDashboardBody::buildPartiesPage() {
   connect(partyList_, &QListView::clicked, this, [this](const QModelIndex& index) { openPartyRow(index.row()); });
   connect(partyList_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     page_.scroll[QString::fromLatin1(kPartiesKey)] = value;
-    if (page_.tab == 1) collapseHero(value);
   });
   ui_->partyBody->addWidget(partyList_);
   ui_->partyEmpty = new QFrame;

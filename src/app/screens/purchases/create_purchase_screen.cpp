@@ -602,14 +602,14 @@ void CreatePurchaseScreen::openCustomizeColumnsDialog() {
   dialog->open();
 }
 
-void CreatePurchaseScreen::removeCard(int cardPosition) {
+void CreatePurchaseScreen::removeCard(int cardPosition, bool swiped) {
   const QModelIndex index = cardsModel_->index(cardPosition, 0);
   if (!index.isValid()) return;
   const QString name = index.data(Qt::DisplayRole).toString();
   editor_->removeRow(index.data(PurchaseCardsModel::RowIndexRole).toInt());
   rowsModel_->reload();
   showMessageBar(this, QStringLiteral("✓ ") + (name.isEmpty() ? QStringLiteral("Item") : name) +
-                           QStringLiteral(" deleted from bill"),
+                           (swiped ? QStringLiteral(" removed from bill") : QStringLiteral(" deleted from bill")),
                  MessageKind::Success, 2000);
 }
 

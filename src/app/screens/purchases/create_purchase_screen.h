@@ -146,8 +146,8 @@ class CreatePurchaseScreen : public QWidget, public LeaveGuard {
   // The "Add Item" button of the ITEM header: each item saved fills the next free row.
   void addItemFromHeader();
   void openCustomizeColumnsDialog();
-  // Removes the row of a card, reporting it as the delete button does.
-  void removeCard(int cardPosition);
+  // Removes the row of a card, reporting it as its delete button (`swiped` false) or a swipe does.
+  void removeCard(int cardPosition, bool swiped = false);
 
  signals:
   void closeRequested();

@@ -25,6 +25,7 @@
 #include "widgets/number_field_mark.h"
 #include "widgets/page_escape.h"
 #include "widgets/share_notice.h"
+#include "widgets/swipe_gesture.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -183,16 +184,19 @@ QWidget* CreatePurchaseScreen::buildCards() {
   cards_ = new QListView;
   cards_->setObjectName(QStringLiteral("purchase:cards"));
   cards_->setModel(cardsModel_);
-  cards_->setItemDelegate(new PurchaseCardDelegate(cards_));
+  auto* delegate = new PurchaseCardDelegate(cards_);
+  cards_->setItemDelegate(delegate);
   cards_->setUniformItemSizes(true);
   cards_->setFrameShape(QFrame::NoFrame);
   cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   cards_->setResizeMode(QListView::Adjust);
-  connect(cards_, &QListView::clicked, this, [this](const QModelIndex& index) {
-    const QPoint at = cards_->viewport()->mapFromGlobal(QCursor::pos());
+  auto* swipe = new CardSwipe(cards_, delegate);
+  connect(swipe, &CardSwipe::swipedAway, this, [this](int card) { removeCard(card, true); });
+  connect(swipe, &CardSwipe::tapped, this, [this](int card, QPoint at) {
+    const QModelIndex index = cardsModel_->index(card, 0);
     if (cards_->visualRect(index).right() - at.x() < PurchaseCardDelegate::kDeleteWidth) {
-      removeCard(index.row());
+      removeCard(card);
       return;
     }
     openAddItemScreen(index.data(PurchaseCardsModel::RowIndexRole).toInt());

@@ -47,7 +47,7 @@ void PurchaseCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                                  const QModelIndex& index) const {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  const QRect r = option.rect.adjusted(8, 4, -8, -4);
+  const QRect r = swipedRect(*painter, option, index, option.rect.adjusted(8, 4, -8, -4));
   painter->setPen(theme::kBorder);
   painter->setBrush(theme::kSurface);
   painter->drawRoundedRect(r, theme::kRadiusSmall, theme::kRadiusSmall);

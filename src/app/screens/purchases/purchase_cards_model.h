@@ -2,6 +2,7 @@
 
 #include "screens/purchases/purchase_editor.h"
 #include "widgets/item_roles.h"
+#include "widgets/swipe_gesture.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -33,11 +34,12 @@ class PurchaseCardsModel : public QAbstractListModel {
 };
 
 // Paints a card: the "#n" badge, the name with "Tap to edit price / quantity", the total and a
-// delete mark on the right, the subtotal and tax lines.
-class PurchaseCardDelegate : public QStyledItemDelegate {
+// delete mark on the right, the subtotal and tax lines; a card being swiped slides towards the
+// leading edge over the red "Delete" band.
+class PurchaseCardDelegate : public SwipeCardDelegate {
   Q_OBJECT
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using SwipeCardDelegate::SwipeCardDelegate;
   static constexpr int kHeight = 96;
   static constexpr int kDeleteWidth = 44;  // the delete mark's area at the right edge
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -390,7 +390,6 @@ void PurchasesScreen::applyLayout() {
                                payments ? QStringLiteral("Share Voucher") : QStringLiteral("Share"),
                                QStringLiteral("Options"), may(info.kind, "share"));
   figuresRow_->setNarrow(!desktop_);
-  filters_->setNarrow(!desktop_);
   const bool expenses = feature_ == QLatin1String(kExpensesLabel);
   const PurchaseFigures& f = figures_;
   auto card = [&](int i, const char* caption, const QString& value, const QColor& colour) {

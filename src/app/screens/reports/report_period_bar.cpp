@@ -4,6 +4,7 @@
 #include "screens/reports/month_sheet.h"
 #include "screens/reports/report_period_choices.h"
 #include "widgets/chip.h"
+#include "widgets/flow_layout.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -61,9 +62,8 @@ ReportPeriodBar::ReportPeriodBar(const ReportDateFilter& period, const Clock& cl
                                  QWidget* parent)
     : QWidget(parent), period_(period), clock_(clock), pickRange_(std::move(pickRange)) {
   setObjectName(QStringLiteral("reports:periodBar"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(6);
+  // The chips wrap onto a second line where the page is too narrow for all seven.
+  auto* row = new FlowLayout(6, this);
   monthChip_ = new PickerChip(Symbol::calendar, [this] { openMonthSheet(); }, monthText_);
   monthChip_->setObjectName(QStringLiteral("reports:monthChip"));
   fyChip_ = new PickerChip(Symbol::bank, [this] { openFinancialYearSheet(); }, fyText_);

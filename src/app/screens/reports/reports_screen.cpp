@@ -106,6 +106,7 @@ ReportsScreen::ReportsScreen(AppProvider& state, const QString& initialReport, s
   root_->addWidget(exportStrip_);
   desktop_ = windowWidth() >= kDesktopWidth;
   compact_ = windowWidth() < kWideFiguresWidth;
+  showReportOnMobile_ = hooks_.openOnReport;
   rebuildFrame();
   connect(&state_, &AppProvider::changed, this, &ReportsScreen::followChange);
 }
@@ -202,19 +203,11 @@ void ReportsScreen::rebuildFrame() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildNarrowBar(true));
-    auto* chips = new QScrollArea;
-    chips->setObjectName(QStringLiteral("reports:chipsScroll"));
-    chips->setFrameShape(QFrame::NoFrame);
-    chips->setWidgetResizable(true);
-    chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* holder = new QWidget;
-    auto* line = new QHBoxLayout(holder);
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("reports:chips"));
+    auto* line = new QHBoxLayout(chips);
     line->setContentsMargins(12, 8, 12, 8);
-    line->addWidget(makeBar(), 0, Qt::AlignTop);
-    line->addStretch(1);
-    chips->setWidget(holder);
-    chips->setFixedHeight(holder->sizeHint().height() + chips->horizontalScrollBar()->sizeHint().height());
+    line->addWidget(makeBar(), 1);
     column->addWidget(chips);
     column->addWidget(divider());
     column->addWidget(makeContent(), 1);
@@ -290,8 +283,7 @@ QWidget* ReportsScreen::buildToolbar() {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("reports:toolbar"));
   bar->setStyleSheet(QStringLiteral("QWidget#reports\\:toolbar { background: white; }"));
-  // Two lines: the name and the actions, then the period chips, which scroll sideways when
-  // the page is too narrow for all seven.
+  // Two lines: the name and the actions, then the period chips.
   auto* lines = new QVBoxLayout(bar);
   lines->setContentsMargins(16, 10, 16, 8);
   lines->setSpacing(6);
@@ -306,23 +298,7 @@ QWidget* ReportsScreen::buildToolbar() {
   row->addWidget(title_, 1);
   periodBar_ = new ReportPeriodBar(period_, *hooks_.clock, hooks_.pickRange);
   connect(periodBar_, &ReportPeriodBar::periodChosen, this, &ReportsScreen::setPeriod);
-  auto* chips = new QScrollArea;
-  chips->setObjectName(QStringLiteral("reports:chipsScroll"));
-  chips->setFrameShape(QFrame::NoFrame);
-  chips->setWidgetResizable(true);
-  chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* holder = new QWidget;
-  auto* chipLine = new QHBoxLayout(holder);
-  chipLine->setContentsMargins(0, 0, 0, 0);
-  chipLine->addWidget(periodBar_, 0, Qt::AlignTop);
-  chipLine->addStretch(1);
-  chips->setStyleSheet(QStringLiteral("QScrollArea#reports\\:chipsScroll { background: white; border: none; }"));
-  holder->setObjectName(QStringLiteral("reports:chipHolder"));
-  holder->setStyleSheet(QStringLiteral("QWidget#reports\\:chipHolder { background: white; }"));
-  chips->setWidget(holder);
-  // Room for the sideways scroll bar below the chips, so it never covers them.
-  chips->setFixedHeight(holder->sizeHint().height() + chips->horizontalScrollBar()->sizeHint().height() + 2);
-  lines->addWidget(chips);
+  lines->addWidget(periodBar_);
   auto button = [&](Symbol symbol, const QString& text, const QString& name, const QString& style, ReportAction action) {
     auto* b = new QPushButton(text);
     b->setObjectName(name);

@@ -43,6 +43,8 @@ struct ReportsScreenHooks {
   std::function<void(const QString& action)> deny;
   // The ordinary back control of a page pushed on its own; only shown without `onBack`.
   std::function<void()> closePushedPage;
+  // The narrow layout starts on the report page, not on the list (a report asked for by name).
+  bool openOnReport = false;
   // What computes a report beside the window; none: computeReport.
   std::function<std::shared_ptr<const ComputedReport>(ReportRequest)> compute;
   // Run on the worker before each file of the screen's own actions is made.

@@ -78,11 +78,6 @@ QVariant SaleCardsModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-void SaleCardDelegate::setSwipe(int card, int offset) {
-  swipeCard_ = card;
-  swipeOffset_ = std::max(0, offset);
-}
-
 int SaleCardDelegate::heightOf(const QModelIndex& index) {
   int h = kBaseHeight;
   if (!index.data(SaleCardsModel::SerialLineRole).toString().isEmpty()) h += kLineHeight;
@@ -97,21 +92,7 @@ QSize SaleCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
 void SaleCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  QRect r = option.rect.adjusted(8, 4, -8, -4);
-  if (index.row() == swipeCard_ && swipeOffset_ > 0) {
-    // The band that a completed swipe acts on.
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(theme::kDanger);
-    painter->drawRoundedRect(r, theme::kRadiusSmall, theme::kRadiusSmall);
-    QFont bold = option.font;
-    bold.setBold(true);
-    painter->setFont(bold);
-    painter->setPen(Qt::white);
-    const QRect word(r.right() - 70, r.top(), 60, r.height());
-    painter->drawText(word, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Delete"));
-    symbolIcon(Symbol::trash, Qt::white, 18).paint(painter, QRect(word.left() - 4, r.center().y() - 9, 18, 18));
-    r.translate(-swipeOffset_, 0);
-  }
+  const QRect r = swipedRect(*painter, option, index, option.rect.adjusted(8, 4, -8, -4));
   painter->setPen(theme::kBorder);
   painter->setBrush(theme::kSurface);
   painter->drawRoundedRect(r, theme::kRadiusSmall, theme::kRadiusSmall);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/item_roles.h"
+#include "widgets/swipe_gesture.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -41,21 +42,16 @@ class SaleCardsModel : public QAbstractListModel {
 };
 
 // Paints a card; a card being swiped slides towards the leading edge over a red "Delete" band.
-class SaleCardDelegate : public QStyledItemDelegate {
+class SaleCardDelegate : public SwipeCardDelegate {
   Q_OBJECT
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using SwipeCardDelegate::SwipeCardDelegate;
   static constexpr int kBaseHeight = 92;
   static constexpr int kLineHeight = 20;
   static constexpr int kDeleteWidth = 40;  // the delete mark's area at the trailing edge
-  void setSwipe(int card, int offset);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   static int heightOf(const QModelIndex& index);
-
- private:
-  int swipeCard_ = -1;
-  int swipeOffset_ = 0;
 };
 
 }  // namespace zelk

@@ -10,6 +10,7 @@
 #include "screens/sales/sale_choice_sheet.h"
 #include "utils/item_settings_keys.h"
 #include "widgets/message_bar.h"
+#include "widgets/swipe_gesture.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -26,12 +27,6 @@
 #include <QVBoxLayout>
 
 namespace zelk {
-
-namespace {
-
-constexpr int kMoveTolerance = 8;  // px a press may wander and still be a tap or a long press
-
-}  // namespace
 
 SaleNarrowItemsSection::SaleNarrowItemsSection(CreateSaleScreenState& state, QWidget* pageHost, QWidget* parent)
     : QWidget(parent), state_(state), host_(pageHost) {
@@ -61,6 +56,10 @@ SaleNarrowItemsSection::SaleNarrowItemsSection(CreateSaleScreenState& state, QWi
   head->addWidget(taxMode_);
   column->addLayout(head);
 
+  longPress_ = new QTimer(this);
+  longPress_->setSingleShot(true);
+  longPress_->setInterval(kLongPressMs);
+
   model_ = new SaleCardsModel(state_, this);
   cards_ = new QListView;
   cards_->setObjectName(QStringLiteral("sale:cards"));
@@ -75,6 +74,23 @@ SaleNarrowItemsSection::SaleNarrowItemsSection(CreateSaleScreenState& state, QWi
   cards_->setContextMenuPolicy(Qt::DefaultContextMenu);
   cards_->setMouseTracking(false);
   cards_->viewport()->installEventFilter(this);
+  swipe_ = new CardSwipe(cards_, delegate_);
+  connect(swipe_, &CardSwipe::pressedOn, longPress_, qOverload<>(&QTimer::start));
+  connect(swipe_->gesture(), &SwipeGesture::wandered, longPress_, &QTimer::stop);
+  connect(swipe_, &CardSwipe::swipedAway, this, [this](int card) {
+    longPress_->stop();
+    removeCard(card, true);
+  });
+  connect(swipe_, &CardSwipe::tapped, this, [this](int card, QPoint at) {
+    longPress_->stop();
+    const QRect rect = cards_->visualRect(model_->index(card));
+    if (rect.right() - at.x() < SaleCardDelegate::kDeleteWidth + 8 && at.y() - rect.top() < 44) {
+      removeCard(card, false);
+      return;
+    }
+    const QModelIndex index = model_->index(card);
+    if (index.isValid()) openAddItemScreen(index.data(SaleCardsModel::RowIndexRole).toInt());
+  });
   column->addWidget(cards_);
 
   auto* entry = new QHBoxLayout;
@@ -96,13 +112,12 @@ SaleNarrowItemsSection::SaleNarrowItemsSection(CreateSaleScreenState& state, QWi
   }
   column->addLayout(entry);
 
-  longPress_ = new QTimer(this);
-  longPress_->setSingleShot(true);
-  longPress_->setInterval(kLongPressMs);
   connect(longPress_, &QTimer::timeout, this, [this] {
-    if (pressedCard_ < 0 || moved_) return;
-    longPressed_ = true;
-    openCardSheet(pressedCard_);
+    const int card = swipe_->pressedCard();
+    if (card < 0 || !swipe_->gesture()->pressed()) return;
+    // The press is the sheet's now: letting it go is no tap and no swipe.
+    swipe_->gesture()->abandon();
+    openCardSheet(card);
   });
   if (host_) host_->installEventFilter(this);
 
@@ -252,70 +267,14 @@ bool SaleNarrowItemsSection::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SaleNarrowItemsSection::cardsEvent(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      if (e->button() != Qt::LeftButton) return false;
-      const QModelIndex index = cards_->indexAt(e->position().toPoint());
-      pressedCard_ = index.isValid() ? index.row() : -1;
-      pressedAt_ = e->position().toPoint();
-      moved_ = swiping_ = longPressed_ = false;
-      if (pressedCard_ >= 0) longPress_->start();
-      return true;
-    }
-    case QEvent::MouseMove: {
-      if (pressedCard_ < 0) return false;
-      auto* e = static_cast<QMouseEvent*>(event);
-      const QPoint delta = e->position().toPoint() - pressedAt_;
-      if (delta.manhattanLength() > kMoveTolerance) {
-        moved_ = true;
-        longPress_->stop();
-      }
-      // Only a drag that starts in the trailing half of the card and goes towards the leading edge.
-      const QRect card = cards_->visualRect(model_->index(pressedCard_));
-      const bool fromTrailing = pressedAt_.x() >= card.center().x();
-      if (!longPressed_ && fromTrailing && -delta.x() > kMoveTolerance && -delta.x() > std::abs(delta.y())) swiping_ = true;
-      if (swiping_) {
-        delegate_->setSwipe(pressedCard_, -delta.x());
-        cards_->viewport()->update();
-      }
-      return true;
-    }
-    case QEvent::MouseButtonRelease: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      if (e->button() != Qt::LeftButton || pressedCard_ < 0) return false;
-      longPress_->stop();
-      const int card = pressedCard_;
-      pressedCard_ = -1;
-      delegate_->setSwipe(-1, 0);
-      cards_->viewport()->update();
-      if (longPressed_) return true;
-      const QRect rect = cards_->visualRect(model_->index(card));
-      if (swiping_) {
-        const int travelled = pressedAt_.x() - e->position().toPoint().x();
-        if (travelled >= rect.width() / 3) removeCard(card, true);
-        return true;
-      }
-      if (moved_) return true;
-      if (rect.right() - pressedAt_.x() < SaleCardDelegate::kDeleteWidth + 8 && pressedAt_.y() - rect.top() < 44) {
-        removeCard(card, false);
-        return true;
-      }
-      const QModelIndex index = model_->index(card);
-      if (index.isValid()) openAddItemScreen(index.data(SaleCardsModel::RowIndexRole).toInt());
-      return true;
-    }
-    case QEvent::ContextMenu: {
-      auto* e = static_cast<QContextMenuEvent*>(event);
-      const QModelIndex index = cards_->indexAt(e->pos());
-      if (!index.isValid()) return false;
-      longPress_->stop();
-      pressedCard_ = -1;
-      openCardSheet(index.row());
-      return true;
-    }
-    default: return false;
-  }
+  if (event->type() != QEvent::ContextMenu) return false;
+  auto* e = static_cast<QContextMenuEvent*>(event);
+  const QModelIndex index = cards_->indexAt(e->pos());
+  if (!index.isValid()) return false;
+  longPress_->stop();
+  swipe_->gesture()->abandon();
+  openCardSheet(index.row());
+  return true;
 }
 
 }  // namespace zelk

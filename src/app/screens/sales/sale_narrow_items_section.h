@@ -2,7 +2,6 @@
 
 #include "screens/sales/add_item_to_sale_screen.h"
 
-#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +16,7 @@ class QToolButton;
 namespace zelk {
 
 class CreateSaleScreenState;
+class CardSwipe;
 class SaleCardDelegate;
 class SaleCardsModel;
 
@@ -68,13 +68,8 @@ class SaleNarrowItemsSection : public QWidget {
   QListView* cards_;
   QToolButton* scan_ = nullptr;
   QPointer<AddItemToSaleScreen> page_;
-  // The gesture under way on the cards.
+  CardSwipe* swipe_;
   QTimer* longPress_;
-  int pressedCard_ = -1;
-  QPoint pressedAt_;
-  bool moved_ = false;
-  bool swiping_ = false;
-  bool longPressed_ = false;
 };
 
 }  // namespace zelk

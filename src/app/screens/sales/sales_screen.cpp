@@ -322,7 +322,6 @@ void SalesScreen::applyLayout() {
                                payments_ ? QStringLiteral("Share Receipt") : QStringLiteral("Share"),
                                QStringLiteral("More Actions"), mayShare);
   figuresRow_->setNarrow(!desktop_);
-  filters_->setNarrow(!desktop_);
   const QString title = QStringLiteral("TOTAL ") + info.summaryTitle.toUpper();
   const QString count = QString::number(figures_.count);
   if (desktop_) {

@@ -252,7 +252,8 @@ QWidget* BusinessProfileDialog::buildBody() {
     }
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
-    for (const auto& [cell, stretch] : cells) line->addWidget(cell, stretch);
+    // Level at the top: a note under one field must not push the others' labels down.
+    for (const auto& [cell, stretch] : cells) line->addWidget(cell, stretch, Qt::AlignTop);
     column->addLayout(line);
   };
 

@@ -58,6 +58,8 @@ int bottomBarDestination(int page) {
   switch (page) {
     case kPageItems: return 2;
     case kPageBusinessAnalytics: return 1;
+    // The registers are reached from the menu page on a narrow window, as the hubs are.
+    case kPageSales: case kPagePurchases:
     case kPageSettings: case kPageGodowns: case kPageCashBank: case kPageReports: case kPageSyncBackup:
     case kPageWhatsApp: case kPageMenu: case kPageExpenses: case kPageLoyalty:
       return 3;
@@ -562,8 +564,8 @@ QString MobileFrame::appBarInputs() const {
 
 void MobileFrame::rebuildAppBar() {
   const int page = shell_.shell_.selectedIndex();
-  // The settings page brings its own bar.
-  appBar_->setVisible(page != kPageSettings);
+  // The settings and reports pages bring their own bars, back arrow and actions included.
+  appBar_->setVisible(page != kPageSettings && page != kPageReports);
   // Made again only when what it shows changed; the bell's count is set in place.
   const QString inputs = appBarInputs();
   if (appBarContent_ && inputs == appBarShown_) return showNoticeCount();

@@ -69,6 +69,7 @@ struct ShellPageBuilders {
     ReportsScreen::Hooks hooks;
     hooks.deny = [&s](const QString& action) { s.showAccessDenied(action); };
     hooks.books = s.reportBooks();
+    hooks.openOnReport = s.shell_.reportAsked;
     auto* page = new ReportsScreen(s.state_, s.shell_.reportsSubTab, [&s] { s.shell_.navigateBack(); }, hooks);
     QObject::connect(page, &ReportsScreen::reportSelected, &s.shell_, &ShellState::followShownTab);
     return page;

@@ -547,11 +547,18 @@ void ShellScreen::rebuildPage() {
   // The view check runs on every rebuild: a change of rights shows at once.
   const bool allowed = canViewPage(state_, shell_.selectedIndex());
   const QString key = allowed ? shell_.pageIdentity() : QStringLiteral("denied");
-  if (page_ && key == pageKey_) return;
+  if (page_ && key == pageKey_) {
+    // The report asked for is the one the page holds: it opens on it.
+    if (auto* reports = qobject_cast<ReportsScreen*>(page_.data()); reports && shell_.reportAsked)
+      reports->selectReport(shell_.reportsSubTab);
+    shell_.reportAsked = false;
+    return;
+  }
   const ShellPageEntry& entry = shellPage(shell_.selectedIndex());
   if (page_ && allowed && entry.retarget && pageIndex_ == shell_.selectedIndex() && pageKey_ != QLatin1String("denied")) {
     pageKey_ = key;
     entry.retarget(*this, page_);
+    shell_.reportAsked = false;
     return;
   }
   if (page_) {
@@ -559,6 +566,7 @@ void ShellScreen::rebuildPage() {
     page_->deleteLater();
   }
   page_ = allowed ? buildPage() : buildAccessDeniedScreen();
+  shell_.reportAsked = false;
   pageKey_ = key;
   pageIndex_ = shell_.selectedIndex();
   pageArea_->addWidget(page_);
@@ -699,7 +707,7 @@ void ShellScreen::showShortcutsDialog() {
 
 void ShellScreen::showNotificationSheet() {
   QPointer<ShellScreen> self(this);
-  auto* sheet = new ZelkNotificationSheet(state_, window(), [self](const QString& target) {
+  auto* sheet = new ZelkNotificationSheet(state_, timers_, window(), [self](const QString& target) {
     if (!self) return;
     if (target == QLatin1String("items"))
       self->openTitle(QStringLiteral("Items"));

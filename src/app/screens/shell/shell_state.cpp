@@ -46,6 +46,7 @@ void ShellState::showSyncTab(const QString& tab) {
 void ShellState::showReport(const QString& report) {
   movePage(kPageReports);
   reportsSubTab = report;
+  reportAsked = true;
   emit changed();
 }
 

@@ -47,6 +47,9 @@ class ShellState : public QObject {
   QString cashBankSubTab = QStringLiteral("Bank Accounts");
   QString syncSubTab = QStringLiteral("Sync & Share");
   QString reportsSubTab = QStringLiteral("Sale");
+  // A report was asked for by name (drawer, sidebar, search): a narrow reports page opens on it
+  // rather than on its list. The page built next takes it.
+  bool reportAsked = false;
   std::optional<QString> settingsCategory;
   int settingsOpenCount = 0;
 

@@ -1,6 +1,8 @@
 #include "screens/shell/zelk_notification_sheet.h"
 
 #include "providers/app_provider.h"
+#include "widgets/slide_pager.h"
+#include "widgets/swipe_gesture.h"
 #include "widgets/symbols.h"
 #include "widgets/theme.h"
 
@@ -8,9 +10,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,15 +33,28 @@ KindLook lookOf(ZelkNotificationType type) {
   return {Symbol::box, theme::kWarning};
 }
 
-// A card that reports a click anywhere but on its close button.
-class NoticeCard : public QFrame {
+// Where a notice card stands; while the card is dragged aside the band shows behind it.
+class NoticeSlot : public QWidget {
  public:
-  std::function<void()> onTap;
+  explicit NoticeSlot(QFrame* card) : card_(card) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+  }
+  void carry(int travel) {
+    card_->move(travel, 0);
+    update();
+  }
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && onTap) onTap();
+  void paintEvent(QPaintEvent*) override {
+    if (card_->x() == 0) return;
+    QPainter painter(this);
+    paintSwipeBand(painter, rect(), font(), SwipeBand::light, 12);
   }
+
+ private:
+  QFrame* card_;
 };
 
 }  // namespace
@@ -49,7 +63,7 @@ QString ZelkNotificationSheet::timeText(const QDateTime& time) {
   return QLocale(QLocale::English).toString(time, QStringLiteral("hh:mm AP, dd MMM"));
 }
 
-ZelkNotificationSheet::ZelkNotificationSheet(AppProvider& state, QWidget* window,
+ZelkNotificationSheet::ZelkNotificationSheet(AppProvider& state, TimerSource& timers, QWidget* window,
                                              std::function<void(const QString&)> openTarget)
     : BottomSheet(window, 0.78), state_(state), openTarget_(std::move(openTarget)) {
   setObjectName(QStringLiteral("zelkNotificationSheet"));
@@ -88,7 +102,8 @@ ZelkNotificationSheet::ZelkNotificationSheet(AppProvider& state, QWidget* window
   tabs_->addTab(QString());
   tabs_->setExpanding(true);
   body()->addWidget(tabs_);
-  pages_ = new QStackedWidget;
+  pages_ = new SlidePager(state_.clock(), timers);
+  pages_->setObjectName(QStringLiteral("notificationLists"));
   for (auto*& list : lists_) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -97,10 +112,13 @@ ZelkNotificationSheet::ZelkNotificationSheet(AppProvider& state, QWidget* window
     list = new QVBoxLayout(content);
     list->setSpacing(8);
     scroll->setWidget(content);
-    pages_->addWidget(scroll);
+    pages_->addPage(scroll);
   }
   body()->addWidget(pages_, 1);
-  connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+  connect(tabs_, &QTabBar::currentChanged, pages_, [this](int tab) {
+    if (tab != pages_->page()) pages_->moveTo(tab);
+  });
+  connect(pages_, &SlidePager::pageChanged, tabs_, &QTabBar::setCurrentIndex);
   connect(&state_, &AppProvider::changed, this, &ZelkNotificationSheet::rebuild);
   rebuild();
 }
@@ -153,7 +171,7 @@ void ZelkNotificationSheet::fill(QVBoxLayout* list, bool unreadOnly) {
 
 QWidget* ZelkNotificationSheet::card(const ZelkNotification& notice) {
   const KindLook look = lookOf(notice.type);
-  auto* card = new NoticeCard;
+  auto* card = new QFrame;
   card->setObjectName(QStringLiteral("notice_") + notice.id);
   card->setCursor(Qt::PointingHandCursor);
   card->setStyleSheet(notice.isRead
@@ -213,13 +231,19 @@ QWidget* ZelkNotificationSheet::card(const ZelkNotification& notice) {
   text->addLayout(bottom);
   row->addLayout(text, 1);
   const std::optional<QString> target = notice.targetPage;
-  card->onTap = [this, id, target] {
+  auto* slot = new NoticeSlot(card);
+  slot->setObjectName(QStringLiteral("noticeSlot_") + notice.id);
+  auto* swipe = new SwipeGesture(card, SwipeGesture::Way::towardsStart);
+  connect(swipe, &SwipeGesture::dragged, slot, &NoticeSlot::carry);
+  connect(swipe, &SwipeGesture::dropped, slot, [slot] { slot->carry(0); });
+  connect(swipe, &SwipeGesture::swiped, this, [this, id] { state_.dismissNotification(id); });
+  connect(swipe, &SwipeGesture::tapped, this, [this, id, target] {
     state_.markNotificationAsRead(id);
     auto open = openTarget_;
     dismiss();
     if (target && (*target == "items" || *target == "parties" || *target == "backup") && open) open(*target);
-  };
-  return card;
+  });
+  return slot;
 }
 
 }  // namespace zelk

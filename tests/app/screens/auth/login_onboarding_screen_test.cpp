@@ -7,6 +7,9 @@
 #include "screens/auth/phone_form.h"
 #include "screens/auth/welcome_carousel.h"
 #include "screens/shared/setup_pin_dialog.h"
+#include "support/mouse_drag.h"
+#include "widgets/flow_layout.h"
+#include "widgets/slide_pager.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -325,6 +328,111 @@ TEST_F(LoginOnboardingTest, SlidesChangeEveryFourSecondsCountedFromTheLastChange
   EXPECT_EQ(screen->carouselPage(), 0) << "after the fourth comes the first";
   child<QPushButton>(carousel, "carouselStart")->click();
   EXPECT_EQ(screen->step(), LoginOnboardingScreen::kPhone);
+}
+
+TEST_F(LoginOnboardingTest, SlidesSlideOnTheirCurvesAndFollowASwipe) {
+  auto screen = makeScreen(600);
+  WelcomeCarousel* carousel = screen->carousel();
+  ASSERT_NE(carousel, nullptr);
+  SlidePager* pager = carousel->pager();
+  auto dot = [&](int i) { return child<QToolButton>(carousel, QStringLiteral("carouselDot:%1").arg(i).toLatin1().constData())->width(); };
+  EXPECT_EQ(dot(0), WelcomeCarousel::kDotWide);
+  EXPECT_EQ(dot(1), WelcomeCarousel::kDotShort);
+
+  // The auto-slide: 600 ms on a cubic ease-in-out; the dots change width over 250 ms.
+  timers.advance(LoginOnboardingScreen::kAutoSlideMs);
+  EXPECT_EQ(screen->carouselPage(), 1);
+  EXPECT_TRUE(pager->moving());
+  EXPECT_EQ(pager->moveDurationMs(), WelcomeCarousel::kAutoSlideMoveMs);
+  timers.advance(WelcomeCarousel::kDotMs / 2);
+  EXPECT_GT(dot(1), WelcomeCarousel::kDotShort);
+  EXPECT_LT(dot(1), WelcomeCarousel::kDotWide);
+  timers.advance(WelcomeCarousel::kDotMs / 2);
+  EXPECT_EQ(dot(1), WelcomeCarousel::kDotWide);
+  EXPECT_EQ(dot(0), WelcomeCarousel::kDotShort);
+  EXPECT_LT(pager->position(), 0.3) << "a cubic ease starts slowly: at 250 of 600 ms";
+  timers.advance(WelcomeCarousel::kAutoSlideMoveMs / 2 - WelcomeCarousel::kDotMs);
+  EXPECT_NEAR(pager->position(), 0.5, 0.08) << "half-way at half the time";
+  timers.advance(WelcomeCarousel::kAutoSlideMoveMs / 2 - 1);
+  EXPECT_LT(pager->position(), 1.0);
+  timers.advance(1);
+  EXPECT_EQ(pager->position(), 1.0);
+  EXPECT_FALSE(pager->moving());
+
+  // The arrow: 350 ms.
+  child<QToolButton>(carousel, "carouselNext")->click();
+  EXPECT_EQ(pager->moveDurationMs(), WelcomeCarousel::kUserMoveMs);
+  timers.advance(WelcomeCarousel::kUserMoveMs);
+  EXPECT_EQ(pager->position(), 2.0);
+
+  // Swipes: past a quarter of the width moves on, each way; a short one springs back and a
+  // press let go still is no swipe.
+  const int w = pager->width(), y = pager->height() / 2;
+  struct Swipe {
+    int from, to, page;
+    const char* what;
+  };
+  const Swipe swipes[] = {{w * 4 / 5, w / 5, 3, "towards the leading edge brings the next"},
+                          {w * 4 / 5, w / 5, 3, "nothing after the fourth"},
+                          {w / 5, w * 4 / 5, 2, "the other way the previous"},
+                          {w / 2, w / 2 - w / 8, 2, "too short"},
+                          {w / 2, w / 2 + 3, 2, "a tap"}};
+  drag(pager, QPoint(w * 4 / 5, y), QPoint(w / 2, y), false);
+  EXPECT_NEAR(pager->position(), 2.0 + 0.3, 0.01) << "the slides follow the drag";
+  mouse(pager, QEvent::MouseButtonRelease, QPoint(w / 2, y));
+  timers.advance(SlidePager::kSwipeMs);
+  EXPECT_EQ(pager->position(), 3.0);
+  child<QToolButton>(carousel, "carouselPrevious")->click();
+  timers.advance(WelcomeCarousel::kUserMoveMs);
+  for (const Swipe& swipe : swipes) {
+    drag(pager, QPoint(swipe.from, y), QPoint(swipe.to, y));
+    EXPECT_EQ(screen->carouselPage(), swipe.page) << swipe.what;
+    timers.advance(SlidePager::kSwipeMs);
+    EXPECT_EQ(pager->position(), static_cast<double>(swipe.page)) << swipe.what;
+  }
+  drag(pager, QPoint(w * 4 / 5, y), QPoint(w / 5, y));
+  timers.advance(LoginOnboardingScreen::kAutoSlideMs - 1);
+  EXPECT_EQ(screen->carouselPage(), 3) << "the swipe postponed the next change";
+  timers.advance(1);
+  EXPECT_EQ(screen->carouselPage(), 0);
+}
+
+TEST_F(LoginOnboardingTest, TheProfileLabelsBesideTheStateStayLevelWhenItsNoteShows) {
+  auto screen = makeScreen(1366);
+  startOnThisPc(*screen);
+  CompanyProfileForm* form = screen->profileForm();
+  auto top = [&](const QString& text) {
+    for (QLabel* label : form->findChildren<QLabel*>())
+      if (label->text() == text) return label->mapTo(form, QPoint()).y();
+    ADD_FAILURE() << text.toStdString();
+    return -1;
+  };
+  for (const char* gstin : {"", "27AAPFU0939F1ZV"}) {
+    setField(*screen, "gstin", QString::fromLatin1(gstin));
+    QApplication::processEvents();
+    EXPECT_EQ(top(QStringLiteral("Invoice Prefix")), top(QStringLiteral("State (Place of Supply)"))) << gstin;
+  }
+}
+
+TEST_F(LoginOnboardingTest, ShowcaseBadgesWrapOntoFurtherRowsWhenThePanelIsNarrow) {
+  // The showcase takes 52 parts of 100 of the window; each badge is 250 wide, 12 apart.
+  const std::pair<int, int> cases[] = {{900, 4}, {1366, 2}, {2400, 1}};
+  for (const auto& [width, rows] : cases) {
+    auto screen = makeScreen(width);
+    auto* panel = screen->findChild<QWidget*>("brandShowcase");
+    ASSERT_NE(panel, nullptr);
+    auto* flow = panel->findChild<FlowLayout*>("showcaseBadges");
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->rowsAt(flow->geometry().width()), rows) << width;
+    const auto badges = panel->findChildren<QWidget*>("showcaseBadge");
+    ASSERT_EQ(badges.size(), 4);
+    QSet<int> tops;
+    for (QWidget* badge : badges) {
+      tops.insert(badge->y());
+      EXPECT_LE(badge->geometry().right(), panel->width()) << width << ": no badge is cut at the right";
+    }
+    EXPECT_EQ(tops.size(), rows) << width;
+  }
 }
 
 TEST_F(LoginOnboardingTest, WithACodeServiceTheNumberGetsACodeAndTheConfirmedNumberIsMarkedVerified) {

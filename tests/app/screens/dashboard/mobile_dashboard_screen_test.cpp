@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <QWheelEvent>
 
 namespace zelk::test {
 namespace {
@@ -59,15 +60,39 @@ TEST_F(MobileDashboardTest, NarrowWindowShowsHeroTabsAndTheTransactionList) {
   EXPECT_EQ(shot.size(), QSize(800, 600));
   EXPECT_NE(shot.pixelColor(40, 120), shot.pixelColor(400, 590));
 
-  // Scrolling the list scrolls the hero away while the tab bar stays; the top brings it back.
+  // The wheel over the list scrolls the hero away first, with the tab bar pinned once it is
+  // gone; then the list scrolls. Back up, the list reaches its top before the hero returns.
+  QListView* list = body().transactionsView();
+  auto wheel = [&](int notches) {
+    QWheelEvent event(QPointF(20, 20), QPointF(list->viewport()->mapToGlobal(QPoint(20, 20))), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &event);
+    settle();
+  };
+  auto barTop = [&] { return bar->mapTo(&body(), QPoint()).y(); };
+  const int heroHeight = find<QWidget>("mobile:heroClip")->height();
+  ASSERT_GT(heroHeight, 100);
+  EXPECT_EQ(barTop(), heroHeight);
+  wheel(-1);
+  EXPECT_GT(body().heroOffset(), 0);
+  EXPECT_LT(body().heroOffset(), heroHeight);
   EXPECT_TRUE(body().isHeroShown());
-  body().transactionsView()->verticalScrollBar()->setValue(120);
-  settle();
+  EXPECT_EQ(barTop(), heroHeight - body().heroOffset()) << "the bar follows the hero up";
+  EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "the hero goes first";
+  for (int i = 0; i < 10 && body().isHeroShown(); ++i) wheel(-1);
   EXPECT_FALSE(body().isHeroShown());
-  EXPECT_TRUE(bar->isVisible());
-  body().transactionsView()->verticalScrollBar()->setValue(0);
-  settle();
-  EXPECT_TRUE(body().isHeroShown());
+  EXPECT_EQ(barTop(), 0) << "pinned at the top";
+  wheel(-1);
+  const int scrolled = list->verticalScrollBar()->value();
+  EXPECT_GT(scrolled, 0) << "then the list scrolls";
+  EXPECT_EQ(barTop(), 0);
+  wheel(1);
+  EXPECT_LT(list->verticalScrollBar()->value(), scrolled);
+  EXPECT_FALSE(body().isHeroShown()) << "the list first";
+  for (int i = 0; i < 10 && list->verticalScrollBar()->value() > 0; ++i) wheel(1);
+  for (int i = 0; i < 10 && body().heroOffset() > 0; ++i) wheel(1);
+  EXPECT_EQ(body().heroOffset(), 0);
+  EXPECT_EQ(barTop(), heroHeight);
 
   find<QPushButton>("chip:Sale")->click();
   EXPECT_EQ(listedNumbers(), (QStringList{"INV-001", "S-002", "INV-003"}));
@@ -82,6 +107,30 @@ TEST_F(MobileDashboardTest, NarrowWindowShowsHeroTabsAndTheTransactionList) {
   EXPECT_EQ(find<QLineEdit>("party:search")->text(), " inv");
   find<QLineEdit>("txn:search")->clear();
   EXPECT_EQ(listedNumbers().size(), 8);
+}
+
+TEST_F(MobileDashboardTest, TheRaisedTabSlidesToTheChosenOneOverTwoHundredMilliseconds) {
+  makeScreen();
+  QWidget* thumb = body().tabThumb();
+  auto* transactions = find<QPushButton>("tab:0");
+  auto* parties = find<QPushButton>("tab:1");
+  EXPECT_EQ(thumb->geometry(), transactions->geometry());
+  parties->click();
+  EXPECT_EQ(body().tabSlideMs(), MobileDashboardBody::kTabSlideMs);
+  timers.advance(MobileDashboardBody::kTabSlideMs / 2);
+  EXPECT_GT(thumb->x(), transactions->x());
+  EXPECT_LT(thumb->x(), parties->x());
+  timers.advance(MobileDashboardBody::kTabSlideMs / 2 - 1);
+  EXPECT_NE(thumb->geometry(), parties->geometry());
+  timers.advance(1);
+  EXPECT_EQ(thumb->geometry(), parties->geometry());
+  EXPECT_TRUE(find<QPushButton>("fab:addParty")->isVisible());
+  // Back before it arrives: it turns where it stands.
+  transactions->click();
+  timers.advance(MobileDashboardBody::kTabSlideMs / 4);
+  EXPECT_LT(thumb->x(), parties->x());
+  timers.advance(MobileDashboardBody::kTabSlideMs);
+  EXPECT_EQ(thumb->geometry(), transactions->geometry());
 }
 
 TEST_F(MobileDashboardTest, OnlyPaymentsShowTheirTotal) {

@@ -8,7 +8,9 @@
 #include "screens/purchases/purchase_cards_model.h"
 #include "screens/purchases/purchases_register_rows.h"
 #include "widgets/elided_label.h"
+#include "support/mouse_drag.h"
 #include "widgets/message_bar.h"
+#include "widgets/theme.h"
 #include "widgets/time_picker.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QListView>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -681,9 +684,21 @@ TEST_F(CreatePurchaseScreenTest, TheNarrowPageAddsRowsThroughTheAddItemPage) {
   page->findChild<QToolButton*>("addItemPage:back")->click();
   EXPECT_EQ(screen->editor().rows().size(), 5u);
 
-  screen->removeCard(1);
-  EXPECT_EQ(message(), "✓ Oil deleted from bill");
+  // A card swiped from its end towards the start goes, as the sale editor's do; a short drag
+  // opens nothing and removes nothing.
+  auto* cards = find<QListView>("purchase:cards");
+  const QRect oil = cards->visualRect(screen->cardsModel()->index(1, 0));
+  const QPoint start(oil.right() - 60, oil.center().y());
+  drag(cards->viewport(), start, start - QPoint(oil.width() / 6, 0));
+  EXPECT_EQ(screen->addItemPage(), nullptr);
+  EXPECT_EQ(screen->cardsModel()->rowCount(), 3);
+  drag(cards->viewport(), start, start - QPoint(oil.width() / 2, 0), false);
+  const QImage band = cards->viewport()->grab().toImage();
+  EXPECT_EQ(band.pixelColor(oil.right() - 12, oil.top() + 12), theme::kDanger) << "the red band behind the card";
+  mouse(cards->viewport(), QEvent::MouseButtonRelease, start - QPoint(oil.width() / 2, 0));
+  EXPECT_EQ(message(), "✓ Oil removed from bill");
   EXPECT_EQ(screen->editor().rows()[3].name, "Rice");
+  EXPECT_EQ(screen->cardsModel()->rowCount(), 2);
 
   click("purchase:saveBill");
   EXPECT_EQ(message(), "Bill #PUR-001 saved successfully!");

@@ -7,6 +7,7 @@
 #include "screens/sales/sale_narrow_top_section.h"
 #include "screens/sales/transport_details_dialog.h"
 #include "services/private_share_folder.h"
+#include "support/mouse_drag.h"
 #include "widgets/confirmation_dialog.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -26,13 +26,6 @@
 
 namespace zelk::test {
 namespace {
-
-void mouse(QWidget* target, QEvent::Type type, QPoint at) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(target, &event);
-}
 
 // Replaces a field's text as typed, so the field's edit signals run.
 void type(QLineEdit* field, const QString& text) {

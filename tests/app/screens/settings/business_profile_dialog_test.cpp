@@ -191,5 +191,27 @@ TEST_F(BusinessProfileDialogTest, Below800PixelsTheFormFillsTheWindow) {
   }
 }
 
+TEST_F(BusinessProfileDialogTest, TheLabelsOfALineStayLevelWhenTheStateNoteShows) {
+  open(state->currentBusiness());
+  auto labelTop = [&](const QString& text) {
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->text() == text) return label->mapTo(dialog.get(), QPoint()).y();
+    ADD_FAILURE() << text.toStdString();
+    return -1;
+  };
+  const QString line[] = {QStringLiteral("GSTIN (Goods and Services Tax ID)"), QStringLiteral("State (Place of Supply)"),
+                          QStringLiteral("Invoice Prefix")};
+  for (const char* gstin : {"", "27AAPFU0939F1ZV"}) {
+    field("profile:gstin")->setText(QString::fromLatin1(gstin));
+    settle();
+    auto* note = dialog->findChild<QLabel*>(QStringLiteral("profile:state:gstinNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->isVisible(), *gstin != 0);
+    for (const QString& label : line) EXPECT_EQ(labelTop(label), labelTop(line[0])) << label.toStdString() << " with " << gstin;
+    EXPECT_EQ(field("profile:prefix")->mapTo(dialog.get(), QPoint()).y(),
+              field("profile:gstin")->mapTo(dialog.get(), QPoint()).y());
+  }
+}
+
 }  // namespace
 }  // namespace zelk::test

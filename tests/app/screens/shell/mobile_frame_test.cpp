@@ -2,6 +2,7 @@
 
 #include "screens/items/add_item_dialog.h"
 #include "screens/parties/add_party_dialog.h"
+#include "screens/reports/reports_screen.h"
 #include "screens/shell/global_search.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/shell/mobile_frame.h"
@@ -10,6 +11,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -41,6 +43,13 @@ class MobileFrameTest : public ShellTest {
   T* drawerEntry(const QString& label) {
     return frame().drawer()->findChild<T*>(QStringLiteral("drawer:") + label);
   }
+  // Opens the drawer and unfolds one of its groups.
+  void openDrawerGroup(const QString& group) {
+    frame().drawer()->open();
+    frame().drawer()->findChild<QWidget*>(QStringLiteral("drawerGroup:") + group)
+        ->findChild<QPushButton*>(QStringLiteral("drawerGroupHead"))->click();
+    settle();
+  }
   QString topTitle() { return shell->topFullPage() ? shell->topFullPage()->property("title").toString() : QString(); }
 };
 
@@ -52,8 +61,9 @@ TEST_F(MobileFrameTest, NarrowWindowShowsTheMobileFrameAndTheBottomBarFollowsThe
   EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("topBar"))->isVisible());
   EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("sidebar"))->isVisible());
 
-  const std::pair<int, const char*> cases[] = {{0, "Home"},  {1, "Home"},   {2, "Items"},  {3, "Home"},
-                                               {4, "Menu"},  {5, "Menu"},   {6, "Home"},   {7, "Menu"},
+  // The registers are reached from the menu page, so it stays lit on them.
+  const std::pair<int, const char*> cases[] = {{0, "Home"},  {1, "Home"},   {2, "Items"},  {3, "Menu"},
+                                               {4, "Menu"},  {5, "Menu"},   {6, "Menu"},   {7, "Menu"},
                                                {8, "Menu"},  {9, "Menu"},   {10, "Menu"},  {11, "Insights"},
                                                {12, "Menu"}, {13, "Menu"},  {14, "Menu"},  {15, "Home"}};
   for (const auto& [page, label] : cases) {
@@ -61,8 +71,10 @@ TEST_F(MobileFrameTest, NarrowWindowShowsTheMobileFrameAndTheBottomBarFollowsThe
     EXPECT_EQ(highlighted(), QString::fromLatin1(label)) << page;
     EXPECT_EQ(mobile::bottomBarDestination(page), QStringList({"Home", "Insights", "Items", "Menu"}).indexOf(label));
   }
-  // The settings page brings its own bar.
+  // The settings and reports pages bring their own bars.
   screen.shell().openSettings();
+  EXPECT_FALSE(frame().appBar()->isVisible());
+  screen.shell().showReport(QStringLiteral("Cash flow"));
   EXPECT_FALSE(frame().appBar()->isVisible());
 }
 
@@ -94,7 +106,6 @@ TEST_F(MobileFrameTest, SubPageTitles) {
       {[](ShellState& s) { s.showCashBankTab(QStringLiteral("Cheques")); }, "Cheques"},
       {[](ShellState& s) { s.showSyncTab(QStringLiteral("Restore Backup")); }, "Backup & Restore"},
       {[](ShellState& s) { s.showSyncTab(QStringLiteral("Sync & Share")); }, "Sync & Share"},
-      {[](ShellState& s) { s.showReport(QStringLiteral("Cash flow")); }, "Reports & Analytics"},
       {[](ShellState& s) { s.setSelectedIndex(kPageGodowns); }, "Godown Management"},
       {[](ShellState& s) { s.setSelectedIndex(kPageWhatsApp); }, "WhatsApp Connect"},
       {[](ShellState& s) { s.setSelectedIndex(kPageExpenses); }, "ZelkBooks"},
@@ -190,10 +201,7 @@ TEST_F(MobileFrameTest, DrawerListsWhatTheUserMayDoAndClosesBeforeActing) {
   screen.shell().showReport(QStringLiteral("Day book"));
   const auto history = screen.shell().pageHistory();
   QWidget* dayBook = screen.currentPage();
-  frame().drawer()->open();
-  frame().drawer()->findChild<QWidget*>(QStringLiteral("drawerGroup:Reports"))
-      ->findChild<QPushButton*>(QStringLiteral("drawerGroupHead"))->click();
-  settle();
+  openDrawerGroup(QStringLiteral("Reports"));
   drawerEntry(QStringLiteral("Balance Sheet"))->click();
   settle();
   EXPECT_EQ(screen.shell().reportsSubTab, QStringLiteral("Balance Sheet"));
@@ -201,8 +209,44 @@ TEST_F(MobileFrameTest, DrawerListsWhatTheUserMayDoAndClosesBeforeActing) {
   // The page shown turns to the report; it is not made again.
   EXPECT_EQ(screen.currentPage(), dayBook);
   auto* reports = qobject_cast<ReportsScreen*>(screen.currentPage());
-  ASSERT_TRUE(reports);
+  ASSERT_NE(reports, nullptr);
+  EXPECT_TRUE(reports->showsReportPage()) << "the report chosen, not the list";
   EXPECT_EQ(reports->selectedReport(), QStringLiteral("Balance Sheet"));
+}
+
+TEST_F(MobileFrameTest, ANarrowReportHasOneHeaderWithOneBackArrow) {
+  auto& screen = makeShell({600, 760});
+  auto backArrows = [&] {
+    QStringList shown;
+    for (auto* button : window->findChildren<QToolButton*>())
+      if (button->isVisible() && button->toolTip().startsWith(QLatin1String("Back"))) shown << button->objectName();
+    return shown;
+  };
+  auto reports = [&] { return qobject_cast<ReportsScreen*>(screen.currentPage()); };
+  openDrawerGroup(QStringLiteral("Reports"));
+  drawerEntry(QStringLiteral("Profit & Loss"))->click();
+  settle();
+  ASSERT_NE(reports(), nullptr);
+  EXPECT_TRUE(reports()->showsReportPage()) << "the drawer's entry opens the report itself";
+  EXPECT_EQ(reports()->selectedReport(), QStringLiteral("Profit And Loss"));
+  EXPECT_FALSE(frame().appBar()->isVisible());
+  EXPECT_EQ(backArrows(), QStringList{QStringLiteral("reports:back")});
+  // No scroll bar stands above the figures with nothing to scroll.
+  for (auto* bar : reports()->findChildren<QScrollBar*>())
+    if (bar->orientation() == Qt::Horizontal && bar->isVisible()) EXPECT_GT(bar->maximum(), 0) << bar->parent()->objectName().toStdString();
+  screenshot(window.get(), QStringLiteral("narrow_report_600"));
+
+  // Back goes to the list, which has its own way back to the menu; the menu's "Reports" opens the list.
+  window->findChild<QToolButton*>(QStringLiteral("reports:back"))->click();
+  settle();
+  EXPECT_FALSE(reports()->showsReportPage());
+  EXPECT_EQ(backArrows(), QStringList{QStringLiteral("reports:menuBack")});
+  screen.shell().setSelectedIndex(kPageMenu);
+  settle();
+  screen.currentPage()->findChild<QPushButton*>(QStringLiteral("menuRow:Reports"))->click();
+  settle();
+  ASSERT_NE(reports(), nullptr);
+  EXPECT_FALSE(reports()->showsReportPage());
 }
 
 TEST_F(MobileFrameTest, DrawerOpensEditorsOverTheShellAndSignsOut) {
@@ -437,10 +481,7 @@ TEST_F(MenuPageScreenTest, OthersRowsOpenTheSheetsOverTheShell) {
   }
   // The drawer's entry opens the same help sheet.
   auto& screen = makeShell({420, 900});
-  frame().drawer()->open();
-  frame().drawer()->findChild<QWidget*>(QStringLiteral("drawerGroup:Utilities & Settings"))
-      ->findChild<QPushButton*>(QStringLiteral("drawerGroupHead"))->click();
-  settle();
+  openDrawerGroup(QStringLiteral("Utilities & Settings"));
   drawerEntry(QStringLiteral("Help & Support"))->click();
   settle();
   EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("helpAndSupportSheet")), nullptr);

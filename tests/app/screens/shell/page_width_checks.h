@@ -2,8 +2,10 @@
 
 #include "widgets/elided_label.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -139,6 +141,33 @@ inline QStringList widerThan(QWidget* page, int width) {
     for (auto* inner : child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!inner->isHidden()) inside << QStringLiteral("%1 %2").arg(inner->objectName()).arg(inner->minimumSizeHint().width());
     found << QStringLiteral("%1 (%2 px; holds %3)").arg(path.join(" < ")).arg(child->minimumSizeHint().width()).arg(inside.join(", "));
+  }
+  return found;
+}
+
+// Controls that stand partly beyond the right edge of what shows of them, with no scroll bar
+// to bring them in: cut at the right.
+inline QStringList cutAtTheRight(QWidget* page) {
+  QStringList found;
+  for (auto* child : page->findChildren<QWidget*>()) {
+    if (!child->isVisible() || child->width() <= 0) continue;
+    if (!qobject_cast<QAbstractButton*>(child) && !qobject_cast<QComboBox*>(child) && !qobject_cast<QLabel*>(child) &&
+        !child->inherits("zelk::RegisterFigureCard"))
+      continue;
+    int shownRight = page->width();
+    bool scrollable = false;
+    for (QWidget* up = child->parentWidget(); up && up != page; up = up->parentWidget()) {
+      shownRight = std::min(shownRight, up->mapTo(page, QPoint(up->width(), 0)).x());
+      // A row that scrolls sideways, its bar shown or not, holds more than is in view on purpose.
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(up); area && area->horizontalScrollBar()->maximum() > 0)
+        scrollable = true;
+    }
+    const int right = child->mapTo(page, QPoint(child->width(), 0)).x();
+    const int left = child->mapTo(page, QPoint(0, 0)).x();
+    // Beyond the edge altogether is a page of its own out of view, not a cut.
+    if (!scrollable && right > shownRight + 1 && left < shownRight)
+      found << (child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className()) : child->objectName()) +
+                   QStringLiteral(" (%1 of %2 px shown)").arg(shownRight - left).arg(child->width());
   }
   return found;
 }

@@ -77,6 +77,7 @@ class ShellEveryPageWidthTest : public ShellTest {
       EXPECT_EQ(pageScrollBars(page).join(", ").toStdString(), "") << what.toStdString() << " scrolls sideways";
     }
     EXPECT_EQ(cutTexts(page).join(", ").toStdString(), "") << what.toStdString();
+    EXPECT_EQ(cutAtTheRight(page).join(", ").toStdString(), "") << what.toStdString();
   }
 };
 

@@ -90,14 +90,12 @@ TEST_F(ShellReportsTest, PageEightOnTheBalanceSheetWithItsPeriodPickers) {
   months->dismiss();
   flush();
 
-  // At 749 the page is narrow: the balance sheet, once opened, stacks its panels.
+  // At 749 the page is narrow: the balance sheet, asked for by name, stays open and stacks its panels.
   window->resize(749, 800);
   settle();
   ASSERT_TRUE(reports());
   EXPECT_FALSE(reports()->isDesktop());
-  reports()->findChild<QPushButton*>("reports:row:Balance Sheet")->click();
-  flush();
-  settle();
+  EXPECT_TRUE(reports()->showsReportPage());
   assets = reports()->findChild<QWidget*>("reports:statement:assets");
   liabilities = reports()->findChild<QWidget*>("reports:statement:liabilities");
   ASSERT_TRUE(assets && liabilities);
@@ -109,7 +107,8 @@ TEST_F(ShellReportsTest, PageEightOnTheBalanceSheetWithItsPeriodPickers) {
 
 TEST_F(ShellReportsTest, TheNarrowCatalogueOpensADayBookAndSystemBackReturnsToIt) {
   auto& screen = makeShell({899, 700});
-  screen.shell().showReport(QStringLiteral("Sale"));
+  // As the menu page's "Reports" opens it: on the list (a report asked for by name opens itself).
+  screen.shell().setSelectedIndex(kPageReports);
   flush();
   ASSERT_TRUE(reports());
   EXPECT_EQ(reports()->findChild<QLabel*>("reports:title")->text(), "Reports & Statements");
@@ -120,7 +119,7 @@ TEST_F(ShellReportsTest, TheNarrowCatalogueOpensADayBookAndSystemBackReturnsToIt
   settle();
   EXPECT_TRUE(reports()->showsReportPage());
   EXPECT_EQ(reports()->findChild<QLabel*>("reports:title")->text(), "Day book");
-  EXPECT_TRUE(reports()->findChild<QWidget*>("reports:chipsScroll"));
+  EXPECT_TRUE(reports()->findChild<QWidget*>("reports:periodBar")->isVisible());
   EXPECT_EQ(reports()->currentView().tables.at(0).title, "Daily Transactions Book (1)");
   screenshot(window.get(), "reports_day_book_899");
   QTest::keyClick(window.get(), Qt::Key_Back);

@@ -13,6 +13,8 @@
 #include "screens/settings/item_settings_screen.h"
 #include "screens/sales/create_sale_screen.h"
 #include "screens/shell/zelk_notification_sheet.h"
+#include "support/mouse_drag.h"
+#include "widgets/slide_pager.h"
 #include "widgets/elided_label.h"
 #include "widgets/invoice_print_preview_dialog.h"
 #include "widgets/message_bar.h"
@@ -343,6 +345,67 @@ TEST_F(ShellTest, NotificationSheetCountsDismissesAndOpensTargets) {
   EXPECT_EQ(state->unreadNotificationCount(), 0);
   ASSERT_NE(screen.topFullPage(), nullptr);
   EXPECT_EQ(screen.topFullPage()->property("title").toString(), QStringLiteral("Parties"));
+}
+
+TEST_F(ShellTest, NoticesSwipeAwayAndTheTwoListsSwipeSideBySide) {
+  auto& screen = makeShell({600, 760});
+  operations.built = {notice("low_stock_summary", ZelkNotificationType::lowStock, QStringLiteral("items")),
+                      notice("payment_due_summary", ZelkNotificationType::paymentDue, QStringLiteral("parties"))};
+  operations.refreshZelkNotifications();
+  screen.showNotificationSheet();
+  auto* sheet = window->findChild<ZelkNotificationSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  settle();
+  // The sheet builds its cards afresh whenever the notices change, so each step looks its card up.
+  auto lowStock = [&] { return sheet->findChild<QFrame*>(QStringLiteral("notice_low_stock_summary")); };
+  ASSERT_NE(lowStock(), nullptr);
+  const int w = lowStock()->width(), y = lowStock()->height() / 2;
+  const QPoint start(w - 30, y);
+
+  // Let go short of the threshold, or dragged the wrong way, the card springs back: no tap, no dismissal.
+  for (const QPoint end : {start - QPoint(w / 6, 0), start + QPoint(20, 0)}) {
+    drag(lowStock(), start, end);
+    settle();
+    ASSERT_NE(lowStock(), nullptr) << end.x();
+    EXPECT_EQ(lowStock()->x(), 0);
+    EXPECT_EQ(state->unreadNotificationCount(), 2) << "a released drag is no tap";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->tabs()->tabText(0), QStringLiteral("All (2)"));
+  }
+
+  // While it is dragged from right to left the light red band and its bin show behind it.
+  QFrame* card = lowStock();
+  const QPoint origin = drag(card, start, start - QPoint(w / 2, 0), false);
+  EXPECT_EQ(card->x(), -w / 2);
+  QWidget* slot = card->parentWidget();
+  const QImage behind = slot->grab().toImage();
+  EXPECT_EQ(behind.pixelColor(slot->width() - 5, slot->height() / 2), theme::tint(theme::kDanger, 0.14));
+  int bin = 0;
+  for (int x = slot->width() - 40; x < slot->width() - 8; ++x)
+    for (int yy = slot->height() / 2 - 10; yy < slot->height() / 2 + 10; ++yy)
+      if (behind.pixelColor(x, yy) == theme::kDanger) ++bin;
+  EXPECT_GT(bin, 10) << "the delete symbol";
+  screenshot(window.get(), QStringLiteral("notice_swiping"));
+  mouse(card, QEvent::MouseButtonRelease, start - QPoint(w / 2, 0), origin + start - QPoint(w / 2, 0));
+  settle();
+  EXPECT_EQ(sheet->tabs()->tabText(0), QStringLiteral("All (1)")) << "dismissed as by its close button";
+  EXPECT_EQ(sheet->findChild<QFrame*>(QStringLiteral("notice_low_stock_summary")), nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+
+  // The lists stand side by side: the tabs slide between them, and so does a swipe.
+  SlidePager* lists = sheet->lists();
+  EXPECT_EQ(lists->position(), 0.0);
+  sheet->tabs()->setCurrentIndex(1);
+  EXPECT_TRUE(lists->moving());
+  timers.advance(SlidePager::kSwipeMs);
+  EXPECT_EQ(lists->position(), 1.0);
+  const int lw = lists->width(), ly = lists->height() / 2;
+  drag(lists, QPoint(lw / 5, ly), QPoint(lw * 4 / 5, ly));
+  EXPECT_EQ(sheet->tabs()->currentIndex(), 0);
+  timers.advance(SlidePager::kSwipeMs);
+  EXPECT_EQ(lists->position(), 0.0);
+  drag(lists, QPoint(lw * 4 / 5, ly), QPoint(lw / 5, ly));
+  EXPECT_EQ(sheet->tabs()->currentIndex(), 1);
 }
 
 TEST_F(ShellTest, EmptySheetSaysSoInBothTabs) {
