@@ -30,8 +30,9 @@ class SpeechAudioSource {
 std::unique_ptr<SpeechAudioSource> makePulseAudioSource();
 
 // Recognition on this PC with PocketSphinx and its US English model: nothing leaves the
-// machine. Audio is decoded on a worker thread; results reach the handlers on the thread
-// that created the engine (the UI thread).
+// machine. A listen with a grammar (voice billing's bill phrases) hears only its phrases, with
+// romanised Hindi words said in the model's English phones. Audio is decoded on a worker
+// thread; results reach the handlers on the thread that created the engine (the UI thread).
 class PocketSphinxSpeech final : public SpeechPlugin {
  public:
   struct Config {
@@ -56,6 +57,9 @@ class PocketSphinxSpeech final : public SpeechPlugin {
   struct Decoder;
   PocketSphinxSpeech(Config config, std::unique_ptr<Decoder> decoder);
   bool loadDecoder();
+  // Listens with the grammar from now on, its words added to the dictionary; an empty grammar
+  // listens freely with the language model.
+  void useGrammar(const SpeechGrammar& grammar);
   void run(std::unique_ptr<SpeechAudioSource> source, SpeechListenOptions options, unsigned session);
   void post(std::function<void()> call);
   void join();

@@ -1,6 +1,7 @@
 #include "screens/billing_shared/voice_billing_dialog.h"
 
 #include "core/utils/clock.h"
+#include "services/voice_billing_grammar.h"
 #include "services/voice_billing_parser.h"
 #include "services/voice_recognition_service.h"
 #include "utils/money_format.h"
@@ -42,7 +43,11 @@ QLabel* pill(const QString& text, const QColor& color) {
 
 VoiceBillingDialog::VoiceBillingDialog(std::vector<Item> items, Confirmed onItemsConfirmed, TimerSource& timers,
                                        QWidget* parent)
-    : QDialog(parent), items_(std::move(items)), onConfirmed_(std::move(onItemsConfirmed)), timers_(timers) {
+    : QDialog(parent),
+      items_(std::move(items)),
+      grammar_(VoiceBillingGrammar::forCatalogue(items_)),
+      onConfirmed_(std::move(onItemsConfirmed)),
+      timers_(timers) {
   setObjectName(QStringLiteral("voice:dialog"));
   setWindowTitle(QStringLiteral("Smart Voice Billing"));
   setMaximumWidth(580);
@@ -245,7 +250,8 @@ void VoiceBillingDialog::startListening() {
           self->listening_ = false;
           self->refresh();
         }
-      });
+      },
+      grammar_);
   if (!self || closed_) return;
   if (!started) {
     listening_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/item.h"
+#include "platform/speech_plugin.h"
 #include "services/voice_parsed_item.h"
 
 #include <QDialog>
@@ -60,6 +61,7 @@ class VoiceBillingDialog : public QDialog {
   void rebuildLines();
 
   std::vector<Item> items_;
+  SpeechGrammar grammar_;  // the bill phrases of the catalogue, as the recogniser hears them
   Confirmed onConfirmed_;
   TimerSource& timers_;
   std::vector<VoiceParsedItem> parsed_;

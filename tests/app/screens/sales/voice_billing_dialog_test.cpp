@@ -95,6 +95,16 @@ TEST_F(VoiceBillingDialogTest, WithoutARecogniserTypingStillConfirms) {
   EXPECT_DOUBLE_EQ(confirmed[0][0].quantity, 10);
 }
 
+TEST_F(VoiceBillingDialogTest, ItListensForTheBillPhrasesOfItsCatalogue) {
+  auto dialog = open();
+  ASSERT_TRUE(dialog);
+  ASSERT_EQ(platform.speech->options.size(), 1u);
+  EXPECT_TRUE(platform.speech->options[0].grammar.jsgf.contains(
+      QStringLiteral("<item> = bnc connector | cctv power supply | hdmi cable;")));
+  dialog->reject();
+  settle();
+}
+
 TEST_F(VoiceBillingDialogTest, RecogniserFailuresLeaveTheKeyboard) {
   for (int failure = 0; failure < 2; ++failure) {
     VoiceRecognitionService::instance().reset();
