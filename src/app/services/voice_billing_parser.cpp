@@ -147,6 +147,21 @@ class Catalogue {
   std::vector<QStringView> trimmed_;
 };
 
+// A word table as a hash for looking words up.
+template <class V>
+QHash<QString, V> indexed(const std::vector<std::pair<QString, V>>& table) {
+  QHash<QString, V> map;
+  for (const auto& [word, value] : table) map.insert(word, value);
+  return map;
+}
+
+template <class V>
+std::optional<V> lookUp(const QHash<QString, V>& map, const QString& word) {
+  const auto it = map.constFind(word);
+  if (it == map.constEnd()) return std::nullopt;
+  return *it;
+}
+
 std::optional<VoiceParsedItem> parsePhrase(const QString& phrase, Catalogue& catalogue) {
   QString text = phrase.trimmed();
   if (wordsOf(text).isEmpty()) return std::nullopt;
@@ -266,25 +281,13 @@ const std::vector<std::pair<QString, QString>>& VoiceBillingParser::unitWords() 
 }
 
 std::optional<double> VoiceBillingParser::numberWord(const QString& lowerWord) {
-  static const QHash<QString, double> words = [] {
-    QHash<QString, double> map;
-    for (const auto& [word, value] : numberWords()) map.insert(word, value);
-    return map;
-  }();
-  const auto it = words.constFind(lowerWord);
-  if (it == words.constEnd()) return std::nullopt;
-  return *it;
+  static const QHash<QString, double> words = indexed(numberWords());
+  return lookUp(words, lowerWord);
 }
 
 std::optional<QString> VoiceBillingParser::unitWord(const QString& lowerWord) {
-  static const QHash<QString, QString> units = [] {
-    QHash<QString, QString> map;
-    for (const auto& [word, unit] : unitWords()) map.insert(word, unit);
-    return map;
-  }();
-  const auto it = units.constFind(lowerWord);
-  if (it == units.constEnd()) return std::nullopt;
-  return *it;
+  static const QHash<QString, QString> units = indexed(unitWords());
+  return lookUp(units, lowerWord);
 }
 
 QStringList VoiceBillingParser::splitIntoItemPhrases(const QString& text) {
