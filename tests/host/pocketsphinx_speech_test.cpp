@@ -72,6 +72,27 @@ TEST(PocketSphinxSpeech, SilenceEndsInAnEmptyFinalResultAfterThePause) {
   EXPECT_LT(consumed.load(), 3 * SpeechAudioSource::kSampleRate);
 }
 
+// The words a grammar adds to the dictionary leave free listening working, and back again.
+TEST(PocketSphinxSpeech, ListeningWithAndWithoutAGrammarTakesTurns) {
+  std::atomic<int> consumed{0};
+  auto engine = PocketSphinxSpeech::create(configWith(3 * SpeechAudioSource::kSampleRate, &consumed));
+  ASSERT_TRUE(engine);
+  ASSERT_TRUE(engine->initialize({}, {}));
+  Item chawal;
+  chawal.name = QStringLiteral("Chawal");
+  SpeechListenOptions bill;
+  bill.grammar = VoiceBillingGrammar::forCatalogue({chawal});
+  ASSERT_FALSE(bill.grammar.isEmpty());
+  for (const SpeechListenOptions& options : {bill, SpeechListenOptions{}, bill}) {
+    std::optional<QString> heard;
+    ASSERT_TRUE(engine->listen(options, [&](const QString& words, bool final) {
+      if (final) heard = words;
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 20000));
+    EXPECT_TRUE(heard->isEmpty()) << heard->toStdString();
+  }
+}
+
 TEST(PocketSphinxSpeech, WithoutModelOrSourceItIsUnavailable) {
   std::atomic<int> consumed{0};
   PocketSphinxSpeech::Config missing = configWith(100, &consumed);
