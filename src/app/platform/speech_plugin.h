@@ -49,6 +49,7 @@ class SpeechPlugin : public PlatformPlugin {
  public:
   using ResultHandler = std::function<void(const QString& words, bool final)>;
   using TextHandler = std::function<void(const QString& text)>;
+  using GrammarPreparer = std::function<void(const SpeechGrammar& grammar)>;
 
   QString channel() const override { return channels::kSpeech; }
   virtual bool isAvailable() const = 0;
@@ -62,6 +63,10 @@ class SpeechPlugin : public PlatformPlugin {
   // when listening cannot start. May throw.
   virtual bool listen(const SpeechListenOptions& options, ResultHandler onResult) = 0;
   virtual void stop() = 0;
+  // A job that takes a grammar in ahead of a listen with it, so that the listen starts at once.
+  // It runs on a worker thread, also after the engine is gone, and may throw. None: the engine
+  // takes a grammar in at once.
+  virtual GrammarPreparer grammarPreparer() { return {}; }
 };
 
 }  // namespace zelk

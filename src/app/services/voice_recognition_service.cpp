@@ -89,6 +89,17 @@ bool VoiceRecognitionService::startListening(ResultHandler onResult, EventHandle
   }
 }
 
+SpeechPlugin::GrammarPreparer VoiceRecognitionService::grammarPreparer() const {
+  SpeechPlugin* speech = plugin();
+  if (!speech) return {};
+  try {
+    return speech->grammarPreparer();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("🎙️ Speech grammar exception: "), e);
+    return {};
+  }
+}
+
 void VoiceRecognitionService::stopListening() {
   SpeechPlugin* speech = initialisedWith_;
   if (!speech || speech != plugin()) return;

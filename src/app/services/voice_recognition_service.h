@@ -25,6 +25,9 @@ class VoiceRecognitionService {
   // False when the recogniser cannot be initialised or cannot start.
   bool startListening(ResultHandler onResult, EventHandler onError = {}, EventHandler onStopped = {},
                       SpeechGrammar grammar = {});
+  // What takes a grammar into the recogniser ahead of listening, to run on a worker thread;
+  // none when there is no recogniser or it takes a grammar in at once.
+  SpeechPlugin::GrammarPreparer grammarPreparer() const;
   // Stops listening; nothing when not listening.
   void stopListening();
   bool isAvailable() const { return available_; }

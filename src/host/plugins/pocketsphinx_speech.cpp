@@ -64,6 +64,18 @@ struct PocketSphinxSpeech::Decoder {
   }
 };
 
+struct PocketSphinxSpeech::Engine {
+  QString modelDir;
+  std::mutex mutex;  // held by whoever uses the decoder: a session's decoding, a preparation
+  std::unique_ptr<Decoder> decoder;
+
+  // With the mutex held.
+  bool load();
+  // With the mutex held and the model loaded: listens with the grammar from now on, its words
+  // added to the dictionary; an empty grammar listens freely with the language model.
+  void useGrammar(const SpeechGrammar& grammar);
+};
+
 QString PocketSphinxSpeech::installedModelDir() {
 #ifdef ZELK_POCKETSPHINX_MODEL_DIR
   return QStringLiteral(ZELK_POCKETSPHINX_MODEL_DIR);
@@ -94,24 +106,29 @@ std::unique_ptr<PocketSphinxSpeech> PocketSphinxSpeech::create(Config config) {
   // The model is only looked for here; it loads (a second or two) when voice billing first
   // listens, so the application starts as fast without it.
   if (!modelFiles(config.modelDir)) return nullptr;
-  return std::unique_ptr<PocketSphinxSpeech>(new PocketSphinxSpeech(std::move(config), nullptr));
+  return std::unique_ptr<PocketSphinxSpeech>(new PocketSphinxSpeech(std::move(config)));
 }
 
 bool PocketSphinxSpeech::loadDecoder() {
-  if (decoder_) return true;
-  const std::optional<ModelFiles> files = modelFiles(config_.modelDir);
+  const std::lock_guard lock(engine_->mutex);
+  return engine_->load();
+}
+
+bool PocketSphinxSpeech::Engine::load() {
+  if (decoder) return true;
+  const std::optional<ModelFiles> files = modelFiles(modelDir);
   if (!files) return false;
   // The decoder's own log stays quiet; a failure comes back as a missing decoder.
   err_set_logfp(nullptr);
-  auto decoder = std::make_unique<Decoder>();
+  auto loaded = std::make_unique<Decoder>();
   const QByteArray hmm = files->hmm.toLocal8Bit(), lm = files->lm.toLocal8Bit(), dict = files->dict.toLocal8Bit();
-  decoder->config =
+  loaded->config =
       cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict", dict.constData(), nullptr);
-  if (!decoder->config) return false;
-  decoder->ps = ps_init(decoder->config);
-  if (!decoder->ps) return false;
-  if (const char* search = ps_get_search(decoder->ps)) decoder->freeSearch = search;
-  decoder_ = std::move(decoder);
+  if (!loaded->config) return false;
+  loaded->ps = ps_init(loaded->config);
+  if (!loaded->ps) return false;
+  if (const char* search = ps_get_search(loaded->ps)) loaded->freeSearch = search;
+  decoder = std::move(loaded);
   return true;
 }
 
@@ -134,13 +151,13 @@ QStringList dictionaryPhones(ps_decoder_t* ps, const QString& word) {
 
 }  // namespace
 
-void PocketSphinxSpeech::useGrammar(const SpeechGrammar& grammar) {
-  ps_decoder_t* ps = decoder_->ps;
+void PocketSphinxSpeech::Engine::useGrammar(const SpeechGrammar& grammar) {
+  ps_decoder_t* ps = decoder->ps;
   if (grammar.isEmpty()) {
-    if (!decoder_->freeSearch.isEmpty()) ps_set_search(ps, decoder_->freeSearch.constData());
+    if (!decoder->freeSearch.isEmpty()) ps_set_search(ps, decoder->freeSearch.constData());
     return;
   }
-  if (grammar.jsgf != decoder_->grammar) {
+  if (grammar.jsgf != decoder->grammar) {
     const auto english = [ps](const QString& word) { return dictionaryPhones(ps, word); };
     for (const SpeechWord& word : grammar.words) {
       // The dictionary's own readings stay; the ways it lacks are added as further readings.
@@ -154,17 +171,28 @@ void PocketSphinxSpeech::useGrammar(const SpeechGrammar& grammar) {
     }
     // A grammar the decoder refuses leaves free listening in place.
     if (ps_set_jsgf_string(ps, kBillSearch, grammar.jsgf.toUtf8().constData()) < 0) {
-      if (!decoder_->freeSearch.isEmpty()) ps_set_search(ps, decoder_->freeSearch.constData());
-      decoder_->grammar.clear();
+      if (!decoder->freeSearch.isEmpty()) ps_set_search(ps, decoder->freeSearch.constData());
+      decoder->grammar.clear();
       return;
     }
-    decoder_->grammar = grammar.jsgf;
+    decoder->grammar = grammar.jsgf;
   }
   ps_set_search(ps, kBillSearch);
 }
 
-PocketSphinxSpeech::PocketSphinxSpeech(Config config, std::unique_ptr<Decoder> decoder)
-    : config_(std::move(config)), decoder_(std::move(decoder)), ui_(std::make_unique<QObject>()) {}
+PocketSphinxSpeech::PocketSphinxSpeech(Config config)
+    : config_(std::move(config)), engine_(std::make_shared<Engine>()), ui_(std::make_unique<QObject>()) {
+  engine_->modelDir = config_.modelDir;
+}
+
+SpeechPlugin::GrammarPreparer PocketSphinxSpeech::grammarPreparer() {
+  // Taking in a catalogue's grammar lasts about a second: a preparation ahead of the listen
+  // spares the UI thread, and the session's own taking in finds the grammar in place.
+  return [engine = engine_](const SpeechGrammar& grammar) {
+    const std::lock_guard lock(engine->mutex);
+    if (engine->load()) engine->useGrammar(grammar);
+  };
+}
 
 PocketSphinxSpeech::~PocketSphinxSpeech() {
   stopRequested_ = true;
@@ -195,7 +223,6 @@ bool PocketSphinxSpeech::listen(const SpeechListenOptions& options, ResultHandle
   if (!options.onDeviceOnly) return false;
   stop();
   if (!loadDecoder()) return false;
-  useGrammar(options.grammar);
   std::unique_ptr<SpeechAudioSource> source = config_.openSource ? config_.openSource() : nullptr;
   if (!source || !source->start()) return false;
   onResult_ = std::move(onResult);
@@ -219,7 +246,9 @@ void PocketSphinxSpeech::stop() {
 
 void PocketSphinxSpeech::run(std::unique_ptr<SpeechAudioSource> source, SpeechListenOptions options,
                              unsigned session) {
-  ps_decoder_t* ps = decoder_->ps;
+  const std::lock_guard lock(engine_->mutex);
+  engine_->useGrammar(options.grammar);
+  ps_decoder_t* ps = engine_->decoder->ps;
   std::vector<std::int16_t> buffer(kChunkSamples);
   ps_start_utt(ps);
   std::int64_t heardSamples = 0, quietSamples = 0;
