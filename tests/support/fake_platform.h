@@ -15,7 +15,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace zelk::test {
@@ -123,9 +125,15 @@ class FakePrinting final : public PrintingPlugin {
 
 // A scripted recogniser: each listen plays `script` (delay after the previous event, words,
 // final) on `timers` when set, else when `play()` is called. It can be unavailable, throw on
-// initialise or listen, or report an error or a stop while listening.
+// initialise or listen, or report an error or a stop while listening. Its grammar preparer
+// records the grammars it was given and the threads it ran on.
 class FakeSpeech final : public SpeechPlugin {
  public:
+  struct Preparations {
+    std::mutex mutex;
+    QStringList grammars;
+    std::vector<std::thread::id> threads;
+  };
   struct Event {
     int delayMs = 0;
     QString words;
@@ -167,6 +175,15 @@ class FakeSpeech final : public SpeechPlugin {
     listening_ = false;
     pending_.reset();
   }
+  GrammarPreparer grammarPreparer() override {
+    return [p = prepared](const SpeechGrammar& grammar) {
+      const std::lock_guard lock(p->mutex);
+      p->grammars << grammar.jsgf;
+      p->threads.push_back(std::this_thread::get_id());
+    };
+  }
+  // Kept by the preparers, which may outlive the fake.
+  std::shared_ptr<Preparations> prepared = std::make_shared<Preparations>();
   // Plays the rest of the script at once (without timers).
   void play() {
     while (listening_ && next_ < script.size()) fire();

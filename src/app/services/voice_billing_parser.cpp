@@ -147,6 +147,21 @@ class Catalogue {
   std::vector<QStringView> trimmed_;
 };
 
+// A word table as a hash for looking words up.
+template <class V>
+QHash<QString, V> indexed(const std::vector<std::pair<QString, V>>& table) {
+  QHash<QString, V> map;
+  for (const auto& [word, value] : table) map.insert(word, value);
+  return map;
+}
+
+template <class V>
+std::optional<V> lookUp(const QHash<QString, V>& map, const QString& word) {
+  const auto it = map.constFind(word);
+  if (it == map.constEnd()) return std::nullopt;
+  return *it;
+}
+
 std::optional<VoiceParsedItem> parsePhrase(const QString& phrase, Catalogue& catalogue) {
   QString text = phrase.trimmed();
   if (wordsOf(text).isEmpty()) return std::nullopt;
@@ -223,8 +238,8 @@ std::optional<VoiceParsedItem> parsePhrase(const QString& phrase, Catalogue& cat
 
 }  // namespace
 
-std::optional<double> VoiceBillingParser::numberWord(const QString& lowerWord) {
-  static const QHash<QString, double> words = [] {
+const std::vector<std::pair<QString, double>>& VoiceBillingParser::numberWords() {
+  static const std::vector<std::pair<QString, double>> words = [] {
     const std::pair<double, const char*> table[] = {
         {0.5, "aadha"},    {0.5, "adha"},     {0.5, "half"},       {0.75, "paun"},      {0.75, "pauna"},
         {0.75, "paune"},   {1, "ek"},         {1, "one"},          {1.25, "sawa"},      {1.5, "derh"},
@@ -240,17 +255,15 @@ std::optional<double> VoiceBillingParser::numberWord(const QString& lowerWord) {
         {25, "twentyfive"}, {30, "tees"},     {30, "thirty"},      {35, "paintees"},    {35, "thirtyfive"},
         {40, "chalis"},    {40, "forty"},     {50, "pachas"},      {50, "fifty"},       {100, "sau"},
         {100, "hundred"}};
-    QHash<QString, double> map;
-    for (const auto& [value, word] : table) map.insert(QString::fromLatin1(word), value);
-    return map;
+    std::vector<std::pair<QString, double>> list;
+    for (const auto& [value, word] : table) list.emplace_back(QString::fromLatin1(word), value);
+    return list;
   }();
-  const auto it = words.constFind(lowerWord);
-  if (it == words.constEnd()) return std::nullopt;
-  return *it;
+  return words;
 }
 
-std::optional<QString> VoiceBillingParser::unitWord(const QString& lowerWord) {
-  static const QHash<QString, QString> units = [] {
+const std::vector<std::pair<QString, QString>>& VoiceBillingParser::unitWords() {
+  static const std::vector<std::pair<QString, QString>> words = [] {
     const std::pair<const char*, const char*> table[] = {
         {"Kg", "kg"},         {"Kg", "kilo"},        {"Kg", "kilos"},    {"Kg", "kilogram"},  {"Kg", "kilograms"},
         {"Gram", "gm"},       {"Gram", "g"},         {"Gram", "gram"},   {"Gram", "grams"},   {"Pkt", "pkt"},
@@ -260,13 +273,21 @@ std::optional<QString> VoiceBillingParser::unitWord(const QString& lowerWord) {
         {"Box", "dabba"},     {"Box", "dabbe"},      {"Box", "peti"},    {"Box", "carton"},   {"Ltr", "ltr"},
         {"Ltr", "liter"},     {"Ltr", "litre"},      {"Ltr", "liters"},  {"Ltr", "litres"},   {"Meter", "meter"},
         {"Meter", "metre"},   {"Meter", "mtr"},      {"Dozen", "dozen"}, {"Dozen", "darjan"}};
-    QHash<QString, QString> map;
-    for (const auto& [unit, word] : table) map.insert(QString::fromLatin1(word), QString::fromLatin1(unit));
-    return map;
+    std::vector<std::pair<QString, QString>> list;
+    for (const auto& [unit, word] : table) list.emplace_back(QString::fromLatin1(word), QString::fromLatin1(unit));
+    return list;
   }();
-  const auto it = units.constFind(lowerWord);
-  if (it == units.constEnd()) return std::nullopt;
-  return *it;
+  return words;
+}
+
+std::optional<double> VoiceBillingParser::numberWord(const QString& lowerWord) {
+  static const QHash<QString, double> words = indexed(numberWords());
+  return lookUp(words, lowerWord);
+}
+
+std::optional<QString> VoiceBillingParser::unitWord(const QString& lowerWord) {
+  static const QHash<QString, QString> units = indexed(unitWords());
+  return lookUp(units, lowerWord);
 }
 
 QStringList VoiceBillingParser::splitIntoItemPhrases(const QString& text) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zelk {
@@ -36,6 +37,11 @@ class VoiceBillingParser {
   static std::optional<double> numberWord(const QString& lowerWord);
   // The unit a spoken word names ("kilo" "Kg", "dabba" "Box"), or none.
   static std::optional<QString> unitWord(const QString& lowerWord);
+
+  // Every number word with its value, and every unit word with its unit, as numberWord and
+  // unitWord read them (a recogniser's grammar is built from them).
+  static const std::vector<std::pair<QString, double>>& numberWords();
+  static const std::vector<std::pair<QString, QString>>& unitWords();
 };
 
 }  // namespace zelk

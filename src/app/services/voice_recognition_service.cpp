@@ -67,7 +67,8 @@ bool VoiceRecognitionService::initialize() {
   return true;
 }
 
-bool VoiceRecognitionService::startListening(ResultHandler onResult, EventHandler onError, EventHandler onStopped) {
+bool VoiceRecognitionService::startListening(ResultHandler onResult, EventHandler onError, EventHandler onStopped,
+                                             SpeechGrammar grammar) {
   if (!initialize()) return false;
   SpeechPlugin* speech = initialisedWith_;
   try {
@@ -76,6 +77,7 @@ bool VoiceRecognitionService::startListening(ResultHandler onResult, EventHandle
     onError_ = std::move(onError);
     onStopped_ = std::move(onStopped);
     SpeechListenOptions options;
+    options.grammar = std::move(grammar);
     return speech->listen(options, [this, session, onResult = std::move(onResult)](const QString& words, bool final) {
       // A result of an earlier caller's session reaches nobody.
       if (session != session_ || !onResult) return;
@@ -84,6 +86,17 @@ bool VoiceRecognitionService::startListening(ResultHandler onResult, EventHandle
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("🎙️ Speech listen exception: "), e);
     return false;
+  }
+}
+
+SpeechPlugin::GrammarPreparer VoiceRecognitionService::grammarPreparer() const {
+  SpeechPlugin* speech = plugin();
+  if (!speech) return {};
+  try {
+    return speech->grammarPreparer();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("🎙️ Speech grammar exception: "), e);
+    return {};
   }
 }
 

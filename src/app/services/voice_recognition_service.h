@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/speech_plugin.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace zelk {
-
-class SpeechPlugin;
 
 // The one speech recogniser of the application, shared by every voice billing dialog, over
 // the platform's speech plug-in. Listens for one caller at a time.
@@ -21,8 +21,13 @@ class VoiceRecognitionService {
   // True when the recogniser is ready; initialises it once, and again after a failure.
   bool initialize();
   // Starts listening (stopping a session still running first); `onResult` gets every partial
-  // and the final result. False when the recogniser cannot be initialised or cannot start.
-  bool startListening(ResultHandler onResult, EventHandler onError = {}, EventHandler onStopped = {});
+  // and the final result. With a grammar, a recogniser that takes one hears only its phrases.
+  // False when the recogniser cannot be initialised or cannot start.
+  bool startListening(ResultHandler onResult, EventHandler onError = {}, EventHandler onStopped = {},
+                      SpeechGrammar grammar = {});
+  // What takes a grammar into the recogniser ahead of listening, to run on a worker thread;
+  // none when there is no recogniser or it takes a grammar in at once.
+  SpeechPlugin::GrammarPreparer grammarPreparer() const;
   // Stops listening; nothing when not listening.
   void stopListening();
   bool isAvailable() const { return available_; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace zelk::host {
@@ -30,8 +31,10 @@ class SpeechAudioSource {
 std::unique_ptr<SpeechAudioSource> makePulseAudioSource();
 
 // Recognition on this PC with PocketSphinx and its US English model: nothing leaves the
-// machine. Audio is decoded on a worker thread; results reach the handlers on the thread
-// that created the engine (the UI thread).
+// machine. A listen with a grammar (voice billing's bill phrases) hears only its phrases, with
+// romanised Hindi words said in the model's English phones. Audio is decoded on a worker
+// thread; results reach the handlers on the thread that created the engine (the UI thread).
+// A grammar is taken in on the decoding thread, or ahead of it by `grammarPreparer()`.
 class PocketSphinxSpeech final : public SpeechPlugin {
  public:
   struct Config {
@@ -51,17 +54,21 @@ class PocketSphinxSpeech final : public SpeechPlugin {
   bool isListening() const override { return listening_; }
   bool listen(const SpeechListenOptions& options, ResultHandler onResult) override;
   void stop() override;
+  // Loads the model and takes the grammar in; waits while a session decodes.
+  GrammarPreparer grammarPreparer() override;
 
  private:
   struct Decoder;
-  PocketSphinxSpeech(Config config, std::unique_ptr<Decoder> decoder);
+  // The decoder and its lock, shared with preparations that may outlive the engine.
+  struct Engine;
+  explicit PocketSphinxSpeech(Config config);
   bool loadDecoder();
   void run(std::unique_ptr<SpeechAudioSource> source, SpeechListenOptions options, unsigned session);
   void post(std::function<void()> call);
   void join();
 
   Config config_;
-  std::unique_ptr<Decoder> decoder_;
+  std::shared_ptr<Engine> engine_;
   std::unique_ptr<QObject> ui_;  // lives on the UI thread: results are queued to it
   TextHandler onError_, onStatus_;
   ResultHandler onResult_;

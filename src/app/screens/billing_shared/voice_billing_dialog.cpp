@@ -1,6 +1,8 @@
 #include "screens/billing_shared/voice_billing_dialog.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/run_on_worker.h"
+#include "services/voice_billing_grammar.h"
 #include "services/voice_billing_parser.h"
 #include "services/voice_recognition_service.h"
 #include "utils/money_format.h"
@@ -42,7 +44,11 @@ QLabel* pill(const QString& text, const QColor& color) {
 
 VoiceBillingDialog::VoiceBillingDialog(std::vector<Item> items, Confirmed onItemsConfirmed, TimerSource& timers,
                                        QWidget* parent)
-    : QDialog(parent), items_(std::move(items)), onConfirmed_(std::move(onItemsConfirmed)), timers_(timers) {
+    : QDialog(parent),
+      items_(std::move(items)),
+      makeGrammar_(&VoiceBillingGrammar::forCatalogue),
+      onConfirmed_(std::move(onItemsConfirmed)),
+      timers_(timers) {
   setObjectName(QStringLiteral("voice:dialog"));
   setWindowTitle(QStringLiteral("Smart Voice Billing"));
   setMaximumWidth(580);
@@ -227,6 +233,37 @@ void VoiceBillingDialog::startListening() {
   listening_ = true;
   speechAvailable_ = true;
   refresh();
+  if (grammar_)
+    listen();
+  else if (!preparing_)
+    prepareGrammar();
+}
+
+void VoiceBillingDialog::prepareGrammar() {
+  preparing_ = true;
+  // The worker holds copies only, so a dialog closed meanwhile leaves it nothing to touch; the
+  // watcher goes with the dialog, and a closed dialog ignores the answer.
+  runOnWorker<SpeechGrammar>(
+      this,
+      [items = items_, make = makeGrammar_, prepare = VoiceRecognitionService::instance().grammarPreparer()] {
+        SpeechGrammar grammar = make ? make(items) : SpeechGrammar{};
+        try {
+          if (prepare && !grammar.isEmpty()) prepare(grammar);
+        } catch (const std::exception&) {
+          // The listen takes the grammar in itself.
+        }
+        return grammar;
+      },
+      [self = QPointer<VoiceBillingDialog>(this)](SpeechGrammar grammar) {
+        if (!self || self->closed_) return;
+        self->preparing_ = false;
+        self->grammar_ = std::move(grammar);
+        // A tap on the microphone while preparing stopped the listen it was for.
+        if (self->listening_) self->listen();
+      });
+}
+
+void VoiceBillingDialog::listen() {
   QPointer<VoiceBillingDialog> self(this);
   const bool started = VoiceRecognitionService::instance().startListening(
       [self](const QString& words, bool final) {
@@ -245,7 +282,8 @@ void VoiceBillingDialog::startListening() {
           self->listening_ = false;
           self->refresh();
         }
-      });
+      },
+      *grammar_);
   if (!self || closed_) return;
   if (!started) {
     listening_ = false;

@@ -1,4 +1,5 @@
 #include "screens/billing_shared/voice_billing_dialog.h"
+#include "services/voice_billing_grammar.h"
 #include "services/voice_recognition_service.h"
 #include "support/fake_clock.h"
 #include "support/fake_platform.h"
@@ -12,8 +13,16 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace zelk::test {
 namespace {
@@ -47,17 +56,32 @@ class VoiceBillingDialogTest : public ::testing::Test {
     window.reset();
     VoiceRecognitionService::instance().reset();
   }
-  QPointer<VoiceBillingDialog> open() {
+  static std::vector<Item> shop() {
+    return {product(1, "BNC Connector", 25), product(2, "CCTV Power Supply 12V", 450),
+            product(3, "HDMI Cable 1.5m", 180)};
+  }
+  QPointer<VoiceBillingDialog> open(std::vector<Item> items = shop(), VoiceBillingDialog::GrammarMaker make = {}) {
     auto* dialog = new VoiceBillingDialog(
-        {product(1, "BNC Connector", 25), product(2, "CCTV Power Supply 12V", 450), product(3, "HDMI Cable 1.5m", 180)},
-        [this](const std::vector<VoiceParsedItem>& lines) { confirmed.push_back(lines); }, timers, window.get());
+        std::move(items), [this](const std::vector<VoiceParsedItem>& lines) { confirmed.push_back(lines); }, timers,
+        window.get());
+    // A maker of the test's own is left to the test to wait for.
+    const bool ownMaker = bool(make);
+    if (ownMaker) dialog->setGrammarMaker(std::move(make));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    settle();
+    if (ownMaker)
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    else
+      settle();
     return dialog;
   }
+  // Runs the events, the grammar's preparation among them, and the deletions they ask for.
   static void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      QThreadPool::globalInstance()->waitForDone();
+    }
+    QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   template <class W>
@@ -93,6 +117,114 @@ TEST_F(VoiceBillingDialogTest, WithoutARecogniserTypingStillConfirms) {
   ASSERT_EQ(confirmed[0].size(), 1u);
   EXPECT_EQ(confirmed[0][0].name, "Soap");
   EXPECT_DOUBLE_EQ(confirmed[0][0].quantity, 10);
+}
+
+TEST_F(VoiceBillingDialogTest, ItListensForTheBillPhrasesOfItsCatalogue) {
+  auto dialog = open();
+  ASSERT_TRUE(dialog);
+  ASSERT_EQ(platform.speech->options.size(), 1u);
+  const QString grammar = platform.speech->options[0].grammar.jsgf;
+  EXPECT_TRUE(grammar.contains(QStringLiteral("<item> = bnc connector | cctv power supply | hdmi cable;")));
+  // The recogniser took the grammar in on a worker thread before the listen.
+  {
+    const std::lock_guard lock(platform.speech->prepared->mutex);
+    EXPECT_EQ(platform.speech->prepared->grammars, QStringList{grammar});
+    ASSERT_EQ(platform.speech->prepared->threads.size(), 1u);
+    EXPECT_NE(platform.speech->prepared->threads[0], std::this_thread::get_id());
+  }
+  // Listening again uses the grammar prepared.
+  child<QPushButton>(dialog, "voice:mic")->click();
+  child<QPushButton>(dialog, "voice:mic")->click();
+  settle();
+  ASSERT_EQ(platform.speech->options.size(), 2u);
+  EXPECT_EQ(platform.speech->options[1].grammar.jsgf, grammar);
+  EXPECT_EQ(platform.speech->prepared->grammars.size(), 1);
+  dialog->reject();
+  settle();
+  // A changed catalogue is heard at the next opening.
+  std::vector<Item> grown = shop();
+  grown.push_back(product(4, "Soap", 40));
+  dialog = open(grown);
+  ASSERT_EQ(platform.speech->options.size(), 3u);
+  EXPECT_TRUE(platform.speech->options[2].grammar.jsgf.contains(
+      QStringLiteral("<item> = bnc connector | cctv power supply | hdmi cable | soap;")));
+  dialog->reject();
+  settle();
+}
+
+// A grammar maker held back until the test lets it go, noting the thread it ran on.
+class HeldGrammarMaker {
+ public:
+  VoiceBillingDialog::GrammarMaker maker() {
+    return [this](const std::vector<Item>& items) {
+      std::unique_lock lock(mutex_);
+      thread_ = std::this_thread::get_id();
+      started_ = true;
+      changed_.notify_all();
+      // Bounded: a maker run on the window's thread would otherwise hang the test.
+      changed_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; });
+      return VoiceBillingGrammar::forCatalogue(items);
+    };
+  }
+  bool waitStarted() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return started_; });
+  }
+  std::thread::id thread() {
+    const std::lock_guard lock(mutex_);
+    return thread_;
+  }
+  void release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool started_ = false, released_ = false;
+  std::thread::id thread_;
+};
+
+// The grammar is made beside the window: while it is made the dialog shows listening and its
+// events run, and it listens once the grammar is ready; a dialog closed before that is left
+// alone by the preparation.
+TEST_F(VoiceBillingDialogTest, TheGrammarIsPreparedWhileTheDialogKeepsResponding) {
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst ? "closed while preparing" : "left open");
+    const int listensBefore = platform.speech->listenCalls;
+    HeldGrammarMaker held;
+    auto dialog = open(shop(), held.maker());
+    ASSERT_TRUE(held.waitStarted());
+    EXPECT_NE(held.thread(), std::this_thread::get_id());
+    bool ticked = false;
+    QTimer::singleShot(0, dialog, [&ticked] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }, 1000));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isListening());
+    EXPECT_EQ(child<QLabel>(dialog, "voice:status")->text(), "Listening... Speak product name");
+    EXPECT_EQ(child<QPushButton>(dialog, "voice:confirm")->text(), "Listening...");
+    EXPECT_EQ(platform.speech->listenCalls, listensBefore);
+    // Typing works meanwhile.
+    QTest::keyClicks(child<QPlainTextEdit>(dialog, "voice:text"), "2 bnc connector");
+    EXPECT_EQ(dialog->parsedItems().size(), 1u);
+    if (closeFirst) {
+      QTest::mouseClick(child<QToolButton>(dialog, "voice:close"), Qt::LeftButton);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(dialog);
+    }
+    held.release();
+    settle();
+    EXPECT_EQ(platform.speech->listenCalls, listensBefore + (closeFirst ? 0 : 1));
+    if (!closeFirst) {
+      EXPECT_TRUE(dialog->isListening());
+      EXPECT_EQ(dialog->parsedItems().size(), 1u);
+      dialog->reject();
+      settle();
+    }
+  }
+  EXPECT_TRUE(confirmed.empty());
 }
 
 TEST_F(VoiceBillingDialogTest, RecogniserFailuresLeaveTheKeyboard) {
