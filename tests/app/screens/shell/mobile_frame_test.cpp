@@ -232,8 +232,11 @@ TEST_F(MobileFrameTest, ANarrowReportHasOneHeaderWithOneBackArrow) {
   EXPECT_FALSE(frame().appBar()->isVisible());
   EXPECT_EQ(backArrows(), QStringList{QStringLiteral("reports:back")});
   // No scroll bar stands above the figures with nothing to scroll.
-  for (auto* bar : reports()->findChildren<QScrollBar*>())
-    if (bar->orientation() == Qt::Horizontal && bar->isVisible()) EXPECT_GT(bar->maximum(), 0) << bar->parent()->objectName().toStdString();
+  for (auto* bar : reports()->findChildren<QScrollBar*>()) {
+    if (bar->orientation() == Qt::Horizontal && bar->isVisible()) {
+      EXPECT_GT(bar->maximum(), 0) << bar->parent()->objectName().toStdString();
+    }
+  }
   screenshot(window.get(), QStringLiteral("narrow_report_600"));
 
   // Back goes to the list, which has its own way back to the menu; the menu's "Reports" opens the list.

@@ -126,7 +126,7 @@ TEST_F(ShellEveryPageWidthTest, EveryRoutedPageAndEditorOpenedWideLetsTheWindowN
 // The narrow layouts are reached by narrowing a window that showed the wide ones, and the wide
 // ones come back when it widens again.
 TEST_F(ShellEveryPageWidthTest, PagesSwitchLayoutWhenTheWindowCrossesTheWidth) {
-  Item item;
+  Item item{};
   item.id = 7;
   item.name = QStringLiteral("Fortune Sunlite Refined Sunflower Oil Pouch 1 Litre Family Saver Pack of Twelve");
   item.salePrice = 2350;
@@ -197,7 +197,7 @@ TEST_F(ShellTest, NamedLabelsShowWholeAt1366) {
   party.phone = QStringLiteral("9845012345");
   party.currentBalance = 2500;
   store.company(store.activeId).parties.push_back(party);
-  Item item;
+  Item item{};
   item.id = 9;
   item.name = QStringLiteral("Basmati Rice Premium 5kg");
   item.stockQuantity = 100;
