@@ -323,23 +323,24 @@ void SalesScreen::applyLayout() {
                                QStringLiteral("More Actions"), mayShare);
   figuresRow_->setNarrow(!desktop_);
   const QString title = QStringLiteral("TOTAL ") + info.summaryTitle.toUpper();
-  const QString count = QString::number(figures_.count);
+  const QString count = QString::number(figures_.count) +
+                        (figures_.count == 1 ? QStringLiteral(" document") : QStringLiteral(" documents"));
   if (desktop_) {
-    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count + QStringLiteral(" documents in filter"),
+    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count + QStringLiteral(" in filter"),
                               theme::kText, theme::kPrimary);
     figuresRow_->card(1)->set(QStringLiteral("AMOUNT COLLECTED"), formatRupees(figures_.collected),
                               QStringLiteral("Settled into bank / cash"), theme::kSuccess, theme::kSuccess);
     figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupees(figures_.due),
                               QStringLiteral("To be collected from parties"), theme::kDanger, theme::kDanger);
   } else {
-    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count + QStringLiteral(" documents"), theme::kText,
+    figuresRow_->card(0)->set(title, formatRupees(figures_.total), count, theme::kText,
                               theme::kPrimary);
     figuresRow_->card(1)->set(QStringLiteral("COLLECTED"), formatRupees(figures_.collected),
                               QStringLiteral("Settled into account"), theme::kSuccess, theme::kSuccess);
     figuresRow_->card(2)->set(QStringLiteral("OUTSTANDING DUE"), formatRupees(figures_.due),
                               QStringLiteral("To be collected"), theme::kDanger, theme::kDanger);
   }
-  listTitle_->setText(desktop_ ? QStringLiteral("Transactions") : QStringLiteral("Txns (") + count + ')');
+  listTitle_->setText(desktop_ ? QStringLiteral("Transactions") : QStringLiteral("Txns (") + QString::number(figures_.count) + ')');
   QWidget* shown = model_->rowCount() == 0 ? (desktop_ ? desktopEmpty_ : mobileEmpty_)
                                            : (desktop_ ? static_cast<QWidget*>(table_) : list_);
   stack_->setCurrentWidget(shown);

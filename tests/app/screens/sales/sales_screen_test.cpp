@@ -227,6 +227,9 @@ TEST_F(SalesScreenTest, SaleInvoicesOfThisYearSumOnlyLiveDocumentsAndSearchFinds
   EXPECT_EQ(cards->card(0)->caption(), "TOTAL SALES AMOUNT");
   EXPECT_EQ(cards->card(0)->value(), "₹ 2,180.00");
   EXPECT_EQ(cards->card(0)->note(), "3 documents in filter");
+  page->setSearch(QStringLiteral("INV-001"));
+  EXPECT_EQ(cards->card(0)->note(), "1 document in filter");
+  page->setSearch(QString());
   EXPECT_EQ(cards->card(1)->value(), "₹ 1,880.00");  // 400 + the 300 received later + 1,180
   EXPECT_EQ(cards->card(2)->value(), "₹ 300.00");
   const int cancelled = rowOf(*page, "INV-003");
